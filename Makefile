@@ -1,0 +1,27 @@
+# make run: install what is missing, build, start the application.
+# make test: install what is missing, build, run every test (under xvfb-run).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+XVFB = xvfb-run -a -s "-screen 0 1600x1000x24"
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/varrelo $(ARGS); else $(XVFB) $(BUILD)/varrelo $(ARGS); fi
+
+test: build
+	@cd $(BUILD) && $(XVFB) ctest --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,74 @@
+#include "Locations.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+struct Overrides {
+    QString home;
+    QString systemRoot;
+    QString applicationSupport;
+    QString trashRoot;
+};
+
+Overrides &overrides()
+{
+    static Overrides o;
+    return o;
+}
+
+QString trashRoot()
+{
+    if (!overrides().trashRoot.isEmpty())
+        return overrides().trashRoot;
+    return Locations::applicationSupport() + QStringLiteral("/Trash");
+}
+
+} // namespace
+
+namespace Locations {
+
+QString home()
+{
+    return overrides().home.isEmpty() ? QDir::homePath() : overrides().home;
+}
+
+QString systemRoot()
+{
+    return overrides().systemRoot.isEmpty() ? QStringLiteral("/") : overrides().systemRoot;
+}
+
+QString system(const QString &absolutePath)
+{
+    const QString root = systemRoot();
+    if (root == QLatin1String("/"))
+        return absolutePath;
+    return QDir::cleanPath(root + QLatin1Char('/') + absolutePath);
+}
+
+QString applicationSupport()
+{
+    if (!overrides().applicationSupport.isEmpty())
+        return overrides().applicationSupport;
+    if (!overrides().home.isEmpty())
+        return overrides().home + QStringLiteral("/.local/share");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString trashFiles()
+{
+    return trashRoot() + QStringLiteral("/files");
+}
+
+QString trashInfo()
+{
+    return trashRoot() + QStringLiteral("/info");
+}
+
+void setHome(const QString &path) { overrides().home = path; }
+void setSystemRoot(const QString &path) { overrides().systemRoot = path; }
+void setApplicationSupport(const QString &path) { overrides().applicationSupport = path; }
+void setTrashRoot(const QString &path) { overrides().trashRoot = path; }
+
+} // namespace Locations

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Every place the application reads or writes. On a real run these are the
+// user's own; tests point them at fixture trees laid out like the machine the
+// product was designed for, so scanners can be tested here.
+namespace Locations {
+
+// The user's home folder.
+QString home();
+// The root that absolute system paths ("/Library/...", "/Applications") hang
+// from: "/" on a real run.
+QString systemRoot();
+// An absolute system path resolved against systemRoot().
+QString system(const QString &absolutePath);
+// The per-user data folder that stands for "Application Support"
+// ($XDG_DATA_HOME, ~/.local/share by default).
+QString applicationSupport();
+// The freedesktop Trash of the home volume: its "files" and "info" folders.
+QString trashFiles();
+QString trashInfo();
+
+// Test seams. An empty value restores the real location. Overriding the home
+// folder also moves the data folder and the Trash under it unless those are
+// overridden too.
+void setHome(const QString &path);
+void setSystemRoot(const QString &path);
+void setApplicationSupport(const QString &path);
+void setTrashRoot(const QString &path);
+
+} // namespace Locations

@@ -1,0 +1,86 @@
+#include "Clock.h"
+#include "Fonts.h"
+#include "Locations.h"
+#include "MotionPrefs.h"
+#include "Settings.h"
+#include "Symbols.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(Locations, FollowTheTestHome)
+{
+    TempHome home;
+    EXPECT_EQ(Locations::home(), home.path());
+    EXPECT_EQ(Locations::applicationSupport(), home.path() + "/.local/share");
+    EXPECT_EQ(Locations::trashFiles(), home.path() + "/.local/share/Trash/files");
+    EXPECT_EQ(Locations::trashInfo(), home.path() + "/.local/share/Trash/info");
+    EXPECT_EQ(Locations::system("/Library/LaunchAgents"), "/Library/LaunchAgents");
+    Locations::setSystemRoot(home.path() + "/raiz");
+    EXPECT_EQ(Locations::system("/Library/LaunchAgents"), home.path() + "/raiz/Library/LaunchAgents");
+}
+
+TEST(Settings, KeysRoundTripInTheTestFile)
+{
+    TempHome home;
+    EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
+    Settings::setBool(Settings::temaEscuro, true);
+    EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
+    QFile ini(home.path() + "/.config/Varrelo.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("tema.escuro=true"));
+}
+
+TEST(MotionPrefs, OverrideWins)
+{
+    MotionPrefs::setOverride(true);
+    EXPECT_TRUE(MotionPrefs::reduceMotion());
+    MotionPrefs::setOverride(false);
+    EXPECT_FALSE(MotionPrefs::reduceMotion());
+    MotionPrefs::setOverride(std::nullopt);
+}
+
+TEST(Symbols, EveryTableEntryHasItsIcons)
+{
+    for (const char *name : {"wind", "circle.dotted.circle", "sun.max", "moon", "magnifyingglass", "iphone"}) {
+        for (auto w : {Symbols::Weight::Regular, Symbols::Weight::Bold, Symbols::Weight::Fill}) {
+            const QString path = Symbols::resource(name, w);
+            EXPECT_TRUE(QFile::exists(path)) << name << " " << path.toStdString();
+        }
+    }
+    EXPECT_TRUE(Symbols::resource("wind.fill").endsWith("/fill/wind-fill.svg"));
+    EXPECT_EQ(Symbols::resource("no.such.symbol"), QString());
+}
+
+TEST(Fonts, BothFamiliesRegister)
+{
+    const QStringList families = Fonts::registerAll();
+    EXPECT_TRUE(families.contains(Fonts::corpoFamily)) << families.join(",").toStdString();
+    EXPECT_TRUE(families.contains(Fonts::tituloFamily)) << families.join(",").toStdString();
+}
+
+TEST(DelayedStep, NewerRequestCancelsThePendingOne)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    QObject owner;
+    DelayedStep step(&owner);
+    int first = 0, second = 0;
+    step.start(1000, [&] { ++first; });
+    clock.advance(500);
+    step.start(1000, [&] { ++second; });
+    clock.advance(600);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(step.pending());
+    clock.advance(400);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(step.pending());
+
+    step.start(10, [&] { ++first; });
+    step.cancel();
+    clock.advance(100);
+    EXPECT_EQ(first, 0);
+    Clock::install(nullptr);
+}

@@ -1,0 +1,40 @@
+#include "TempHome.h"
+
+#include "Locations.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TempHome::TempHome()
+{
+    Locations::setHome(m_dir.path());
+    Settings::useFile(m_dir.path() + QStringLiteral("/.config/Varrelo.ini"));
+}
+
+TempHome::~TempHome()
+{
+    Locations::setHome({});
+    Locations::setSystemRoot({});
+    Locations::setApplicationSupport({});
+    Locations::setTrashRoot({});
+    Settings::useFile({});
+}
+
+QString TempHome::write(const QString &relative, qint64 bytes) const
+{
+    const QString full = m_dir.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(full).path());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(bytes, 'x'));
+    return full;
+}
+
+QString TempHome::mkdir(const QString &relative) const
+{
+    const QString full = m_dir.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(full);
+    return full;
+}

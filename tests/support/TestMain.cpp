@@ -1,0 +1,11 @@
+// Every test executable runs inside a QGuiApplication, so fonts, timers and
+// event loops behave as in the application.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
