@@ -1,0 +1,53 @@
+#include "Fonte.h"
+
+#include "Fonts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+Fonte::Face Fonte::corpoFace(int weight)
+{
+    if (weight >= QFont::Bold)
+        return Face::CorpoBold;
+    if (weight >= QFont::DemiBold)
+        return Face::CorpoSemiBold;
+    if (weight >= QFont::Medium)
+        return Face::CorpoMedium;
+    return Face::CorpoRegular;
+}
+
+Fonte::Face Fonte::tituloFace(int weight)
+{
+    if (weight >= QFont::ExtraBold)
+        return Face::TituloExtraBold;
+    if (weight >= QFont::Bold)
+        return Face::TituloBold;
+    return Face::TituloSemiBold;
+}
+
+QFont Fonte::font(Face face, qreal size)
+{
+    struct Spec {
+        const char *family;
+        QFont::Weight weight;
+    };
+    static constexpr Spec specs[] = {
+        {Fonts::corpoFamily, QFont::Normal},    {Fonts::corpoFamily, QFont::Medium},
+        {Fonts::corpoFamily, QFont::DemiBold},  {Fonts::corpoFamily, QFont::Bold},
+        {Fonts::tituloFamily, QFont::DemiBold}, {Fonts::tituloFamily, QFont::Bold},
+        {Fonts::tituloFamily, QFont::ExtraBold},
+    };
+    const Spec &s = specs[int(face)];
+    QFont f(QString::fromLatin1(s.family));
+    f.setWeight(s.weight);
+    // Point sizes are the only fractional size QFont has; convert from
+    // logical pixels with the DPI text is laid out at.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    f.setPointSizeF(size * 72.0 / dpi);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont Fonte::corpo(qreal size, int weight) { return font(corpoFace(weight), size); }
+QFont Fonte::titulo(qreal size, int weight) { return font(tituloFace(weight), size); }

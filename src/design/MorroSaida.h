@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
+
+// The exit progress of the dotted backdrops inside a view being removed
+// (0 no exit, 1 complete). Only the state transition writes it; a backdrop
+// reads MorroSaida.saida on itself and gets its nearest writer's value, or 0.
+class MorroSaida : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("attached only")
+    QML_ATTACHED(MorroSaida)
+
+    Q_PROPERTY(qreal saida READ saida WRITE setSaida NOTIFY saidaChanged)
+
+public:
+    explicit MorroSaida(QObject *owner);
+    static MorroSaida *qmlAttachedProperties(QObject *owner);
+
+    qreal saida() const;
+    void setSaida(qreal saida);
+
+signals:
+    void saidaChanged();
+
+private:
+    void follow(QQuickItem *parent);
+
+    QPointer<MorroSaida> m_inherited;
+    bool m_explicit = false;
+    qreal m_saida = 0;
+};

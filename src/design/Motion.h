@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Spring.h"
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The six springs every animated change uses. Each is offered to QML as an
+// easing curve that follows the spring's closed-form motion exactly, with the
+// duration it takes to settle:
+//   NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
+// Interruptible motion (a value that is retargeted mid-flight and must keep
+// its velocity) uses SpringFollower instead.
+class Motion : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QEasingCurve spring READ spring CONSTANT)
+    Q_PROPERTY(QEasingCurve quick READ quick CONSTANT)
+    Q_PROPERTY(QEasingCurve ilha READ ilha CONSTANT)
+    Q_PROPERTY(QEasingCurve pop READ pop CONSTANT)
+    Q_PROPERTY(QEasingCurve botao READ botao CONSTANT)
+    Q_PROPERTY(QEasingCurve tela READ tela CONSTANT)
+    Q_PROPERTY(int springMs READ springMs CONSTANT)
+    Q_PROPERTY(int quickMs READ quickMs CONSTANT)
+    Q_PROPERTY(int ilhaMs READ ilhaMs CONSTANT)
+    Q_PROPERTY(int popMs READ popMs CONSTANT)
+    Q_PROPERTY(int botaoMs READ botaoMs CONSTANT)
+    Q_PROPERTY(int telaMs READ telaMs CONSTANT)
+    Q_PROPERTY(bool reduzir READ reduzir CONSTANT)
+
+public:
+    enum Perfil { Spring, Quick, Ilha, Pop, Botao, Tela };
+    Q_ENUM(Perfil)
+
+    static ::Spring parameters(Perfil p);
+    static QEasingCurve curve(Perfil p);
+    static int durationMs(Perfil p);
+
+    static QEasingCurve spring() { return curve(Spring); }
+    static QEasingCurve quick() { return curve(Quick); }
+    static QEasingCurve ilha() { return curve(Ilha); }
+    static QEasingCurve pop() { return curve(Pop); }
+    static QEasingCurve botao() { return curve(Botao); }
+    static QEasingCurve tela() { return curve(Tela); }
+    static int springMs() { return durationMs(Spring); }
+    static int quickMs() { return durationMs(Quick); }
+    static int ilhaMs() { return durationMs(Ilha); }
+    static int popMs() { return durationMs(Pop); }
+    static int botaoMs() { return durationMs(Botao); }
+    static int telaMs() { return durationMs(Tela); }
+
+    // The desktop's reduce-motion wish, read once per process.
+    static bool reduzir();
+
+    // The staggered entrance: presence of the morro exit and the delay of
+    // item `index`.
+    Q_INVOKABLE static qreal saidaOpacidade(qreal p);
+    Q_INVOKABLE static qreal morroSaida(qreal p);
+    Q_INVOKABLE static int appearDelayMs(int index) { return index * 45; }
+};

@@ -1,0 +1,109 @@
+#include "SpringFollower.h"
+
+#include <cmath>
+
+SpringFollower::SpringFollower(QObject *parent) : QObject(parent), m_driver(this)
+{
+    connect(&m_driver, &QAbstractAnimation::stateChanged, this, &SpringFollower::movingChanged);
+}
+
+::Spring SpringFollower::spring() const
+{
+    ::Spring s = Motion::parameters(m_perfil);
+    if (m_response > 0)
+        s.response = m_response;
+    if (m_damping > 0)
+        s.damping = m_damping;
+    return s;
+}
+
+void SpringFollower::setTarget(qreal target)
+{
+    if (!m_initialized) {
+        // The first target is where the value starts: nothing to animate from.
+        m_initialized = true;
+        m_target = target;
+        setValue(target);
+        emit targetChanged();
+        return;
+    }
+    if (qFuzzyCompare(target, m_target))
+        return;
+    m_target = target;
+    emit targetChanged();
+    if (!m_animado) {
+        snap(target);
+        return;
+    }
+    m_d0 = m_value - m_target;
+    m_v0 = m_velocity;
+    m_driver.stop();
+    m_driver.start();
+}
+
+void SpringFollower::snap(qreal value)
+{
+    m_driver.stop();
+    m_velocity = 0;
+    m_initialized = true;
+    if (value != m_target) {
+        m_target = value;
+        emit targetChanged();
+    }
+    setValue(value);
+}
+
+void SpringFollower::evaluate(double seconds)
+{
+    const ::Spring s = spring();
+    const double d = s.displacement(m_d0, m_v0, seconds);
+    m_velocity = s.velocity(m_d0, m_v0, seconds);
+    const double scale = std::max(1.0, std::abs(m_d0));
+    if (std::abs(d) < 1e-3 * scale && std::abs(m_velocity) < 1e-2 * scale) {
+        m_driver.stop();
+        m_velocity = 0;
+        setValue(m_target);
+        return;
+    }
+    setValue(m_target + d);
+}
+
+void SpringFollower::setValue(qreal v)
+{
+    if (v == m_value)
+        return;
+    m_value = v;
+    emit valueChanged();
+}
+
+void SpringFollower::setPerfil(Motion::Perfil p)
+{
+    if (p == m_perfil)
+        return;
+    m_perfil = p;
+    emit perfilChanged();
+}
+
+void SpringFollower::setResponse(qreal r)
+{
+    if (r == m_response)
+        return;
+    m_response = r;
+    emit perfilChanged();
+}
+
+void SpringFollower::setDamping(qreal d)
+{
+    if (d == m_damping)
+        return;
+    m_damping = d;
+    emit perfilChanged();
+}
+
+void SpringFollower::setAnimado(bool a)
+{
+    if (a == m_animado)
+        return;
+    m_animado = a;
+    emit animadoChanged();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Motion.h"
+
+#include <QAbstractAnimation>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// A value that follows `target` with one of the shared springs. Retargeting
+// mid-flight keeps the current velocity, so a gliding chip changes course
+// smoothly. It runs on the window's animation driver and stops when at rest.
+class SpringFollower : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(SpringFollower)
+
+    Q_PROPERTY(qreal target READ target WRITE setTarget NOTIFY targetChanged)
+    Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
+    Q_PROPERTY(Motion::Perfil perfil READ perfil WRITE setPerfil NOTIFY perfilChanged)
+    // Explicit response/damping; 0 keeps the profile's.
+    Q_PROPERTY(qreal response READ response WRITE setResponse NOTIFY perfilChanged)
+    Q_PROPERTY(qreal damping READ damping WRITE setDamping NOTIFY perfilChanged)
+    // When false, a new target is taken at once (changes made without animation).
+    Q_PROPERTY(bool animado READ animado WRITE setAnimado NOTIFY animadoChanged)
+    Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
+
+public:
+    explicit SpringFollower(QObject *parent = nullptr);
+
+    qreal target() const { return m_target; }
+    void setTarget(qreal target);
+    qreal value() const { return m_value; }
+    Motion::Perfil perfil() const { return m_perfil; }
+    void setPerfil(Motion::Perfil p);
+    qreal response() const { return m_response; }
+    void setResponse(qreal r);
+    qreal damping() const { return m_damping; }
+    void setDamping(qreal d);
+    bool animado() const { return m_animado; }
+    void setAnimado(bool a);
+    bool moving() const { return m_driver.state() == QAbstractAnimation::Running; }
+
+    // Jumps to `value` and rests there.
+    Q_INVOKABLE void snap(qreal value);
+    // Advances the motion to `seconds` after the last retarget (the driver's tick).
+    void evaluate(double seconds);
+
+signals:
+    void targetChanged();
+    void valueChanged();
+    void perfilChanged();
+    void animadoChanged();
+    void movingChanged();
+
+private:
+    class Driver : public QAbstractAnimation
+    {
+    public:
+        explicit Driver(SpringFollower *owner) : m_owner(owner) {}
+        int duration() const override { return -1; }
+
+    protected:
+        void updateCurrentTime(int ms) override { m_owner->evaluate(ms / 1000.0); }
+
+    private:
+        SpringFollower *m_owner;
+    };
+
+    ::Spring spring() const;
+    void setValue(qreal v);
+
+    qreal m_target = 0;
+    qreal m_value = 0;
+    qreal m_velocity = 0;
+    qreal m_d0 = 0;
+    qreal m_v0 = 0;
+    Motion::Perfil m_perfil = Motion::Spring;
+    qreal m_response = 0;
+    qreal m_damping = 0;
+    bool m_animado = true;
+    bool m_initialized = false;
+    Driver m_driver;
+};

@@ -1,0 +1,41 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// The staggered entrance of list rows and cards: `alvo` fades in, unblurs,
+// rises 12 points and scales up with Motion.spring, item n starting
+// n × 45 ms after the first. With reduce motion only the fade is left.
+// Runs once per life of the item:  Appear { alvo: linha; index: index }
+QtObject {
+    id: entrada
+    required property Item alvo
+    property int index: 0
+    property real progresso: 0
+    readonly property bool completo: !animacao.running && progresso === 1
+
+    readonly property Translate _desce: Translate { y: Motion.reduzir ? 0 : 12 * (1 - entrada.progresso) }
+    readonly property Scale _escala: Scale {
+        origin.x: entrada.alvo.width / 2
+        origin.y: entrada.alvo.height / 2
+        xScale: Motion.reduzir ? 1 : 0.985 + 0.015 * entrada.progresso
+        yScale: xScale
+    }
+    readonly property Component _desfoque: Component {
+        FastBlur { radius: 6 * (1 - entrada.progresso) }
+    }
+    readonly property SequentialAnimation _animacao: SequentialAnimation {
+        id: animacao
+        PauseAnimation { duration: Motion.appearDelayMs(entrada.index) }
+        NumberAnimation { target: entrada; property: "progresso"; to: 1; duration: Motion.springMs; easing: Motion.spring }
+        ScriptAction { script: entrada.alvo.layer.enabled = false }
+    }
+
+    Component.onCompleted: {
+        alvo.opacity = Qt.binding(() => entrada.progresso)
+        alvo.transform = [_desce, _escala]
+        if (!Motion.reduzir) {
+            alvo.layer.effect = _desfoque
+            alvo.layer.enabled = true
+        }
+        animacao.start()
+    }
+}

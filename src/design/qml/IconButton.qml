@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// An icon with no background that darkens and grows under the pointer.
+T.Button {
+    id: botao
+    property string simbolo
+    property real tamanho: 16
+    property int peso: Font.Normal
+    property real lado: 28
+
+    hoverEnabled: true
+    padding: 0
+    implicitWidth: Math.max(28, lado)
+    implicitHeight: Math.max(28, lado)
+    scale: down ? 0.88 : hovered ? 1.1 : 1
+    Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+
+    contentItem: Item {
+        Simbolo {
+            id: icone
+            anchors.centerIn: parent
+            nome: botao.simbolo
+            tamanho: botao.tamanho
+            peso: botao.peso
+            cor: botao.hovered ? Theme.tinta : Theme.suave
+            Behavior on opacity { NumberAnimation { duration: 180 } }
+        }
+    }
+    background: Item {}
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A text link; `atual` marks the link that names the current item.
+T.Button {
+    id: link
+    property bool atual: false
+
+    hoverEnabled: true
+    padding: 0
+    font: Fonte.corpo(13, atual ? Font.DemiBold : Font.Medium)
+    opacity: down ? 0.6 : 1
+    implicitWidth: contentItem.implicitWidth
+    implicitHeight: contentItem.implicitHeight
+
+    contentItem: Text {
+        text: link.text
+        font: link.font
+        color: link.atual ? Theme.tinta : link.hovered ? Theme.marcaTexto : Theme.suave
+        Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+    }
+    background: Item {}
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+
+// The call to action: a filled capsule in `cor`, with a gloss, a coloured
+// glow and a light that follows the pointer.
+T.Button {
+    id: botao
+    property color cor: Theme.botao
+    readonly property bool pequeno: ControlSize.pequeno
+    readonly property bool realce: hovered && enabled
+
+    hoverEnabled: true
+    font: Fonte.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
+    leftPadding: pequeno ? 14 : 22
+    rightPadding: leftPadding
+    implicitHeight: pequeno ? 30 : 42
+    implicitWidth: leftPadding + rightPadding + contentItem.implicitWidth
+    opacity: enabled ? 1 : 0.42
+    scale: down ? 0.96 : realce ? 1.02 : 1
+    transform: Translate {
+        y: botao.realce && !botao.down ? -1 : 0
+        Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    }
+    Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+
+    onPressedChanged: if (pressed && enabled) Haptico.alinhamento()
+
+    // Saturation 0.6 while disabled.
+    layer.enabled: !enabled
+    layer.effect: Desaturate { desaturation: 0.4 }
+
+    contentItem: Item {
+        implicitWidth: rotulo.implicitWidth
+        implicitHeight: rotulo.implicitHeight
+        Text {
+            x: 0
+            y: 0.5
+            text: botao.text
+            font: botao.font
+            color: Qt.rgba(0, 0, 0, 0.18)
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: 0.5
+        }
+        Text {
+            id: rotulo
+            anchors.centerIn: parent
+            text: botao.text
+            font: botao.font
+            color: "white"
+        }
+    }
+
+    background: Item {
+        implicitHeight: botao.implicitHeight
+        Sombra {
+            alvo: capsula
+            cor: botao.cor
+            forca: botao.enabled ? (botao.realce ? 0.45 : 0.30) : 0
+            raio: botao.realce ? 16 : 9
+            dy: botao.realce ? 8 : 4
+            Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        }
+        Sombra {
+            alvo: capsula
+            forca: botao.enabled ? 0.08 : 0
+            raio: 1
+            dy: 1
+        }
+        Rectangle {
+            id: capsula
+            anchors.fill: parent
+            radius: height / 2
+            color: botao.cor
+        }
+        Forma {
+            anchors.fill: parent
+            raio: height / 2
+            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
+                      { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
+        }
+        Forma {
+            anchors.fill: parent
+            raio: height / 2
+            borda: 1
+            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.6) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0.08) },
+                      { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.1) }]
+        }
+        ReflexoDoMouse {
+            anchors.fill: parent
+            forca: botao.enabled ? 0.3 : 0
+            cor: "white"
+        }
+    }
+}
