@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BigFile.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+// A list of large files for the page, with the mark of each row.
+class BigFileList : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Lists come from the large-files model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole };
+    Q_ENUM(Role)
+
+    explicit BigFileList(QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(BigFileList)
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_files.size()); }
+    const QList<BigFile> &files() const { return m_files; }
+    // Replaces the whole list.
+    void reset(QList<BigFile> files, const QSet<QString> *marked);
+    // Drops the rows whose path is in `gone`, one removal per run of rows.
+    void removePaths(const QSet<QString> &gone);
+    // Tells the view that the marks of these paths changed.
+    void marksChanged(const QSet<QString> &paths);
+
+signals:
+    void countChanged();
+
+private:
+    QList<BigFile> m_files;
+    const QSet<QString> *m_marked = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "DupGroupList.h"
+
+#include <QFileInfo>
+#include <QVariantMap>
+
+DupGroupList::DupGroupList(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int DupGroupList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_groups.size());
+}
+
+QVariant DupGroupList::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const DupGroup &g = m_groups.at(index.row());
+    switch (role) {
+    case IdRole:
+        return g.id.toString(QUuid::WithoutBraces);
+    case SizeRole:
+        return g.size;
+    case WastedRole:
+        return g.wasted();
+    case Qt::DisplayRole:
+    case FilesRole: {
+        QVariantList files;
+        files.reserve(g.files.size());
+        for (const DupFile &f : g.files) {
+            files.append(QVariantMap{
+                {QStringLiteral("url"), f.url},
+                {QStringLiteral("name"), QFileInfo(f.url).fileName()},
+                {QStringLiteral("created"), f.created ? QVariant(*f.created) : QVariant()},
+                {QStringLiteral("marked"), m_marked && m_marked->contains(f.url)},
+            });
+        }
+        return files;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DupGroupList::roleNames() const
+{
+    return {{IdRole, "groupId"}, {SizeRole, "size"}, {WastedRole, "wasted"}, {FilesRole, "files"}};
+}
+
+void DupGroupList::reset(QList<DupGroup> groups, const QSet<QString> *marked)
+{
+    const bool countMoved = groups.size() != m_groups.size();
+    beginResetModel();
+    m_groups = std::move(groups);
+    m_marked = marked;
+    endResetModel();
+    if (countMoved)
+        emit countChanged();
+}
+
+void DupGroupList::marksChanged(int row)
+{
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, {FilesRole});
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DupGroup.h"
+#include "DupGroupList.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The duplicates page's state: the folders searched, the groups found, the
+// copies marked for the Trash and the bytes the last move freed.
+class DuplicatesModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made once by the application")
+    Q_PROPERTY(QStringList roots READ roots WRITE setRoots NOTIFY rootsChanged)
+    Q_PROPERTY(DupGroupList *groups READ groupList CONSTANT)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
+    Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
+    Q_PROPERTY(QVariant lastFreed READ lastFreedValue NOTIFY lastFreedChanged)
+
+public:
+    explicit DuplicatesModel(QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(DuplicatesModel)
+
+    QStringList roots() const { return m_roots; }
+    void setRoots(const QStringList &roots);
+    const QList<DupGroup> &groups() const { return m_groups.groups(); }
+    DupGroupList *groupList() { return &m_groups; }
+    bool scanning() const { return m_scanning; }
+    bool scanned() const { return m_scanned; }
+    QString status() const { return m_status; }
+    const QSet<QString> &marked() const { return m_marked; }
+    QStringList markedList() const;
+    qint64 markedSize() const;
+    std::optional<qint64> lastFreed() const { return m_lastFreed; }
+    // Bytes, or null before any move.
+    QVariant lastFreedValue() const;
+
+    // Starts a search of `roots`; the result arrives later.
+    Q_INVOKABLE void scan();
+
+signals:
+    void rootsChanged();
+    void scanningChanged();
+    void scannedChanged();
+    void statusChanged();
+    void markedChanged();
+    void lastFreedChanged();
+
+private:
+    QStringList m_roots;
+    DupGroupList m_groups;
+    bool m_scanning = false;
+    bool m_scanned = false;
+    QString m_status;
+    QSet<QString> m_marked;
+    std::optional<qint64> m_lastFreed;
+};

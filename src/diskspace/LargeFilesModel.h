@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BigFile.h"
+#include "BigFileList.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// The large-files page's state: threshold, age filter, the last result and
+// the files the user ticked.
+class LargeFilesModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made once by the application")
+    Q_PROPERTY(int minSizeMB READ minSizeMB WRITE setMinSizeMB NOTIFY minSizeMBChanged)
+    Q_PROPERTY(Age age READ age WRITE setAge NOTIFY ageChanged)
+    Q_PROPERTY(BigFileList *files READ fileList CONSTANT)
+    Q_PROPERTY(BigFileList *visible READ visibleList CONSTANT)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
+    Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
+    Q_PROPERTY(int markedCount READ markedCount NOTIFY markedChanged)
+    Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
+
+public:
+    // Days since a file was last opened.
+    enum class Age { Any = 0, SixMonths = 180, Year = 365 };
+    Q_ENUM(Age)
+
+    explicit LargeFilesModel(QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(LargeFilesModel)
+
+    int minSizeMB() const { return m_minSizeMB; }
+    void setMinSizeMB(int mb);
+    Age age() const { return m_age; }
+    void setAge(Age age);
+    const QList<BigFile> &files() const { return m_files.files(); }
+    BigFileList *fileList() { return &m_files; }
+    BigFileList *visibleList() { return &m_visible; }
+    bool scanning() const { return m_scanning; }
+    bool scanned() const { return m_scanned; }
+    const QSet<QString> &marked() const { return m_marked; }
+    QStringList markedList() const;
+    int markedCount() const { return int(m_marked.size()); }
+    qint64 markedSize() const;
+
+    // Starts a walk of the home folder with the current threshold.
+    Q_INVOKABLE void scan();
+
+signals:
+    void minSizeMBChanged();
+    void ageChanged();
+    void scanningChanged();
+    void scannedChanged();
+    void markedChanged();
+
+private:
+    int m_minSizeMB = 100;
+    Age m_age = Age::Any;
+    BigFileList m_files;
+    BigFileList m_visible;
+    bool m_scanning = false;
+    bool m_scanned = false;
+    QSet<QString> m_marked;
+};

@@ -1,0 +1,59 @@
+#include "StorageNode.h"
+
+StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
+                         QList<StorageNode *> children)
+    : m_url(std::move(url))
+    , m_name(std::move(name))
+    , m_isDirectory(isDirectory)
+    , m_isOther(isOther)
+    , m_size(size)
+{
+    setChildren(std::move(children));
+}
+
+void StorageNode::setSize(qint64 size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    emit sizeChanged();
+}
+
+void StorageNode::setChildren(QList<StorageNode *> children)
+{
+    for (StorageNode *child : children)
+        child->setParent(this);
+    m_children = std::move(children);
+    emit childrenChanged();
+}
+
+void StorageNode::insertChild(qsizetype index, StorageNode *child)
+{
+    child->setParent(this);
+    m_children.insert(index, child);
+    emit childrenChanged();
+}
+
+void StorageNode::removeChild(StorageNode *child)
+{
+    if (m_children.removeAll(child) == 0)
+        return;
+    emit childrenChanged();
+    child->deleteLater();
+}
+
+void StorageNode::setLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    emit lockedChanged();
+}
+
+void StorageNode::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    emit noteChanged();
+}

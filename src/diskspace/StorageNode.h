@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+// One node of a measured folder tree. Built off the GUI thread and handed
+// over whole; after that only the storage model changes its size and children.
+class StorageNode : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Nodes come from the storage model")
+    Q_PROPERTY(QString id READ idText CONSTANT)
+    Q_PROPERTY(QString url READ url CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(bool isDirectory READ isDirectory CONSTANT)
+    Q_PROPERTY(bool isOther READ isOther CONSTANT)
+    Q_PROPERTY(qint64 size READ size NOTIFY sizeChanged)
+    Q_PROPERTY(QList<StorageNode *> children READ children NOTIFY childrenChanged)
+    Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+
+public:
+    StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
+                QList<StorageNode *> children = {});
+    Q_DISABLE_COPY_MOVE(StorageNode)
+
+    QUuid id() const { return m_id; }
+    QString idText() const { return m_id.toString(QUuid::WithoutBraces); }
+    // The measured item as an absolute path; a folded node carries its folder's.
+    QString url() const { return m_url; }
+    QString name() const { return m_name; }
+    bool isDirectory() const { return m_isDirectory; }
+    bool isOther() const { return m_isOther; }
+    qint64 size() const { return m_size; }
+    const QList<StorageNode *> &children() const { return m_children; }
+    bool locked() const { return m_locked; }
+    // Empty means no note.
+    QString note() const { return m_note; }
+
+    void setSize(qint64 size);
+    // Children are owned by their node; a node taken out is deleted later.
+    void setChildren(QList<StorageNode *> children);
+    void insertChild(qsizetype index, StorageNode *child);
+    void removeChild(StorageNode *child);
+    void setLocked(bool locked);
+    void setNote(const QString &note);
+
+signals:
+    void sizeChanged();
+    void childrenChanged();
+    void lockedChanged();
+    void noteChanged();
+
+private:
+    const QUuid m_id = QUuid::createUuid();
+    const QString m_url;
+    const QString m_name;
+    const bool m_isDirectory;
+    const bool m_isOther;
+    qint64 m_size;
+    QList<StorageNode *> m_children;
+    bool m_locked = false;
+    QString m_note;
+};
