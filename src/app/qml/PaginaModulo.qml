@@ -1,0 +1,15 @@
+import QtQuick
+import Varrelo.Design
+
+// A module page whose own view has not landed yet: its title and nothing more.
+Item {
+    required property string modulo
+
+    Text {
+        x: 40
+        y: 8
+        text: Modulos.titulo(parent.modulo)
+        font: Fonte.titulo(30, Font.Bold)
+        color: Theme.tinta
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+
+// The whole content of the window: the side panel, the main column with its
+// top bar and the selected page, and the overlays above everything.
+Item {
+    id: vista
+    required property RootController raiz
+    required property QtObject cleanup
+    required property QtObject rastros
+    required property QtObject storage
+    required property QtObject uninstaller
+    required property QtObject duplicates
+    required property QtObject largeFiles
+    required property QtObject launchItems
+    required property QtObject trashBin
+    required property QtObject monitor
+    required property QtObject iphone
+
+    Sidebar {
+        id: lateral
+        x: 10
+        y: 34
+        width: 250
+        height: vista.height - 34 - 10
+        raiz: vista.raiz
+    }
+
+    Item {
+        id: colunaPrincipal
+        x: lateral.x + lateral.width + 10
+        y: 34
+        width: vista.width - x - 10
+        height: vista.height - 34 - 10
+        layer.enabled: true
+        layer.effect: RecorteArredondado { raio: 28 }
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.alfa(Theme.painel, 0.78)
+        }
+
+        Item {
+            id: barraTopo
+            width: parent.width
+            height: 50
+
+            IconButton {
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                anchors.verticalCenter: parent.verticalCenter
+                lado: 32
+                tamanho: 16
+                simbolo: Theme.escuro ? "sun.max" : "moon"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
+                Accessible.name: ToolTip.text
+                onClicked: vista.raiz.alternarTema()
+            }
+        }
+
+        Loader {
+            id: pagina
+            y: barraTopo.height
+            width: parent.width
+            height: parent.height - y
+            clip: true
+            // A new selection builds a fresh page; pages animate their own entrance.
+            sourceComponent: paginaModulo
+            property string modulo: vista.raiz.pagina
+            onModuloChanged: {
+                sourceComponent = null
+                sourceComponent = paginaModulo
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: colunaPrincipal
+        radius: 28
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.linha
+    }
+
+    Component {
+        id: paginaModulo
+        PaginaModulo { modulo: pagina.modulo }
+    }
+
+    // Overlays, bottom to top: first-use screen, permission card, palette.
+    // Their views come with the subsystems that own them.
+    Item {
+        id: sobreposicoes
+        anchors.fill: parent
+        Loader { id: primeiroUso; anchors.fill: parent; z: 1 }
+        Loader { id: pedidoPermissao; anchors.fill: parent; z: 2 }
+        Loader { id: paleta; anchors.fill: parent; z: 3 }
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import Varrelo.Design
+
+// The column the user moves between pages from: brand, search, the module
+// rows in their groups, and the disk gauge at the foot.
+Item {
+    id: lateral
+    required property RootController raiz
+    property bool trabalhando: false
+
+    Forma {
+        anchors.fill: parent
+        raio: 28
+        paradas: Theme.lateral
+        de: Theme.lateralDe
+        ate: Theme.lateralAte
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 28
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.14)
+    }
+
+    Column {
+        id: pilha
+        x: 14
+        y: 34
+        width: parent.width - 28
+        spacing: 2
+
+        SidebarBrand {
+            width: parent.width
+        }
+
+        SidebarBusca {
+            width: parent.width
+            onClicked: lateral.raiz.paletteOpen = true
+        }
+        Item { width: 1; height: 8 - pilha.spacing }
+
+        Item {
+            id: linhas
+            width: parent.width
+            height: colunaLinhas.height
+
+            SidebarChip {
+                width: parent.width
+                linha: colunaLinhas.linhaSelecionada
+                animado: lateral.raiz.selecaoAnimada
+            }
+
+            Column {
+                id: colunaLinhas
+                width: parent.width
+                spacing: 2
+                property Item linhaSelecionada: null
+
+                Repeater {
+                    model: Modulos.secoes
+                    delegate: Column {
+                        id: secao
+                        required property var modelData
+                        width: colunaLinhas.width
+                        spacing: 2
+
+                        SidebarHeader {
+                            visible: secao.modelData.titulo !== ""
+                            title: secao.modelData.titulo
+                        }
+                        Repeater {
+                            model: secao.modelData.modulos
+                            delegate: SidebarRow {
+                                id: linha
+                                required property string modelData
+                                width: colunaLinhas.width
+                                module: modelData
+                                selo: modelData === "iphone" ? "EM BREVE" : ""
+                                selected: lateral.raiz.selection === modelData
+                                onSelectedChanged: if (selected) colunaLinhas.linhaSelecionada = linha
+                                Component.onCompleted: if (selected) colunaLinhas.linhaSelecionada = linha
+                                onClicked: lateral.raiz.selecionar(modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

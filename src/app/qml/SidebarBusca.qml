@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Templates as T
+import Varrelo.Design
+
+// The search button: it only opens the command palette; typing happens there.
+T.AbstractButton {
+    id: busca
+    implicitHeight: 36
+    hoverEnabled: true
+    Accessible.name: "Buscar ou fazer…"
+
+    background: Rectangle {
+        radius: 13
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.38)
+    }
+    contentItem: Item {
+        Row {
+            x: 12
+            spacing: 8
+            anchors.verticalCenter: parent.verticalCenter
+            Simbolo {
+                nome: "magnifyingglass"
+                tamanho: 12
+                peso: Font.DemiBold
+                cor: Qt.rgba(1, 1, 1, 0.9)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: "Buscar ou fazer…"
+                font: Fonte.corpo(13)
+                color: Qt.rgba(1, 1, 1, 0.9)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        KeyChip {
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            claro: true
+            text: Teclas.texto("Ctrl+K")
+            opacity: 0.9
+        }
+    }
+}

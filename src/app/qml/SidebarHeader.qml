@@ -1,0 +1,18 @@
+import QtQuick
+import Varrelo.Design
+
+// A section heading of the side panel, shown as written.
+Item {
+    property alias title: texto.text
+    width: parent ? parent.width : 0
+    implicitHeight: texto.implicitHeight + 14 + 3
+    height: visible ? implicitHeight : 0
+
+    Text {
+        id: texto
+        x: 12
+        y: 14
+        font: Fonte.corpo(12, Font.Bold)
+        color: Qt.rgba(1, 1, 1, 0.74)
+    }
+}

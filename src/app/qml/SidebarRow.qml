@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Templates as T
+import Varrelo.Design
+
+// One module row: symbol, title, optional badge, and the dot of the
+// selected row. The chip behind the selected row is the panel's.
+T.AbstractButton {
+    id: linha
+    required property string module
+    property bool selected: false
+    property string selo: ""
+
+    implicitHeight: 38
+    hoverEnabled: true
+    Accessible.name: Modulos.titulo(module)
+
+    property real deslocamento: hovered && !selected ? 3 : 0
+    Behavior on deslocamento { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+
+    background: Rectangle {
+        radius: 13
+        color: Qt.rgba(1, 1, 1, 0.11)
+        opacity: linha.hovered && !linha.selected ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+    }
+
+    contentItem: Item {
+        Row {
+            x: 12
+            spacing: 11
+            anchors.verticalCenter: parent.verticalCenter
+            Item {
+                width: 22
+                height: 22
+                anchors.verticalCenter: parent.verticalCenter
+                Simbolo {
+                    id: icone
+                    anchors.centerIn: parent
+                    nome: Modulos.simbolo(linha.module)
+                    tamanho: 15
+                    peso: Font.Medium
+                    cor: "white"
+                }
+            }
+            Text {
+                text: Modulos.titulo(linha.module)
+                font: Fonte.corpo(14, Font.DemiBold)
+                color: "white"
+                anchors.verticalCenter: parent.verticalCenter
+                transform: Translate { x: linha.deslocamento }
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Rectangle {
+                visible: linha.selo !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                width: textoSelo.implicitWidth + 10
+                height: 15
+                radius: 7.5
+                color: "white"
+                Text {
+                    id: textoSelo
+                    anchors.centerIn: parent
+                    text: linha.selo
+                    font: Fonte.espacada(Fonte.corpo(8, Font.Black), 0.5)
+                    color: Theme.botao
+                }
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 5
+                height: 5
+                radius: 2.5
+                color: "white"
+                scale: linha.selected ? 1 : 0.01
+                opacity: linha.selected ? 1 : 0
+                Behavior on scale { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+            }
+        }
+    }
+
+    // The symbol bounces once on every change of selection.
+    onSelectedChanged: pulo.restart()
+    SequentialAnimation {
+        id: pulo
+        NumberAnimation { target: icone; property: "scale"; to: 1.22; duration: 120; easing.type: Easing.OutQuad }
+        NumberAnimation { target: icone; property: "scale"; to: 1; duration: Motion.popMs; easing: Motion.pop }
+    }
+}

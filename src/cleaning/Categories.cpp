@@ -1,0 +1,50 @@
+#include "Categories.h"
+
+#include "Locations.h"
+
+namespace {
+
+CleanupCategory category(const char *id, const QString &name, const char *symbol,
+                         const QString &detail, std::initializer_list<const char *> relativeRoots)
+{
+    CleanupCategory c;
+    c.id = QString::fromLatin1(id);
+    c.name = name;
+    c.detail = detail;
+    c.symbol = QString::fromLatin1(symbol);
+    const QString base = Categories::home();
+    for (const char *relative : relativeRoots)
+        c.roots << base + QLatin1Char('/') + QString::fromUtf8(relative);
+    return c;
+}
+
+} // namespace
+
+namespace Categories {
+
+QString home()
+{
+    return Locations::home();
+}
+
+QList<CleanupCategory> all()
+{
+    return {
+        category("userCaches", QStringLiteral("Caches de apps"), "shippingbox",
+                 QStringLiteral("Arquivos temporários que os apps recriam sozinhos quando precisam."),
+                 {"Library/Caches"}),
+        category("logs", QStringLiteral("Logs"), "doc.text",
+                 QStringLiteral("Registros de atividade e relatórios de erro antigos."),
+                 {"Library/Logs", "Library/Application Support/CrashReporter"}),
+        category("xcode", QStringLiteral("Lixo do Xcode"), "hammer",
+                 QStringLiteral("DerivedData, arquivos de build e logs de simulador."),
+                 {"Library/Developer/Xcode/DerivedData", "Library/Developer/Xcode/iOS DeviceSupport",
+                  "Library/Developer/CoreSimulator/Caches"}),
+        category("devCaches", QStringLiteral("Caches de desenvolvimento"), "terminal",
+                 QStringLiteral("npm, yarn, pnpm, pip, Homebrew e CocoaPods."),
+                 {".npm/_cacache", "Library/Caches/Yarn", "Library/pnpm/store", "Library/Caches/pip",
+                  "Library/Caches/Homebrew", "Library/Caches/CocoaPods"}),
+    };
+}
+
+} // namespace Categories

@@ -1,0 +1,233 @@
+#include "CleanupModel.h"
+
+#include "CategoryListModel.h"
+#include "JunkItemListModel.h"
+#include "JunkScanner.h"
+
+#include <QFuture>
+#include <QtConcurrent>
+
+namespace {
+// Scans and cleans are what the user is waiting for: ahead of background
+// measuring in the pool's queue.
+constexpr int userInitiatedPriority = 1;
+} // namespace
+
+CleanupModel::CleanupModel(QObject *parent)
+    : QObject(parent), m_categories(Categories::all()), m_categoryList(new CategoryListModel(this))
+{
+    for (qsizetype i = 0; i < m_categories.size(); ++i)
+        m_itemLists.append(new JunkItemListModel(&m_deselected, this));
+}
+
+CleanupModel::~CleanupModel() = default;
+
+QStringList CleanupModel::deselectedIds() const
+{
+    QStringList ids;
+    ids.reserve(m_deselected.size());
+    for (const QUuid &id : m_deselected)
+        ids << id.toString(QUuid::WithoutBraces);
+    return ids;
+}
+
+QList<JunkItem> CleanupModel::selectedItems() const
+{
+    QList<JunkItem> selected;
+    for (const CleanupCategory &c : m_categories)
+        for (const JunkItem &item : m_results.value(c.id))
+            if (!m_deselected.contains(item.id))
+                selected.append(item);
+    return selected;
+}
+
+qint64 CleanupModel::selectedTotal(const CleanupCategory &category) const
+{
+    qint64 total = 0;
+    for (const JunkItem &item : m_results.value(category.id))
+        if (!m_deselected.contains(item.id))
+            total += item.size;
+    return total;
+}
+
+bool CleanupModel::isCategoryOn(const CleanupCategory &category) const
+{
+    const QList<JunkItem> items = m_results.value(category.id);
+    return std::any_of(items.begin(), items.end(),
+                       [this](const JunkItem &item) { return !m_deselected.contains(item.id); });
+}
+
+void CleanupModel::setCategory(const CleanupCategory &category, bool on)
+{
+    bool changed = false;
+    for (const JunkItem &item : m_results.value(category.id)) {
+        if (on) {
+            changed |= m_deselected.remove(item.id);
+        } else if (!m_deselected.contains(item.id)) {
+            m_deselected.insert(item.id);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    const int index = categoryIndex(category.id);
+    if (index >= 0) {
+        m_itemLists[index]->selectionChangedAll();
+        m_categoryList->rowChanged(index);
+    }
+    emit deselectedChanged();
+    updateSelectedSize();
+}
+
+void CleanupModel::toggle(const JunkItem &item)
+{
+    if (!m_deselected.remove(item.id))
+        m_deselected.insert(item.id);
+    for (int i = 0; i < m_categories.size(); ++i) {
+        const QList<JunkItem> items = m_results.value(m_categories[i].id);
+        if (std::any_of(items.begin(), items.end(), [&](const JunkItem &j) { return j.id == item.id; })) {
+            selectionChanged(i, item.id);
+            break;
+        }
+    }
+    emit deselectedChanged();
+    updateSelectedSize();
+}
+
+void CleanupModel::scan()
+{
+    const quint64 generation = ++m_generation;
+    setPhase(Phase::Scanning);
+    clearFindings();
+    scanCategory(0, generation);
+}
+
+void CleanupModel::toggle(const QString &itemId)
+{
+    const QUuid id = QUuid::fromString(itemId);
+    if (id.isNull())
+        return;
+    toggle(JunkItem{id, {}, 0});
+}
+
+bool CleanupModel::isSelected(const QString &itemId) const
+{
+    return !m_deselected.contains(QUuid::fromString(itemId));
+}
+
+bool CleanupModel::isScanned(const QString &categoryId) const
+{
+    return m_results.contains(categoryId);
+}
+
+bool CleanupModel::isCategoryOn(const QString &categoryId) const
+{
+    const int index = categoryIndex(categoryId);
+    return index >= 0 && isCategoryOn(m_categories[index]);
+}
+
+void CleanupModel::setCategory(const QString &categoryId, bool on)
+{
+    const int index = categoryIndex(categoryId);
+    if (index >= 0)
+        setCategory(m_categories[index], on);
+}
+
+qint64 CleanupModel::selectedTotal(const QString &categoryId) const
+{
+    const int index = categoryIndex(categoryId);
+    return index >= 0 ? selectedTotal(m_categories[index]) : 0;
+}
+
+JunkItemListModel *CleanupModel::items(const QString &categoryId) const
+{
+    const int index = categoryIndex(categoryId);
+    return index >= 0 ? m_itemLists[index] : nullptr;
+}
+
+void CleanupModel::setPhase(Phase phase, qint64 freed, int failed)
+{
+    if (phase == m_phase && freed == m_freed && failed == m_failed)
+        return;
+    m_phase = phase;
+    m_freed = freed;
+    m_failed = failed;
+    emit phaseChanged();
+}
+
+void CleanupModel::clearFindings()
+{
+    if (!m_results.isEmpty()) {
+        m_results.clear();
+        for (JunkItemListModel *list : std::as_const(m_itemLists))
+            list->setItems({});
+        m_categoryList->allRowsChanged();
+        emit resultsChanged();
+    }
+    if (!m_deselected.isEmpty()) {
+        m_deselected.clear();
+        emit deselectedChanged();
+    }
+    updateSelectedSize();
+}
+
+void CleanupModel::scanCategory(int index, quint64 generation)
+{
+    if (index >= m_categories.size()) {
+        setPhase(Phase::Ready);
+        return;
+    }
+    const CleanupCategory category = m_categories[index];
+    QSet<QString> skip;
+    for (const CleanupCategory &other : std::as_const(m_categories))
+        if (other.id != category.id)
+            for (const QString &root : other.roots)
+                skip.insert(root);
+    QtConcurrent::task([category, skip] { return Scanner::scan(category, skip); })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this, index, generation](const QList<JunkItem> &items) {
+            if (generation != m_generation)
+                return;
+            storeResult(index, items);
+            scanCategory(index + 1, generation);
+        });
+}
+
+void CleanupModel::storeResult(int index, const QList<JunkItem> &items)
+{
+    const QString &id = m_categories[index].id;
+    const auto it = m_results.constFind(id);
+    if (it != m_results.constEnd() && *it == items)
+        return;
+    m_results.insert(id, items);
+    m_itemLists[index]->setItems(items);
+    m_categoryList->rowChanged(index);
+    emit resultsChanged();
+    updateSelectedSize();
+}
+
+void CleanupModel::selectionChanged(int categoryIndex, const QUuid &id)
+{
+    m_itemLists[categoryIndex]->selectionChanged(id);
+    m_categoryList->rowChanged(categoryIndex);
+}
+
+void CleanupModel::updateSelectedSize()
+{
+    qint64 total = 0;
+    for (const CleanupCategory &c : std::as_const(m_categories))
+        total += selectedTotal(c);
+    if (total == m_selectedSize)
+        return;
+    m_selectedSize = total;
+    emit selectedSizeChanged();
+}
+
+int CleanupModel::categoryIndex(const QString &categoryId) const
+{
+    for (int i = 0; i < m_categories.size(); ++i)
+        if (m_categories[i].id == categoryId)
+            return i;
+    return -1;
+}

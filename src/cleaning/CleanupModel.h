@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Categories.h"
+#include "CategoryListModel.h"
+#include "JunkItemListModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QtQmlIntegration>
+
+// The junk cleaner: the phase of its work, what each category found and which
+// entries the user unticked. Lives on the GUI thread; the file-system work
+// runs in background tasks that hand plain values back.
+class CleanupModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("O modelo da limpeza é criado pelo aplicativo.")
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The outcome of the last clean; meaningful while phase is Done.
+    Q_PROPERTY(qint64 freed READ freed NOTIFY phaseChanged)
+    Q_PROPERTY(int failed READ failed NOTIFY phaseChanged)
+    // How many categories finished scanning in this pass.
+    Q_PROPERTY(int scannedCount READ scannedCount NOTIFY resultsChanged)
+    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
+    // Identifiers of the unticked entries.
+    Q_PROPERTY(QStringList deselected READ deselectedIds NOTIFY deselectedChanged)
+    Q_PROPERTY(CategoryListModel *categories READ categoryList CONSTANT)
+
+public:
+    enum class Phase { Idle, Scanning, Ready, Cleaning, Done };
+    Q_ENUM(Phase)
+
+    explicit CleanupModel(QObject *parent = nullptr);
+    ~CleanupModel() override;
+    Q_DISABLE_COPY_MOVE(CleanupModel)
+
+    Phase phase() const { return m_phase; }
+    qint64 freed() const { return m_freed; }
+    int failed() const { return m_failed; }
+    int scannedCount() const { return int(m_results.size()); }
+    qint64 selectedSize() const { return m_selectedSize; }
+    QStringList deselectedIds() const;
+    CategoryListModel *categoryList() const { return m_categoryList; }
+
+    const QList<CleanupCategory> &categories() const { return m_categories; }
+    // Findings keyed by category id; a missing key is a category not yet
+    // scanned in this pass.
+    const QHash<QString, QList<JunkItem>> &results() const { return m_results; }
+    const QSet<QUuid> &deselected() const { return m_deselected; }
+    // Every ticked entry, category after category.
+    QList<JunkItem> selectedItems() const;
+    qint64 selectedTotal(const CleanupCategory &category) const;
+    bool isCategoryOn(const CleanupCategory &category) const;
+    void setCategory(const CleanupCategory &category, bool on);
+    void toggle(const JunkItem &item);
+
+    // Starts a new pass over every category; returns at once. A pass already
+    // running is abandoned and started over.
+    Q_INVOKABLE void scan();
+
+    Q_INVOKABLE void toggle(const QString &itemId);
+    Q_INVOKABLE bool isSelected(const QString &itemId) const;
+    Q_INVOKABLE bool isScanned(const QString &categoryId) const;
+    Q_INVOKABLE bool isCategoryOn(const QString &categoryId) const;
+    Q_INVOKABLE void setCategory(const QString &categoryId, bool on);
+    Q_INVOKABLE qint64 selectedTotal(const QString &categoryId) const;
+    // The rows of one category's findings (null for an unknown id).
+    Q_INVOKABLE JunkItemListModel *items(const QString &categoryId) const;
+
+signals:
+    void phaseChanged();
+    void resultsChanged();
+    void deselectedChanged();
+    void selectedSizeChanged();
+
+private:
+    void setPhase(Phase phase, qint64 freed = 0, int failed = 0);
+    void clearFindings();
+    void scanCategory(int index, quint64 generation);
+    void storeResult(int index, const QList<JunkItem> &items);
+    void selectionChanged(int categoryIndex, const QUuid &id);
+    void updateSelectedSize();
+    int categoryIndex(const QString &categoryId) const;
+
+    Phase m_phase = Phase::Idle;
+    qint64 m_freed = 0;
+    int m_failed = 0;
+    QList<CleanupCategory> m_categories;
+    QHash<QString, QList<JunkItem>> m_results;
+    QSet<QUuid> m_deselected;
+    qint64 m_selectedSize = 0;
+    // Bumped by every pass and clean, so the findings of an abandoned pass
+    // are dropped.
+    quint64 m_generation = 0;
+    CategoryListModel *m_categoryList;
+    QList<JunkItemListModel *> m_itemLists;
+};

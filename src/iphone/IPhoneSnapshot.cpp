@@ -1,0 +1,97 @@
+#include "IPhoneSnapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Strict readers: a value of the wrong type fails the record.
+bool readString(const QJsonObject &o, const char *key, QString &out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool readInteger(const QJsonObject &o, const char *key, qint64 &out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (d != double(qint64(d)))
+        return false;
+    out = qint64(d);
+    return true;
+}
+
+} // namespace
+
+std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    IPhoneSnapshot s;
+    qint64 mediaCount = 0;
+    QString date;
+    if (!readString(o, "name", s.name) || !readString(o, "model", s.model)
+        || !readString(o, "iosVersion", s.iosVersion) || !readInteger(o, "total", s.total)
+        || !readInteger(o, "free", s.free) || !readInteger(o, "photos", s.photos)
+        || !readInteger(o, "videos", s.videos) || !readInteger(o, "mediaCount", mediaCount)
+        || !readString(o, "date", date) || !readString(o, "via", s.via))
+        return std::nullopt;
+    s.mediaCount = int(mediaCount);
+
+    const QJsonValue battery = o.value(QLatin1String("battery"));
+    if (!battery.isUndefined() && !battery.isNull()) {
+        qint64 b = 0;
+        if (!readInteger(o, "battery", b))
+            return std::nullopt;
+        s.battery = int(b);
+    }
+    const QJsonValue charging = o.value(QLatin1String("charging"));
+    if (!charging.isBool())
+        return std::nullopt;
+    s.charging = charging.toBool();
+
+    s.date = QDateTime::fromString(date, Qt::ISODateWithMs);
+    if (!s.date.isValid())
+        s.date = QDateTime::fromString(date, Qt::ISODate);
+    if (!s.date.isValid())
+        return std::nullopt;
+
+    const QJsonValue apps = o.value(QLatin1String("apps"));
+    if (!apps.isArray())
+        return std::nullopt;
+    for (const QJsonValue &v : apps.toArray()) {
+        if (!v.isObject())
+            return std::nullopt;
+        const QJsonObject a = v.toObject();
+        App app;
+        if (!readString(a, "bundleID", app.bundleID) || !readString(a, "name", app.name)
+            || !readInteger(a, "appSize", app.appSize) || !readInteger(a, "dataSize", app.dataSize))
+            return std::nullopt;
+        s.apps.append(app);
+    }
+    return s;
+}
+
+QByteArray IPhoneSnapshot::toJson() const
+{
+    QJsonArray appList;
+    for (const App &a : apps)
+        appList.append(QJsonObject{{"bundleID", a.bundleID}, {"name", a.name},
+                                   {"appSize", double(a.appSize)}, {"dataSize", double(a.dataSize)}});
+    QJsonObject o{{"name", name}, {"model", model}, {"iosVersion", iosVersion},
+                  {"total", double(total)}, {"free", double(free)}, {"photos", double(photos)},
+                  {"videos", double(videos)}, {"mediaCount", mediaCount}, {"charging", charging},
+                  {"apps", appList}, {"date", date.toUTC().toString(Qt::ISODate)}, {"via", via}};
+    if (battery)
+        o.insert(QLatin1String("battery"), *battery);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}

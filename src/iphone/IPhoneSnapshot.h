@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One reading of an iPhone, and its JSON form (the cache file's content).
+struct IPhoneSnapshot {
+    struct App {
+        QString bundleID;
+        QString name;
+        qint64 appSize = 0;
+        qint64 dataSize = 0;
+        bool operator==(const App &) const = default;
+    };
+
+    QString name;
+    QString model;
+    QString iosVersion;
+    qint64 total = 0;
+    qint64 free = 0;
+    qint64 photos = 0;
+    qint64 videos = 0;
+    int mediaCount = 0;
+    std::optional<int> battery;
+    bool charging = false;
+    QList<App> apps;
+    QDateTime date;
+    QString via;
+
+    bool operator==(const IPhoneSnapshot &) const = default;
+
+    // Every key is required but "battery" (missing or null reads as absent);
+    // unknown keys are ignored; a missing key or a wrong type fails the whole
+    // record. The date is an ISO 8601 text.
+    static std::optional<IPhoneSnapshot> fromJson(const QByteArray &json);
+    // The date is written in UTC with whole seconds and a trailing "Z";
+    // "battery" only when present.
+    QByteArray toJson() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The one size measure of every cleaning page: the bytes an item occupies on
+// the disk. Pure functions of the file system's current state; they keep no
+// cache, block their caller and may run on any thread.
+namespace Scanner {
+
+// Allocated bytes of the item at `path`, never negative. A folder is exactly
+// the sum of what it holds (its own directory blocks are not added); a
+// symbolic link counts 0 and is never followed; a hard link counts each time
+// it is met; whatever cannot be read or listed counts 0 while its siblings
+// still count.
+[[nodiscard]] qint64 allocatedSize(const QString &path);
+
+// Whether the item is a placeholder whose data is not on the disk. This
+// system has no such placeholders, so the answer is always false.
+[[nodiscard]] bool isDataless(const QString &path);
+
+} // namespace Scanner

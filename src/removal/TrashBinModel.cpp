@@ -1,0 +1,3 @@
+#include "TrashBinModel.h"
+
+TrashBinModel::TrashBinModel(QObject *parent) : QObject(parent) {}
