@@ -11,7 +11,6 @@
 #include "RootController.h"
 #include "SimboloProvider.h"
 #include "StorageModel.h"
-#include "Trash.h"
 #include "TrashBinModel.h"
 #include "UninstallerModel.h"
 
@@ -54,7 +53,7 @@ bool EsfreloApp::abrirJanela()
     if (m_engine)
         return janela() != nullptr;
     criarModelos();
-    m_root = std::make_unique<RootController>(m_arguments, Trash::hasFullDiskAccess());
+    m_root = std::make_unique<RootController>(m_arguments, true /*FDA*/);
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

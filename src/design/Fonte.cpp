@@ -51,3 +51,9 @@ QFont Fonte::font(Face face, qreal size)
 
 QFont Fonte::corpo(qreal size, int weight) { return font(corpoFace(weight), size); }
 QFont Fonte::titulo(qreal size, int weight) { return font(tituloFace(weight), size); }
+
+QFont Fonte::espacada(QFont font, qreal spacing)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}

@@ -24,4 +24,6 @@ public:
 
     Q_INVOKABLE static QFont corpo(qreal size, int weight = QFont::Normal);
     Q_INVOKABLE static QFont titulo(qreal size, int weight = QFont::DemiBold);
+    // `font` with `spacing` logical pixels between letters.
+    Q_INVOKABLE static QFont espacada(QFont font, qreal spacing);
 };

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
+import Varrelo.App
 
 // The one window. Its look comes from the user's choice only (Theme.escuro),
 // never from the system's appearance.
@@ -26,7 +27,7 @@ ApplicationWindow {
     visible: true
     color: Theme.fundo
     font: Fonte.corpo(13)
-    palette.accent: Theme.accent
+    palette.highlight: Theme.accent
     palette.windowText: Theme.tinta
     palette.text: Theme.tinta
     palette.buttonText: Theme.tinta

@@ -1,5 +1,6 @@
 import QtQuick
 import Varrelo.Design
+import Varrelo.App
 
 // A module page whose own view has not landed yet: its title and nothing more.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
+import Varrelo.App
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -47,6 +48,7 @@ Item {
             height: 50
 
             IconButton {
+                objectName: "botaoTema"
                 anchors.right: parent.right
                 anchors.rightMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
@@ -63,6 +65,7 @@ Item {
 
         Loader {
             id: pagina
+            objectName: "pagina"
             y: barraTopo.height
             width: parent.width
             height: parent.height - y

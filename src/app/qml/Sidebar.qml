@@ -1,5 +1,6 @@
 import QtQuick
 import Varrelo.Design
+import Varrelo.App
 
 // The column the user moves between pages from: brand, search, the module
 // rows in their groups, and the disk gauge at the foot.
@@ -36,6 +37,7 @@ Item {
         }
 
         SidebarBusca {
+            objectName: "busca"
             width: parent.width
             onClicked: lateral.raiz.paletteOpen = true
         }
@@ -47,6 +49,7 @@ Item {
             height: colunaLinhas.height
 
             SidebarChip {
+                objectName: "chip"
                 width: parent.width
                 linha: colunaLinhas.linhaSelecionada
                 animado: lateral.raiz.selecaoAnimada
@@ -74,6 +77,7 @@ Item {
                             model: secao.modelData.modulos
                             delegate: SidebarRow {
                                 id: linha
+                                objectName: "linha-" + modelData
                                 required property string modelData
                                 width: colunaLinhas.width
                                 module: modelData

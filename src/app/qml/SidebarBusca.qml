@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Varrelo.Design
+import Varrelo.App
 
 // The search button: it only opens the command palette; typing happens there.
 T.AbstractButton {

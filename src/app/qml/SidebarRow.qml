@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Varrelo.Design
+import Varrelo.App
 
 // One module row: symbol, title, optional badge, and the dot of the
 // selected row. The chip behind the selected row is the panel's.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import Qt5Compat.GraphicalEffects
 
 // The staggered entrance of list rows and cards: `alvo` fades in, unblurs,

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // A rounded rectangle (or its inner border) filled with a linear gradient (up to four stops, as
 // Theme gives them: [{posicao, cor}]) running between two unit points.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // Lifts a card under the pointer: 2 points up, a touch brighter, with a soft
 // warm shadow. Wraps the card:  Hoverable { Cartao { ... } }

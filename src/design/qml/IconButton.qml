@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import QtQuick.Templates as T
 
 // An icon with no background that darkens and grows under the pointer.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // Behind a list row: a soft panel and an accent bar that grows from the
 // row's middle while the pointer is over it. Place it first inside the row.

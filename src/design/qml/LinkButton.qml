@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import QtQuick.Templates as T
 
 // A text link; `atual` marks the link that names the current item.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 

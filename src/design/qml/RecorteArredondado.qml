@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // A layer effect that clips its item to a rounded rectangle:
 //   layer.enabled: true; layer.effect: RecorteArredondado { raio: 28 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // Behind a capsule button's label: a spot of light that follows the pointer
 // and, on each entry, a band that sweeps once across. Never hit-testable.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // A system symbol by its name, drawn in one colour. `tamanho` is the point
 // size the symbol is set at, like a glyph of that font size.

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 
 // The soft shadow of a rounded shape the size of `alvo`, placed behind it.
 // `raio` is the blur radius (a Gaussian of half that deviation), `forca` the

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import Qt5Compat.GraphicalEffects
 
 // Shows one view at a time and swaps it with one of the two shared

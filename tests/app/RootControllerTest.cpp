@@ -1,0 +1,87 @@
+#include "Haptics.h"
+#include "RootController.h"
+#include "Settings.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+TEST(RootController, InitialSelectionFromTheFirstAbrir)
+{
+    struct Case {
+        QStringList args;
+        Module expected;
+    };
+    const Case cases[] = {
+        {{"varrelo", "--abrir", "monitor"}, Module::monitor},
+        {{"varrelo", "--abrir"}, Module::smartCare},
+        {{"varrelo", "--abrir", "Monitor"}, Module::smartCare},
+        {{"varrelo", "--abrir", "storage", "--abrir", "monitor"}, Module::storage},
+        {{"varrelo", "--abrir", "nada"}, Module::smartCare},
+        {{"varrelo"}, Module::smartCare},
+        {{"varrelo", "--primeiro-uso", "--abrir", "iphone"}, Module::iphone},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RootController::initialSelection(c.args), c.expected) << c.args.join(' ').toStdString();
+}
+
+TEST(RootController, FirstUseScreenCondition)
+{
+    struct Case {
+        bool forcar;
+        bool discoVisto;
+        bool acesso;
+        bool shown;
+    };
+    const Case cases[] = {
+        {false, false, true, false}, {false, false, false, true}, {false, true, false, false},
+        {true, true, true, true},    {true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        TempHome home;
+        Settings::setBool(Settings::primeiroUsoDiscoVisto, c.discoVisto);
+        QStringList args{"varrelo"};
+        if (c.forcar)
+            args << "--primeiro-uso";
+        RootController root(args, c.acesso);
+        EXPECT_EQ(root.mostraPrimeiroUso(), c.shown) << c.forcar << c.discoVisto << c.acesso;
+    }
+}
+
+TEST(RootController, ClosingTheFirstUseScreenIsRemembered)
+{
+    TempHome home;
+    {
+        RootController root({"varrelo", "--primeiro-uso"}, false);
+        ASSERT_TRUE(root.mostraPrimeiroUso());
+        root.fecharPrimeiroUso();
+        EXPECT_FALSE(root.mostraPrimeiroUso());
+    }
+    EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
+    RootController next({"varrelo"}, false);
+    EXPECT_FALSE(next.mostraPrimeiroUso());
+}
+
+TEST(RootController, RowSelectionTicksOnlyOnAChange)
+{
+    TempHome home;
+    RootController root({"varrelo"}, true);
+    Haptics::clearLog();
+
+    root.selecionar("smartCare");
+    EXPECT_TRUE(Haptics::log().empty());
+
+    root.selecionar("monitor");
+    EXPECT_EQ(root.selection(), Module::monitor);
+    EXPECT_TRUE(root.selecaoAnimada());
+    EXPECT_EQ(Haptics::log().size(), 1u);
+
+    root.setSelection(std::nullopt, false);
+    EXPECT_EQ(root.pagina(), "smartCare");
+    EXPECT_EQ(root.selectionRaw(), QString());
+    root.selecionar("monitor");
+    EXPECT_EQ(Haptics::log().size(), 2u);
+
+    root.selecionar("Monitor");
+    EXPECT_EQ(root.selection(), Module::monitor);
+    EXPECT_EQ(Haptics::log().size(), 2u);
+}
