@@ -1,0 +1,305 @@
+#include "GioHome.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// Every test here trashes inside its own home.
+class TrashTest : public ::testing::Test
+{
+protected:
+    TrashTest() { GioHome::follow(home); }
+    ~TrashTest() override
+    {
+        Trash::setItemMover({});
+        Trash::setAdminRunner({});
+        Trash::setFullDiskAccessOverride(std::nullopt);
+    }
+    QString at(const QString &relative) const { return home.path() + QLatin1Char('/') + relative; }
+
+    TempHome home;
+};
+
+QString realTrashFiles()
+{
+    const passwd *pw = getpwuid(getuid());
+    return QString::fromLocal8Bit(pw ? pw->pw_dir : "/nonexistent") + "/.local/share/Trash/files";
+}
+
+QString trashInfoPath(const QString &name)
+{
+    return Locations::trashInfo() + "/" + name + ".trashinfo";
+}
+
+// Runs the privileged shell text as it is, without privileges.
+bool plainShell(const QString &shellText)
+{
+    return QProcess::execute("/bin/sh", {"-c", shellText}) == 0;
+}
+
+} // namespace
+
+TEST_F(TrashTest, MovedItemsLandInTheTestHomesTrashWithTheirInfo)
+{
+    const QString name = "varrelo-test-" + QFileInfo(home.path()).fileName();
+    const QString file = home.write(name, 100);
+    QFile::link(at("nowhere"), at("dangling"));
+    const QString missing = at("missing");
+
+    const Trash::Result result = Trash::move({file, missing, at("dangling")});
+    EXPECT_EQ(result.moved, QStringList({file, at("dangling")}));
+    EXPECT_TRUE(result.needsAdmin.isEmpty() && result.failed.isEmpty() && result.bloqueados.isEmpty());
+
+    EXPECT_EQ(Locations::trashFiles(), at(".local/share/Trash/files"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/" + name));
+    EXPECT_TRUE(QFileInfo(Locations::trashFiles() + "/dangling").isSymLink());
+    QSettings info(trashInfoPath(name), QSettings::IniFormat);
+    EXPECT_EQ(QUrl::fromPercentEncoding(info.value("Trash Info/Path").toByteArray()), file);
+    EXPECT_FALSE(QFileInfo::exists(realTrashFiles() + "/" + name));
+
+    EXPECT_EQ(Trash::move({}), Trash::Result{});
+}
+
+TEST_F(TrashTest, FailuresAreSortedInTheirOrder)
+{
+    // The parent of "locked" cannot be written by the child; "open" can.
+    home.write("locked/Some.app/Contents/Info.plist", 10);
+    home.write("locked/file", 10);
+    home.write("open/Other.app/Contents/Info.plist", 10);
+    home.write("open/file", 10);
+    home.write("open/theirs", 10);
+    home.write("locked/other", 10);
+    Unprivileged::handOver(home.path());
+    chmod(QFile::encodeName(at("locked")).constData(), 0555);
+    const bool canGiveAway = getuid() == 0;
+    if (canGiveAway)
+        lchown(QFile::encodeName(at("open/theirs")).constData(), 0, 0);
+
+    struct Case {
+        const char *path;
+        int error;
+        const char *list;
+    };
+    const Case cases[] = {
+        {"locked/Some.app", EPERM, "bloqueados"}, // refused bundle, even in a folder we cannot write
+        {"locked/file", EPERM, "needsAdmin"},     // not a bundle
+        {"open/Other.app", EACCES, "failed"},     // not a refusal, nothing needs the password
+        {"open/file", EIO, "failed"},
+        {"open/theirs", EACCES, canGiveAway ? "needsAdmin" : "failed"}, // another owner
+        {"locked/other", 0, "needsAdmin"},                              // unknown cause
+    };
+    QHash<QString, int> errors;
+    QStringList paths;
+    for (const Case &c : cases) {
+        errors.insert(at(c.path), c.error);
+        paths << at(c.path);
+    }
+    Trash::setItemMover([errors](const QString &path) -> std::optional<Trash::MoveError> {
+        return Trash::MoveError{errors.value(path)};
+    });
+    if (!canGiveAway)
+        paths.removeAll(at("open/theirs"));
+
+    // Each case's list, as one digit per case: 1 bloqueados, 2 needsAdmin, 3 failed.
+    const auto code = Unprivileged::run([paths] {
+        const Trash::Result r = Trash::move(paths);
+        qint64 digits = 0;
+        for (const QString &p : paths)
+            digits = digits * 10 + (r.bloqueados.contains(p) ? 1 : r.needsAdmin.contains(p) ? 2 : r.failed.contains(p) ? 3 : 0);
+        return digits;
+    });
+    ASSERT_TRUE(code.has_value());
+    qint64 expected = 0;
+    for (const Case &c : cases) {
+        if (!canGiveAway && QString(c.path) == "open/theirs")
+            continue;
+        const QString list = c.list;
+        expected = expected * 10 + (list == "bloqueados" ? 1 : list == "needsAdmin" ? 2 : 3);
+    }
+    EXPECT_EQ(*code, expected);
+    chmod(QFile::encodeName(at("locked")).constData(), 0755);
+}
+
+// The real mover refusing: a folder we cannot write, or a bundle of another
+// account in a shared sticky folder (EPERM from the system), needs the
+// administrator; this system never refuses a bundle as such.
+TEST_F(TrashTest, RealRefusalNeedsTheAdministrator)
+{
+    home.write("locked/Some.app/Contents/Info.plist", 10);
+    home.write("locked/file", 10);
+    home.write("shared/Sticky.app/Contents/Info.plist", 10);
+    Unprivileged::handOver(home.path());
+    QStringList paths{at("locked/Some.app"), at("locked/file")};
+    if (getuid() == 0) {
+        lchown(QFile::encodeName(at("locked")).constData(), 0, 0);
+        chmod(QFile::encodeName(at("locked")).constData(), 0755);
+        lchown(QFile::encodeName(at("shared")).constData(), 0, 0);
+        chmod(QFile::encodeName(at("shared")).constData(), 01777);
+        lchown(QFile::encodeName(at("shared/Sticky.app")).constData(), 0, 0);
+        paths << at("shared/Sticky.app");
+    } else {
+        chmod(QFile::encodeName(at("locked")).constData(), 0555);
+    }
+    const auto needsAdmin = Unprivileged::run([paths] { return qint64(Trash::move(paths).needsAdmin.size()); });
+    EXPECT_EQ(needsAdmin, paths.size());
+    EXPECT_TRUE(QFileInfo::exists(at("locked/file")));
+    chmod(QFile::encodeName(at("locked")).constData(), 0755);
+}
+
+TEST_F(TrashTest, ProbesAnswerFalseWithoutInformation)
+{
+    EXPECT_FALSE(Trash::needsAdmin(at("missing")));
+    EXPECT_FALSE(Trash::needsAdmin(home.write("mine", 1)));
+    EXPECT_FALSE(Trash::bloqueadoPeloMacOS({0}, "/x/A.app"));
+    EXPECT_FALSE(Trash::bloqueadoPeloMacOS({EPERM}, "/x/A.apps"));
+    EXPECT_FALSE(Trash::bloqueadoPeloMacOS({EACCES}, "/x/A.app"));
+    EXPECT_TRUE(Trash::bloqueadoPeloMacOS({EPERM}, "/x/A.app/"));
+}
+
+TEST_F(TrashTest, AdminScriptOfTheWorkedExample)
+{
+    const QString folder = "/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05";
+    EXPECT_EQ(Trash::datedFolderName(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "Esfrelo 2026-01-02 03.04.05");
+    const QString shell = Trash::adminShellText({"/Library/LaunchDaemons/x.plist", "/Applications/A'B.app"}, folder, 501);
+    const QString expected =
+        "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
+        "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
+        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/; "
+        "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\''B.app' "
+        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/; "
+        "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05'";
+    EXPECT_EQ(shell, expected);
+    EXPECT_EQ(Trash::appleScriptSource(shell),
+              "do shell script \""
+              "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
+              "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
+              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/; "
+              "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\\\''B.app' "
+              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/; "
+              "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05'"
+              "\" with administrator privileges");
+
+    const QString agent = Trash::adminShellText({"/Library/LaunchAgents/y.plist", home.path() + "/Library/LaunchAgents/z.plist"}, folder, 501);
+    EXPECT_TRUE(agent.startsWith("launchctl bootout gui/501 '/Library/LaunchAgents/y.plist' 2>/dev/null; mkdir -p "));
+    EXPECT_EQ(agent.count("launchctl"), 1); // the home's own agents are not booted out here
+}
+
+TEST_F(TrashTest, ScriptTextSurvivesBothEscapings)
+{
+    const QString hostile = "a'b\"c\\d \\\" $(x) `y` \n'\\''";
+    EXPECT_EQ(Trash::shellTextOf(Trash::appleScriptSource(hostile)), hostile);
+    EXPECT_EQ(Trash::shellTextOf("do shell script \"rm\" \"x\" with administrator privileges"), std::nullopt);
+    EXPECT_EQ(Trash::shellTextOf("tell application \"Finder\" to empty trash"), std::nullopt);
+}
+
+TEST_F(TrashTest, AdminMoveLandsEachItemInItsNumberedFolder)
+{
+    const QStringList names{"quote'd", "double\"quote", "back\\slash", "with space", "new\nline"};
+    QStringList paths;
+    for (const QString &name : names)
+        paths << home.write("protected/" + name, 10);
+    Locations::setSystemRoot(at("root"));
+    paths << home.write("root/Library/LaunchDaemons/d.plist", 10);
+    QStringList scripts;
+    Trash::setAdminRunner([&scripts](const QString &text) {
+        scripts << text;
+        return plainShell(text);
+    });
+
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    ASSERT_TRUE(Trash::moveWithAdmin(paths, when));
+    const QString folder = Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05";
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString name = QFileInfo(paths[i]).fileName();
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + QString::number(i) + "/" + name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(paths[i]));
+    }
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("launchctl bootout system '" + at("root/Library/LaunchDaemons/d.plist") + "'"));
+    struct stat st;
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, getuid());
+    QSettings info(trashInfoPath("Esfrelo 2026-01-02 03.04.05"), QSettings::IniFormat);
+    EXPECT_EQ(QUrl::fromPercentEncoding(info.value("Trash Info/Path").toByteArray()),
+              home.path() + "/Esfrelo 2026-01-02 03.04.05");
+    EXPECT_EQ(info.value("Trash Info/DeletionDate").toString(), "2026-01-02T03:04:05");
+}
+
+TEST_F(TrashTest, AdminMovesInTheSameSecondOverwriteNothing)
+{
+    Trash::setAdminRunner(plainShell);
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const QString first = home.write("a/same", 10);
+    ASSERT_TRUE(Trash::moveWithAdmin({first}, when));
+    const QString second = home.write("b/same", 20);
+    ASSERT_TRUE(Trash::moveWithAdmin({second}, when));
+
+    EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05/0/same").size(), 10);
+    EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05 2/0/same").size(), 20);
+    EXPECT_TRUE(QFileInfo::exists(trashInfoPath("Esfrelo 2026-01-02 03.04.05 2")));
+}
+
+TEST_F(TrashTest, AdminMoveAsksNothingForAnEmptyListAndLeavesNoFolderWhenRefused)
+{
+    int runs = 0;
+    Trash::setAdminRunner([&runs](const QString &) {
+        ++runs;
+        return false; // the password dialog was cancelled
+    });
+    EXPECT_TRUE(Trash::moveWithAdmin({}));
+    EXPECT_EQ(runs, 0);
+
+    const QString file = home.write("stays", 10);
+    EXPECT_FALSE(Trash::moveWithAdmin({file}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+TEST_F(TrashTest, RunReadsStandardOutputOnly)
+{
+    struct Case {
+        const char *what;
+        QString program;
+        QStringList arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"arguments reach the tool untouched", "/bin/echo", {"a b", "$HOME", "'q'"}, "a b $HOME 'q'\n"},
+        {"standard error is not read", "/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, "out\n"},
+        {"invalid UTF-8 is replaced", "/usr/bin/printf", {"ok\\377"}, QString("ok") + QChar(0xFFFD)},
+        {"a missing tool gives nothing", "/bin/launchctl", {"bootout", "gui/0", "x"}, ""},
+        {"a file that is not a tool gives nothing", home.write("plain.txt", 10), {}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Trash::run(c.program, c.arguments), c.expected) << c.what;
+
+    // Far more than a pipe holds: read while the tool writes.
+    EXPECT_EQ(Trash::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}).size(), 3000000);
+}
+
+TEST_F(TrashTest, FullDiskAccessIsGrantedUnlessOverridden)
+{
+    EXPECT_TRUE(Trash::hasFullDiskAccess());
+    Trash::setFullDiskAccessOverride(false);
+    EXPECT_FALSE(Trash::hasFullDiskAccess());
+}
