@@ -1,5 +1,7 @@
 #include "StorageNode.h"
 
+#include <vector>
+
 StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
                          QList<StorageNode *> children)
     : m_url(std::move(url))
@@ -9,6 +11,27 @@ StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOth
     , m_size(size)
 {
     setChildren(std::move(children));
+}
+
+StorageNode::~StorageNode()
+{
+    // Trees can be very deep: free the descendants one by one rather than
+    // letting each destructor free the next level.
+    std::vector<StorageNode *> pending;
+    const auto adopt = [&pending](QList<StorageNode *> &children) {
+        for (StorageNode *child : children) {
+            child->setParent(nullptr);
+            pending.push_back(child);
+        }
+        children.clear();
+    };
+    adopt(m_children);
+    while (!pending.empty()) {
+        StorageNode *node = pending.back();
+        pending.pop_back();
+        adopt(node->m_children);
+        delete node;
+    }
 }
 
 void StorageNode::setSize(qint64 size)

@@ -26,6 +26,7 @@ class StorageNode : public QObject
 public:
     StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
                 QList<StorageNode *> children = {});
+    ~StorageNode() override;
     Q_DISABLE_COPY_MOVE(StorageNode)
 
     QUuid id() const { return m_id; }

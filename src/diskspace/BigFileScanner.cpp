@@ -1,0 +1,95 @@
+#include "BigFileScanner.h"
+
+#include "LastUsed.h"
+#include "Locations.h"
+#include "Walk.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace BigFileScanner {
+
+namespace {
+
+struct Found
+{
+    std::string path;
+    qint64 size;
+    std::optional<QDateTime> accessed;
+};
+
+class Finder final : public Walk::Visitor
+{
+public:
+    explicit Finder(qint64 minSize) : m_minSize(minSize) {}
+
+    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    {
+        if (name[0] == '.')
+            return;
+        if (Walk::isDirectory(st)) {
+            if ((dir.depth == 0 && std::strcmp(name, "Library") == 0) || Walk::isPackage(name))
+                return;
+            walker.descend(dir, name, nullptr);
+            return;
+        }
+        if (!Walk::isRegular(st) || Walk::allocated(st) < m_minSize)
+            return;
+        std::string path = dir.path;
+        if (path.back() != '/')
+            path += '/';
+        path += name;
+        std::optional<QDateTime> accessed;
+        if (st.stx_mask & STATX_ATIME)
+            accessed = QDateTime::fromMSecsSinceEpoch(st.stx_atime.tv_sec * 1000 + st.stx_atime.tv_nsec / 1000000);
+        std::lock_guard lock(m_mutex);
+        m_found.push_back({std::move(path), Walk::allocated(st), accessed});
+    }
+
+    void finished(Walk::Dir &) override {}
+
+    std::vector<Found> take() { return std::move(m_found); }
+
+private:
+    const qint64 m_minSize;
+    std::mutex m_mutex;
+    std::vector<Found> m_found;
+};
+
+} // namespace
+
+QList<BigFile> scan(qint64 minSize, const QString &home)
+{
+    Finder finder(minSize);
+    Walk::Walker walker(finder, STATX_BLOCKS | STATX_ATIME);
+    walker.addRoot(home, nullptr);
+    walker.run();
+    std::vector<Found> found = finder.take();
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.size != b.size ? a.size > b.size : a.path < b.path;
+    });
+    const LastUsed::Reader lastUsed;
+    QList<BigFile> files;
+    files.reserve(qsizetype(found.size()));
+    for (Found &f : found) {
+        BigFile file;
+        file.url = QFile::decodeName(QByteArray::fromStdString(f.path));
+        file.size = f.size;
+        file.lastOpened = lastUsed.date(file.url);
+        if (!file.lastOpened)
+            file.lastOpened = f.accessed;
+        files.append(std::move(file));
+    }
+    return files;
+}
+
+QList<BigFile> scan(qint64 minSize)
+{
+    return scan(minSize, Locations::home());
+}
+
+} // namespace BigFileScanner

@@ -1,0 +1,283 @@
+#include "StorageScanner.h"
+
+#include "Locations.h"
+#include "Walk.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace StorageScanner {
+
+namespace {
+
+const QString folded = QStringLiteral("Arquivos menores");
+
+// A measured tree in plain memory, cheap to build from many threads; it
+// becomes StorageNode objects once its top-level item is done.
+struct Measured
+{
+    std::string name;
+    qint64 size = 0;
+    bool isDirectory = false;
+    bool isOther = false;
+    std::vector<Measured> children;
+};
+
+struct Item;
+
+// What the walk keeps for one folder while it is being measured.
+struct FolderState
+{
+    Item *item = nullptr;
+    FolderState *parent = nullptr;
+    size_t slot = 0;             // our place in the parent's `kept`
+    bool wholeOnly = false;      // inside a package: only the total counts
+    std::atomic<qint64> total{0};
+    std::vector<Measured> kept;  // listing order; folders and packages fill in later
+    qint64 small = 0;
+};
+
+// One item handed to scan(): where its result goes.
+struct Item
+{
+    QString path;
+    Measured result;
+};
+
+// Orders a folder's children the way the map shows them and folds the files
+// below the fold size into one node after them.
+Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 small)
+{
+    Measured folder;
+    folder.name = std::move(name);
+    folder.isDirectory = true;
+    for (Measured &c : children) {
+        if (c.size < 1)
+            continue;
+        if (!c.isDirectory && c.size < foldBelow) {
+            small += c.size;
+            continue;
+        }
+        folder.children.push_back(std::move(c));
+    }
+    if (small >= 1) {
+        Measured other;
+        other.name = folded.toStdString();
+        other.isOther = true;
+        other.size = small;
+        folder.children.push_back(std::move(other));
+    }
+    std::stable_sort(folder.children.begin(), folder.children.end(),
+                     [](const Measured &a, const Measured &b) { return a.size > b.size; });
+    for (const Measured &c : folder.children)
+        folder.size += c.size;
+    return folder;
+}
+
+class Measurer final : public Walk::Visitor
+{
+public:
+    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    {
+        auto *state = static_cast<FolderState *>(dir.state);
+        const bool folder = Walk::isDirectory(st);
+        if (state->wholeOnly) {
+            if (folder)
+                walker.descend(dir, name, child(state, 0, true));
+            else
+                state->total.fetch_add(Walk::allocated(st), std::memory_order_relaxed);
+            return;
+        }
+        if (!folder) {
+            const qint64 size = Walk::allocated(st);
+            if (size < foldBelow) {
+                state->small += size;
+            } else {
+                Measured leaf;
+                leaf.name = name;
+                leaf.size = size;
+                state->kept.push_back(std::move(leaf));
+            }
+            return;
+        }
+        const bool package = Walk::isPackage(name);
+        Measured slot;
+        slot.name = name;
+        slot.isDirectory = !package;
+        state->kept.push_back(std::move(slot));
+        walker.descend(dir, name, child(state, state->kept.size() - 1, package));
+    }
+
+    void finished(Walk::Dir &dir) override
+    {
+        auto *state = static_cast<FolderState *>(dir.state);
+        Measured result;
+        if (state->wholeOnly) {
+            result.name = std::string(dir.name());
+            result.size = state->total.load();
+        } else {
+            result = makeFolder(std::string(dir.name()), std::move(state->kept), state->small);
+        }
+        if (FolderState *parent = state->parent) {
+            if (parent->wholeOnly) {
+                parent->total.fetch_add(result.size, std::memory_order_relaxed);
+            } else {
+                Measured &slot = parent->kept[state->slot];
+                slot.size = result.size;
+                slot.children = std::move(result.children);
+            }
+        } else {
+            // A root that could not be listed is still a node, of 0 bytes.
+            state->item->result = std::move(result);
+            onItem(*state->item);
+        }
+        delete state;
+    }
+
+    std::function<void(Item &)> onItem;
+
+private:
+    static FolderState *child(FolderState *parent, size_t slot, bool wholeOnly)
+    {
+        auto *s = new FolderState;
+        s->item = parent->item;
+        s->parent = parent;
+        s->slot = slot;
+        s->wholeOnly = wholeOnly;
+        return s;
+    }
+};
+
+// Builds the node objects of a measured tree, top-down and without recursion,
+// and hands them to the main thread.
+StorageNode *toNode(Measured &&m, const QString &path)
+{
+    auto *root = new StorageNode(path, QFileInfo(path).fileName(), m.isDirectory, m.isOther, m.size);
+    struct Step
+    {
+        Measured measured;
+        StorageNode *node;
+    };
+    std::vector<Step> steps;
+    steps.push_back({std::move(m), root});
+    while (!steps.empty()) {
+        Step step = std::move(steps.back());
+        steps.pop_back();
+        if (step.measured.children.empty())
+            continue;
+        QList<StorageNode *> children;
+        children.reserve(qsizetype(step.measured.children.size()));
+        for (Measured &c : step.measured.children) {
+            const QString name = QString::fromStdString(c.name);
+            // The folded node stands for its folder.
+            const QString url = c.isOther ? step.node->url() : step.node->url() + QLatin1Char('/') + name;
+            auto *node = new StorageNode(url, name, c.isDirectory, c.isOther, c.size);
+            children.append(node);
+            steps.push_back({std::move(c), node});
+        }
+        step.node->setChildren(std::move(children));
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        root->moveToThread(app->thread());
+    return root;
+}
+
+// Measures items, reporting each as it finishes. With `sameDeviceAsParent`,
+// an item that is a mount point of another file system is not entered.
+void measure(const QStringList &paths, bool sameDeviceAsParent, const NodeCallback &onNode)
+{
+    Measurer measurer;
+    measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path)); };
+    Walk::Walker walker(measurer, STATX_BLOCKS);
+    std::vector<std::unique_ptr<Item>> items;
+    for (const QString &path : paths) {
+        struct statx st {};
+        if (!Walk::status(path, st, STATX_BLOCKS) || Walk::isLink(st)) {
+            onNode(path, nullptr);
+            continue;
+        }
+        if (!Walk::isDirectory(st)) {
+            Measured leaf;
+            leaf.size = Walk::allocated(st);
+            onNode(path, toNode(std::move(leaf), path));
+            continue;
+        }
+        dev_t required = 0;
+        if (sameDeviceAsParent) {
+            struct statx parent {};
+            if (!Walk::status(QFileInfo(path).path(), parent, 0) || Walk::device(parent) != Walk::device(st)) {
+                onNode(path, nullptr);
+                continue;
+            }
+            required = Walk::device(st);
+        }
+        auto item = std::make_unique<Item>();
+        item->path = path;
+        auto *state = new FolderState;
+        state->item = item.get();
+        state->wholeOnly = Walk::isPackage(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+        walker.addRoot(path, state, required);
+        items.push_back(std::move(item));
+    }
+    walker.run();
+}
+
+} // namespace
+
+void scan(const QStringList &paths, const NodeCallback &onNode)
+{
+    measure(paths, true, onNode);
+}
+
+StorageNode *build(const QString &path)
+{
+    StorageNode *result = nullptr;
+    measure({path}, false, [&](const QString &, StorageNode *node) { result = node; });
+    return result;
+}
+
+StorageNode *outsideHome()
+{
+    struct Row
+    {
+        const char *path;
+        const char *note;
+    };
+    static const Row folders[] = {
+        {"/Applications", nullptr},
+        {"/Library", "Apps e drivers instalados pra todos os usuários."},
+        {"/opt", "Normalmente é o Homebrew."},
+        {"/private/var", "Arquivos do sistema; boa parte só o macOS mexe."},
+    };
+    QList<StorageNode *> children;
+    for (const Row &row : folders) {
+        StorageNode *node = build(Locations::system(QString::fromUtf8(row.path)));
+        if (!node)
+            continue;
+        node->setLocked(true);
+        if (row.note)
+            node->setNote(QString::fromUtf8(row.note));
+        children.append(node);
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const StorageNode *a, const StorageNode *b) { return a->size() > b->size(); });
+    qint64 total = 0;
+    for (const StorageNode *c : children)
+        total += c->size();
+    auto *node = new StorageNode(QStringLiteral("/"), QStringLiteral("Fora da sua pasta"), true, false, total,
+                                 std::move(children));
+    node->setLocked(true);
+    node->setNote(QStringLiteral("Sistema, apps e volumes do macOS."));
+    return node;
+}
+
+} // namespace StorageScanner
