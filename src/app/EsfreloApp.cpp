@@ -11,6 +11,7 @@
 #include "RootController.h"
 #include "SimboloProvider.h"
 #include "StorageModel.h"
+#include "Trash.h"
 #include "TrashBinModel.h"
 #include "UninstallerModel.h"
 
@@ -53,7 +54,7 @@ bool EsfreloApp::abrirJanela()
     if (m_engine)
         return janela() != nullptr;
     criarModelos();
-    m_root = std::make_unique<RootController>(m_arguments, true /*FDA*/);
+    m_root = std::make_unique<RootController>(m_arguments, Trash::hasFullDiskAccess());
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
