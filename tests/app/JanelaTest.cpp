@@ -1,6 +1,7 @@
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "ImportarPlugins.h"
+#include "ProcurarItem.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -25,19 +26,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
     }
 
-    // Items made by repeaters and loaders are not QObject children of the
-    // window's content, so the search walks the item tree.
-    static QQuickItem *procurar(QQuickItem *de, const QString &name)
+    QQuickItem *item(const char *name) const
     {
-        if (de->objectName() == name)
-            return de;
-        for (QQuickItem *filho : de->childItems())
-            if (QQuickItem *achado = procurar(filho, name))
-                return achado;
-        return nullptr;
+        return procurarItem(app->janela()->contentItem(), QString::fromLatin1(name));
     }
-
-    QQuickItem *item(const char *name) const { return procurar(app->janela()->contentItem(), QString::fromLatin1(name)); }
 
     void clicar(QQuickItem *alvo) const
     {

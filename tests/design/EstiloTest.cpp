@@ -1,0 +1,161 @@
+#include "Haptics.h"
+#include "Theme.h"
+#include "Fonts.h"
+#include "ProcurarItem.h"
+#include "SimboloProvider.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
+
+namespace {
+
+const char *kQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+
+Window {
+    width: 520; height: 330; visible: true
+    color: Theme.fundo
+    Column {
+        x: 24; y: 24; spacing: 14
+        Row {
+            spacing: 14
+            PrimaryButton { objectName: "pri"; text: "Analisar agora" }
+            Button { objectName: "sec"; text: "Cancelar" }
+            PrimaryButton { objectName: "priOff"; text: "Limpar"; enabled: false }
+        }
+        Row {
+            spacing: 14
+            ControlSize.size: ControlSize.Small
+            PrimaryButton { objectName: "priPequeno"; text: "Abrir" }
+            Button { objectName: "secPequeno"; text: "Mostrar" }
+            Button { objectName: "secRegular"; text: "Normal"; ControlSize.size: ControlSize.Regular }
+        }
+        Row {
+            spacing: 18
+            CheckBox { objectName: "caixa"; text: "Selecionar tudo" }
+            CheckBox { objectName: "caixaOn"; text: "Marcado"; checked: true }
+            CheckBox { objectName: "caixaOff"; text: "Desligado"; enabled: false }
+        }
+        Row {
+            spacing: 18
+            IconButton { objectName: "icone"; simbolo: "moon"; tamanho: 12 }
+            LinkButton { objectName: "link"; text: "Início" }
+            LinkButton { objectName: "linkAtual"; text: "Documentos"; atual: true }
+        }
+    }
+}
+)";
+
+class Estilos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Fonts::registerAll();
+        QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+        engine.loadData(kQml);
+        ASSERT_FALSE(engine.rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        Haptics::clearLog();
+    }
+
+    QQuickItem *item(const char *name) const { return procurarItem(window->contentItem(), QString::fromLatin1(name)); }
+    QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
+
+    TempHome home;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(Estilos, CapsuleSizesFollowTheInheritedControlSize)
+{
+    struct Case {
+        const char *name;
+        qreal height, padding;
+    };
+    for (const Case &c : {Case{"pri", 42, 22}, Case{"sec", 42, 20}, Case{"priPequeno", 30, 14},
+                          Case{"secPequeno", 30, 14}, Case{"secRegular", 42, 20}}) {
+        QQuickItem *b = item(c.name);
+        ASSERT_TRUE(b) << c.name;
+        EXPECT_EQ(b->height(), c.height) << c.name;
+        EXPECT_EQ(b->property("leftPadding").toReal(), c.padding) << c.name;
+        EXPECT_NEAR(b->property("font").value<QFont>().pointSizeF() * 96 / 72, c.height == 30 ? 12 : 13.5, 0.6) << c.name;
+    }
+    EXPECT_GE(item("icone")->width(), 28);
+    EXPECT_GE(item("icone")->height(), 28);
+}
+
+TEST_F(Estilos, PrimaryPressTicksOnceAndOnlyWhenEnabled)
+{
+    QQuickItem *pri = item("pri");
+    QTest::mousePress(window, Qt::LeftButton, {}, centro(pri));
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centro(pri));
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centro(item("priOff")));
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    EXPECT_NEAR(item("priOff")->opacity(), 0.42, 1e-9);
+}
+
+TEST_F(Estilos, CheckboxTogglesWithOneTickUnlessDisabled)
+{
+    QQuickItem *caixa = item("caixa");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
+    EXPECT_TRUE(caixa->property("checked").toBool());
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
+    EXPECT_FALSE(caixa->property("checked").toBool());
+    EXPECT_EQ(Haptics::log().size(), 2u);
+
+    QQuickItem *off = item("caixaOff");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centro(off));
+    EXPECT_FALSE(off->property("checked").toBool());
+    EXPECT_EQ(Haptics::log().size(), 2u);
+    EXPECT_NEAR(off->opacity(), 0.45, 1e-9);
+}
+
+TEST_F(Estilos, LinkColours)
+{
+    auto cor = [&](const char *name) {
+        return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+    };
+    EXPECT_EQ(cor("link"), Theme::shared().suave());
+    EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
+    QTest::mouseMove(window, centro(item("link")));
+    QTRY_COMPARE(cor("link"), Theme::shared().marcaTexto());
+    QTest::mouseMove(window, centro(item("linkAtual")));
+    QTest::qWait(400);
+    EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
+}
+
+TEST_F(Estilos, Capturas)
+{
+    const QString pasta = qEnvironmentVariable("CAPTURAS");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(pasta);
+    for (bool escuro : {false, true}) {
+        Theme::shared().setEscuro(escuro);
+        QTest::mouseMove(window, centro(item("pri")));
+        QTest::qWait(700);
+        EXPECT_TRUE(window->grabWindow().save(pasta + (escuro ? "/estilos-escuro.png" : "/estilos-claro.png")));
+    }
+    Theme::shared().setEscuro(false);
+}

@@ -1,0 +1,77 @@
+#include "Fonte.h"
+#include "Fonts.h"
+#include "Settings.h"
+#include "TempHome.h"
+#include "Theme.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+TEST(Theme, EveryTokenButBgChangesWithTheChoice)
+{
+    TempHome home;
+    Theme &t = Theme::shared();
+    t.setEscuro(false);
+    QMap<QString, QColor> light;
+    const QMetaObject *mo = t.metaObject();
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (p.metaType() == QMetaType::fromType<QColor>())
+            light.insert(p.name(), p.read(&t).value<QColor>());
+    }
+    EXPECT_EQ(light.size(), 15);
+    t.setEscuro(true);
+    EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
+    for (auto it = light.cbegin(); it != light.cend(); ++it) {
+        const QColor dark = mo->property(mo->indexOfProperty(it.key().toLatin1())).read(&t).value<QColor>();
+        if (it.key() == "bg")
+            EXPECT_EQ(dark, it.value());
+        else
+            EXPECT_NE(dark, it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(t.tinta(), QColor(0xF4EFE9));
+    EXPECT_EQ(t.tintaFundo(), QColor(0x3A322D));
+    EXPECT_EQ(t.lateral().at(3).toMap()["cor"].value<QColor>(), QColor(0x451605));
+    EXPECT_EQ(t.pares().at(0).toMap()["texto"].value<QColor>(), QColor(0xFF8A55));
+    t.setEscuro(false);
+    EXPECT_EQ(light["tinta"], light["tintaFundo"]);
+    EXPECT_EQ(light["tinta"], QColor(0x141414));
+    EXPECT_EQ(light["marcaTexto"], t.par(0)["texto"].value<QColor>());
+    EXPECT_EQ(t.lateralChip().size(), 3);
+    EXPECT_EQ(Theme::bg().alpha(), 0);
+}
+
+TEST(Fonte, WeightPicksTheFace)
+{
+    using F = Fonte::Face;
+    struct Case {
+        int weight;
+        F corpo;
+        F titulo;
+    };
+    const Case cases[] = {
+        {QFont::Thin, F::CorpoRegular, F::TituloSemiBold},      {QFont::Light, F::CorpoRegular, F::TituloSemiBold},
+        {QFont::Normal, F::CorpoRegular, F::TituloSemiBold},    {QFont::Medium, F::CorpoMedium, F::TituloSemiBold},
+        {QFont::DemiBold, F::CorpoSemiBold, F::TituloSemiBold}, {QFont::Bold, F::CorpoBold, F::TituloBold},
+        {QFont::ExtraBold, F::CorpoBold, F::TituloExtraBold},   {QFont::Black, F::CorpoBold, F::TituloExtraBold},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Fonte::corpoFace(c.weight), c.corpo) << c.weight;
+        EXPECT_EQ(Fonte::tituloFace(c.weight), c.titulo) << c.weight;
+    }
+}
+
+TEST(Fonte, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
+{
+    Fonts::registerAll();
+    const QFont corpo = Fonte::corpo(13.5, QFont::DemiBold);
+    EXPECT_EQ(QFontInfo(corpo).family(), Fonts::corpoFamily);
+    EXPECT_EQ(QFontInfo(Fonte::titulo(22, QFont::Black)).family(), Fonts::tituloFamily);
+    // 13.5 logical pixels, whatever the screen's DPI.
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    EXPECT_NEAR(corpo.pointSizeF() * dpi / 72.0, 13.5, 1e-9);
+}
