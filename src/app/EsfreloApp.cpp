@@ -73,7 +73,13 @@ bool EsfreloApp::abrirJanela()
         {QStringLiteral("iphone"), QVariant::fromValue(m_iphone.get())},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
-    return janela() != nullptr;
+    if (!janela())
+        return false;
+
+    // First appearance.
+    if (m_arguments.contains(QStringLiteral("--demo-analise")))
+        m_cleanup->scan();
+    return true;
 }
 
 QQuickWindow *EsfreloApp::janela() const

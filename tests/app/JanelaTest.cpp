@@ -1,3 +1,4 @@
+#include "CleanupModel.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "ImportarPlugins.h"
@@ -65,6 +66,12 @@ TEST_F(Janela, AbrirOpensTheNamedPage)
 {
     abrir({"--abrir", "monitor"});
     EXPECT_EQ(textoDaPagina(), "monitor");
+}
+
+TEST_F(Janela, DemoAnaliseStartsTheJunkScan)
+{
+    abrir({"--demo-analise"});
+    EXPECT_NE(app->cleanup()->phase(), CleanupModel::Phase::Idle);
 }
 
 TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)

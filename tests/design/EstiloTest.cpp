@@ -54,7 +54,31 @@ Window {
             LinkButton { objectName: "link"; text: "Início" }
             LinkButton { objectName: "linkAtual"; text: "Documentos"; atual: true }
         }
+        Row {
+            spacing: 18
+            TrocaDeEstado {
+                id: troca
+                objectName: "troca"
+                width: 120; height: 40
+                property int k: 0
+                chave: k
+                componente: k === 0 ? estadoA : estadoB
+            }
+            Rectangle {
+                objectName: "entra"
+                width: 120; height: 40; radius: 12
+                color: Theme.superficie
+                Appear { alvo: parent; index: 2 }
+            }
+            Item {
+                width: 160; height: 40
+                LinhaHover {}
+                Text { x: 14; anchors.verticalCenter: parent.verticalCenter; text: "Linha"; font: Fonte.corpo(13) }
+            }
+        }
     }
+    Component { id: estadoA; Rectangle { objectName: "estadoA"; radius: 8; color: Theme.ok } }
+    Component { id: estadoB; Rectangle { objectName: "estadoB"; radius: 8; color: Theme.accent } }
 }
 )";
 
@@ -143,6 +167,29 @@ TEST_F(Estilos, LinkColours)
     QTest::mouseMove(window, centro(item("linkAtual")));
     QTest::qWait(400);
     EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
+}
+
+TEST_F(Estilos, StateSwapWaitsForTheExitThenEnters)
+{
+    QQuickItem *troca = item("troca");
+    QQuickItem *a = item("estadoA");
+    ASSERT_TRUE(a);
+    QPointer<QQuickItem> antigo(a);
+    troca->setProperty("k", 1);
+    QTRY_VERIFY(item("estadoB"));
+    QQuickItem *b = item("estadoB");
+    QTest::qWait(150);
+    EXPECT_TRUE(antigo);
+    EXPECT_LT(b->opacity(), 0.05);
+    QTRY_VERIFY_WITH_TIMEOUT(!antigo, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(b->opacity() == 1.0, 2000);
+    EXPECT_EQ(b->scale(), 1.0);
+}
+
+TEST_F(Estilos, EntranceEndsFullyShown)
+{
+    QQuickItem *entra = item("entra");
+    QTRY_VERIFY_WITH_TIMEOUT(entra->opacity() == 1.0, 3000);
 }
 
 TEST_F(Estilos, Capturas)

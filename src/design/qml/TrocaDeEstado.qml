@@ -31,8 +31,9 @@ Item {
             e.start()
         }
     }
-    onChaveChanged: _trocar()
-    onComponenteChanged: if (!_atual) _trocar()
+    // Later in the same turn, so a component bound to the key has followed it.
+    onChaveChanged: Qt.callLater(_trocar)
+    Component.onCompleted: _trocar()
 
     Component {
         id: entradaDesfocada
