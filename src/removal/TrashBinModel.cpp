@@ -1,3 +1,166 @@
 #include "TrashBinModel.h"
 
-TrashBinModel::TrashBinModel(QObject *parent) : QObject(parent) {}
+#include "Clock.h"
+#include "Locations.h"
+#include "Trash.h"
+#include "TrashFolder.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <memory>
+
+namespace {
+
+// Pool queue priorities: emptying is what the user waits for; measuring is
+// background work.
+constexpr int userInitiatedPriority = 1;
+constexpr int utilityPriority = -1;
+
+// How long an emptying waits, at least, before it reports.
+constexpr qint64 settleMs = 600;
+
+void askDesktopToEmpty()
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty())
+        Trash::run(gio, {QStringLiteral("trash"), QStringLiteral("--empty")});
+}
+
+} // namespace
+
+TrashBinModel::TrashBinModel(QObject *parent) : TrashBinModel(QCoreApplication::arguments(), parent) {}
+
+TrashBinModel::TrashBinModel(const QStringList &arguments, QObject *parent)
+    : QObject(parent), m_remover(TrashFolder::removeTree), m_desktopEmptier(askDesktopToEmpty)
+{
+    if (arguments.contains(QStringLiteral("--demo-apagando"))) {
+        Clock::current().after(2000, this, [this] {
+            setEmptying(true);
+            Clock::current().after(6000, this, [this] { setEmptying(false); });
+        });
+    }
+}
+
+QString TrashBinModel::url()
+{
+    return Locations::trashFiles();
+}
+
+void TrashBinModel::measure()
+{
+    startMeasure({});
+}
+
+void TrashBinModel::startMeasure(std::function<void()> done)
+{
+    const quint64 number = ++m_measuresStarted;
+    QtConcurrent::task([files = url()] { return TrashFolder::measure(files); })
+        .withPriority(utilityPriority)
+        .spawn()
+        .then(this, [this, number, done = std::move(done)](const TrashFolder::Contents &contents) {
+            if (number > m_measureApplied) {
+                m_measureApplied = number;
+                setSize(contents.size);
+                setCount(contents.count);
+            }
+            if (done)
+                done();
+        });
+}
+
+void TrashBinModel::empty()
+{
+    if (m_emptying)
+        return;
+    const qint64 sizeBefore = m_size.value_or(0);
+    setEmptying(true);
+    QtConcurrent::task([files = url(), info = Locations::trashInfo(), remover = m_remover] {
+        return TrashFolder::emptyEntries(files, info, remover);
+    })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this, sizeBefore](int stayed) {
+            if (stayed == 0) {
+                finishEmptying(sizeBefore);
+                return;
+            }
+            // Finder automation is always granted here, so what stayed goes
+            // straight to the desktop's own emptying; its errors show only
+            // in the measurement that follows.
+            QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
+                .withPriority(userInitiatedPriority)
+                .spawn()
+                .then(this, [this, sizeBefore] { finishEmptying(sizeBefore); });
+        });
+}
+
+// Reports once the Trash is measured again and the short pause is over, so
+// the figures are those of the Trash after the emptying.
+void TrashBinModel::finishEmptying(qint64 sizeBefore)
+{
+    auto pending = std::make_shared<int>(2);
+    auto report = [this, sizeBefore, pending] {
+        if (--*pending > 0)
+            return;
+        setLastFreed(sizeBefore - m_size.value_or(0));
+        setLeftBehind(m_count);
+        setEmptying(false);
+        if (m_leftBehind > 0)
+            emit mascoteTriste();
+    };
+    startMeasure(report);
+    Clock::current().after(settleMs, this, report);
+}
+
+void TrashBinModel::setEntryRemover(std::function<bool(const QString &)> remover)
+{
+    m_remover = remover ? std::move(remover) : TrashFolder::removeTree;
+}
+
+void TrashBinModel::setDesktopEmptier(std::function<void()> emptier)
+{
+    m_desktopEmptier = emptier ? std::move(emptier) : askDesktopToEmpty;
+}
+
+void TrashBinModel::setSize(std::optional<qint64> size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    emit sizeChanged();
+}
+
+void TrashBinModel::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    emit countChanged();
+}
+
+void TrashBinModel::setEmptying(bool emptying)
+{
+    if (emptying == m_emptying)
+        return;
+    m_emptying = emptying;
+    emit emptyingChanged();
+}
+
+void TrashBinModel::setLastFreed(std::optional<qint64> freed)
+{
+    if (freed == m_lastFreed)
+        return;
+    m_lastFreed = freed;
+    emit lastFreedChanged();
+}
+
+void TrashBinModel::setLeftBehind(int count)
+{
+    if (count == m_leftBehind)
+        return;
+    m_leftBehind = count;
+    emit leftBehindChanged();
+}

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <functional>
 #include <optional>
 
-// The user's Trash: how much it holds, and emptying it for good.
+// The user's Trash: how much it holds, and emptying it, the one deletion for
+// good in the application. Lives on the GUI thread; listing, measuring and
+// deleting run in background tasks.
 class TrashBinModel : public QObject
 {
     Q_OBJECT
@@ -23,8 +27,14 @@ class TrashBinModel : public QObject
     Q_PROPERTY(int leftBehind READ leftBehind NOTIFY leftBehindChanged)
 
 public:
+    // With "--demo-apagando" among the launch arguments, a sample emptying
+    // is staged (nothing is measured or deleted).
     explicit TrashBinModel(QObject *parent = nullptr);
+    TrashBinModel(const QStringList &arguments, QObject *parent);
     Q_DISABLE_COPY_MOVE(TrashBinModel)
+
+    // The Trash folder whose entries are measured and emptied.
+    static QString url();
 
     std::optional<qint64> size() const { return m_size; }
     int count() const { return m_count; }
@@ -35,17 +45,48 @@ public:
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
 
+    // Measures the Trash in the background; returns at once.
+    Q_INVOKABLE void measure();
+    // Deletes the Trash's entries for good; returns with emptying already
+    // true. Ignored while an emptying runs.
+    Q_INVOKABLE void empty();
+
+    // Test seams. What deletes one entry (default: TrashFolder::removeTree;
+    // called off the GUI thread), and the desktop's own emptying of the
+    // Trash, asked for what stayed (default: "gio trash --empty").
+    void setEntryRemover(std::function<bool(const QString &path)> remover);
+    void setDesktopEmptier(std::function<void()> emptier);
+
 signals:
     void sizeChanged();
     void countChanged();
     void emptyingChanged();
     void lastFreedChanged();
     void leftBehindChanged();
+    // An emptying left entries behind: the mascot's sad notification, for
+    // the application to relay.
+    void mascoteTriste();
 
 private:
+    // Starts a measurement; `done` runs on the GUI thread once its result
+    // (or a newer one) is in place.
+    void startMeasure(std::function<void()> done);
+    void finishEmptying(qint64 sizeBefore);
+    void setSize(std::optional<qint64> size);
+    void setCount(int count);
+    void setEmptying(bool emptying);
+    void setLastFreed(std::optional<qint64> freed);
+    void setLeftBehind(int count);
+
     std::optional<qint64> m_size;
     int m_count = 0;
     bool m_emptying = false;
     std::optional<qint64> m_lastFreed;
     int m_leftBehind = 0;
+    // Measurements are numbered; one that ends after a newer one was applied
+    // is dropped, so a slow old walk never overwrites a fresher result.
+    quint64 m_measuresStarted = 0;
+    quint64 m_measureApplied = 0;
+    std::function<bool(const QString &)> m_remover;
+    std::function<void()> m_desktopEmptier;
 };

@@ -1,9 +1,9 @@
 #include "Scanner.h"
 #include "TempHome.h"
+#include "TrashFolder.h"
 #include "Unprivileged.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -146,5 +146,5 @@ TEST(AllocatedSize, DeepTreeIsWalkedWithoutRecursion)
     close(fd);
     EXPECT_EQ(Scanner::allocatedSize(rootPath), expected);
     // Deeper than a path may be long, so the temporary folder cannot remove it.
-    QProcess::execute("rm", {"-rf", rootPath});
+    EXPECT_TRUE(TrashFolder::removeTree(rootPath));
 }

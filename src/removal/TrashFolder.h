@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// The file-system work behind the Trash model: measuring the Trash folder
+// and deleting its entries for good. Synchronous; callers run it off the GUI
+// thread.
+namespace TrashFolder {
+
+// The system's own per-folder metadata file, never counted nor deleted.
+inline constexpr auto folderMetadata = ".DS_Store";
+
+struct Contents {
+    qint64 size = 0; // allocated bytes of the entries
+    int count = 0;   // entries directly inside the folder
+    friend bool operator==(const Contents &, const Contents &) = default;
+};
+
+// The entries directly inside `files`, without the metadata file. A folder
+// that cannot be listed holds nothing.
+[[nodiscard]] Contents measure(const QString &files);
+
+// Clears the immutable flag of a file or folder (not of what a folder holds),
+// ignoring any failure.
+void unlock(const QString &path);
+
+// Deletes the item at `path` for good, a folder with everything inside it. A
+// symbolic link is deleted itself and never followed. True when nothing is
+// left at `path`.
+[[nodiscard]] bool removeTree(const QString &path);
+
+// Deletes every entry of `files` but the metadata file, each after clearing
+// its immutable flag, together with its restore entry in `info`; an entry
+// that stays keeps its restore entry. Answers how many entries stayed.
+[[nodiscard]] int emptyEntries(const QString &files, const QString &info,
+                               const std::function<bool(const QString &path)> &remove = removeTree);
+
+} // namespace TrashFolder
