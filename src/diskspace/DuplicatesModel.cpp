@@ -1,13 +1,23 @@
 #include "DuplicatesModel.h"
 
-#include "Locations.h"
+#include "DuplicateFinder.h"
+
+#include <QtConcurrent>
+
+const QStringList DuplicatesModel::protectedFragments = {
+    QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
+    QStringLiteral(".fcpbundle/"), QStringLiteral(".logicx/"), QStringLiteral(".band/"), QStringLiteral("/Caches/")};
 
 DuplicatesModel::DuplicatesModel(QObject *parent)
     : QObject(parent)
+    , m_roots(DuplicateFinder::defaultRoots())
 {
-    const QString home = Locations::home();
-    for (const char *name : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"})
-        m_roots.append(home + QLatin1Char('/') + QLatin1String(name));
+}
+
+DuplicatesModel::~DuplicatesModel()
+{
+    for (QFuture<void> &f : m_running)
+        f.waitForFinished();
 }
 
 void DuplicatesModel::setRoots(const QStringList &roots)
@@ -40,10 +50,98 @@ QVariant DuplicatesModel::lastFreedValue() const
 
 void DuplicatesModel::scan()
 {
-    m_scanning = true;
-    emit scanningChanged();
+    if (!m_scanning) {
+        m_scanning = true;
+        emit scanningChanged();
+    }
     if (m_lastFreed) {
         m_lastFreed.reset();
         emit lastFreedChanged();
+    }
+    const QStringList roots = m_roots;
+    QFuture<QList<DupGroup>> search = QtConcurrent::run([this, roots] {
+        return DuplicateFinder::find(roots, 1'000'000, [this](const QString &text) { report(text); });
+    });
+    search.then(this, [this](QList<DupGroup> found) { apply(std::move(found)); });
+    m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    m_running.append(QFuture<void>(search));
+}
+
+void DuplicatesModel::report(const QString &text)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(m_statusMutex);
+        first = !m_nextStatus.has_value();
+        m_nextStatus = text;
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &DuplicatesModel::showStatus, Qt::QueuedConnection);
+}
+
+void DuplicatesModel::showStatus()
+{
+    QString text;
+    {
+        std::lock_guard lock(m_statusMutex);
+        text = m_nextStatus.value_or(m_status);
+        m_nextStatus.reset();
+    }
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged();
+}
+
+// Each search applies its own result: the one that ends last decides.
+void DuplicatesModel::apply(QList<DupGroup> found)
+{
+    QSet<QString> marks;
+    for (const DupGroup &g : found) {
+        for (qsizetype i = 1; i < g.files.size(); ++i) {
+            const QString &path = g.files.at(i).url;
+            if (std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
+                             [&](const QString &fragment) { return path.contains(fragment); }))
+                marks.insert(path);
+        }
+    }
+    m_marked = std::move(marks);
+    m_groups.reset(std::move(found), &m_marked);
+    emit markedChanged();
+    if (m_scanning) {
+        m_scanning = false;
+        emit scanningChanged();
+    }
+    if (!m_scanned) {
+        m_scanned = true;
+        emit scannedChanged();
+    }
+}
+
+void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
+{
+    if (!m_marked.remove(file.url)) {
+        const auto unmarked = std::count_if(group.files.cbegin(), group.files.cend(),
+                                            [&](const DupFile &f) { return !m_marked.contains(f.url); });
+        if (unmarked < 2)
+            return;
+        m_marked.insert(file.url);
+    }
+    const auto &list = groups();
+    for (qsizetype row = 0; row < list.size(); ++row)
+        if (list.at(row).id == group.id)
+            m_groups.marksChanged(int(row));
+    emit markedChanged();
+}
+
+void DuplicatesModel::toggle(const QString &path, const QString &groupId)
+{
+    const QUuid id(groupId);
+    for (const DupGroup &g : groups()) {
+        if (g.id != id)
+            continue;
+        for (const DupFile &f : g.files)
+            if (f.url == path)
+                return toggle(f, g);
     }
 }
