@@ -1,6 +1,7 @@
 #include "DuplicateFinder.h"
 
 #include "Locations.h"
+#include "Scanner.h"
 #include "Walk.h"
 
 #include <QCryptographicHash>
@@ -169,9 +170,13 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
         std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
-        for (Candidate &c : found)
+        for (Candidate &c : found) {
+            // A placeholder whose data is elsewhere cannot be compared.
+            if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
+                continue;
             if (seen.insert({c.dev, c.ino}).second)
                 all.push_back(std::move(c));
+        }
     }
 
     std::map<qint64, std::vector<const Candidate *>, std::greater<>> bySize;

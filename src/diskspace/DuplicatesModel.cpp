@@ -1,6 +1,9 @@
 #include "DuplicatesModel.h"
 
 #include "DuplicateFinder.h"
+#include "Trash.h"
+
+#include <QFileInfo>
 
 #include <QtConcurrent>
 
@@ -144,4 +147,59 @@ void DuplicatesModel::toggle(const QString &path, const QString &groupId)
             if (f.url == path)
                 return toggle(f, g);
     }
+}
+
+namespace {
+
+// A copy that stays must still be there, as the file the search found.
+bool stillThere(const DupFile &file, qint64 size)
+{
+    const QFileInfo info(file.url);
+    return info.exists() && info.isFile() && !info.isSymLink() && info.size() == size;
+}
+
+} // namespace
+
+void DuplicatesModel::trashMarked()
+{
+    QStringList paths;
+    QHash<QString, qint64> sizeOf;
+    for (const DupGroup &g : groups()) {
+        QStringList marked;
+        bool keeps = false;
+        for (const DupFile &f : g.files) {
+            if (m_marked.contains(f.url))
+                marked.append(f.url);
+            else
+                keeps = keeps || stillThere(f, g.size);
+        }
+        if (!keeps)
+            continue;
+        for (const QString &path : marked)
+            sizeOf.insert(path, g.size);
+        paths += marked;
+    }
+    const Trash::Result result = paths.isEmpty() ? Trash::Result{} : Trash::move(paths);
+    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
+
+    // Only what really went to the Trash counts as freed.
+    qint64 freed = 0;
+    for (const QString &path : moved)
+        freed += sizeOf.value(path);
+    m_lastFreed = freed;
+
+    QList<DupGroup> kept;
+    for (const DupGroup &g : groups()) {
+        DupGroup rest;
+        rest.size = g.size;
+        for (const DupFile &f : g.files)
+            if (!moved.contains(f.url))
+                rest.files.append(f);
+        if (rest.files.size() >= 2)
+            kept.append(std::move(rest));
+    }
+    m_marked.subtract(moved);
+    m_groups.reset(std::move(kept), &m_marked);
+    emit markedChanged();
+    emit lastFreedChanged();
 }

@@ -57,6 +57,9 @@ public:
     // without an unmarked copy.
     void toggle(const DupFile &file, const DupGroup &group);
     Q_INVOKABLE void toggle(const QString &path, const QString &groupId);
+    // Moves the marked copies to the Trash. A group whose unmarked copies
+    // have all gone from the disk since the search keeps its marked ones.
+    Q_INVOKABLE void trashMarked();
 
 signals:
     void rootsChanged();

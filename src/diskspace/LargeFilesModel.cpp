@@ -2,6 +2,7 @@
 
 #include "BigFileScanner.h"
 #include "Locations.h"
+#include "Trash.h"
 
 #include <QtConcurrent>
 
@@ -110,5 +111,23 @@ void LargeFilesModel::toggle(const QString &path)
         m_marked.insert(path);
     m_files.marksChanged({path});
     m_visible.marksChanged({path});
+    emit markedChanged();
+}
+
+void LargeFilesModel::trashMarked()
+{
+    QStringList paths;
+    for (const BigFile &f : files())
+        if (m_marked.contains(f.url))
+            paths.append(f.url);
+    if (paths.isEmpty())
+        return;
+    const Trash::Result result = Trash::move(paths);
+    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
+    if (moved.isEmpty())
+        return;
+    m_files.removePaths(moved);
+    m_visible.removePaths(moved);
+    m_marked.subtract(moved);
     emit markedChanged();
 }

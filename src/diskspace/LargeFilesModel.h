@@ -56,6 +56,9 @@ public:
     Q_INVOKABLE void scan();
     // Ticks or unticks a listed file.
     Q_INVOKABLE void toggle(const QString &path);
+    // Moves the marked files to the Trash, also those the age filter hides;
+    // what really left leaves the list and the marks.
+    Q_INVOKABLE void trashMarked();
 
 signals:
     void minSizeMBChanged();

@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "StorageScanner.h"
+#include "Trash.h"
 #include "Walk.h"
 
 #include <QDir>
@@ -210,7 +211,23 @@ void StorageModel::goTo(int index)
 
 bool StorageModel::moveToTrash(StorageNode *node)
 {
+    // The folded node's location is its whole folder; locked nodes are the
+    // system's. Neither ever moves.
     if (!node || node->isOther() || node->locked())
         return false;
-    return false;
+    if (Trash::trashItem(node->url()))
+        return false;
+    const qint64 size = node->size();
+    if (!m_path.isEmpty() && m_path.last()) {
+        StorageNode *folder = m_path.last();
+        const QList<StorageNode *> children = folder->children();
+        for (StorageNode *c : children)
+            if (c->id() == node->id())
+                folder->removeChild(c);
+    }
+    for (const auto &n : m_path)
+        if (n)
+            n->setSize(n->size() - size);
+    setDisk(m_diskSource(m_rootUrl));
+    return true;
 }
