@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -138,8 +139,9 @@ QString userDir(const QString &home, const QString &config, const char *key, con
         QString dir = m.captured(1);
         dir.replace(QLatin1String("$HOME"), home);
         // A folder turned off in the desktop's settings points at home itself.
-        if (QFileInfo(dir).isAbsolute() && QFileInfo(dir).absoluteFilePath() != QFileInfo(home).absoluteFilePath())
-            return QFileInfo(dir).absoluteFilePath();
+        dir = QDir::cleanPath(dir);
+        if (QDir::isAbsolutePath(dir) && dir != QDir::cleanPath(home))
+            return dir;
     }
     return home + QLatin1Char('/') + QLatin1String(fallback);
 }
