@@ -1,10 +1,12 @@
 #include "DuplicateFinder.h"
 
 #include "Locations.h"
+#include "Scanner.h"
 #include "Walk.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -137,8 +139,9 @@ QString userDir(const QString &home, const QString &config, const char *key, con
         QString dir = m.captured(1);
         dir.replace(QLatin1String("$HOME"), home);
         // A folder turned off in the desktop's settings points at home itself.
-        if (QFileInfo(dir).isAbsolute() && QFileInfo(dir).absoluteFilePath() != QFileInfo(home).absoluteFilePath())
-            return QFileInfo(dir).absoluteFilePath();
+        dir = QDir::cleanPath(dir);
+        if (QDir::isAbsolutePath(dir) && dir != QDir::cleanPath(home))
+            return dir;
     }
     return home + QLatin1Char('/') + QLatin1String(fallback);
 }
@@ -169,9 +172,13 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
         std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
-        for (Candidate &c : found)
+        for (Candidate &c : found) {
+            // A placeholder whose data is elsewhere cannot be compared.
+            if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
+                continue;
             if (seen.insert({c.dev, c.ino}).second)
                 all.push_back(std::move(c));
+        }
     }
 
     std::map<qint64, std::vector<const Candidate *>, std::greater<>> bySize;

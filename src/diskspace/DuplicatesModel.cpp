@@ -1,13 +1,26 @@
 #include "DuplicatesModel.h"
 
-#include "Locations.h"
+#include "DuplicateFinder.h"
+#include "Trash.h"
+
+#include <QFileInfo>
+
+#include <QtConcurrent>
+
+const QStringList DuplicatesModel::protectedFragments = {
+    QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
+    QStringLiteral(".fcpbundle/"), QStringLiteral(".logicx/"), QStringLiteral(".band/"), QStringLiteral("/Caches/")};
 
 DuplicatesModel::DuplicatesModel(QObject *parent)
     : QObject(parent)
+    , m_roots(DuplicateFinder::defaultRoots())
 {
-    const QString home = Locations::home();
-    for (const char *name : {"Desktop", "Documents", "Downloads", "Pictures", "Movies", "Music"})
-        m_roots.append(home + QLatin1Char('/') + QLatin1String(name));
+}
+
+DuplicatesModel::~DuplicatesModel()
+{
+    for (QFuture<void> &f : m_running)
+        f.waitForFinished();
 }
 
 void DuplicatesModel::setRoots(const QStringList &roots)
@@ -40,10 +53,153 @@ QVariant DuplicatesModel::lastFreedValue() const
 
 void DuplicatesModel::scan()
 {
-    m_scanning = true;
-    emit scanningChanged();
+    if (!m_scanning) {
+        m_scanning = true;
+        emit scanningChanged();
+    }
     if (m_lastFreed) {
         m_lastFreed.reset();
         emit lastFreedChanged();
     }
+    const QStringList roots = m_roots;
+    QFuture<QList<DupGroup>> search = QtConcurrent::run([this, roots] {
+        return DuplicateFinder::find(roots, 1'000'000, [this](const QString &text) { report(text); });
+    });
+    search.then(this, [this](QList<DupGroup> found) { apply(std::move(found)); });
+    m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    m_running.append(QFuture<void>(search));
+}
+
+void DuplicatesModel::report(const QString &text)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(m_statusMutex);
+        first = !m_nextStatus.has_value();
+        m_nextStatus = text;
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &DuplicatesModel::showStatus, Qt::QueuedConnection);
+}
+
+void DuplicatesModel::showStatus()
+{
+    QString text;
+    {
+        std::lock_guard lock(m_statusMutex);
+        text = m_nextStatus.value_or(m_status);
+        m_nextStatus.reset();
+    }
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged();
+}
+
+// Each search applies its own result: the one that ends last decides.
+void DuplicatesModel::apply(QList<DupGroup> found)
+{
+    QSet<QString> marks;
+    for (const DupGroup &g : found) {
+        for (qsizetype i = 1; i < g.files.size(); ++i) {
+            const QString &path = g.files.at(i).url;
+            if (std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
+                             [&](const QString &fragment) { return path.contains(fragment); }))
+                marks.insert(path);
+        }
+    }
+    m_marked = std::move(marks);
+    m_groups.reset(std::move(found), &m_marked);
+    emit markedChanged();
+    if (m_scanning) {
+        m_scanning = false;
+        emit scanningChanged();
+    }
+    if (!m_scanned) {
+        m_scanned = true;
+        emit scannedChanged();
+    }
+}
+
+void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
+{
+    if (!m_marked.remove(file.url)) {
+        const auto unmarked = std::count_if(group.files.cbegin(), group.files.cend(),
+                                            [&](const DupFile &f) { return !m_marked.contains(f.url); });
+        if (unmarked < 2)
+            return;
+        m_marked.insert(file.url);
+    }
+    const auto &list = groups();
+    for (qsizetype row = 0; row < list.size(); ++row)
+        if (list.at(row).id == group.id)
+            m_groups.marksChanged(int(row));
+    emit markedChanged();
+}
+
+void DuplicatesModel::toggle(const QString &path, const QString &groupId)
+{
+    const QUuid id(groupId);
+    for (const DupGroup &g : groups()) {
+        if (g.id != id)
+            continue;
+        for (const DupFile &f : g.files)
+            if (f.url == path)
+                return toggle(f, g);
+    }
+}
+
+namespace {
+
+// A copy that stays must still be there, as the file the search found.
+bool stillThere(const DupFile &file, qint64 size)
+{
+    const QFileInfo info(file.url);
+    return info.exists() && info.isFile() && !info.isSymLink() && info.size() == size;
+}
+
+} // namespace
+
+void DuplicatesModel::trashMarked()
+{
+    QStringList paths;
+    QHash<QString, qint64> sizeOf;
+    for (const DupGroup &g : groups()) {
+        QStringList marked;
+        bool keeps = false;
+        for (const DupFile &f : g.files) {
+            if (m_marked.contains(f.url))
+                marked.append(f.url);
+            else
+                keeps = keeps || stillThere(f, g.size);
+        }
+        if (!keeps)
+            continue;
+        for (const QString &path : marked)
+            sizeOf.insert(path, g.size);
+        paths += marked;
+    }
+    const Trash::Result result = paths.isEmpty() ? Trash::Result{} : Trash::move(paths);
+    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
+
+    // Only what really went to the Trash counts as freed.
+    qint64 freed = 0;
+    for (const QString &path : moved)
+        freed += sizeOf.value(path);
+    m_lastFreed = freed;
+
+    QList<DupGroup> kept;
+    for (const DupGroup &g : groups()) {
+        DupGroup rest;
+        rest.size = g.size;
+        for (const DupFile &f : g.files)
+            if (!moved.contains(f.url))
+                rest.files.append(f);
+        if (rest.files.size() >= 2)
+            kept.append(std::move(rest));
+    }
+    m_marked.subtract(moved);
+    m_groups.reset(std::move(kept), &m_marked);
+    emit markedChanged();
+    emit lastFreedChanged();
 }

@@ -3,11 +3,13 @@
 #include "DupGroup.h"
 #include "DupGroupList.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <mutex>
 #include <optional>
 
 // The duplicates page's state: the folders searched, the groups found, the
@@ -27,7 +29,12 @@ class DuplicatesModel : public QObject
     Q_PROPERTY(QVariant lastFreed READ lastFreedValue NOTIFY lastFreedChanged)
 
 public:
+    // Copies under these are never marked by default.
+    static const QStringList protectedFragments;
+
     explicit DuplicatesModel(QObject *parent = nullptr);
+    // Waits for the search still running.
+    ~DuplicatesModel() override;
     Q_DISABLE_COPY_MOVE(DuplicatesModel)
 
     QStringList roots() const { return m_roots; }
@@ -46,6 +53,13 @@ public:
 
     // Starts a search of `roots`; the result arrives later.
     Q_INVOKABLE void scan();
+    // Flips a copy's mark; marking is refused when it would leave its group
+    // without an unmarked copy.
+    void toggle(const DupFile &file, const DupGroup &group);
+    Q_INVOKABLE void toggle(const QString &path, const QString &groupId);
+    // Moves the marked copies to the Trash. A group whose unmarked copies
+    // have all gone from the disk since the search keeps its marked ones.
+    Q_INVOKABLE void trashMarked();
 
 signals:
     void rootsChanged();
@@ -56,6 +70,10 @@ signals:
     void lastFreedChanged();
 
 private:
+    void apply(QList<DupGroup> groups);
+    void report(const QString &text);
+    void showStatus();
+
     QStringList m_roots;
     DupGroupList m_groups;
     bool m_scanning = false;
@@ -63,4 +81,9 @@ private:
     QString m_status;
     QSet<QString> m_marked;
     std::optional<qint64> m_lastFreed;
+    QList<QFuture<void>> m_running;
+    // Progress texts come faster than the window draws: only the latest
+    // waits here, and one queued call shows it.
+    std::mutex m_statusMutex;
+    std::optional<QString> m_nextStatus;
 };

@@ -1,8 +1,20 @@
 #include "LargeFilesModel.h"
 
+#include "BigFileScanner.h"
+#include "Locations.h"
+#include "Trash.h"
+
+#include <QtConcurrent>
+
 LargeFilesModel::LargeFilesModel(QObject *parent)
     : QObject(parent)
 {
+}
+
+LargeFilesModel::~LargeFilesModel()
+{
+    for (QFuture<void> &f : m_running)
+        f.waitForFinished();
 }
 
 void LargeFilesModel::setMinSizeMB(int mb)
@@ -19,6 +31,7 @@ void LargeFilesModel::setAge(Age age)
         return;
     m_age = age;
     emit ageChanged();
+    refreshVisible();
 }
 
 QStringList LargeFilesModel::markedList() const
@@ -35,8 +48,86 @@ qint64 LargeFilesModel::markedSize() const
     return sum;
 }
 
+QList<BigFile> LargeFilesModel::visibleFiles() const
+{
+    if (m_age == Age::Any)
+        return files();
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-qint64(m_age) * 86'400);
+    QList<BigFile> out;
+    for (const BigFile &f : files()) {
+        // Never opened counts as opened long ago.
+        if (!f.lastOpened || *f.lastOpened < cutoff)
+            out.append(f);
+    }
+    return out;
+}
+
+void LargeFilesModel::refreshVisible()
+{
+    m_visible.reset(visibleFiles(), &m_marked);
+}
+
 void LargeFilesModel::scan()
 {
-    m_scanning = true;
-    emit scanningChanged();
+    if (!m_scanning) {
+        m_scanning = true;
+        emit scanningChanged();
+    }
+    if (!m_marked.isEmpty()) {
+        const QSet<QString> was = std::exchange(m_marked, {});
+        m_files.marksChanged(was);
+        m_visible.marksChanged(was);
+        emit markedChanged();
+    }
+    const qint64 minSize = qint64(m_minSizeMB) * 1'000'000;
+    const QString home = Locations::home();
+    m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    QFuture<QList<BigFile>> walk = QtConcurrent::run([minSize, home] { return BigFileScanner::scan(minSize, home); });
+    walk.then(this, [this](QList<BigFile> found) { apply(std::move(found)); });
+    m_running.append(QFuture<void>(walk));
+}
+
+// Each walk applies its own result: the one that ends last decides the list.
+void LargeFilesModel::apply(QList<BigFile> found)
+{
+    m_files.reset(std::move(found), &m_marked);
+    refreshVisible();
+    if (m_scanning) {
+        m_scanning = false;
+        emit scanningChanged();
+    }
+    if (!m_scanned) {
+        m_scanned = true;
+        emit scannedChanged();
+    }
+}
+
+void LargeFilesModel::toggle(const QString &path)
+{
+    const auto &list = files();
+    if (std::none_of(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.url == path; }))
+        return;
+    if (!m_marked.remove(path))
+        m_marked.insert(path);
+    m_files.marksChanged({path});
+    m_visible.marksChanged({path});
+    emit markedChanged();
+}
+
+void LargeFilesModel::trashMarked()
+{
+    QStringList paths;
+    for (const BigFile &f : files())
+        if (m_marked.contains(f.url))
+            paths.append(f.url);
+    if (paths.isEmpty())
+        return;
+    const Trash::Result result = Trash::move(paths);
+    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
+    if (moved.isEmpty())
+        return;
+    m_files.removePaths(moved);
+    m_visible.removePaths(moved);
+    m_marked.subtract(moved);
+    emit markedChanged();
 }

@@ -3,6 +3,7 @@
 #include "BigFile.h"
 #include "BigFileList.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -31,6 +32,8 @@ public:
     Q_ENUM(Age)
 
     explicit LargeFilesModel(QObject *parent = nullptr);
+    // Waits for the walks still running.
+    ~LargeFilesModel() override;
     Q_DISABLE_COPY_MOVE(LargeFilesModel)
 
     int minSizeMB() const { return m_minSizeMB; }
@@ -46,9 +49,16 @@ public:
     QStringList markedList() const;
     int markedCount() const { return int(m_marked.size()); }
     qint64 markedSize() const;
+    // The files that pass the age filter, against the clock of this moment.
+    QList<BigFile> visibleFiles() const;
 
     // Starts a walk of the home folder with the current threshold.
     Q_INVOKABLE void scan();
+    // Ticks or unticks a listed file.
+    Q_INVOKABLE void toggle(const QString &path);
+    // Moves the marked files to the Trash, also those the age filter hides;
+    // what really left leaves the list and the marks.
+    Q_INVOKABLE void trashMarked();
 
 signals:
     void minSizeMBChanged();
@@ -58,6 +68,9 @@ signals:
     void markedChanged();
 
 private:
+    void apply(QList<BigFile> files);
+    void refreshVisible();
+
     int m_minSizeMB = 100;
     Age m_age = Age::Any;
     BigFileList m_files;
@@ -65,4 +78,5 @@ private:
     bool m_scanning = false;
     bool m_scanned = false;
     QSet<QString> m_marked;
+    QList<QFuture<void>> m_running;
 };

@@ -3,17 +3,22 @@
 #include "DiskInfo.h"
 #include "StorageNode.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 // The disk map: measures one folder (the home folder unless another was
 // chosen), fills the tree as each top-level item finishes, and keeps the
-// folder opened inside it.
+// folder opened inside it. A newer scan overtakes an older one.
 class StorageModel : public QObject
 {
     Q_OBJECT
@@ -26,7 +31,12 @@ class StorageModel : public QObject
     Q_PROPERTY(QVariant disk READ diskValue NOTIFY diskChanged)
 
 public:
+    static inline const QString outsideName = QStringLiteral("Fora da sua pasta");
+    static inline const QString hiddenName = QStringLiteral("Snapshots e itens protegidos");
+
     explicit StorageModel(QObject *parent = nullptr);
+    // Waits for the measurements still running.
+    ~StorageModel() override;
     Q_DISABLE_COPY_MOVE(StorageModel)
 
     QString rootUrl() const { return m_rootUrl; }
@@ -38,8 +48,18 @@ public:
     QVariant diskValue() const;
 
     // Measures `folder` (a path or a file URL), or the folder measured last
-    // when empty. A newer scan overtakes an older one.
+    // when empty.
     Q_INVOKABLE void scan(const QString &folder = {});
+    // Enters a folder node that has children.
+    Q_INVOKABLE void open(StorageNode *node);
+    // Goes back to the breadcrumb at `index` (0 is the root).
+    Q_INVOKABLE void goTo(int index);
+    // Moves one child of the current folder to the Trash; false when it is
+    // locked, the folded small-files node, or the move was refused.
+    Q_INVOKABLE bool moveToTrash(StorageNode *node);
+
+    // Test seam: where the volume totals come from.
+    void setDiskSource(std::function<std::optional<DiskInfo>(const QString &)> source);
 
 signals:
     void rootUrlChanged();
@@ -49,10 +69,33 @@ signals:
     void diskChanged();
 
 private:
+    struct Delivery
+    {
+        StorageNode *node;
+        QString name;
+        int generation;
+        bool outside;
+    };
+
+    void deliver(Delivery delivery);
+    void drain();
+    void add(StorageNode *node, const QString &name, int generation, bool outside);
+    static void insert(StorageNode *node, StorageNode *parent);
+    void addHiddenSpace();
+    void setDisk(std::optional<DiskInfo> disk);
+
     QString m_rootUrl;
     QPointer<StorageNode> m_root;
     QList<QPointer<StorageNode>> m_path;
     QStringList m_pending;
     std::optional<DiskInfo> m_disk;
     int m_generation = 0;
+    // The outside-home node of this generation, known by reference: a folder
+    // of the user's that happens to bear the same name is not it.
+    QPointer<StorageNode> m_outside;
+    std::function<std::optional<DiskInfo>(const QString &)> m_diskSource;
+
+    std::mutex m_inboxMutex;
+    std::vector<Delivery> m_inbox;
+    QList<QFuture<void>> m_running;
 };

@@ -1,12 +1,16 @@
 #include "StorageScanner.h"
 
 #include "Locations.h"
+#include "Scanner.h"
+#include "Trash.h"
 #include "Walk.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <atomic>
@@ -201,7 +205,7 @@ void measure(const QStringList &paths, bool sameDeviceAsParent, const NodeCallba
     std::vector<std::unique_ptr<Item>> items;
     for (const QString &path : paths) {
         struct statx st {};
-        if (!Walk::status(path, st, STATX_BLOCKS) || Walk::isLink(st)) {
+        if (Scanner::isDataless(path) || !Walk::status(path, st, STATX_BLOCKS) || Walk::isLink(st)) {
             onNode(path, nullptr);
             continue;
         }
@@ -245,6 +249,32 @@ StorageNode *build(const QString &path)
     return result;
 }
 
+qint64 volumeUsed(const QString &path)
+{
+    const QByteArray out = Trash::run(QStringLiteral("/usr/sbin/diskutil"),
+                                      {QStringLiteral("info"), QStringLiteral("-plist"), path})
+                               .toUtf8();
+    plist_t root = nullptr;
+    plist_from_memory(out.constData(), uint32_t(out.size()), &root);
+    if (!root)
+        return 0;
+    qint64 used = 0;
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        plist_t value = plist_dict_get_item(root, "CapacityInUse");
+        if (value && plist_get_node_type(value) == PLIST_UINT) {
+            uint64_t n = 0;
+            plist_get_uint_val(value, &n);
+            used = qint64(n);
+        } else if (value && plist_get_node_type(value) == PLIST_REAL) {
+            double d = 0;
+            plist_get_real_val(value, &d);
+            used = qint64(d);
+        }
+    }
+    plist_free(root);
+    return used;
+}
+
 StorageNode *outsideHome()
 {
     struct Row
@@ -266,6 +296,27 @@ StorageNode *outsideHome()
         node->setLocked(true);
         if (row.note)
             node->setNote(QString::fromUtf8(row.note));
+        children.append(node);
+    }
+    struct Volume
+    {
+        const char *path;
+        const char *name;
+        const char *note;
+    };
+    static const Volume volumes[] = {
+        {"/", "macOS (sistema)", "O próprio macOS. Não dá pra mexer."},
+        {"/System/Volumes/Preboot", "Atualização e inicialização",
+         "Cresce quando tem atualização do macOS baixada. Instale e reinicie pra liberar."},
+        {"/System/Volumes/VM", "Memória virtual", "Swap do macOS. Diminui ao reiniciar."},
+    };
+    for (const Volume &v : volumes) {
+        const qint64 used = volumeUsed(QString::fromUtf8(v.path));
+        if (used < 1)
+            continue;
+        auto *node = new StorageNode(QString::fromUtf8(v.path), QString::fromUtf8(v.name), false, false, used);
+        node->setLocked(true);
+        node->setNote(QString::fromUtf8(v.note));
         children.append(node);
     }
     std::stable_sort(children.begin(), children.end(),

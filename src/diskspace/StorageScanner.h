@@ -31,4 +31,8 @@ void scan(const QStringList &paths, const NodeCallback &onNode);
 // walked, the system volumes as the disk tool reports them. Blocking.
 [[nodiscard]] StorageNode *outsideHome();
 
+// Bytes in use on a system volume, as the disk tool reports them; 0 when it
+// cannot tell.
+[[nodiscard]] qint64 volumeUsed(const QString &path);
+
 } // namespace StorageScanner

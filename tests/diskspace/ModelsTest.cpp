@@ -1,10 +1,55 @@
 #include "DuplicatesModel.h"
+#include "Fixture.h"
 #include "LargeFilesModel.h"
+#include "Locations.h"
 #include "StorageModel.h"
 #include "TempHome.h"
+#include "Trash.h"
 
 #include <QAbstractItemModelTester>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+using Fixture::allocate;
+using Fixture::content;
+using Fixture::write;
+
+namespace {
+
+QStringList fileNames(const QList<BigFile> &files)
+{
+    QStringList out;
+    for (const BigFile &f : files)
+        out.append(QFileInfo(f.url).fileName());
+    return out;
+}
+
+// A recently-used record that dates each file so many days back.
+void recordUse(const TempHome &home, const QList<std::pair<QString, int>> &daysAgo)
+{
+    QString xml = "<?xml version=\"1.0\"?><xbel version=\"1.0\">";
+    for (const auto &[path, days] : daysAgo) {
+        const QString when = QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODateWithMs);
+        xml += QString("<bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\"/>")
+                   .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), when);
+    }
+    write(home.path() + "/.local/share/recently-used.xbel", (xml + "</xbel>").toUtf8());
+}
+
+// A Trash that refuses one path and takes every other into the test's Trash.
+void refuseOnly(const QString &refused)
+{
+    Trash::setItemMover([refused](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path == refused)
+            return Trash::MoveError{EACCES};
+        QDir().mkpath(Locations::trashFiles());
+        if (!QFile::rename(path, Locations::trashFiles() + "/" + QFileInfo(path).fileName()))
+            return Trash::MoveError{EIO};
+        return std::nullopt;
+    });
+}
+
+} // namespace
 
 TEST(Models, StartEmptyAndIdle)
 {
@@ -14,24 +59,140 @@ TEST(Models, StartEmptyAndIdle)
     EXPECT_EQ(storage.root(), nullptr);
     EXPECT_TRUE(storage.path().isEmpty());
     EXPECT_TRUE(storage.pending().isEmpty());
-    EXPECT_FALSE(storage.diskValue().isValid());
 
     DuplicatesModel dups;
-    QAbstractItemModelTester groupsTester(dups.groupList());
     EXPECT_EQ(dups.roots(), QStringList({home.path() + "/Desktop", home.path() + "/Documents",
                                          home.path() + "/Downloads", home.path() + "/Pictures",
                                          home.path() + "/Movies", home.path() + "/Music"}));
     EXPECT_FALSE(dups.scanning());
     EXPECT_FALSE(dups.scanned());
-    EXPECT_EQ(dups.groupList()->count(), 0);
     EXPECT_FALSE(dups.lastFreedValue().isValid());
 
     LargeFilesModel large;
-    QAbstractItemModelTester filesTester(large.fileList());
     EXPECT_EQ(large.minSizeMB(), 100);
     EXPECT_EQ(large.age(), LargeFilesModel::Age::Any);
-    EXPECT_EQ(large.fileList()->count(), 0);
     EXPECT_FALSE(large.scanning());
     EXPECT_FALSE(large.scanned());
-    EXPECT_TRUE(large.marked().isEmpty());
+}
+
+TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
+{
+    TempHome home;
+    const QString h = home.path();
+    LargeFilesModel model;
+    QAbstractItemModelTester filesTester(model.fileList());
+    QAbstractItemModelTester visibleTester(model.visibleList());
+    model.setMinSizeMB(1);
+    for (const char *n : {"recente", "duzentos", "quatrocentos", "recusado"})
+        allocate(h + "/Documents/" + n, 2'000'000);
+    recordUse(home, {{h + "/Documents/recente", 2}, {h + "/Documents/duzentos", 200},
+                     {h + "/Documents/quatrocentos", 400}, {h + "/Documents/recusado", 500}});
+
+    model.scan();
+    EXPECT_TRUE(model.scanning());
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    EXPECT_FALSE(model.scanning());
+    ASSERT_EQ(model.files().size(), 4);
+    model.setAge(LargeFilesModel::Age::SixMonths);
+    EXPECT_EQ(fileNames(model.visibleFiles()), QStringList({"duzentos", "quatrocentos", "recusado"}));
+    model.setAge(LargeFilesModel::Age::Year);
+    EXPECT_EQ(fileNames(model.visibleFiles()), QStringList({"quatrocentos", "recusado"}));
+    EXPECT_EQ(model.visibleList()->count(), 2);
+
+    // Marks survive the filter; a file the Trash refuses stays listed and marked.
+    model.toggle(h + "/Documents/recente");
+    model.toggle(h + "/Documents/recusado");
+    model.toggle(h + "/nao-listado");
+    EXPECT_EQ(model.markedCount(), 2);
+    EXPECT_EQ(model.markedSize(), model.files().at(0).size * 2);
+    refuseOnly(h + "/Documents/recusado");
+    model.trashMarked();
+    Trash::setItemMover({});
+    EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
+    EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
+    EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
+
+    // A new scan clears the marks at once and keeps the old list meanwhile.
+    model.scan();
+    EXPECT_TRUE(model.marked().isEmpty());
+    EXPECT_EQ(model.files().size(), 3);
+    ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
+}
+
+TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
+{
+    TempHome home;
+    const QString h = home.path();
+    const QByteArray photo = content(1'200'000, 1);
+    write(h + "/Fotos/x.jpg", photo);
+    QThread::msleep(15);
+    write(h + "/Library/Application Support/App/x.jpg", photo);
+    QThread::msleep(15);
+    write(h + "/Desktop/x.jpg", photo);
+    write(h + "/Fotos/so-protegido.bin", content(2'000'000, 2));
+    QThread::msleep(15);
+    write(h + "/Library/Application Support/App/so-protegido.bin", content(2'000'000, 2));
+
+    DuplicatesModel model;
+    QAbstractItemModelTester tester(model.groupList());
+    model.setRoots({h + "/Fotos", h + "/Library/Application Support", h + "/Desktop"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    EXPECT_FALSE(model.scanning());
+    EXPECT_TRUE(model.status().startsWith("Comparando"));
+    ASSERT_EQ(model.groups().size(), 2);
+    EXPECT_EQ(model.marked(), QSet<QString>({h + "/Desktop/x.jpg"}));
+    EXPECT_EQ(model.markedSize(), 1'200'000);
+}
+
+TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
+{
+    TempHome home;
+    const QString h = home.path();
+    for (const char *n : {"a", "b", "c"})
+        write(h + "/Docs/tres-" + n, content(1'000'000, 3));
+    for (const char *n : {"a", "b"})
+        write(h + "/Docs/dois-" + n, content(3'000'000, 4));
+    DuplicatesModel model;
+    model.setRoots({h + "/Docs"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    ASSERT_EQ(model.groups().size(), 2);
+    const DupGroup pair = model.groups().at(0);
+    const DupGroup three = model.groups().at(1);
+    ASSERT_EQ(three.files.size(), 3);
+
+    // Three copies, two marked: the third cannot be marked, a marked one unmarks.
+    model.toggle(three.files.at(0), three);
+    EXPECT_FALSE(model.marked().contains(three.files.at(0).url));
+    model.toggle(three.files.at(1), three);
+    EXPECT_FALSE(model.marked().contains(three.files.at(1).url));
+    model.toggle(three.files.at(1), three);
+    EXPECT_TRUE(model.marked().contains(three.files.at(1).url));
+    // Two copies, one marked: the other stays.
+    model.toggle(pair.files.at(0).url, pair.id.toString());
+    EXPECT_FALSE(model.marked().contains(pair.files.at(0).url));
+    EXPECT_EQ(model.markedSize(), 3'000'000 + 2 * 1'000'000);
+
+    // One copy refused by the Trash: it stays marked and is not counted freed.
+    refuseOnly(three.files.at(2).url);
+    model.trashMarked();
+    Trash::setItemMover({});
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 3'000'000 + 1'000'000);
+    ASSERT_EQ(model.groups().size(), 1);
+    EXPECT_NE(model.groups().at(0).id, three.id);
+    EXPECT_EQ(model.groups().at(0).files.size(), 2);
+    EXPECT_EQ(model.marked(), QSet<QString>({three.files.at(2).url}));
+
+    // The kept copy vanished behind our back: its marked copy must stay.
+    QFile::remove(three.files.at(0).url);
+    refuseOnly({});
+    model.trashMarked();
+    Trash::setItemMover({});
+    EXPECT_TRUE(QFile::exists(three.files.at(2).url));
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
+
+    model.scan();
+    EXPECT_FALSE(model.lastFreedValue().isValid());
+    ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
 }

@@ -1,0 +1,141 @@
+#include "DuplicateFinder.h"
+#include "Fixture.h"
+#include "TempHome.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using Fixture::content;
+using Fixture::write;
+
+namespace {
+
+constexpr qint64 mib = 1'048'576;
+
+// Each group as the set of its file names, for comparing regardless of order.
+QList<QSet<QString>> nameSets(const QList<DupGroup> &groups)
+{
+    QList<QSet<QString>> out;
+    for (const DupGroup &g : groups) {
+        QSet<QString> names;
+        for (const DupFile &f : g.files)
+            names.insert(QFileInfo(f.url).fileName());
+        out.append(names);
+    }
+    return out;
+}
+
+QList<DupGroup> find(const QStringList &roots, QStringList *texts = nullptr)
+{
+    return DuplicateFinder::find(roots, 1'000'000, [&](const QString &t) {
+        if (texts)
+            texts->append(t);
+    });
+}
+
+} // namespace
+
+TEST(DuplicateFinder, GroupsOnlyIdenticalContent)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    // Below and at the minimum size.
+    write(r + "/menor-a", content(999'999, 1));
+    write(r + "/menor-b", content(999'999, 1));
+    write(r + "/limite-a", content(1'000'000, 2));
+    write(r + "/limite-b", content(1'000'000, 2));
+    // Same size, different inside the first MiB, or only after it.
+    QByteArray base = content(3 * mib, 3);
+    write(r + "/cabeca-a", base);
+    QByteArray head = base;
+    head[10] = char(head[10] ^ 1);
+    write(r + "/cabeca-b", head);
+    QByteArray tail = base;
+    tail[2 * mib] = char(tail[2 * mib] ^ 1);
+    write(r + "/cauda-b", tail);
+    write(r + "/cauda-c", base);
+    // A link to a copy is not a copy; a hard link is the same file.
+    QFile::link(r + "/cauda-c", r + "/atalho");
+    write(r + "/dura", content(2 * mib, 4));
+    ::link(QFile::encodeName(r + "/dura").constData(), QFile::encodeName(r + "/dura-link").constData());
+    // Left out: hidden folders and packages.
+    write(r + "/.oculta/limite-c", content(1'000'000, 2));
+    write(r + "/Foto.photoslibrary/limite-d", content(1'000'000, 2));
+
+    const auto groups = find({r, r});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"cabeca-a", "cauda-c"}, {"limite-a", "limite-b"}}));
+    EXPECT_EQ(groups.at(0).size, 3 * mib);
+    EXPECT_EQ(groups.at(1).wasted(), 1'000'000);
+}
+
+TEST(DuplicateFinder, OrdersByWasteAndCopiesByCreation)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    for (const char *n : {"tres-a", "tres-b", "tres-c"})
+        Fixture::sparse(r + "/" + n, 5'000'000);
+    write(r + "/par-z", content(12'000'000, 5));
+    QThread::msleep(20);
+    write(r + "/par-a", content(12'000'000, 5));
+    const auto groups = find({r});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0).wasted(), 12'000'000);
+    EXPECT_EQ(groups.at(1).wasted(), 10'000'000);
+    // Oldest first, whatever the names say.
+    ASSERT_TRUE(groups.at(0).files.at(0).created);
+    EXPECT_EQ(QFileInfo(groups.at(0).files.at(0).url).fileName(), "par-z");
+}
+
+TEST(DuplicateFinder, ProgressTextsInOrder)
+{
+    TempHome home;
+    QStringList texts;
+    EXPECT_TRUE(find({}, &texts).isEmpty());
+    EXPECT_TRUE(texts.isEmpty());
+
+    const QString a = home.mkdir("Fotos");
+    write(a + "/x1", content(1'500'000, 7));
+    write(a + "/x2", content(1'500'000, 8));
+    write(a + "/y1", content(2'500'000, 9));
+    write(a + "/y2", content(2'500'000, 10));
+    EXPECT_TRUE(find({a, home.path() + "/Nada"}, &texts).isEmpty());
+    EXPECT_EQ(texts, QStringList({"Listando Fotos…", "Listando Nada…", "Comparando 1 de 2…", "Comparando 2 de 2…"}));
+}
+
+TEST(DuplicateFinder, HomeLibraryIsLeftOutUnlessItIsTheRoot)
+{
+    TempHome home;
+    write(home.path() + "/Library/Application Support/a", content(1'000'000, 11));
+    write(home.path() + "/Library/Application Support/b", content(1'000'000, 11));
+    EXPECT_TRUE(find({home.path()}).isEmpty());
+    EXPECT_EQ(find({home.path() + "/Library"}).size(), 1);
+}
+
+// Two files that share a prefix and then cannot be read to their listed end
+// must not be taken for copies.
+TEST(DuplicateFinder, AFileNotReadWholeJoinsNoGroup)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    write(r + "/a", content(3 * mib, 12) + content(mib, 13));
+    write(r + "/b", content(3 * mib, 12) + content(mib, 14));
+    const auto groups = DuplicateFinder::find({r}, 1'000'000, [&](const QString &text) {
+        // Between the listing and the reading both lose their different tails.
+        if (text.startsWith("Comparando")) {
+            QFile::resize(r + "/a", 3 * mib);
+            QFile::resize(r + "/b", 3 * mib);
+        }
+    });
+    EXPECT_TRUE(groups.isEmpty());
+}
+
+TEST(DuplicateFinder, DefaultRootsFollowTheDesktopFolders)
+{
+    TempHome home;
+    write(home.path() + "/.config/user-dirs.dirs",
+          "XDG_DESKTOP_DIR=\"$HOME/Área de trabalho\"\nXDG_VIDEOS_DIR=\"$HOME/Vídeos\"\nXDG_MUSIC_DIR=\"$HOME/\"\n");
+    EXPECT_EQ(DuplicateFinder::defaultRoots(),
+              QStringList({home.path() + "/Área de trabalho", home.path() + "/Documents", home.path() + "/Downloads",
+                           home.path() + "/Pictures", home.path() + "/Vídeos", home.path() + "/Music"}));
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Small helpers to lay out fixture trees with real allocated sizes.
+namespace Fixture {
+
+inline void makeParent(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+}
+
+// A file whose blocks are really allocated (no data written, so it is quick).
+inline QString allocate(const QString &path, qint64 bytes)
+{
+    makeParent(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        if (bytes > 0)
+            posix_fallocate(fd, 0, bytes);
+        ::close(fd);
+    }
+    return path;
+}
+
+// A file of `bytes` logical bytes with no blocks behind it.
+inline QString sparse(const QString &path, qint64 bytes)
+{
+    makeParent(path);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.resize(bytes);
+    return path;
+}
+
+inline QString write(const QString &path, const QByteArray &content)
+{
+    makeParent(path);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
+}
+
+// Bytes the disk gives the item, as the engines count them.
+inline qint64 allocated(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+// Content that differs with `seed`, so copies are made on purpose only.
+inline QByteArray content(qint64 bytes, int seed)
+{
+    QByteArray b(bytes, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(seed) * 747796405u;
+    for (qint64 i = 0; i < bytes; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b[i] = char(x);
+    }
+    return b;
+}
+
+// Runs the event loop until `done` holds or the time is up.
+template <typename F>
+bool waitUntil(F done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace Fixture
+
+// Readable failure messages for Qt strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+QT_END_NAMESPACE

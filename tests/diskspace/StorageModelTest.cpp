@@ -1,0 +1,182 @@
+#include "Fixture.h"
+#include "Locations.h"
+#include "StorageModel.h"
+#include "TempHome.h"
+#include "Trash.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using Fixture::allocate;
+
+namespace {
+
+constexpr qint64 mib = 1'048'576;
+
+QStringList names(const StorageNode *node)
+{
+    QStringList out;
+    for (const StorageNode *c : node->children())
+        out.append(c->name());
+    return out;
+}
+
+StorageNode *child(const StorageNode *node, const QString &name)
+{
+    for (StorageNode *c : node->children())
+        if (c->name() == name)
+            return c;
+    return nullptr;
+}
+
+// A home with two folders and a file, and a small system beside it.
+struct MapFixture
+{
+    TempHome home;
+    QTemporaryDir system;
+    MapFixture()
+    {
+        Locations::setSystemRoot(system.path());
+        allocate(system.path() + "/opt/pacote", 30 * mib);
+        allocate(home.path() + "/Videos/filme", 60 * mib);
+        allocate(home.path() + "/.cache/lixo", 25 * mib);
+        allocate(home.path() + "/nota.txt", 4096);
+    }
+    bool measured(const StorageModel &m) { return Fixture::waitUntil([&] { return m.pending().isEmpty(); }); }
+};
+
+} // namespace
+
+TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
+{
+    MapFixture f;
+    StorageModel model;
+    model.setDiskSource([](const QString &) { return std::nullopt; });
+    model.scan(f.home.path() + "/./");
+    QStringList pending = model.pending();
+    EXPECT_EQ(pending.takeLast(), StorageModel::outsideName);
+    pending.sort();
+    EXPECT_EQ(pending, QStringList({".cache", "Videos", "nota.txt"}));
+    ASSERT_TRUE(model.root());
+    EXPECT_EQ(model.path(), QList<StorageNode *>({model.root()}));
+
+    ASSERT_TRUE(f.measured(model));
+    EXPECT_EQ(names(model.root()), QStringList({"Videos", StorageModel::outsideName, ".cache", "nota.txt"}));
+    qint64 sum = 0;
+    for (const StorageNode *c : model.root()->children())
+        sum += c->size();
+    EXPECT_EQ(model.root()->size(), sum);
+    EXPECT_TRUE(child(model.root(), StorageModel::outsideName)->locked());
+
+    // Any other folder: no outside-home measurement.
+    model.scan(f.home.path() + "/Videos");
+    EXPECT_EQ(model.pending(), QStringList({"filme"}));
+    ASSERT_TRUE(f.measured(model));
+    EXPECT_EQ(names(model.root()), QStringList({"filme"}));
+}
+
+TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
+{
+    MapFixture f;
+    for (int i = 0; i < 200; ++i)
+        allocate(f.home.path() + QString("/Videos/muitos/%1").arg(i), 4096);
+    StorageModel model;
+    model.scan(f.home.path());
+    model.scan(f.system.path());
+    EXPECT_EQ(model.pending(), QStringList({"opt"}));
+    ASSERT_TRUE(f.measured(model));
+    // Let the first scan's late results arrive: they must change nothing.
+    Fixture::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(names(model.root()), QStringList({"opt"}));
+    EXPECT_EQ(model.root()->size(), Fixture::allocated(f.system.path() + "/opt/pacote"));
+}
+
+TEST(StorageModel, HiddenSpaceGoesIntoTheOutsideNodeAboveOneGigabyte)
+{
+    MapFixture f;
+    // A folder of the user's with the outside node's name must not receive it.
+    allocate(f.home.path() + "/Fora da sua pasta/meu", 90 * mib);
+    StorageModel model;
+    qint64 used = 0;
+    model.setDiskSource([&](const QString &) { return DiskInfo{used, 0}; });
+    model.scan();
+    ASSERT_TRUE(f.measured(model));
+    const qint64 measured = model.root()->size();
+
+    for (const qint64 extra : {qint64(1'000'000'000), qint64(1'000'000'001)}) {
+        used = measured + extra;
+        model.scan();
+        ASSERT_TRUE(f.measured(model));
+        StorageNode *outside = nullptr;
+        for (StorageNode *c : model.root()->children())
+            if (c->name() == StorageModel::outsideName && c->locked())
+                outside = c;
+        ASSERT_TRUE(outside);
+        StorageNode *mine = nullptr;
+        for (StorageNode *c : model.root()->children())
+            if (c->name() == StorageModel::outsideName && !c->locked())
+                mine = c;
+        ASSERT_TRUE(mine);
+        EXPECT_FALSE(child(mine, StorageModel::hiddenName));
+        StorageNode *hidden = child(outside, StorageModel::hiddenName);
+        if (extra == 1'000'000'000) {
+            EXPECT_FALSE(hidden);
+            EXPECT_EQ(model.root()->size(), measured);
+            continue;
+        }
+        ASSERT_TRUE(hidden);
+        EXPECT_TRUE(hidden->locked());
+        EXPECT_EQ(hidden->size(), extra);
+        EXPECT_EQ(model.root()->size(), measured + extra);
+        // The outside node grew past the rest and leads again.
+        EXPECT_EQ(model.root()->children().first(), outside);
+    }
+}
+
+TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
+{
+    MapFixture f;
+    allocate(f.home.path() + "/Videos/serie/ep1", 40 * mib);
+    allocate(f.home.path() + "/Videos/serie/ep2", 30 * mib);
+    allocate(f.home.path() + "/Videos/curto", 4096);
+    StorageModel model;
+    model.scan(f.home.path() + "/Videos");
+    ASSERT_TRUE(f.measured(model));
+    StorageNode *root = model.root();
+    StorageNode *serie = child(root, "serie");
+    ASSERT_TRUE(serie);
+
+    model.open(child(root, "filme"));
+    EXPECT_EQ(model.path().size(), 1);
+    model.open(serie);
+    EXPECT_EQ(model.path(), QList<StorageNode *>({root, serie}));
+    model.goTo(1);
+    EXPECT_EQ(model.path().size(), 2);
+
+    StorageNode *ep1 = child(serie, "ep1");
+    const qint64 rootBefore = root->size();
+    const qint64 ep1Size = ep1->size();
+    // Folded and locked nodes never move; a refused move changes nothing.
+    EXPECT_FALSE(model.moveToTrash(child(root, "Arquivos menores")));
+    Trash::setItemMover([](const QString &) { return Trash::MoveError{EACCES}; });
+    EXPECT_FALSE(model.moveToTrash(ep1));
+    Trash::setItemMover({});
+    EXPECT_EQ(root->size(), rootBefore);
+    EXPECT_TRUE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
+
+    // A stand-in Trash inside the test home.
+    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+        QDir().mkpath(Locations::trashFiles());
+        if (!QFile::rename(path, Locations::trashFiles() + "/" + QFileInfo(path).fileName()))
+            return Trash::MoveError{EIO};
+        return std::nullopt;
+    });
+    EXPECT_TRUE(model.moveToTrash(ep1));
+    Trash::setItemMover({});
+    EXPECT_FALSE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
+    EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/ep1"));
+    EXPECT_EQ(names(serie), QStringList({"ep2"}));
+    EXPECT_EQ(root->size(), rootBefore - ep1Size);
+    model.goTo(0);
+    EXPECT_EQ(model.path(), QList<StorageNode *>({root}));
+}

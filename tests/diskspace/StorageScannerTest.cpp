@@ -1,0 +1,209 @@
+#include "Fixture.h"
+#include "Locations.h"
+#include "StorageScanner.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+using Fixture::allocate;
+using Fixture::allocated;
+
+namespace {
+
+constexpr qint64 mib = 1'048'576;
+
+QStringList names(const StorageNode *node)
+{
+    QStringList out;
+    for (const StorageNode *c : node->children())
+        out.append(c->name());
+    return out;
+}
+
+const StorageNode *child(const StorageNode *node, const QString &name)
+{
+    for (const StorageNode *c : node->children())
+        if (c->name() == name)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(StorageScanner, FoldsSmallFilesAndKeepsBigOnesAndFolders)
+{
+    TempHome home;
+    const QString dir = home.mkdir("pasta");
+    allocate(dir + "/grande", 30 * mib);
+    for (int i = 0; i < 3; ++i)
+        allocate(dir + QString("/pequeno%1").arg(i), mib);
+    allocate(dir + "/limite", StorageScanner::foldBelow);
+    allocate(dir + "/abaixo", StorageScanner::foldBelow - 4096);
+    allocate(dir + "/sub/arquivo", 1000);
+    home.mkdir("pasta/vazia");
+    allocate(dir + "/.oculta/arquivo", 25 * mib);
+
+    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->isDirectory());
+    EXPECT_EQ(names(node.get()), QStringList({"grande", ".oculta", "Arquivos menores", "limite", "sub"}));
+    const StorageNode *folded = child(node.get(), "Arquivos menores");
+    EXPECT_TRUE(folded->isOther());
+    EXPECT_EQ(folded->url(), dir);
+    EXPECT_EQ(folded->size(), 3 * allocated(dir + "/pequeno0") + allocated(dir + "/abaixo"));
+    EXPECT_EQ(child(node.get(), "limite")->size(), StorageScanner::foldBelow);
+    EXPECT_EQ(child(node.get(), "sub")->size(), allocated(dir + "/sub/arquivo"));
+    EXPECT_EQ(child(node.get(), "sub")->url(), dir + "/sub");
+    qint64 sum = 0;
+    for (const StorageNode *c : node->children())
+        sum += c->size();
+    EXPECT_EQ(node->size(), sum);
+}
+
+TEST(StorageScanner, OnlySmallFilesGiveOneFoldedChildAndEqualSizesPutTheFileFirst)
+{
+    TempHome home;
+    const QString small = home.mkdir("so-pequenos");
+    allocate(small + "/a", 4096);
+    allocate(small + "/b", 8192);
+    std::unique_ptr<StorageNode> node(StorageScanner::build(small));
+    ASSERT_EQ(node->children().size(), 1);
+    EXPECT_TRUE(node->children().first()->isOther());
+    EXPECT_EQ(node->size(), allocated(small + "/a") + allocated(small + "/b"));
+
+    const QString tie = home.mkdir("empate");
+    allocate(tie + "/x1", 12 * mib);
+    allocate(tie + "/x2", 12 * mib);
+    allocate(tie + "/grande", 24 * mib);
+    std::unique_ptr<StorageNode> tied(StorageScanner::build(tie));
+    EXPECT_EQ(names(tied.get()), QStringList({"grande", "Arquivos menores"}));
+    EXPECT_EQ(tied->children().at(0)->size(), tied->children().at(1)->size());
+}
+
+TEST(StorageScanner, PackagesAreMeasuredWholeAndLinksCountNothing)
+{
+    TempHome home;
+    const QString dir = home.mkdir("apps");
+    allocate(dir + "/Pequeno.app/Contents/bin", 15 * mib);
+    allocate(dir + "/Grande.app/Contents/a", 300 * mib);
+    allocate(dir + "/Grande.app/Contents/Resources/b", 200 * mib);
+    const QString big = home.mkdir("alvo");
+    allocate(big + "/enorme", 100 * mib);
+    QFile::link(big, dir + "/atalho-pasta");
+    QFile::link(big + "/enorme", dir + "/atalho-arquivo");
+
+    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+    ASSERT_EQ(names(node.get()), QStringList({"Grande.app", "Arquivos menores"}));
+    const StorageNode *app = node->children().first();
+    EXPECT_FALSE(app->isDirectory());
+    EXPECT_TRUE(app->children().isEmpty());
+    EXPECT_EQ(app->size(), allocated(dir + "/Grande.app/Contents/a") + allocated(dir + "/Grande.app/Contents/Resources/b"));
+    EXPECT_EQ(node->children().at(1)->size(), allocated(dir + "/Pequeno.app/Contents/bin"));
+    EXPECT_EQ(StorageScanner::build(dir + "/atalho-pasta"), nullptr);
+}
+
+TEST(StorageScanner, UnreadableAndEmptyFoldersDisappear)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    TempHome home;
+    const QString dir = home.mkdir("mista");
+    allocate(dir + "/fechada/arquivo", 30 * mib);
+    allocate(dir + "/aberta/arquivo", 30 * mib);
+    QFile::setPermissions(dir + "/fechada", QFileDevice::Permissions());
+    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+    QFile::setPermissions(dir + "/fechada", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(names(node.get()), QStringList({"aberta"}));
+}
+
+TEST(StorageScanner, DeepTreesAndPseudoFileSystems)
+{
+    TempHome home;
+    // Deeper than any path the kernel takes in one piece: made by handles.
+    const QString deep = home.mkdir("fundo");
+    int cur = ::open(QFile::encodeName(deep).constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 1500; ++i) {
+        ::mkdirat(cur, "nivel", 0755);
+        const int next = ::openat(cur, "nivel", O_RDONLY | O_DIRECTORY);
+        ::close(cur);
+        cur = next;
+    }
+    const int file = ::openat(cur, "fundo.bin", O_WRONLY | O_CREAT, 0644);
+    posix_fallocate(file, 0, 30 * mib);
+    ::close(file);
+    ::close(cur);
+
+    std::unique_ptr<StorageNode> node(StorageScanner::build(deep));
+    ASSERT_TRUE(node);
+    EXPECT_GE(node->size(), 30 * mib);
+    const StorageNode *n = node.get();
+    int depth = 0;
+    while (!n->children().isEmpty() && n->children().first()->isDirectory()) {
+        n = n->children().first();
+        ++depth;
+    }
+    EXPECT_EQ(depth, 1500);
+    EXPECT_EQ(n->children().first()->name(), "fundo.bin");
+
+    node.reset();
+    // The temporary folder's own clean-up cannot reach that deep: undo it by handles.
+    std::vector<int> chain{::open(QFile::encodeName(deep).constData(), O_RDONLY | O_DIRECTORY)};
+    for (int i = 0; i < 1500; ++i)
+        chain.push_back(::openat(chain.back(), "nivel", O_RDONLY | O_DIRECTORY));
+    ::unlinkat(chain.back(), "fundo.bin", 0);
+    for (int i = 1500; i > 0; --i) {
+        ::close(chain[i]);
+        ::unlinkat(chain[i - 1], "nivel", AT_REMOVEDIR);
+    }
+    ::close(chain[0]);
+
+    std::unique_ptr<StorageNode> proc(StorageScanner::build("/proc"));
+    ASSERT_TRUE(proc);
+    EXPECT_EQ(proc->size(), 0);
+    EXPECT_TRUE(proc->children().isEmpty());
+}
+
+TEST(StorageScanner, ScanReportsEachItemOnce)
+{
+    TempHome home;
+    int calls = 0;
+    StorageScanner::scan({}, [&](const QString &, StorageNode *) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    allocate(home.path() + "/a/x", 30 * mib);
+    allocate(home.path() + "/b", 4096);
+    QFile::link(home.path() + "/a", home.path() + "/c");
+    QMutex mutex;
+    QMap<QString, qint64> seen;
+    StorageScanner::scan({home.path() + "/a", home.path() + "/b", home.path() + "/c"},
+                         [&](const QString &path, StorageNode *node) {
+                             QMutexLocker lock(&mutex);
+                             seen.insert(QFileInfo(path).fileName(), node ? node->size() : -1);
+                             delete node;
+                         });
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.value("a"), allocated(home.path() + "/a/x"));
+    EXPECT_EQ(seen.value("b"), allocated(home.path() + "/b"));
+    EXPECT_EQ(seen.value("c"), -1);
+}
+
+TEST(StorageScanner, OutsideHomeIsLockedAndSkipsMissingFolders)
+{
+    TempHome home;
+    const QString sys = home.mkdir("sistema");
+    Locations::setSystemRoot(sys);
+    allocate(sys + "/opt/homebrew/bin", 40 * mib);
+    allocate(sys + "/Library/drivers", 60 * mib);
+    std::unique_ptr<StorageNode> outside(StorageScanner::outsideHome());
+    EXPECT_EQ(outside->name(), "Fora da sua pasta");
+    EXPECT_EQ(outside->url(), "/");
+    EXPECT_TRUE(outside->locked());
+    EXPECT_EQ(outside->note(), "Sistema, apps e volumes do macOS.");
+    ASSERT_EQ(names(outside.get()), QStringList({"Library", "opt"}));
+    EXPECT_TRUE(outside->children().at(0)->locked());
+    EXPECT_EQ(outside->children().at(0)->note(), "Apps e drivers instalados pra todos os usuários.");
+    EXPECT_EQ(outside->children().at(1)->note(), "Normalmente é o Homebrew.");
+    EXPECT_EQ(outside->size(), outside->children().at(0)->size() + outside->children().at(1)->size());
+}
