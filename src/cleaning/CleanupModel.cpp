@@ -96,10 +96,30 @@ void CleanupModel::toggle(const JunkItem &item)
 
 void CleanupModel::scan()
 {
+    // Findings made while entries are being moved would be cleared by the
+    // end of the move and leave a pass with categories missing.
+    if (m_phase == Phase::Cleaning)
+        return;
     const quint64 generation = ++m_generation;
     setPhase(Phase::Scanning);
     clearFindings();
     scanCategory(0, generation);
+}
+
+void CleanupModel::clean()
+{
+    if (m_phase == Phase::Cleaning)
+        return;
+    const QList<JunkItem> items = selectedItems();
+    ++m_generation;
+    setPhase(Phase::Cleaning);
+    QtConcurrent::task([items] { return Scanner::moveToTrash(items); })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this](const Scanner::MoveOutcome &outcome) {
+            setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
+            clearFindings();
+        });
 }
 
 void CleanupModel::toggle(const QString &itemId)

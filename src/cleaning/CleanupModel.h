@@ -59,8 +59,11 @@ public:
     void toggle(const JunkItem &item);
 
     // Starts a new pass over every category; returns at once. A pass already
-    // running is abandoned and started over.
+    // running is abandoned and started over; ignored while a clean runs.
     Q_INVOKABLE void scan();
+    // Moves every ticked entry to the Trash; returns at once. Ignored while a
+    // clean runs; a scan pass still running is abandoned.
+    Q_INVOKABLE void clean();
 
     Q_INVOKABLE void toggle(const QString &itemId);
     Q_INVOKABLE bool isSelected(const QString &itemId) const;

@@ -1,6 +1,7 @@
 #include "JunkScanner.h"
 
 #include "Scanner.h"
+#include "Trash.h"
 
 #include <QFile>
 
@@ -49,6 +50,18 @@ QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipp
     std::stable_sort(items.begin(), items.end(),
                      [](const JunkItem &a, const JunkItem &b) { return a.size > b.size; });
     return items;
+}
+
+MoveOutcome moveToTrash(const QList<JunkItem> &items)
+{
+    MoveOutcome outcome;
+    for (const JunkItem &item : items) {
+        if (Trash::trashItem(item.url))
+            outcome.failed.append(item);
+        else
+            outcome.freed += item.size;
+    }
+    return outcome;
 }
 
 } // namespace Scanner

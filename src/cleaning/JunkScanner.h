@@ -16,4 +16,14 @@ namespace Scanner {
 // of entries to leave out. Blocks its caller.
 [[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping);
 
+struct MoveOutcome {
+    qint64 freed = 0;       // scan-time sizes of the entries moved
+    QList<JunkItem> failed; // entries left in place, in the order tried
+};
+
+// Moves each entry to the Trash with the file manager, one by one; an entry
+// that cannot be moved (in use, protected, already gone) stays where it is.
+// Asks for no password and no permission. Blocks its caller.
+[[nodiscard]] MoveOutcome moveToTrash(const QList<JunkItem> &items);
+
 } // namespace Scanner

@@ -1,32 +1,213 @@
 #include "CleanupModel.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "Scanner.h"
 #include "TempHome.h"
+#include "Trash.h"
 
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(CleanupModel, StartsIdleWithTheFourCategories)
+namespace {
+
+class CleanupModelTest : public ::testing::Test
 {
+protected:
+    CleanupModelTest() { GioHome::follow(home); }
+
+    void waitFor(CleanupModel::Phase phase)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == phase; }, 5000));
+    }
+    void scanned()
+    {
+        model->scan();
+        waitFor(CleanupModel::Phase::Ready);
+    }
+    const CleanupCategory &category(const char *id) const
+    {
+        for (const CleanupCategory &c : model->categories())
+            if (c.id == id)
+                return c;
+        static const CleanupCategory none;
+        return none;
+    }
+
     TempHome home;
-    CleanupModel model;
-    EXPECT_EQ(model.phase(), CleanupModel::Phase::Idle);
-    EXPECT_TRUE(model.results().isEmpty());
-    EXPECT_TRUE(model.deselected().isEmpty());
-    EXPECT_EQ(model.categories(), Categories::all());
-    EXPECT_EQ(model.selectedSize(), 0);
+    // Made after the home, so its categories hang from it.
+    std::unique_ptr<CleanupModel> model = std::make_unique<CleanupModel>();
+};
+
+} // namespace
+
+TEST_F(CleanupModelTest, StartsIdleWithTheFourCategories)
+{
+    EXPECT_EQ(model->phase(), CleanupModel::Phase::Idle);
+    EXPECT_TRUE(model->results().isEmpty());
+    EXPECT_TRUE(model->deselected().isEmpty());
+    EXPECT_EQ(model->categories(), Categories::all());
+    EXPECT_EQ(model->categoryList()->rowCount(), 4);
+    EXPECT_EQ(model->selectedSize(), 0);
 }
 
-TEST(CleanupModel, ScanStoresOneKeyPerCategoryThenTurnsReady)
+// The island's progress is the number of keys over the number of categories.
+TEST_F(CleanupModelTest, ResultsGrowOneCategoryAtATimeInTableOrder)
 {
-    TempHome home;
     home.write("Library/Caches/app/blob", 5000);
-    CleanupModel model;
-    QSignalSpy results(&model, &CleanupModel::resultsChanged);
-    model.scan();
-    EXPECT_EQ(model.phase(), CleanupModel::Phase::Scanning);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == CleanupModel::Phase::Ready; }, 5000));
-    EXPECT_EQ(results.count(), 4);
-    EXPECT_EQ(model.scannedCount(), 4);
-    ASSERT_EQ(model.results().value("userCaches").size(), 1);
-    EXPECT_GT(model.selectedSize(), 0);
+    home.write("Library/Logs/old.log", 3000);
+    QAbstractItemModelTester tester(model->categoryList());
+    QList<QPair<int, CleanupModel::Phase>> seen;
+    QStringList keys;
+    QObject::connect(model.get(), &CleanupModel::resultsChanged, [&] {
+        seen.append({model->scannedCount(), model->phase()});
+        for (const CleanupCategory &c : model->categories())
+            if (model->isScanned(c.id) && !keys.contains(c.id))
+                keys << c.id;
+    });
+    model->scan();
+    EXPECT_EQ(model->phase(), CleanupModel::Phase::Scanning);
+    waitFor(CleanupModel::Phase::Ready);
+
+    const QList<QPair<int, CleanupModel::Phase>> expected = {
+        {1, CleanupModel::Phase::Scanning}, {2, CleanupModel::Phase::Scanning},
+        {3, CleanupModel::Phase::Scanning}, {4, CleanupModel::Phase::Scanning}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(keys, QStringList({"userCaches", "logs", "xcode", "devCaches"}));
+    // An empty category has its key, and nothing in it is on.
+    EXPECT_TRUE(model->results().contains("xcode"));
+    EXPECT_TRUE(model->results().value("xcode").isEmpty());
+    EXPECT_FALSE(model->isCategoryOn("xcode"));
+    EXPECT_EQ(model->selectedSize(), Scanner::allocatedSize(home.path() + "/Library/Caches/app")
+                                         + Scanner::allocatedSize(home.path() + "/Library/Logs/old.log"));
+}
+
+TEST_F(CleanupModelTest, TickingAndUntickingEntriesAndCategories)
+{
+    home.write("Library/Caches/a/blob", 5000);
+    home.write("Library/Caches/b/blob", 9000);
+    home.write("Library/Logs/old.log", 3000);
+    QAbstractItemModelTester categoriesTester(model->categoryList());
+    QAbstractItemModelTester itemsTester(model->items("userCaches"));
+    scanned();
+    const CleanupCategory &caches = category("userCaches");
+    const QList<JunkItem> items = model->results().value("userCaches");
+    ASSERT_EQ(items.size(), 2);
+    const qint64 all = model->selectedSize();
+    const qint64 cachesTotal = items[0].size + items[1].size;
+    EXPECT_EQ(model->selectedTotal(caches), cachesTotal);
+
+    QSignalSpy deselectedSpy(model.get(), &CleanupModel::deselectedChanged);
+    QSignalSpy rows(model->items("userCaches"), &QAbstractItemModel::dataChanged);
+    model->toggle(items[0]);
+    EXPECT_EQ(model->selectedTotal(caches), items[1].size);
+    EXPECT_EQ(model->selectedSize(), all - items[0].size);
+    EXPECT_FALSE(model->items("userCaches")->index(0).data(JunkItemListModel::SelectedRole).toBool());
+    EXPECT_EQ(rows.count(), 1);
+    model->toggle(items[0].idText());
+    EXPECT_TRUE(model->deselected().isEmpty());
+    EXPECT_EQ(deselectedSpy.count(), 2);
+
+    model->setCategory(caches, false);
+    EXPECT_FALSE(model->isCategoryOn(caches));
+    EXPECT_EQ(model->selectedTotal(caches), 0);
+    EXPECT_EQ(model->selectedSize(), all - cachesTotal);
+    EXPECT_FALSE(model->categoryList()->index(0).data(CategoryListModel::OnRole).toBool());
+    model->setCategory("userCaches", true);
+    EXPECT_TRUE(model->isCategoryOn(caches));
+    EXPECT_EQ(model->selectedSize(), all);
+
+    // A new scan forgets the choices: everything found starts ticked again.
+    model->setCategory(caches, false);
+    scanned();
+    EXPECT_TRUE(model->deselected().isEmpty());
+    EXPECT_EQ(model->selectedSize(), all);
+    EXPECT_NE(model->results().value("userCaches")[0].id, items[0].id);
+}
+
+TEST_F(CleanupModelTest, CleanMovesTheTickedEntriesAndCountsWhatStayed)
+{
+    home.write("Library/Caches/kept/blob", 5000);
+    home.write("Library/Caches/moved/blob", 9000);
+    home.write("Library/Caches/gone1/blob", 4000);
+    home.write("Library/Logs/gone2.log", 4000);
+    scanned();
+    const qint64 movedSize = Scanner::allocatedSize(home.path() + "/Library/Caches/moved");
+    for (const JunkItem &item : model->results().value("userCaches"))
+        if (item.url.endsWith("/kept"))
+            model->toggle(item);
+    QDir(home.path() + "/Library/Caches/gone1").removeRecursively();
+    QFile::remove(home.path() + "/Library/Logs/gone2.log");
+
+    QList<CleanupModel::Phase> phases;
+    QObject::connect(model.get(), &CleanupModel::phaseChanged, [&] { phases << model->phase(); });
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(phases, QList({CleanupModel::Phase::Cleaning, CleanupModel::Phase::Done}));
+    EXPECT_EQ(model->freed(), movedSize);
+    EXPECT_EQ(model->failed(), 2);
+    EXPECT_TRUE(model->results().isEmpty());
+    EXPECT_TRUE(model->deselected().isEmpty());
+    EXPECT_EQ(model->selectedSize(), 0);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/kept/blob"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/moved/blob"));
+
+    // Nothing ticked: done with nothing freed and nothing failed.
+    scanned();
+    for (const CleanupCategory &c : model->categories())
+        model->setCategory(c, false);
+    model->clean();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == CleanupModel::Phase::Done && model->failed() == 0; }, 5000));
+    EXPECT_EQ(model->freed(), 0);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/kept/blob"));
+}
+
+// A second scan starts over: what the abandoned pass finds afterwards is
+// dropped, so nothing changes once the model is ready.
+TEST_F(CleanupModelTest, ANewScanOvertakesTheRunningOne)
+{
+    for (int i = 0; i < 50; ++i)
+        home.write(QString("Library/Caches/app%1/blob").arg(i), 5000);
+    // Every category finds something, so each pass's findings differ.
+    home.write("Library/Logs/old.log", 3000);
+    home.write("Library/Developer/Xcode/DerivedData/App/index", 3000);
+    home.write(".npm/_cacache/content", 3000);
+    int late = 0;
+    QObject::connect(model.get(), &CleanupModel::resultsChanged, [&] {
+        late += model->phase() == CleanupModel::Phase::Ready;
+    });
+    model->scan();
+    model->scan();
+    waitFor(CleanupModel::Phase::Ready);
+    QTest::qWait(300);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(model->scannedCount(), 4);
+    EXPECT_EQ(model->results().value("userCaches").size(), 50);
+    EXPECT_EQ(model->items("userCaches")->count(), 50);
+}
+
+TEST_F(CleanupModelTest, ScanIsIgnoredWhileEntriesAreBeingMoved)
+{
+    home.write("Library/Caches/app/blob", 5000);
+    scanned();
+    QSemaphore moving;
+    Trash::setItemMover([&moving](const QString &) -> std::optional<Trash::MoveError> {
+        moving.acquire();
+        return Trash::MoveError{EBUSY};
+    });
+    model->clean();
+    model->scan();
+    EXPECT_EQ(model->phase(), CleanupModel::Phase::Cleaning);
+    moving.release();
+    waitFor(CleanupModel::Phase::Done);
+    Trash::setItemMover({});
+    QTest::qWait(100);
+    EXPECT_EQ(model->phase(), CleanupModel::Phase::Done);
+    EXPECT_EQ(model->failed(), 1);
+    EXPECT_TRUE(model->results().isEmpty());
 }

@@ -1,0 +1,162 @@
+#include "Categories.h"
+#include "GioHome.h"
+#include "JunkScanner.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "Scanner.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+namespace {
+
+CleanupCategory categoryNamed(const char *id)
+{
+    for (const CleanupCategory &c : Categories::all())
+        if (c.id == id)
+            return c;
+    return {};
+}
+
+// The roots of every category but `id`, as the cleanup model skips them.
+QSet<QString> otherRoots(const char *id)
+{
+    QSet<QString> skip;
+    for (const CleanupCategory &c : Categories::all())
+        if (c.id != id)
+            for (const QString &root : c.roots)
+                skip.insert(root);
+    return skip;
+}
+
+QStringList urls(const QList<JunkItem> &items)
+{
+    QStringList list;
+    for (const JunkItem &item : items)
+        list << item.url;
+    return list;
+}
+
+} // namespace
+
+TEST(Categories, TheFourCategoriesUnderTheHome)
+{
+    TempHome home;
+    const QString h = home.path() + "/";
+    const QList<CleanupCategory> all = Categories::all();
+    ASSERT_EQ(all.size(), 4);
+    const QList<CleanupCategory> expected = {
+        {"userCaches", "Caches de apps", "Arquivos temporários que os apps recriam sozinhos quando precisam.",
+         "shippingbox", {h + "Library/Caches"}},
+        {"logs", "Logs", "Registros de atividade e relatórios de erro antigos.", "doc.text",
+         {h + "Library/Logs", h + "Library/Application Support/CrashReporter"}},
+        {"xcode", "Lixo do Xcode", "DerivedData, arquivos de build e logs de simulador.", "hammer",
+         {h + "Library/Developer/Xcode/DerivedData", h + "Library/Developer/Xcode/iOS DeviceSupport",
+          h + "Library/Developer/CoreSimulator/Caches"}},
+        {"devCaches", "Caches de desenvolvimento", "npm, yarn, pnpm, pip, Homebrew e CocoaPods.", "terminal",
+         {h + ".npm/_cacache", h + "Library/Caches/Yarn", h + "Library/pnpm/store", h + "Library/Caches/pip",
+          h + "Library/Caches/Homebrew", h + "Library/Caches/CocoaPods"}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(all[i].id, expected[i].id);
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(all[i].detail, expected[i].detail);
+        EXPECT_EQ(all[i].symbol, expected[i].symbol);
+        EXPECT_EQ(all[i].roots, expected[i].roots);
+    }
+}
+
+TEST(JunkScan, AHomeWithoutRootsFindsNothing)
+{
+    TempHome home;
+    for (const CleanupCategory &c : Categories::all())
+        EXPECT_TRUE(Scanner::scan(c, otherRoots(c.id.toLatin1().constData())).isEmpty()) << c.id.toStdString();
+}
+
+// Each entry belongs to one category only: the developer caches inside the
+// application cache folder are skipped there and listed from their own root.
+TEST(JunkScan, SkipSetKeepsNestedRootsOutOfTheAppCaches)
+{
+    TempHome home;
+    const QString caches = home.path() + "/Library/Caches";
+    home.write("Library/Caches/com.app/blob", 9000);
+    home.write("Library/Caches/Homebrew/downloads/pkg.tar", 7000);
+    home.write("Library/Caches/Homebrew/api.json", 3000);
+
+    const QStringList appCaches = urls(Scanner::scan(categoryNamed("userCaches"), otherRoots("userCaches")));
+    EXPECT_EQ(appCaches, QStringList({caches + "/com.app"}));
+    const QStringList devCaches = urls(Scanner::scan(categoryNamed("devCaches"), otherRoots("devCaches")));
+    EXPECT_EQ(devCaches, QStringList({caches + "/Homebrew/downloads", caches + "/Homebrew/api.json"}));
+}
+
+TEST(JunkScan, EmptyEntriesAndLinksAreLeftOutHiddenOnesCount)
+{
+    TempHome home;
+    const QString logs = home.path() + "/Library/Logs";
+    home.write("Library/Logs/empty.log", 0);
+    const QString big = home.write("Library/Logs/big.log", 50000);
+    QFile::link(big, logs + "/link.log");
+    home.write("Library/Logs/.DS_Store", 6000);
+    home.mkdir("Library/Logs/empty-folder");
+
+    const QList<JunkItem> items = Scanner::scan(categoryNamed("logs"), otherRoots("logs"));
+    EXPECT_EQ(urls(items), QStringList({logs + "/big.log", logs + "/.DS_Store"}));
+    for (const JunkItem &item : items) {
+        EXPECT_EQ(item.size, Scanner::allocatedSize(item.url));
+        EXPECT_FALSE(item.id.isNull());
+    }
+}
+
+TEST(JunkScan, EqualSizesKeepTheOrderFound)
+{
+    TempHome home;
+    for (const char *name : {"a", "b", "c", "d"})
+        home.write(QString("Library/Logs/") + name, 4000);
+    home.write("Library/Application Support/CrashReporter/report", 4000);
+    home.write("Library/Application Support/CrashReporter/larger", 40000);
+
+    // The first root's entries in the order the system lists them, then the
+    // second root's.
+    QStringList expected{home.path() + "/Library/Application Support/CrashReporter/larger"};
+    DIR *dir = opendir(QFile::encodeName(home.path() + "/Library/Logs").constData());
+    while (const dirent *e = readdir(dir))
+        if (e->d_name[0] != '.')
+            expected << home.path() + "/Library/Logs/" + e->d_name;
+    closedir(dir);
+    expected << home.path() + "/Library/Application Support/CrashReporter/report";
+
+    EXPECT_EQ(urls(Scanner::scan(categoryNamed("logs"), otherRoots("logs"))), expected);
+}
+
+TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
+{
+    TempHome home;
+    GioHome::follow(home);
+    home.write("Library/Caches/one/data", 8000);
+    home.write("Library/Caches/two/data", 16000);
+    home.write("Library/Caches/gone/data", 4000);
+    const QList<JunkItem> items = Scanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+    ASSERT_EQ(items.size(), 3);
+    QFile::remove(home.path() + "/Library/Caches/gone/data");
+    QDir(home.path() + "/Library/Caches/gone").removeRecursively();
+
+    const Scanner::MoveOutcome outcome = Scanner::moveToTrash(items);
+    ASSERT_EQ(outcome.failed.size(), 1);
+    EXPECT_TRUE(outcome.failed[0].url.endsWith("/gone"));
+    qint64 moved = 0;
+    for (const JunkItem &item : items)
+        if (!item.url.endsWith("/gone"))
+            moved += item.size;
+    EXPECT_EQ(outcome.freed, moved);
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/one/data"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/two.trashinfo"));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/one"));
+
+    const Scanner::MoveOutcome none = Scanner::moveToTrash({});
+    EXPECT_EQ(none.freed, 0);
+    EXPECT_TRUE(none.failed.isEmpty());
+}
