@@ -4,7 +4,6 @@
 #include "Scanner.h"
 #include "Walk.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +31,7 @@ namespace DuplicateFinder {
 
 namespace {
 
-constexpr qint64 headBytes = 1'048'576;
+constexpr qint64 chunkBytes = 1'048'576;
 
 struct Candidate
 {
@@ -116,13 +115,14 @@ bool readFully(int fd, char *to, qint64 length, qint64 offset)
 }
 
 // Splits files of one size into the sets whose whole contents are equal, by
-// reading them side by side and comparing the bytes: the same sets a digest
-// of each whole file would give, at a fraction of the work, and never fooled
-// by a collision. A file that cannot be read to its end drops out.
+// reading them side by side and comparing the bytes, a chunk at a time, so
+// files that part early are not read further: the sets equal digests of the
+// heads and of the whole would give, at a fraction of the work, and never
+// fooled by a collision. A file that cannot be read to its end drops out.
 std::vector<Set> sameContent(const Set &files)
 {
     const qint64 size = files.front()->size;
-    const qint64 chunk = std::clamp<qint64>(qint64(64) * headBytes / qint64(files.size()), 65'536, headBytes);
+    const qint64 chunk = std::clamp<qint64>(qint64(64) * chunkBytes / qint64(files.size()), 65'536, chunkBytes);
     struct Open
     {
         const Candidate *file;
@@ -204,7 +204,7 @@ bool readHead(const Candidate &c, qint64 length, std::vector<char> &buffer, Sink
 }
 
 // The first bytes themselves: same-size files that differ early part here,
-// before any digest is computed.
+// before whole contents are read.
 constexpr qint64 prefixBytes = 4096;
 
 std::optional<QByteArray> prefix(const Candidate &c, std::vector<char> &buffer)
@@ -214,14 +214,6 @@ std::optional<QByteArray> prefix(const Candidate &c, std::vector<char> &buffer)
                   [&](const char *data, qint64 n) { bytes.append(data, n); }))
         return std::nullopt;
     return bytes;
-}
-
-std::optional<QByteArray> digest(const Candidate &c, qint64 length, std::vector<char> &buffer)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!readHead(c, length, buffer, [&](const char *data, qint64 n) { hash.addData(QByteArrayView(data, n)); }))
-        return std::nullopt;
-    return hash.result();
 }
 
 // Splits files by their key into the sets of two or more; files without a
@@ -251,7 +243,7 @@ std::vector<Set> split(const Set &files, const std::vector<std::optional<QByteAr
 class Comparison
 {
 public:
-    enum class Pass { Prefix, Head, Full };
+    enum class Pass { Prefix, Full };
 
     struct Size
     {
@@ -321,7 +313,7 @@ private:
 
     void work()
     {
-        std::vector<char> buffer(headBytes);
+        std::vector<char> buffer(static_cast<size_t>(prefixBytes));
         for (;;) {
             Job job{};
             {
@@ -338,9 +330,6 @@ private:
             switch (s.pass) {
             case Pass::Prefix:
                 s.keys[job.file] = prefix(*s.files[job.file], buffer);
-                break;
-            case Pass::Head:
-                s.keys[job.file] = digest(*s.files[job.file], std::min(s.size, headBytes), buffer);
                 break;
             case Pass::Full:
                 s.compared[job.file] = sameContent(s.sets[job.file]);
@@ -366,8 +355,7 @@ private:
             for (Set &set : split(files, keys))
                 next.push_back(std::move(set));
         }
-        // A head that covered the whole file already is its full digest.
-        const bool done = next.empty() || s.pass == Pass::Full || (s.pass == Pass::Head && s.size <= headBytes);
+        const bool done = next.empty() || s.pass == Pass::Full || s.size <= prefixBytes;
         std::lock_guard lock(m_mutex);
         if (done) {
             s.groups = std::move(next);
@@ -375,7 +363,7 @@ private:
                 m_wake.notify_all();
             return;
         }
-        start(s, std::move(next), s.pass == Pass::Prefix ? Pass::Head : Pass::Full);
+        start(s, std::move(next), Pass::Full);
         for (size_t i = s.left; i-- > 0;)
             m_queue.push_front({&s, i});
         m_wake.notify_all();
