@@ -25,3 +25,11 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make bench: the disk-space engines against the single-purpose tools, in a
+# build of its own (BENCH_RUNS, BENCH_SEED to vary).
+.PHONY: bench
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARRELO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-bench -j$(JOBS) --target diskbench
+	@scripts/bench-diskspace build-bench/bench/diskbench

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-// Finds files with identical contents: same size, same digest of the head,
-// same digest of the whole. Hidden entries, packages and the home folder's
+// Finds files with identical contents: same size, same first bytes, then
+// the same bytes from first to last. Hidden entries, packages and the home folder's
 // Library are left out; links are never followed; a file reached twice (a
 // hard link, overlapping roots) counts once.
 namespace DuplicateFinder {

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Makes the benchmark trees, the same for the same seed.
+
+  gentree.py DEST [--seed N] [--files N]
+
+DEST/mapa   a home-like tree for the storage map and the large-file walk:
+            many small files in deep folders, big files, hard links, links,
+            hidden folders, an application bundle, a Library folder.
+DEST/copias a tree for the duplicate search: same-size files that differ
+            early, pairs that differ only after the first MiB, real copies,
+            hard links, links and hidden copies.
+"""
+import argparse
+import os
+import random
+
+MIB = 1 << 20
+
+
+def allocate(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        if size > 0:
+            os.posix_fallocate(fd, 0, size)
+    finally:
+        os.close(fd)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def storage_tree(root, rng, files):
+    dirs = [root]
+    # Folders up to eight levels deep, most of them shallow.
+    for i in range(max(1, files // 12)):
+        parent = rng.choice(dirs)
+        if parent.count(os.sep) - root.count(os.sep) >= 8:
+            parent = root
+        name = ("." if rng.random() < 0.03 else "") + f"d{i}"
+        path = os.path.join(parent, name)
+        os.makedirs(path, exist_ok=True)
+        dirs.append(path)
+    for i in range(files):
+        size = min(int(rng.lognormvariate(8.5, 1.6)), 8 * MIB)
+        allocate(os.path.join(rng.choice(dirs), f"f{i}.dat"), size)
+    big = []
+    for i in range(24):
+        path = os.path.join(rng.choice(dirs), f"grande{i}.bin")
+        allocate(path, rng.randint(21 * MIB, 180 * MIB))
+        big.append(path)
+    # Around the large-file threshold of 100 MB, in allocated bytes.
+    allocate(os.path.join(root, "Documents", "limite.bin"), 100_003_840)
+    allocate(os.path.join(root, "Documents", "abaixo.bin"), 99_999_744)
+    for i in range(40):
+        src = rng.choice(big)
+        os.link(src, os.path.join(rng.choice(dirs), f"duro{i}.bin"))
+    for i in range(60):
+        os.symlink(rng.choice(big + dirs), os.path.join(rng.choice(dirs), f"atalho{i}"))
+    allocate(os.path.join(root, "Library", "Caches", "cache.bin"), 150 * MIB)
+    allocate(os.path.join(root, "Documents", "Library", "dentro.bin"), 120 * MIB)
+    allocate(os.path.join(root, ".cache", "oculto.bin"), 140 * MIB)
+    for i in range(50):
+        allocate(os.path.join(root, "Programa.app", "Contents", f"r{i}"), 64 * 1024)
+    allocate(os.path.join(root, "Programa.app", "Contents", "binario"), 130 * MIB)
+    os.makedirs(os.path.join(root, "fechada"), exist_ok=True)
+    allocate(os.path.join(root, "fechada", "segredo.bin"), 110 * MIB)
+    os.chmod(os.path.join(root, "fechada"), 0)
+
+
+def duplicates_tree(root, rng):
+    def data(n):
+        return rng.randbytes(n)
+
+    def place(name):
+        folder = rng.choice(["Documents", "Downloads", "Pictures", "Music", "Desktop/a/b"])
+        return os.path.join(root, folder, name)
+
+    # Same size, different within the first bytes: the head pass splits them.
+    for i in range(300):
+        write(place(f"igual-tamanho{i}.bin"), data(1_500_000))
+    # Pairs that differ only after the first MiB: the full pass splits them.
+    for i in range(30):
+        body = data(3 * MIB)
+        write(place(f"cauda{i}-a.bin"), body)
+        changed = bytearray(body)
+        changed[-1] ^= 0xFF
+        write(place(f"cauda{i}-b.bin"), bytes(changed))
+    # Real copies, two to four of each.
+    originals = []
+    for i in range(60):
+        body = data(rng.randint(1_000_000, 8 * MIB))
+        for c in range(rng.randint(2, 4)):
+            path = place(f"copia{i}-{c}.bin")
+            write(path, body)
+            originals.append(path)
+    for i in range(3):
+        body = data(64 * MIB)
+        for c in range(2):
+            write(place(f"enorme{i}-{c}.bin"), body)
+    # Below the minimum size: never compared.
+    for i in range(20):
+        body = data(999_999)
+        write(place(f"pequeno{i}-a.bin"), body)
+        write(place(f"pequeno{i}-b.bin"), body)
+    for i in range(20):
+        os.link(rng.choice(originals), place(f"duro{i}.bin"))
+        os.symlink(rng.choice(originals), place(f"atalho{i}.bin"))
+    hidden_body = data(2 * MIB)
+    write(os.path.join(root, ".escondida", "a.bin"), hidden_body)
+    write(os.path.join(root, ".escondida", "b.bin"), hidden_body)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("dest")
+    ap.add_argument("--seed", type=int, default=20260)
+    ap.add_argument("--files", type=int, default=150_000)
+    args = ap.parse_args()
+    rng = random.Random(args.seed)
+    storage_tree(os.path.join(args.dest, "mapa"), rng, args.files)
+    duplicates_tree(os.path.join(args.dest, "copias"), rng)
+
+
+if __name__ == "__main__":
+    main()
