@@ -40,11 +40,12 @@ void RootController::selecionar(const QString &raw)
     setSelection(m, true);
 }
 
-void RootController::setPaletteOpen(bool open)
+void RootController::abrirPaleta(bool open, bool animada)
 {
     if (open == m_paletteOpen)
         return;
     m_paletteOpen = open;
+    m_paletaAnimada = animada;
     emit paletteOpenChanged();
 }
 
@@ -57,3 +58,37 @@ void RootController::fecharPrimeiroUso()
 }
 
 void RootController::alternarTema() { Theme::shared().setEscuro(!Theme::shared().escuro()); }
+
+void RootController::alternarPaleta() { abrirPaleta(!m_paletteOpen, true); }
+
+void RootController::irParaPosicao(int n)
+{
+    if (n < 1 || n > 9)
+        return;
+    abrirPaleta(false, false);
+    setSelection(Modules::order[std::size_t(n - 1)], false);
+}
+
+RootController::Humor RootController::humorMascote() const
+{
+    if (!m_atividade)
+        return Humor::Normal;
+    return m_atividade->tipo == Atividade::Tipo::procura ? Humor::Trabalhando : Humor::Comendo;
+}
+
+void RootController::setAtividade(const std::optional<Atividade> &atividade)
+{
+    if (atividade == m_atividade)
+        return;
+    const int tipoAntes = tipoAtividade();
+    m_atividade = atividade;
+    if (tipoAtividade() != tipoAntes && !m_paginaAnimada) {
+        m_paginaAnimada = true;
+        emit paginaAnimadaChanged();
+        m_fimAnimacao.start(0, [this] {
+            m_paginaAnimada = false;
+            emit paginaAnimadaChanged();
+        });
+    }
+    emit atividadeChanged();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Atividade.h"
+#include "Clock.h"
 #include "Module.h"
 
 #include <QObject>
@@ -23,9 +25,23 @@ class RootController : public QObject
     // Whether the last selection change was made inside an animation.
     Q_PROPERTY(bool selecaoAnimada READ selecaoAnimada NOTIFY selectionChanged)
     Q_PROPERTY(bool paletteOpen READ paletteOpen WRITE setPaletteOpen NOTIFY paletteOpenChanged)
+    // Whether the palette's last opening or closing was made inside an animation.
+    Q_PROPERTY(bool paletaAnimada READ paletaAnimada NOTIFY paletteOpenChanged)
     Q_PROPERTY(bool mostraPrimeiroUso READ mostraPrimeiroUso NOTIFY primeiroUsoChanged)
+    // The side panel's busy flag and its mascot's mood, from the current activity.
+    Q_PROPERTY(bool trabalhando READ trabalhando NOTIFY atividadeChanged)
+    Q_PROPERTY(Humor humorMascote READ humorMascote NOTIFY atividadeChanged)
+    // The kind of the current activity (Atividade::Tipo), -1 without one.
+    Q_PROPERTY(int tipoAtividade READ tipoAtividade NOTIFY atividadeChanged)
+    // True from a change of that kind until the event loop comes back: the
+    // page area animates what changes along with it.
+    Q_PROPERTY(bool paginaAnimada READ paginaAnimada NOTIFY paginaAnimadaChanged)
 
 public:
+    // The mascot's moods, in the mascot's own order.
+    enum class Humor { Normal, Trabalhando, Comendo };
+    Q_ENUM(Humor)
+
     // `temAcessoTotal` is the Full Disk Access probe, taken once by the caller.
     RootController(const QStringList &arguments, bool temAcessoTotal, QObject *parent = nullptr);
 
@@ -40,7 +56,10 @@ public:
     void setSelection(std::optional<Module> m, bool animada);
 
     bool paletteOpen() const { return m_paletteOpen; }
-    void setPaletteOpen(bool open);
+    bool paletaAnimada() const { return m_paletaAnimada; }
+    // Opening or closing from the search button and the dimmed area: animated.
+    void setPaletteOpen(bool open) { abrirPaleta(open, true); }
+    void abrirPaleta(bool open, bool animada);
 
     bool mostraPrimeiroUso() const { return m_forcarPrimeiroUso || (!m_discoVisto && !m_temAcessoTotal); }
 
@@ -52,16 +71,35 @@ public:
     // The top bar's appearance button.
     Q_INVOKABLE void alternarTema();
 
+    // Ctrl+K: the palette opens or closes, animated.
+    Q_INVOKABLE void alternarPaleta();
+    // Ctrl+1 to Ctrl+9: the page at position `n` of the navigation order,
+    // the palette closed, without animation. Other positions do nothing.
+    Q_INVOKABLE void irParaPosicao(int n);
+
+    const std::optional<Atividade> &atividade() const { return m_atividade; }
+    void setAtividade(const std::optional<Atividade> &atividade);
+    bool trabalhando() const { return m_atividade.has_value(); }
+    Humor humorMascote() const;
+    int tipoAtividade() const { return m_atividade ? int(m_atividade->tipo) : -1; }
+    bool paginaAnimada() const { return m_paginaAnimada; }
+
 signals:
     void selectionChanged();
     void paletteOpenChanged();
     void primeiroUsoChanged();
+    void atividadeChanged();
+    void paginaAnimadaChanged();
 
 private:
     std::optional<Module> m_selection;
     bool m_animada = false;
     bool m_paletteOpen = false;
+    bool m_paletaAnimada = false;
     bool m_discoVisto;
     bool m_forcarPrimeiroUso;
     bool m_temAcessoTotal;
+    std::optional<Atividade> m_atividade;
+    bool m_paginaAnimada = false;
+    DelayedStep m_fimAnimacao{this};
 };

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Atividade.h"
+#include "Clock.h"
+#include "IlhaModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IlhaController;
+
+// Whoever shows running work and its completion; the activity feed talks to
+// the island through this.
+class MostraAtividade
+{
+public:
+    virtual ~MostraAtividade() = default;
+    virtual void trabalhando(const Atividade &atividade) = 0;
+    virtual void concluir(const QString &titulo, std::optional<qint64> valor) = 0;
+};
+
+// One screen as the island sees it, in global coordinates (y down).
+struct IlhaTela
+{
+    QRect geometria;
+    // Height of the camera notch's strip; 0 on a screen without one.
+    int margemTopo = 0;
+    // The strips left and right of the notch, when the screen has them.
+    std::optional<QRect> auxEsquerda = std::nullopt;
+    std::optional<QRect> auxDireita = std::nullopt;
+};
+
+// The floating panel the island is drawn in.
+class IlhaPainel
+{
+public:
+    virtual ~IlhaPainel() = default;
+    // Places the panel at `frame` (global) and brings it in front.
+    virtual void colocar(const QRect &frame) = 0;
+    // Takes the panel off the screen.
+    virtual void recolher() = 0;
+    // Clicks inside `caixa` (panel coordinates) reach the island; everywhere
+    // else they pass through to what lies underneath. Empty: nowhere.
+    virtual void aceitarCliquesEm(const QRect &caixa) = 0;
+};
+
+// What the island needs of the desktop. The default has no screen at all.
+struct IlhaAmbiente
+{
+    // The screens in the system's order.
+    std::function<QList<IlhaTela>()> telas;
+    // The main screen, when there is one.
+    std::function<std::optional<IlhaTela>()> principal;
+    // The pointer's position, global.
+    std::function<QPoint()> ponteiro;
+    std::function<std::unique_ptr<IlhaPainel>(IlhaController *)> criarPainel;
+    // Brings the application's main window forward.
+    std::function<void()> trazerApp;
+};
+
+// The one controller of the island: chooses the screen, places the panel,
+// follows the pointer and times the hiding after a completion. Every delay
+// is a cancellable step on the clock, so a newer request always wins.
+class IlhaController : public QObject, public MostraAtividade
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A ilha tem um só controlador.")
+    Q_DISABLE_COPY_MOVE(IlhaController)
+    Q_PROPERTY(IlhaModel *model READ model CONSTANT)
+
+public:
+    static constexpr QSize tamanhoPainel{460, 190};
+    static constexpr qint64 esperaConcluidoMs = 4000;
+    static constexpr qint64 esperaRecolherMs = 600;
+    static constexpr qint64 intervaloMouseMs = 50;
+
+    static IlhaController &shared();
+
+    IlhaModel *model() { return &m_model; }
+
+    // Swaps the desktop the island lives on; the island starts hidden.
+    void instalar(IlhaAmbiente ambiente);
+    // Hidden again: no pending step, no poll, no panel, the model at its start.
+    void reiniciar();
+
+    void trabalhando(const Atividade &atividade) override;
+    void concluir(const QString &titulo, std::optional<qint64> valor) override;
+    // Withdraws into the notch, then takes the panel away.
+    void esconder();
+    // Chooses the screen, places the panel in front and starts the poll.
+    void mostrar();
+    // One look at the pointer.
+    void acompanharMouse();
+    // The island's click and its "Abrir" button.
+    Q_INVOKABLE void abrirApp();
+
+    IlhaPainel *painel() const { return m_painel.get(); }
+    // The panel's frame where it was last placed (global).
+    QRect frame() const { return m_frame; }
+    // The island's box inside the panel, from the current outline.
+    QRect caixa() const;
+    bool acompanhando() const { return m_mouse.pending(); }
+    bool fechamentoPendente() const { return m_fechar.pending(); }
+
+private:
+    IlhaController();
+    void recolher();
+    void agendarMouse();
+    void atualizarCliques();
+
+    IlhaModel m_model;
+    IlhaAmbiente m_ambiente;
+    std::unique_ptr<IlhaPainel> m_painel;
+    QRect m_frame;
+    QRect m_cliques;
+    DelayedStep m_fechar{this};
+    DelayedStep m_mouse{this};
+};

@@ -1,0 +1,95 @@
+#include "IlhaModel.h"
+
+template<typename F> void IlhaModel::mudandoTamanho(F mudar)
+{
+    const QSizeF antes = tamanho();
+    mudar();
+    if (tamanho() != antes)
+        emit tamanhoChanged();
+}
+
+void IlhaModel::setEstado(const std::optional<Estado> &estado)
+{
+    if (estado == m_estado)
+        return;
+    m_estado = estado;
+    emit estadoChanged();
+}
+
+void IlhaModel::setVisivel(bool visivel)
+{
+    if (visivel == m_visivel)
+        return;
+    mudandoTamanho([&] { m_visivel = visivel; });
+    emit visivelChanged();
+}
+
+void IlhaModel::setExpandida(bool expandida)
+{
+    if (expandida == m_expandida)
+        return;
+    mudandoTamanho([&] { m_expandida = expandida; });
+    emit expandidaChanged();
+}
+
+void IlhaModel::setNotch(QSizeF notch)
+{
+    if (notch == m_notch)
+        return;
+    mudandoTamanho([&] { m_notch = notch; });
+    emit notchChanged();
+}
+
+QSizeF IlhaModel::tamanhoPara(bool visivel, bool expandida, QSizeF notch)
+{
+    if (!visivel)
+        return notch;
+    if (!expandida)
+        return {notch.width() + 176, notch.height()};
+    return {400, notch.height() + 104};
+}
+
+QString IlhaModel::titulo() const
+{
+    if (!m_estado)
+        return {};
+    if (const auto *a = std::get_if<Atividade>(&*m_estado))
+        return a->titulo;
+    return std::get<Pronto>(*m_estado).titulo;
+}
+
+std::optional<qint64> IlhaModel::valor() const
+{
+    if (!m_estado)
+        return std::nullopt;
+    if (const auto *a = std::get_if<Atividade>(&*m_estado))
+        return a->valor;
+    return std::get<Pronto>(*m_estado).valor;
+}
+
+std::optional<double> IlhaModel::progresso() const
+{
+    if (!trabalhando())
+        return std::nullopt;
+    return std::get<Atividade>(*m_estado).progresso;
+}
+
+QVariant IlhaModel::valorQml() const
+{
+    const auto v = valor();
+    return v ? QVariant::fromValue(double(*v)) : QVariant();
+}
+
+QVariant IlhaModel::progressoQml() const
+{
+    const auto p = progresso();
+    return p ? QVariant(*p) : QVariant();
+}
+
+void IlhaModel::reiniciar()
+{
+    setEstado(std::nullopt);
+    setVisivel(false);
+    setExpandida(false);
+    setNotch(notchInicial);
+}

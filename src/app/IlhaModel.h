@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Atividade.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <variant>
+
+// The island's state as its view reads it. Every setter notifies only when
+// the value really changes.
+class IlhaModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("O modelo da ilha pertence ao controlador da ilha.")
+    Q_DISABLE_COPY_MOVE(IlhaModel)
+
+    // Whether there is anything to show, and whether it is a completion.
+    Q_PROPERTY(bool temEstado READ temEstado NOTIFY estadoChanged)
+    Q_PROPERTY(bool pronto READ pronto NOTIFY estadoChanged)
+    // The running work's title or the completion's; "" without a state.
+    Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
+    // Bytes of the running work or of the completion; undefined when absent.
+    Q_PROPERTY(QVariant valor READ valorQml NOTIFY estadoChanged)
+    // Fraction done of the running work; undefined when absent.
+    Q_PROPERTY(QVariant progresso READ progressoQml NOTIFY estadoChanged)
+    Q_PROPERTY(bool visivel READ visivel NOTIFY visivelChanged)
+    Q_PROPERTY(bool expandida READ expandida NOTIFY expandidaChanged)
+    Q_PROPERTY(QSizeF notch READ notch NOTIFY notchChanged)
+    // The island's outline: the notch itself, the bar or the card.
+    Q_PROPERTY(QSizeF tamanho READ tamanho NOTIFY tamanhoChanged)
+
+public:
+    struct Pronto
+    {
+        QString titulo;
+        std::optional<qint64> valor;
+        bool operator==(const Pronto &) const = default;
+    };
+    // Work running (its activity) or work ended (title and bytes).
+    using Estado = std::variant<Atividade, Pronto>;
+
+    static constexpr QSizeF notchInicial{0, 32};
+
+    explicit IlhaModel(QObject *parent = nullptr) : QObject(parent) {}
+
+    const std::optional<Estado> &estado() const { return m_estado; }
+    void setEstado(const std::optional<Estado> &estado);
+    bool visivel() const { return m_visivel; }
+    void setVisivel(bool visivel);
+    bool expandida() const { return m_expandida; }
+    void setExpandida(bool expandida);
+    QSizeF notch() const { return m_notch; }
+    void setNotch(QSizeF notch);
+
+    [[nodiscard]] static QSizeF tamanhoPara(bool visivel, bool expandida, QSizeF notch);
+    QSizeF tamanho() const { return tamanhoPara(m_visivel, m_expandida, m_notch); }
+
+    bool temEstado() const { return m_estado.has_value(); }
+    bool trabalhando() const { return m_estado && std::holds_alternative<Atividade>(*m_estado); }
+    bool pronto() const { return m_estado && std::holds_alternative<Pronto>(*m_estado); }
+    QString titulo() const;
+    std::optional<qint64> valor() const;
+    std::optional<double> progresso() const;
+    QVariant valorQml() const;
+    QVariant progressoQml() const;
+
+    // Back to the starting values, notifying what changes.
+    void reiniciar();
+
+signals:
+    void estadoChanged();
+    void visivelChanged();
+    void expandidaChanged();
+    void notchChanged();
+    void tamanhoChanged();
+
+private:
+    // Runs `mudar` and tells whether the outline changed with it.
+    template<typename F> void mudandoTamanho(F mudar);
+
+    std::optional<Estado> m_estado;
+    bool m_visivel = false;
+    bool m_expandida = false;
+    QSizeF m_notch = notchInicial;
+};
