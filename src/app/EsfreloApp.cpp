@@ -1,9 +1,12 @@
 #include "EsfreloApp.h"
 
+#include "ActivityFeed.h"
 #include "CleanupModel.h"
 #include "DuplicatesModel.h"
 #include "Fonts.h"
 #include "IPhoneModel.h"
+#include "IlhaController.h"
+#include "IlhaJanela.h"
 #include "LargeFilesModel.h"
 #include "LaunchItemsModel.h"
 #include "MonitorModel.h"
@@ -15,15 +18,21 @@
 #include "TrashBinModel.h"
 #include "UninstallerModel.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 
 EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments) {}
 
 EsfreloApp::~EsfreloApp()
 {
-    // The window goes before the models it shows.
+    // The island's panel lives in this engine; the windows go before the
+    // models they show.
+    if (m_engine)
+        IlhaController::shared().instalar({});
     m_engine.reset();
 }
 
@@ -55,6 +64,15 @@ bool EsfreloApp::abrirJanela()
         return janela() != nullptr;
     criarModelos();
     m_root = std::make_unique<RootController>(m_arguments, Trash::hasFullDiskAccess());
+    // The feed listens before any page does, so the page area knows of a
+    // change of kind when the pages redraw for it.
+    m_feed = std::make_unique<ActivityFeed>(
+        ModelosDaAtividade{m_cleanup.get(), m_rastros.get(), m_storage.get(), m_uninstaller.get(),
+                           m_duplicates.get(), m_largeFiles.get(), m_launchItems.get(), m_trashBin.get()},
+        IlhaController::shared());
+    connect(m_feed.get(), &ActivityFeed::atividadeChanged, m_root.get(),
+            [this] { m_root->setAtividade(m_feed->atividade()); });
+    m_root->setAtividade(m_feed->atividade());
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -75,6 +93,7 @@ bool EsfreloApp::abrirJanela()
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
     if (!janela())
         return false;
+    prepararIlha();
 
     // First appearance.
     if (m_arguments.contains(QStringLiteral("--demo-analise")))
@@ -87,4 +106,47 @@ QQuickWindow *EsfreloApp::janela() const
     if (!m_engine || m_engine->rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+void EsfreloApp::prepararIlha()
+{
+    IlhaAmbiente ambiente;
+    // Wayland lets no client place a window or keep it above the others, and
+    // a panel the compositor places anywhere could take the focus: there the
+    // island stays off (under XWayland, the xcb platform, it works).
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        IlhaController::shared().instalar(std::move(ambiente));
+        return;
+    }
+    // These screens have no camera notch: no strips beside one, no top inset.
+    const auto tela = [](const QScreen *s) { return IlhaTela{s->geometry(), 0, std::nullopt, std::nullopt}; };
+    ambiente.telas = [tela] {
+        QList<IlhaTela> telas;
+        for (const QScreen *s : QGuiApplication::screens())
+            telas.append(tela(s));
+        return telas;
+    };
+    ambiente.principal = [tela]() -> std::optional<IlhaTela> {
+        const QScreen *s = QGuiApplication::primaryScreen();
+        return s ? std::optional(tela(s)) : std::nullopt;
+    };
+    ambiente.ponteiro = [] { return QCursor::pos(); };
+    QQmlEngine *engine = m_engine.get();
+    ambiente.criarPainel = [engine](IlhaController *c) -> std::unique_ptr<IlhaPainel> {
+        return std::make_unique<IlhaJanela>(engine, c);
+    };
+    ambiente.trazerApp = [this] { trazerJanela(); };
+    IlhaController::shared().instalar(std::move(ambiente));
+}
+
+void EsfreloApp::trazerJanela()
+{
+    QQuickWindow *w = janela();
+    if (!w)
+        return;
+    if (w->windowState() & Qt::WindowMinimized)
+        w->showNormal();
+    w->show();
+    w->raise();
+    w->requestActivate();
 }

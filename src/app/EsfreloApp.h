@@ -15,6 +15,7 @@ class TrashBinModel;
 class MonitorModel;
 class IPhoneModel;
 class RootController;
+class ActivityFeed;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -45,12 +46,16 @@ public:
     MonitorModel *monitor() const { return m_monitor.get(); }
     IPhoneModel *iphone() const { return m_iphone.get(); }
     RootController *root() const { return m_root.get(); }
+    ActivityFeed *feed() const { return m_feed.get(); }
 
     // Settles process-wide look: fonts, controls style, symbol images.
     static void prepararAparencia();
 
 private:
     void criarModelos();
+    void prepararIlha();
+    // The island's click and "Abrir": the main window comes forward.
+    void trazerJanela();
 
     QStringList m_arguments;
     std::unique_ptr<CleanupModel> m_cleanup;
@@ -64,5 +69,6 @@ private:
     std::unique_ptr<MonitorModel> m_monitor;
     std::unique_ptr<IPhoneModel> m_iphone;
     std::unique_ptr<RootController> m_root;
+    std::unique_ptr<ActivityFeed> m_feed;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -21,11 +21,14 @@ Item {
 
     Sidebar {
         id: lateral
+        objectName: "lateral"
         x: 10
         y: 34
         width: 250
         height: vista.height - 34 - 10
         raiz: vista.raiz
+        trabalhando: vista.raiz.trabalhando
+        humorMascote: vista.raiz.humorMascote
     }
 
     Item {
@@ -73,6 +76,9 @@ Item {
             // A new selection builds a fresh page; pages animate their own entrance.
             sourceComponent: paginaModulo
             property string modulo: vista.raiz.pagina
+            // True while a change of the activity's kind is being drawn: what
+            // the page changes along with it animates with Motion.spring.
+            readonly property bool animarAtividade: vista.raiz.paginaAnimada
             onModuloChanged: {
                 sourceComponent = null
                 sourceComponent = paginaModulo
@@ -91,6 +97,24 @@ Item {
     Component {
         id: paginaModulo
         PaginaModulo { modulo: pagina.modulo }
+    }
+
+    // The hidden keyboard shortcuts: Ctrl+K for the palette, Ctrl+1 to Ctrl+9
+    // for the first nine pages of the navigation order.
+    Shortcut {
+        sequence: "Ctrl+K"
+        onActivated: vista.raiz.alternarPaleta()
+    }
+    Repeater {
+        model: 9
+        delegate: Item {
+            id: atalho
+            required property int index
+            Shortcut {
+                sequence: "Ctrl+" + (atalho.index + 1)
+                onActivated: vista.raiz.irParaPosicao(atalho.index + 1)
+            }
+        }
     }
 
     // Overlays, bottom to top: first-use screen, permission card, palette.

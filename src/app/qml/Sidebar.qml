@@ -8,6 +8,8 @@ Item {
     id: lateral
     required property RootController raiz
     property bool trabalhando: false
+    // The brand mascot's mood (RootController.Humor, the mascot's own order).
+    property int humorMascote: RootController.Normal
 
     Forma {
         anchors.fill: parent
