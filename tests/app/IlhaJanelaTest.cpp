@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -125,7 +126,7 @@ TEST_F(IlhaNaTela, AbrirBringsTheMainWindowForward)
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), app->janela(), 3000);
 }
 
-TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressAndEndsReady)
+TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 {
     home.write("Library/Caches/com.exemplo.app/cache.db", 300'000);
     home.write("Library/Logs/exemplo.log", 40'000);
@@ -154,6 +155,16 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressAndEndsReady)
     EXPECT_EQ(*model().valor(), app->cleanup()->selectedSize());
     EXPECT_GT(*model().valor(), 0);
     EXPECT_TRUE(model().expandida());
+
+    vistos.clear();
+    app->cleanup()->clean();
+    QTRY_VERIFY_WITH_TIMEOUT(model().pronto() && model().titulo() == "Foram pra Lixeira", 20000);
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos.first().first, "Movendo pra Lixeira");
+    EXPECT_EQ(app->cleanup()->phase(), CleanupModel::Phase::Done);
+    EXPECT_GT(app->cleanup()->freed(), 0);
+    EXPECT_EQ(model().valor(), app->cleanup()->freed());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Logs/exemplo.log"));
 }
 
 TEST_F(IlhaNaTela, ShapeBarAndCardSwitchWithTheState)
