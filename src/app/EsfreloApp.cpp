@@ -132,8 +132,9 @@ void EsfreloApp::prepararIlha()
     };
     ambiente.ponteiro = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
-    ambiente.criarPainel = [engine](IlhaController *c) -> std::unique_ptr<IlhaPainel> {
-        return std::make_unique<IlhaJanela>(engine, c);
+    QWindow *principal = janela();
+    ambiente.criarPainel = [engine, principal](IlhaController *c) -> std::unique_ptr<IlhaPainel> {
+        return std::make_unique<IlhaJanela>(engine, c, principal);
     };
     ambiente.trazerApp = [this] { trazerJanela(); };
     IlhaController::shared().instalar(std::move(ambiente));

@@ -10,8 +10,10 @@ Qt::WindowFlags IlhaJanela::bandeiras()
            Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
 }
 
-IlhaJanela::IlhaJanela(QQmlEngine *engine, IlhaController *controller) : QQuickView(engine, nullptr)
+IlhaJanela::IlhaJanela(QQmlEngine *engine, IlhaController *controller, QWindow *principal)
+    : QQuickView(engine, nullptr)
 {
+    setTransientParent(principal);
     // Nothing takes clicks until the island has a box.
     setFlags(bandeiras() | Qt::WindowTransparentForInput);
     setTitle(QStringLiteral("Varrelo"));

@@ -16,8 +16,10 @@ class IlhaJanela : public QQuickView, public IlhaPainel
     Q_DISABLE_COPY_MOVE(IlhaJanela)
 
 public:
-    // Builds the panel's content in `engine` (kept by the caller).
-    IlhaJanela(QQmlEngine *engine, IlhaController *controller);
+    // Builds the panel's content in `engine` (kept by the caller). The panel
+    // belongs to `principal`, so it never keeps the application running
+    // after the main window is closed.
+    IlhaJanela(QQmlEngine *engine, IlhaController *controller, QWindow *principal);
 
     void colocar(const QRect &frame) override;
     void recolher() override;

@@ -79,6 +79,9 @@ TEST_F(IlhaNaTela, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
                              Qt::WindowDoesNotAcceptFocus, Qt::BypassWindowManagerHint})
         EXPECT_TRUE(j->flags().testFlag(f)) << int(f);
+    // A secondary window of the main one: it never keeps the application
+    // running once the main window is closed.
+    EXPECT_EQ(j->transientParent(), app->janela());
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(j->geometry(), QRect(tela.x() + tela.width() / 2 - 230, tela.y(), 460, 190));
 
