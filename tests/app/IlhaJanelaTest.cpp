@@ -41,12 +41,12 @@ protected:
         return janela() ? procurarItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
     }
 
-    // Waits until the outline has settled on the model's size.
+    // The outline has come to rest on the model's size (the spring ends
+    // exactly on its target).
     bool assentada() const
     {
         const QQuickItem *i = item("ilha");
-        const QSizeF t = model().tamanho();
-        return i && std::abs(i->width() - t.width()) < 0.5 && std::abs(i->height() - t.height()) < 0.5;
+        return i && QSizeF(i->width(), i->height()) == model().tamanho();
     }
 
     void salvar(const char *nome) const
