@@ -1,0 +1,175 @@
+#pragma once
+
+#include "Mola.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector3D>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Everything the mascot does, apart from drawing it: the springs, gaze,
+// breathing, blinks, sleep, hover, pokes, anger, sadness with tears, the
+// busy look and the meal. Each frame reads the time, the pointer and the
+// view's place on screen and leaves a Pose the 3D scene only binds to.
+// Times are seconds on one monotonic clock; nothing here reads a clock.
+class MascotBrain
+{
+public:
+    enum class Humor { Normal, Trabalhando, Comendo, Feliz };
+    enum class Lixo { Papel, Latinha, Saco };
+
+    // Where the trash can rests in the scene, left of the character.
+    static constexpr QVector3D baseLixeira{-18.0f, -15.5f, 4.0f};
+
+    struct Entrada {
+        double agora = 0;
+        QPointF ponteiro;            // on screen, y down
+        std::optional<QRectF> vista; // the view on screen; none without a window
+        bool ativo = true;           // the application is in front
+    };
+
+    struct Lagrima {
+        double z = -1.5; // model space; x is ±5.5 and y −9.8
+        double opacidade = 0;
+        bool operator==(const Lagrima &) const = default;
+    };
+
+    struct Farelo {
+        QVector3D posicao;
+        double opacidade = 1;
+        int cor = 0; // 0..3
+    };
+
+    // The junk item on its way from the can to the mouth.
+    struct Voo {
+        Lixo tipo = Lixo::Papel;
+        QVector3D posicao;
+        QVector3D rotacao; // radians
+        double escala = 1;
+    };
+
+    struct Pose {
+        QVector3D raizPosicao;
+        QVector3D raizRotacao; // radians: pitch, yaw, roll
+        QVector3D raizEscala{1, 1, 1};
+        QString olho = QStringLiteral("aberto");
+        QString boca; // empty: no mouth
+        double olhoX = 0;
+        double olhoY = 0;
+        double giro = 0; // radians, the spinning rings
+        double brilho = 0.9;
+        double sombraEscala = 1;
+        double sombraX = 0;
+        double sombraOpacidade = 1;
+        std::array<Lagrima, 2> lagrimas;
+        bool lixeira = false;
+        double lixeiraY = 0;
+        double tampa = 0; // radians the lid's hinge turns
+        std::optional<Voo> voo;
+        std::vector<Farelo> farelos;
+    };
+
+    struct Refeicao {
+        double inicio = 0;
+        std::vector<Lixo> lixos;
+        int comidos = 0;
+        double tempo = 0;
+        double mordidaAte = 0;
+        Mola subida{-24, 0, 150, 13};
+        Mola abertura{0, 0, 90, 11};
+        bool engoliu = false;
+        double ultimaChegada() const { return 1.1 * double(lixos.size() - 1) + 0.85 + 0.8; }
+    };
+
+    // `sorteio` draws uniformly from [0, 1); `parado` is the wish to reduce
+    // motion, read once by the caller.
+    MascotBrain(double agora, bool parado, std::function<double()> sorteio);
+
+    // What the view's owner passes on every update: the mood, a meal when
+    // eating, the busy look extended while working.
+    void setHumor(Humor humor, double agora);
+    Humor humor() const { return m_humor; }
+
+    void quadro(const Entrada &e);
+    void cutucar(double agora);
+    void ficarTriste(double agora);
+    void comecarRefeicao(double agora);
+
+    const Pose &pose() const { return m_pose; }
+    const std::optional<Refeicao> &refeicao() const { return m_refeicao; }
+    bool dormindo() const { return m_dormindo; }
+    bool parado() const { return m_parado; }
+    double tristeAte() const { return m_tristeAte; }
+    double bravoAte() const { return m_bravoAte; }
+    double felizAte() const { return m_felizAte; }
+    double carregandoAte() const { return m_carregandoAte; }
+    double proximaPiscada() const { return m_proximaPiscada; }
+    const Mola &yaw() const { return m_yaw; }
+    const Mola &pulo() const { return m_pulo; }
+    const Mola &olhoX() const { return m_olhoX; }
+
+    // Where junk enters: in front of the mouth, through the body's pose.
+    QVector3D pontoDaBoca() const;
+
+private:
+    struct Resultado {
+        double yaw;
+        double olhoX;
+        double olhoY;
+        QString olho;
+        QString boca;
+    };
+    struct Farelada {
+        double inicio;
+        QVector3D ponto;
+        std::array<std::pair<double, double>, 7> uv;
+    };
+    struct Choro {
+        std::optional<double> inicio;
+        Lagrima antes; // where the tear was when its sequence (re)started
+    };
+
+    std::optional<Resultado> passoRefeicao(double agora, double dt);
+    void farelos(QVector3D p, double agora);
+    Lagrima lagrima(int i, double agora) const;
+    void aplicarFarelos(double agora);
+
+    std::function<double()> m_sorteio;
+    Humor m_humor = Humor::Normal;
+    bool m_parado;
+
+    Mola m_yaw{0, 0, 46, 10};
+    Mola m_pitch{0, 0, 46, 10};
+    Mola m_rolo{0, 0, 30, 8};
+    Mola m_olhoX{0, 0, 240, 26};
+    Mola m_olhoY{0, 0, 240, 26};
+    Mola m_balanco{0, 0, 70, 11};
+    Mola m_pulo{0, 0, 120, 9};
+    Mola m_achata{0, 0, 170, 12};
+
+    bool m_primeiroQuadro = true;
+    double m_ultimoQuadro = 0;
+    double m_inicio;
+    QPointF m_ultimoMouse;
+    double m_ultimoMovimento;
+    bool m_dormindo = false;
+    bool m_dentro = false;
+    double m_felizAte = 0;
+    double m_proximaPiscada;
+    double m_piscaAte = 0;
+    double m_carregandoAte = 0;
+    double m_tristeAte = 0;
+    double m_bravoAte = 0;
+    std::vector<double> m_toques;
+    double m_hoverDesde = 0;
+    std::optional<Refeicao> m_refeicao;
+    std::array<Choro, 2> m_choro;
+    std::vector<Farelada> m_fareladas;
+
+    Pose m_pose;
+};

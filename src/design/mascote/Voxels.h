@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector3D>
+
+#include <vector>
+
+// Merged boxes: the pixel faces, the character's eyes and the meal props
+// are each one mesh of many small boxes. Vertices are six floats (position,
+// normal); indices are 32-bit.
+namespace Voxels {
+
+struct Malha {
+    QByteArray vertices;
+    QByteArray indices;
+    QVector3D minimo;
+    QVector3D maximo;
+    int contagem() const { return int(indices.size() / int(sizeof(quint32))); }
+};
+
+constexpr int passo = 6 * int(sizeof(float));
+
+// Boxes of one size at the given centres. A face against another box (of
+// the list, or of `vizinhos` when given) is left out, since nobody sees it.
+Malha caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos = {});
+
+// The cells of a pixel drawing holding `marca`: row i (from the top) of n,
+// column j of m, at (j − m/2 + 0.5, y, (n − 1)/2 − i), so the drawing is
+// centred on x and z and lies in the plane y.
+std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y);
+
+// Each row read backwards: the other eye of a drawn pair.
+QStringList espelho(const QStringList &linhas);
+
+} // namespace Voxels

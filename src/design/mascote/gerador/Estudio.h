@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QByteArray>
+
+// The studio light as a pre-filtered cube map in a KTX file.
+QByteArray estudioKtx();
