@@ -17,6 +17,7 @@
 #include "Trash.h"
 #include "TrashBinModel.h"
 #include "UninstallerModel.h"
+#include "VistaMascote.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,7 +26,11 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments) {}
+EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments)
+{
+    // "--demo-comer", "--demo-triste" and "--demo-carregando" reach every mascot.
+    VistaMascote::usarArgumentos(arguments);
+}
 
 EsfreloApp::~EsfreloApp()
 {

@@ -1,17 +1,20 @@
 import QtQuick
+import Varrelo.Mascote
 
 // The brand block: the mascot's frame, 106 × 96, centred and pulled 24
-// points up, with 2 points below.
+// points up, with 2 points below. The root view gives the mood.
 Item {
-    implicitHeight: 96 - 24 + 2
-    Accessible.role: Accessible.Graphic
-    Accessible.name: "Varrelo"
+    property alias humor: mascote.humor
 
-    Item {
+    implicitHeight: 96 - 24 + 2
+
+    Mascote3D {
         id: mascote
+        objectName: "mascote"
         width: 106
         height: 96
         x: (parent.width - width) / 2
         y: -24
+        humor: Mascote3D.Normal
     }
 }
