@@ -13,6 +13,7 @@
 
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -130,7 +131,39 @@ void VistaMascote::quadro()
     if (window())
         e.vista = QRectF(mapToGlobal(QPointF(0, 0)), size());
     e.ativo = p.aplicativoAtivo();
+    const MascotBrain::Pose antes = pose();
     m_cerebro.quadro(e);
+    avisar(antes);
+}
+
+void VistaMascote::avisar(const MascotBrain::Pose &antes)
+{
+    // The scene re-evaluates only the bindings whose values moved.
+    const MascotBrain::Pose &p = pose();
+    if (p.raizPosicao != antes.raizPosicao || p.raizRotacao != antes.raizRotacao || p.raizEscala != antes.raizEscala)
+        emit raizChanged();
+    if (p.olho != antes.olho)
+        emit olhoChanged();
+    if (p.boca != antes.boca)
+        emit bocaChanged();
+    if (p.olhoX != antes.olhoX || p.olhoY != antes.olhoY)
+        emit olhoPosicaoChanged();
+    if (p.giro != antes.giro)
+        emit giroChanged();
+    if (p.brilho != antes.brilho)
+        emit brilhoChanged();
+    if (p.sombraEscala != antes.sombraEscala || p.sombraX != antes.sombraX || p.sombraOpacidade != antes.sombraOpacidade)
+        emit sombraChanged();
+    if (p.lagrimas != antes.lagrimas)
+        emit lagrimasChanged();
+    const auto voo = [](const MascotBrain::Pose &x) {
+        return x.voo ? std::tuple(int(x.voo->tipo), x.voo->posicao, x.voo->rotacao, x.voo->escala)
+                     : std::tuple(-1, QVector3D(), QVector3D(), 0.0);
+    };
+    if (p.lixeira != antes.lixeira || p.lixeiraY != antes.lixeiraY || p.tampa != antes.tampa || voo(p) != voo(antes))
+        emit refeicaoChanged();
+    if (!p.farelos.empty() || !antes.farelos.empty())
+        emit farelosChanged();
     emit quadroChanged();
 }
 

@@ -30,29 +30,29 @@ class VistaMascote : public QQuickItem
     Q_PROPERTY(QVariantList partes READ partes NOTIFY modeloChanged)
     Q_PROPERTY(bool parado READ parado CONSTANT)
 
-    Q_PROPERTY(QVector3D raizPosicao READ raizPosicao NOTIFY quadroChanged)
-    Q_PROPERTY(QVector3D raizRotacao READ raizRotacao NOTIFY quadroChanged) // degrees
-    Q_PROPERTY(QVector3D raizEscala READ raizEscala NOTIFY quadroChanged)
-    Q_PROPERTY(QString olho READ olho NOTIFY quadroChanged)
-    Q_PROPERTY(QString boca READ boca NOTIFY quadroChanged)
-    Q_PROPERTY(QVector3D olhoPosicao READ olhoPosicao NOTIFY quadroChanged) // model space
-    Q_PROPERTY(qreal giro READ giro NOTIFY quadroChanged)                    // degrees
-    Q_PROPERTY(qreal brilho READ brilho NOTIFY quadroChanged)
-    Q_PROPERTY(qreal sombraEscala READ sombraEscala NOTIFY quadroChanged)
-    Q_PROPERTY(qreal sombraX READ sombraX NOTIFY quadroChanged)
-    Q_PROPERTY(qreal sombraOpacidade READ sombraOpacidade NOTIFY quadroChanged)
+    Q_PROPERTY(QVector3D raizPosicao READ raizPosicao NOTIFY raizChanged)
+    Q_PROPERTY(QVector3D raizRotacao READ raizRotacao NOTIFY raizChanged) // degrees
+    Q_PROPERTY(QVector3D raizEscala READ raizEscala NOTIFY raizChanged)
+    Q_PROPERTY(QString olho READ olho NOTIFY olhoChanged)
+    Q_PROPERTY(QString boca READ boca NOTIFY bocaChanged)
+    Q_PROPERTY(QVector3D olhoPosicao READ olhoPosicao NOTIFY olhoPosicaoChanged) // model space
+    Q_PROPERTY(qreal giro READ giro NOTIFY giroChanged)                    // degrees
+    Q_PROPERTY(qreal brilho READ brilho NOTIFY brilhoChanged)
+    Q_PROPERTY(qreal sombraEscala READ sombraEscala NOTIFY sombraChanged)
+    Q_PROPERTY(qreal sombraX READ sombraX NOTIFY sombraChanged)
+    Q_PROPERTY(qreal sombraOpacidade READ sombraOpacidade NOTIFY sombraChanged)
     // (z, opacity) of the left and the right tear.
-    Q_PROPERTY(QVector2D lagrimaE READ lagrimaE NOTIFY quadroChanged)
-    Q_PROPERTY(QVector2D lagrimaD READ lagrimaD NOTIFY quadroChanged)
-    Q_PROPERTY(bool lixeira READ lixeira NOTIFY quadroChanged)
-    Q_PROPERTY(qreal lixeiraY READ lixeiraY NOTIFY quadroChanged)
-    Q_PROPERTY(qreal tampa READ tampa NOTIFY quadroChanged) // degrees
-    Q_PROPERTY(QString lixo READ lixo NOTIFY quadroChanged) // "papel", "latinha", "saco" in flight, or ""
-    Q_PROPERTY(QVector3D lixoPosicao READ lixoPosicao NOTIFY quadroChanged)
-    Q_PROPERTY(QVector3D lixoRotacao READ lixoRotacao NOTIFY quadroChanged) // degrees
-    Q_PROPERTY(qreal lixoEscala READ lixoEscala NOTIFY quadroChanged)
+    Q_PROPERTY(QVector2D lagrimaE READ lagrimaE NOTIFY lagrimasChanged)
+    Q_PROPERTY(QVector2D lagrimaD READ lagrimaD NOTIFY lagrimasChanged)
+    Q_PROPERTY(bool lixeira READ lixeira NOTIFY refeicaoChanged)
+    Q_PROPERTY(qreal lixeiraY READ lixeiraY NOTIFY refeicaoChanged)
+    Q_PROPERTY(qreal tampa READ tampa NOTIFY refeicaoChanged) // degrees
+    Q_PROPERTY(QString lixo READ lixo NOTIFY refeicaoChanged) // "papel", "latinha", "saco" in flight, or ""
+    Q_PROPERTY(QVector3D lixoPosicao READ lixoPosicao NOTIFY refeicaoChanged)
+    Q_PROPERTY(QVector3D lixoRotacao READ lixoRotacao NOTIFY refeicaoChanged) // degrees
+    Q_PROPERTY(qreal lixoEscala READ lixoEscala NOTIFY refeicaoChanged)
     // Each crumb as (x, y, z, opacity); crumb i takes colour i mod 4.
-    Q_PROPERTY(QVariantList farelos READ farelos NOTIFY quadroChanged)
+    Q_PROPERTY(QVariantList farelos READ farelos NOTIFY farelosChanged)
 
 public:
     explicit VistaMascote(QQuickItem *parent = nullptr);
@@ -103,7 +103,18 @@ public:
 signals:
     void humorChanged();
     void modeloChanged();
+    // After every frame; the values below change only when they do.
     void quadroChanged();
+    void raizChanged();
+    void olhoChanged();
+    void bocaChanged();
+    void olhoPosicaoChanged();
+    void giroChanged();
+    void brilhoChanged();
+    void sombraChanged();
+    void lagrimasChanged();
+    void refeicaoChanged();
+    void farelosChanged();
 
 protected:
     void componentComplete() override;
@@ -116,6 +127,8 @@ private:
     void aplicarHumor();
     void ouvir(const QString &nome);
     void ligar(bool ligado);
+
+    void avisar(const MascotBrain::Pose &antes);
 
     MascotBrain m_cerebro;
     int m_humor = 0;
