@@ -30,9 +30,10 @@ protected:
         Clock::install(nullptr);
     }
 
+    static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
+
     VistaMascote *abrir(const QStringList &args)
     {
-        EsfreloApp::prepararAparencia();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
         EXPECT_TRUE(app->abrirJanela());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));

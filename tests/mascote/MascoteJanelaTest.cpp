@@ -43,7 +43,7 @@ Window {
 }
 )";
 
-using Preparo = std::function<void(MascotBrain &, double agora)>;
+using Preparo = std::function<void(VistaMascote &, double agora)>;
 
 class Janela : public ::testing::Test
 {
@@ -103,7 +103,7 @@ protected:
         passar(antes);
         if (preparo) {
             for (VistaMascote *v : vistas)
-                preparo(v->cerebro(), double(relogio.nowMs()) / 1000);
+                preparo(*v, double(relogio.nowMs()) / 1000);
         }
         passar(depois);
         QTest::qWait(50);
@@ -195,16 +195,25 @@ TEST_F(Capturas, Reacoes)
 {
     ponteiro.mover(QPointF(-400, 600));
     capturar("dormindo", 0, 46, {}, 1);
-    capturar("triste", 0, 1.0, [](MascotBrain &m, double t) { m.ficarTriste(t); }, 1.2);
-    capturar("bravo", 0, 1.0, [](MascotBrain &m, double t) { for (int i = 0; i < 9; ++i) m.cutucar(t); }, 0.6);
+    capturar("triste", 0, 1.0, [](VistaMascote &v, double t) { v.cerebro().ficarTriste(t); }, 1.2);
+    capturar("bravo", 0, 1.0, [](VistaMascote &v, double t) {
+        for (int i = 0; i < 9; ++i)
+            v.cerebro().cutucar(t);
+    }, 0.6);
+    // The pointer rests on the large mascot: happy, then in love.
+    capturar("apaixonado", 0, 1.0, [this](VistaMascote &v, double) {
+        if (v.objectName() == QLatin1String("grande"))
+            ponteiro.mover(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
+    }, 3);
 }
 
 TEST_F(Capturas, Refeicao)
 {
     ponteiro.mover(QPointF(900, -200));
-    const Preparo comer = [](MascotBrain &m, double t) { m.comecarRefeicao(t); };
+    const Preparo comer = [](VistaMascote &v, double t) { v.cerebro().comecarRefeicao(t); };
     capturar("refeicao-surpreso", 0, 1.0, comer, 0.5);
     capturar("refeicao-voo", 0, 1.0, comer, 1.45);
     capturar("refeicao-mordida", 0, 1.0, comer, 1.8);
-    capturar("refeicao-fim", 0, 1.0, comer, 5.1);
+    capturar("refeicao-engoliu", 0, 1.0, comer, 5.4);
+    capturar("comendo", 2, 1.0, {}, 3.0);
 }

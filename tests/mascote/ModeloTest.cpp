@@ -102,7 +102,7 @@ TEST(Modelo, TheVisorLiesJustBehindTheDrawnFace)
         if (std::abs(x) <= 4 && z <= -5.2f && z >= -9.2f) {
             ++bocas;
             EXPECT_GT(y, -9.62f) << x << " " << z;
-            EXPECT_LT(y, -8.9f) << x << " " << z;
+            EXPECT_LT(y, -8.8f) << x << " " << z;
         }
         if (std::abs(std::abs(x) - 5.5f) <= 0.5f && z <= -1.5f && z >= -9) {
             EXPECT_GT(y, -10.0f) << x << " " << z;

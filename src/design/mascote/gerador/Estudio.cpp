@@ -57,10 +57,14 @@ Cor imagem(double x, double y)
 
 // Equirectangular: the image's width goes once around the vertical axis,
 // its height from straight down (bottom) to straight up (top). Turned so
-// the cool box stands behind the camera, where the glass of the visor
-// reflects it as a sheen the dark mouths stand out against.
+// the cool box stands behind the camera, a little low, where the glass of
+// the visor reflects it as a sheen the dark mouths stand out against, also
+// while the head hangs.
 Cor estudio(QVector3D d)
 {
+    constexpr double inclinacao = 10 * pi / 180;
+    d = QVector3D(d.x(), float(d.y() * std::cos(inclinacao) + d.z() * std::sin(inclinacao)),
+                  float(d.z() * std::cos(inclinacao) - d.y() * std::sin(inclinacao)));
     const double volta = 0.5 + std::atan2(double(d.x()), double(-d.z())) / (2 * pi) + 0.094;
     const double u = volta - std::floor(volta);
     const double v = 0.5 + std::asin(std::clamp(double(d.y()), -1.0, 1.0)) / pi;

@@ -176,7 +176,9 @@ struct Visor {
 
     double frente(double x, double z) const
     {
-        const double vidro = -8.5 - 1.0 * suave(-2.9, -6.0, z) + 0.01 * x * x;
+        // Upright behind the eyes; below them the glass leans out toward
+        // the mouth, so it catches the light behind the camera.
+        const double vidro = -8.5 - 0.5 * suave(-2.9, -5.0, z) - 0.119 * std::max(-5.0 - z, 0.0) + 0.01 * x * x;
         const double corpoY = corpo.frenteEm(x, z).value_or(-4.0);
         return vidro + (corpoY + 0.6 - vidro) * suave(0.86, 1.0, raio(x, z));
     }
@@ -186,7 +188,7 @@ MalhaNo visor(int pai)
 {
     const Visor v;
     Construtor c;
-    constexpr int aneis = 40, voltas = 160;
+    constexpr int aneis = 32, voltas = 120;
     const auto xz = [&](int i, int j) {
         // Rings crowd toward the rim, where the glass turns.
         const double r = 1 - std::pow(1 - double(i) / aneis, 1.8);
@@ -229,7 +231,7 @@ MalhaNo pes(int pai)
 MalhaNo corpoNo(int pai)
 {
     Construtor c;
-    c.bolha(corpo, 112, 160);
+    c.bolha(corpo, 80, 120);
     return c.no(QStringLiteral("Corpo"), pai, QStringLiteral("Corpo"));
 }
 

@@ -97,9 +97,11 @@ View3D {
         color: Qt.rgba(1.0, 0.93, 0.84, 1)
         brightness: 1.5
         position: Qt.vector3d(-15, 20, 30)
+        // Close to full strength near the light, fading out some 70 units
+        // away: about half at the front of the body, a sixth at its back.
         constantFade: 1
         linearFade: 0
-        quadraticFade: 1
+        quadraticFade: 11
     }
 
     PrincipledMaterial {
