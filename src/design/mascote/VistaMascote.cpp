@@ -7,9 +7,9 @@
 #include "Ponteiro.h"
 
 #include <QCoreApplication>
-#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QVariantMap>
+#include <QVector4D>
 
 #include <numbers>
 #include <optional>
