@@ -87,6 +87,7 @@ public:
 
     // Swaps the desktop the island lives on; the island starts hidden.
     void instalar(IlhaAmbiente ambiente);
+    const IlhaAmbiente &ambiente() const { return m_ambiente; }
     // Hidden again: no pending step, no poll, no panel, the model at its start.
     void reiniciar();
 

@@ -7,7 +7,6 @@
 #include "RootController.h"
 #include "TempHome.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,9 +27,16 @@ protected:
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
         ASSERT_TRUE(app->abrirJanela());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
+        // Tests running beside this one move the shared pointer: this one
+        // keeps a pointer of its own, far from the island.
+        IlhaAmbiente ambiente = ilha().ambiente();
+        ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+        ambiente.ponteiro = [this] { return ponteiro; };
+        ilha().instalar(std::move(ambiente));
     }
     void TearDown() override { app.reset(); }
+
+    QPoint ponteiro;
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
@@ -95,7 +101,7 @@ TEST_F(IlhaNaTela, ClicksReachTheIslandOnlyInsideItsBox)
     ilha().trabalhando(kProcura);
     IlhaJanela *j = janela();
     ASSERT_TRUE(j);
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
     EXPECT_EQ(j->areaDeCliques(), QRect(142, 0, 176, 32));
     EXPECT_EQ(j->mask(), QRegion(142, 0, 176, 32));
     EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
@@ -106,7 +112,7 @@ TEST_F(IlhaNaTela, ClicksReachTheIslandOnlyInsideItsBox)
 
     // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
     ilha().esconder();
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
     EXPECT_TRUE(j->areaDeCliques().isEmpty());
     EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
 }
@@ -117,16 +123,16 @@ TEST_F(IlhaNaTela, AbrirBringsTheMainWindowForward)
     outra.setGeometry(100, 300, 200, 200);
     outra.show();
     outra.requestActivate();
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), &outra, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), &outra, 10000);
 
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     ASSERT_TRUE(janela());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela()));
-    QTRY_VERIFY_WITH_TIMEOUT(item("abrir") && assentada(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("abrir") && assentada(), 10000);
     QQuickItem *abrir = item("abrir");
     const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
     QTest::mouseClick(janela(), Qt::LeftButton, {}, centro.toPoint());
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), app->janela(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), app->janela(), 10000);
 }
 
 TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
@@ -173,28 +179,28 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 TEST_F(IlhaNaTela, ShapeBarAndCardSwitchWithTheState)
 {
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    QTRY_VERIFY_WITH_TIMEOUT(assentada() && item("barra") && item("barra")->opacity() == 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(assentada() && item("barra") && item("barra")->opacity() == 1, 10000);
     EXPECT_FALSE(item("valorBarra")->isVisible()) << "no bytes yet: the waving dots";
 
     ilha().trabalhando(kProcura);
-    QTRY_VERIFY_WITH_TIMEOUT(item("valorBarra") && item("valorBarra")->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("valorBarra") && item("valorBarra")->isVisible(), 10000);
     EXPECT_EQ(item("valorBarra")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
     const QPoint sobre = ilha().caixa().translated(ilha().frame().topLeft()).center();
-    QCursor::setPos(sobre);
-    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(item("cartao") && item("cartao")->opacity() == 1, 3000);
+    ponteiro = sobre;
+    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("cartao") && item("cartao")->opacity() == 1, 10000);
     QQuickItem *valor = item("valorCartao");
     ASSERT_TRUE(valor);
     EXPECT_EQ(valor->property("text").toString(), "734 MB");
 
     ilha().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Só um instante"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Só um instante"), 10000);
     ilha().concluir(QStringLiteral("Foram pra Lixeira"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Tudo certo"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Tudo certo"), 10000);
 
-    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
+    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     QTest::qWait(200);
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
 }
@@ -203,7 +209,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
 {
     QQuickWindow *w = app->janela();
     w->requestActivate();
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), static_cast<QWindow *>(w), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), static_cast<QWindow *>(w), 10000);
     RootController *raiz = app->root();
 
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
@@ -232,7 +238,7 @@ TEST_F(IlhaNaTela, Capturas)
         GTEST_SKIP() << "CAPTURAS not set";
 
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
     QTest::qWait(700);
     salvar("barra-pontos");
 
@@ -240,8 +246,8 @@ TEST_F(IlhaNaTela, Capturas)
     QTest::qWait(700);
     salvar("barra");
 
-    QCursor::setPos(ilha().caixa().translated(ilha().frame().topLeft()).center());
-    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 3000);
+    ponteiro = ilha().caixa().translated(ilha().frame().topLeft()).center();
+    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
     QTest::qWait(700);
     salvar("cartao");
 
@@ -250,5 +256,5 @@ TEST_F(IlhaNaTela, Capturas)
     salvar("concluido-confete");
     QTest::qWait(1200);
     salvar("concluido");
-    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
+    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }

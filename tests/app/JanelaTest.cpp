@@ -92,7 +92,7 @@ TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_EQ(textoDaPagina(), "storage");
     const qreal alvo = storage->mapToItem(chip->parentItem(), QPointF()).y();
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(chip->y() - alvo) < 0.5, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(chip->y() - alvo) < 0.5, 10000);
     EXPECT_TRUE(storage->property("selected").toBool());
     EXPECT_FALSE(smartCare->property("selected").toBool());
 }

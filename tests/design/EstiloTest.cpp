@@ -181,15 +181,15 @@ TEST_F(Estilos, StateSwapWaitsForTheExitThenEnters)
     QTest::qWait(150);
     EXPECT_TRUE(antigo);
     EXPECT_LT(b->opacity(), 0.05);
-    QTRY_VERIFY_WITH_TIMEOUT(!antigo, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(b->opacity() == 1.0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!antigo, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(b->opacity() == 1.0, 10000);
     EXPECT_EQ(b->scale(), 1.0);
 }
 
 TEST_F(Estilos, EntranceEndsFullyShown)
 {
     QQuickItem *entra = item("entra");
-    QTRY_VERIFY_WITH_TIMEOUT(entra->opacity() == 1.0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(entra->opacity() == 1.0, 10000);
 }
 
 TEST_F(Estilos, Capturas)

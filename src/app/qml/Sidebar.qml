@@ -36,6 +36,8 @@ Item {
 
         SidebarBrand {
             width: parent.width
+            // The mood values follow the mascot's own order.
+            humor: lateral.humorMascote
         }
 
         SidebarBusca {

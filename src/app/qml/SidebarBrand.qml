@@ -7,6 +7,8 @@ Item {
     property alias humor: mascote.humor
 
     implicitHeight: 96 - 24 + 2
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Varrelo"
 
     Mascote3D {
         id: mascote
