@@ -1,6 +1,7 @@
 #include "DuplicatesModel.h"
 
 #include "DuplicateFinder.h"
+#include "MascotBus.h"
 #include "Trash.h"
 
 #include <QFileInfo>
@@ -162,6 +163,8 @@ bool stillThere(const DupFile &file, qint64 size)
 
 void DuplicatesModel::trashMarked()
 {
+    // Every mascot on screen starts eating before anything moves.
+    MascotBus::postar(Varrelo::comerNome);
     QStringList paths;
     QHash<QString, qint64> sizeOf;
     for (const DupGroup &g : groups()) {

@@ -2,6 +2,7 @@
 
 #include "BigFileScanner.h"
 #include "Locations.h"
+#include "MascotBus.h"
 #include "Trash.h"
 
 #include <QtConcurrent>
@@ -116,6 +117,8 @@ void LargeFilesModel::toggle(const QString &path)
 
 void LargeFilesModel::trashMarked()
 {
+    // Every mascot on screen starts eating, whether or not anything moves.
+    MascotBus::postar(Varrelo::comerNome);
     QStringList paths;
     for (const BigFile &f : files())
         if (m_marked.contains(f.url))

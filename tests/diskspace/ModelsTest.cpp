@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
+#include "MascotBus.h"
 #include "StorageModel.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -195,4 +196,35 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     model.scan();
     EXPECT_FALSE(model.lastFreedValue().isValid());
     ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
+}
+
+TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
+{
+    TempHome home;
+    QStringList order;
+    QObject::connect(&MascotBus::shared(), &MascotBus::postado, [&](const QString &name) { order << name; });
+    Trash::setItemMover([&](const QString &path) -> std::optional<Trash::MoveError> {
+        order << QFileInfo(path).fileName();
+        return std::nullopt;
+    });
+
+    LargeFilesModel large;
+    large.trashMarked();
+    EXPECT_EQ(order, QStringList({"varrelo.comer"})) << "posted even with nothing to move";
+
+    large.setMinSizeMB(1);
+    allocate(home.path() + "/grande", 2'000'000);
+    large.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
+    large.toggle(home.path() + "/grande");
+    order.clear();
+    large.trashMarked();
+    EXPECT_EQ(order, QStringList({"varrelo.comer", "grande"}));
+
+    DuplicatesModel duplicates;
+    order.clear();
+    duplicates.trashMarked();
+    EXPECT_EQ(order, QStringList({"varrelo.comer"}));
+    Trash::setItemMover({});
+    QObject::disconnect(&MascotBus::shared(), nullptr, nullptr, nullptr);
 }
