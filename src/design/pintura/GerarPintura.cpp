@@ -124,7 +124,7 @@ QColor rocha(int x, int y, const Perfis &p)
     const double estrato = fbm((x + fundo * inclinacao * 1.8) * 0.035, fundo * 0.012, 53, 4);
     double luz = 0.5 + 0.5 * std::tanh(inclinacao * 3.2) + (estrato - 0.5) * 0.55;
     luz = std::clamp(luz, 0.0, 1.0);
-    QColor c = misturar(QColor(0x4E, 0x57, 0x6B), QColor(0xB9, 0xB4, 0xB0), luz);
+    QColor c = misturar(QColor(0x33, 0x39, 0x4A), QColor(0xE0, 0xD9, 0xCF), luz);
     // Snow near the crests, lingering in the gullies further down.
     const double linhaDeNeve = 22 + 55 * fbm(x * 0.008, 5, 61, 3);
     const double neve = suave(linhaDeNeve + 25, linhaDeNeve - 25, fundo + (0.5 - estrato) * 110);

@@ -34,10 +34,10 @@ void main()
     vec3 rgb = amostra.a > 0.0 ? amostra.rgb / amostra.a : vec3(0.0);
     float luz = dot(rgb, vec3(0.299, 0.587, 0.114));
 
-    // Two thresholds split lightness into three bands; the dither moves the
-    // edges so gradients read as mixed pixels instead of hard steps.
-    float nivel = clamp(luz * 2.0 + (bayer(bloco) - 0.5) * 0.55, 0.0, 1.999);
-    float indice = floor(nivel + 0.5);
+    // Thirds of lightness make the three bands; the dither moves the edges
+    // so gradients read as mixed pixels instead of hard steps.
+    float nivel = clamp(luz * 3.0 + (bayer(bloco) - 0.5) * 0.5, 0.0, 2.999);
+    float indice = floor(nivel);
     if (claro > 0.5)
         indice = 2.0 - indice;
     vec3 cor = indice < 0.5 ? tom1.rgb : (indice < 1.5 ? tom2.rgb : tom3.rgb);
