@@ -1,11 +1,13 @@
 #include "CelulasRolantes.h"
 #include "Clock.h"
 #include "Estouro.h"
+#include "Fundos.h"
 #include "IconeCache.h"
 #include "MedidorDeDisco.h"
 #include "Sparkline.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -257,4 +259,14 @@ TEST(MedidorDeDisco, ReadsOnShowThenEveryThirtySecondsWhileShown)
     EXPECT_EQ(leituras.size(), 4);
     r.clock.advance(30'000);
     EXPECT_EQ(leituras.size(), 5);
+}
+
+TEST(Fundos, ClockCountsFrom2001AndWrapsEveryHour)
+{
+    const qint64 referencia = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia), 0);
+    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 3'599'500), 3599.5);
+    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 3'600'000), 0);
+    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 24 * 3'600'000 + 1'250), 1.25);
+    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia - 1'000), 3599);
 }

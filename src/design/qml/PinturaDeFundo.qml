@@ -25,6 +25,7 @@ Item {
 
     ShaderEffect {
         id: tons
+        objectName: "tons"
         anchors.fill: parent
         visible: pintura.carregada
         // One texel per point, so the pixel size below is in points.
