@@ -12,6 +12,10 @@ Item {
 
     Accessible.ignored: true
     clip: true
+    // The finished picture is kept as one texture, so a frame of the window
+    // only copies it; the tone and blur passes run when size or appearance
+    // change.
+    layer.enabled: carregada
 
     Image {
         id: imagem
