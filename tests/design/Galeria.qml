@@ -167,16 +167,36 @@ Window {
                     text: "Procurando lixo no sistema…"
                     morros: true
                 }
-                Placeholder {
-                    width: 580; height: 380
-                    symbol: "folder"
-                    text: "Escolha uma pasta para ver o que ocupa espaço nela."
+                Row {
+                    spacing: 20
+                    Placeholder {
+                        width: 280; height: 380
+                        symbol: "folder"
+                        text: "Escolha uma pasta para ver o que ocupa espaço nela."
+                    }
+                    EmptyState {
+                        width: 280; height: 380
+                        symbol: "checkmark"
+                        tint: Theme.aviso
+                        text: "Um texto longo o bastante para quebrar em várias linhas e mostrar que a frase fica centrada."
+                    }
                 }
-                EmptyState {
-                    width: 580; height: 380
-                    symbol: "checkmark"
-                    tint: Theme.aviso
-                    text: "Um texto longo o bastante para quebrar em várias linhas e mostrar que a frase fica centrada e não passa de quatrocentos e vinte pontos de largura."
+                Column {
+                    spacing: 20
+                    Text { text: "Saída pela metade"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                    Item {
+                        width: 580; height: 150
+                        layer.enabled: true
+                        layer.effect: RecorteArredondado { raio: 28 }
+                        Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
+                    }
+                    Text { text: "Entrada completa"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                    Item {
+                        width: 580; height: 150
+                        layer.enabled: true
+                        layer.effect: RecorteArredondado { raio: 28 }
+                        Halftone { anchors.fill: parent }
+                    }
                 }
             }
         }
@@ -218,6 +238,17 @@ Window {
                         x: 14
                         width: parent.width - 28
                         spacing: 12
+                        SidebarIPhone {
+                            width: parent.width
+                        }
+                        SidebarIPhone {
+                            width: parent.width
+                            temLeitura: true
+                            total: 128000000000
+                            livre: 23400000000
+                            lidoEm: new Date(Date.now() - 26 * 3600 * 1000)
+                            selecionado: true
+                        }
                         SidebarDisk {
                             width: parent.width
                             ler: function() { return { total: 500000000000, free: 123456789000 } }

@@ -1,10 +1,12 @@
 #include "Fonts.h"
+#include "ProcurarItem.h"
 #include "SimboloProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
@@ -37,11 +39,18 @@ TEST(Galeria, Capturas)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
             const QString tema = escuro ? QStringLiteral("escuro") : QStringLiteral("claro");
             if (pagina == 2) {
-                // The result panel mid-burst, then everything settled.
+                // The result panel mid-burst, then everything settled, with
+                // the pointer's light and a ripple on the right-hand hills.
                 QTest::qWait(450);
                 EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
+                QQuickItem *morros = procurarItem(janela->contentItem(), QStringLiteral("direita"));
+                ASSERT_TRUE(morros);
+                const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
+                QTest::mouseMove(janela, ponto - QPoint(40, 0));
+                QTest::mouseMove(janela, ponto);
+                QTest::mouseClick(janela, Qt::LeftButton, {}, ponto);
             }
-            QTest::qWait(1600);
+            QTest::qWait(pagina == 2 ? 500 : 1600);
             EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-%2-%3.png").arg(pasta).arg(pagina).arg(tema)));
         }
     }

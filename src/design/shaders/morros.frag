@@ -84,7 +84,7 @@ void main()
     // a faint glow of dots where the hills are not.
     float presenca = clamp(entrada, 0.0, 1.0) * (1.0 - clamp(saida, 0.0, 1.0));
     float dMouse = length(c - mouse);
-    float brilho = luz * exp(-dMouse * dMouse / (2.0 * 64.0 * 64.0));
+    float brilho = luz * exp(-dMouse * dMouse / (2.0 * 52.0 * 52.0));
     float anel = 0.0;
     if (toque > 0.0 && toque < 1.0) {
         float raio = toque * max(tamanho.x, tamanho.y) * 0.55;
@@ -92,7 +92,7 @@ void main()
         anel = (1.0 - toque) * exp(-dClique * dClique / (2.0 * 9.0 * 9.0));
     }
     float realce = (brilho * 0.55 + anel * 0.6) * presenca;
-    tom += realce * (dentro ? 1.0 : 0.55);
+    tom += realce * (dentro ? 1.0 : 0.4);
 
     float raio = espaco * 0.46 * sqrt(clamp(tom, 0.0, 1.0));
     float pixel = max(length(fwidth(p)) * 0.7071, 1e-3);
