@@ -45,6 +45,13 @@ Item {
             color: Theme.alfa(Theme.painel, 0.78)
         }
 
+        PinturaDeFundo {
+            objectName: "pintura"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Math.min(640, parent.height)
+        }
+
         Item {
             id: barraTopo
             width: parent.width

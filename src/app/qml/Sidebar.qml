@@ -27,6 +27,22 @@ Item {
         border.color: Qt.rgba(1, 1, 1, 0.14)
     }
 
+    // The dotted texture near the foot, kept inside the panel's corners.
+    Item {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 330
+        layer.enabled: true
+        layer.effect: RecorteArredondado { raio: 28 }
+
+        SidebarTexture {
+            objectName: "texturaLateral"
+            anchors.fill: parent
+            espaco: 5
+            trabalhando: lateral.trabalhando
+        }
+    }
+
     Column {
         id: pilha
         x: 14
@@ -96,5 +112,14 @@ Item {
                 }
             }
         }
+    }
+
+    SidebarDisk {
+        objectName: "disco"
+        x: 14
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        width: parent.width - 28
+        ler: () => DiscoDaCasa.ler()
     }
 }

@@ -29,14 +29,15 @@ void main()
 {
     vec2 eixo = ate - de;
     float t = clamp(dot(qt_TexCoord0 - de, eixo) / max(dot(eixo, eixo), 1e-6), 0.0, 1.0);
-    // Stops are mixed premultiplied, so a fade to clear does not grey.
-    vec4 c = vec4(cor0.rgb * cor0.a, cor0.a);
+    // Colours arrive premultiplied and are mixed so, so a fade to clear
+    // does not grey.
+    vec4 c = cor0;
     if (contagem > 1.5)
-        c = mix(c, vec4(cor1.rgb * cor1.a, cor1.a), clamp((t - posicoes.x) / max(posicoes.y - posicoes.x, 1e-6), 0.0, 1.0));
+        c = mix(c, cor1, clamp((t - posicoes.x) / max(posicoes.y - posicoes.x, 1e-6), 0.0, 1.0));
     if (contagem > 2.5)
-        c = mix(c, vec4(cor2.rgb * cor2.a, cor2.a), clamp((t - posicoes.y) / max(posicoes.z - posicoes.y, 1e-6), 0.0, 1.0));
+        c = mix(c, cor2, clamp((t - posicoes.y) / max(posicoes.z - posicoes.y, 1e-6), 0.0, 1.0));
     if (contagem > 3.5)
-        c = mix(c, vec4(cor3.rgb * cor3.a, cor3.a), clamp((t - posicoes.z) / max(posicoes.w - posicoes.z, 1e-6), 0.0, 1.0));
+        c = mix(c, cor3, clamp((t - posicoes.z) / max(posicoes.w - posicoes.z, 1e-6), 0.0, 1.0));
     vec2 p = (qt_TexCoord0 - 0.5) * tamanho;
     float d = caixa(p, tamanho * 0.5, min(raio, min(tamanho.x, tamanho.y) * 0.5));
     float a = clamp(0.5 - d, 0.0, 1.0);

@@ -1,0 +1,102 @@
+#include "Estouro.h"
+
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+Estouro::Estouro(QQuickItem *parent) : QQuickPaintedItem(parent), m_fim(this), m_driver(this)
+{
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+}
+
+const std::array<Estouro::Particula, 26> &Estouro::pontos()
+{
+    static const std::array<Particula, 26> tabela = [] {
+        std::array<Particula, 26> t{};
+        for (int i = 0; i < 26; ++i)
+            t[size_t(i)] = {i / 26.0 * 2 * std::numbers::pi, 55.0 + (37 * i) % 40, 2.2 + 0.6 * (i % 4), 0.03 * (i % 5)};
+        return t;
+    }();
+    return tabela;
+}
+
+std::vector<Estouro::Ponto> Estouro::quadro(double t, QSizeF tamanho)
+{
+    std::vector<Ponto> out;
+    for (const Particula &p : pontos()) {
+        const double progresso = (t - p.atraso) / 0.9;
+        if (!(progresso > 0 && progresso < 1))
+            continue;
+        const double e = 1 - std::pow(1 - progresso, 3);
+        const double x = tamanho.width() / 2 + p.distancia * std::cos(p.angulo) * e;
+        const double y = tamanho.height() / 2 + 0.75 * p.distancia * std::sin(p.angulo) * e - 18 * e;
+        out.push_back({{x, y}, p.raio * (1 - 0.6 * progresso), 1 - progresso});
+    }
+    return out;
+}
+
+void Estouro::setAtivo(bool ativo)
+{
+    if (ativo == m_ativo)
+        return;
+    m_ativo = ativo;
+    emit ativoChanged();
+    // The first value, given while the item is created, starts nothing.
+    if (m_completo)
+        comecar();
+}
+
+void Estouro::setCor(const QColor &cor)
+{
+    if (cor == m_cor)
+        return;
+    m_cor = cor;
+    emit corChanged();
+    update();
+}
+
+void Estouro::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    m_completo = true;
+}
+
+void Estouro::comecar()
+{
+    m_inicio = Clock::current().nowMs();
+    // A newer burst replaces the pending end of the older one, so its own
+    // 1.2 s are never cut short.
+    m_fim.start(duracaoMs, [this] { terminar(); });
+    if (!m_estourando) {
+        m_estourando = true;
+        emit estourandoChanged();
+    }
+    if (m_driver.state() != QAbstractAnimation::Running)
+        m_driver.start();
+    update();
+}
+
+void Estouro::terminar()
+{
+    m_driver.stop();
+    m_estourando = false;
+    emit estourandoChanged();
+    update();
+}
+
+void Estouro::paint(QPainter *painter)
+{
+    if (!m_estourando)
+        return;
+    const double t = (Clock::current().nowMs() - m_inicio) / 1000.0;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    for (const Ponto &p : quadro(t, size())) {
+        QColor c = m_cor;
+        c.setAlphaF(float(c.alphaF() * p.opacidade));
+        painter->setBrush(c);
+        painter->drawEllipse(p.centro, p.raio, p.raio);
+    }
+}

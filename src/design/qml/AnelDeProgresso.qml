@@ -1,0 +1,66 @@
+import QtQuick
+import Varrelo.Design
+
+// An orange disc with a white arc of `progresso` (never shorter than 0.06
+// of the circle) that keeps turning, one turn every 2.4 s, unless motion
+// is reduced. Changes of progress grow the arc with Motion.spring.
+Item {
+    id: anel
+    property real progresso: 0
+    property real tamanho: 42
+    property bool reduce: Motion.reduzir
+
+    readonly property real arco: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
+    readonly property bool girando: giro.running
+
+    implicitWidth: tamanho
+    implicitHeight: tamanho
+
+    Sombra {
+        alvo: disco
+        cantos: anel.tamanho / 2
+        cor: Theme.botao
+        forca: 0.35
+        raio: 9
+        dy: 4
+    }
+    Rectangle {
+        id: disco
+        width: anel.tamanho
+        height: anel.tamanho
+        radius: width / 2
+        color: Theme.botao
+    }
+    Forma {
+        anchors.fill: disco
+        raio: anel.tamanho / 2
+        paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
+                  { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
+    }
+    ShaderEffect {
+        id: traco
+        anchors.fill: disco
+        readonly property size tamanho: Qt.size(width, height)
+        readonly property real recuo: 7
+        readonly property real espessura: 3
+        readonly property real fracao: mola.value
+        readonly property real giro: 0
+        readonly property color trilho: Qt.rgba(1, 1, 1, 0.28)
+        readonly property color arco: "white"
+        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/anel.frag.qsb"
+
+        RotationAnimator on rotation {
+            id: giro
+            from: 0
+            to: 360
+            duration: 2400
+            loops: Animation.Infinite
+            running: !anel.reduce && anel.visible
+        }
+    }
+    SpringFollower {
+        id: mola
+        perfil: Motion.Spring
+        target: anel.arco
+    }
+}

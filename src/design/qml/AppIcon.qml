@@ -1,0 +1,19 @@
+import QtQuick
+import Varrelo.Design
+
+// The icon of an application or file at `size` points, cached per path and
+// whole size.
+Item {
+    id: icone
+    property url url
+    property real size: 22
+
+    implicitWidth: size
+    implicitHeight: size
+
+    IconeDoArquivo {
+        anchors.fill: parent
+        url: icone.url
+        tamanho: icone.size
+    }
+}

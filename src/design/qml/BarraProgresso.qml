@@ -1,0 +1,40 @@
+import QtQuick
+import Varrelo.Design
+
+// A thin capsule bar: the track in `trilho`, the fill in `cor` over
+// `valor` (clamped to 0...1) of the width. It starts empty and fills 0.12 s
+// after it is first shown; later changes glide with Motion.spring.
+Item {
+    id: barra
+    property real valor: 0
+    property color cor: Theme.accent
+    property color trilho: Theme.linha
+    property bool cheia: false
+
+    readonly property real fracao: !cheia || isNaN(valor) ? 0 : Math.max(0, Math.min(1, valor))
+    implicitHeight: 5
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: barra.trilho
+    }
+    Rectangle {
+        height: parent.height
+        width: barra.width * Math.max(0, mola.value)
+        radius: height / 2
+        color: barra.cor
+        visible: width > 0
+    }
+
+    SpringFollower {
+        id: mola
+        perfil: Motion.Spring
+        target: barra.fracao
+    }
+    Timer {
+        interval: 120
+        running: true
+        onTriggered: barra.cheia = true
+    }
+}

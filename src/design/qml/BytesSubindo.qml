@@ -1,0 +1,18 @@
+import QtQuick
+import Varrelo.Design
+
+// A byte count drawn as a big number with its unit, formatted afresh for
+// every value it passes through: animate `valor` and it counts, unit and
+// all, with no roll or fade between the steps.
+BigNumber {
+    id: figura
+    property real valor: 0
+    property real tamanho: 54
+
+    readonly property var partes: Formatos.partes(valor)
+    value: partes.numero
+    unit: partes.unidade
+    size: tamanho
+    corUnidade: Theme.suave
+    animado: false
+}

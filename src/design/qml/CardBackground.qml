@@ -1,0 +1,26 @@
+import QtQuick
+import Varrelo.Design
+
+// The look of every card: radius 26, the surface colour, a hairline inside
+// its edge and a faint shadow of a fixed colour. Fills its parent.
+Item {
+    id: fundo
+    anchors.fill: parent
+
+    Sombra {
+        alvo: cartao
+        cantos: 26
+        cor: "#141414"
+        forca: 0.05
+        raio: 12
+        dy: 2
+    }
+    Rectangle {
+        id: cartao
+        anchors.fill: parent
+        radius: 26
+        color: Theme.superficie
+        border.width: 1
+        border.color: Theme.linha
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+
+// A card asking for Full Disk Access, with a button to the settings pane.
+// The page that shows it decides when.
+Surface {
+    id: faixa
+    padding: 16
+    implicitHeight: Math.max(tile.height, textos.height, botao.height) + 32
+
+    IconTile {
+        id: tile
+        anchors.verticalCenter: parent.verticalCenter
+        symbol: "lock.shield"
+        color: Theme.aviso
+    }
+    Column {
+        id: textos
+        x: tile.width + 12
+        width: Math.max(0, faixa.largura - x - 12 - botao.width)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Text {
+            width: parent.width
+            text: "Libere o Acesso Total ao Disco"
+            font: Fonte.corpo(13, Font.DemiBold)
+            color: Theme.tinta
+            elide: Text.ElideRight
+        }
+        Text {
+            width: parent.width
+            text: "Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo."
+            font: Fonte.corpo(12)
+            color: Theme.suave
+            wrapMode: Text.WordWrap
+        }
+    }
+    Button {
+        id: botao
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: "Abrir Ajustes"
+        onClicked: Qt.openUrlExternally("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Varrelo.Design
+
+// A symbol at 17 points in a 26 × 26 box, with no background of its own.
+// Without a colour it draws in Theme.tinta.
+Item {
+    id: tile
+    property string symbol
+    property var color: undefined
+
+    implicitWidth: 26
+    implicitHeight: 26
+
+    Simbolo {
+        anchors.centerIn: parent
+        nome: tile.symbol
+        tamanho: 17
+        cor: tile.color === undefined ? Theme.tinta : tile.color
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Varrelo.Design
+
+// The indeterminate progress indicator: twelve spokes fading round a circle.
+Item {
+    id: indicador
+    property color cor: Theme.suave
+    implicitWidth: 32
+    implicitHeight: 32
+
+    Item {
+        id: roda
+        anchors.fill: parent
+        Repeater {
+            model: 12
+            Rectangle {
+                required property int index
+                x: roda.width / 2 - width / 2
+                y: roda.height * 0.06
+                width: roda.width * 0.09
+                height: roda.height * 0.27
+                radius: width / 2
+                color: indicador.cor
+                opacity: 0.2 + 0.8 * (index / 11)
+                transform: Rotation {
+                    origin.x: width / 2
+                    origin.y: roda.height / 2 - roda.height * 0.06
+                    angle: index * 30
+                }
+            }
+        }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: indicador.visible
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Varrelo.Design
+
+// The painting behind the page area: filled to the area and top-aligned,
+// reduced to three tones of the appearance, softened, and faded out toward
+// the top. It is drawn once per size and appearance, never per frame. A
+// missing painting leaves the area bare.
+Item {
+    id: pintura
+    readonly property bool escuro: Theme.escuro
+    readonly property bool carregada: imagem.status === Image.Ready
+
+    Accessible.ignored: true
+    clip: true
+    // The finished picture is kept as one texture, so a frame of the window
+    // only copies it; the tone and blur passes run when size or appearance
+    // change.
+    layer.enabled: carregada
+
+    Image {
+        id: imagem
+        anchors.fill: parent
+        source: "qrc:/Pinturas/sierra-nevada.jpg"
+        fillMode: Image.PreserveAspectCrop
+        verticalAlignment: Image.AlignTop
+        cache: true
+        visible: false
+    }
+
+    ShaderEffect {
+        id: tons
+        objectName: "tons"
+        anchors.fill: parent
+        visible: pintura.carregada
+        // One texel per point, so the pixel size below is in points.
+        readonly property var source: ShaderEffectSource {
+            sourceItem: imagem
+            hideSource: true
+            textureSize: Qt.size(Math.max(1, Math.round(pintura.width)), Math.max(1, Math.round(pintura.height)))
+            smooth: true
+        }
+        readonly property real pixel: 3
+        readonly property real claro: pintura.escuro ? 0 : 1
+        readonly property color tom1: pintura.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
+        readonly property color tom2: pintura.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
+        readonly property color tom3: pintura.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
+        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/pinturaPixel.frag.qsb"
+
+        layer.enabled: true
+        layer.smooth: true
+        layer.effect: ShaderEffect {
+            readonly property real desfoque: 1.2
+            readonly property real opacidade: pintura.escuro ? 0.7 : 0.6
+            fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/pinturaSuave.frag.qsb"
+        }
+    }
+}

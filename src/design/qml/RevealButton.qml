@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+
+// A small folder button that opens the file manager with `url` selected.
+IconButton {
+    id: botao
+    property url url
+
+    simbolo: "folder"
+    tamanho: 13
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: "Mostrar no Finder"
+    Accessible.name: ToolTip.text
+    onClicked: Revelar.noGerenciador(url)
+}

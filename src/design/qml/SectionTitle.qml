@@ -1,0 +1,8 @@
+import QtQuick
+import Varrelo.Design
+
+// A section heading in the title face, 15 semibold.
+Text {
+    font: Fonte.titulo(15, Font.DemiBold)
+    color: Theme.tinta
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import Varrelo.Design
+
+// One line of text whose changed digits roll in from below while the old
+// ones leave at the top. Cells are known by their place counted from the
+// end, so unchanged digits stay still; digit cells share one width so the
+// number does not jitter. Anything but a digit, and everything when motion
+// is reduced, changes in place.
+Item {
+    id: raiz
+    property string texto
+    property font fonte: Fonte.corpo(13)
+    property real tracking: 0
+    property color cor: Theme.tinta
+    property bool reduce: Motion.reduzir
+    property bool animado: true
+    // The spring of the roll.
+    property real resposta: 0.38
+
+    readonly property bool rola: animado && !reduce
+    readonly property real larguraDigito: {
+        let maior = 0
+        for (let d = 0; d <= 9; ++d)
+            maior = Math.max(maior, metricas.advanceWidth(String(d)))
+        return maior
+    }
+
+    // A cell's width: digits share the widest digit's advance.
+    function largura(c, digito) {
+        if (c === "")
+            return 0
+        return (digito ? larguraDigito : metricas.advanceWidth(c)) + tracking
+    }
+
+    implicitWidth: linha.implicitWidth
+    implicitHeight: Math.ceil(metricas.height)
+    width: implicitWidth
+    height: implicitHeight
+    baselineOffset: metricas.ascent
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: texto
+
+    FontMetrics {
+        id: metricas
+        font: raiz.fonte
+    }
+
+    CelulasRolantes {
+        id: celulas
+        texto: raiz.texto
+    }
+
+    Row {
+        id: linha
+        Repeater {
+            model: celulas
+            delegate: Item {
+                id: celula
+                required property int ident
+                required property string caractere
+                required property string anterior
+                required property int versao
+                required property bool saindo
+                required property bool entraRolando
+                required property bool saiRolando
+
+                property bool emRolagem: false
+                readonly property real p: mola.value
+                readonly property real larguraAntes: raiz.largura(anterior, saiRolando)
+                readonly property real larguraAgora: raiz.largura(caractere, entraRolando)
+                width: emRolagem ? larguraAntes + (larguraAgora - larguraAntes) * p : larguraAgora
+                height: raiz.height
+                clip: emRolagem
+                Accessible.ignored: true
+
+                Text {
+                    visible: celula.emRolagem && celula.saiRolando && celula.p < 1
+                    y: -celula.height * celula.p
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: celula.anterior
+                    font: raiz.fonte
+                    color: raiz.cor
+                }
+                Text {
+                    y: celula.emRolagem && celula.entraRolando ? celula.height * (1 - celula.p) : 0
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: celula.caractere
+                    font: raiz.fonte
+                    color: raiz.cor
+                }
+
+                SpringFollower {
+                    id: mola
+                    response: raiz.resposta
+                    damping: 1.0
+                    onMovingChanged: if (!moving) celula.terminar()
+                }
+
+                function terminar() {
+                    emRolagem = false
+                    // Not while the model is still announcing its change.
+                    if (saindo) {
+                        const quem = ident
+                        Qt.callLater(() => celulas.descartar(quem))
+                    }
+                }
+                function rolar() {
+                    if (!raiz.rola) {
+                        terminar()
+                        return
+                    }
+                    mola.snap(0)
+                    emRolagem = true
+                    mola.target = 1
+                }
+                onVersaoChanged: rolar()
+                Component.onCompleted: {
+                    mola.snap(1)
+                    // A cell that arrives after the first text rolls in.
+                    if (raiz.completo)
+                        rolar()
+                }
+            }
+        }
+    }
+
+    property bool completo: false
+    Component.onCompleted: completo = true
+}

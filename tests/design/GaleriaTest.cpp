@@ -1,0 +1,58 @@
+#include "Fonts.h"
+#include "ProcurarItem.h"
+#include "SimboloProvider.h"
+#include "TempHome.h"
+#include "Theme.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
+
+// Renders the component gallery, light and dark, for looking at.
+TEST(Galeria, Capturas)
+{
+    const QString pasta = qEnvironmentVariable("CAPTURAS");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(pasta);
+    TempHome home;
+    Fonts::registerAll();
+    QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+    for (bool escuro : {false, true}) {
+        Theme::shared().setEscuro(escuro);
+        for (int pagina = 0; pagina < 3; ++pagina) {
+            QQmlApplicationEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+            engine.load(QUrl::fromLocalFile(QStringLiteral(GALERIA_QML)));
+            ASSERT_FALSE(engine.rootObjects().isEmpty());
+            auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+            janela->setProperty("pagina", pagina);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+            const QString tema = escuro ? QStringLiteral("escuro") : QStringLiteral("claro");
+            if (pagina == 2) {
+                // The result panel mid-burst, then everything settled, with
+                // the pointer's light and a ripple on the right-hand hills.
+                QTest::qWait(450);
+                EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
+                QQuickItem *morros = procurarItem(janela->contentItem(), QStringLiteral("direita"));
+                ASSERT_TRUE(morros);
+                const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
+                QTest::mouseMove(janela, ponto - QPoint(40, 0));
+                QTest::mouseMove(janela, ponto);
+                QTest::mouseClick(janela, Qt::LeftButton, {}, ponto);
+            }
+            QTest::qWait(pagina == 2 ? 500 : 1600);
+            EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-%2-%3.png").arg(pasta).arg(pagina).arg(tema)));
+        }
+    }
+    Theme::shared().setEscuro(false);
+}

@@ -1,0 +1,387 @@
+#include "Fonts.h"
+#include "Haptics.h"
+#include "ProcurarItem.h"
+#include "SimboloProvider.h"
+#include "TempHome.h"
+#include "Theme.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+#include <cmath>
+
+Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
+
+namespace {
+
+// One window per test, with `corpo` as its content.
+class Vistas : public ::testing::Test
+{
+protected:
+    void abrir(const QString &corpo, int largura = 900, int altura = 600)
+    {
+        Fonts::registerAll();
+        QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+        const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varrelo.Design\n"
+                                           "Window { width: %1; height: %2; visible: true; color: Theme.fundo\n%3\n}")
+                                .arg(largura)
+                                .arg(altura)
+                                .arg(corpo);
+        engine.loadData(qml.toUtf8());
+        ASSERT_FALSE(engine.rootObjects().isEmpty());
+        janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+        Haptics::clearLog();
+    }
+
+    QQuickItem *item(const char *nome) const { return procurarItem(janela->contentItem(), QString::fromLatin1(nome)); }
+    QVariant ler(const char *nome, const char *propriedade) const { return item(nome)->property(propriedade); }
+    QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
+
+    TempHome home;
+    QQmlApplicationEngine engine;
+    QQuickWindow *janela = nullptr;
+};
+
+} // namespace
+
+TEST_F(Vistas, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
+{
+    abrir(QStringLiteral(R"(
+        Halftone { objectName: "parado"; width: 300; height: 200; onda: false; interativo: true }
+        Halftone { objectName: "onda"; x: 320; width: 200; height: 200; onda: true }
+        Halftone { objectName: "ondaReduzida"; y: 220; width: 200; height: 100; onda: true; reduce: true }
+        Halftone { objectName: "reduzido"; x: 320; y: 220; width: 200; height: 100; onda: true; interativo: true; reduce: true }
+    )"));
+    EXPECT_FALSE(ler("parado", "relogioCorre").toBool());
+    EXPECT_TRUE(ler("onda", "relogioCorre").toBool());
+    EXPECT_FALSE(ler("ondaReduzida", "relogioCorre").toBool());
+
+    // The pointer over an interactive backdrop starts the clock; leaving stops it.
+    QTest::mouseMove(janela, centro(item("parado")));
+    QTRY_VERIFY(ler("parado", "relogioCorre").toBool());
+    QTest::mouseMove(janela, {700, 500});
+    QTRY_VERIFY(!ler("parado", "relogioCorre").toBool());
+
+    // Reduced motion: full entrance at once, no wave, no tracking, no ripple.
+    QQuickItem *reduzido = item("reduzido");
+    EXPECT_EQ(reduzido->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(reduzido->property("forcaOnda").toReal(), 0.0);
+    QTest::mouseMove(janela, centro(reduzido));
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(reduzido));
+    QObject *luz = reduzido->property("luz").value<QObject *>();
+    EXPECT_FALSE(luz->property("dentro").toBool());
+    EXPECT_EQ(luz->property("clique").toPointF(), QPointF(-999, -999));
+    EXPECT_FALSE(reduzido->property("relogioCorre").toBool());
+
+    // Without reduce the entrance runs and the wave is on from the start.
+    QQuickItem *onda = item("onda");
+    EXPECT_LT(onda->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(onda->property("forcaOnda").toReal(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(onda->property("entrada").toReal(), 1.0, 2000);
+}
+
+TEST_F(Vistas, ClicksPassThroughABackdropThatIsNotInteractive)
+{
+    abrir(QStringLiteral(R"(
+        MouseArea {
+            objectName: "atras"; width: 300; height: 200
+            property int cliques: 0
+            onClicked: cliques++
+            Halftone { anchors.fill: parent; interativo: false }
+        }
+        MouseArea {
+            objectName: "atras2"; x: 320; width: 300; height: 200
+            property int cliques: 0
+            onClicked: cliques++
+            Halftone { objectName: "interativo"; anchors.fill: parent; interativo: true }
+        }
+    )"));
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("atras")));
+    EXPECT_EQ(ler("atras", "cliques").toInt(), 1);
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("atras2")));
+    EXPECT_EQ(ler("atras2", "cliques").toInt(), 0);
+    QObject *luz = item("interativo")->property("luz").value<QObject *>();
+    EXPECT_EQ(luz->property("clique").toPointF(), QPointF(150, 100));
+}
+
+TEST_F(Vistas, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
+{
+    abrir(QStringLiteral(R"(
+        SidebarTexture { objectName: "textura"; width: 250; height: 330 }
+        SidebarTexture { objectName: "reduzida"; x: 260; width: 250; height: 330; reduce: true }
+    )"));
+    QQuickItem *textura = item("textura");
+    QQuickItem *reduzida = item("reduzida");
+    struct Caso {
+        bool trabalhando;
+        bool animaNormal;
+    };
+    for (const Caso &c : {Caso{false, false}, Caso{true, true}, Caso{false, false}}) {
+        textura->setProperty("trabalhando", c.trabalhando);
+        reduzida->setProperty("trabalhando", c.trabalhando);
+        EXPECT_EQ(textura->property("animando").toBool(), c.animaNormal);
+        EXPECT_FALSE(reduzida->property("animando").toBool());
+    }
+    EXPECT_EQ(reduzida->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(reduzida->property("forcaOnda").toReal(), 0.0);
+    EXPECT_FALSE(reduzida->property("luz").value<QObject *>()->property("ativo").toBool());
+
+    // Work stops: the clock pauses at once and the wave eases out.
+    textura->setProperty("trabalhando", true);
+    QTRY_COMPARE_WITH_TIMEOUT(textura->property("forcaOnda").toReal(), 1.0, 2000);
+    textura->setProperty("trabalhando", false);
+    const int quadros = textura->property("quadros").toInt();
+    QTest::qWait(100);
+    EXPECT_EQ(textura->property("quadros").toInt(), quadros);
+    EXPECT_GT(textura->property("forcaOnda").toReal(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(textura->property("forcaOnda").toReal(), 0.0, 2000);
+}
+
+TEST_F(Vistas, PaintingTakesTheAppearancesTones)
+{
+    Theme::shared().setEscuro(false);
+    abrir(QStringLiteral(R"(PinturaDeFundo { objectName: "pintura"; width: 600; height: 400 })"));
+    QQuickItem *pintura = item("pintura");
+    QTRY_VERIFY(pintura->property("carregada").toBool());
+    QQuickItem *tons = item("tons");
+    ASSERT_TRUE(tons);
+    EXPECT_EQ(tons->property("claro").toReal(), 1.0);
+    EXPECT_EQ(tons->property("pixel").toReal(), 3.0);
+    EXPECT_EQ(tons->property("tom1").value<QColor>(), QColor(233, 201, 174));
+    EXPECT_EQ(tons->property("tom3").value<QColor>(), QColor(154, 62, 20));
+    Theme::shared().setEscuro(true);
+    EXPECT_EQ(tons->property("claro").toReal(), 0.0);
+    EXPECT_EQ(tons->property("tom1").value<QColor>(), QColor(58, 26, 12));
+    EXPECT_EQ(tons->property("tom2").value<QColor>(), QColor(122, 52, 20));
+    EXPECT_EQ(tons->property("tom3").value<QColor>(), QColor(224, 102, 42));
+    Theme::shared().setEscuro(false);
+}
+
+TEST_F(Vistas, PageAndActionBarKeepToTheLeadingEdge)
+{
+    abrir(QStringLiteral(R"(
+        Page { objectName: "pagina"; width: 1600; height: 500
+            Rectangle { objectName: "filho"; width: parent.width; height: 40 } }
+        ActionBar { objectName: "barra"; y: 520; width: 1600
+            leading: Text { text: "2 itens" }
+            trailing: Button { text: "Limpar" } }
+    )"),
+          1600, 620);
+    QQuickItem *filho = item("filho");
+    const QPointF origem = filho->mapToItem(item("pagina"), QPointF());
+    EXPECT_EQ(origem.x(), 32);
+    EXPECT_EQ(filho->width(), 1080);
+    QQuickItem *capsula = item("barra")->childItems().at(1);
+    EXPECT_EQ(capsula->x(), 32);
+    EXPECT_EQ(capsula->width(), 1080);
+    EXPECT_EQ(capsula->height(), 42 + 20);
+}
+
+TEST_F(Vistas, EmptyStateLeavesNoGapsForWhatItLacks)
+{
+    abrir(QStringLiteral(R"(
+        EmptyState { objectName: "com"; width: 400; height: 300; symbol: "folder"; title: "Título"; text: "Frase" }
+        EmptyState { objectName: "sem"; x: 420; width: 400; height: 300; symbol: "folder"; text: "Frase" }
+        EmptyState { objectName: "morros"; y: 320; width: 400; height: 300; symbol: "folder"; text: "Frase"; morros: true }
+    )"));
+    const qreal com = ler("com", "implicitHeight").toReal();
+    const qreal sem = ler("sem", "implicitHeight").toReal();
+    // The title's own height and the 8 between it and the sentence, nothing more.
+    EXPECT_GT(com - sem, 30);
+    EXPECT_LT(com - sem, 50);
+    EXPECT_EQ(ler("morros", "implicitHeight").toReal() - sem, 90);
+}
+
+TEST_F(Vistas, ProgressBarClampsAndFillsAfterItIsShown)
+{
+    abrir(QStringLiteral(R"(
+        Column { width: 200; spacing: 4
+            BarraProgresso { objectName: "meia"; width: 200; height: 5; valor: 0.5 }
+            BarraProgresso { objectName: "cheia"; width: 200; height: 5; valor: 1.4 }
+            BarraProgresso { objectName: "vazia"; width: 200; height: 5; valor: -0.2 }
+            BarraProgresso { objectName: "nan"; width: 200; height: 5; valor: NaN }
+        }
+    )"));
+    auto preenchido = [&](const char *nome) { return item(nome)->childItems().at(1)->width(); };
+    EXPECT_EQ(preenchido("meia"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(preenchido("meia"), 100.0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(preenchido("cheia"), 200.0, 3000);
+    EXPECT_EQ(preenchido("vazia"), 0);
+    EXPECT_EQ(preenchido("nan"), 0);
+}
+
+TEST_F(Vistas, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
+{
+    abrir(QStringLiteral(R"(
+        PillTabs { objectName: "abas"; selection: "a"
+            items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }] }
+    )"));
+    QQuickItem *abas = item("abas");
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pilula-a")));
+    EXPECT_TRUE(Haptics::log().empty());
+    EXPECT_EQ(abas->property("selection").toString(), "a");
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pilula-b")));
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    EXPECT_EQ(abas->property("selection").toString(), "b");
+
+    // B's enter reported before A's leave: B stays highlighted.
+    QMetaObject::invokeMethod(abas, "entrar", Q_ARG(QVariant, QStringLiteral("a")));
+    QMetaObject::invokeMethod(abas, "entrar", Q_ARG(QVariant, QStringLiteral("b")));
+    QMetaObject::invokeMethod(abas, "sair", Q_ARG(QVariant, QStringLiteral("a")));
+    EXPECT_EQ(abas->property("hover").toString(), "b");
+    QMetaObject::invokeMethod(abas, "sair", Q_ARG(QVariant, QStringLiteral("b")));
+    EXPECT_FALSE(abas->property("hover").isValid());
+}
+
+TEST_F(Vistas, HeaderEntersOncePerInsertion)
+{
+    abrir(QStringLiteral(R"(
+        Loader { objectName: "carregador"; width: 900
+            sourceComponent: ModuleHeader { objectName: "cabecalho"; eyebrow: "LIMPEZA"; title: "Limpeza"; subtitle: "Restos" } }
+    )"));
+    QQuickItem *cabecalho = item("cabecalho");
+    QTRY_COMPARE_WITH_TIMEOUT(cabecalho->property("entrada").toReal(), 1.0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(cabecalho->property("escalaDoPonto").toReal(), 1.0, 3000);
+    cabecalho->setProperty("title", QStringLiteral("Outra"));
+    EXPECT_EQ(cabecalho->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(cabecalho->property("escalaDoPonto").toReal(), 1.0);
+
+    QQuickItem *carregador = item("carregador");
+    carregador->setProperty("active", false);
+    carregador->setProperty("active", true);
+    QQuickItem *novo = item("cabecalho");
+    EXPECT_LT(novo->property("escalaDoPonto").toReal(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(novo->property("escalaDoPonto").toReal(), 1.0, 3000);
+}
+
+TEST_F(Vistas, RingArcAndTurning)
+{
+    abrir(QStringLiteral(R"(
+        AnelDeProgresso { objectName: "zero"; progresso: 0 }
+        AnelDeProgresso { objectName: "um"; x: 50; progresso: 1 }
+        AnelDeProgresso { objectName: "nan"; x: 100; progresso: NaN }
+        AnelDeProgresso { objectName: "parado"; x: 150; progresso: 0.5; reduce: true }
+    )"));
+    EXPECT_DOUBLE_EQ(ler("zero", "arco").toReal(), 0.06);
+    EXPECT_DOUBLE_EQ(ler("um", "arco").toReal(), 1.0);
+    EXPECT_DOUBLE_EQ(ler("nan", "arco").toReal(), 0.06);
+    EXPECT_TRUE(ler("um", "girando").toBool());
+    EXPECT_FALSE(ler("parado", "girando").toBool());
+}
+
+TEST_F(Vistas, CountingBytesDropFractionsAndCountUp)
+{
+    abrir(QStringLiteral(R"(
+        BytesSubindo { objectName: "fracao"; valor: 999.9 }
+        Item { id: caixa; objectName: "caixa"; y: 80
+            property var vistos: []
+            function contar() { vistos = []; anima.start() }
+            BytesSubindo { id: conta; objectName: "conta"; valor: 0
+                onPartesChanged: caixa.vistos.push(partes.numero + " " + partes.unidade) }
+            NumberAnimation { id: anima; target: conta; property: "valor"; to: 5000000; duration: 600 } }
+    )"));
+    EXPECT_EQ(ler("fracao", "value").toString(), "999");
+    EXPECT_EQ(ler("fracao", "unit").toString(), "bytes");
+
+    // Counting up: a rising run of texts that ends on the final one.
+    QQuickItem *caixa = item("caixa");
+    QMetaObject::invokeMethod(caixa, "contar");
+    QTRY_COMPARE_WITH_TIMEOUT(ler("conta", "value").toString(), QStringLiteral("5"), 3000);
+    EXPECT_EQ(ler("conta", "unit").toString(), "MB");
+    const QStringList vistos = caixa->property("vistos").toStringList();
+    ASSERT_GE(vistos.size(), 5);
+    auto bytes = [](const QString &texto) {
+        const QStringList partes = texto.split(QLatin1Char(' '));
+        const double n = QString(partes[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        const QString u = partes.value(1);
+        return n * (u == "KB" ? 1e3 : u == "MB" ? 1e6 : u == "GB" ? 1e9 : 1);
+    };
+    for (qsizetype i = 1; i < vistos.size(); ++i)
+        EXPECT_LE(bytes(vistos[i - 1]), bytes(vistos[i])) << vistos[i - 1].toStdString() << " -> " << vistos[i].toStdString();
+
+    // Without an animation the final text shows at once.
+    item("conta")->setProperty("valor", 1234567);
+    EXPECT_EQ(ler("conta", "value").toString(), "1,2");
+}
+
+TEST_F(Vistas, ResultPanelWithReducedMotion)
+{
+    abrir(QStringLiteral(R"(
+        Celebracao { objectName: "painel"; width: 400; valor: 1234567890; titulo: "foram pra Lixeira"; reduce: true }
+    )"));
+    QQuickItem *painel = item("painel");
+    EXPECT_EQ(Haptics::log().size(), 0u);  // cleared after the first appearance
+    EXPECT_EQ(item("estouro"), nullptr);
+    QTRY_COMPARE(painel->property("mostrado").toReal(), 1234567890.0);
+    QTRY_COMPARE(ler("numero", "value").toString(), QStringLiteral("1,23"));
+    const qreal selo = item("selo")->parentItem()->height();
+    EXPECT_EQ(selo, 52);
+
+    // Shown again: the haptic plays, the pop replays, the counter stays.
+    const bool estouro = painel->property("estouro").toBool();
+    painel->setVisible(false);
+    painel->setVisible(true);
+    EXPECT_EQ(Haptics::log().size(), 1u);
+    EXPECT_EQ(Haptics::log().front(), Haptics::Pattern::LevelChange);
+    EXPECT_NE(painel->property("estouro").toBool(), estouro);
+    EXPECT_EQ(painel->property("mostrado").toReal(), 1234567890.0);
+}
+
+TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
+{
+    abrir(QStringLiteral(R"(
+        Celebracao { objectName: "painel"; width: 400; valor: 0; titulo: "foram pra Lixeira"; detalhe: "Nada a fazer." }
+    )"));
+    QQuickItem *estouro = item("estouro");
+    ASSERT_TRUE(estouro);
+    EXPECT_TRUE(estouro->property("estourando").toBool());
+    EXPECT_EQ(estouro->width(), 220);
+    EXPECT_EQ(estouro->height(), 160);
+    EXPECT_EQ(ler("numero", "value").toString(), "0");
+    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("estourando").toBool(), 3000);
+}
+
+TEST_F(Vistas, DiskGaugeShowsTheReadingOrAnEllipsis)
+{
+    abrir(QStringLiteral(R"(
+        SidebarDisk { objectName: "ok"; width: 222; ler: () => ({ total: 1000000000000, free: 50000000000 }) }
+        SidebarDisk { objectName: "falha"; y: 100; width: 222; ler: () => undefined }
+    )"));
+    QObject *ok = item("ok")->property("medidor").value<QObject *>();
+    EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");
+    EXPECT_TRUE(ok->property("quaseCheio").toBool());
+    QObject *falha = item("falha")->property("medidor").value<QObject *>();
+    EXPECT_EQ(falha->property("texto").toString(), "…");
+    EXPECT_EQ(falha->property("fracao").toReal(), 0.0);
+    // Hidden, the loop stops; shown again, it reads at once.
+    item("ok")->setVisible(false);
+    EXPECT_FALSE(ok->property("ativo").toBool());
+}
+
+TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)
+{
+    abrir(QStringLiteral(R"(
+        TextoRolando { objectName: "rola"; texto: "9" }
+        TextoRolando { objectName: "fixo"; y: 40; texto: "9"; reduce: true }
+    )"));
+    auto rolando = [&](const char *nome) {
+        int n = 0;
+        for (QQuickItem *c : item(nome)->childItems().at(0)->childItems())
+            n += c->property("emRolagem").toBool() ? 1 : 0;
+        return n;
+    };
+    item("rola")->setProperty("texto", QStringLiteral("10"));
+    item("fixo")->setProperty("texto", QStringLiteral("10"));
+    EXPECT_EQ(rolando("rola"), 2);
+    EXPECT_EQ(rolando("fixo"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rolando("rola"), 0, 3000);
+}
