@@ -21,26 +21,6 @@ Item {
     readonly property bool mostraCartao: model.visivel && model.expandida
     readonly property bool mostraBarra: model.visivel && !model.expandida
 
-    // File-style byte count: decimal units, KB without decimals, MB with one,
-    // GB and up with two, no trailing zeros, decimal comma.
-    function textoBytes(bytes) {
-        const n = Math.abs(bytes)
-        if (n < 1000)
-            return bytes + (n === 1 ? " byte" : " bytes")
-        const unidades = ["KB", "MB", "GB", "TB", "PB", "EB"]
-        let valor = bytes / 1000
-        let u = 0
-        while (Math.abs(valor) >= 999.5 && u < unidades.length - 1) {
-            valor /= 1000
-            u += 1
-        }
-        const casas = u === 0 ? 0 : (u === 1 ? 1 : 2)
-        let texto = valor.toFixed(casas)
-        if (casas > 0)
-            texto = texto.replace(/\.?0+$/, "")
-        return texto.replace(".", ",") + " " + unidades[u]
-    }
-
     width: 460
     height: 190
 
@@ -208,7 +188,7 @@ Item {
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width)
                         visible: vista.temValor
-                        text: vista.temValor ? vista.textoBytes(vista.model.valor) : ""
+                        text: vista.temValor ? Formatos.bytes(vista.model.valor) : ""
                         font: Fonte.titulo(13, Font.Bold)
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
@@ -278,7 +258,7 @@ Item {
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
-                        text: vista.temValor ? vista.textoBytes(vista.model.valor)
+                        text: vista.temValor ? Formatos.bytes(vista.model.valor)
                                              : (vista.model.pronto ? "Tudo certo" : "Só um instante")
                         font: vista.temValor ? Fonte.espacada(Fonte.titulo(30, Font.Bold), -0.8)
                                              : Fonte.espacada(Fonte.titulo(22, Font.Bold), -0.5)
