@@ -27,17 +27,17 @@ Fonte::Face Fonte::tituloFace(int weight)
 
 QFont Fonte::font(Face face, qreal size)
 {
-    struct Spec {
+    struct Desenho {
         const char *family;
         QFont::Weight weight;
     };
-    static constexpr Spec specs[] = {
+    static constexpr Desenho desenhos[] = {
         {Fonts::corpoFamily, QFont::Normal},    {Fonts::corpoFamily, QFont::Medium},
         {Fonts::corpoFamily, QFont::DemiBold},  {Fonts::corpoFamily, QFont::Bold},
         {Fonts::tituloFamily, QFont::DemiBold}, {Fonts::tituloFamily, QFont::Bold},
         {Fonts::tituloFamily, QFont::ExtraBold},
     };
-    const Spec &s = specs[int(face)];
+    const Desenho &s = desenhos[int(face)];
     QFont f(QString::fromLatin1(s.family));
     f.setWeight(s.weight);
     // Point sizes are the only fractional size QFont has; convert from
