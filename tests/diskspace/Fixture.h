@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StorageNode.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -86,6 +88,15 @@ bool waitUntil(F done, int ms = 10000)
         QThread::msleep(2);
     }
     return true;
+}
+
+// The names of a node's children, largest first as the tree keeps them.
+inline QStringList names(const StorageNode *node)
+{
+    QStringList out;
+    for (const StorageNode *c : node->children())
+        out.append(c->name());
+    return out;
 }
 
 } // namespace Fixture

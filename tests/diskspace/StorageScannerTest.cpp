@@ -8,19 +8,13 @@
 #include <gtest/gtest.h>
 
 using Fixture::allocate;
+using Fixture::names;
 using Fixture::allocated;
 
 namespace {
 
 constexpr qint64 mib = 1'048'576;
 
-QStringList names(const StorageNode *node)
-{
-    QStringList out;
-    for (const StorageNode *c : node->children())
-        out.append(c->name());
-    return out;
-}
 
 const StorageNode *child(const StorageNode *node, const QString &name)
 {
