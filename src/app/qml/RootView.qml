@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
+import Varrelo.Cleaning
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -81,14 +82,14 @@ Item {
             height: parent.height - y
             clip: true
             // A new selection builds a fresh page; pages animate their own entrance.
-            sourceComponent: paginaModulo
+            sourceComponent: vista.componenteDe(modulo)
             property string modulo: vista.raiz.pagina
             // True while a change of the activity's kind is being drawn: what
             // the page changes along with it animates with Motion.spring.
             readonly property bool animarAtividade: vista.raiz.paginaAnimada
             onModuloChanged: {
                 sourceComponent = null
-                sourceComponent = paginaModulo
+                sourceComponent = vista.componenteDe(modulo)
             }
         }
     }
@@ -101,9 +102,22 @@ Item {
         border.color: Theme.linha
     }
 
+    // The page of a selection; modules whose view has not landed show their title.
+    function componenteDe(modulo) {
+        return modulo === "cleanup" ? paginaLimpeza : paginaModulo
+    }
+
     Component {
         id: paginaModulo
         PaginaModulo { modulo: pagina.modulo }
+    }
+    Component {
+        id: paginaLimpeza
+        CleanupView {
+            readonly property string modulo: "cleanup"
+            model: vista.cleanup
+            trashBin: vista.trashBin
+        }
     }
 
     // The hidden keyboard shortcuts: Ctrl+K for the palette, Ctrl+1 to Ctrl+9

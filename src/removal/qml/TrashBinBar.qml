@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Mascote
+import Varrelo.Removal
+
+// One line about the user's Trash under a cleaning page's results: what it
+// holds, and the confirmed emptying, the only deletion for good. Measures
+// the Trash each time it is shown.
+Item {
+    id: barra
+    required property TrashBinModel model
+    property bool confirming: false
+
+    readonly property var tamanho: model.size
+    readonly property bool medido: tamanho !== undefined && tamanho !== null
+    readonly property string status: {
+        if (model.emptying)
+            return "Esvaziando…"
+        const liberado = model.lastFreed
+        if (liberado !== undefined && liberado !== null && liberado >= 1 && model.leftBehind === 0)
+            return Formatos.bytes(liberado) + " apagados de vez. Lixeira vazia."
+        if (!medido)
+            return "Medindo…"
+        if (tamanho < 1)
+            return "Vazia"
+        return Formatos.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
+    }
+
+    implicitWidth: 20 + linha.implicitWidth + 20
+    implicitHeight: 14 + linha.implicitHeight + 14
+
+    Component.onCompleted: if (visible) model.measure()
+    onVisibleChanged: if (visible) model.measure()
+
+    Row {
+        id: linha
+        x: 20
+        y: 14
+        width: barra.width - 40
+        spacing: 12
+
+        Item {
+            width: 26
+            height: 26
+            anchors.verticalCenter: parent.verticalCenter
+            Simbolo {
+                objectName: "lixeiraIcone"
+                anchors.centerIn: parent
+                nome: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
+                tamanho: 17
+                cor: Theme.suave
+            }
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: linha.width - 26 - botao.width - 2 * linha.spacing
+            spacing: 1
+            Text {
+                text: "Lixeira"
+                font: Fonte.corpo(13, Font.DemiBold)
+                color: Theme.tinta
+            }
+            Text {
+                objectName: "lixeiraStatus"
+                width: parent.width
+                text: barra.status
+                font: Fonte.corpo(12)
+                color: Theme.suave
+                elide: Text.ElideRight
+            }
+        }
+        Button {
+            id: botao
+            objectName: "esvaziarLixeira"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Esvaziar Lixeira"
+            enabled: !barra.model.emptying && barra.medido && barra.tamanho > 0
+            onClicked: barra.confirming = true
+        }
+    }
+
+    Confirmacao {
+        objectName: "confirmacaoLixeira"
+        visible: barra.confirming
+        titulo: "Apagar " + (barra.medido ? Formatos.bytes(barra.tamanho) : "") + " de vez?"
+        mensagem: "Os " + barra.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        acao: "Esvaziar Lixeira"
+        onConfirmado: {
+            barra.confirming = false
+            MascotBus.comer()
+            barra.model.empty()
+        }
+        onCancelado: {
+            barra.confirming = false
+            MascotBus.triste()
+        }
+    }
+}
