@@ -17,10 +17,11 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 420
+    implicitWidth: contentItem.implicitWidth
+    implicitHeight: contentItem.implicitHeight
     modal: true
     focus: true
-    padding: 24
+    padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onAboutToShow: _escolhido = false
@@ -42,53 +43,59 @@ Popup {
         NumberAnimation { property: "opacity"; to: 0; duration: Motion.quickMs; easing: Motion.quick }
     }
 
-    background: Rectangle {
-        radius: 20
-        color: Theme.superficie
-        border.width: 1
-        border.color: Theme.linha
-    }
+    background: null
 
-    contentItem: Column {
-        spacing: 20
+    contentItem: Item {
+        implicitWidth: 420
+        implicitHeight: coluna.implicitHeight + 48
+
+        CardBackground {}
 
         Column {
-            width: parent.width
-            spacing: 8
-            Text {
-                objectName: "confirmacaoTitulo"
-                width: parent.width
-                text: dialogo.titulo
-                font: Fonte.titulo(19, Font.Bold)
-                color: Theme.tinta
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                objectName: "confirmacaoMensagem"
-                width: parent.width
-                text: dialogo.mensagem
-                font: Fonte.corpo(13)
-                color: Theme.suave
-                wrapMode: Text.WordWrap
-                lineHeight: 1.15
-            }
-        }
+            id: coluna
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 20
 
-        Row {
-            anchors.right: parent.right
-            spacing: 10
-            Button {
-                objectName: "confirmacaoCancelar"
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Cancelar"
-                onClicked: dialogo.close()
+            Column {
+                width: parent.width
+                spacing: 8
+                Text {
+                    objectName: "confirmacaoTitulo"
+                    width: parent.width
+                    text: dialogo.titulo
+                    font: Fonte.titulo(19, Font.Bold)
+                    color: Theme.tinta
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    objectName: "confirmacaoMensagem"
+                    width: parent.width
+                    text: dialogo.mensagem
+                    font: Fonte.corpo(13)
+                    color: Theme.suave
+                    wrapMode: Text.WordWrap
+                    lineHeight: 1.15
+                }
             }
-            PrimaryButton {
-                objectName: "confirmacaoAcao"
-                anchors.verticalCenter: parent.verticalCenter
-                text: dialogo.acao
-                cor: Theme.danger
-                onClicked: dialogo._confirmar()
+
+            Row {
+                anchors.right: parent.right
+                spacing: 10
+                Button {
+                    objectName: "confirmacaoCancelar"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Cancelar"
+                    onClicked: dialogo.close()
+                }
+                PrimaryButton {
+                    objectName: "confirmacaoAcao"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: dialogo.acao
+                    cor: Theme.danger
+                    onClicked: dialogo._confirmar()
+                }
             }
         }
     }
