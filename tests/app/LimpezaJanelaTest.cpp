@@ -175,6 +175,21 @@ TEST_F(LimpezaJanela, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
     EXPECT_FALSE(item("esvaziarLixeira")->isEnabled());
 }
 
+TEST_F(LimpezaJanela, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
+{
+    for (int i = 0; i < 248; ++i)
+        home.write(QStringLiteral("Library/Caches/pequeno-%1").arg(i), 100 + i);
+    abrir();
+    clicar(esperar("escanear"));
+    esperarFase(CleanupModel::Phase::Ready);
+    clicar(esperar("cabecalho-userCaches"));
+    ASSERT_NE(esperar("entradas-userCaches"), nullptr);
+    EXPECT_EQ(item("linhas-userCaches")->property("count").toInt(), 200);
+    EXPECT_EQ(texto("menores-userCaches"), "+ 50 itens menores");
+    EXPECT_TRUE(item("menores-userCaches")->isVisible());
+    EXPECT_EQ(app->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
+}
+
 // Saves the page in each of its phases, light and dark, for looking at.
 TEST_F(LimpezaJanela, Capturas)
 {

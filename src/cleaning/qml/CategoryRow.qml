@@ -135,6 +135,7 @@ Column {
             Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
 
             Repeater {
+                objectName: "linhas-" + linha.categoryId
                 model: PrimeirasLinhas { sourceModel: linha.items; limite: linha.limite }
                 delegate: Row {
                     id: entrada
