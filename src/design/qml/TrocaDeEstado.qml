@@ -51,6 +51,9 @@ Item {
             readonly property Component desfoque: Component { FastBlur { radius: 5 * anim.ativo } }
             ScriptAction {
                 script: {
+                    // A quicker swap may already have removed the view.
+                    if (!anim.alvo)
+                        return
                     anim.alvo.opacity = Qt.binding(() => 1 - anim.ativo)
                     anim.alvo.transform = [anim.escala]
                     anim.alvo.layer.effect = anim.desfoque
@@ -59,7 +62,13 @@ Item {
             }
             PauseAnimation { duration: anim.atraso }
             NumberAnimation { target: anim; property: "ativo"; to: 0; duration: Motion.telaMs; easing: Motion.tela }
-            ScriptAction { script: { anim.alvo.layer.enabled = false; anim.destroy() } }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.layer.enabled = false
+                    anim.destroy()
+                }
+            }
         }
     }
     Component {
@@ -70,6 +79,8 @@ Item {
             property real p: 1
             ScriptAction {
                 script: {
+                    if (!anim.alvo)
+                        return
                     anim.alvo.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
                     anim.alvo.opacity = Qt.binding(() => Motion.saidaOpacidade(anim.p))
                 }
@@ -78,7 +89,13 @@ Item {
                 target: anim; property: "p"; to: 0; duration: 300
                 easing.type: Easing.Bezier; easing.bezierCurve: [0.4, 0, 1, 1, 1, 1]
             }
-            ScriptAction { script: { anim.alvo.destroy(); anim.destroy() } }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.destroy()
+                    anim.destroy()
+                }
+            }
         }
     }
     Component {
@@ -90,7 +107,13 @@ Item {
                 target: anim.alvo; property: "opacity"; to: 0; duration: 160
                 easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
             }
-            ScriptAction { script: { anim.alvo.destroy(); anim.destroy() } }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.destroy()
+                    anim.destroy()
+                }
+            }
         }
     }
 }
