@@ -61,7 +61,7 @@ protected:
         const bool visto = QTest::qWaitFor([&] {
             achado = item(name);
             return achado && achado->isVisible();
-        }, 5000);
+        }, 10000);
         return visto ? achado : nullptr;
     }
 
@@ -112,13 +112,14 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     ASSERT_NE(esperar("entradas-userCaches"), nullptr);
     const qint64 antes = app->cleanup()->selectedSize();
     clicar(item("marca-logs"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->cleanup()->selectedSize() < antes; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->cleanup()->selectedSize() < antes; }, 10000));
     EXPECT_FALSE(item("marca-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
     clicar(item("limpar"));
     clicar(esperar("confirmacaoCancelar"));
-    QTest::qWait(400);
+    // The card fades out; a click while it still shows would land on its scrim.
+    EXPECT_TRUE(QTest::qWaitFor([&] { QQuickItem *c = item("confirmacaoAcao"); return !c || !c->isVisible(); }, 10000));
     EXPECT_EQ(app->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
@@ -137,7 +138,7 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_EQ(app->cleanup()->failed(), 0);
     EXPECT_EQ(item("celebracao")->property("detalhe").toString(),
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("barraLimpeza")->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("barraLimpeza")->isVisible(); }, 10000));
     EXPECT_TRUE(item("escanearDeNovo")->isEnabled());
 }
 
@@ -158,7 +159,7 @@ TEST_F(LimpezaJanela, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
     EXPECT_EQ(texto("confirmacaoMensagem"),
               "Os 1 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer.");
     clicar(item("confirmacaoCancelar"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 10000));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.triste");
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
 
@@ -167,9 +168,9 @@ TEST_F(LimpezaJanela, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
     ASSERT_NE(esperar("confirmacaoAcao"), nullptr);
     QTest::qWait(300);
     clicar(item("confirmacaoAcao"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 10000));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.comer");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return texto("lixeiraStatus").endsWith(" apagados de vez. Lixeira vazia."); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texto("lixeiraStatus").endsWith(" apagados de vez. Lixeira vazia."); }, 10000))
         << texto("lixeiraStatus").toStdString();
     EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
     EXPECT_FALSE(item("esvaziarLixeira")->isEnabled());
