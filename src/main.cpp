@@ -1,5 +1,5 @@
 #include "EsfreloApp.h"
-#include "ImportarPlugins.h"
+#include "VarreloPlugins.h"
 
 #include <QGuiApplication>
 

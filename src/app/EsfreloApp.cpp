@@ -44,7 +44,7 @@ EsfreloApp::~EsfreloApp()
 void EsfreloApp::prepararAparencia()
 {
     Fonts::registerAll();
-    QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+    QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
 }
 
 void EsfreloApp::criarModelos()

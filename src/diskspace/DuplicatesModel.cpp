@@ -1,7 +1,7 @@
 #include "DuplicatesModel.h"
 
 #include "DuplicateFinder.h"
-#include "MascotBus.h"
+#include "Events.h"
 #include "Trash.h"
 
 #include <QFileInfo>
@@ -164,7 +164,7 @@ bool stillThere(const DupFile &file, qint64 size)
 void DuplicatesModel::trashMarked()
 {
     // Every mascot on screen starts eating before anything moves.
-    MascotBus::postar(Varrelo::comerNome);
+    Events::post(Events::eat);
     QStringList paths;
     QHash<QString, qint64> sizeOf;
     for (const DupGroup &g : groups()) {

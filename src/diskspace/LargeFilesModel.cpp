@@ -2,7 +2,7 @@
 
 #include "BigFileScanner.h"
 #include "Locations.h"
-#include "MascotBus.h"
+#include "Events.h"
 #include "Trash.h"
 
 #include <QtConcurrent>
@@ -118,7 +118,7 @@ void LargeFilesModel::toggle(const QString &path)
 void LargeFilesModel::trashMarked()
 {
     // Every mascot on screen starts eating, whether or not anything moves.
-    MascotBus::postar(Varrelo::comerNome);
+    Events::post(Events::eat);
     QStringList paths;
     for (const BigFile &f : files())
         if (m_marked.contains(f.url))

@@ -1,7 +1,7 @@
 #include "CleanupModel.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
-#include "ImportarPlugins.h"
+#include "VarreloPlugins.h"
 #include "ProcurarItem.h"
 #include "RootController.h"
 #include "Settings.h"

@@ -2,9 +2,9 @@
 #include "EsfreloApp.h"
 #include "Formatos.h"
 #include "GioHome.h"
-#include "ImportarPlugins.h"
+#include "VarreloPlugins.h"
 #include "Locations.h"
-#include "MascotBus.h"
+#include "Events.h"
 #include "ProcurarItem.h"
 #include "TempHome.h"
 #include "Theme.h"
@@ -146,7 +146,7 @@ TEST_F(LimpezaJanela, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
 {
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
     abrir();
-    QSignalSpy postados(&MascotBus::shared(), &MascotBus::postado);
+    QSignalSpy postados(&Events::shared(), &Events::posted);
     clicar(esperar("escanear"));
     esperarFase(CleanupModel::Phase::Ready);
     ASSERT_NE(esperar("lixeiraStatus"), nullptr);

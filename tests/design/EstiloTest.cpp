@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
-Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_StylePlugin)
 
 namespace {
 
@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         Fonts::registerAll();
-        QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+        QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
         engine.loadData(kQml);

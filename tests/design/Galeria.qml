@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
+import Varrelo.App
 
 // Every shared component in its states, one page at a time, for the
 // screenshots of GaleriaTest.

@@ -3,6 +3,7 @@
 #include "SimboloProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "VarreloPlugins.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -10,11 +11,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
-Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
 
 // Renders the component gallery, light and dark, for looking at.
 TEST(Galeria, Capturas)
@@ -25,7 +23,7 @@ TEST(Galeria, Capturas)
     QDir().mkpath(pasta);
     TempHome home;
     Fonts::registerAll();
-    QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+    QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
     for (bool escuro : {false, true}) {
         Theme::shared().setEscuro(escuro);
         for (int pagina = 0; pagina < 3; ++pagina) {

@@ -16,7 +16,7 @@
 #include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
-Q_IMPORT_QML_PLUGIN(Varrelo_EstiloPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_StylePlugin)
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     void abrir(const QString &corpo, int largura = 900, int altura = 600)
     {
         Fonts::registerAll();
-        QQuickStyle::setStyle(QStringLiteral("Varrelo.Estilo"));
+        QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
         const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varrelo.Design\n"
@@ -348,23 +348,6 @@ TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
     EXPECT_EQ(estouro->height(), 160);
     EXPECT_EQ(ler("numero", "value").toString(), "0");
     QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("estourando").toBool(), 3000);
-}
-
-TEST_F(Vistas, DiskGaugeShowsTheReadingOrAnEllipsis)
-{
-    abrir(QStringLiteral(R"(
-        SidebarDisk { objectName: "ok"; width: 222; ler: () => ({ total: 1000000000000, free: 50000000000 }) }
-        SidebarDisk { objectName: "falha"; y: 100; width: 222; ler: () => undefined }
-    )"));
-    QObject *ok = item("ok")->property("medidor").value<QObject *>();
-    EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");
-    EXPECT_TRUE(ok->property("quaseCheio").toBool());
-    QObject *falha = item("falha")->property("medidor").value<QObject *>();
-    EXPECT_EQ(falha->property("texto").toString(), "…");
-    EXPECT_EQ(falha->property("fracao").toReal(), 0.0);
-    // Hidden, the loop stops; shown again, it reads at once.
-    item("ok")->setVisible(false);
-    EXPECT_FALSE(ok->property("ativo").toBool());
 }
 
 TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)

@@ -2,7 +2,7 @@
 #include "Fixture.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
-#include "MascotBus.h"
+#include "Events.h"
 #include "StorageModel.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -202,7 +202,7 @@ TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
 {
     TempHome home;
     QStringList order;
-    QObject::connect(&MascotBus::shared(), &MascotBus::postado, [&](const QString &name) { order << name; });
+    QObject::connect(&Events::shared(), &Events::posted, [&](const QString &name) { order << name; });
     Trash::setItemMover([&](const QString &path) -> std::optional<Trash::MoveError> {
         order << QFileInfo(path).fileName();
         return std::nullopt;
@@ -226,5 +226,5 @@ TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
     duplicates.trashMarked();
     EXPECT_EQ(order, QStringList({"varrelo.comer"}));
     Trash::setItemMover({});
-    QObject::disconnect(&MascotBus::shared(), nullptr, nullptr, nullptr);
+    QObject::disconnect(&Events::shared(), nullptr, nullptr, nullptr);
 }

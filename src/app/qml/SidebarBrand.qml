@@ -1,5 +1,5 @@
 import QtQuick
-import Varrelo.Mascote
+import Varrelo.Mascot
 
 // The brand block: the mascot's frame, 106 × 96, centred and pulled 24
 // points up, with 2 points below. The root view gives the mood.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
-import Varrelo.Mascote
 import Varrelo.Removal
 
 // One line about the user's Trash under a cleaning page's results: what it
@@ -88,12 +87,12 @@ Item {
         acao: "Esvaziar Lixeira"
         onConfirmado: {
             barra.confirming = false
-            MascotBus.comer()
+            Events.eat()
             barra.model.empty()
         }
         onCancelado: {
             barra.confirming = false
-            MascotBus.triste()
+            Events.sad()
         }
     }
 }

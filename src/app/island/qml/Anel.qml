@@ -1,0 +1,57 @@
+import QtQuick
+import Varrelo.Design
+import Varrelo.Island
+
+// The ring of running work: it grows with the fraction done, or turns once
+// every 0.9 s while there is none. Reduce-motion does not change it.
+Item {
+    id: anel
+    // The fraction done, or undefined.
+    property var progresso
+    property color cor: "#FF6A2B"
+    readonly property bool indeterminado: progresso === undefined || progresso === null
+    // Turning starts when the ring comes on screen without a fraction; once
+    // a fraction arrives it stops for the life of this ring.
+    property bool giro: false
+
+    Component.onCompleted: giro = indeterminado
+    onIndeterminadoChanged: if (!indeterminado) giro = false
+    onGiroChanged: {
+        if (giro)
+            return
+        // Back to twelve o'clock by the shorter way.
+        volta.to = arco.rotation > 180 ? 360 : 0
+        volta.start()
+    }
+
+    ArcoDoAnel {
+        id: arco
+        anchors.fill: parent
+        cor: anel.cor
+        comprimento: mola.value
+    }
+
+    SpringFollower {
+        id: mola
+        perfil: Motion.Spring
+        target: arco.comprimentoDe(anel.progresso)
+    }
+
+    RotationAnimation {
+        target: arco
+        property: "rotation"
+        running: anel.giro
+        from: 0
+        to: 360
+        duration: 900
+        loops: Animation.Infinite
+    }
+
+    NumberAnimation {
+        id: volta
+        target: arco
+        property: "rotation"
+        duration: Motion.springMs
+        easing: Motion.spring
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import Varrelo.Design
+import Varrelo.App
+
+// The card at the foot of the side panel: free space on the home volume
+// and how full it is. While on screen it reads at once and every 30 s
+// through `ler`, a function that returns {total, free} in bytes or nothing
+// when the volume cannot be asked.
+Item {
+    id: disco
+    property var ler: function() { return undefined }
+    readonly property alias medidor: medidor
+
+    implicitHeight: pilha.height + 28
+
+    MedidorDeDisco {
+        id: medidor
+        ativo: disco.visible
+        onLerAgora: {
+            const d = disco.ler()
+            if (d && d.total !== undefined && d.free !== undefined)
+                receber(d.total, d.free)
+            else
+                falhou()
+        }
+    }
+
+    Sombra {
+        alvo: cartao
+        cantos: 16
+        cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
+        forca: 0.3
+        raio: 8
+        dy: 4
+    }
+    Forma {
+        id: cartao
+        anchors.fill: parent
+        raio: 16
+        paradas: Theme.lateralChip
+        de: Theme.lateralChipDe
+        ate: Theme.lateralChipAte
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.26)
+    }
+
+    Column {
+        id: pilha
+        x: 14
+        y: 14
+        width: disco.width - 28
+        spacing: 9
+
+        Item {
+            width: parent.width
+            height: rotulo.implicitHeight
+
+            Text {
+                id: rotulo
+                text: "Disco"
+                font: Fonte.corpo(13, Font.Bold)
+                color: "white"
+            }
+            TextoRolando {
+                objectName: "livre"
+                anchors.right: parent.right
+                anchors.baseline: rotulo.baseline
+                texto: medidor.texto
+                fonte: Fonte.corpo(11, Font.Medium)
+                cor: "white"
+                resposta: 0.6
+            }
+        }
+        BarraProgresso {
+            objectName: "barraDoDisco"
+            width: parent.width
+            height: 5
+            valor: medidor.fracao
+            cor: medidor.quaseCheio ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
+            trilho: Qt.rgba(1, 1, 1, 0.26)
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Varrelo.Mascot
+
+// The mascot for a mood, filling the frame its caller gives it over a
+// transparent background. When the 3D scene cannot start nothing is drawn,
+// and the page around it carries on.
+VistaMascote {
+    id: vista
+
+    enum Humor { Normal, Trabalhando, Comendo, Feliz }
+
+    // Callers pass (0, 0); the gaze follows the pointer instead.
+    property point olhar: Qt.point(0, 0)
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Varrelo"
+
+    Loader {
+        id: cena
+        anchors.fill: parent
+        readonly property bool pode: GraphicsInfo.api !== GraphicsInfo.Unknown
+                                     && GraphicsInfo.api !== GraphicsInfo.Software
+                                     && GraphicsInfo.api !== GraphicsInfo.OpenVG
+        onPodeChanged: carregar()
+        Component.onCompleted: carregar()
+
+        function carregar() {
+            if (pode && !item)
+                setSource("CenaMascote.qml", { vista: vista })
+        }
+    }
+}

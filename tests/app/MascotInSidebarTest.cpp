@@ -1,0 +1,89 @@
+// The mascot in the application's side panel, with the demo arguments.
+#include "Clock.h"
+#include "EsfreloApp.h"
+#include "VarreloPlugins.h"
+#include "Ponteiro.h"
+#include "ProcurarItem.h"
+#include "TempHome.h"
+#include "VistaMascote.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Aplicativo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::install(&relogio);
+        Ponteiro::install(&ponteiro);
+        ponteiro.mover(QPointF(3000, 3000));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        VistaMascote::usarArgumentos({});
+        Ponteiro::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
+
+    VistaMascote *abrir(const QStringList &args)
+    {
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
+        EXPECT_TRUE(app->abrirJanela());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        return qobject_cast<VistaMascote *>(procurarItem(app->janela()->contentItem(), "mascote"));
+    }
+
+    void passar(VistaMascote *v, double segundos)
+    {
+        for (int i = 0; i < int(segundos * 60); ++i) {
+            relogio.advance(16);
+            v->quadro();
+        }
+    }
+
+    TempHome home;
+    ManualClock relogio;
+    PonteiroManual ponteiro;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
+{
+    VistaMascote *v = abrir({});
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->size(), QSizeF(106, 96));
+    EXPECT_EQ(v->humor(), 0);
+    EXPECT_TRUE(v->temModelo());
+    EXPECT_GT(v->taxa(), 0);
+}
+
+TEST_F(Aplicativo, DemoArgumentsShowEachState)
+{
+    VistaMascote *v = abrir({"--demo-carregando"});
+    ASSERT_TRUE(v);
+    passar(v, 0.1);
+    EXPECT_EQ(v->olho(), "girando");
+    app.reset();
+
+    v = abrir({"--demo-comer"});
+    ASSERT_TRUE(v);
+    passar(v, 1.9);
+    EXPECT_FALSE(v->lixeira());
+    passar(v, 0.2);
+    EXPECT_TRUE(v->lixeira());
+    app.reset();
+
+    v = abrir({"--demo-triste"});
+    ASSERT_TRUE(v);
+    passar(v, 2.1);
+    EXPECT_EQ(v->olho(), "triste");
+}

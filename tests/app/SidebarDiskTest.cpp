@@ -1,0 +1,45 @@
+#include "Fonts.h"
+#include "ProcurarItem.h"
+#include "SimboloProvider.h"
+#include "TempHome.h"
+#include "VarreloPlugins.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The side panel's disk card in a window of its own, fed by a reader the
+// test chooses.
+TEST(SidebarDisk, ShowsTheReadingOrAnEllipsis)
+{
+    TempHome home;
+    Fonts::registerAll();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    engine.loadData(R"(
+        import QtQuick
+        import Varrelo.App
+        Window {
+            width: 400; height: 300; visible: true
+            SidebarDisk { objectName: "ok"; width: 222; ler: () => ({ total: 1000000000000, free: 50000000000 }) }
+            SidebarDisk { objectName: "falha"; y: 100; width: 222; ler: () => undefined }
+        })");
+    ASSERT_FALSE(engine.rootObjects().isEmpty());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QQuickItem *okItem = procurarItem(window->contentItem(), QStringLiteral("ok"));
+    QQuickItem *failedItem = procurarItem(window->contentItem(), QStringLiteral("falha"));
+
+    QObject *ok = okItem->property("medidor").value<QObject *>();
+    EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");
+    EXPECT_TRUE(ok->property("quaseCheio").toBool());
+    QObject *failed = failedItem->property("medidor").value<QObject *>();
+    EXPECT_EQ(failed->property("texto").toString(), "…");
+    EXPECT_EQ(failed->property("fracao").toReal(), 0.0);
+    // Hidden, the loop stops.
+    okItem->setVisible(false);
+    EXPECT_FALSE(ok->property("ativo").toBool());
+}

@@ -1,0 +1,44 @@
+// Where the scene graph cannot draw 3D, the mascot shows nothing and the
+// window around it carries on.
+#include "Ponteiro.h"
+#include "ProcurarItem.h"
+#include "VistaMascote.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
+
+TEST(SemTresD, TheMascotDrawsNothingAndKeepsItsFrame)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent c(&engine);
+    c.setData(R"(
+import QtQuick
+import Varrelo.Mascot
+Window {
+    width: 200; height: 120; visible: true; color: "#FF5000"
+    Column {
+        Mascote3D { objectName: "mascote"; width: 106; height: 96 }
+        Text { objectName: "depois"; text: "Varrelo" }
+    }
+}
+)", QUrl());
+    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(janela) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "mascote"));
+    ASSERT_TRUE(v);
+    for (QQuickItem *filho : v->childItems())
+        EXPECT_FALSE(filho->property("item").value<QQuickItem *>());
+    EXPECT_EQ(procurarItem(janela->contentItem(), "depois")->y(), 96);
+    v->quadro();
+    const QImage imagem = janela->grabWindow();
+    EXPECT_EQ(imagem.pixelColor(53, 48), QColor("#FF5000"));
+}
