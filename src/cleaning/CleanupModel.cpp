@@ -251,3 +251,19 @@ int CleanupModel::categoryIndex(const QString &categoryId) const
             return i;
     return -1;
 }
+
+ActivityReport CleanupModel::activityReport() const
+{
+    ActivityReport r;
+    if (m_phase == Phase::Cleaning)
+        r = ActivityReport::removing();
+    else if (m_phase == Phase::Scanning)
+        // Its progress is the share of categories whose findings are in.
+        r = ActivityReport::searching(QStringLiteral("Procurando lixo"), m_selectedSize,
+                                      ActivityReport::share(scannedCount(), m_categories.size()));
+    if (m_phase == Phase::Done)
+        r.freed = m_freed;
+    r.selected = m_selectedSize;
+    r.analysisReady = m_phase == Phase::Ready;
+    return r;
+}

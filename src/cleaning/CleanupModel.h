@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivitySource.h"
 #include "Categories.h"
 #include "CategoryListModel.h"
 #include "JunkItemListModel.h"
@@ -74,6 +75,9 @@ public:
     // The rows of one category's findings (null for an unknown id).
     Q_INVOKABLE JunkItemListModel *items(const QString &categoryId) const;
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void phaseChanged();
     void resultsChanged();
@@ -101,4 +105,9 @@ private:
     quint64 m_generation = 0;
     CategoryListModel *m_categoryList;
     QList<JunkItemListModel *> m_itemLists;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &CleanupModel::activityReport,
+                                    {&CleanupModel::phaseChanged, &CleanupModel::resultsChanged,
+                                     &CleanupModel::selectedSizeChanged}};
 };

@@ -9,3 +9,15 @@ void RastrosModel::setDias(int dias)
     m_dias = dias;
     emit diasChanged();
 }
+
+ActivityReport RastrosModel::activityReport() const
+{
+    ActivityReport r;
+    if (m_fase == Fase::Limpando)
+        r = ActivityReport::removing();
+    else if (m_fase == Fase::Procurando)
+        r = ActivityReport::searching(QStringLiteral("Seguindo os rastros"));
+    if (m_fase == Fase::Feito)
+        r.freed = m_liberado;
+    return r;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivitySource.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -38,6 +40,9 @@ public:
     void setDias(int dias);
     QStringList abertos() const { return m_abertos; }
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void faseChanged();
     void itensChanged();
@@ -53,4 +58,7 @@ private:
     QStringList m_marcados;
     int m_dias = 30;
     QStringList m_abertos;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &RastrosModel::activityReport, {&RastrosModel::faseChanged}};
 };

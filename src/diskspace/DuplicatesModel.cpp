@@ -206,3 +206,8 @@ void DuplicatesModel::trashMarked()
     emit markedChanged();
     emit lastFreedChanged();
 }
+
+ActivityReport DuplicatesModel::activityReport() const
+{
+    return m_scanning ? ActivityReport::searching(QStringLiteral("Procurando duplicados")) : ActivityReport();
+}

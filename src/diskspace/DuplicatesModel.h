@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivitySource.h"
 #include "DupGroup.h"
 #include "DupGroupList.h"
 
@@ -61,6 +62,9 @@ public:
     // have all gone from the disk since the search keeps its marked ones.
     Q_INVOKABLE void trashMarked();
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void rootsChanged();
     void scanningChanged();
@@ -86,4 +90,8 @@ private:
     // waits here, and one queued call shows it.
     std::mutex m_statusMutex;
     std::optional<QString> m_nextStatus;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &DuplicatesModel::activityReport,
+                                    {&DuplicatesModel::scanningChanged}};
 };

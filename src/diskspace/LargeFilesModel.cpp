@@ -134,3 +134,8 @@ void LargeFilesModel::trashMarked()
     m_marked.subtract(moved);
     emit markedChanged();
 }
+
+ActivityReport LargeFilesModel::activityReport() const
+{
+    return m_scanning ? ActivityReport::searching(QStringLiteral("Procurando arquivos grandes")) : ActivityReport();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivitySource.h"
 #include "BigFile.h"
 #include "BigFileList.h"
 
@@ -60,6 +61,9 @@ public:
     // what really left leaves the list and the marks.
     Q_INVOKABLE void trashMarked();
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void minSizeMBChanged();
     void ageChanged();
@@ -79,4 +83,8 @@ private:
     bool m_scanned = false;
     QSet<QString> m_marked;
     QList<QFuture<void>> m_running;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,
+                                    {&LargeFilesModel::scanningChanged}};
 };

@@ -85,6 +85,8 @@ void StorageModel::scan(const QString &folder)
 
     StorageNode *old = m_root;
     m_root = new StorageNode(m_rootUrl, QFileInfo(m_rootUrl).fileName(), true, false, 0);
+    // The measure shows the root's size as it grows.
+    connect(m_root, &StorageNode::sizeChanged, &m_activitySource, &ActivitySource::changed);
     m_outside = nullptr;
     m_path = {m_root};
     m_pending = names;
@@ -230,4 +232,12 @@ bool StorageModel::moveToTrash(StorageNode *node)
             n->setSize(n->size() - size);
     setDisk(m_diskSource(m_rootUrl));
     return true;
+}
+
+ActivityReport StorageModel::activityReport() const
+{
+    if (m_pending.isEmpty())
+        return {};
+    return ActivityReport::searching(QStringLiteral("Medindo o disco"),
+                                     m_root ? std::optional(m_root->size()) : std::nullopt);
 }

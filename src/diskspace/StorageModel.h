@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivitySource.h"
 #include "DiskInfo.h"
 #include "StorageNode.h"
 
@@ -61,6 +62,9 @@ public:
     // Test seam: where the volume totals come from.
     void setDiskSource(std::function<std::optional<DiskInfo>(const QString &)> source);
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void rootUrlChanged();
     void rootChanged();
@@ -98,4 +102,8 @@ private:
     std::mutex m_inboxMutex;
     std::vector<Delivery> m_inbox;
     QList<QFuture<void>> m_running;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &StorageModel::activityReport,
+                                    {&StorageModel::pendingChanged, &StorageModel::rootChanged}};
 };

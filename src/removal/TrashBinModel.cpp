@@ -164,3 +164,10 @@ void TrashBinModel::setLeftBehind(int count)
     m_leftBehind = count;
     emit leftBehindChanged();
 }
+
+ActivityReport TrashBinModel::activityReport() const
+{
+    ActivityReport r = m_emptying ? ActivityReport::emptying(m_size) : ActivityReport();
+    r.freed = m_lastFreed;
+    return r;
+}

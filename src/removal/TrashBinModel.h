@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivitySource.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -57,6 +59,9 @@ public:
     void setEntryRemover(std::function<bool(const QString &path)> remover);
     void setDesktopEmptier(std::function<void()> emptier);
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void sizeChanged();
     void countChanged();
@@ -89,4 +94,9 @@ private:
     quint64 m_measureApplied = 0;
     std::function<bool(const QString &)> m_remover;
     std::function<void()> m_desktopEmptier;
+
+    ActivityReport activityReport() const;
+    ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
+                                    {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
+                                     &TrashBinModel::lastFreedChanged}};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivitySource.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,7 +23,18 @@ public:
     bool scanning() const { return false; }
     bool scanned() const { return false; }
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void scanningChanged();
     void scannedChanged();
+
+private:
+    ActivityReport activityReport() const
+    {
+        return scanning() ? ActivityReport::searching(QStringLiteral("Lendo os itens de início")) : ActivityReport();
+    }
+    ActivitySource m_activitySource{this, &LaunchItemsModel::activityReport,
+                                    {&LaunchItemsModel::scanningChanged}};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivitySource.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -27,9 +29,28 @@ public:
     bool findingOrphans() const { return false; }
     qint64 selectedOrphanSize() const { return 0; }
 
+    // What the activity feed reads of this model's work.
+    ActivitySource *activitySource() { return &m_activitySource; }
+
 signals:
     void appsChanged();
     void workingChanged();
     void findingOrphansChanged();
     void selectedOrphanSizeChanged();
+
+private:
+    ActivityReport activityReport() const
+    {
+        // A removal outranks the leftover search.
+        ActivityReport r = working()          ? ActivityReport::removing()
+                           : findingOrphans() ? ActivityReport::searching(QStringLiteral("Procurando restos de apps"),
+                                                                          selectedOrphanSize())
+                                              : ActivityReport();
+        r.selected = selectedOrphanSize();
+        return r;
+    }
+    ActivitySource m_activitySource{this, &UninstallerModel::activityReport,
+                                    {&UninstallerModel::workingChanged,
+                                     &UninstallerModel::findingOrphansChanged,
+                                     &UninstallerModel::selectedOrphanSizeChanged}};
 };

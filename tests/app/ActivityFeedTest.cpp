@@ -7,8 +7,6 @@
 
 namespace {
 
-using Phase = CleanupModel::Phase;
-using Fase = RastrosModel::Fase;
 using Tipo = Atividade::Tipo;
 
 // What the island was asked, in order.
@@ -32,24 +30,96 @@ struct IlhaFalsa : MostraAtividade
     QList<Chamada> chamadas;
 };
 
+// The reports of the models, as each reads in a given state.
+ActivityReport searching(const char *title, std::optional<qint64> bytes = std::nullopt)
+{
+    return ActivityReport::searching(QString::fromUtf8(title), bytes);
+}
+ActivityReport removing()
+{
+    return ActivityReport::removing();
+}
+ActivityReport finished(qint64 freed)
+{
+    ActivityReport r;
+    r.freed = freed;
+    return r;
+}
+ActivityReport junkScanning(qint64 selected = 0, std::optional<double> progress = std::nullopt)
+{
+    ActivityReport r = ActivityReport::searching(QStringLiteral("Procurando lixo"), selected, progress);
+    r.selected = selected;
+    return r;
+}
+ActivityReport junkReady(qint64 selected)
+{
+    ActivityReport r;
+    r.selected = selected;
+    r.analysisReady = true;
+    return r;
+}
+ActivityReport findingLeftovers(qint64 selected)
+{
+    ActivityReport r = ActivityReport::searching(QStringLiteral("Procurando restos de apps"), selected);
+    r.selected = selected;
+    return r;
+}
+ActivityReport leftoversTicked(qint64 selected)
+{
+    ActivityReport r;
+    r.selected = selected;
+    return r;
+}
+
+// One report per model, and its source, in the order the application ranks
+// their searches.
+struct Models
+{
+    ActivityReport traces, junk, leftovers, duplicates, largeFiles, launchItems, disk, trash;
+
+    QList<ActivityReport> reports() const
+    {
+        return {traces, junk, leftovers, duplicates, largeFiles, launchItems, disk, trash};
+    }
+};
+
 class Feed : public ::testing::Test
 {
 protected:
     void SetUp() override { Clock::install(&relogio); }
     void TearDown() override { Clock::install(nullptr); }
 
-    void criar() { feed = std::make_unique<ActivityFeed>([this] { return o; }, ilha); }
-    // The models change; the island hears of it when the turn ends.
-    void mudar()
+    void criar()
     {
-        feed->mudou();
+        feed.reset();
+        sources.clear();
+        QList<ActivitySource *> list;
+        for (ActivityReport *r : {&o.traces, &o.junk, &o.leftovers, &o.duplicates, &o.largeFiles, &o.launchItems,
+                                  &o.disk, &o.trash}) {
+            sources.push_back(std::make_unique<ActivitySource>([r] { return *r; }));
+            list.append(sources.back().get());
+        }
+        feed = std::make_unique<ActivityFeed>(list, ilha);
+    }
+    ActivitySource *source(const ActivityReport &r) const
+    {
+        const ActivityReport *all[] = {&o.traces, &o.junk, &o.leftovers, &o.duplicates,
+                                       &o.largeFiles, &o.launchItems, &o.disk, &o.trash};
+        return sources[std::find(std::begin(all), std::end(all), &r) - std::begin(all)].get();
+    }
+    // A model changed; the island hears of it when the turn ends.
+    void changed(const ActivityReport &r) { emit source(r)->changed(); }
+    void mudar(const ActivityReport &r)
+    {
+        changed(r);
         relogio.advance(0);
     }
     const IlhaFalsa::Chamada &ultima() const { return ilha.chamadas.constLast(); }
 
     ManualClock relogio;
-    Ocupacao o;
+    Models o;
     IlhaFalsa ilha;
+    std::vector<std::unique_ptr<ActivitySource>> sources;
     std::unique_ptr<ActivityFeed> feed;
 };
 
@@ -57,61 +127,69 @@ protected:
 
 TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
 {
-    Ocupacao tudo;
-    tudo.trashEmptying = true;
-    tudo.trashSize = 5000;
-    tudo.cleanupPhase = Phase::Cleaning;
-    tudo.rastrosFase = Fase::Procurando;
-    tudo.findingOrphans = true;
-    tudo.selectedOrphanSize = 77;
-    tudo.duplicatesScanning = tudo.largeFilesScanning = tudo.launchItemsScanning = true;
-    tudo.storageMeasuring = true;
-    tudo.storageRootSize = 123;
+    Models tudo;
+    tudo.trash = ActivityReport::emptying(5000);
+    tudo.junk = removing();
+    tudo.traces = searching("Seguindo os rastros");
+    tudo.leftovers = findingLeftovers(77);
+    tudo.duplicates = searching("Procurando duplicados");
+    tudo.largeFiles = searching("Procurando arquivos grandes");
+    tudo.launchItems = searching("Lendo os itens de início");
+    tudo.disk = searching("Medindo o disco", 123);
 
     // Each step turns off the row that won the step before.
     struct Passo {
-        std::function<void(Ocupacao &)> desligar;
+        std::function<void(Models &)> desligar;
         Tipo tipo;
         const char *titulo;
         std::optional<qint64> valor;
     };
     const Passo passos[] = {
-        {[](Ocupacao &) {}, Tipo::lixeira, "Esvaziando a Lixeira", 5000},
-        {[](Ocupacao &x) { x.trashEmptying = false; }, Tipo::limpeza, "Movendo pra Lixeira", std::nullopt},
-        {[](Ocupacao &x) { x.cleanupPhase = Phase::Ready; }, Tipo::procura, "Seguindo os rastros", std::nullopt},
-        {[](Ocupacao &x) { x.rastrosFase = Fase::Pronto; }, Tipo::procura, "Procurando restos de apps", 77},
-        {[](Ocupacao &x) { x.findingOrphans = false; }, Tipo::procura, "Procurando duplicados", std::nullopt},
-        {[](Ocupacao &x) { x.duplicatesScanning = false; }, Tipo::procura, "Procurando arquivos grandes", std::nullopt},
-        {[](Ocupacao &x) { x.largeFilesScanning = false; }, Tipo::procura, "Lendo os itens de início", std::nullopt},
-        {[](Ocupacao &x) { x.launchItemsScanning = false; }, Tipo::procura, "Medindo o disco", 123},
+        {[](Models &) {}, Tipo::lixeira, "Esvaziando a Lixeira", 5000},
+        {[](Models &x) { x.trash = {}; }, Tipo::limpeza, "Movendo pra Lixeira", std::nullopt},
+        {[](Models &x) { x.junk = junkReady(0); }, Tipo::procura, "Seguindo os rastros", std::nullopt},
+        {[](Models &x) { x.traces = {}; }, Tipo::procura, "Procurando restos de apps", 77},
+        {[](Models &x) { x.leftovers = leftoversTicked(77); }, Tipo::procura, "Procurando duplicados", std::nullopt},
+        {[](Models &x) { x.duplicates = {}; }, Tipo::procura, "Procurando arquivos grandes", std::nullopt},
+        {[](Models &x) { x.largeFiles = {}; }, Tipo::procura, "Lendo os itens de início", std::nullopt},
+        {[](Models &x) { x.launchItems = {}; }, Tipo::procura, "Medindo o disco", 123},
     };
-    Ocupacao o = tudo;
+    Models o = tudo;
     for (const Passo &p : passos) {
         p.desligar(o);
-        const auto a = ActivityFeed::derivar(o);
+        const auto a = ActivityFeed::derivar(o.reports());
         ASSERT_TRUE(a) << p.titulo;
         EXPECT_EQ(a->tipo, p.tipo) << p.titulo;
         EXPECT_EQ(a->titulo, QString::fromUtf8(p.titulo));
         EXPECT_EQ(a->valor, p.valor) << p.titulo;
         EXPECT_FALSE(a->progresso) << p.titulo;
     }
-    o.storageMeasuring = false;
-    EXPECT_FALSE(ActivityFeed::derivar(o));
+    o.disk = {};
+    EXPECT_FALSE(ActivityFeed::derivar(o.reports()));
 
     // Trash unmeasured, disk map without a root yet: no bytes.
-    Ocupacao semBytes;
-    semBytes.trashEmptying = true;
-    EXPECT_EQ(ActivityFeed::derivar(semBytes)->valor, std::nullopt);
+    Models semBytes;
+    semBytes.trash = ActivityReport::emptying(std::nullopt);
+    EXPECT_EQ(ActivityFeed::derivar(semBytes.reports())->valor, std::nullopt);
     semBytes = {};
-    semBytes.storageMeasuring = true;
-    EXPECT_EQ(ActivityFeed::derivar(semBytes)->valor, std::nullopt);
+    semBytes.disk = searching("Medindo o disco");
+    EXPECT_EQ(ActivityFeed::derivar(semBytes.reports())->valor, std::nullopt);
 
-    // Removals by the uninstaller and the trace cleaner count as moving too.
-    for (auto ligar : {+[](Ocupacao &x) { x.uninstallerWorking = true; }, +[](Ocupacao &x) { x.rastrosFase = Fase::Limpando; }}) {
-        Ocupacao x;
-        x.cleanupPhase = Phase::Scanning;
+    // Removals by the uninstaller and the trace cleaner count as moving too,
+    // whatever bytes or title a removing model reports.
+    for (auto ligar : {+[](Models &x) { x.leftovers = removing(); },
+                       +[](Models &x) {
+                           x.traces = removing();
+                           x.traces.title = "x";
+                           x.traces.bytes = 9;
+                       }}) {
+        Models x;
+        x.junk = junkScanning();
         ligar(x);
-        EXPECT_EQ(ActivityFeed::derivar(x)->tipo, Tipo::limpeza);
+        const auto a = ActivityFeed::derivar(x.reports());
+        EXPECT_EQ(a->tipo, Tipo::limpeza);
+        EXPECT_EQ(a->titulo, "Movendo pra Lixeira");
+        EXPECT_EQ(a->valor, std::nullopt);
     }
 }
 
@@ -124,12 +202,9 @@ TEST(ActivityFeedDerivar, JunkScanProgressIsTheShareOfCategoriesDone)
     };
     const Case cases[] = {{0, 12, 0.0}, {3, 12, 0.25}, {12, 12, 1.0}, {0, 0, 0.0}, {2, 0, 2.0}};
     for (const Case &c : cases) {
-        Ocupacao o;
-        o.cleanupPhase = Phase::Scanning;
-        o.cleanupScanned = c.feitas;
-        o.cleanupCategories = c.categorias;
-        o.cleanupSelectedSize = 4096;
-        const auto a = ActivityFeed::derivar(o);
+        Models o;
+        o.junk = junkScanning(4096, ActivityReport::share(c.feitas, c.categorias));
+        const auto a = ActivityFeed::derivar(o.reports());
         ASSERT_TRUE(a);
         EXPECT_EQ(a->titulo, "Procurando lixo");
         EXPECT_EQ(a->valor, 4096);
@@ -139,15 +214,15 @@ TEST(ActivityFeedDerivar, JunkScanProgressIsTheShareOfCategoriesDone)
 
 TEST_F(Feed, TheFirstLookTellsTheIslandNothing)
 {
-    o.duplicatesScanning = true;
+    o.duplicates = searching("Procurando duplicados");
     criar();
     relogio.advance(0);
     EXPECT_TRUE(ilha.chamadas.isEmpty());
     ASSERT_TRUE(feed->atividade());
     EXPECT_EQ(feed->atividade()->titulo, "Procurando duplicados");
 
-    o.duplicatesScanning = false;
-    mudar();
+    o.duplicates = {};
+    mudar(o.duplicates);
     ASSERT_EQ(ilha.chamadas.size(), 1);
     EXPECT_TRUE(ultima().concluir);
     EXPECT_EQ(ultima().titulo, "Análise pronta");
@@ -157,25 +232,23 @@ TEST_F(Feed, TheFirstLookTellsTheIslandNothing)
 TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
 {
     criar();
-    o.cleanupCategories = 4;
-    o.cleanupPhase = Phase::Scanning;
-    mudar();
+    o.junk = junkScanning(0, 0.0);
+    mudar(o.junk);
     for (int i = 1; i <= 4; ++i) {
-        o.cleanupScanned = i;
-        o.cleanupSelectedSize = i * 1000;
-        mudar();
+        o.junk = junkScanning(i * 1000, ActivityReport::share(i, 4));
+        mudar(o.junk);
     }
     EXPECT_EQ(ilha.chamadas.size(), 5);
     EXPECT_EQ(ilha.conclusoes(), 0);
     EXPECT_EQ(ultima().valor, 4000);
 
     // A signal that changes nothing the island shows calls nothing.
-    mudar();
+    mudar(o.junk);
     EXPECT_EQ(ilha.chamadas.size(), 5);
 
-    o.cleanupPhase = Phase::Ready;
-    o.selectedOrphanSize = 500;
-    mudar();
+    o.junk = junkReady(4000);
+    o.leftovers = leftoversTicked(500);
+    mudar(o.junk);
     EXPECT_EQ(ilha.conclusoes(), 1);
     EXPECT_EQ(ultima().titulo, "Análise pronta");
     EXPECT_EQ(ultima().valor, 4500) << "junk ready: selected junk plus selected leftovers";
@@ -184,24 +257,22 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
 TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
 {
     criar();
-    o.cleanupPhase = Phase::Scanning;
-    mudar();
+    o.junk = junkScanning();
+    mudar(o.junk);
     // The junk scan ends and the leftover search is already running: the
     // models change one after the other within the same turn.
-    o.cleanupPhase = Phase::Ready;
-    o.cleanupSelectedSize = 2000;
-    feed->mudou();
-    o.findingOrphans = true;
-    o.selectedOrphanSize = 0;
-    feed->mudou();
+    o.junk = junkReady(2000);
+    changed(o.junk);
+    o.leftovers = findingLeftovers(0);
+    changed(o.leftovers);
     relogio.advance(0);
     EXPECT_EQ(ilha.conclusoes(), 0);
     EXPECT_EQ(ultima().titulo, "Procurando restos de apps");
 
-    o.selectedOrphanSize = 300;
-    mudar();
-    o.findingOrphans = false;
-    mudar();
+    o.leftovers = findingLeftovers(300);
+    mudar(o.leftovers);
+    o.leftovers = leftoversTicked(300);
+    mudar(o.leftovers);
     EXPECT_EQ(ilha.conclusoes(), 1);
     EXPECT_EQ(ultima().valor, 2300);
 }
@@ -210,35 +281,37 @@ TEST_F(Feed, SearchCompletionBytes)
 {
     struct Case {
         const char *nome;
-        std::function<void(Ocupacao &)> trabalho;
-        std::function<void(Ocupacao &)> fim;
+        std::function<void(Models &)> trabalho;
+        std::function<void(Models &)> fim;
         std::optional<qint64> valor;
     };
     const Case cases[] = {
-        {"duplicates alone", [](Ocupacao &x) { x.duplicatesScanning = true; },
-         [](Ocupacao &x) { x.duplicatesScanning = false; }, std::nullopt},
+        {"duplicates alone", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
+         [](Models &x) { x.duplicates = {}; }, std::nullopt},
         {"duplicates with the junk ready",
-         [](Ocupacao &x) {
-             x.duplicatesScanning = true;
-             x.cleanupPhase = Phase::Ready;
-             x.cleanupSelectedSize = 900;
-             x.selectedOrphanSize = 100;
+         [](Models &x) {
+             x.duplicates = searching("Procurando duplicados");
+             x.junk = junkReady(900);
+             x.leftovers = leftoversTicked(100);
          },
-         [](Ocupacao &x) { x.duplicatesScanning = false; }, 1000},
-        {"disk map keeps its last size", [](Ocupacao &x) {
-             x.storageMeasuring = true;
-             x.storageRootSize = 42;
+         [](Models &x) { x.duplicates = {}; }, 1000},
+        {"leftovers ticked without the junk ready",
+         [](Models &x) {
+             x.duplicates = searching("Procurando duplicados");
+             x.leftovers = leftoversTicked(100);
          },
-         [](Ocupacao &x) { x.storageMeasuring = false; }, 42},
+         [](Models &x) { x.duplicates = {}; }, std::nullopt},
+        {"disk map keeps its last size", [](Models &x) { x.disk = searching("Medindo o disco", 42); },
+         [](Models &x) { x.disk = {}; }, 42},
     };
     for (const Case &c : cases) {
         o = {};
         ilha.chamadas.clear();
         criar();
         c.trabalho(o);
-        mudar();
+        mudar(o.duplicates);
         c.fim(o);
-        mudar();
+        mudar(o.duplicates);
         ASSERT_EQ(ilha.conclusoes(), 1) << c.nome;
         EXPECT_EQ(ultima().titulo, "Análise pronta") << c.nome;
         EXPECT_EQ(ultima().valor, c.valor) << c.nome;
@@ -249,78 +322,57 @@ TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
 {
     struct Case {
         const char *nome;
-        Ocupacao antes;                           // the state when the removal starts
-        std::function<void(Ocupacao &)> remover;  // while it runs
-        std::function<void(Ocupacao &)> terminar; // its outcome
+        Models antes;                           // the state when the removal starts
+        std::function<void(Models &)> remover;  // while it runs
+        std::function<void(Models &)> terminar; // its outcome
         qint64 soma;
     };
-    Ocupacao rastroAntigo;
-    rastroAntigo.rastrosFase = Fase::Feito;
-    rastroAntigo.rastrosLiberado = 7000;
-    Ocupacao lixoAntigo;
-    lixoAntigo.cleanupPhase = Phase::Done;
-    lixoAntigo.cleanupFreed = 9000;
+    Models rastroAntigo;
+    rastroAntigo.traces = finished(7000);
+    Models lixoAntigo;
+    lixoAntigo.junk = finished(9000);
 
     const Case cases[] = {
-        {"junk", {}, [](Ocupacao &x) { x.cleanupPhase = Phase::Cleaning; },
-         [](Ocupacao &x) {
-             x.cleanupPhase = Phase::Done;
-             x.cleanupFreed = 3000;
-         },
-         3000},
-        {"junk with an old trace result", rastroAntigo, [](Ocupacao &x) { x.cleanupPhase = Phase::Cleaning; },
-         [](Ocupacao &x) {
-             x.cleanupPhase = Phase::Done;
-             x.cleanupFreed = 3000;
-         },
-         3000},
-        {"traces", {}, [](Ocupacao &x) { x.rastrosFase = Fase::Limpando; },
-         [](Ocupacao &x) {
-             x.rastrosFase = Fase::Feito;
-             x.rastrosLiberado = 500;
-         },
-         500},
-        {"uninstaller with an old junk result", lixoAntigo, [](Ocupacao &x) { x.uninstallerWorking = true; },
-         [](Ocupacao &x) {
-             x.uninstallerWorking = false;
-             x.uninstallerFreed = 1200;
-         },
-         1200},
-        {"uninstaller cancelled", {}, [](Ocupacao &x) { x.uninstallerWorking = true; },
-         [](Ocupacao &x) { x.uninstallerWorking = false; }, 0},
+        {"junk", {}, [](Models &x) { x.junk = removing(); }, [](Models &x) { x.junk = finished(3000); }, 3000},
+        {"junk with an old trace result", rastroAntigo, [](Models &x) { x.junk = removing(); },
+         [](Models &x) { x.junk = finished(3000); }, 3000},
+        {"traces", {}, [](Models &x) { x.traces = removing(); }, [](Models &x) { x.traces = finished(500); }, 500},
+        {"uninstaller with an old junk result", lixoAntigo, [](Models &x) { x.leftovers = removing(); },
+         [](Models &x) { x.leftovers = finished(1200); }, 1200},
+        {"uninstaller cancelled", {}, [](Models &x) { x.leftovers = removing(); },
+         [](Models &x) { x.leftovers = {}; }, 0},
     };
     for (const Case &c : cases) {
         o = c.antes;
         ilha.chamadas.clear();
         criar();
         c.remover(o);
-        mudar();
+        mudar(o.junk);
         ASSERT_FALSE(ilha.chamadas.isEmpty()) << c.nome;
         EXPECT_EQ(ultima().titulo, "Movendo pra Lixeira") << c.nome;
         c.terminar(o);
-        mudar();
+        mudar(o.junk);
         ASSERT_EQ(ilha.conclusoes(), 1) << c.nome;
         EXPECT_EQ(ultima().titulo, "Foram pra Lixeira") << c.nome;
         EXPECT_EQ(ultima().valor, c.soma) << c.nome;
-        EXPECT_FALSE(feed->limpouLixo() || feed->limpouRestos() || feed->limpouRastros()) << c.nome;
+        for (const auto &s : sources)
+            EXPECT_FALSE(feed->sawRemoving(s.get())) << c.nome;
     }
 }
 
 TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
 {
     criar();
-    o.rastrosFase = Fase::Limpando;
-    mudar();
-    o.rastrosFase = Fase::Feito;
-    o.rastrosLiberado = 800;
-    mudar();
+    o.traces = removing();
+    mudar(o.traces);
+    o.traces = finished(800);
+    mudar(o.traces);
     EXPECT_EQ(ultima().valor, 800);
 
-    o.cleanupPhase = Phase::Cleaning;
-    mudar();
-    o.cleanupPhase = Phase::Done;
-    o.cleanupFreed = 100;
-    mudar();
+    o.junk = removing();
+    mudar(o.junk);
+    o.junk = finished(100);
+    mudar(o.junk);
     EXPECT_EQ(ultima().titulo, "Foram pra Lixeira");
     EXPECT_EQ(ultima().valor, 100);
 }
@@ -328,49 +380,45 @@ TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
 TEST_F(Feed, RemovalFlagsLastUntilARemovalCompletes)
 {
     criar();
-    o.cleanupPhase = Phase::Cleaning;
-    mudar();
+    o.junk = removing();
+    mudar(o.junk);
     // Straight on to a scan, with no instant without work: the junk flag stays.
-    o.cleanupPhase = Phase::Done;
-    o.cleanupFreed = 650;
-    o.duplicatesScanning = true;
-    mudar();
-    EXPECT_TRUE(feed->limpouLixo());
+    o.junk = finished(650);
+    o.duplicates = searching("Procurando duplicados");
+    mudar(o.junk);
+    EXPECT_TRUE(feed->sawRemoving(source(o.junk)));
     EXPECT_EQ(ilha.conclusoes(), 0);
-    o.duplicatesScanning = false;
-    mudar();
+    o.duplicates = {};
+    mudar(o.duplicates);
     EXPECT_EQ(ultima().titulo, "Análise pronta");
-    EXPECT_TRUE(feed->limpouLixo());
+    EXPECT_TRUE(feed->sawRemoving(source(o.junk)));
 
-    o.uninstallerWorking = true;
-    mudar();
-    o.uninstallerWorking = false;
-    mudar();
+    o.leftovers = removing();
+    mudar(o.leftovers);
+    o.leftovers = {};
+    mudar(o.leftovers);
     EXPECT_EQ(ultima().titulo, "Foram pra Lixeira");
     EXPECT_EQ(ultima().valor, 650);
-    EXPECT_FALSE(feed->limpouLixo());
+    EXPECT_FALSE(feed->sawRemoving(source(o.junk)));
 }
 
 TEST_F(Feed, EmptyingTheTrash)
 {
-    o.trashSize = 10'000;
     criar();
-    o.trashEmptying = true;
-    mudar();
+    o.trash = ActivityReport::emptying(10'000);
+    mudar(o.trash);
     EXPECT_EQ(ultima().titulo, "Esvaziando a Lixeira");
     EXPECT_EQ(ultima().valor, 10'000);
-    o.trashEmptying = false;
-    o.trashLastFreed = 9'500;
-    mudar();
+    o.trash = finished(9'500);
+    mudar(o.trash);
     EXPECT_EQ(ultima().titulo, "Apagado de vez");
     EXPECT_EQ(ultima().valor, 9'500);
 
     // Without a result from the Trash model: no bytes.
-    o.trashLastFreed.reset();
-    o.trashEmptying = true;
-    mudar();
-    o.trashEmptying = false;
-    mudar();
+    o.trash = ActivityReport::emptying(std::nullopt);
+    mudar(o.trash);
+    o.trash = {};
+    mudar(o.trash);
     EXPECT_EQ(ultima().titulo, "Apagado de vez");
     EXPECT_EQ(ultima().valor, std::nullopt);
 }

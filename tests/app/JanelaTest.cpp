@@ -1,4 +1,4 @@
-#include "CleanupModel.h"
+#include "AppContext.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "VarreloPlugins.h"
@@ -71,7 +71,7 @@ TEST_F(Janela, AbrirOpensTheNamedPage)
 TEST_F(Janela, DemoAnaliseStartsTheJunkScan)
 {
     abrir({"--demo-analise"});
-    EXPECT_NE(app->cleanup()->phase(), CleanupModel::Phase::Idle);
+    EXPECT_NE(app->context()->cleanup()->phase(), CleanupModel::Phase::Idle);
 }
 
 TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)
@@ -88,7 +88,7 @@ TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)
     EXPECT_TRUE(Haptics::log().empty());
 
     clicar(storage);
-    EXPECT_EQ(app->root()->selection(), Module::storage);
+    EXPECT_EQ(app->context()->root()->selection(), Module::storage);
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_EQ(textoDaPagina(), "storage");
     const qreal alvo = storage->mapToItem(chip->parentItem(), QPointF()).y();
@@ -101,7 +101,7 @@ TEST_F(Janela, SearchButtonOpensThePalette)
 {
     abrir();
     clicar(item("busca"));
-    EXPECT_TRUE(app->root()->paletteOpen());
+    EXPECT_TRUE(app->context()->root()->paletteOpen());
 }
 
 TEST_F(Janela, AppearanceButtonFlipsAndPersistsTheChoice)

@@ -1,4 +1,4 @@
-#include "CleanupModel.h"
+#include "AppContext.h"
 #include "EsfreloApp.h"
 #include "Formatos.h"
 #include "GioHome.h"
@@ -74,7 +74,7 @@ protected:
 
     void esperarFase(CleanupModel::Phase fase) const
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->cleanup()->phase() == fase; }, 8000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->context()->cleanup()->phase() == fase; }, 8000));
     }
 
     QString texto(const QString &name) const
@@ -110,9 +110,9 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     // A tap opens a category's entries; unticking one lowers the total.
     clicar(item("cabecalho-userCaches"));
     ASSERT_NE(esperar("entradas-userCaches"), nullptr);
-    const qint64 antes = app->cleanup()->selectedSize();
+    const qint64 antes = app->context()->cleanup()->selectedSize();
     clicar(item("marca-logs"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->cleanup()->selectedSize() < antes; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->context()->cleanup()->selectedSize() < antes; }, 10000));
     EXPECT_FALSE(item("marca-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
@@ -120,12 +120,12 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     clicar(esperar("confirmacaoCancelar"));
     // The card fades out; a click while it still shows would land on its scrim.
     EXPECT_TRUE(QTest::qWaitFor([&] { QQuickItem *c = item("confirmacaoAcao"); return !c || !c->isVisible(); }, 10000));
-    EXPECT_EQ(app->cleanup()->phase(), CleanupModel::Phase::Ready);
+    EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
     clicar(item("limpar"));
     ASSERT_NE(esperar("confirmacaoAcao"), nullptr);
-    EXPECT_EQ(texto("confirmacaoTitulo"), "Mover " + Formatos::bytes(app->cleanup()->selectedSize()) + " pra Lixeira?");
+    EXPECT_EQ(texto("confirmacaoTitulo"), "Mover " + Formatos::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
     clicar(item("confirmacaoAcao"));
     esperarFase(CleanupModel::Phase::Done);
     ASSERT_NE(esperar("resultadoLimpeza"), nullptr);
@@ -135,7 +135,7 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
     // The unticked log stayed where it was.
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Logs/sincronia.log"));
-    EXPECT_EQ(app->cleanup()->failed(), 0);
+    EXPECT_EQ(app->context()->cleanup()->failed(), 0);
     EXPECT_EQ(item("celebracao")->property("detalhe").toString(),
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("barraLimpeza")->isVisible(); }, 10000));
@@ -188,7 +188,7 @@ TEST_F(LimpezaJanela, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
     EXPECT_EQ(item("linhas-userCaches")->property("count").toInt(), 200);
     EXPECT_EQ(texto("menores-userCaches"), "+ 50 itens menores");
     EXPECT_TRUE(item("menores-userCaches")->isVisible());
-    EXPECT_EQ(app->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
+    EXPECT_EQ(app->context()->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
 }
 
 // Saves the page in each of its phases, light and dark, for looking at.

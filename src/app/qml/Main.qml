@@ -7,17 +7,7 @@ import Varrelo.App
 // never from the system's appearance.
 ApplicationWindow {
     id: janela
-    required property RootController raiz
-    required property QtObject cleanup
-    required property QtObject rastros
-    required property QtObject storage
-    required property QtObject uninstaller
-    required property QtObject duplicates
-    required property QtObject largeFiles
-    required property QtObject launchItems
-    required property QtObject trashBin
-    required property QtObject monitor
-    required property QtObject iphone
+    required property AppContext context
 
     title: "Varrelo"
     width: 1200
@@ -34,16 +24,6 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
-        raiz: janela.raiz
-        cleanup: janela.cleanup
-        rastros: janela.rastros
-        storage: janela.storage
-        uninstaller: janela.uninstaller
-        duplicates: janela.duplicates
-        largeFiles: janela.largeFiles
-        launchItems: janela.launchItems
-        trashBin: janela.trashBin
-        monitor: janela.monitor
-        iphone: janela.iphone
+        context: janela.context
     }
 }

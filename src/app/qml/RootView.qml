@@ -8,17 +8,8 @@ import Varrelo.Cleaning
 // top bar and the selected page, and the overlays above everything.
 Item {
     id: vista
-    required property RootController raiz
-    required property QtObject cleanup
-    required property QtObject rastros
-    required property QtObject storage
-    required property QtObject uninstaller
-    required property QtObject duplicates
-    required property QtObject largeFiles
-    required property QtObject launchItems
-    required property QtObject trashBin
-    required property QtObject monitor
-    required property QtObject iphone
+    required property AppContext context
+    readonly property RootController raiz: context.root
 
     Sidebar {
         id: lateral
@@ -115,8 +106,8 @@ Item {
         id: paginaLimpeza
         CleanupView {
             readonly property string modulo: "cleanup"
-            model: vista.cleanup
-            trashBin: vista.trashBin
+            model: vista.context.cleanup
+            trashBin: vista.context.trashBin
         }
     }
 

@@ -1,4 +1,4 @@
-#include "CleanupModel.h"
+#include "AppContext.h"
 #include "EsfreloApp.h"
 #include "IlhaController.h"
 #include "IlhaJanela.h"
@@ -145,7 +145,7 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     QObject ouvinte;
     QObject::connect(&model(), &IlhaModel::estadoChanged, &ouvinte,
                      [&] { vistos.append({model().titulo(), model().progressoQml()}); });
-    app->cleanup()->scan();
+    app->context()->cleanup()->scan();
     QTRY_VERIFY_WITH_TIMEOUT(model().pronto(), 20000);
 
     ASSERT_GE(vistos.size(), 2);
@@ -159,20 +159,20 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
         ultimo = progresso.toDouble();
     }
     EXPECT_EQ(model().titulo(), "Análise pronta");
-    EXPECT_EQ(app->cleanup()->phase(), CleanupModel::Phase::Ready);
+    EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     ASSERT_TRUE(model().valor());
-    EXPECT_EQ(*model().valor(), app->cleanup()->selectedSize());
+    EXPECT_EQ(*model().valor(), app->context()->cleanup()->selectedSize());
     EXPECT_GT(*model().valor(), 0);
     EXPECT_TRUE(model().expandida());
 
     vistos.clear();
-    app->cleanup()->clean();
+    app->context()->cleanup()->clean();
     QTRY_VERIFY_WITH_TIMEOUT(model().pronto() && model().titulo() == "Foram pra Lixeira", 20000);
     ASSERT_FALSE(vistos.isEmpty());
     EXPECT_EQ(vistos.first().first, "Movendo pra Lixeira");
-    EXPECT_EQ(app->cleanup()->phase(), CleanupModel::Phase::Done);
-    EXPECT_GT(app->cleanup()->freed(), 0);
-    EXPECT_EQ(model().valor(), app->cleanup()->freed());
+    EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Done);
+    EXPECT_GT(app->context()->cleanup()->freed(), 0);
+    EXPECT_EQ(model().valor(), app->context()->cleanup()->freed());
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Logs/exemplo.log"));
 }
 
@@ -210,7 +210,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
     QQuickWindow *w = app->janela();
     w->requestActivate();
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), static_cast<QWindow *>(w), 10000);
-    RootController *raiz = app->root();
+    RootController *raiz = app->context()->root();
 
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(raiz->paletteOpen());

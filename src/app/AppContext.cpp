@@ -1,0 +1,18 @@
+#include "AppContext.h"
+
+#include "Trash.h"
+
+AppContext::AppContext(const QStringList &arguments, MostraAtividade &ilha, QObject *parent)
+    : QObject(parent)
+    , m_root(arguments, Trash::hasFullDiskAccess())
+    // The searches in the order they outrank one another; a removal or the
+    // emptying outranks every search whatever its place.
+    , m_feed({m_rastros.activitySource(), m_cleanup.activitySource(), m_uninstaller.activitySource(),
+              m_duplicates.activitySource(), m_largeFiles.activitySource(), m_launchItems.activitySource(),
+              m_storage.activitySource(), m_trashBin.activitySource()},
+             ilha)
+{
+    m_iphone.loadCache();
+    connect(&m_feed, &ActivityFeed::atividadeChanged, &m_root, [this] { m_root.setAtividade(m_feed.atividade()); });
+    m_root.setAtividade(m_feed.atividade());
+}
