@@ -3,6 +3,7 @@
 #include "Categories.h"
 #include "CategoryListModel.h"
 #include "JunkItemListModel.h"
+#include "TrashJob.h"
 
 #include <QHash>
 #include <QList>
@@ -82,6 +83,7 @@ signals:
 
 private:
     void setPhase(Phase phase, qint64 freed = 0, int failed = 0);
+    void finishCleaning(const QList<TrashJob::Item> &moves);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
     void storeResult(int index, const QList<JunkItem> &items);
@@ -101,4 +103,6 @@ private:
     quint64 m_generation = 0;
     CategoryListModel *m_categoryList;
     QList<JunkItemListModel *> m_itemLists;
+    TrashJob *m_trashJob;
+    QList<JunkItem> m_cleaning; // what the running move was given, in order
 };

@@ -2,6 +2,7 @@
 
 #include "BigFile.h"
 #include "BigFileList.h"
+#include "TrashJob.h"
 
 #include <QFuture>
 #include <QObject>
@@ -56,8 +57,10 @@ public:
     Q_INVOKABLE void scan();
     // Ticks or unticks a listed file.
     Q_INVOKABLE void toggle(const QString &path);
-    // Moves the marked files to the Trash, also those the age filter hides;
-    // what really left leaves the list and the marks.
+    // Moves the marked files to the Trash off the GUI thread, also those the
+    // age filter hides; when the move is done (trashFinished) what really
+    // left leaves the list and the marks; with nothing marked it is done at
+    // once. Ignored while a move runs.
     Q_INVOKABLE void trashMarked();
 
 signals:
@@ -66,9 +69,11 @@ signals:
     void scanningChanged();
     void scannedChanged();
     void markedChanged();
+    void trashFinished();
 
 private:
     void apply(QList<BigFile> files);
+    void finishMove(const QList<TrashJob::Item> &moves);
     void refreshVisible();
 
     int m_minSizeMB = 100;
@@ -79,4 +84,5 @@ private:
     bool m_scanned = false;
     QSet<QString> m_marked;
     QList<QFuture<void>> m_running;
+    TrashJob *m_trashJob = new TrashJob(this);
 };

@@ -3,9 +3,10 @@
 #include "Locations.h"
 #include "StorageScanner.h"
 #include "Trash.h"
-#include "Walk.h"
+#include "TreeWalk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtConcurrent>
@@ -26,6 +27,7 @@ StorageModel::StorageModel(QObject *parent)
     , m_rootUrl(Locations::home())
     , m_diskSource(&DiskInfo::of)
 {
+    connect(m_trashJob, &TrashJob::finished, this, &StorageModel::finishMove);
 }
 
 StorageModel::~StorageModel()
@@ -77,7 +79,11 @@ void StorageModel::scan(const QString &folder)
     const int generation = ++m_generation;
     setDisk(m_diskSource(m_rootUrl));
 
-    const QStringList names = Walk::names(m_rootUrl);
+    const QByteArray root = QFile::encodeName(m_rootUrl);
+    QStringList names;
+    if (!TreeWalk::isPseudoFileSystem(root))
+        for (const QByteArray &name : TreeWalk::list(root))
+            names.append(QFile::decodeName(name));
     QStringList items;
     items.reserve(names.size());
     for (const QString &name : names)
@@ -213,21 +219,32 @@ bool StorageModel::moveToTrash(StorageNode *node)
 {
     // The folded node's location is its whole folder; locked nodes are the
     // system's. Neither ever moves.
-    if (!node || node->isOther() || node->locked())
+    if (!node || node->isOther() || node->locked() || m_trashJob->running())
         return false;
-    if (Trash::trashItem(node->url()))
-        return false;
-    const qint64 size = node->size();
-    if (!m_path.isEmpty() && m_path.last()) {
-        StorageNode *folder = m_path.last();
-        const QList<StorageNode *> children = folder->children();
-        for (StorageNode *c : children)
-            if (c->id() == node->id())
-                folder->removeChild(c);
-    }
-    for (const auto &n : m_path)
-        if (n)
-            n->setSize(n->size() - size);
-    setDisk(m_diskSource(m_rootUrl));
+    m_moving = node;
+    m_movingGeneration = m_generation;
+    m_trashJob->start({QFile::encodeName(node->url())});
     return true;
+}
+
+void StorageModel::finishMove(const QList<TrashJob::Item> &moves)
+{
+    const bool moved = !moves.isEmpty() && moves.first().outcome == Trash::Outcome::Moved;
+    StorageNode *node = m_moving;
+    m_moving.clear();
+    if (moved && node && m_movingGeneration == m_generation) {
+        const qint64 size = node->size();
+        if (!m_path.isEmpty() && m_path.last()) {
+            StorageNode *folder = m_path.last();
+            const QList<StorageNode *> children = folder->children();
+            for (StorageNode *c : children)
+                if (c->id() == node->id())
+                    folder->removeChild(c);
+        }
+        for (const auto &n : m_path)
+            if (n)
+                n->setSize(n->size() - size);
+        setDisk(m_diskSource(m_rootUrl));
+    }
+    emit trashFinished(moved);
 }

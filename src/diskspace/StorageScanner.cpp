@@ -3,7 +3,8 @@
 #include "Locations.h"
 #include "Scanner.h"
 #include "Trash.h"
-#include "Walk.h"
+#include "Package.h"
+#include "ParallelWalk.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,22 +88,22 @@ Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 s
     return folder;
 }
 
-class Measurer final : public Walk::Visitor
+class Measurer final : public ParallelWalk::Visitor
 {
 public:
-    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
-        const bool folder = Walk::isDirectory(st);
+        const bool folder = TreeWalk::isDirectory(st);
         if (state->wholeOnly) {
             if (folder)
                 walker.descend(dir, name, child(state, 0, true));
             else
-                state->total.fetch_add(Walk::allocated(st), std::memory_order_relaxed);
+                state->total.fetch_add(TreeWalk::allocated(st), std::memory_order_relaxed);
             return;
         }
         if (!folder) {
-            const qint64 size = Walk::allocated(st);
+            const qint64 size = TreeWalk::allocated(st);
             if (size < foldBelow) {
                 state->small += size;
             } else {
@@ -113,7 +114,7 @@ public:
             }
             return;
         }
-        const bool package = Walk::isPackage(name);
+        const bool package = Package::matches(name);
         Measured slot;
         slot.name = name;
         slot.isDirectory = !package;
@@ -121,7 +122,7 @@ public:
         walker.descend(dir, name, child(state, state->kept.size() - 1, package));
     }
 
-    void finished(Walk::Dir &dir) override
+    void finished(ParallelWalk::Dir &dir) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
         Measured result;
@@ -201,35 +202,35 @@ void measure(const QStringList &paths, bool sameDeviceAsParent, const NodeCallba
 {
     Measurer measurer;
     measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path)); };
-    Walk::Walker walker(measurer, STATX_BLOCKS);
+    ParallelWalk walker(measurer, STATX_BLOCKS);
     std::vector<std::unique_ptr<Item>> items;
     for (const QString &path : paths) {
         struct statx st {};
-        if (Scanner::isDataless(path) || !Walk::status(path, st, STATX_BLOCKS) || Walk::isLink(st)) {
+        if (Scanner::isDataless(path) || !TreeWalk::status(QFile::encodeName(path), st, STATX_BLOCKS) || TreeWalk::isLink(st)) {
             onNode(path, nullptr);
             continue;
         }
-        if (!Walk::isDirectory(st)) {
+        if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
-            leaf.size = Walk::allocated(st);
+            leaf.size = TreeWalk::allocated(st);
             onNode(path, toNode(std::move(leaf), path));
             continue;
         }
         dev_t required = 0;
         if (sameDeviceAsParent) {
             struct statx parent {};
-            if (!Walk::status(QFileInfo(path).path(), parent, 0) || Walk::device(parent) != Walk::device(st)) {
+            if (!TreeWalk::status(QFile::encodeName(QFileInfo(path).path()), parent, 0) || TreeWalk::device(parent) != TreeWalk::device(st)) {
                 onNode(path, nullptr);
                 continue;
             }
-            required = Walk::device(st);
+            required = TreeWalk::device(st);
         }
         auto item = std::make_unique<Item>();
         item->path = path;
         auto *state = new FolderState;
         state->item = item.get();
-        state->wholeOnly = Walk::isPackage(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
-        walker.addRoot(path, state, required);
+        state->wholeOnly = Package::matches(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+        walker.addRoot(QFile::encodeName(path), state, required);
         items.push_back(std::move(item));
     }
     walker.run();

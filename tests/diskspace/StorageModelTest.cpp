@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "Trash.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,16 @@ using Fixture::names;
 namespace {
 
 constexpr qint64 mib = 1'048'576;
+
+// Moves a node with the model and waits for the outcome: false when the move
+// was refused, before or after it started.
+bool moveAndWait(StorageModel &model, StorageNode *node)
+{
+    QSignalSpy done(&model, &StorageModel::trashFinished);
+    if (!model.moveToTrash(node))
+        return false;
+    return done.wait(10000) && done.first().first().toBool();
+}
 
 
 StorageNode *child(const StorageNode *node, const QString &name)
@@ -151,9 +162,9 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     const qint64 rootBefore = root->size();
     const qint64 ep1Size = ep1->size();
     // Folded and locked nodes never move; a refused move changes nothing.
-    EXPECT_FALSE(model.moveToTrash(child(root, "Arquivos menores")));
+    EXPECT_FALSE(moveAndWait(model, child(root, "Arquivos menores")));
     Trash::setItemMover([](const QString &) { return Trash::MoveError{EACCES}; });
-    EXPECT_FALSE(model.moveToTrash(ep1));
+    EXPECT_FALSE(moveAndWait(model, ep1));
     Trash::setItemMover({});
     EXPECT_EQ(root->size(), rootBefore);
     EXPECT_TRUE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
@@ -165,7 +176,7 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
             return Trash::MoveError{EIO};
         return std::nullopt;
     });
-    EXPECT_TRUE(model.moveToTrash(ep1));
+    EXPECT_TRUE(moveAndWait(model, ep1));
     Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/ep1"));
