@@ -7,10 +7,11 @@
 #include "BigFileScanner.h"
 #include "DuplicateFinder.h"
 #include "StorageScanner.h"
-#include "Walk.h"
+#include "TreeWalk.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <cstdio>
@@ -20,8 +21,8 @@ namespace {
 int storage(const QString &folder)
 {
     QStringList items;
-    for (const QString &name : Walk::names(folder))
-        items.append(QDir(folder).filePath(name));
+    for (const QByteArray &name : TreeWalk::list(QFile::encodeName(folder)))
+        items.append(QDir(folder).filePath(QFile::decodeName(name)));
     std::atomic<qint64> total{0};
     StorageScanner::scan(items, [&](const QString &, StorageNode *node) {
         if (node) {
