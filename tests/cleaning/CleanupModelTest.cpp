@@ -5,6 +5,7 @@
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
+#include "TrashFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -196,8 +197,9 @@ TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)
     EXPECT_NE(lstat((caches + '/' + name).constData(), &st), 0);
     const QByteArray trashed = QFile::encodeName(Locations::trashFiles()) + '/' + name;
     EXPECT_EQ(lstat(trashed.constData(), &st), 0);
-    // The temporary folder's clean-up goes through text and could not remove it.
-    EXPECT_EQ(unlink(trashed.constData()), 0);
+    // The temporary folder's clean-up goes through text and could not remove
+    // it nor its restore entry.
+    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
 }
 
 // A second scan starts over: what the abandoned pass finds afterwards is
