@@ -20,11 +20,12 @@ namespace {
 
 int storage(const QString &folder)
 {
-    QStringList items;
-    for (const QByteArray &name : TreeWalk::list(QFile::encodeName(folder)))
-        items.append(QDir(folder).filePath(QFile::decodeName(name)));
+    QByteArrayList items;
+    const QByteArray root = QFile::encodeName(folder);
+    for (const QByteArray &name : TreeWalk::list(root))
+        items.append(root + '/' + name);
     std::atomic<qint64> total{0};
-    StorageScanner::scan(items, [&](const QString &, StorageNode *node) {
+    StorageScanner::scan(items, [&](const QByteArray &, StorageNode *node) {
         if (node) {
             total += node->size();
             delete node;

@@ -81,13 +81,14 @@ void StorageModel::scan(const QString &folder)
 
     const QByteArray root = QFile::encodeName(m_rootUrl);
     QStringList names;
-    if (!TreeWalk::isPseudoFileSystem(root))
-        for (const QByteArray &name : TreeWalk::list(root))
+    QByteArrayList items;
+    if (!TreeWalk::isPseudoFileSystem(root)) {
+        const QByteArray folder = root.endsWith('/') ? root : root + '/';
+        for (const QByteArray &name : TreeWalk::list(root)) {
             names.append(QFile::decodeName(name));
-    QStringList items;
-    items.reserve(names.size());
-    for (const QString &name : names)
-        items.append(QDir(m_rootUrl).filePath(name));
+            items.append(folder + name);
+        }
+    }
 
     StorageNode *old = m_root;
     m_root = new StorageNode(m_rootUrl, QFileInfo(m_rootUrl).fileName(), true, false, 0);
@@ -112,8 +113,8 @@ void StorageModel::scan(const QString &folder)
     }
     if (!items.isEmpty()) {
         m_running.append(QtConcurrent::run([this, items, generation] {
-            StorageScanner::scan(items, [this, generation](const QString &path, StorageNode *node) {
-                deliver({node, QFileInfo(path).fileName(), generation, false});
+            StorageScanner::scan(items, [this, generation](const QByteArray &path, StorageNode *node) {
+                deliver({node, QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)), generation, false});
             });
         }));
     }
@@ -223,7 +224,7 @@ bool StorageModel::moveToTrash(StorageNode *node)
         return false;
     m_moving = node;
     m_movingGeneration = m_generation;
-    m_trashJob->start({QFile::encodeName(node->url())});
+    m_trashJob->start({node->path()});
     return true;
 }
 
