@@ -4,6 +4,21 @@
 #include <QPromise>
 #include <QtConcurrent>
 
+namespace {
+
+void moveInOrder(QPromise<TrashJob::Item> &promise, const QByteArrayList &paths)
+{
+    promise.setProgressRange(0, int(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (promise.isCanceled())
+            return;
+        promise.addResult(TrashJob::Item{paths[i], Trash::moveOne(paths[i])});
+        promise.setProgressValue(int(i) + 1);
+    }
+}
+
+} // namespace
+
 TrashJob::TrashJob(QObject *parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcher<Item>::progressValueChanged, this,
@@ -28,15 +43,9 @@ bool TrashJob::start(const QByteArrayList &paths)
         return false;
     m_running = true;
     m_total = int(paths.size());
-    m_watcher.setFuture(QtConcurrent::run([](QPromise<Item> &promise, const QByteArrayList &paths) {
-        promise.setProgressRange(0, int(paths.size()));
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            if (promise.isCanceled())
-                return;
-            promise.addResult(Item{paths[i], Trash::moveOne(paths[i])});
-            promise.setProgressValue(int(i) + 1);
-        }
-    }, paths));
+    // The user waits for the move: ahead of background measuring in the
+    // pool's queue.
+    m_watcher.setFuture(QtConcurrent::task(&moveInOrder).withArguments(paths).withPriority(1).spawn());
     return true;
 }
 
