@@ -137,7 +137,12 @@ void TreeWalk::enter(int parentFd, const char *name, const struct statx &st)
     const int fd = openat(parentFd, name, openFlags);
     // The entry may have been replaced since its status was read; what is
     // entered must be the folder the visitor agreed to.
-    DIR *dir = fd >= 0 && sameFolder(fd, device(st), st.stx_ino) ? fdopendir(fd) : nullptr;
+    // A kernel view mounted inside is never listed, even when crossing file
+    // systems is allowed.
+    const bool crossing = device(st) != m_stack.back().dev;
+    DIR *dir = fd >= 0 && sameFolder(fd, device(st), st.stx_ino) && !(crossing && isPseudoFileSystem(fd))
+        ? fdopendir(fd)
+        : nullptr;
     if (!dir) {
         if (fd >= 0)
             ::close(fd);

@@ -58,7 +58,8 @@ public:
     struct Options {
         unsigned mask = 0;        // statx fields the visitor reads, beyond type and mode
         bool reportLinks = false; // hand links to the visitor (never entered either way)
-        bool sameDevice = true;   // never enter a folder of another file system
+        bool sameDevice = true;   // never enter a folder of another file system (a
+                                  // pseudo file system such as /proc is never listed)
         size_t openBudget = 64;   // folders of one walk open at once
     };
 

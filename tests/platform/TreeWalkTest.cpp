@@ -174,16 +174,25 @@ TEST(TreeWalk, MountBoundariesAndPseudoFileSystems)
         public:
             bool visit(const TreeWalk::Entry &e) override
             {
-                if (e.depth == 0 && std::strcmp(e.name, "pts") == 0)
+                if (e.depth == 0 && std::strcmp(e.name, "pts") == 0) {
                     found = true;
+                    return true;
+                }
                 return false;
             }
+            void leave(int, const char *name, bool opened) override
+            {
+                if (std::strcmp(name, "pts") == 0)
+                    listed = opened;
+            }
             bool found = false;
+            bool listed = false;
         } finder;
         TreeWalk::Options options;
         options.sameDevice = same;
         ASSERT_TRUE(TreeWalk(finder, options).run(QByteArray("/dev")));
         EXPECT_EQ(finder.found, !same);
+        EXPECT_FALSE(finder.listed) << "a kernel view is never listed";
     }
 
     // The parallel walk lists no root on a kernel view.
