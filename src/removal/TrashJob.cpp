@@ -32,8 +32,8 @@ TrashJob::TrashJob(QObject *parent) : QObject(parent)
 
 TrashJob::~TrashJob()
 {
-    // The worker holds its own copy of the paths; it finishes the item in
-    // hand and stops.
+    // A model going away stops its move: the worker holds its own copy of
+    // the paths, finishes the item in hand and tries no other.
     m_watcher.cancel();
 }
 
@@ -52,11 +52,6 @@ bool TrashJob::start(const QByteArrayList &paths)
 bool TrashJob::running() const
 {
     return m_running;
-}
-
-void TrashJob::cancel()
-{
-    m_watcher.cancel();
 }
 
 QList<TrashJob::Item> TrashJob::moveAll(const QByteArrayList &paths)

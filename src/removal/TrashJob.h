@@ -31,8 +31,6 @@ public:
     // next turn of the event loop).
     bool start(const QByteArrayList &paths);
     [[nodiscard]] bool running() const;
-    // Items not yet tried are left where they are and get no outcome.
-    void cancel();
 
     // The moves themselves, synchronous, on the calling thread.
     [[nodiscard]] static QList<Item> moveAll(const QByteArrayList &paths);
@@ -42,7 +40,7 @@ public:
 signals:
     // `done` of `total` items tried.
     void progressed(int done, int total);
-    // Every item tried (all of them unless cancelled), in order.
+    // Every item with its outcome, in order.
     void finished(const QList<TrashJob::Item> &items);
 
 private:
