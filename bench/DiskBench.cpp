@@ -7,10 +7,11 @@
 #include "BigFileScanner.h"
 #include "DuplicateFinder.h"
 #include "StorageScanner.h"
-#include "Walk.h"
+#include "TreeWalk.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <cstdio>
@@ -19,11 +20,12 @@ namespace {
 
 int storage(const QString &folder)
 {
-    QStringList items;
-    for (const QString &name : Walk::names(folder))
-        items.append(QDir(folder).filePath(name));
+    QByteArrayList items;
+    const QByteArray root = QFile::encodeName(folder);
+    for (const QByteArray &name : TreeWalk::list(root))
+        items.append(root + '/' + name);
     std::atomic<qint64> total{0};
-    StorageScanner::scan(items, [&](const QString &, StorageNode *node) {
+    StorageScanner::scan(items, [&](const QByteArray &, StorageNode *node) {
         if (node) {
             total += node->size();
             delete node;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -37,10 +39,13 @@ struct JunkItem {
 
 public:
     QUuid id;    // new on every scan, so nothing keyed by it outlives the scan
-    QString url; // absolute path of the file, folder or package
+    QString url; // absolute path of the file, folder or package, for display
     qint64 size = 0; // allocated bytes at scan time, at least 1
+    QByteArray path; // the same path as the file system's bytes, for the move
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
+    // The bytes to act on; an item made from a display path alone encodes it.
+    QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     friend bool operator==(const JunkItem &, const JunkItem &) = default;
 };
 

@@ -8,14 +8,16 @@
 #include <QtConcurrent>
 
 namespace {
-// Scans and cleans are what the user is waiting for: ahead of background
+// Scans are what the user is waiting for: ahead of background
 // measuring in the pool's queue.
 constexpr int userInitiatedPriority = 1;
 } // namespace
 
 CleanupModel::CleanupModel(QObject *parent)
-    : QObject(parent), m_categories(Categories::all()), m_categoryList(new CategoryListModel(this))
+    : QObject(parent), m_categories(Categories::all()), m_categoryList(new CategoryListModel(this)),
+      m_trashJob(new TrashJob(this))
 {
+    connect(m_trashJob, &TrashJob::finished, this, &CleanupModel::finishCleaning);
     for (qsizetype i = 0; i < m_categories.size(); ++i)
         m_itemLists.append(new JunkItemListModel(&m_deselected, this));
 }
@@ -110,16 +112,22 @@ void CleanupModel::clean()
 {
     if (m_phase == Phase::Cleaning)
         return;
-    const QList<JunkItem> items = selectedItems();
+    m_cleaning = selectedItems();
     ++m_generation;
     setPhase(Phase::Cleaning);
-    QtConcurrent::task([items] { return Scanner::moveToTrash(items); })
-        .withPriority(userInitiatedPriority)
-        .spawn()
-        .then(this, [this](const Scanner::MoveOutcome &outcome) {
-            setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
-            clearFindings();
-        });
+    QByteArrayList paths;
+    paths.reserve(m_cleaning.size());
+    for (const JunkItem &item : std::as_const(m_cleaning))
+        paths.append(item.nativePath());
+    m_trashJob->start(paths);
+}
+
+void CleanupModel::finishCleaning(const QList<TrashJob::Item> &moves)
+{
+    const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves);
+    m_cleaning.clear();
+    setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
+    clearFindings();
 }
 
 void CleanupModel::toggle(const QString &itemId)
@@ -127,7 +135,7 @@ void CleanupModel::toggle(const QString &itemId)
     const QUuid id = QUuid::fromString(itemId);
     if (id.isNull())
         return;
-    toggle(JunkItem{id, {}, 0});
+    toggle(JunkItem{id, {}, 0, {}});
 }
 
 bool CleanupModel::isSelected(const QString &itemId) const
@@ -203,7 +211,7 @@ void CleanupModel::scanCategory(int index, quint64 generation)
         if (other.id != category.id)
             for (const QString &root : other.roots)
                 skip.insert(root);
-    QtConcurrent::task([category, skip] { return Scanner::scan(category, skip); })
+    QtConcurrent::task([category, skip] { return JunkScanner::scan(category, skip); })
         .withPriority(userInitiatedPriority)
         .spawn()
         .then(this, [this, index, generation](const QList<JunkItem> &items) {

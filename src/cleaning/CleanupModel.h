@@ -4,6 +4,7 @@
 #include "Categories.h"
 #include "CategoryListModel.h"
 #include "JunkItemListModel.h"
+#include "TrashJob.h"
 
 #include <QHash>
 #include <QList>
@@ -86,6 +87,7 @@ signals:
 
 private:
     void setPhase(Phase phase, qint64 freed = 0, int failed = 0);
+    void finishCleaning(const QList<TrashJob::Item> &moves);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
     void storeResult(int index, const QList<JunkItem> &items);
@@ -105,6 +107,8 @@ private:
     quint64 m_generation = 0;
     CategoryListModel *m_categoryList;
     QList<JunkItemListModel *> m_itemLists;
+    TrashJob *m_trashJob;
+    QList<JunkItem> m_cleaning; // what the running move was given, in order
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &CleanupModel::activityReport,

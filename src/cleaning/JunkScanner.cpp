@@ -1,50 +1,28 @@
 #include "JunkScanner.h"
 
 #include "Scanner.h"
-#include "Trash.h"
+#include "TreeWalk.h"
 
 #include <QFile>
 
-#include <dirent.h>
-
 #include <algorithm>
 
-namespace {
-
-// The names directly inside a folder, in the order the system lists them,
-// hidden ones included. A folder that cannot be listed gives none.
-QStringList entryNames(const QString &folder)
-{
-    QStringList names;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = readdir(dir)) {
-        const char *n = entry->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
-        names << QFile::decodeName(n);
-    }
-    closedir(dir);
-    return names;
-}
-
-} // namespace
-
-namespace Scanner {
+namespace JunkScanner {
 
 QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
 {
     QList<JunkItem> items;
     for (const QString &root : category.roots) {
-        for (const QString &name : entryNames(root)) {
-            const QString path = root + QLatin1Char('/') + name;
-            if (skipping.contains(path))
+        const QByteArray folder = QFile::encodeName(root);
+        for (const QByteArray &name : TreeWalk::list(folder)) {
+            const QByteArray path = folder + '/' + name;
+            const QString url = QFile::decodeName(path);
+            if (skipping.contains(url))
                 continue;
-            const qint64 size = allocatedSize(path);
+            const qint64 size = Scanner::allocatedSize(path);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), path, size});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path});
         }
     }
     std::stable_sort(items.begin(), items.end(),
@@ -54,14 +32,23 @@ QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipp
 
 MoveOutcome moveToTrash(const QList<JunkItem> &items)
 {
+    QByteArrayList paths;
+    paths.reserve(items.size());
+    for (const JunkItem &item : items)
+        paths.append(item.nativePath());
+    return outcomeOf(items, TrashJob::moveAll(paths));
+}
+
+MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves)
+{
     MoveOutcome outcome;
-    for (const JunkItem &item : items) {
-        if (Trash::trashItem(item.url))
-            outcome.failed.append(item);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i < moves.size() && moves[i].outcome == Trash::Outcome::Moved)
+            outcome.freed += items[i].size;
         else
-            outcome.freed += item.size;
+            outcome.failed.append(items[i]);
     }
     return outcome;
 }
 
-} // namespace Scanner
+} // namespace JunkScanner

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Categories.h"
+#include "TrashJob.h"
 
 #include <QList>
 #include <QSet>
@@ -8,7 +9,7 @@
 
 // The junk scanner: lists and measures the entries of one category. Static,
 // synchronous and stateless; what cannot be read contributes nothing.
-namespace Scanner {
+namespace JunkScanner {
 
 // The entries directly inside the category's roots, each measured, the empty
 // ones (0 bytes) left out, largest first; entries of equal size keep the
@@ -26,4 +27,8 @@ struct MoveOutcome {
 // Asks for no password and no permission. Blocks its caller.
 [[nodiscard]] MoveOutcome moveToTrash(const QList<JunkItem> &items);
 
-} // namespace Scanner
+// What a move of `items` came to, given each item's outcome (in the same
+// order, as TrashJob reports them); an item with no outcome stayed.
+[[nodiscard]] MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves);
+
+} // namespace JunkScanner

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <optional>
 
 // One large file found by the walk of the home folder.
 struct BigFile
 {
-    QString url;    // absolute path, as the walk found it
+    QString url;    // absolute path, as the walk found it, for display
     qint64 size = 0; // allocated bytes
     std::optional<QDateTime> lastOpened;
+    QByteArray path; // the same path as the file system's bytes, for actions
 
     QString id() const { return url; }
+    // The bytes to act on; a file made from a display path alone encodes it.
+    QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     bool operator==(const BigFile &) const = default;
 };

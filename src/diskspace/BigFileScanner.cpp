@@ -2,7 +2,8 @@
 
 #include "LastUsed.h"
 #include "Locations.h"
-#include "Walk.h"
+#include "Package.h"
+#include "ParallelWalk.h"
 
 #include <QFile>
 
@@ -22,22 +23,22 @@ struct Found
     std::optional<QDateTime> accessed;
 };
 
-class Finder final : public Walk::Visitor
+class Finder final : public ParallelWalk::Visitor
 {
 public:
     explicit Finder(qint64 minSize) : m_minSize(minSize) {}
 
-    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
     {
         if (name[0] == '.')
             return;
-        if (Walk::isDirectory(st)) {
-            if ((dir.depth == 0 && std::strcmp(name, "Library") == 0) || Walk::isPackage(name))
+        if (TreeWalk::isDirectory(st)) {
+            if ((dir.depth == 0 && std::strcmp(name, "Library") == 0) || Package::matches(name))
                 return;
             walker.descend(dir, name, nullptr);
             return;
         }
-        if (!Walk::isRegular(st) || Walk::allocated(st) < m_minSize)
+        if (!TreeWalk::isRegular(st) || TreeWalk::allocated(st) < m_minSize)
             return;
         std::string path = dir.path;
         if (path.back() != '/')
@@ -47,10 +48,10 @@ public:
         if (st.stx_mask & STATX_ATIME)
             accessed = QDateTime::fromMSecsSinceEpoch(st.stx_atime.tv_sec * 1000 + st.stx_atime.tv_nsec / 1000000);
         std::lock_guard lock(m_mutex);
-        m_found.push_back({std::move(path), Walk::allocated(st), accessed});
+        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed});
     }
 
-    void finished(Walk::Dir &) override {}
+    void finished(ParallelWalk::Dir &) override {}
 
     std::vector<Found> take() { return std::move(m_found); }
 
@@ -65,8 +66,8 @@ private:
 QList<BigFile> scan(qint64 minSize, const QString &home)
 {
     Finder finder(minSize);
-    Walk::Walker walker(finder, STATX_BLOCKS | STATX_ATIME);
-    walker.addRoot(home, nullptr);
+    ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME);
+    walker.addRoot(QFile::encodeName(home), nullptr);
     walker.run();
     std::vector<Found> found = finder.take();
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
@@ -77,7 +78,8 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
     files.reserve(qsizetype(found.size()));
     for (Found &f : found) {
         BigFile file;
-        file.url = QFile::decodeName(QByteArray::fromStdString(f.path));
+        file.path = QByteArray::fromStdString(f.path);
+        file.url = QFile::decodeName(file.path);
         file.size = f.size;
         file.lastOpened = lastUsed.date(file.url);
         if (!file.lastOpened)

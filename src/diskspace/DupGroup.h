@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -9,10 +11,13 @@
 // One file found by the duplicate search.
 struct DupFile
 {
-    QString url; // absolute path, as the walk found it
+    QString url; // absolute path, as the walk found it, for display
     std::optional<QDateTime> created;
+    QByteArray path; // the same path as the file system's bytes, for actions
 
     QString id() const { return url; }
+    // The bytes to act on; a file made from a display path alone encodes it.
+    QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     bool operator==(const DupFile &) const = default;
 };
 

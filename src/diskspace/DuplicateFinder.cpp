@@ -2,7 +2,8 @@
 
 #include "Locations.h"
 #include "Scanner.h"
-#include "Walk.h"
+#include "Package.h"
+#include "ParallelWalk.h"
 
 #include <QFile>
 #include <QDir>
@@ -42,24 +43,24 @@ struct Candidate
     std::optional<QDateTime> created;
 };
 
-class Lister final : public Walk::Visitor
+class Lister final : public ParallelWalk::Visitor
 {
 public:
     Lister(qint64 minSize, std::string home) : m_minSize(minSize), m_home(std::move(home)) {}
 
-    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
     {
         if (name[0] == '.')
             return;
-        if (Walk::isDirectory(st)) {
-            if (Walk::isPackage(name) || (std::strcmp(name, "Library") == 0 && dir.path == m_home))
+        if (TreeWalk::isDirectory(st)) {
+            if (Package::matches(name) || (std::strcmp(name, "Library") == 0 && dir.path == m_home))
                 return;
             walker.descend(dir, name, nullptr);
             return;
         }
-        if (!Walk::isRegular(st) || qint64(st.stx_size) < m_minSize)
+        if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
             return;
-        Candidate c{dir.path, qint64(st.stx_size), Walk::device(st), st.stx_ino, std::nullopt};
+        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt};
         if (c.path.back() != '/')
             c.path += '/';
         c.path += name;
@@ -69,7 +70,7 @@ public:
         m_found.push_back(std::move(c));
     }
 
-    void finished(Walk::Dir &) override {}
+    void finished(ParallelWalk::Dir &) override {}
 
     std::vector<Candidate> take() { return std::move(m_found); }
 
@@ -91,7 +92,7 @@ int openListed(const Candidate &c)
     if (fd < 0)
         return -1;
     struct statx st {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE, &st) != 0 || Walk::device(st) != c.dev
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE, &st) != 0 || TreeWalk::device(st) != c.dev
         || st.stx_ino != c.ino || qint64(st.stx_size) != c.size) {
         close(fd);
         return -1;
@@ -415,8 +416,8 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
         Lister lister(minSize, home);
-        Walk::Walker walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME);
-        walker.addRoot(root, nullptr);
+        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME);
+        walker.addRoot(QFile::encodeName(root), nullptr);
         walker.run();
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
@@ -453,8 +454,10 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             });
             DupGroup group;
             group.size = s->size;
-            for (const Candidate *c : same)
-                group.files.append({QFile::decodeName(QByteArray::fromStdString(c->path)), c->created});
+            for (const Candidate *c : same) {
+                const QByteArray path = QByteArray::fromStdString(c->path);
+                group.files.append({QFile::decodeName(path), c->created, path});
+            }
             groups.append(std::move(group));
         }
     }

@@ -4,9 +4,13 @@
 #include "Events.h"
 #include "Trash.h"
 
+#include <QFile>
+
 #include <QFileInfo>
 
 #include <QtConcurrent>
+
+#include <sys/stat.h>
 
 const QStringList DuplicatesModel::protectedFragments = {
     QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
@@ -16,6 +20,7 @@ DuplicatesModel::DuplicatesModel(QObject *parent)
     : QObject(parent)
     , m_roots(DuplicateFinder::defaultRoots())
 {
+    connect(m_trashJob, &TrashJob::finished, this, &DuplicatesModel::finishMove);
 }
 
 DuplicatesModel::~DuplicatesModel()
@@ -155,8 +160,8 @@ namespace {
 // A copy that stays must still be there, as the file the search found.
 bool stillThere(const DupFile &file, qint64 size)
 {
-    const QFileInfo info(file.url);
-    return info.exists() && info.isFile() && !info.isSymLink() && info.size() == size;
+    struct stat st;
+    return lstat(file.nativePath().constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
 }
 
 } // namespace
@@ -165,30 +170,44 @@ void DuplicatesModel::trashMarked()
 {
     // Every mascot on screen starts eating before anything moves.
     Events::post(Events::eat);
-    QStringList paths;
-    QHash<QString, qint64> sizeOf;
+    if (m_trashJob->running())
+        return;
+    QByteArrayList paths;
+    m_moving.clear();
     for (const DupGroup &g : groups()) {
-        QStringList marked;
+        QList<const DupFile *> marked;
         bool keeps = false;
         for (const DupFile &f : g.files) {
             if (m_marked.contains(f.url))
-                marked.append(f.url);
+                marked.append(&f);
             else
                 keeps = keeps || stillThere(f, g.size);
         }
         if (!keeps)
             continue;
-        for (const QString &path : marked)
-            sizeOf.insert(path, g.size);
-        paths += marked;
+        for (const DupFile *f : marked) {
+            m_moving.insert(f->url, g.size);
+            paths.append(f->nativePath());
+        }
     }
-    const Trash::Result result = paths.isEmpty() ? Trash::Result{} : Trash::move(paths);
-    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
+    if (paths.isEmpty())
+        finishMove({});
+    else
+        m_trashJob->start(paths);
+}
+
+void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)
+{
+    QSet<QString> moved;
+    for (const TrashJob::Item &item : moves)
+        if (item.outcome == Trash::Outcome::Moved)
+            moved.insert(QFile::decodeName(item.path));
 
     // Only what really went to the Trash counts as freed.
     qint64 freed = 0;
-    for (const QString &path : moved)
-        freed += sizeOf.value(path);
+    for (const QString &path : std::as_const(moved))
+        freed += m_moving.value(path);
+    m_moving.clear();
     m_lastFreed = freed;
 
     QList<DupGroup> kept;
@@ -205,6 +224,7 @@ void DuplicatesModel::trashMarked()
     m_groups.reset(std::move(kept), &m_marked);
     emit markedChanged();
     emit lastFreedChanged();
+    emit trashFinished();
 }
 
 ActivityReport DuplicatesModel::activityReport() const

@@ -3,6 +3,7 @@
 #include "ActivitySource.h"
 #include "DupGroup.h"
 #include "DupGroupList.h"
+#include "TrashJob.h"
 
 #include <QFuture>
 #include <QObject>
@@ -58,8 +59,11 @@ public:
     // without an unmarked copy.
     void toggle(const DupFile &file, const DupGroup &group);
     Q_INVOKABLE void toggle(const QString &path, const QString &groupId);
-    // Moves the marked copies to the Trash. A group whose unmarked copies
-    // have all gone from the disk since the search keeps its marked ones.
+    // Moves the marked copies to the Trash off the GUI thread; the groups,
+    // marks and lastFreed change when the move is done (trashFinished). A
+    // group whose unmarked copies have all gone from the disk since the search
+    // keeps its marked ones. With nothing to move it is done at once.
+    // Ignored while a move runs.
     Q_INVOKABLE void trashMarked();
 
     // What the activity feed reads of this model's work.
@@ -72,9 +76,11 @@ signals:
     void statusChanged();
     void markedChanged();
     void lastFreedChanged();
+    void trashFinished();
 
 private:
     void apply(QList<DupGroup> groups);
+    void finishMove(const QList<TrashJob::Item> &moves);
     void report(const QString &text);
     void showStatus();
 
@@ -86,6 +92,8 @@ private:
     QSet<QString> m_marked;
     std::optional<qint64> m_lastFreed;
     QList<QFuture<void>> m_running;
+    TrashJob *m_trashJob = new TrashJob(this);
+    QHash<QString, qint64> m_moving; // the copies being moved, with their size
     // Progress texts come faster than the window draws: only the latest
     // waits here, and one queued call shows it.
     std::mutex m_statusMutex;

@@ -5,11 +5,13 @@
 #include "Events.h"
 #include "Trash.h"
 
+#include <QFile>
 #include <QtConcurrent>
 
 LargeFilesModel::LargeFilesModel(QObject *parent)
     : QObject(parent)
 {
+    connect(m_trashJob, &TrashJob::finished, this, &LargeFilesModel::finishMove);
 }
 
 LargeFilesModel::~LargeFilesModel()
@@ -119,20 +121,31 @@ void LargeFilesModel::trashMarked()
 {
     // Every mascot on screen starts eating, whether or not anything moves.
     Events::post(Events::eat);
-    QStringList paths;
+    if (m_trashJob->running())
+        return;
+    QByteArrayList paths;
     for (const BigFile &f : files())
         if (m_marked.contains(f.url))
-            paths.append(f.url);
+            paths.append(f.nativePath());
     if (paths.isEmpty())
-        return;
-    const Trash::Result result = Trash::move(paths);
-    const QSet<QString> moved(result.moved.cbegin(), result.moved.cend());
-    if (moved.isEmpty())
-        return;
-    m_files.removePaths(moved);
-    m_visible.removePaths(moved);
-    m_marked.subtract(moved);
-    emit markedChanged();
+        finishMove({});
+    else
+        m_trashJob->start(paths);
+}
+
+void LargeFilesModel::finishMove(const QList<TrashJob::Item> &moves)
+{
+    QSet<QString> moved;
+    for (const TrashJob::Item &item : moves)
+        if (item.outcome == Trash::Outcome::Moved)
+            moved.insert(QFile::decodeName(item.path));
+    if (!moved.isEmpty()) {
+        m_files.removePaths(moved);
+        m_visible.removePaths(moved);
+        m_marked.subtract(moved);
+        emit markedChanged();
+    }
+    emit trashFinished();
 }
 
 ActivityReport LargeFilesModel::activityReport() const

@@ -3,6 +3,7 @@
 #include "ActivitySource.h"
 #include "BigFile.h"
 #include "BigFileList.h"
+#include "TrashJob.h"
 
 #include <QFuture>
 #include <QObject>
@@ -57,8 +58,10 @@ public:
     Q_INVOKABLE void scan();
     // Ticks or unticks a listed file.
     Q_INVOKABLE void toggle(const QString &path);
-    // Moves the marked files to the Trash, also those the age filter hides;
-    // what really left leaves the list and the marks.
+    // Moves the marked files to the Trash off the GUI thread, also those the
+    // age filter hides; when the move is done (trashFinished) what really
+    // left leaves the list and the marks; with nothing marked it is done at
+    // once. Ignored while a move runs.
     Q_INVOKABLE void trashMarked();
 
     // What the activity feed reads of this model's work.
@@ -70,9 +73,11 @@ signals:
     void scanningChanged();
     void scannedChanged();
     void markedChanged();
+    void trashFinished();
 
 private:
     void apply(QList<BigFile> files);
+    void finishMove(const QList<TrashJob::Item> &moves);
     void refreshVisible();
 
     int m_minSizeMB = 100;
@@ -83,6 +88,7 @@ private:
     bool m_scanned = false;
     QSet<QString> m_marked;
     QList<QFuture<void>> m_running;
+    TrashJob *m_trashJob = new TrashJob(this);
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,

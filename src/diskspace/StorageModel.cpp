@@ -3,9 +3,10 @@
 #include "Locations.h"
 #include "StorageScanner.h"
 #include "Trash.h"
-#include "Walk.h"
+#include "TreeWalk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtConcurrent>
@@ -26,6 +27,7 @@ StorageModel::StorageModel(QObject *parent)
     , m_rootUrl(Locations::home())
     , m_diskSource(&DiskInfo::of)
 {
+    connect(m_trashJob, &TrashJob::finished, this, &StorageModel::finishMove);
 }
 
 StorageModel::~StorageModel()
@@ -77,11 +79,16 @@ void StorageModel::scan(const QString &folder)
     const int generation = ++m_generation;
     setDisk(m_diskSource(m_rootUrl));
 
-    const QStringList names = Walk::names(m_rootUrl);
-    QStringList items;
-    items.reserve(names.size());
-    for (const QString &name : names)
-        items.append(QDir(m_rootUrl).filePath(name));
+    const QByteArray root = QFile::encodeName(m_rootUrl);
+    QStringList names;
+    QByteArrayList items;
+    if (!TreeWalk::isPseudoFileSystem(root)) {
+        const QByteArray folder = root.endsWith('/') ? root : root + '/';
+        for (const QByteArray &name : TreeWalk::list(root)) {
+            names.append(QFile::decodeName(name));
+            items.append(folder + name);
+        }
+    }
 
     StorageNode *old = m_root;
     m_root = new StorageNode(m_rootUrl, QFileInfo(m_rootUrl).fileName(), true, false, 0);
@@ -108,8 +115,8 @@ void StorageModel::scan(const QString &folder)
     }
     if (!items.isEmpty()) {
         m_running.append(QtConcurrent::run([this, items, generation] {
-            StorageScanner::scan(items, [this, generation](const QString &path, StorageNode *node) {
-                deliver({node, QFileInfo(path).fileName(), generation, false});
+            StorageScanner::scan(items, [this, generation](const QByteArray &path, StorageNode *node) {
+                deliver({node, QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)), generation, false});
             });
         }));
     }
@@ -215,22 +222,11 @@ bool StorageModel::moveToTrash(StorageNode *node)
 {
     // The folded node's location is its whole folder; locked nodes are the
     // system's. Neither ever moves.
-    if (!node || node->isOther() || node->locked())
+    if (!node || node->isOther() || node->locked() || m_trashJob->running())
         return false;
-    if (Trash::trashItem(node->url()))
-        return false;
-    const qint64 size = node->size();
-    if (!m_path.isEmpty() && m_path.last()) {
-        StorageNode *folder = m_path.last();
-        const QList<StorageNode *> children = folder->children();
-        for (StorageNode *c : children)
-            if (c->id() == node->id())
-                folder->removeChild(c);
-    }
-    for (const auto &n : m_path)
-        if (n)
-            n->setSize(n->size() - size);
-    setDisk(m_diskSource(m_rootUrl));
+    m_moving = node;
+    m_movingGeneration = m_generation;
+    m_trashJob->start({node->path()});
     return true;
 }
 
@@ -240,4 +236,26 @@ ActivityReport StorageModel::activityReport() const
         return {};
     return ActivityReport::searching(QStringLiteral("Medindo o disco"),
                                      m_root ? std::optional(m_root->size()) : std::nullopt);
+}
+
+void StorageModel::finishMove(const QList<TrashJob::Item> &moves)
+{
+    const bool moved = !moves.isEmpty() && moves.first().outcome == Trash::Outcome::Moved;
+    StorageNode *node = m_moving;
+    m_moving.clear();
+    if (moved && node && m_movingGeneration == m_generation) {
+        const qint64 size = node->size();
+        if (!m_path.isEmpty() && m_path.last()) {
+            StorageNode *folder = m_path.last();
+            const QList<StorageNode *> children = folder->children();
+            for (StorageNode *c : children)
+                if (c->id() == node->id())
+                    folder->removeChild(c);
+        }
+        for (const auto &n : m_path)
+            if (n)
+                n->setSize(n->size() - size);
+        setDisk(m_diskSource(m_rootUrl));
+    }
+    emit trashFinished(moved);
 }

@@ -3,6 +3,7 @@
 #include "ActivitySource.h"
 #include "DiskInfo.h"
 #include "StorageNode.h"
+#include "TrashJob.h"
 
 #include <QFuture>
 #include <QList>
@@ -55,8 +56,12 @@ public:
     Q_INVOKABLE void open(StorageNode *node);
     // Goes back to the breadcrumb at `index` (0 is the root).
     Q_INVOKABLE void goTo(int index);
-    // Moves one child of the current folder to the Trash; false when it is
-    // locked, the folded small-files node, or the move was refused.
+    // Starts moving one child of the current folder to the Trash off the
+    // GUI thread; false when it is locked, the folded small-files node, or a
+    // move is still running. trashFinished tells whether it moved; a move
+    // the system refused changes nothing, one that went takes the node out
+    // of its folder and its size off the folders above (unless a new scan
+    // started meanwhile).
     Q_INVOKABLE bool moveToTrash(StorageNode *node);
 
     // Test seam: where the volume totals come from.
@@ -71,8 +76,11 @@ signals:
     void pathChanged();
     void pendingChanged();
     void diskChanged();
+    void trashFinished(bool moved);
 
 private:
+    void finishMove(const QList<TrashJob::Item> &moves);
+
     struct Delivery
     {
         StorageNode *node;
@@ -102,6 +110,9 @@ private:
     std::mutex m_inboxMutex;
     std::vector<Delivery> m_inbox;
     QList<QFuture<void>> m_running;
+    TrashJob *m_trashJob = new TrashJob(this);
+    QPointer<StorageNode> m_moving; // the node whose move runs
+    int m_movingGeneration = 0;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &StorageModel::activityReport,

@@ -3,8 +3,9 @@
 #include <vector>
 
 StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
-                         QList<StorageNode *> children)
+                         QList<StorageNode *> children, QByteArray path)
     : m_url(std::move(url))
+    , m_path(std::move(path))
     , m_name(std::move(name))
     , m_isDirectory(isDirectory)
     , m_isOther(isOther)

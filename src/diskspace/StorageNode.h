@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,7 +27,7 @@ class StorageNode : public QObject
 
 public:
     StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
-                QList<StorageNode *> children = {});
+                QList<StorageNode *> children = {}, QByteArray path = {});
     ~StorageNode() override;
     Q_DISABLE_COPY_MOVE(StorageNode)
 
@@ -33,6 +35,8 @@ public:
     QString idText() const { return m_id.toString(QUuid::WithoutBraces); }
     // The measured item as an absolute path; a folded node carries its folder's.
     QString url() const { return m_url; }
+    // The same location as the file system's bytes, for actions.
+    QByteArray path() const { return m_path.isEmpty() ? QFile::encodeName(m_url) : m_path; }
     QString name() const { return m_name; }
     bool isDirectory() const { return m_isDirectory; }
     bool isOther() const { return m_isOther; }
@@ -59,6 +63,7 @@ signals:
 private:
     const QUuid m_id = QUuid::createUuid();
     const QString m_url;
+    const QByteArray m_path;
     const QString m_name;
     const bool m_isDirectory;
     const bool m_isOther;

@@ -3,7 +3,8 @@
 #include "Locations.h"
 #include "Scanner.h"
 #include "Trash.h"
-#include "Walk.h"
+#include "Package.h"
+#include "ParallelWalk.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,7 +54,7 @@ struct FolderState
 // One item handed to scan(): where its result goes.
 struct Item
 {
-    QString path;
+    QByteArray path;
     Measured result;
 };
 
@@ -87,22 +88,22 @@ Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 s
     return folder;
 }
 
-class Measurer final : public Walk::Visitor
+class Measurer final : public ParallelWalk::Visitor
 {
 public:
-    void entry(Walk::Walker &walker, Walk::Dir &dir, const char *name, const struct statx &st) override
+    void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
-        const bool folder = Walk::isDirectory(st);
+        const bool folder = TreeWalk::isDirectory(st);
         if (state->wholeOnly) {
             if (folder)
                 walker.descend(dir, name, child(state, 0, true));
             else
-                state->total.fetch_add(Walk::allocated(st), std::memory_order_relaxed);
+                state->total.fetch_add(TreeWalk::allocated(st), std::memory_order_relaxed);
             return;
         }
         if (!folder) {
-            const qint64 size = Walk::allocated(st);
+            const qint64 size = TreeWalk::allocated(st);
             if (size < foldBelow) {
                 state->small += size;
             } else {
@@ -113,7 +114,7 @@ public:
             }
             return;
         }
-        const bool package = Walk::isPackage(name);
+        const bool package = Package::matches(name);
         Measured slot;
         slot.name = name;
         slot.isDirectory = !package;
@@ -121,7 +122,7 @@ public:
         walker.descend(dir, name, child(state, state->kept.size() - 1, package));
     }
 
-    void finished(Walk::Dir &dir) override
+    void finished(ParallelWalk::Dir &dir) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
         Measured result;
@@ -163,9 +164,10 @@ private:
 
 // Builds the node objects of a measured tree, top-down and without recursion,
 // and hands them to the main thread.
-StorageNode *toNode(Measured &&m, const QString &path)
+StorageNode *toNode(Measured &&m, const QByteArray &path)
 {
-    auto *root = new StorageNode(path, QFileInfo(path).fileName(), m.isDirectory, m.isOther, m.size);
+    const QString url = QFile::decodeName(path);
+    auto *root = new StorageNode(url, QFileInfo(url).fileName(), m.isDirectory, m.isOther, m.size, {}, path);
     struct Step
     {
         Measured measured;
@@ -181,10 +183,10 @@ StorageNode *toNode(Measured &&m, const QString &path)
         QList<StorageNode *> children;
         children.reserve(qsizetype(step.measured.children.size()));
         for (Measured &c : step.measured.children) {
-            const QString name = QString::fromStdString(c.name);
-            // The folded node stands for its folder.
-            const QString url = c.isOther ? step.node->url() : step.node->url() + QLatin1Char('/') + name;
-            auto *node = new StorageNode(url, name, c.isDirectory, c.isOther, c.size);
+            // The folded node's name is ours, and it stands for its folder.
+            const QString name = c.isOther ? QString::fromStdString(c.name) : QFile::decodeName(c.name.c_str());
+            const QByteArray path = c.isOther ? step.node->path() : step.node->path() + '/' + c.name.c_str();
+            auto *node = new StorageNode(QFile::decodeName(path), name, c.isDirectory, c.isOther, c.size, {}, path);
             children.append(node);
             steps.push_back({std::move(c), node});
         }
@@ -195,40 +197,47 @@ StorageNode *toNode(Measured &&m, const QString &path)
     return root;
 }
 
+// The folder holding `path`.
+QByteArray parentOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
 // Measures items, reporting each as it finishes. With `sameDeviceAsParent`,
 // an item that is a mount point of another file system is not entered.
-void measure(const QStringList &paths, bool sameDeviceAsParent, const NodeCallback &onNode)
+void measure(const QByteArrayList &paths, bool sameDeviceAsParent, const NodeCallback &onNode)
 {
     Measurer measurer;
     measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path)); };
-    Walk::Walker walker(measurer, STATX_BLOCKS);
+    ParallelWalk walker(measurer, STATX_BLOCKS);
     std::vector<std::unique_ptr<Item>> items;
-    for (const QString &path : paths) {
+    for (const QByteArray &path : paths) {
         struct statx st {};
-        if (Scanner::isDataless(path) || !Walk::status(path, st, STATX_BLOCKS) || Walk::isLink(st)) {
+        if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS) || TreeWalk::isLink(st)) {
             onNode(path, nullptr);
             continue;
         }
-        if (!Walk::isDirectory(st)) {
+        if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
-            leaf.size = Walk::allocated(st);
+            leaf.size = TreeWalk::allocated(st);
             onNode(path, toNode(std::move(leaf), path));
             continue;
         }
         dev_t required = 0;
         if (sameDeviceAsParent) {
             struct statx parent {};
-            if (!Walk::status(QFileInfo(path).path(), parent, 0) || Walk::device(parent) != Walk::device(st)) {
+            if (!TreeWalk::status(parentOf(path), parent, 0) || TreeWalk::device(parent) != TreeWalk::device(st)) {
                 onNode(path, nullptr);
                 continue;
             }
-            required = Walk::device(st);
+            required = TreeWalk::device(st);
         }
         auto item = std::make_unique<Item>();
         item->path = path;
         auto *state = new FolderState;
         state->item = item.get();
-        state->wholeOnly = Walk::isPackage(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+        state->wholeOnly = Package::matches(std::string_view(path.constData() + path.lastIndexOf('/') + 1));
         walker.addRoot(path, state, required);
         items.push_back(std::move(item));
     }
@@ -237,7 +246,7 @@ void measure(const QStringList &paths, bool sameDeviceAsParent, const NodeCallba
 
 } // namespace
 
-void scan(const QStringList &paths, const NodeCallback &onNode)
+void scan(const QByteArrayList &paths, const NodeCallback &onNode)
 {
     measure(paths, true, onNode);
 }
@@ -245,7 +254,7 @@ void scan(const QStringList &paths, const NodeCallback &onNode)
 StorageNode *build(const QString &path)
 {
     StorageNode *result = nullptr;
-    measure({path}, false, [&](const QString &, StorageNode *node) { result = node; });
+    measure({QFile::encodeName(path)}, false, [&](const QByteArray &, StorageNode *node) { result = node; });
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "StorageNode.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,15 +14,15 @@ namespace StorageScanner {
 
 inline constexpr qint64 foldBelow = 20'971'520;
 
-// Called once per item, from a worker thread, as soon as the item is
-// measured; the node (null when the item gave none) already belongs to the
-// application's main thread and to the receiver.
-using NodeCallback = std::function<void(const QString &path, StorageNode *node)>;
+// Called once per item (its path as the file system's bytes), from a worker
+// thread, as soon as the item is measured; the node (null when the item gave
+// none) already belongs to the application's main thread and to the receiver.
+using NodeCallback = std::function<void(const QByteArray &path, StorageNode *node)>;
 
 // Measures the entries of one folder at once and reports each as it
 // finishes. An entry that is another file system's mount point gives no node.
 // Blocks until every item has been reported.
-void scan(const QStringList &paths, const NodeCallback &onNode);
+void scan(const QByteArrayList &paths, const NodeCallback &onNode);
 
 // Measures one item and everything below it; null for a link or an item that
 // cannot be read. Blocking.

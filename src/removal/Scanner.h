@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,11 +9,13 @@
 // cache, block their caller and may run on any thread.
 namespace Scanner {
 
-// Allocated bytes of the item at `path`, never negative. A folder is exactly
-// the sum of what it holds (its own directory blocks are not added); a
-// symbolic link counts 0 and is never followed; a hard link counts each time
-// it is met; whatever cannot be read or listed counts 0 while its siblings
-// still count.
+// Allocated bytes of the item at `path` (the file system's bytes), never
+// negative. A folder is exactly the sum of what it holds (its own directory
+// blocks are not added); a symbolic link counts 0 and is never followed; a
+// file with several hard links counts once per measure; folders of other
+// file systems are not entered; whatever cannot be read or listed counts 0
+// while its siblings still count.
+[[nodiscard]] qint64 allocatedSize(const QByteArray &path);
 [[nodiscard]] qint64 allocatedSize(const QString &path);
 
 // Whether the item is a placeholder whose data is not on the disk. This

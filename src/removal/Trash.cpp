@@ -67,9 +67,9 @@ int posixCodeOf(const GError *error)
     }
 }
 
-std::optional<Trash::MoveError> gioTrash(const QString &path)
+std::optional<Trash::MoveError> gioTrash(const QByteArray &path)
 {
-    GFile *file = g_file_new_for_path(QFile::encodeName(path).constData());
+    GFile *file = g_file_new_for_path(path.constData());
     GError *error = nullptr;
     const bool ok = g_file_trash(file, nullptr, &error);
     g_object_unref(file);
@@ -115,6 +115,22 @@ QString withoutTrailingSlash(QString path)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
+}
+
+// needsAdmin on the file system's bytes.
+bool needsAdminAt(const QByteArray &path)
+{
+    QByteArray item = path;
+    while (item.size() > 1 && item.endsWith('/'))
+        item.chop(1);
+    const qsizetype slash = item.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : item.left(slash);
+    if (access(folder.constData(), W_OK) != 0)
+        return true;
+    struct stat st;
+    if (lstat(path.constData(), &st) != 0)
+        return false;
+    return st.st_uid != getuid();
 }
 
 bool writeTrashInfo(int fd, const QString &originalPath, const QDateTime &when)
@@ -173,42 +189,54 @@ void tidyDatedFolder(const QString &folder, qsizetype itemCount)
 
 namespace Trash {
 
-std::optional<MoveError> trashItem(const QString &path)
+std::optional<MoveError> trashItem(const QByteArray &path)
 {
     const auto mover = seam(&Seams::mover);
-    return mover ? mover(path) : gioTrash(path);
+    return mover ? mover(QFile::decodeName(path)) : gioTrash(path);
+}
+
+std::optional<MoveError> trashItem(const QString &path)
+{
+    return trashItem(QFile::encodeName(path));
+}
+
+Outcome moveOne(const QByteArray &path)
+{
+    struct stat st;
+    if (stat(path.constData(), &st) != 0 && !(lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)))
+        return Outcome::Missing;
+    const std::optional<MoveError> error = trashItem(path);
+    if (!error)
+        return Outcome::Moved;
+    if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
+        return Outcome::Bloqueado;
+    if (needsAdminAt(path))
+        return Outcome::NeedsAdmin;
+    return Outcome::Failed;
+}
+
+void record(Result &result, Outcome outcome, const QString &path)
+{
+    switch (outcome) {
+    case Outcome::Moved: result.moved << path; break;
+    case Outcome::NeedsAdmin: result.needsAdmin << path; break;
+    case Outcome::Failed: result.failed << path; break;
+    case Outcome::Bloqueado: result.bloqueados << path; break;
+    case Outcome::Missing: break;
+    }
 }
 
 Result move(const QStringList &paths)
 {
     Result result;
-    for (const QString &path : paths) {
-        const QByteArray native = QFile::encodeName(path);
-        struct stat st;
-        if (stat(native.constData(), &st) != 0 && !(lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode)))
-            continue; // nothing there, not even a dangling link
-        const std::optional<MoveError> error = trashItem(path);
-        if (!error)
-            result.moved << path;
-        else if (bloqueadoPeloMacOS(*error, path))
-            result.bloqueados << path;
-        else if (needsAdmin(path))
-            result.needsAdmin << path;
-        else
-            result.failed << path;
-    }
+    for (const QString &path : paths)
+        record(result, moveOne(QFile::encodeName(path)), path);
     return result;
 }
 
 bool needsAdmin(const QString &path)
 {
-    const QString folder = QFileInfo(withoutTrailingSlash(path)).path();
-    if (access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return true;
-    struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return st.st_uid != getuid();
+    return needsAdminAt(QFile::encodeName(path));
 }
 
 bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)

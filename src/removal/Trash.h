@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,11 +35,22 @@ struct MoveError {
 
 // The file manager's move of one item (a dangling link included) to the
 // Trash, with the entry the desktop needs to put it back. Never copies
-// across devices. nullopt on success.
+// across devices. nullopt on success. The bytes form takes the file
+// system's own bytes, so a name that is not valid text moves too.
+[[nodiscard]] std::optional<MoveError> trashItem(const QByteArray &path);
 [[nodiscard]] std::optional<MoveError> trashItem(const QString &path);
 
-// Moves each location with trashItem and sorts the failures.
+// Where one location of a move ended up: the list of Result it joins.
+enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing };
+
+// Moves one location (the file system's bytes) with trashItem and sorts a
+// failure; Missing when nothing is there, not even a dangling link.
+[[nodiscard]] Outcome moveOne(const QByteArray &path);
+
+// Moves each location with moveOne, in order, and lists where each ended up.
 [[nodiscard]] Result move(const QStringList &paths);
+// Adds `path` to the list of `result` that `outcome` names.
+void record(Result &result, Outcome outcome, const QString &path);
 
 // Whether moving the item needs the administrator password: its folder is
 // not writable by us, or it belongs to another account.

@@ -34,7 +34,7 @@ void askDesktopToEmpty()
 TrashBinModel::TrashBinModel(QObject *parent) : TrashBinModel(QCoreApplication::arguments(), parent) {}
 
 TrashBinModel::TrashBinModel(const QStringList &arguments, QObject *parent)
-    : QObject(parent), m_remover(TrashFolder::removeTree), m_desktopEmptier(askDesktopToEmpty)
+    : QObject(parent), m_desktopEmptier(askDesktopToEmpty)
 {
     if (arguments.contains(QStringLiteral("--demo-apagando"))) {
         Clock::current().after(2000, this, [this] {
@@ -115,9 +115,9 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore)
     Clock::current().after(settleMs, this, report);
 }
 
-void TrashBinModel::setEntryRemover(std::function<bool(const QString &)> remover)
+void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)
 {
-    m_remover = remover ? std::move(remover) : TrashFolder::removeTree;
+    m_remover = std::move(remover);
 }
 
 void TrashBinModel::setDesktopEmptier(std::function<void()> emptier)

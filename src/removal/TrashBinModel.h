@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivitySource.h"
+#include "TrashFolder.h"
 
 #include <QObject>
 #include <QStringList>
@@ -53,10 +54,10 @@ public:
     // true. Ignored while an emptying runs.
     Q_INVOKABLE void empty();
 
-    // Test seams. What deletes one entry (default: TrashFolder::removeTree;
-    // called off the GUI thread), and the desktop's own emptying of the
+    // Test seams. What deletes one entry, given its path's bytes (default:
+    // TrashFolder::removeTree; called off the GUI thread), and the desktop's own emptying of the
     // Trash, asked for what stayed (default: "gio trash --empty").
-    void setEntryRemover(std::function<bool(const QString &path)> remover);
+    void setEntryRemover(TrashFolder::Remover remover);
     void setDesktopEmptier(std::function<void()> emptier);
 
     // What the activity feed reads of this model's work.
@@ -92,7 +93,7 @@ private:
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;
     quint64 m_measureApplied = 0;
-    std::function<bool(const QString &)> m_remover;
+    TrashFolder::Remover m_remover;
     std::function<void()> m_desktopEmptier;
 
     ActivityReport activityReport() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,18 +25,23 @@ struct Contents {
 [[nodiscard]] Contents measure(const QString &files);
 
 // Clears the immutable flag of a file or folder (not of what a folder holds),
-// ignoring any failure.
-void unlock(const QString &path);
+// ignoring any failure. `path` is the file system's bytes.
+void unlock(const QByteArray &path);
 
-// Deletes the item at `path` for good, a folder with everything inside it. A
-// symbolic link is deleted itself and never followed. True when nothing is
-// left at `path`.
+// Deletes the item at `path` for good, a folder with everything inside it,
+// children before their folder. A symbolic link is deleted itself and never
+// followed; a folder of another file system mounted inside is left alone (so
+// its parent stays). True when nothing is left at `path`.
+[[nodiscard]] bool removeTree(const QByteArray &path);
 [[nodiscard]] bool removeTree(const QString &path);
+
+// What deletes one entry of the Trash, given its path's bytes.
+using Remover = std::function<bool(const QByteArray &path)>;
 
 // Deletes every entry of `files` but the metadata file, each after clearing
 // its immutable flag, together with its restore entry in `info`; an entry
-// that stays keeps its restore entry. Answers how many entries stayed.
-[[nodiscard]] int emptyEntries(const QString &files, const QString &info,
-                               const std::function<bool(const QString &path)> &remove = removeTree);
+// that stays keeps its restore entry. `remove` defaults to removeTree.
+// Answers how many entries stayed.
+[[nodiscard]] int emptyEntries(const QString &files, const QString &info, const Remover &remove = {});
 
 } // namespace TrashFolder

@@ -5,6 +5,7 @@
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
+#include "TrashFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +170,36 @@ TEST_F(CleanupModelTest, CleanMovesTheTickedEntriesAndCountsWhatStayed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == CleanupModel::Phase::Done && model->failed() == 0; }, 5000));
     EXPECT_EQ(model->freed(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/kept/blob"));
+}
+
+// An entry whose name is not valid UTF-8 is found, measured and moved to the
+// Trash under its own bytes.
+TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)
+{
+    const QByteArray caches = QFile::encodeName(home.mkdir("Library/Caches"));
+    const QByteArray name("caf\xe9");
+    const int fd = ::open((caches + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray data(9000, 'x');
+    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
+    ::close(fd);
+    scanned();
+    const QList<JunkItem> items = model->results().value("userCaches");
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].path, caches + '/' + name);
+    EXPECT_EQ(items[0].size, Scanner::allocatedSize(caches + '/' + name));
+
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->failed(), 0);
+    EXPECT_EQ(model->freed(), items[0].size);
+    struct stat st;
+    EXPECT_NE(lstat((caches + '/' + name).constData(), &st), 0);
+    const QByteArray trashed = QFile::encodeName(Locations::trashFiles()) + '/' + name;
+    EXPECT_EQ(lstat(trashed.constData(), &st), 0);
+    // The temporary folder's clean-up goes through text and could not remove
+    // it nor its restore entry.
+    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
 }
 
 // A second scan starts over: what the abandoned pass finds afterwards is

@@ -74,7 +74,7 @@ TEST(JunkScan, AHomeWithoutRootsFindsNothing)
 {
     TempHome home;
     for (const CleanupCategory &c : Categories::all())
-        EXPECT_TRUE(Scanner::scan(c, otherRoots(c.id.toLatin1().constData())).isEmpty()) << c.id.toStdString();
+        EXPECT_TRUE(JunkScanner::scan(c, otherRoots(c.id.toLatin1().constData())).isEmpty()) << c.id.toStdString();
 }
 
 // Each entry belongs to one category only: the developer caches inside the
@@ -87,9 +87,9 @@ TEST(JunkScan, SkipSetKeepsNestedRootsOutOfTheAppCaches)
     home.write("Library/Caches/Homebrew/downloads/pkg.tar", 7000);
     home.write("Library/Caches/Homebrew/api.json", 3000);
 
-    const QStringList appCaches = urls(Scanner::scan(categoryNamed("userCaches"), otherRoots("userCaches")));
+    const QStringList appCaches = urls(JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches")));
     EXPECT_EQ(appCaches, QStringList({caches + "/com.app"}));
-    const QStringList devCaches = urls(Scanner::scan(categoryNamed("devCaches"), otherRoots("devCaches")));
+    const QStringList devCaches = urls(JunkScanner::scan(categoryNamed("devCaches"), otherRoots("devCaches")));
     EXPECT_EQ(devCaches, QStringList({caches + "/Homebrew/downloads", caches + "/Homebrew/api.json"}));
 }
 
@@ -103,7 +103,7 @@ TEST(JunkScan, EmptyEntriesAndLinksAreLeftOutHiddenOnesCount)
     home.write("Library/Logs/.DS_Store", 6000);
     home.mkdir("Library/Logs/empty-folder");
 
-    const QList<JunkItem> items = Scanner::scan(categoryNamed("logs"), otherRoots("logs"));
+    const QList<JunkItem> items = JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"));
     EXPECT_EQ(urls(items), QStringList({logs + "/big.log", logs + "/.DS_Store"}));
     for (const JunkItem &item : items) {
         EXPECT_EQ(item.size, Scanner::allocatedSize(item.url));
@@ -129,7 +129,7 @@ TEST(JunkScan, EqualSizesKeepTheOrderFound)
     closedir(dir);
     expected << home.path() + "/Library/Application Support/CrashReporter/report";
 
-    EXPECT_EQ(urls(Scanner::scan(categoryNamed("logs"), otherRoots("logs"))), expected);
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), expected);
 }
 
 TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
@@ -139,12 +139,12 @@ TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
     home.write("Library/Caches/one/data", 8000);
     home.write("Library/Caches/two/data", 16000);
     home.write("Library/Caches/gone/data", 4000);
-    const QList<JunkItem> items = Scanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+    const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
     ASSERT_EQ(items.size(), 3);
     QFile::remove(home.path() + "/Library/Caches/gone/data");
     QDir(home.path() + "/Library/Caches/gone").removeRecursively();
 
-    const Scanner::MoveOutcome outcome = Scanner::moveToTrash(items);
+    const JunkScanner::MoveOutcome outcome = JunkScanner::moveToTrash(items);
     ASSERT_EQ(outcome.failed.size(), 1);
     EXPECT_TRUE(outcome.failed[0].url.endsWith("/gone"));
     qint64 moved = 0;
@@ -156,7 +156,7 @@ TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/two.trashinfo"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/one"));
 
-    const Scanner::MoveOutcome none = Scanner::moveToTrash({});
+    const JunkScanner::MoveOutcome none = JunkScanner::moveToTrash({});
     EXPECT_EQ(none.freed, 0);
     EXPECT_TRUE(none.failed.isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "Trash.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,16 @@ void refuseOnly(const QString &refused)
             return Trash::MoveError{EIO};
         return std::nullopt;
     });
+}
+
+// Starts the model's move to the Trash and waits until it is done (at once
+// when there was nothing to move).
+template <typename Model>
+bool trashMarkedAndWait(Model &model)
+{
+    QSignalSpy done(&model, &Model::trashFinished);
+    model.trashMarked();
+    return !done.isEmpty() || done.wait(10000);
 }
 
 } // namespace
@@ -107,7 +118,7 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_EQ(model.markedCount(), 2);
     EXPECT_EQ(model.markedSize(), model.files().at(0).size * 2);
     refuseOnly(h + "/Documents/recusado");
-    model.trashMarked();
+    ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
     EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
@@ -177,7 +188,7 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
 
     // One copy refused by the Trash: it stays marked and is not counted freed.
     refuseOnly(three.files.at(2).url);
-    model.trashMarked();
+    ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 3'000'000 + 1'000'000);
     ASSERT_EQ(model.groups().size(), 1);
@@ -188,7 +199,7 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     // The kept copy vanished behind our back: its marked copy must stay.
     QFile::remove(three.files.at(0).url);
     refuseOnly({});
-    model.trashMarked();
+    ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_TRUE(QFile::exists(three.files.at(2).url));
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
@@ -218,12 +229,12 @@ TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
     ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
     large.toggle(home.path() + "/grande");
     order.clear();
-    large.trashMarked();
+    ASSERT_TRUE(trashMarkedAndWait(large));
     EXPECT_EQ(order, QStringList({"varrelo.comer", "grande"}));
 
     DuplicatesModel duplicates;
     order.clear();
-    duplicates.trashMarked();
+    ASSERT_TRUE(trashMarkedAndWait(duplicates));
     EXPECT_EQ(order, QStringList({"varrelo.comer"}));
     Trash::setItemMover({});
     QObject::disconnect(&Events::shared(), nullptr, nullptr, nullptr);

@@ -1,11 +1,18 @@
 #include "Fixture.h"
+#include "GioHome.h"
 #include "Locations.h"
 #include "StorageModel.h"
 #include "TempHome.h"
 #include "Trash.h"
+#include "TrashFolder.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Fixture::allocate;
 using Fixture::names;
@@ -13,6 +20,16 @@ using Fixture::names;
 namespace {
 
 constexpr qint64 mib = 1'048'576;
+
+// Moves a node with the model and waits for the outcome: false when the move
+// was refused, before or after it started.
+bool moveAndWait(StorageModel &model, StorageNode *node)
+{
+    QSignalSpy done(&model, &StorageModel::trashFinished);
+    if (!model.moveToTrash(node))
+        return false;
+    return done.wait(10000) && done.first().first().toBool();
+}
 
 
 StorageNode *child(const StorageNode *node, const QString &name)
@@ -151,9 +168,9 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     const qint64 rootBefore = root->size();
     const qint64 ep1Size = ep1->size();
     // Folded and locked nodes never move; a refused move changes nothing.
-    EXPECT_FALSE(model.moveToTrash(child(root, "Arquivos menores")));
+    EXPECT_FALSE(moveAndWait(model, child(root, "Arquivos menores")));
     Trash::setItemMover([](const QString &) { return Trash::MoveError{EACCES}; });
-    EXPECT_FALSE(model.moveToTrash(ep1));
+    EXPECT_FALSE(moveAndWait(model, ep1));
     Trash::setItemMover({});
     EXPECT_EQ(root->size(), rootBefore);
     EXPECT_TRUE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
@@ -165,7 +182,7 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
             return Trash::MoveError{EIO};
         return std::nullopt;
     });
-    EXPECT_TRUE(model.moveToTrash(ep1));
+    EXPECT_TRUE(moveAndWait(model, ep1));
     Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/ep1"));
@@ -173,4 +190,34 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     EXPECT_EQ(root->size(), rootBefore - ep1Size);
     model.goTo(0);
     EXPECT_EQ(model.path(), QList<StorageNode *>({root}));
+}
+
+// A folder whose name is not valid UTF-8 is measured, shown with a readable
+// name, and moved to the desktop's Trash under its own bytes.
+TEST(StorageModel, MovesAFolderWhoseNameIsNotUtf8)
+{
+    MapFixture f;
+    GioHome::follow(f.home);
+    const QByteArray videos = QFile::encodeName(f.home.path() + "/Videos");
+    const QByteArray name("caf\xe9");
+    ASSERT_EQ(mkdir((videos + '/' + name).constData(), 0755), 0);
+    const int fd = ::open((videos + '/' + name + "/x").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    posix_fallocate(fd, 0, 30 * mib);
+    ::close(fd);
+
+    StorageModel model;
+    model.scan(f.home.path() + "/Videos");
+    ASSERT_TRUE(f.measured(model));
+    StorageNode *root = model.root();
+    StorageNode *node = child(root, QFile::decodeName(name));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->path(), videos + '/' + name);
+    EXPECT_GE(node->size(), 30 * mib);
+
+    EXPECT_TRUE(moveAndWait(model, node));
+    struct stat st;
+    EXPECT_NE(lstat((videos + '/' + name).constData(), &st), 0);
+    EXPECT_EQ(child(root, QFile::decodeName(name)), nullptr);
+    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
 }

@@ -163,7 +163,7 @@ TEST(StorageScanner, ScanReportsEachItemOnce)
 {
     TempHome home;
     int calls = 0;
-    StorageScanner::scan({}, [&](const QString &, StorageNode *) { ++calls; });
+    StorageScanner::scan({}, [&](const QByteArray &, StorageNode *) { ++calls; });
     EXPECT_EQ(calls, 0);
 
     allocate(home.path() + "/a/x", 30 * mib);
@@ -171,10 +171,11 @@ TEST(StorageScanner, ScanReportsEachItemOnce)
     QFile::link(home.path() + "/a", home.path() + "/c");
     QMutex mutex;
     QMap<QString, qint64> seen;
-    StorageScanner::scan({home.path() + "/a", home.path() + "/b", home.path() + "/c"},
-                         [&](const QString &path, StorageNode *node) {
+    const QByteArray h = QFile::encodeName(home.path());
+    StorageScanner::scan({h + "/a", h + "/b", h + "/c"},
+                         [&](const QByteArray &path, StorageNode *node) {
                              QMutexLocker lock(&mutex);
-                             seen.insert(QFileInfo(path).fileName(), node ? node->size() : -1);
+                             seen.insert(QFileInfo(QFile::decodeName(path)).fileName(), node ? node->size() : -1);
                              delete node;
                          });
     EXPECT_EQ(seen.size(), 3);

@@ -85,12 +85,17 @@ TEST(AllocatedSize, SparseFileCountsOnlyItsBlocks)
     EXPECT_EQ(size, blocksOf(path));
 }
 
-TEST(AllocatedSize, HardLinksCountEachTimeTheyAreMet)
+// The same file under two names occupies its blocks once.
+TEST(AllocatedSize, HardLinksCountOncePerMeasure)
 {
     TempHome home;
     const QString file = home.write("d/one", 8192);
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(home.path() + "/d/two").constData()), 0);
-    EXPECT_EQ(Scanner::allocatedSize(home.path() + "/d"), 2 * blocksOf(file));
+    home.mkdir("d/sub");
+    for (const char *other : {"/d/two", "/d/sub/three"})
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(home.path() + other).constData()), 0);
+    EXPECT_EQ(Scanner::allocatedSize(home.path() + "/d"), blocksOf(file));
+    // Each measure starts afresh.
+    EXPECT_EQ(Scanner::allocatedSize(home.path() + "/d/sub"), blocksOf(file));
 }
 
 TEST(AllocatedSize, UnlistableFolderCountsZeroAndSiblingsStillCount)

@@ -113,7 +113,7 @@ TEST_F(TrashBinModelTest, WhatStaysGoesToTheDesktopAndIsReported)
 {
     trash({"stuck", "free"});
     TrashBinModel model({}, nullptr);
-    model.setEntryRemover([](const QString &path) { return !path.endsWith("/stuck") && TrashFolder::removeTree(path); });
+    model.setEntryRemover([](const QByteArray &path) { return !path.endsWith("/stuck") && TrashFolder::removeTree(path); });
     std::atomic<int> desktopAsked = 0;
     model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
     QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);

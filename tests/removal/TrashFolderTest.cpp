@@ -109,7 +109,7 @@ TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
         home.write(QString(".local/share/Trash/files/") + name, 10);
         home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
     }
-    const int stayed = TrashFolder::emptyEntries(files, info, [](const QString &path) {
+    const int stayed = TrashFolder::emptyEntries(files, info, [](const QByteArray &path) {
         return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
     });
     EXPECT_EQ(stayed, 1);

@@ -1,0 +1,201 @@
+#include "ParallelWalk.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Wide trees keep one folder open per folder with subfolders still to open;
+// lift the soft limit so that is never what stops a walk.
+void raiseOpenFileLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rlimit r{};
+        if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+            r.rlim_cur = std::min<rlim_t>(r.rlim_max, 65536);
+            setrlimit(RLIMIT_NOFILE, &r);
+        }
+    });
+}
+
+thread_local std::vector<ParallelWalk::Dir *> *t_children = nullptr;
+
+} // namespace
+
+struct ParallelWalk::Impl
+{
+    Visitor &visitor;
+    TreeWalk::Options options;
+    int threads;
+    ParallelWalk *owner;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Dir *> stack;
+    size_t outstanding = 0;
+
+    void push(std::vector<Dir *> &dirs)
+    {
+        if (dirs.empty())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            outstanding += dirs.size();
+            // Reversed, so the first listed comes off the stack first.
+            stack.insert(stack.end(), dirs.rbegin(), dirs.rend());
+        }
+        if (dirs.size() == 1)
+            wake.notify_one();
+        else
+            wake.notify_all();
+        dirs.clear();
+    }
+
+    int openDir(Dir &d)
+    {
+        if (!d.parent) {
+            const int fd = ::open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0)
+                return -1;
+            struct statx st {};
+            const bool ok = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) == 0
+                && (d.dev == 0 || TreeWalk::device(st) == d.dev) && !TreeWalk::isPseudoFileSystem(fd);
+            if (!ok) {
+                ::close(fd);
+                return -1;
+            }
+            d.dev = TreeWalk::device(st);
+            return fd;
+        }
+        Dir &p = *d.parent;
+        const int fd = openat(p.fd, d.path.c_str() + d.nameOffset, TreeWalk::openFlags);
+        if (p.unopened.fetch_sub(1) == 1) {
+            ::close(p.fd);
+            p.fd = -1;
+        }
+        return fd;
+    }
+
+    void process(Dir *d, std::vector<Dir *> &children)
+    {
+        const int fd = openDir(*d);
+        // The listing owns a duplicate, so the folder stays open for its
+        // subfolders' openat after the listing is closed.
+        const int listed = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        DIR *dir = listed >= 0 ? fdopendir(listed) : nullptr;
+        if (!dir) {
+            if (listed >= 0)
+                ::close(listed);
+            if (fd >= 0)
+                ::close(fd);
+            finish(d);
+            return;
+        }
+        d->readable = true;
+        d->fd = fd;
+        t_children = &children;
+        struct statx st {};
+        while (const dirent *entry = TreeWalk::nextEntry(dir))
+            if (TreeWalk::readEntry(fd, entry, d->dev, options, st))
+                visitor.entry(*owner, *d, entry->d_name, st);
+        t_children = nullptr;
+        closedir(dir);
+        if (children.empty()) {
+            ::close(fd);
+            d->fd = -1;
+        } else {
+            d->unopened.store(int(children.size()));
+            d->remaining.fetch_add(int(children.size()));
+        }
+        push(children);
+        finish(d);
+    }
+
+    void finish(Dir *d)
+    {
+        while (d && d->remaining.fetch_sub(1) == 1) {
+            visitor.finished(*d);
+            Dir *parent = d->parent;
+            delete d;
+            d = parent;
+        }
+    }
+
+    void work()
+    {
+        std::vector<Dir *> children;
+        for (;;) {
+            Dir *d = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return !stack.empty() || outstanding == 0; });
+                if (stack.empty())
+                    return;
+                d = stack.back();
+                stack.pop_back();
+            }
+            process(d, children);
+            std::lock_guard lock(mutex);
+            if (--outstanding == 0)
+                wake.notify_all();
+        }
+    }
+};
+
+ParallelWalk::ParallelWalk(Visitor &visitor, unsigned mask, int threads)
+    : d(new Impl{visitor, TreeWalk::Options{mask, false, true, 0},
+                 threads > 0 ? threads : std::max(1, QThread::idealThreadCount()), this, {}, {}, {}, 0})
+{
+    raiseOpenFileLimit();
+}
+
+ParallelWalk::~ParallelWalk()
+{
+    delete d;
+}
+
+void ParallelWalk::addRoot(const QByteArray &path, void *state, dev_t requiredDev)
+{
+    auto *dir = new Dir;
+    dir->path = path.toStdString();
+    const size_t slash = dir->path.rfind('/');
+    dir->nameOffset = slash == std::string::npos ? 0 : slash + 1;
+    dir->dev = requiredDev;
+    dir->state = state;
+    std::vector<Dir *> one{dir};
+    d->push(one);
+}
+
+void ParallelWalk::descend(Dir &dir, const char *name, void *state)
+{
+    auto *child = new Dir;
+    child->parent = &dir;
+    child->path.reserve(dir.path.size() + 1 + std::strlen(name));
+    child->path = dir.path;
+    if (child->path.empty() || child->path.back() != '/')
+        child->path += '/';
+    child->nameOffset = child->path.size();
+    child->path += name;
+    child->dev = dir.dev;
+    child->depth = dir.depth + 1;
+    child->state = state;
+    t_children->push_back(child);
+}
+
+void ParallelWalk::run()
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < d->threads; ++i)
+        helpers.emplace_back([this] { d->work(); });
+    d->work();
+    for (auto &t : helpers)
+        t.join();
+}

@@ -1,0 +1,220 @@
+#include "TreeWalk.h"
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+bool sameFolder(int fd, dev_t dev, ino_t ino)
+{
+    struct statx st {};
+    return statx(fd, "", AT_EMPTY_PATH, STATX_INO, &st) == 0 && TreeWalk::device(st) == dev && st.stx_ino == ino;
+}
+
+} // namespace
+
+bool TreeWalk::isPseudoFileSystem(int fd)
+{
+    struct statfs s {};
+    if (fstatfs(fd, &s) != 0)
+        return false;
+    switch (static_cast<unsigned long>(s.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC: case BPF_FS_MAGIC: case 0x62656570 /* configfs */: case 0x65735543 /* fusectl */:
+    case 0x19800202 /* mqueue */: case HUGETLBFS_MAGIC: case BINFMTFS_MAGIC: case EFIVARFS_MAGIC:
+    case NSFS_MAGIC: case AUTOFS_SUPER_MAGIC: case SELINUX_MAGIC: case 0x67596969 /* rpc_pipefs */:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TreeWalk::isPseudoFileSystem(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool pseudo = isPseudoFileSystem(fd);
+    ::close(fd);
+    return pseudo;
+}
+
+bool TreeWalk::status(const QByteArray &path, struct statx &st, unsigned mask)
+{
+    return statx(AT_FDCWD, path.constData(), statFlags, mask | STATX_TYPE | STATX_MODE, &st) == 0;
+}
+
+const dirent *TreeWalk::nextEntry(DIR *dir)
+{
+    while (const dirent *entry = readdir(dir)) {
+        const char *n = entry->d_name;
+        if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))))
+            return entry;
+    }
+    return nullptr;
+}
+
+bool TreeWalk::readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options, struct statx &st)
+{
+    // The listing's type spares a status read of links nobody wants.
+    if (entry->d_type == DT_LNK && !options.reportLinks)
+        return false;
+    if (statx(dirFd, entry->d_name, statFlags, options.mask | STATX_TYPE | STATX_MODE | STATX_INO, &st) != 0)
+        return false;
+    if (isLink(st))
+        return options.reportLinks;
+    return !(isDirectory(st) && options.sameDevice && device(st) != folderDev);
+}
+
+QByteArrayList TreeWalk::list(const QByteArray &folder)
+{
+    QByteArrayList names;
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return names;
+    DIR *dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent *entry = nextEntry(dir))
+        names.append(QByteArray(entry->d_name));
+    closedir(dir);
+    return names;
+}
+
+TreeWalk::TreeWalk(Visitor &visitor, Options options) : m_visitor(visitor), m_options(options) {}
+
+TreeWalk::~TreeWalk()
+{
+    closeAll();
+}
+
+bool TreeWalk::run(const QByteArray &root)
+{
+    const int fd = ::open(root.constData(), openFlags);
+    return fd >= 0 && run(fd);
+}
+
+bool TreeWalk::run(int rootFd)
+{
+    closeAll();
+    m_lost = false;
+    struct statx rootSt {};
+    DIR *root = statx(rootFd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &rootSt) == 0 ? fdopendir(rootFd) : nullptr;
+    if (!root) {
+        ::close(rootFd);
+        return false;
+    }
+    m_stack.push_back(Frame{root, 0, device(rootSt), rootSt.stx_ino, 0});
+    m_open = 1;
+    while (!m_stack.empty()) {
+        Frame &top = m_stack.back();
+        const dirent *entry = nextEntry(top.dir);
+        if (!entry) {
+            if (!climb())
+                break;
+            continue;
+        }
+        const int fd = dirfd(top.dir);
+        struct statx st;
+        if (!readEntry(fd, entry, top.dev, m_options, st))
+            continue;
+        const char *name = entry->d_name;
+        if (m_visitor.visit(Entry{fd, name, st, int(m_stack.size()) - 1}) && isDirectory(st))
+            enter(fd, name, st);
+    }
+    closeAll();
+    return !m_lost;
+}
+
+void TreeWalk::enter(int parentFd, const char *name, const struct statx &st)
+{
+    const int fd = openat(parentFd, name, openFlags);
+    // The entry may have been replaced since its status was read; what is
+    // entered must be the folder the visitor agreed to.
+    // A kernel view mounted inside is never listed, even when crossing file
+    // systems is allowed.
+    const bool crossing = device(st) != m_stack.back().dev;
+    DIR *dir = fd >= 0 && sameFolder(fd, device(st), st.stx_ino) && !(crossing && isPseudoFileSystem(fd))
+        ? fdopendir(fd)
+        : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        m_visitor.leave(parentFd, name, false);
+        return;
+    }
+    if (m_open >= std::max<size_t>(2, m_options.openBudget))
+        parkLowest();
+    const size_t offset = m_names.size();
+    m_names.append(name);
+    m_names.push_back('\0');
+    m_stack.push_back(Frame{dir, 0, device(st), st.stx_ino, offset});
+    ++m_open;
+}
+
+// Leaves the finished top folder for its parent, reopening a parked parent
+// through ".." of the child (checked to be the same folder) at the position
+// its reading stopped.
+bool TreeWalk::climb()
+{
+    const Frame child = m_stack.back();
+    m_stack.pop_back();
+    if (m_stack.empty()) {
+        closedir(child.dir);
+        --m_open;
+        return false;
+    }
+    Frame &parent = m_stack.back();
+    if (!parent.dir) {
+        const int fd = openat(dirfd(child.dir), "..", openFlags);
+        DIR *dir = fd >= 0 && sameFolder(fd, parent.dev, parent.ino) ? fdopendir(fd) : nullptr;
+        if (!dir) {
+            // The tree moved under the walk: stop rather than go on elsewhere.
+            if (fd >= 0)
+                ::close(fd);
+            closedir(child.dir);
+            --m_open;
+            m_lost = true;
+            return false;
+        }
+        seekdir(dir, parent.position);
+        parent.dir = dir;
+        ++m_open;
+    }
+    closedir(child.dir);
+    --m_open;
+    m_visitor.leave(dirfd(parent.dir), m_names.data() + child.nameOffset, true);
+    m_names.resize(child.nameOffset);
+    return true;
+}
+
+// Open folders always form the top of the stack; the lowest of them is
+// closed with its reading position kept.
+void TreeWalk::parkLowest()
+{
+    for (Frame &f : m_stack) {
+        if (f.dir) {
+            f.position = telldir(f.dir);
+            closedir(f.dir);
+            f.dir = nullptr;
+            --m_open;
+            return;
+        }
+    }
+}
+
+void TreeWalk::closeAll()
+{
+    for (Frame &f : m_stack)
+        if (f.dir)
+            closedir(f.dir);
+    m_stack.clear();
+    m_names.clear();
+    m_open = 0;
+}

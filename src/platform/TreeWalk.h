@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QtGlobal>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <vector>
+
+// The one way the application walks a folder tree: folder descriptors,
+// `openat` from the parent, status read with `statx` relative to the parent
+// without following a link or triggering an automount, no recursion and no
+// path rebuilding. Paths and names are the file system's bytes. Everything
+// here is synchronous and may run on any thread; a walk object is used by one
+// thread at a time.
+class TreeWalk
+{
+public:
+    // How a folder is opened: never through a link, never as a terminal.
+    static constexpr int openFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    // How an entry's status is read.
+    static constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+
+    static qint64 allocated(const struct statx &st) { return qint64(st.stx_blocks) * 512; }
+    static dev_t device(const struct statx &st) { return makedev(st.stx_dev_major, st.stx_dev_minor); }
+    static bool isDirectory(const struct statx &st) { return S_ISDIR(st.stx_mode); }
+    static bool isRegular(const struct statx &st) { return S_ISREG(st.stx_mode); }
+    static bool isLink(const struct statx &st) { return S_ISLNK(st.stx_mode); }
+
+    // True for kernel views such as /proc or /sys, which hold no disk space.
+    static bool isPseudoFileSystem(int fd);
+    static bool isPseudoFileSystem(const QByteArray &path);
+
+    // Status of one path without following a final link; false when it
+    // cannot be read. `mask` is the statx fields wanted beyond type and mode.
+    static bool status(const QByteArray &path, struct statx &st, unsigned mask);
+
+    // The next entry of a folder being read, "." and ".." passed over; null
+    // at the end or on an error.
+    static const dirent *nextEntry(DIR *dir);
+
+    struct Options;
+    // Reads the status of `entry`, listed in the folder `dirFd` of device
+    // `folderDev`; false for an entry a walk with `options` leaves out (a
+    // link unless reported, a folder of another file system with
+    // `sameDevice`) or whose status cannot be read.
+    static bool readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options,
+                          struct statx &st);
+
+    // The names directly inside `folder`, hidden ones included, in the order
+    // the file system lists them; empty when it cannot be listed.
+    static QByteArrayList list(const QByteArray &folder);
+
+    struct Options {
+        unsigned mask = 0;        // statx fields the visitor reads, beyond type and mode
+        bool reportLinks = false; // hand links to the visitor (never entered either way)
+        bool sameDevice = true;   // never enter a folder of another file system (a
+                                  // pseudo file system such as /proc is never listed)
+        size_t openBudget = 64;   // folders of one walk open at once
+    };
+
+    // One entry of a folder being walked. `dirFd` is the folder holding it,
+    // open for the duration of the call; `depth` is 0 for the root's entries.
+    struct Entry {
+        int dirFd;
+        const char *name;
+        const struct statx &st;
+        int depth;
+    };
+
+    class Visitor
+    {
+    public:
+        virtual ~Visitor() = default;
+        // Every entry but the ones the options leave out (links unless
+        // reported, folders of other file systems with `sameDevice`). For a
+        // folder, true enters it.
+        virtual bool visit(const Entry &entry) = 0;
+        // A folder entered by visit() is done: everything inside was visited
+        // and left. `parentFd` is the folder holding it; `opened` is false
+        // when it could not be listed.
+        virtual void leave(int parentFd, const char *name, bool opened)
+        {
+            Q_UNUSED(parentFd);
+            Q_UNUSED(name);
+            Q_UNUSED(opened);
+        }
+    };
+
+    TreeWalk(Visitor &visitor, Options options);
+    ~TreeWalk();
+    TreeWalk(const TreeWalk &) = delete;
+    TreeWalk &operator=(const TreeWalk &) = delete;
+
+    // Walks everything below the folder `root` (a link is not followed; the
+    // root itself is not visited), depth first in listing order. False when
+    // the root cannot be opened, or when the tree moved under the walk so
+    // that a folder could no longer be found again (the walk stops there).
+    bool run(const QByteArray &root);
+    // The same below an open folder; the walk takes the descriptor.
+    bool run(int rootFd);
+
+private:
+    struct Frame {
+        DIR *dir;          // null while parked
+        long position;     // where a parked folder's reading resumes
+        dev_t dev;         // identity, to find a parked folder again
+        ino_t ino;
+        size_t nameOffset; // its name in m_names (unused for the root)
+    };
+
+    void enter(int parentFd, const char *name, const struct statx &st);
+    bool climb();
+    void parkLowest();
+    void closeAll();
+
+    Visitor &m_visitor;
+    const Options m_options;
+    std::vector<Frame> m_stack;
+    std::string m_names; // names of the folders on the stack, each ended by '\0'
+    size_t m_open = 0;
+    bool m_lost = false;
+};

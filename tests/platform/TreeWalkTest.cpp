@@ -1,0 +1,259 @@
+#include "ParallelWalk.h"
+#include "TempHome.h"
+#include "TreeWalk.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Records every visit and leave, as paths relative to the walk's root.
+class Recorder final : public TreeWalk::Visitor
+{
+public:
+    bool visit(const TreeWalk::Entry &e) override
+    {
+        const QByteArray path = prefix() + e.name;
+        events << "visit " + path;
+        if (TreeWalk::isLink(e.st))
+            links << path;
+        if (!TreeWalk::isDirectory(e.st))
+            return false;
+        m_stack.push_back(path);
+        return true;
+    }
+    void leave(int, const char *name, bool opened) override
+    {
+        m_stack.pop_back();
+        if (!opened)
+            unopened << name;
+        events << "leave " + prefix() + name;
+    }
+
+    QByteArrayList events;
+    QByteArrayList links;
+    QByteArrayList unopened;
+
+private:
+    // The folder being listed is the last one entered and not yet left; a
+    // folder that could not be opened is left at once.
+    QByteArray prefix() const { return m_stack.empty() ? QByteArray() : m_stack.back() + '/'; }
+    std::vector<QByteArray> m_stack;
+};
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+} // namespace
+
+// Links are never entered: left out by default, handed over as links when asked.
+TEST(TreeWalk, NeverFollowsLinks)
+{
+    TempHome home;
+    home.write("outside/secret", 100);
+    home.write("root/file", 100);
+    home.mkdir("root/sub");
+    QFile::link(home.path() + "/outside", home.path() + "/root/sub/to-folder");
+    QFile::link(home.path() + "/outside/secret", home.path() + "/root/to-file");
+
+    for (const bool report : {false, true}) {
+        Recorder recorder;
+        TreeWalk::Options options;
+        options.reportLinks = report;
+        ASSERT_TRUE(TreeWalk(recorder, options).run(native(home.path() + "/root")));
+        for (const QByteArray &event : recorder.events)
+            EXPECT_FALSE(event.contains("secret")) << event.constData();
+        EXPECT_EQ(recorder.links.size(), report ? 2 : 0);
+        EXPECT_TRUE(recorder.events.contains("visit file"));
+    }
+    Recorder recorder;
+    EXPECT_FALSE(TreeWalk(recorder, {}).run(native(home.path() + "/root/to-file"))) << "a root link is not followed";
+}
+
+// What deleting needs: every entry of a folder is visited before the folder is
+// left, and a folder is left after its subfolders.
+TEST(TreeWalk, LeavesEachFolderAfterEverythingInIt)
+{
+    TempHome home;
+    home.write("root/a/one", 10);
+    home.write("root/a/b/two", 10);
+    home.write("root/a/b/c/three", 10);
+    home.write("root/four", 10);
+    Recorder recorder;
+    ASSERT_TRUE(TreeWalk(recorder, {}).run(native(home.path() + "/root")));
+    ASSERT_EQ(recorder.events.size(), 7 + 3);
+    for (const QByteArray folder : {"a", "a/b", "a/b/c"}) {
+        const qsizetype left = recorder.events.indexOf("leave " + folder);
+        ASSERT_GE(left, 0) << folder.constData();
+        EXPECT_LT(recorder.events.indexOf("visit " + folder), left);
+        for (qsizetype i = 0; i < recorder.events.size(); ++i) {
+            const QByteArray &e = recorder.events[i];
+            if (e.startsWith("visit " + folder + '/') || e.startsWith("leave " + folder + '/')) {
+                EXPECT_LT(i, left) << e.constData() << " after leaving " << folder.constData();
+            }
+        }
+    }
+}
+
+// A tree far deeper than the open-folder budget: the walk keeps at most the
+// budget open and still resumes each parked folder where it stopped.
+TEST(TreeWalk, DeepTreeStaysWithinTheDescriptorBudget)
+{
+    TempHome home;
+    constexpr int depth = 300;
+    const QString rootPath = home.mkdir("deep");
+    int fd = open(native(rootPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < depth; ++level) {
+        close(openat(fd, "a", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
+        close(openat(fd, "z", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    close(fd);
+
+    class Counter final : public TreeWalk::Visitor
+    {
+    public:
+        bool visit(const TreeWalk::Entry &e) override
+        {
+            ++(TreeWalk::isDirectory(e.st) ? folders : files);
+            maxDepth = std::max(maxDepth, e.depth);
+            mostOpen = std::max(mostOpen, openDescriptors());
+            return true;
+        }
+        void leave(int, const char *, bool) override { ++left; }
+        int files = 0, folders = 0, left = 0, maxDepth = 0, mostOpen = 0;
+    } counter;
+    const int before = openDescriptors();
+    TreeWalk::Options options;
+    options.openBudget = 8;
+    ASSERT_TRUE(TreeWalk(counter, options).run(native(rootPath)));
+    EXPECT_EQ(counter.files, 2 * depth);
+    EXPECT_EQ(counter.folders, depth);
+    EXPECT_EQ(counter.left, depth);
+    EXPECT_EQ(counter.maxDepth, depth - 1);
+    // The budget, one folder reopened while climbing, and the listing of /proc/self/fd.
+    EXPECT_LE(counter.mostOpen - before, 8 + 2);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// Another file system mounted inside is not entered with sameDevice; kernel
+// views are recognised as such.
+TEST(TreeWalk, MountBoundariesAndPseudoFileSystems)
+{
+    EXPECT_TRUE(TreeWalk::isPseudoFileSystem(QByteArray("/proc")));
+    TempHome home;
+    EXPECT_FALSE(TreeWalk::isPseudoFileSystem(native(home.path())));
+
+    struct statx dev {}, pts {};
+    if (!TreeWalk::status("/dev", dev, 0) || !TreeWalk::status("/dev/pts", pts, 0)
+        || TreeWalk::device(dev) == TreeWalk::device(pts))
+        GTEST_SKIP() << "no file system mounted at /dev/pts";
+    for (const bool same : {true, false}) {
+        class Finder final : public TreeWalk::Visitor
+        {
+        public:
+            bool visit(const TreeWalk::Entry &e) override
+            {
+                if (e.depth == 0 && std::strcmp(e.name, "pts") == 0) {
+                    found = true;
+                    return true;
+                }
+                return false;
+            }
+            void leave(int, const char *name, bool opened) override
+            {
+                if (std::strcmp(name, "pts") == 0)
+                    listed = opened;
+            }
+            bool found = false;
+            bool listed = false;
+        } finder;
+        TreeWalk::Options options;
+        options.sameDevice = same;
+        ASSERT_TRUE(TreeWalk(finder, options).run(QByteArray("/dev")));
+        EXPECT_EQ(finder.found, !same);
+        EXPECT_FALSE(finder.listed) << "a kernel view is never listed";
+    }
+
+    // The parallel walk lists no root on a kernel view.
+    class Rooted final : public ParallelWalk::Visitor
+    {
+    public:
+        void entry(ParallelWalk &, ParallelWalk::Dir &, const char *, const struct statx &) override { ++entries; }
+        void finished(ParallelWalk::Dir &dir) override { readable = dir.readable; }
+        std::atomic<int> entries{0};
+        bool readable = true;
+    } rooted;
+    ParallelWalk walk(rooted, 0, 2);
+    walk.addRoot("/proc", nullptr);
+    walk.run();
+    EXPECT_FALSE(rooted.readable);
+    EXPECT_EQ(rooted.entries, 0);
+}
+
+// Names are the file system's bytes: one that is not valid UTF-8 is listed,
+// walked and handed over unchanged.
+TEST(TreeWalk, NamesThatAreNotUtf8)
+{
+    TempHome home;
+    const QByteArray folder = native(home.mkdir("nomes"));
+    const QByteArray latin1("caf\xe9");
+    const int fd = open((folder + '/' + latin1).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "x", 1), 1);
+    close(fd);
+    ASSERT_EQ(mkdir((folder + "/pasta-" + latin1).constData(), 0755), 0);
+
+    QByteArrayList listed = TreeWalk::list(folder);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, QByteArrayList({latin1, "pasta-" + latin1}));
+
+    Recorder recorder;
+    ASSERT_TRUE(TreeWalk(recorder, {}).run(folder));
+    EXPECT_TRUE(recorder.events.contains("visit " + latin1));
+    EXPECT_TRUE(recorder.events.contains("leave pasta-" + latin1));
+
+    class Names final : public ParallelWalk::Visitor
+    {
+    public:
+        void entry(ParallelWalk &walk, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
+        {
+            std::lock_guard lock(mutex);
+            paths << QByteArray::fromStdString(dir.path) + '/' + name;
+            if (TreeWalk::isDirectory(st))
+                walk.descend(dir, name, nullptr);
+        }
+        void finished(ParallelWalk::Dir &) override {}
+        std::mutex mutex;
+        QByteArrayList paths;
+    } names;
+    ParallelWalk walk(names, 0, 2);
+    walk.addRoot(folder, nullptr);
+    walk.run();
+    std::sort(names.paths.begin(), names.paths.end());
+    EXPECT_EQ(names.paths, QByteArrayList({folder + '/' + latin1, folder + "/pasta-" + latin1}));
+
+    // The temporary folder's own clean-up goes through text and cannot.
+    unlink((folder + '/' + latin1).constData());
+    rmdir((folder + "/pasta-" + latin1).constData());
+}
