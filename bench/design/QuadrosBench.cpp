@@ -3,7 +3,7 @@
 //
 //   quadros_bench
 #include "Fonts.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "VarreloPlugins.h"
 #include "Locations.h"
 #include "Settings.h"
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     engine.loadData(kQml);
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -12,7 +12,7 @@
 #include "MonitorModel.h"
 #include "RastrosModel.h"
 #include "RootController.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "StorageModel.h"
 #include "Trash.h"
 #include "TrashBinModel.h"
@@ -81,7 +81,7 @@ bool EsfreloApp::abrirJanela()
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->setInitialProperties({
         {QStringLiteral("raiz"), QVariant::fromValue(m_root.get())},
         {QStringLiteral("cleanup"), QVariant::fromValue(m_cleanup.get())},

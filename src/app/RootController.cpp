@@ -69,8 +69,9 @@ void RootController::irParaPosicao(int n)
     setSelection(Modules::order[std::size_t(n - 1)], false);
 }
 
-RootController::Humor RootController::humorMascote() const
+Mascot::Humor RootController::humorMascote() const
 {
+    using Mascot::Humor;
     if (!m_atividade)
         return Humor::Normal;
     return m_atividade->tipo == Atividade::Tipo::procura ? Humor::Trabalhando : Humor::Comendo;

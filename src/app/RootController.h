@@ -2,6 +2,7 @@
 
 #include "Atividade.h"
 #include "Clock.h"
+#include "Humor.h"
 #include "Module.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ class RootController : public QObject
     Q_PROPERTY(bool mostraPrimeiroUso READ mostraPrimeiroUso NOTIFY primeiroUsoChanged)
     // The side panel's busy flag and its mascot's mood, from the current activity.
     Q_PROPERTY(bool trabalhando READ trabalhando NOTIFY atividadeChanged)
-    Q_PROPERTY(Humor humorMascote READ humorMascote NOTIFY atividadeChanged)
+    Q_PROPERTY(Mascot::Humor humorMascote READ humorMascote NOTIFY atividadeChanged)
     // The kind of the current activity (Atividade::Tipo), -1 without one.
     Q_PROPERTY(int tipoAtividade READ tipoAtividade NOTIFY atividadeChanged)
     // True from a change of that kind until the event loop comes back: the
@@ -38,10 +39,6 @@ class RootController : public QObject
     Q_PROPERTY(bool paginaAnimada READ paginaAnimada NOTIFY paginaAnimadaChanged)
 
 public:
-    // The mascot's moods, in the mascot's own order.
-    enum class Humor { Normal, Trabalhando, Comendo };
-    Q_ENUM(Humor)
-
     // `temAcessoTotal` is the Full Disk Access probe, taken once by the caller.
     RootController(const QStringList &arguments, bool temAcessoTotal, QObject *parent = nullptr);
 
@@ -80,7 +77,7 @@ public:
     const std::optional<Atividade> &atividade() const { return m_atividade; }
     void setAtividade(const std::optional<Atividade> &atividade);
     bool trabalhando() const { return m_atividade.has_value(); }
-    Humor humorMascote() const;
+    Mascot::Humor humorMascote() const;
     int tipoAtividade() const { return m_atividade ? int(m_atividade->tipo) : -1; }
     bool paginaAnimada() const { return m_paginaAnimada; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Humor.h"
 #include "Mola.h"
 
 #include <QPointF>
@@ -20,7 +21,7 @@
 class MascotBrain
 {
 public:
-    enum class Humor { Normal, Trabalhando, Comendo, Feliz };
+    using Humor = Mascot::Humor;
     enum class Lixo { Papel, Latinha, Saco };
 
     // Where the trash can rests in the scene, left of the character.

@@ -20,15 +20,15 @@ TEST(RootAtividade, BusyFlagAndMascotMoodFollowTheKind)
     TempHome home;
     RootController root({"varrelo"}, true);
     EXPECT_FALSE(root.trabalhando());
-    EXPECT_EQ(root.humorMascote(), RootController::Humor::Normal);
+    EXPECT_EQ(root.humorMascote(), Mascot::Humor::Normal);
 
     struct Case {
         Atividade::Tipo tipo;
-        RootController::Humor humor;
+        Mascot::Humor humor;
     };
-    const Case cases[] = {{Atividade::Tipo::procura, RootController::Humor::Trabalhando},
-                          {Atividade::Tipo::limpeza, RootController::Humor::Comendo},
-                          {Atividade::Tipo::lixeira, RootController::Humor::Comendo}};
+    const Case cases[] = {{Atividade::Tipo::procura, Mascot::Humor::Trabalhando},
+                          {Atividade::Tipo::limpeza, Mascot::Humor::Comendo},
+                          {Atividade::Tipo::lixeira, Mascot::Humor::Comendo}};
     for (const Case &c : cases) {
         root.setAtividade(de(c.tipo));
         EXPECT_TRUE(root.trabalhando());
@@ -37,7 +37,7 @@ TEST(RootAtividade, BusyFlagAndMascotMoodFollowTheKind)
     }
     root.setAtividade(std::nullopt);
     EXPECT_FALSE(root.trabalhando());
-    EXPECT_EQ(root.humorMascote(), RootController::Humor::Normal);
+    EXPECT_EQ(root.humorMascote(), Mascot::Humor::Normal);
     EXPECT_EQ(root.tipoAtividade(), -1);
 }
 

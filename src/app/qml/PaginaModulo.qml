@@ -10,7 +10,7 @@ Item {
         x: 40
         y: 8
         text: Modulos.titulo(parent.modulo)
-        font: Fonte.titulo(30, Font.Bold)
+        font: Fonts.titulo(30, Font.Bold)
         color: Theme.tinta
     }
 }

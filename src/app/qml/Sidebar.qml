@@ -1,6 +1,7 @@
 import QtQuick
 import Varrelo.Design
 import Varrelo.App
+import Varrelo.Mascot
 
 // The column the user moves between pages from: brand, search, the module
 // rows in their groups, and the disk gauge at the foot.
@@ -8,8 +9,8 @@ Item {
     id: lateral
     required property RootController raiz
     property bool trabalhando: false
-    // The brand mascot's mood (RootController.Humor, the mascot's own order).
-    property int humorMascote: RootController.Normal
+    // The brand mascot's mood.
+    property int humorMascote: Mascote3D.Normal
 
     Forma {
         anchors.fill: parent

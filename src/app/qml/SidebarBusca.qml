@@ -21,16 +21,16 @@ T.AbstractButton {
             x: 12
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
-            Simbolo {
-                nome: "magnifyingglass"
+            Symbol {
+                name: "magnifyingglass"
                 tamanho: 12
-                peso: Font.DemiBold
+                weight: Font.DemiBold
                 cor: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: "Buscar ou fazer…"
-                font: Fonte.corpo(13)
+                font: Fonts.corpo(13)
                 color: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }

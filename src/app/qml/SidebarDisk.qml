@@ -63,7 +63,7 @@ Item {
             Text {
                 id: rotulo
                 text: "Disco"
-                font: Fonte.corpo(13, Font.Bold)
+                font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
             TextoRolando {
@@ -71,7 +71,7 @@ Item {
                 anchors.right: parent.right
                 anchors.baseline: rotulo.baseline
                 texto: medidor.texto
-                fonte: Fonte.corpo(11, Font.Medium)
+                fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
             }

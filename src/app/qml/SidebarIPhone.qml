@@ -63,26 +63,26 @@ Item {
             width: parent.width
             height: rotulo.implicitHeight
 
-            Simbolo {
+            Symbol {
                 id: icone
                 anchors.verticalCenter: rotulo.verticalCenter
-                nome: "iphone"
+                name: "iphone"
                 tamanho: 13
-                peso: Font.Bold
+                weight: Font.Bold
                 cor: "white"
             }
             Text {
                 id: rotulo
                 x: icone.width + 6
                 text: "iPhone"
-                font: Fonte.corpo(13, Font.Bold)
+                font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
             TextoRolando {
                 anchors.right: parent.right
                 anchors.baseline: rotulo.baseline
                 texto: cartao.temLeitura ? Formatos.bytes(cartao.livre) + " livres" : "Ler agora"
-                fonte: Fonte.corpo(11, Font.Medium)
+                fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
             }
@@ -98,7 +98,7 @@ Item {
         Text {
             visible: cartao.temLeitura
             text: cartao.situacao
-            font: Fonte.corpo(10, Font.Medium)
+            font: Fonts.corpo(10, Font.Medium)
             color: Qt.rgba(1, 1, 1, 0.72)
         }
     }

@@ -34,18 +34,18 @@ T.AbstractButton {
                 width: 22
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
-                Simbolo {
+                Symbol {
                     id: icone
                     anchors.centerIn: parent
-                    nome: Modulos.simbolo(linha.module)
+                    name: Modulos.simbolo(linha.module)
                     tamanho: 15
-                    peso: Font.Medium
+                    weight: Font.Medium
                     cor: "white"
                 }
             }
             Text {
                 text: Modulos.titulo(linha.module)
-                font: Fonte.corpo(14, Font.DemiBold)
+                font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
                 transform: Translate { x: linha.deslocamento }
@@ -67,7 +67,7 @@ T.AbstractButton {
                     id: textoSelo
                     anchors.centerIn: parent
                     text: linha.selo
-                    font: Fonte.espacada(Fonte.corpo(8, Font.Black), 0.5)
+                    font: Fonts.spaced(Fonts.corpo(8, Font.Black), 0.5)
                     color: Theme.botao
                 }
             }

@@ -25,7 +25,7 @@ Item {
         x: numero.implicitWidth + 8
         anchors.baseline: numero.baseline
         text: resumo.caption
-        font: Fonte.corpo(12)
+        font: Fonts.corpo(12)
         color: Theme.suave
     }
 }

@@ -43,7 +43,7 @@ Item {
             id: frase
             width: parent.width
             text: estado.text
-            font: Fonte.corpo(14)
+            font: Fonts.corpo(14)
             color: Theme.suave
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter

@@ -18,7 +18,7 @@ Item {
 
     function escolher(valor) {
         if (selection !== valor)
-            Haptico.alinhamento()
+            Haptics.alignment()
         selection = valor
         escolhido(valor)
     }
@@ -105,7 +105,7 @@ Item {
                     id: rotulo
                     anchors.centerIn: parent
                     text: pilula.modelData.titulo
-                    font: Fonte.corpo(13, pilula.escolhida ? Font.DemiBold : Font.Medium)
+                    font: Fonts.corpo(13, pilula.escolhida ? Font.DemiBold : Font.Medium)
                     color: pilula.escolhida ? "white" : pilula.sobre ? Theme.tinta : Theme.suave
                 }
                 MouseArea {

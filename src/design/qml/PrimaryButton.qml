@@ -12,7 +12,7 @@ T.Button {
     readonly property bool realce: hovered && enabled
 
     hoverEnabled: true
-    font: Fonte.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
+    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
     leftPadding: pequeno ? 14 : 22
     rightPadding: leftPadding
     implicitHeight: pequeno ? 30 : 42
@@ -25,7 +25,7 @@ T.Button {
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
-    onPressedChanged: if (pressed && enabled) Haptico.alinhamento()
+    onPressedChanged: if (pressed && enabled) Haptics.alignment()
 
     // Saturation 0.6 while disabled.
     layer.enabled: !enabled

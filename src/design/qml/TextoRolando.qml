@@ -9,7 +9,7 @@ import Varrelo.Design
 Item {
     id: raiz
     property string texto
-    property font fonte: Fonte.corpo(13)
+    property font fonte: Fonts.corpo(13)
     property real tracking: 0
     property color cor: Theme.tinta
     property bool reduce: Motion.reduzir

@@ -43,10 +43,10 @@ Item {
             width: 26
             height: 26
             anchors.verticalCenter: parent.verticalCenter
-            Simbolo {
+            Symbol {
                 objectName: "lixeiraIcone"
                 anchors.centerIn: parent
-                nome: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
+                name: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
                 tamanho: 17
                 cor: Theme.suave
             }
@@ -57,14 +57,14 @@ Item {
             spacing: 1
             Text {
                 text: "Lixeira"
-                font: Fonte.corpo(13, Font.DemiBold)
+                font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }
             Text {
                 objectName: "lixeiraStatus"
                 width: parent.width
                 text: barra.status
-                font: Fonte.corpo(12)
+                font: Fonts.corpo(12)
                 color: Theme.suave
                 elide: Text.ElideRight
             }

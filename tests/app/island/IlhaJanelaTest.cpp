@@ -1,5 +1,6 @@
 #include "CleanupModel.h"
 #include "EsfreloApp.h"
+#include "Humor.h"
 #include "IlhaController.h"
 #include "IlhaJanela.h"
 #include "VarreloPlugins.h"
@@ -228,7 +229,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
     EXPECT_TRUE(lateral->property("trabalhando").toBool());
-    EXPECT_EQ(lateral->property("humorMascote").toInt(), int(RootController::Humor::Comendo));
+    EXPECT_EQ(lateral->property("humorMascote").toInt(), int(Mascot::Humor::Comendo));
 }
 
 // Saves the bar, the card and the completion card for looking at.

@@ -112,11 +112,11 @@ Item {
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
-        Simbolo {
+        Symbol {
             anchors.centerIn: parent
-            nome: "checkmark"
+            name: "checkmark"
             tamanho: 14
-            peso: Font.Bold
+            weight: Font.Bold
             cor: vista.laranja
             scale: vista.model.pronto ? 1 : 0.00001
             opacity: vista.model.pronto ? 1 : 0
@@ -189,7 +189,7 @@ Item {
                         width: Math.min(implicitWidth, parent.width)
                         visible: vista.temValor
                         text: vista.temValor ? Formatos.bytes(vista.model.valor) : ""
-                        font: Fonte.titulo(13, Font.Bold)
+                        font: Fonts.titulo(13, Font.Bold)
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
                         fontSizeMode: Text.HorizontalFit
@@ -250,7 +250,7 @@ Item {
                     TextoCruzado {
                         objectName: "tituloCartao"
                         texto: vista.model.titulo
-                        fonte: Fonte.corpo(12, Font.Medium)
+                        fonte: Fonts.corpo(12, Font.Medium)
                         cor: Qt.rgba(1, 1, 1, 0.68)
                     }
                     Text {
@@ -260,8 +260,8 @@ Item {
                         color: "white"
                         text: vista.temValor ? Formatos.bytes(vista.model.valor)
                                              : (vista.model.pronto ? "Tudo certo" : "Só um instante")
-                        font: vista.temValor ? Fonte.espacada(Fonte.titulo(30, Font.Bold), -0.8)
-                                             : Fonte.espacada(Fonte.titulo(22, Font.Bold), -0.5)
+                        font: vista.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
+                                             : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
                     }
                 }
 

@@ -9,7 +9,7 @@ T.Button {
     readonly property bool realce: hovered && enabled
 
     hoverEnabled: true
-    font: Fonte.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
+    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
     leftPadding: pequeno ? 14 : 20
     rightPadding: leftPadding
     implicitHeight: pequeno ? 30 : 42

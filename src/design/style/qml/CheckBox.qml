@@ -8,11 +8,11 @@ T.CheckBox {
     hoverEnabled: true
     spacing: 8
     opacity: enabled ? 1 : 0.45
-    font: Fonte.corpo(13)
+    font: Fonts.corpo(13)
     implicitWidth: text === "" ? indicator.width : contentItem.implicitWidth
     implicitHeight: Math.max(indicator.height, contentItem.implicitHeight)
 
-    onToggled: Haptico.alinhamento()
+    onToggled: Haptics.alignment()
 
     indicator: Item {
         width: 18

@@ -2,11 +2,11 @@
 
 #include <QQuickImageProvider>
 
-// "image://simbolo/<sf name>?cor=<rrggbb>&peso=<font weight>": the icon of a
+// "image://symbol/<sf name>?color=<rrggbb>&weight=<font weight>": the icon of a
 // system symbol name, drawn in one colour at the requested size.
-class SimboloProvider : public QQuickImageProvider
+class SymbolImageProvider : public QQuickImageProvider
 {
 public:
-    SimboloProvider();
+    SymbolImageProvider();
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };

@@ -6,11 +6,11 @@
 
 // The body and title faces by size and weight. Sizes are logical pixels and
 // may be fractional (13.5); they are never scaled by a text-size setting.
-// (Named Fonte because QML already has a Font namespace.)
-class Fonte : public QObject
+// QML reads it as `Fonts` (QML already has a `Font`).
+class FontsBridge : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(Fonts)
     QML_SINGLETON
 
 public:
@@ -25,5 +25,5 @@ public:
     Q_INVOKABLE static QFont corpo(qreal size, int weight = QFont::Normal);
     Q_INVOKABLE static QFont titulo(qreal size, int weight = QFont::DemiBold);
     // `font` with `spacing` logical pixels between letters.
-    Q_INVOKABLE static QFont espacada(QFont font, qreal spacing);
+    Q_INVOKABLE static QFont spaced(QFont font, qreal spacing);
 };

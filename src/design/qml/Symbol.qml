@@ -5,9 +5,9 @@ import Varrelo.Design
 // size the symbol is set at, like a glyph of that font size.
 Image {
     id: raiz
-    property string nome
+    property string name
     property real tamanho: 13
-    property int peso: Font.Normal
+    property int weight: Font.Normal
     property color cor: Theme.tinta
 
     readonly property real lado: Math.round(tamanho * 1.15)
@@ -17,6 +17,6 @@ Image {
     sourceSize: Qt.size(Math.ceil(lado * 2), Math.ceil(lado * 2))
     smooth: true
     fillMode: Image.PreserveAspectFit
-    source: nome === "" ? "" : "image://simbolo/" + nome + "?cor="
-            + Qt.rgba(cor.r, cor.g, cor.b, 1).toString().substring(1) + "&peso=" + peso
+    source: name === "" ? "" : "image://symbol/" + name + "?color="
+            + Qt.rgba(cor.r, cor.g, cor.b, 1).toString().substring(1) + "&weight=" + weight
 }

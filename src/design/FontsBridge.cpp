@@ -1,11 +1,11 @@
-#include "Fonte.h"
+#include "FontsBridge.h"
 
 #include "Fonts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-Fonte::Face Fonte::corpoFace(int weight)
+FontsBridge::Face FontsBridge::corpoFace(int weight)
 {
     if (weight >= QFont::Bold)
         return Face::CorpoBold;
@@ -16,7 +16,7 @@ Fonte::Face Fonte::corpoFace(int weight)
     return Face::CorpoRegular;
 }
 
-Fonte::Face Fonte::tituloFace(int weight)
+FontsBridge::Face FontsBridge::tituloFace(int weight)
 {
     if (weight >= QFont::ExtraBold)
         return Face::TituloExtraBold;
@@ -25,19 +25,19 @@ Fonte::Face Fonte::tituloFace(int weight)
     return Face::TituloSemiBold;
 }
 
-QFont Fonte::font(Face face, qreal size)
+QFont FontsBridge::font(Face face, qreal size)
 {
-    struct Desenho {
+    struct Drawing {
         const char *family;
         QFont::Weight weight;
     };
-    static constexpr Desenho desenhos[] = {
+    static constexpr Drawing drawings[] = {
         {Fonts::corpoFamily, QFont::Normal},    {Fonts::corpoFamily, QFont::Medium},
         {Fonts::corpoFamily, QFont::DemiBold},  {Fonts::corpoFamily, QFont::Bold},
         {Fonts::tituloFamily, QFont::DemiBold}, {Fonts::tituloFamily, QFont::Bold},
         {Fonts::tituloFamily, QFont::ExtraBold},
     };
-    const Desenho &s = desenhos[int(face)];
+    const Drawing &s = drawings[int(face)];
     QFont f(QString::fromLatin1(s.family));
     f.setWeight(s.weight);
     // Point sizes are the only fractional size QFont has; convert from
@@ -49,10 +49,10 @@ QFont Fonte::font(Face face, qreal size)
     return f;
 }
 
-QFont Fonte::corpo(qreal size, int weight) { return font(corpoFace(weight), size); }
-QFont Fonte::titulo(qreal size, int weight) { return font(tituloFace(weight), size); }
+QFont FontsBridge::corpo(qreal size, int weight) { return font(corpoFace(weight), size); }
+QFont FontsBridge::titulo(qreal size, int weight) { return font(tituloFace(weight), size); }
 
-QFont Fonte::espacada(QFont font, qreal spacing)
+QFont FontsBridge::spaced(QFont font, qreal spacing)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;

@@ -1,4 +1,4 @@
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 
 #include "Symbols.h"
 
@@ -7,15 +7,15 @@
 #include <QSvgRenderer>
 #include <QUrlQuery>
 
-SimboloProvider::SimboloProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+SymbolImageProvider::SymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-QImage SimboloProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const int q = id.indexOf(QLatin1Char('?'));
     const QString name = q < 0 ? id : id.left(q);
     const QUrlQuery query(q < 0 ? QString() : id.mid(q + 1));
-    const QString color = query.queryItemValue(QStringLiteral("cor"));
-    const int weight = query.queryItemValue(QStringLiteral("peso")).toInt();
+    const QString color = query.queryItemValue(QStringLiteral("color"));
+    const int weight = query.queryItemValue(QStringLiteral("weight")).toInt();
 
     const QSize out = requestedSize.isValid() ? requestedSize : QSize(32, 32);
     if (size)
