@@ -56,7 +56,7 @@ Window {
         }
         Row {
             spacing: 18
-            TrocaDeEstado {
+            EstadoTransition {
                 id: troca
                 objectName: "troca"
                 width: 120; height: 40

@@ -73,7 +73,7 @@ Window {
                                     height: 28
                                     IconTile { id: tile; symbol: modelData[0]; anchors.verticalCenter: parent.verticalCenter; color: index === 2 ? Theme.danger : undefined }
                                     Text { x: 38; anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font: Fonts.corpo(13.5, Font.Medium); color: Theme.tinta }
-                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formatos.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
+                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
                                     RevealButton { id: revelar; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
                                 }
                             }
@@ -188,14 +188,14 @@ Window {
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
                     }
                     Text { text: "Entrada completa"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Halftone { anchors.fill: parent }
                     }
                 }
@@ -213,19 +213,19 @@ Window {
                 Item {
                     width: 250
                     height: 860
-                    Forma {
+                    GradientShape {
                         anchors.fill: parent
                         raio: 28
                         paradas: Theme.lateral
-                        de: Theme.lateralDe
-                        ate: Theme.lateralAte
+                        de: Theme.lateralFrom
+                        ate: Theme.lateralTo
                     }
                     Item {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 330
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         SidebarTexture {
                             objectName: "textura"
                             anchors.fill: parent
@@ -302,7 +302,7 @@ Window {
                         width: 930
                         height: 420
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Rectangle { anchors.fill: parent; color: Theme.alfa(Theme.painel, 0.78) }
                         PinturaDeFundo {
                             anchors.bottom: parent.bottom

@@ -343,11 +343,11 @@ TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
     )"));
     QQuickItem *estouro = item("estouro");
     ASSERT_TRUE(estouro);
-    EXPECT_TRUE(estouro->property("estourando").toBool());
+    EXPECT_TRUE(estouro->property("bursting").toBool());
     EXPECT_EQ(estouro->width(), 220);
     EXPECT_EQ(estouro->height(), 160);
     EXPECT_EQ(ler("numero", "value").toString(), "0");
-    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("estourando").toBool(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("bursting").toBool(), 3000);
 }
 
 TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)

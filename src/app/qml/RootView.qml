@@ -39,7 +39,7 @@ Item {
         width: vista.width - x - 10
         height: vista.height - 34 - 10
         layer.enabled: true
-        layer.effect: RecorteArredondado { raio: 28 }
+        layer.effect: RoundedClip { raio: 28 }
 
         Rectangle {
             anchors.fill: parent

@@ -12,12 +12,12 @@ Item {
     // The brand mascot's mood.
     property int humorMascote: Mascote3D.Normal
 
-    Forma {
+    GradientShape {
         anchors.fill: parent
         raio: 28
         paradas: Theme.lateral
-        de: Theme.lateralDe
-        ate: Theme.lateralAte
+        de: Theme.lateralFrom
+        ate: Theme.lateralTo
     }
 
     Rectangle {
@@ -34,7 +34,7 @@ Item {
         width: parent.width
         height: 330
         layer.enabled: true
-        layer.effect: RecorteArredondado { raio: 28 }
+        layer.effect: RoundedClip { raio: 28 }
 
         SidebarTexture {
             objectName: "texturaLateral"

@@ -25,7 +25,7 @@ Item {
         }
     }
 
-    Sombra {
+    Shadow {
         alvo: cartao
         cantos: 16
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
@@ -33,13 +33,13 @@ Item {
         raio: 8
         dy: 4
     }
-    Forma {
+    GradientShape {
         id: cartao
         anchors.fill: parent
         raio: 16
         paradas: Theme.lateralChip
-        de: Theme.lateralChipDe
-        ate: Theme.lateralChipAte
+        de: Theme.lateralChipFrom
+        ate: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent

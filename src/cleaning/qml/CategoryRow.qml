@@ -90,11 +90,11 @@ Column {
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
-                    text: Formatos.bytes(Math.round(mostrado))
+                    text: Formats.bytes(Math.round(mostrado))
                     font: Fonts.titulo(15, Font.DemiBold)
                     color: linha.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
                 }
-                Indicador {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !linha.scanned
                     scale: 0.6
@@ -169,7 +169,7 @@ Column {
                     Text {
                         id: tamanhoEntrada
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Formatos.bytes(entrada.size)
+                        text: Formats.bytes(entrada.size)
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }

@@ -13,7 +13,7 @@ Item {
     property var detalhe: undefined
     property real mostrado: 0
     property bool estouro: false
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
 
     implicitWidth: pilha.implicitWidth
     implicitHeight: pilha.implicitHeight
@@ -47,7 +47,7 @@ Item {
                 anchors.centerIn: parent
                 scale: escala.value
 
-                Sombra {
+                Shadow {
                     alvo: circulo
                     cantos: 26
                     cor: Theme.botao

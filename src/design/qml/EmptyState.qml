@@ -4,7 +4,7 @@ import Varrelo.Design
 // What a page shows when there is nothing to show yet, or nothing was
 // found: a bouncing symbol, an optional title, a sentence and an optional
 // action, over the dotted hills when `morros` is on. Enters with the first
-// staggered slot; swap it with TrocaDeEstado for the state transition.
+// staggered slot; swap it with EstadoTransition for the state transition.
 Item {
     id: estado
     property string symbol
@@ -24,7 +24,7 @@ Item {
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RecorteArredondado { raio: 28 }
+            layer.effect: RoundedClip { raio: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6

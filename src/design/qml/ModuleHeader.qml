@@ -21,7 +21,7 @@ Item {
     readonly property real entrada: mola.value
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
+        curve: Motion.Spring
         target: cabecalho.shown ? 1 : 0
     }
 

@@ -42,7 +42,7 @@ Item {
         return null
     }
 
-    Sombra {
+    Shadow {
         alvo: chip
         cor: "black"
         forca: chip.visible ? 0.15 : 0
@@ -63,14 +63,14 @@ Item {
     property bool ancorado: false
     SpringFollower {
         id: chipX
-        perfil: Motion.Spring
-        animado: abas.ancorado
+        curve: Motion.Spring
+        animated: abas.ancorado
         target: abas.pilulaEscolhida ? abas.pilulaEscolhida.x : 0
     }
     SpringFollower {
         id: chipLargura
-        perfil: Motion.Spring
-        animado: abas.ancorado
+        curve: Motion.Spring
+        animated: abas.ancorado
         target: abas.pilulaEscolhida ? abas.pilulaEscolhida.width : 0
         onTargetChanged: if (target > 0 && !abas.ancorado) Qt.callLater(() => abas.ancorado = true)
     }

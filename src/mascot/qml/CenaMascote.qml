@@ -34,8 +34,8 @@ View3D {
         property real alfa: 1
         property real potencia: 1
         shadingMode: CustomMaterial.Unshaded
-        vertexShader: "shaders/mancha.vert"
-        fragmentShader: "shaders/mancha.frag"
+        vertexShader: "shaders/blob.vert"
+        fragmentShader: "shaders/blob.frag"
         sourceBlend: CustomMaterial.One
         destinationBlend: CustomMaterial.OneMinusSrcAlpha
         cullMode: Material.NoCulling

@@ -18,12 +18,12 @@ Item {
             return "Esvaziando…"
         const liberado = model.lastFreed
         if (liberado !== undefined && liberado !== null && liberado >= 1 && model.leftBehind === 0)
-            return Formatos.bytes(liberado) + " apagados de vez. Lixeira vazia."
+            return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
         if (tamanho < 1)
             return "Vazia"
-        return Formatos.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
+        return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
 
     implicitWidth: 20 + linha.implicitWidth + 20
@@ -82,7 +82,7 @@ Item {
     Confirmacao {
         objectName: "confirmacaoLixeira"
         visible: barra.confirming
-        titulo: "Apagar " + (barra.medido ? Formatos.bytes(barra.tamanho) : "") + " de vez?"
+        titulo: "Apagar " + (barra.medido ? Formats.bytes(barra.tamanho) : "") + " de vez?"
         mensagem: "Os " + barra.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         acao: "Esvaziar Lixeira"
         onConfirmado: {

@@ -33,7 +33,7 @@ Item {
 
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
+        curve: Motion.Spring
         target: arco.comprimentoDe(anel.progresso)
     }
 

@@ -24,9 +24,9 @@ Item {
     width: 460
     height: 190
 
-    SpringFollower { id: largura; perfil: Motion.Ilha; target: vista.model.tamanho.width }
-    SpringFollower { id: altura; perfil: Motion.Ilha; target: vista.model.tamanho.height }
-    SpringFollower { id: raio; perfil: Motion.Ilha; target: vista.model.expandida ? 26 : 12 }
+    SpringFollower { id: largura; curve: Motion.Ilha; target: vista.model.tamanho.width }
+    SpringFollower { id: altura; curve: Motion.Ilha; target: vista.model.tamanho.height }
+    SpringFollower { id: raio; curve: Motion.Ilha; target: vista.model.expandida ? 26 : 12 }
 
     Item {
         id: ilha
@@ -188,7 +188,7 @@ Item {
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width)
                         visible: vista.temValor
-                        text: vista.temValor ? Formatos.bytes(vista.model.valor) : ""
+                        text: vista.temValor ? Formats.bytes(vista.model.valor) : ""
                         font: Fonts.titulo(13, Font.Bold)
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
@@ -258,7 +258,7 @@ Item {
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
-                        text: vista.temValor ? Formatos.bytes(vista.model.valor)
+                        text: vista.temValor ? Formats.bytes(vista.model.valor)
                                              : (vista.model.pronto ? "Tudo certo" : "Só um instante")
                         font: vista.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
                                              : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)

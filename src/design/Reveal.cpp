@@ -1,4 +1,4 @@
-#include "Revelar.h"
+#include "Reveal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,18 +8,18 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
-QUrl Revelar::pastaDe(const QUrl &url)
+QUrl Reveal::folderOf(const QUrl &url)
 {
     return QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath());
 }
 
-void Revelar::noGerenciador(const QUrl &url)
+void Reveal::inFileManager(const QUrl &url)
 {
     if (!url.isLocalFile())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(pastaDe(url));
+        QDesktopServices::openUrl(folderOf(url));
         return;
     }
     QDBusMessage pedido = QDBusMessage::createMethodCall(
@@ -30,7 +30,7 @@ void Revelar::noGerenciador(const QUrl &url)
     auto *espera = new QDBusPendingCallWatcher(bus.asyncCall(pedido), qApp);
     QObject::connect(espera, &QDBusPendingCallWatcher::finished, espera, [url](QDBusPendingCallWatcher *w) {
         if (w->isError())
-            QDesktopServices::openUrl(pastaDe(url));
+            QDesktopServices::openUrl(folderOf(url));
         w->deleteLater();
     });
 }

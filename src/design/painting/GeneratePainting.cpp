@@ -4,7 +4,7 @@
 // brush strokes. Everything comes from fixed seeds, so every build makes
 // the same picture.
 //
-//   gerar_pintura OUTPUT.jpg
+//   generate_painting OUTPUT.jpg
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
@@ -79,13 +79,13 @@ double suave(double a, double b, double x)
     return t * t * (3 - 2 * t);
 }
 
-struct Perfis {
+struct Profiles {
     std::vector<double> longe, perto, lago;
 };
 
-Perfis perfis()
+Profiles profiles()
 {
-    Perfis p;
+    Profiles p;
     p.longe.resize(W);
     p.perto.resize(W);
     p.lago.resize(W);
@@ -108,12 +108,12 @@ QColor ceu(int x, int y)
     return misturar(c, QColor(0xFC, 0xF8, 0xF2), nuvem * 0.85);
 }
 
-double cristaEm(const Perfis &p, double x)
+double cristaEm(const Profiles &p, double x)
 {
     return p.longe[size_t(std::clamp(int(x), 0, W - 1))];
 }
 
-QColor rocha(int x, int y, const Perfis &p)
+QColor rocha(int x, int y, const Profiles &p)
 {
     const double fundo = y - cristaEm(p, x);
     // The face's slope averaged over a window that widens with depth: near
@@ -133,7 +133,7 @@ QColor rocha(int x, int y, const Perfis &p)
     return misturar(c, QColor(0xCF, 0xD5, 0xDE), suave(60, 240, fundo) * 0.5);
 }
 
-QColor colina(int x, int y, const Perfis &p)
+QColor colina(int x, int y, const Profiles &p)
 {
     const double fundo = y - p.perto[size_t(x)];
     const double textura = fbm(x * 0.06, y * 0.09, 71, 4);
@@ -180,10 +180,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gerar_pintura OUTPUT.jpg\n");
+        std::fprintf(stderr, "usage: generate_painting OUTPUT.jpg\n");
         return 2;
     }
-    const Perfis p = perfis();
+    const Profiles p = profiles();
     QImage img(W, H, QImage::Format_RGB32);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
@@ -268,7 +268,7 @@ int main(int argc, char **argv)
     pintor.end();
 
     if (!img.save(QString::fromLocal8Bit(argv[1]), nullptr, 90)) {
-        std::fprintf(stderr, "gerar_pintura: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "generate_painting: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;

@@ -11,8 +11,8 @@ import Qt5Compat.GraphicalEffects
 // `componente` is the view for the current key.
 Item {
     id: troca
-    enum Tipo { Estado, Desfoque }
-    property int tipo: TrocaDeEstado.Estado
+    enum Kind { Estado, Desfoque }
+    property int tipo: EstadoTransition.Estado
     property var chave
     property Component componente
     readonly property Item atual: _atual
@@ -21,13 +21,13 @@ Item {
     function _trocar() {
         const antigo = _atual
         if (antigo) {
-            const saida = tipo === TrocaDeEstado.Estado ? saidaEstado.createObject(troca, { alvo: antigo })
+            const saida = tipo === EstadoTransition.Estado ? saidaEstado.createObject(troca, { alvo: antigo })
                                                          : saidaDesfoque.createObject(troca, { alvo: antigo })
             saida.start()
         }
         _atual = componente ? componente.createObject(troca, { width: Qt.binding(() => troca.width), height: Qt.binding(() => troca.height) }) : null
         if (_atual && antigo) {
-            const e = entradaDesfocada.createObject(troca, { alvo: _atual, atraso: tipo === TrocaDeEstado.Estado ? 300 : 160 })
+            const e = entradaDesfocada.createObject(troca, { alvo: _atual, atraso: tipo === EstadoTransition.Estado ? 300 : 160 })
             e.start()
         }
     }
@@ -82,7 +82,7 @@ Item {
                     if (!anim.alvo)
                         return
                     anim.alvo.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
-                    anim.alvo.opacity = Qt.binding(() => Motion.saidaOpacidade(anim.p))
+                    anim.alvo.opacity = Qt.binding(() => Motion.exitOpacity(anim.p))
                 }
             }
             NumberAnimation {

@@ -6,13 +6,13 @@
 // The clock of the dotted backdrops: seconds since 1 January 2001, 00:00
 // UTC, modulo one hour, so the shaders get a small float that wraps once an
 // hour instead of losing precision.
-class Fundos : public QObject
+class BackdropClock : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE static double tempo();
-    [[nodiscard]] static double tempoEm(qint64 msDesdeEpoch);
+    Q_INVOKABLE static double time();
+    [[nodiscard]] static double timeAt(qint64 msSinceEpoch);
 };

@@ -1,8 +1,8 @@
-#include "CelulasRolantes.h"
+#include "BackdropClock.h"
 #include "Clock.h"
 #include "Estouro.h"
-#include "Fundos.h"
 #include "IconeCache.h"
+#include "RollingCells.h"
 #include "Sparkline.h"
 
 #include <QAbstractItemModelTester>
@@ -15,17 +15,17 @@
 
 namespace {
 
-struct Relogio {
-    Relogio() { Clock::install(&clock); }
-    ~Relogio() { Clock::install(nullptr); }
+struct TestClock {
+    TestClock() { Clock::install(&clock); }
+    ~TestClock() { Clock::install(nullptr); }
     ManualClock clock;
 };
 
-QStringList caracteres(const CelulasRolantes &m)
+QStringList characters(const RollingCells &m)
 {
     QStringList out;
-    for (const CelulasRolantes::Celula &c : m.celulas())
-        out.append(c.saindo ? QStringLiteral("~") + c.anterior : c.caractere);
+    for (const RollingCells::Cell &c : m.cells())
+        out.append(c.leaving ? QStringLiteral("~") + c.previous : c.character);
     return out;
 }
 
@@ -33,61 +33,61 @@ QStringList caracteres(const CelulasRolantes &m)
 
 TEST(TextoRolando, KeysCountFromTheEnd)
 {
-    EXPECT_EQ(CelulasRolantes::chaves(QStringLiteral("12,5")), (QStringList{"41", "32", "2,", "15"}));
+    EXPECT_EQ(RollingCells::keys(QStringLiteral("12,5")), (QStringList{"41", "32", "2,", "15"}));
     // A flag is one character, not two code points.
-    EXPECT_EQ(CelulasRolantes::chaves(QStringLiteral("7\U0001F1E7\U0001F1F7")).size(), 2);
-    EXPECT_TRUE(CelulasRolantes::rola(QStringLiteral("7")));
-    EXPECT_FALSE(CelulasRolantes::rola(QStringLiteral(",")));
-    EXPECT_FALSE(CelulasRolantes::rola(QStringLiteral("G")));
+    EXPECT_EQ(RollingCells::keys(QStringLiteral("7\U0001F1E7\U0001F1F7")).size(), 2);
+    EXPECT_TRUE(RollingCells::rolls(QStringLiteral("7")));
+    EXPECT_FALSE(RollingCells::rolls(QStringLiteral(",")));
+    EXPECT_FALSE(RollingCells::rolls(QStringLiteral("G")));
 }
 
 TEST(TextoRolando, OnlyChangedCharactersRoll)
 {
-    CelulasRolantes m;
+    RollingCells m;
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inseridas(&m, &QAbstractItemModel::rowsInserted);
     QSignalSpy mudadas(&m, &QAbstractItemModel::dataChanged);
 
-    m.setTexto(QStringLiteral("9"));
+    m.setText(QStringLiteral("9"));
     ASSERT_EQ(inseridas.size(), 1);
     inseridas.clear();
 
     // 9 -> 10: the units cell changes in place and one cell comes in front.
-    m.setTexto(QStringLiteral("10"));
-    EXPECT_EQ(caracteres(m), (QStringList{"1", "0"}));
+    m.setText(QStringLiteral("10"));
+    EXPECT_EQ(characters(m), (QStringList{"1", "0"}));
     ASSERT_EQ(inseridas.size(), 1);
     EXPECT_EQ(inseridas[0][1].toInt(), 0);
     EXPECT_EQ(inseridas[0][2].toInt(), 0);
     ASSERT_EQ(mudadas.size(), 1);
     EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 1);
-    EXPECT_EQ(m.celulas()[1].anterior, "9");
-    EXPECT_EQ(m.celulas()[1].versao, 1);
-    EXPECT_EQ(m.celulas()[0].anterior, "");
+    EXPECT_EQ(m.cells()[1].previous, "9");
+    EXPECT_EQ(m.cells()[1].version, 1);
+    EXPECT_EQ(m.cells()[0].previous, "");
 
     // 2,1 -> 2,4: one cell, the whole text never re-rolls.
-    m.setTexto(QStringLiteral("2,1"));
+    m.setText(QStringLiteral("2,1"));
     mudadas.clear();
     inseridas.clear();
-    m.setTexto(QStringLiteral("2,4"));
+    m.setText(QStringLiteral("2,4"));
     ASSERT_EQ(mudadas.size(), 1);
     EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 2);
     EXPECT_TRUE(inseridas.isEmpty());
 
     // 100 -> 99: the front cell leaves (kept until its exit is over), the
     // other two change.
-    m.setTexto(QStringLiteral("100"));
-    m.setTexto(QStringLiteral("99"));
-    EXPECT_EQ(caracteres(m), (QStringList{"~1", "9", "9"}));
-    const int saindo = m.celulas()[0].ident;
-    m.descartar(m.celulas()[1].ident);
+    m.setText(QStringLiteral("100"));
+    m.setText(QStringLiteral("99"));
+    EXPECT_EQ(characters(m), (QStringList{"~1", "9", "9"}));
+    const int leaving = m.cells()[0].ident;
+    m.discardLeaving(m.cells()[1].ident);
     EXPECT_EQ(m.rowCount(), 3);
-    m.descartar(saindo);
-    EXPECT_EQ(caracteres(m), (QStringList{"9", "9"}));
+    m.discardLeaving(leaving);
+    EXPECT_EQ(characters(m), (QStringList{"9", "9"}));
 
     // A change while a cell is still leaving drops it first.
-    m.setTexto(QStringLiteral("5"));
-    m.setTexto(QStringLiteral("6"));
-    EXPECT_EQ(caracteres(m), (QStringList{"6"}));
+    m.setText(QStringLiteral("5"));
+    m.setText(QStringLiteral("6"));
+    EXPECT_EQ(characters(m), (QStringList{"6"}));
 }
 
 TEST(Estouro, ParticleTable)
@@ -129,23 +129,23 @@ TEST(Estouro, FramesOfOneBurst)
 
 TEST(Estouro, EveryChangeAfterCreationBurstsForItsFullTime)
 {
-    Relogio r;
+    TestClock r;
     Estouro e;
     QQmlParserStatus &criacao = e;
     criacao.classBegin();
     e.setAtivo(true);
     criacao.componentComplete();
-    EXPECT_FALSE(e.estourando());
+    EXPECT_FALSE(e.bursting());
 
     e.setAtivo(false);
-    EXPECT_TRUE(e.estourando());
+    EXPECT_TRUE(e.bursting());
     r.clock.advance(1000);
     // A second change within the first burst keeps its own 1.2 s.
     e.setAtivo(true);
     r.clock.advance(1000);
-    EXPECT_TRUE(e.estourando());
+    EXPECT_TRUE(e.bursting());
     r.clock.advance(200);
-    EXPECT_FALSE(e.estourando());
+    EXPECT_FALSE(e.bursting());
 }
 
 TEST(LinhaHistorico, Geometry)
@@ -210,12 +210,12 @@ TEST(IconeCache, KeysAndTheLimit)
     EXPECT_EQ(IconeCache::contagem(), 1);
 }
 
-TEST(Fundos, ClockCountsFrom2001AndWrapsEveryHour)
+TEST(BackdropClock, ClockCountsFrom2001AndWrapsEveryHour)
 {
     const qint64 referencia = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia), 0);
-    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 3'599'500), 3599.5);
-    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 3'600'000), 0);
-    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia + 24 * 3'600'000 + 1'250), 1.25);
-    EXPECT_DOUBLE_EQ(Fundos::tempoEm(referencia - 1'000), 3599);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'599'500), 3599.5);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'600'000), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 24 * 3'600'000 + 1'250), 1.25);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia - 1'000), 3599);
 }

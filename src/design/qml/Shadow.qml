@@ -25,5 +25,5 @@ ShaderEffect {
     height: alvo.height + margem * 2
     opacity: forca
     visible: forca > 0
-    fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/sombra.frag.qsb"
+    fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/shadow.frag.qsb"
 }

@@ -22,5 +22,5 @@ ShaderEffect {
     function _p(i) { return i < paradas.length ? paradas[i].posicao : 1 }
     function _c(i) { return i < paradas.length ? paradas[i].cor : "transparent" }
 
-    fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/forma.frag.qsb"
+    fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/shape.frag.qsb"
 }
