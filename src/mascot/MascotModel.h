@@ -11,13 +11,13 @@
 // node "Varrelo", placed in that node's space, with its material name, and
 // the six eye nodes (direct children named "Olho_E_aberto" and so on)
 // marked with their expression.
-class ModeloMascote
+class MascotModel
 {
 public:
-    struct Parte {
+    struct Part {
         QString nome;
         QString material;
-        QString olho; // "aberto", "feliz" or "piscada" for an eye node; else empty
+        QString eye; // "aberto", "feliz" or "piscada" for an eye node; else empty
         QVector3D posicao;
         QByteArray vertices;
         QByteArray indices;
@@ -31,10 +31,10 @@ public:
 
     // Nothing when the file is missing, unreadable or has no node
     // "Varrelo". A model read once is kept and shared by every mascot.
-    static std::shared_ptr<const ModeloMascote> carregar(const QString &caminho);
+    static std::shared_ptr<const MascotModel> carregar(const QString &caminho);
 
-    const std::vector<Parte> &partes() const { return m_partes; }
+    const std::vector<Part> &parts() const { return m_partes; }
 
 private:
-    std::vector<Parte> m_partes;
+    std::vector<Part> m_partes;
 };

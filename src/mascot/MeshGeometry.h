@@ -6,20 +6,20 @@
 
 // A mesh of positions and normals with 32-bit indices, built once the QML
 // object is complete and again whenever one of its inputs changes.
-class MalhaGeometria : public QQuick3DGeometry
+class MeshGeometry : public QQuick3DGeometry
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MalhaGeometria)
+    Q_DISABLE_COPY_MOVE(MeshGeometry)
 
 public:
-    explicit MalhaGeometria(QQuick3DObject *parent = nullptr) : QQuick3DGeometry(parent) {}
+    explicit MeshGeometry(QQuick3DObject *parent = nullptr) : QQuick3DGeometry(parent) {}
 
 protected:
     void componentComplete() override;
     // Called after a change of input; rebuilds only once complete.
-    void refazer();
-    virtual Voxels::Malha construir() const = 0;
+    void rebuild();
+    virtual Voxels::Mesh build() const = 0;
 
 private:
-    bool m_completo = false;
+    bool m_complete = false;
 };

@@ -3,9 +3,9 @@
 // of eyes the face switches between. Model axes: x right, −y toward the
 // viewer, z up; the floor is at z −15.5.
 //
-//   gerar_varrelo MODEL STUDIO
-#include "Estudio.h"
-#include "Malha.h"
+//   generate_mascot MODEL STUDIO
+#include "Mesh.h"
+#include "Studio.h"
 #include "Voxels.h"
 
 #include <QFile>
@@ -151,9 +151,9 @@ struct Construtor {
             [&](int, int, QVector3D p) { return f.normal(p); }, false);
     }
 
-    MalhaNo no(const QString &nome, int pai, const QString &material) const
+    MeshNode no(const QString &nome, int pai, const QString &material) const
     {
-        return MalhaNo{nome, pai, {}, material, vertices, indices, minimo, maximo};
+        return MeshNode{nome, pai, {}, material, vertices, indices, minimo, maximo};
     }
 };
 
@@ -185,7 +185,7 @@ struct Visor {
     }
 };
 
-MalhaNo visor(int pai)
+MeshNode visor(int pai)
 {
     const Visor v;
     Construtor c;
@@ -214,7 +214,7 @@ MalhaNo visor(int pai)
     return c.no(QStringLiteral("Visor"), pai, QStringLiteral("Visor"));
 }
 
-MalhaNo pes(int pai)
+MeshNode pes(int pai)
 {
     Construtor c;
     for (const double lado : {-1.0, 1.0}) {
@@ -229,7 +229,7 @@ MalhaNo pes(int pai)
     return c.no(QStringLiteral("Pes"), pai, QStringLiteral("Corpo"));
 }
 
-MalhaNo corpoNo(int pai)
+MeshNode corpoNo(int pai)
 {
     Construtor c;
     c.bolha(corpo, 80, 120);
@@ -238,15 +238,15 @@ MalhaNo corpoNo(int pai)
 
 // An eye pair's pixels, one node per side. Four-wide drawings are placed
 // half a unit left, since the face moves them back by that much.
-MalhaNo olho(const QString &lado, const QString &expressao, const QStringList &linhas, int pai)
+MeshNode olho(const QString &lado, const QString &expressao, const QStringList &linhas, int pai)
 {
     const double centro = lado == QLatin1String("E") ? -4 : 4;
     const double recuo = linhas.constFirst().size() % 2 == 0 ? 0.5 : 0;
     std::vector<QVector3D> celulas = Voxels::desenho(linhas, QLatin1Char('#'), -8.62f);
     for (QVector3D &p : celulas)
         p.setX(p.x() + float(centro - recuo));
-    const Voxels::Malha m = Voxels::caixas(celulas, QVector3D(1, 0.35f, 1));
-    return MalhaNo{QStringLiteral("Olho_") + lado + QLatin1Char('_') + expressao, pai, {}, QStringLiteral("Olho"),
+    const Voxels::Mesh m = Voxels::caixas(celulas, QVector3D(1, 0.35f, 1));
+    return MeshNode{QStringLiteral("Olho_") + lado + QLatin1Char('_') + expressao, pai, {}, QStringLiteral("Olho"),
                    m.vertices, m.indices, m.minimo, m.maximo};
 }
 
@@ -255,12 +255,12 @@ MalhaNo olho(const QString &lado, const QString &expressao, const QStringList &l
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: gerar_varrelo MODELO ESTUDIO\n");
+        std::fprintf(stderr, "uso: generate_mascot MODELO ESTUDIO\n");
         return 2;
     }
-    std::vector<MalhaNo> nos;
-    nos.push_back(MalhaNo{QStringLiteral("Cena"), -1, {}, {}, {}, {}, {}, {}});
-    nos.push_back(MalhaNo{QStringLiteral("Varrelo"), 0, {}, {}, {}, {}, {}, {}});
+    std::vector<MeshNode> nos;
+    nos.push_back(MeshNode{QStringLiteral("Cena"), -1, {}, {}, {}, {}, {}, {}});
+    nos.push_back(MeshNode{QStringLiteral("Varrelo"), 0, {}, {}, {}, {}, {}, {}});
     constexpr int varrelo = 1;
     nos.push_back(corpoNo(varrelo));
     nos.push_back(pes(varrelo));
@@ -280,8 +280,8 @@ int main(int argc, char **argv)
         QFile saida(QString::fromLocal8Bit(caminho));
         if (saida.open(QIODevice::WriteOnly) && saida.write(dados) == dados.size())
             return true;
-        std::fprintf(stderr, "gerar_varrelo: não foi possível escrever %s\n", caminho);
+        std::fprintf(stderr, "generate_mascot: não foi possível escrever %s\n", caminho);
         return false;
     };
-    return gravar(argv[1], Malha::escrever(nos)) && gravar(argv[2], estudioKtx()) ? 0 : 1;
+    return gravar(argv[1], Mesh::escrever(nos)) && gravar(argv[2], estudioKtx()) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "Desenhos.h"
+#include "MascotDrawings.h"
 
 #include "Voxels.h"
 
@@ -26,14 +26,14 @@ public:
         m_onde.emplace(chave, m_voxels.size());
         m_voxels.push_back({x, y, z, cor});
     }
-    std::vector<Desenhos::Voxel> voxels() const { return m_voxels; }
+    std::vector<MascotDrawings::Voxel> voxels() const { return m_voxels; }
 
 private:
-    std::vector<Desenhos::Voxel> m_voxels;
+    std::vector<MascotDrawings::Voxel> m_voxels;
     std::map<std::tuple<int, int, int>, size_t> m_onde;
 };
 
-Desenhos::Objeto lixeira()
+MascotDrawings::Prop lixeira()
 {
     Montagem m;
     const auto cor = [](int x, int y, int z) {
@@ -58,7 +58,7 @@ Desenhos::Objeto lixeira()
     return {m.voxels(), 0.55, 0.35};
 }
 
-Desenhos::Objeto tampa()
+MascotDrawings::Prop tampa()
 {
     Montagem m;
     for (int x = -4; x <= 3; ++x) {
@@ -73,7 +73,7 @@ Desenhos::Objeto tampa()
     return {m.voxels(), 0, 0.3};
 }
 
-Desenhos::Objeto papel()
+MascotDrawings::Prop papel()
 {
     Montagem m;
     for (int x = -2; x <= 2; ++x) {
@@ -88,7 +88,7 @@ Desenhos::Objeto papel()
     return {m.voxels(), 0, 0.8};
 }
 
-Desenhos::Objeto latinha()
+MascotDrawings::Prop latinha()
 {
     // A kinked can: the top half leans one voxel to the right.
     Montagem m;
@@ -104,7 +104,7 @@ Desenhos::Objeto latinha()
     return {m.voxels(), 0.45, 0.3};
 }
 
-Desenhos::Objeto saco()
+MascotDrawings::Prop saco()
 {
     Montagem m;
     for (int x = -3; x <= 3; ++x) {
@@ -126,14 +126,14 @@ Desenhos::Objeto saco()
 
 } // namespace
 
-const QColor Desenhos::branco = rgb(1.0, 0.97, 0.92);
-const QColor Desenhos::rosa = rgb(1.0, 0.3, 0.5);
-const QColor Desenhos::escuro = rgb(0.03, 0.03, 0.035);
-const QColor Desenhos::lingua = rgb(0.93, 0.2, 0.3);
+const QColor MascotDrawings::branco = rgb(1.0, 0.97, 0.92);
+const QColor MascotDrawings::rosa = rgb(1.0, 0.3, 0.5);
+const QColor MascotDrawings::escuro = rgb(0.03, 0.03, 0.035);
+const QColor MascotDrawings::lingua = rgb(0.93, 0.2, 0.3);
 
-const std::vector<Desenhos::Olho> &Desenhos::olhos()
+const std::vector<MascotDrawings::Eye> &MascotDrawings::olhos()
 {
-    static const std::vector<Olho> tabela{
+    static const std::vector<Eye> tabela{
         {QStringLiteral("triste"), {"...##", ".###.", "##..."}, branco, true},
         {QStringLiteral("bravo"), {"##...", ".###.", "...##"}, branco, true},
         {QStringLiteral("surpreso"), {".##.", "####", "####", ".##."}, branco, true},
@@ -143,9 +143,9 @@ const std::vector<Desenhos::Olho> &Desenhos::olhos()
     return tabela;
 }
 
-const std::vector<Desenhos::Boca> &Desenhos::bocas()
+const std::vector<MascotDrawings::Mouth> &MascotDrawings::bocas()
 {
-    static const std::vector<Boca> tabela{
+    static const std::vector<Mouth> tabela{
         {QStringLiteral("fechando"), {"######"}},
         {QStringLiteral("meia"), {".######.", "########", ".######."}},
         {QStringLiteral("aberta"), {".######.", "########", "##~~~~##", ".#~~~~#."}},
@@ -156,19 +156,19 @@ const std::vector<Desenhos::Boca> &Desenhos::bocas()
     return tabela;
 }
 
-const Desenhos::Objeto &Desenhos::objeto(const QString &nome)
+const MascotDrawings::Prop &MascotDrawings::objeto(const QString &nome)
 {
-    static const QHash<QString, Objeto> objetos{
+    static const QHash<QString, Prop> objetos{
         {QStringLiteral("lixeira"), lixeira()}, {QStringLiteral("tampa"), tampa()},
         {QStringLiteral("papel"), papel()},     {QStringLiteral("latinha"), latinha()},
         {QStringLiteral("saco"), saco()},
     };
-    static const Objeto vazio{{}, 0, 1};
+    static const Prop vazio{{}, 0, 1};
     const auto it = objetos.constFind(nome);
     return it == objetos.constEnd() ? vazio : *it;
 }
 
-QVariantList Desenhos::cores(const QString &nome)
+QVariantList MascotDrawings::cores(const QString &nome)
 {
     QVariantList r;
     for (const Voxel &v : objeto(nome).voxels) {
@@ -178,10 +178,10 @@ QVariantList Desenhos::cores(const QString &nome)
     return r;
 }
 
-QVariantList Desenhos::olhosQml()
+QVariantList MascotDrawings::eyesForQml()
 {
     QVariantList r;
-    for (const Olho &o : olhos())
+    for (const Eye &o : olhos())
         r.append(QVariantMap{{"nome", o.nome},
                              {"linhas", o.linhas},
                              {"linhasDireita", o.espelhar ? Voxels::espelho(o.linhas) : o.linhas},
@@ -189,10 +189,10 @@ QVariantList Desenhos::olhosQml()
     return r;
 }
 
-QVariantList Desenhos::bocasQml()
+QVariantList MascotDrawings::mouthsForQml()
 {
     QVariantList r;
-    for (const Boca &b : bocas())
+    for (const Mouth &b : bocas())
         r.append(QVariantMap{{"nome", b.nome}, {"linhas", b.linhas}});
     return r;
 }

@@ -1,4 +1,4 @@
-#include "Malha.h"
+#include "Mesh.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -11,20 +11,20 @@ constexpr qsizetype kVertice = 6 * qsizetype(sizeof(float));
 
 } // namespace
 
-namespace Malha {
+namespace Mesh {
 
-QByteArray escrever(const std::vector<MalhaNo> &nos)
+QByteArray escrever(const std::vector<MeshNode> &nos)
 {
     QByteArray dados;
     QDataStream s(&dados, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_4);
     s << kAssinatura << kVersao << quint32(nos.size());
-    for (const MalhaNo &n : nos)
+    for (const MeshNode &n : nos)
         s << n.nome << qint32(n.pai) << n.posicao << n.material << n.vertices << n.indices << n.minimo << n.maximo;
     return dados;
 }
 
-std::optional<std::vector<MalhaNo>> ler(const QByteArray &dados)
+std::optional<std::vector<MeshNode>> ler(const QByteArray &dados)
 {
     QDataStream s(dados);
     s.setVersion(QDataStream::Qt_6_4);
@@ -33,9 +33,9 @@ std::optional<std::vector<MalhaNo>> ler(const QByteArray &dados)
     s >> assinatura >> versao >> quantos;
     if (s.status() != QDataStream::Ok || assinatura != kAssinatura || versao != kVersao || quantos > 4096)
         return std::nullopt;
-    std::vector<MalhaNo> nos(quantos);
+    std::vector<MeshNode> nos(quantos);
     for (quint32 i = 0; i < quantos; ++i) {
-        MalhaNo &n = nos[i];
+        MeshNode &n = nos[i];
         qint32 pai = -1;
         s >> n.nome >> pai >> n.posicao >> n.material >> n.vertices >> n.indices >> n.minimo >> n.maximo;
         if (s.status() != QDataStream::Ok || pai < -1 || pai >= qint32(i))
@@ -56,4 +56,4 @@ std::optional<std::vector<MalhaNo>> ler(const QByteArray &dados)
     return nos;
 }
 
-} // namespace Malha
+} // namespace Mesh

@@ -1,4 +1,4 @@
-#include "Desenhos.h"
+#include "MascotDrawings.h"
 #include "Voxels.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 
 namespace {
 
-const Desenhos::Olho &olho(const QString &nome)
+const MascotDrawings::Eye &olho(const QString &nome)
 {
-    for (const auto &o : Desenhos::olhos()) {
+    for (const auto &o : MascotDrawings::olhos()) {
         if (o.nome == nome)
             return o;
     }
@@ -19,7 +19,7 @@ const Desenhos::Olho &olho(const QString &nome)
 
 QVariantMap olhoQml(const QString &nome)
 {
-    Desenhos d;
+    MascotDrawings d;
     for (const QVariant &v : d.property("olhos").toList()) {
         if (v.toMap().value("nome") == nome)
             return v.toMap();
@@ -30,7 +30,7 @@ QVariantMap olhoQml(const QString &nome)
 std::set<std::tuple<int, int, int>> celulas(const QString &objeto, const QColor &cor = QColor())
 {
     std::set<std::tuple<int, int, int>> r;
-    for (const auto &v : Desenhos::objeto(objeto).voxels) {
+    for (const auto &v : MascotDrawings::objeto(objeto).voxels) {
         if (!cor.isValid() || v.cor == cor)
             r.emplace(v.x, v.y, v.z);
     }
@@ -39,7 +39,7 @@ std::set<std::tuple<int, int, int>> celulas(const QString &objeto, const QColor 
 
 } // namespace
 
-TEST(Desenhos, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
+TEST(MascotDrawings, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
 {
     struct Caso {
         QString nome;
@@ -56,11 +56,11 @@ TEST(Desenhos, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
         EXPECT_EQ(direita == esquerda, c.simetrico || !c.espelha) << c.nome.toStdString();
     }
     EXPECT_EQ(Voxels::espelho({"...##", ".###."}), QStringList({"##...", ".###."}));
-    EXPECT_EQ(olho("apaixonado").cor, Desenhos::rosa);
-    EXPECT_EQ(olho("triste").cor, Desenhos::branco);
+    EXPECT_EQ(olho("apaixonado").cor, MascotDrawings::rosa);
+    EXPECT_EQ(olho("triste").cor, MascotDrawings::branco);
 }
 
-TEST(Desenhos, ADrawingIsCentredAndRowsRunDownward)
+TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)
 {
     const auto c = Voxels::desenho({"#..", "..#"}, QLatin1Char('#'), -8.62f);
     ASSERT_EQ(c.size(), 2u);
@@ -69,22 +69,22 @@ TEST(Desenhos, ADrawingIsCentredAndRowsRunDownward)
     EXPECT_TRUE(Voxels::desenho({"~~"}, QLatin1Char('#'), 0).empty());
 }
 
-TEST(Desenhos, MergedBoxesDropTheFacesTheyShare)
+TEST(MascotDrawings, MergedBoxesDropTheFacesTheyShare)
 {
-    const Voxels::Malha um = Voxels::caixas({{0, 0, 0}}, {1, 1, 1});
+    const Voxels::Mesh um = Voxels::caixas({{0, 0, 0}}, {1, 1, 1});
     EXPECT_EQ(um.contagem(), 6 * 6);
-    const Voxels::Malha dois = Voxels::caixas({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
+    const Voxels::Mesh dois = Voxels::caixas({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
     EXPECT_EQ(dois.contagem(), 10 * 6);
     EXPECT_EQ(dois.minimo, QVector3D(-0.5f, -0.5f, -0.5f));
     EXPECT_EQ(dois.maximo, QVector3D(1.5f, 0.5f, 0.5f));
     // A neighbour of another colour still hides the face between them.
-    const Voxels::Malha vizinho = Voxels::caixas({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
+    const Voxels::Mesh vizinho = Voxels::caixas({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
     EXPECT_EQ(vizinho.contagem(), 5 * 6);
     // Thin face pixels side by side.
     EXPECT_EQ(Voxels::caixas(Voxels::desenho({"##"}, QLatin1Char('#'), -9.56f), {1, 0.12f, 1}).contagem(), 10 * 6);
 }
 
-TEST(Desenhos, TheCanIsHollowWithEmptyCornersAndALightRim)
+TEST(MascotDrawings, TheCanIsHollowWithEmptyCornersAndALightRim)
 {
     const auto todas = celulas("lixeira");
     for (int y = 0; y <= 8; ++y) {
@@ -97,11 +97,11 @@ TEST(Desenhos, TheCanIsHollowWithEmptyCornersAndALightRim)
     EXPECT_EQ(borda.size(), 2 * 6 + 2 * 6u);
     for (const auto &[x, y, z] : borda)
         EXPECT_EQ(y, 8);
-    EXPECT_EQ(Desenhos::cores("lixeira").size(), 3);
-    EXPECT_DOUBLE_EQ(Desenhos::metal("lixeira"), 0.55);
+    EXPECT_EQ(MascotDrawings::cores("lixeira").size(), 3);
+    EXPECT_DOUBLE_EQ(MascotDrawings::metal("lixeira"), 0.55);
 }
 
-TEST(Desenhos, TheJunkHasItsShapesAndColours)
+TEST(MascotDrawings, TheJunkHasItsShapesAndColours)
 {
     EXPECT_EQ(celulas("tampa", QColor("#FF5000")).size(), 8u * 8 - 4);
     EXPECT_EQ(celulas("tampa", QColor("#C4CAD3")), (std::set<std::tuple<int, int, int>>{{-1, 1, -4}, {0, 1, -4}}));
@@ -119,5 +119,5 @@ TEST(Desenhos, TheJunkHasItsShapesAndColours)
     EXPECT_EQ(celulas("saco").size(), celulas("saco").size());
     for (const auto &[x, y, z] : celulas("papel"))
         EXPECT_LE(x * x + y * y + z * z, 6);
-    EXPECT_TRUE(Desenhos::objeto("nada").voxels.empty());
+    EXPECT_TRUE(MascotDrawings::objeto("nada").voxels.empty());
 }

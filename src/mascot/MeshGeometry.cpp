@@ -1,17 +1,17 @@
-#include "MalhaGeometria.h"
+#include "MeshGeometry.h"
 
-void MalhaGeometria::componentComplete()
+void MeshGeometry::componentComplete()
 {
     QQuick3DGeometry::componentComplete();
-    m_completo = true;
-    refazer();
+    m_complete = true;
+    rebuild();
 }
 
-void MalhaGeometria::refazer()
+void MeshGeometry::rebuild()
 {
-    if (!m_completo)
+    if (!m_complete)
         return;
-    const Voxels::Malha m = construir();
+    const Voxels::Mesh m = build();
     clear();
     setStride(Voxels::passo);
     setPrimitiveType(PrimitiveType::Triangles);

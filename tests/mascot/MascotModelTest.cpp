@@ -1,5 +1,5 @@
-#include "Malha.h"
-#include "ModeloMascote.h"
+#include "MascotModel.h"
+#include "Mesh.h"
 #include "Voxels.h"
 
 #include <QFile>
@@ -11,16 +11,16 @@
 
 namespace {
 
-const ModeloMascote::Parte *parte(const ModeloMascote &m, const QString &nome)
+const MascotModel::Part *parte(const MascotModel &m, const QString &nome)
 {
-    for (const auto &p : m.partes()) {
+    for (const auto &p : m.parts()) {
         if (p.nome == nome)
             return &p;
     }
     return nullptr;
 }
 
-std::vector<QVector3D> posicoes(const ModeloMascote::Parte &p)
+std::vector<QVector3D> posicoes(const MascotModel::Part &p)
 {
     std::vector<QVector3D> r;
     const auto *f = reinterpret_cast<const float *>(p.vertices.constData());
@@ -38,25 +38,25 @@ QString gravar(const QTemporaryDir &d, const char *nome, const QByteArray &dados
     return caminho;
 }
 
-MalhaNo vazio(const QString &nome, int pai = -1, QVector3D posicao = {})
+MeshNode vazio(const QString &nome, int pai = -1, QVector3D posicao = {})
 {
-    return MalhaNo{nome, pai, posicao, {}, {}, {}, {}, {}};
+    return MeshNode{nome, pai, posicao, {}, {}, {}, {}, {}};
 }
 
-MalhaNo triangulo(const QString &nome, int pai)
+MeshNode triangulo(const QString &nome, int pai)
 {
     const std::array<float, 18> v{0, 0, 0, 0, -1, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1, 0, -1, 0};
     const std::array<quint32, 3> i{0, 1, 2};
-    return MalhaNo{nome, pai, {}, QStringLiteral("Corpo"),
+    return MeshNode{nome, pai, {}, QStringLiteral("Corpo"),
                    QByteArray(reinterpret_cast<const char *>(v.data()), sizeof(v)),
                    QByteArray(reinterpret_cast<const char *>(i.data()), sizeof(i)), {}, {1, 0, 1}};
 }
 
 } // namespace
 
-TEST(Modelo, TheBuiltInCharacterHasTheNamedPartsInPlace)
+TEST(MascotModel, TheBuiltInCharacterHasTheNamedPartsInPlace)
 {
-    const auto m = ModeloMascote::carregar(ModeloMascote::recurso);
+    const auto m = MascotModel::carregar(MascotModel::recurso);
     ASSERT_TRUE(m);
     const auto *corpo = parte(*m, "Corpo");
     const auto *visor = parte(*m, "Visor");
@@ -66,8 +66,8 @@ TEST(Modelo, TheBuiltInCharacterHasTheNamedPartsInPlace)
 
     // Six eye nodes, left before right, each marked with its expression.
     QStringList olhos;
-    for (const auto &p : m->partes()) {
-        if (!p.olho.isEmpty())
+    for (const auto &p : m->parts()) {
+        if (!p.eye.isEmpty())
             olhos << p.nome;
     }
     EXPECT_EQ(olhos, QStringList({"Olho_E_aberto", "Olho_D_aberto", "Olho_E_feliz", "Olho_D_feliz", "Olho_E_piscada",
@@ -79,14 +79,14 @@ TEST(Modelo, TheBuiltInCharacterHasTheNamedPartsInPlace)
 
     // The feet stand on the floor.
     float base = 0;
-    for (const auto &p : m->partes())
+    for (const auto &p : m->parts())
         base = std::min(base, p.minimo.z());
     EXPECT_NEAR(base, -15.5, 0.15);
 }
 
-TEST(Modelo, TheVisorLiesJustBehindTheDrawnFace)
+TEST(MascotModel, TheVisorLiesJustBehindTheDrawnFace)
 {
-    const auto m = ModeloMascote::carregar(ModeloMascote::recurso);
+    const auto m = MascotModel::carregar(MascotModel::recurso);
     ASSERT_TRUE(m);
     // Eyes: cells up to 2.5 from (±4, 0), their front at y −8.795.
     // Mouths: 8 wide, 4 tall around z −7.2, their front at y −9.62.
@@ -112,35 +112,35 @@ TEST(Modelo, TheVisorLiesJustBehindTheDrawnFace)
     EXPECT_GT(bocas, 50);
 }
 
-TEST(Modelo, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
+TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
 {
     QTemporaryDir d;
-    EXPECT_FALSE(ModeloMascote::carregar(d.filePath("nada.malha")));
-    EXPECT_FALSE(ModeloMascote::carregar(gravar(d, "lixo.malha", "isto não é um modelo")));
+    EXPECT_FALSE(MascotModel::carregar(d.filePath("nada.malha")));
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "lixo.malha", "isto não é um modelo")));
 
-    const std::vector<MalhaNo> semVarrelo{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Corpo"), 0)};
-    EXPECT_FALSE(ModeloMascote::carregar(gravar(d, "outro.malha", Malha::escrever(semVarrelo))));
+    const std::vector<MeshNode> semVarrelo{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Corpo"), 0)};
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "outro.malha", Mesh::escrever(semVarrelo))));
 
-    std::vector<MalhaNo> quebrado{vazio(QStringLiteral("Varrelo")), triangulo(QStringLiteral("Corpo"), 0)};
+    std::vector<MeshNode> quebrado{vazio(QStringLiteral("Varrelo")), triangulo(QStringLiteral("Corpo"), 0)};
     quint32 fora = 7;
     std::memcpy(quebrado[1].indices.data(), &fora, sizeof(fora));
-    EXPECT_FALSE(ModeloMascote::carregar(gravar(d, "quebrado.malha", Malha::escrever(quebrado))));
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "quebrado.malha", Mesh::escrever(quebrado))));
 
-    const QByteArray inteiro = Malha::escrever(semVarrelo);
-    EXPECT_FALSE(Malha::ler(inteiro.left(inteiro.size() - 3)));
+    const QByteArray inteiro = Mesh::escrever(semVarrelo);
+    EXPECT_FALSE(Mesh::ler(inteiro.left(inteiro.size() - 3)));
 }
 
-TEST(Modelo, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
+TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
 {
     QTemporaryDir d;
-    std::vector<MalhaNo> nos{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Chao"), 0),
+    std::vector<MeshNode> nos{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Chao"), 0),
                              vazio(QStringLiteral("Varrelo"), 0, {5, 5, 5}), vazio(QStringLiteral("Braco"), 2, {1, 0, 0}),
                              triangulo(QStringLiteral("Mao"), 3), triangulo(QStringLiteral("Olho_E_feliz"), 2)};
     nos[4].posicao = {0, 0, 2};
     nos[5].material = QString(); // an eye without a mesh is simply absent
-    const auto m = ModeloMascote::carregar(gravar(d, "arvore.malha", Malha::escrever(nos)));
+    const auto m = MascotModel::carregar(gravar(d, "arvore.malha", Mesh::escrever(nos)));
     ASSERT_TRUE(m);
-    ASSERT_EQ(m->partes().size(), 1u);
-    EXPECT_EQ(m->partes()[0].nome, "Mao");
-    EXPECT_EQ(m->partes()[0].posicao, QVector3D(1, 0, 2));
+    ASSERT_EQ(m->parts().size(), 1u);
+    EXPECT_EQ(m->parts()[0].nome, "Mao");
+    EXPECT_EQ(m->parts()[0].posicao, QVector3D(1, 0, 2));
 }

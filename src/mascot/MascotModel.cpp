@@ -1,24 +1,24 @@
-#include "ModeloMascote.h"
+#include "MascotModel.h"
 
-#include "Malha.h"
+#include "Mesh.h"
 
 #include <QFile>
 #include <QHash>
 
-const QString ModeloMascote::recurso = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
-const QStringList ModeloMascote::expressoes{QStringLiteral("aberto"), QStringLiteral("feliz"),
+const QString MascotModel::recurso = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
+const QStringList MascotModel::expressoes{QStringLiteral("aberto"), QStringLiteral("feliz"),
                                             QStringLiteral("piscada")};
 
-std::shared_ptr<const ModeloMascote> ModeloMascote::carregar(const QString &caminho)
+std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &caminho)
 {
-    static QHash<QString, std::shared_ptr<const ModeloMascote>> lidos;
+    static QHash<QString, std::shared_ptr<const MascotModel>> lidos;
     if (const auto it = lidos.constFind(caminho); it != lidos.constEnd())
         return *it;
 
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         return nullptr;
-    const std::optional<std::vector<MalhaNo>> nos = Malha::ler(arquivo.readAll());
+    const std::optional<std::vector<MeshNode>> nos = Mesh::ler(arquivo.readAll());
     if (!nos)
         return nullptr;
 
@@ -32,12 +32,12 @@ std::shared_ptr<const ModeloMascote> ModeloMascote::carregar(const QString &cami
 
     // Parents come before their children, so one pass finds every
     // descendant and its offset from "Varrelo", which is placed at the origin.
-    auto modelo = std::make_shared<ModeloMascote>();
+    auto modelo = std::make_shared<MascotModel>();
     std::vector<bool> dentro(nos->size(), false);
     std::vector<QVector3D> offset(nos->size());
     dentro[size_t(raiz)] = true;
     for (int i = 0; i < int(nos->size()); ++i) {
-        const MalhaNo &n = (*nos)[size_t(i)];
+        const MeshNode &n = (*nos)[size_t(i)];
         if (i != raiz) {
             if (n.pai < 0 || !dentro[size_t(n.pai)])
                 continue;
@@ -46,11 +46,11 @@ std::shared_ptr<const ModeloMascote> ModeloMascote::carregar(const QString &cami
         }
         if (n.material.isEmpty() || n.indices.isEmpty())
             continue;
-        Parte p{n.nome, n.material, QString(), offset[size_t(i)], n.vertices, n.indices, n.minimo, n.maximo};
+        Part p{n.nome, n.material, QString(), offset[size_t(i)], n.vertices, n.indices, n.minimo, n.maximo};
         if (n.pai == raiz) {
             for (const QString &e : expressoes) {
                 if (n.nome == QLatin1String("Olho_E_") + e || n.nome == QLatin1String("Olho_D_") + e)
-                    p.olho = e;
+                    p.eye = e;
             }
         }
         modelo->m_partes.push_back(std::move(p));

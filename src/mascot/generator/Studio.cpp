@@ -8,7 +8,7 @@
 // (130, 178) 170 × 58, orange (1, 0.42, 0.14) at (372, 96) 40 × 90 and blue
 // (0.5, 0.68, 1) at (30, 106) 34 × 70 — a large soft box above, a warm one at
 // one side and a cool one at the other.
-#include "Estudio.h"
+#include "Studio.h"
 
 #include <QVector3D>
 #include <QtCore/qfloat16.h>

@@ -10,7 +10,7 @@
 // The character's model file: a tree of named nodes, each optionally with a
 // mesh and the name of its material. The build's generator writes it; the
 // mascot reads it at start.
-struct MalhaNo {
+struct MeshNode {
     QString nome;
     int pai = -1; // index of the parent node, −1 for a root
     QVector3D posicao;
@@ -21,10 +21,10 @@ struct MalhaNo {
     QVector3D maximo;
 };
 
-namespace Malha {
+namespace Mesh {
 
-[[nodiscard]] QByteArray escrever(const std::vector<MalhaNo> &nos);
+[[nodiscard]] QByteArray escrever(const std::vector<MeshNode> &nos);
 // Nothing when the bytes are not a whole, consistent model file.
-[[nodiscard]] std::optional<std::vector<MalhaNo>> ler(const QByteArray &dados);
+[[nodiscard]] std::optional<std::vector<MeshNode>> ler(const QByteArray &dados);
 
-} // namespace Malha
+} // namespace Mesh

@@ -11,28 +11,28 @@
 
 // The mascot's drawn pixel faces and the voxel props of its meal, as data:
 // the scene builds one merged mesh per drawing and colour from them.
-class Desenhos : public QObject
+class MascotDrawings : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
     // Each: {nome, linhas (the eye on the viewer's left), linhasDireita, cor}.
-    Q_PROPERTY(QVariantList olhos READ olhosQml CONSTANT)
+    Q_PROPERTY(QVariantList olhos READ eyesForQml CONSTANT)
     // Each: {nome, linhas}; "#" is the mouth's dark, "~" the tongue.
-    Q_PROPERTY(QVariantList bocas READ bocasQml CONSTANT)
-    Q_PROPERTY(QColor branco READ corBranco CONSTANT)
-    Q_PROPERTY(QColor escuro READ corEscuro CONSTANT)
-    Q_PROPERTY(QColor lingua READ corLingua CONSTANT)
+    Q_PROPERTY(QVariantList bocas READ mouthsForQml CONSTANT)
+    Q_PROPERTY(QColor branco READ whiteColor CONSTANT)
+    Q_PROPERTY(QColor escuro READ darkColor CONSTANT)
+    Q_PROPERTY(QColor lingua READ tongueColor CONSTANT)
 
 public:
-    struct Olho {
+    struct Eye {
         QString nome;
         QStringList linhas;
         QColor cor;
         bool espelhar; // the other eye reads each row backwards
     };
-    struct Boca {
+    struct Mouth {
         QString nome;
         QStringList linhas;
     };
@@ -40,7 +40,7 @@ public:
         int x, y, z;
         QColor cor;
     };
-    struct Objeto {
+    struct Prop {
         std::vector<Voxel> voxels;
         double metal;
         double aspereza;
@@ -51,10 +51,10 @@ public:
     static const QColor escuro;  // mouth
     static const QColor lingua;
 
-    static const std::vector<Olho> &olhos();
-    static const std::vector<Boca> &bocas();
+    static const std::vector<Eye> &olhos();
+    static const std::vector<Mouth> &bocas();
     // "lixeira" (the can's body), "tampa" (its lid), "papel", "latinha", "saco".
-    static const Objeto &objeto(const QString &nome);
+    static const Prop &objeto(const QString &nome);
 
     // The distinct colours of a prop, in the order its voxels first use them.
     Q_INVOKABLE static QVariantList cores(const QString &nome);
@@ -62,9 +62,9 @@ public:
     Q_INVOKABLE static double aspereza(const QString &nome) { return objeto(nome).aspereza; }
 
 private:
-    static QColor corBranco() { return branco; }
-    static QColor corEscuro() { return escuro; }
-    static QColor corLingua() { return lingua; }
-    static QVariantList olhosQml();
-    static QVariantList bocasQml();
+    static QColor whiteColor() { return branco; }
+    static QColor darkColor() { return escuro; }
+    static QColor tongueColor() { return lingua; }
+    static QVariantList eyesForQml();
+    static QVariantList mouthsForQml();
 };

@@ -46,14 +46,14 @@ View3D {
         id: pecas
         required property string nome
         Repeater3D {
-            model: Desenhos.cores(pecas.nome)
+            model: MascotDrawings.cores(pecas.nome)
             delegate: Model {
                 required property color modelData
-                geometry: ObjetoGeometria { objeto: pecas.nome; cor: modelData }
+                geometry: PropGeometry { prop: pecas.nome; color: modelData }
                 materials: PrincipledMaterial {
                     baseColor: modelData
-                    metalness: Desenhos.metal(pecas.nome)
-                    roughness: Desenhos.aspereza(pecas.nome)
+                    metalness: MascotDrawings.metal(pecas.nome)
+                    roughness: MascotDrawings.aspereza(pecas.nome)
                 }
             }
         }
@@ -119,46 +119,46 @@ View3D {
         roughness: 0.16
         clearcoatAmount: 1
     }
-    Apagado { id: branco; baseColor: Desenhos.branco }
+    Apagado { id: branco; baseColor: MascotDrawings.branco }
 
     Model {
         objectName: "sombra"
         source: "#Rectangle"
-        position: Qt.vector3d(cena.vista.sombraX, -15.5, 0)
+        position: Qt.vector3d(cena.vista.shadowX, -15.5, 0)
         eulerRotation.x: -90
-        scale: Qt.vector3d(0.44 * cena.vista.sombraEscala, 0.22 * cena.vista.sombraEscala, cena.vista.sombraEscala)
+        scale: Qt.vector3d(0.44 * cena.vista.shadowScale, 0.22 * cena.vista.shadowScale, cena.vista.shadowScale)
         castsShadows: false
         receivesShadows: false
         materials: Mancha {
             cor: Qt.rgba(0.12, 0.04, 0.0, 1)
             forca: 0.82
-            opacidade: cena.vista.sombraOpacidade
+            opacidade: cena.vista.shadowOpacity
         }
     }
 
     Node {
         id: raiz
-        position: cena.vista.raizPosicao
-        eulerRotation: cena.vista.raizRotacao
-        scale: cena.vista.raizEscala
+        position: cena.vista.rootPosition
+        eulerRotation: cena.vista.rootRotation
+        scale: cena.vista.rootScale
 
         Node {
             eulerRotation.x: -90
 
             Node {
                 objectName: "Varrelo"
-                visible: cena.vista.temModelo
+                visible: cena.vista.hasModel
 
                 Repeater3D {
-                    model: cena.vista.partes
+                    model: cena.vista.parts
                     delegate: Model {
                         required property var modelData
-                        readonly property bool ehOlho: modelData.olho !== ""
+                        readonly property bool ehOlho: modelData.eye !== ""
                         objectName: modelData.nome
-                        geometry: ParteGeometria { fonte: cena.vista.fonteModelo; indice: modelData.indice }
-                        visible: !ehOlho || modelData.olho === cena.vista.olho
+                        geometry: PartGeometry { source: cena.vista.modelSource; partIndex: modelData.indice }
+                        visible: !ehOlho || modelData.eye === cena.vista.eye
                         position: !ehOlho ? modelData.posicao
-                                  : cena.vista.olhoPosicao.plus(Qt.vector3d(modelData.olho === "feliz" ? 0 : 0.5, 0, 0))
+                                  : cena.vista.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
                         castsShadows: !ehOlho
                         materials: modelData.material === "Corpo" ? corpo
                                    : modelData.material === "Visor" ? visor : branco
@@ -166,25 +166,25 @@ View3D {
                 }
 
                 Repeater3D {
-                    model: Desenhos.olhos
+                    model: MascotDrawings.olhos
                     delegate: Node {
                         id: expressao
                         required property var modelData
                         objectName: modelData.nome
-                        visible: cena.vista.olho === modelData.nome
+                        visible: cena.vista.eye === modelData.nome
                         Repeater3D {
                             model: 2
                             delegate: Node {
                                 required property int index
-                                position: cena.vista.olhoPosicao
+                                position: cena.vista.eyePosition
                                 Model {
                                     x: index === 0 ? -4 : 4
                                     eulerRotation.y: expressao.modelData.nome === "girando" ? cena.vista.giro : 0
                                     castsShadows: false
-                                    geometry: DesenhoGeometria {
-                                        linhas: index === 0 ? expressao.modelData.linhas : expressao.modelData.linhasDireita
+                                    geometry: DrawingGeometry {
+                                        lines: index === 0 ? expressao.modelData.linhas : expressao.modelData.linhasDireita
                                         y: -8.62
-                                        fundura: 0.35
+                                        depth: 0.35
                                     }
                                     materials: Apagado { baseColor: expressao.modelData.cor }
                                 }
@@ -194,22 +194,22 @@ View3D {
                 }
 
                 Repeater3D {
-                    model: Desenhos.bocas
+                    model: MascotDrawings.bocas
                     delegate: Node {
-                        id: boca
+                        id: mouth
                         required property var modelData
                         objectName: "boca-" + modelData.nome
                         z: -7.2
-                        visible: cena.vista.boca === modelData.nome
+                        visible: cena.vista.mouth === modelData.nome
                         Model {
                             castsShadows: false
-                            geometry: DesenhoGeometria { linhas: boca.modelData.linhas; marca: "#"; y: -9.56; fundura: 0.12 }
-                            materials: Apagado { baseColor: Desenhos.escuro }
+                            geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "#"; y: -9.56; depth: 0.12 }
+                            materials: Apagado { baseColor: MascotDrawings.escuro }
                         }
                         Model {
                             castsShadows: false
-                            geometry: DesenhoGeometria { linhas: boca.modelData.linhas; marca: "~"; y: -9.56; fundura: 0.12 }
-                            materials: Apagado { baseColor: Desenhos.lingua }
+                            geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "~"; y: -9.56; depth: 0.12 }
+                            materials: Apagado { baseColor: MascotDrawings.lingua }
                         }
                     }
                 }
@@ -220,7 +220,7 @@ View3D {
                         required property real modelData
                         objectName: "brilho"
                         source: "#Rectangle"
-                        position: Qt.vector3d(cena.vista.olhoPosicao.x + modelData, -9.7, cena.vista.olhoPosicao.z)
+                        position: Qt.vector3d(cena.vista.eyePosition.x + modelData, -9.7, cena.vista.eyePosition.z)
                         eulerRotation.x: 90
                         scale: Qt.vector3d(0.15, 0.15, 0.15)
                         castsShadows: false
@@ -240,7 +240,7 @@ View3D {
                     delegate: Model {
                         required property real modelData
                         required property int index
-                        readonly property vector2d lagrima: index === 0 ? cena.vista.lagrimaE : cena.vista.lagrimaD
+                        readonly property vector2d lagrima: index === 0 ? cena.vista.tearLeft : cena.vista.tearRight
                         objectName: "lagrima"
                         source: "#Cube"
                         position: Qt.vector3d(modelData, -9.8, lagrima.x)
@@ -260,7 +260,7 @@ View3D {
         sourceComponent: Node {
             Node {
                 objectName: "lixeira"
-                position: Qt.vector3d(-18, cena.vista.lixeiraY, 4)
+                position: Qt.vector3d(-18, cena.vista.canY, 4)
                 Objeto { nome: "lixeira" }
                 Node {
                     position: Qt.vector3d(0, 9, 3.5)
@@ -284,9 +284,9 @@ View3D {
                     required property string modelData
                     nome: modelData
                     visible: cena.vista.lixo === modelData
-                    position: cena.vista.lixoPosicao
-                    eulerRotation: cena.vista.lixoRotacao
-                    scale: Qt.vector3d(cena.vista.lixoEscala, cena.vista.lixoEscala, cena.vista.lixoEscala)
+                    position: cena.vista.litterPosition
+                    eulerRotation: cena.vista.litterRotation
+                    scale: Qt.vector3d(cena.vista.litterScale, cena.vista.litterScale, cena.vista.litterScale)
                 }
             }
 
