@@ -215,11 +215,11 @@ Item {
                 sourceComponent: Confete {
                     id: confete
                     objectName: "confete"
-                    cor: vista.laranja
+                    color: vista.laranja
                     readonly property real inicio: Date.now()
                     FrameAnimation {
                         running: confete.ativo
-                        onTriggered: confete.decorrido = (Date.now() - confete.inicio) / 1000
+                        onTriggered: confete.elapsed = (Date.now() - confete.inicio) / 1000
                     }
                 }
             }

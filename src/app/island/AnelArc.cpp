@@ -1,4 +1,4 @@
-#include "ArcoDoAnel.h"
+#include "AnelArc.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -7,43 +7,43 @@ namespace {
 constexpr qreal kLinha = 3;
 }
 
-ArcoDoAnel::ArcoDoAnel(QQuickItem *parent) : QQuickPaintedItem(parent)
+AnelArc::AnelArc(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-qreal ArcoDoAnel::comprimentoPara(std::optional<double> progresso)
+qreal AnelArc::lengthTo(std::optional<double> progresso)
 {
     const qreal l = progresso.value_or(0.28);
     return std::clamp<qreal>(l, 0.04, 1.0);
 }
 
-qreal ArcoDoAnel::comprimentoDe(const QVariant &progresso)
+qreal AnelArc::lengthFor(const QVariant &progresso)
 {
     bool ok = false;
     const double p = progresso.toDouble(&ok);
-    return comprimentoPara(progresso.isValid() && !progresso.isNull() && ok ? std::optional(p) : std::nullopt);
+    return lengthTo(progresso.isValid() && !progresso.isNull() && ok ? std::optional(p) : std::nullopt);
 }
 
-void ArcoDoAnel::setComprimento(qreal comprimento)
+void AnelArc::setLength(qreal length)
 {
-    if (qFuzzyCompare(comprimento, m_comprimento))
+    if (qFuzzyCompare(length, m_length))
         return;
-    m_comprimento = comprimento;
-    emit comprimentoChanged();
+    m_length = length;
+    emit lengthChanged();
     update();
 }
 
-void ArcoDoAnel::setCor(const QColor &cor)
+void AnelArc::setColor(const QColor &color)
 {
-    if (cor == m_cor)
+    if (color == m_color)
         return;
-    m_cor = cor;
-    emit corChanged();
+    m_color = color;
+    emit colorChanged();
     update();
 }
 
-void ArcoDoAnel::paint(QPainter *painter)
+void AnelArc::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal lado = std::min(width(), height());
@@ -54,8 +54,8 @@ void ArcoDoAnel::paint(QPainter *painter)
     painter->setPen(trilho);
     painter->drawEllipse(circulo);
 
-    const qreal l = std::clamp<qreal>(m_comprimento, 0, 1);
-    QPen arco(m_cor, kLinha, Qt::SolidLine, Qt::RoundCap);
+    const qreal l = std::clamp<qreal>(m_length, 0, 1);
+    QPen arco(m_color, kLinha, Qt::SolidLine, Qt::RoundCap);
     painter->setPen(arco);
     // Qt counts angles anticlockwise from three o'clock in 1/16 degree.
     painter->drawArc(circulo, 90 * 16, -qRound(l * 360 * 16));

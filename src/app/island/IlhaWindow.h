@@ -10,31 +10,31 @@ class QQmlEngine;
 // The island's floating panel: a frameless, transparent window over every
 // other, which never takes the keyboard focus and lets clicks through
 // everywhere but the island.
-class IlhaJanela : public QQuickView, public IlhaPainel
+class IlhaWindow : public QQuickView, public IlhaPanel
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(IlhaJanela)
+    Q_DISABLE_COPY_MOVE(IlhaWindow)
 
 public:
     // Builds the panel's content in `engine` (kept by the caller). The panel
     // belongs to `principal`, so it never keeps the application running
     // after the main window is closed.
-    IlhaJanela(QQmlEngine *engine, IlhaController *controller, QWindow *principal);
+    IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *principal);
 
-    void colocar(const QRect &frame) override;
-    void recolher() override;
-    void aceitarCliquesEm(const QRect &caixa) override;
+    void place(const QRect &frame) override;
+    void collapse() override;
+    void acceptClicksIn(const QRect &box) override;
 
     // Where clicks are taken now, in panel coordinates; empty: nowhere.
-    QRect areaDeCliques() const { return m_area; }
+    QRect clickArea() const { return m_area; }
 
-    static Qt::WindowFlags bandeiras();
+    static Qt::WindowFlags baseFlags();
 
 private slots:
-    void contornoMudou();
+    void outlineChanged();
 
 private:
-    void aplicarArea();
+    void applyArea();
 
     QRect m_caixa;
     // The outline as it is drawn right now, which trails the box while the

@@ -1,21 +1,21 @@
-#include "IlhaJanela.h"
+#include "IlhaWindow.h"
 
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QSurfaceFormat>
 
-Qt::WindowFlags IlhaJanela::bandeiras()
+Qt::WindowFlags IlhaWindow::baseFlags()
 {
     return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
            Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
 }
 
-IlhaJanela::IlhaJanela(QQmlEngine *engine, IlhaController *controller, QWindow *principal)
+IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *principal)
     : QQuickView(engine, nullptr)
 {
     setTransientParent(principal);
     // Nothing takes clicks until the island has a box.
-    setFlags(bandeiras() | Qt::WindowTransparentForInput);
+    setFlags(baseFlags() | Qt::WindowTransparentForInput);
     setTitle(QStringLiteral("Varrelo"));
     QSurfaceFormat formato = format();
     formato.setAlphaBufferSize(8);
@@ -31,20 +31,20 @@ IlhaJanela::IlhaJanela(QQmlEngine *engine, IlhaController *controller, QWindow *
     // The drawn outline trails the box while it shrinks: clicks there still
     // belong to the island, and the mask must not cut the drawing short.
     if (QQuickItem *raiz = rootObject()) {
-        QQmlProperty(raiz, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(contornoMudou()));
-        contornoMudou();
+        QQmlProperty(raiz, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(outlineChanged()));
+        outlineChanged();
     }
 }
 
-void IlhaJanela::contornoMudou()
+void IlhaWindow::outlineChanged()
 {
     QQuickItem *raiz = rootObject();
     const QSizeF t = raiz ? raiz->property("contorno").toSizeF() : QSizeF();
     m_desenho = QRectF((width() - t.width()) / 2, 0, t.width(), t.height()).toRect();
-    aplicarArea();
+    applyArea();
 }
 
-void IlhaJanela::colocar(const QRect &frame)
+void IlhaWindow::place(const QRect &frame)
 {
     setGeometry(frame);
     if (!isVisible())
@@ -52,15 +52,15 @@ void IlhaJanela::colocar(const QRect &frame)
     raise();
 }
 
-void IlhaJanela::recolher() { hide(); }
+void IlhaWindow::collapse() { hide(); }
 
-void IlhaJanela::aceitarCliquesEm(const QRect &caixa)
+void IlhaWindow::acceptClicksIn(const QRect &box)
 {
-    m_caixa = caixa;
-    aplicarArea();
+    m_caixa = box;
+    applyArea();
 }
 
-void IlhaJanela::aplicarArea()
+void IlhaWindow::applyArea()
 {
     QRect area = m_caixa.isEmpty() ? QRect() : m_caixa;
     if (!m_desenho.isEmpty())

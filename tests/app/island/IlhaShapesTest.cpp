@@ -1,4 +1,4 @@
-#include "ArcoDoAnel.h"
+#include "AnelArc.h"
 #include "Confete.h"
 #include "IlhaShape.h"
 
@@ -44,15 +44,15 @@ TEST(Anel, ArcLength)
     const Case cases[] = {{std::nullopt, 0.28}, {0.0, 0.04}, {0.01, 0.04}, {0.04, 0.04},
                           {0.5, 0.5},           {1.0, 1.0},  {1.4, 1.0}};
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(ArcoDoAnel::comprimentoPara(c.progresso), c.comprimento) << c.progresso.value_or(-1);
-    EXPECT_DOUBLE_EQ(ArcoDoAnel::comprimentoDe(QVariant()), 0.28);
-    EXPECT_DOUBLE_EQ(ArcoDoAnel::comprimentoDe(0.01), 0.04);
+        EXPECT_DOUBLE_EQ(AnelArc::lengthTo(c.progresso), c.comprimento) << c.progresso.value_or(-1);
+    EXPECT_DOUBLE_EQ(AnelArc::lengthFor(QVariant()), 0.28);
+    EXPECT_DOUBLE_EQ(AnelArc::lengthFor(0.01), 0.04);
 }
 
 TEST(Confete, BurstFliesFallsAndEnds)
 {
     const QSizeF tela(400, 136);
-    const auto inicio = Confete::particulas(0, tela);
+    const auto inicio = Confete::particles(0, tela);
     ASSERT_EQ(inicio.size(), 26);
     for (const auto &p : inicio) {
         EXPECT_DOUBLE_EQ(p.centro.x(), 52);
@@ -64,7 +64,7 @@ TEST(Confete, BurstFliesFallsAndEnds)
     EXPECT_FALSE(inicio[2].branca);
     EXPECT_TRUE(inicio[3].branca);
 
-    const auto umSegundo = Confete::particulas(1, tela);
+    const auto umSegundo = Confete::particles(1, tela);
     ASSERT_EQ(umSegundo.size(), 26);
     // i = 1: angle 2.4 rad, speed 37 + 70.
     EXPECT_NEAR(umSegundo[1].centro.x(), 52 + 107 * std::cos(2.4), 1e-9);
@@ -73,7 +73,7 @@ TEST(Confete, BurstFliesFallsAndEnds)
     EXPECT_NEAR(umSegundo[3].centro.x(), 52 + 71 * std::cos(7.2), 1e-9);
     EXPECT_NEAR(umSegundo[1].raio, 2.6 * (1 - 1 / 1.3), 1e-9);
 
-    EXPECT_EQ(Confete::particulas(1.29, tela).size(), 26);
-    EXPECT_TRUE(Confete::particulas(1.3, tela).isEmpty());
-    EXPECT_TRUE(Confete::particulas(5, tela).isEmpty());
+    EXPECT_EQ(Confete::particles(1.29, tela).size(), 26);
+    EXPECT_TRUE(Confete::particles(1.3, tela).isEmpty());
+    EXPECT_TRUE(Confete::particles(5, tela).isEmpty());
 }
