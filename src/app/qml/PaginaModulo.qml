@@ -9,7 +9,7 @@ Item {
     Text {
         x: 40
         y: 8
-        text: Modulos.titulo(parent.modulo)
+        text: Modules.title(parent.modulo)
         font: Fonts.titulo(30, Font.Bold)
         color: Theme.tinta
     }

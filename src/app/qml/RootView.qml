@@ -70,7 +70,7 @@ Item {
                 ToolTip.delay: 600
                 ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
                 Accessible.name: ToolTip.text
-                onClicked: vista.raiz.alternarTema()
+                onClicked: vista.raiz.toggleTheme()
             }
         }
 
@@ -83,10 +83,10 @@ Item {
             clip: true
             // A new selection builds a fresh page; pages animate their own entrance.
             sourceComponent: vista.componenteDe(modulo)
-            property string modulo: vista.raiz.pagina
+            property string modulo: vista.raiz.page
             // True while a change of the activity's kind is being drawn: what
             // the page changes along with it animates with Motion.spring.
-            readonly property bool animarAtividade: vista.raiz.paginaAnimada
+            readonly property bool animarAtividade: vista.raiz.pageAnimated
             onModuloChanged: {
                 sourceComponent = null
                 sourceComponent = vista.componenteDe(modulo)
@@ -124,7 +124,7 @@ Item {
     // for the first nine pages of the navigation order.
     Shortcut {
         sequence: "Ctrl+K"
-        onActivated: vista.raiz.alternarPaleta()
+        onActivated: vista.raiz.togglePalette()
     }
     Repeater {
         model: 9
@@ -133,7 +133,7 @@ Item {
             required property int index
             Shortcut {
                 sequence: "Ctrl+" + (atalho.index + 1)
-                onActivated: vista.raiz.irParaPosicao(atalho.index + 1)
+                onActivated: vista.raiz.goToPosition(atalho.index + 1)
             }
         }
     }

@@ -73,7 +73,7 @@ Item {
                 objectName: "chip"
                 width: parent.width
                 linha: colunaLinhas.linhaSelecionada
-                animado: lateral.raiz.selecaoAnimada
+                animado: lateral.raiz.selectionAnimated
             }
 
             Column {
@@ -83,7 +83,7 @@ Item {
                 property Item linhaSelecionada: null
 
                 Repeater {
-                    model: Modulos.secoes
+                    model: Modules.sections
                     delegate: Column {
                         id: secao
                         required property var modelData
@@ -106,7 +106,7 @@ Item {
                                 selected: lateral.raiz.selection === modelData
                                 onSelectedChanged: if (selected) colunaLinhas.linhaSelecionada = linha
                                 Component.onCompleted: if (selected) colunaLinhas.linhaSelecionada = linha
-                                onClicked: lateral.raiz.selecionar(modelData)
+                                onClicked: lateral.raiz.select(modelData)
                             }
                         }
                     }
@@ -121,6 +121,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         width: parent.width - 28
-        ler: () => DiscoDaCasa.ler()
+        ler: () => HomeVolume.read()
     }
 }

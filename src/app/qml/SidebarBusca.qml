@@ -40,7 +40,7 @@ T.AbstractButton {
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             claro: true
-            text: Teclas.texto("Ctrl+K")
+            text: KeyCaps.text("Ctrl+K")
             opacity: 0.9
         }
     }

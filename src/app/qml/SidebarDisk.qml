@@ -13,7 +13,7 @@ Item {
 
     implicitHeight: pilha.height + 28
 
-    MedidorDeDisco {
+    DiskGauge {
         id: medidor
         ativo: disco.visible
         onLerAgora: {

@@ -13,7 +13,7 @@ T.AbstractButton {
 
     implicitHeight: 38
     hoverEnabled: true
-    Accessible.name: Modulos.titulo(module)
+    Accessible.name: Modules.title(module)
 
     property real deslocamento: hovered && !selected ? 3 : 0
     Behavior on deslocamento { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
@@ -37,14 +37,14 @@ T.AbstractButton {
                 Symbol {
                     id: icone
                     anchors.centerIn: parent
-                    name: Modulos.simbolo(linha.module)
+                    name: Modules.symbol(linha.module)
                     tamanho: 15
                     weight: Font.Medium
                     cor: "white"
                 }
             }
             Text {
-                text: Modulos.titulo(linha.module)
+                text: Modules.title(linha.module)
                 font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter

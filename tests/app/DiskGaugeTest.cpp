@@ -1,27 +1,27 @@
 #include "Clock.h"
-#include "MedidorDeDisco.h"
+#include "DiskGauge.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Relogio {
-    Relogio() { Clock::install(&clock); }
-    ~Relogio() { Clock::install(nullptr); }
+struct TestClock {
+    TestClock() { Clock::install(&clock); }
+    ~TestClock() { Clock::install(nullptr); }
     ManualClock clock;
 };
 
 } // namespace
 
-TEST(MedidorDeDisco, FractionAndColour)
+TEST(DiskGauge, FractionAndColour)
 {
     struct Case {
         qint64 total, livre;
         double fracao;
         bool quaseCheio;
     };
-    MedidorDeDisco m;
+    DiskGauge m;
     for (const Case &c : {Case{1000, 100, 0.9, false}, Case{1000, 50, 0.95, true}, Case{1000, 2000, -1, false},
                           Case{0, 0, 0, false}, Case{1, 0, 1, true}}) {
         m.receber(c.total, c.livre);
@@ -36,11 +36,11 @@ TEST(MedidorDeDisco, FractionAndColour)
     EXPECT_FALSE(m.quaseCheio());
 }
 
-TEST(MedidorDeDisco, ReadsOnShowThenEveryThirtySecondsWhileShown)
+TEST(DiskGauge, ReadsOnShowThenEveryThirtySecondsWhileShown)
 {
-    Relogio r;
-    MedidorDeDisco m;
-    QSignalSpy leituras(&m, &MedidorDeDisco::lerAgora);
+    TestClock r;
+    DiskGauge m;
+    QSignalSpy leituras(&m, &DiskGauge::lerAgora);
     r.clock.advance(60'000);
     EXPECT_EQ(leituras.size(), 0);
 

@@ -1,11 +1,11 @@
-#include "DiscoDaCasa.h"
+#include "HomeVolume.h"
 
 #include "DiskInfo.h"
 #include "Locations.h"
 
 #include <QVariantMap>
 
-QVariant DiscoDaCasa::ler()
+QVariant HomeVolume::read()
 {
     const std::optional<DiskInfo> disco = DiskInfo::of(Locations::home());
     if (!disco)

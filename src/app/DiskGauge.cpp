@@ -1,12 +1,12 @@
-#include "MedidorDeDisco.h"
+#include "DiskGauge.h"
 
 #include "BytesText.h"
 
 #include <algorithm>
 
-MedidorDeDisco::MedidorDeDisco(QObject *parent) : QObject(parent), m_proxima(this) {}
+DiskGauge::DiskGauge(QObject *parent) : QObject(parent), m_proxima(this) {}
 
-void MedidorDeDisco::setAtivo(bool ativo)
+void DiskGauge::setAtivo(bool ativo)
 {
     if (ativo == m_ativo)
         return;
@@ -15,32 +15,32 @@ void MedidorDeDisco::setAtivo(bool ativo)
     // Coming on screen starts a fresh loop with a fresh first reading;
     // leaving it ends the loop.
     if (m_ativo)
-        ler();
+        read();
     else
         m_proxima.cancel();
 }
 
-void MedidorDeDisco::ler()
+void DiskGauge::read()
 {
     if (!m_ativo)
         return;
     emit lerAgora();
-    m_proxima.start(periodoMs, [this] { ler(); });
+    m_proxima.start(periodoMs, [this] { read(); });
 }
 
-qreal MedidorDeDisco::fracao() const
+qreal DiskGauge::fracao() const
 {
     if (!m_lido)
         return 0;
     return qreal(m_total - m_livre) / qreal(std::max<qint64>(m_total, 1));
 }
 
-QString MedidorDeDisco::texto() const
+QString DiskGauge::texto() const
 {
     return m_lido ? bytesText(m_livre) + QStringLiteral(" livres") : QStringLiteral("…");
 }
 
-void MedidorDeDisco::receber(qint64 total, qint64 livre)
+void DiskGauge::receber(qint64 total, qint64 livre)
 {
     m_lido = true;
     m_total = total;
@@ -48,7 +48,7 @@ void MedidorDeDisco::receber(qint64 total, qint64 livre)
     emit leituraChanged();
 }
 
-void MedidorDeDisco::falhou()
+void DiskGauge::falhou()
 {
     m_lido = false;
     m_total = 0;

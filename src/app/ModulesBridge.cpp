@@ -1,8 +1,8 @@
-#include "Modulos.h"
+#include "ModulesBridge.h"
 
 #include "Module.h"
 
-QVariantList Modulos::secoes()
+QVariantList ModulesBridge::sections()
 {
     QVariantList out;
     for (const Modules::Section &s : Modules::sidebarSections()) {
@@ -14,7 +14,7 @@ QVariantList Modulos::secoes()
     return out;
 }
 
-QStringList Modulos::ordem()
+QStringList ModulesBridge::order()
 {
     QStringList out;
     for (Module m : Modules::order)
@@ -22,13 +22,13 @@ QStringList Modulos::ordem()
     return out;
 }
 
-QString Modulos::titulo(const QString &raw)
+QString ModulesBridge::title(const QString &raw)
 {
     const auto m = Modules::fromRaw(raw);
     return m ? Modules::title(*m) : QString();
 }
 
-QString Modulos::simbolo(const QString &raw)
+QString ModulesBridge::symbol(const QString &raw)
 {
     const auto m = Modules::fromRaw(raw);
     return m ? Modules::symbol(*m) : QString();

@@ -10,11 +10,11 @@
 // for a reading at once and then every 30 s, through `lerAgora`; the view
 // answers with receber() or falhou(). It turns the last reading into the
 // gauge's text, fraction and colour.
-class MedidorDeDisco : public QObject
+class DiskGauge : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_DISABLE_COPY_MOVE(MedidorDeDisco)
+    Q_DISABLE_COPY_MOVE(DiskGauge)
 
     Q_PROPERTY(bool ativo READ ativo WRITE setAtivo NOTIFY ativoChanged)
     Q_PROPERTY(bool lido READ lido NOTIFY leituraChanged)
@@ -27,7 +27,7 @@ class MedidorDeDisco : public QObject
 public:
     static constexpr qint64 periodoMs = 30000;
 
-    explicit MedidorDeDisco(QObject *parent = nullptr);
+    explicit DiskGauge(QObject *parent = nullptr);
 
     bool ativo() const { return m_ativo; }
     void setAtivo(bool ativo);
@@ -50,7 +50,7 @@ signals:
     void lerAgora();
 
 private:
-    void ler();
+    void read();
 
     bool m_ativo = false;
     bool m_lido = false;
