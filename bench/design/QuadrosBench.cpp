@@ -3,10 +3,10 @@
 //
 //   quadros_bench
 #include "Fonts.h"
-#include "SimboloProvider.h"
-#include "VarreloPlugins.h"
 #include "Locations.h"
 #include "Settings.h"
+#include "SymbolImageProvider.h"
+#include "VarreloPlugins.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -37,11 +37,11 @@ Window {
     // A small spinner that forces frames, to time the whole scene's redraw.
     Rectangle { x: 1160; y: 8; width: 12; height: 12; color: Theme.accent
         RotationAnimator on rotation { id: pulso; running: false; from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }
-    Forma { x: 10; y: 34; width: 250; height: 736; raio: 28; paradas: Theme.lateral; de: Theme.lateralDe; ate: Theme.lateralAte }
+    GradientShape { x: 10; y: 34; width: 250; height: 736; raio: 28; paradas: Theme.lateral; de: Theme.lateralFrom; ate: Theme.lateralTo }
     Item {
         x: 10; y: 440; width: 250; height: 330
         layer.enabled: true
-        layer.effect: RecorteArredondado { raio: 28 }
+        layer.effect: RoundedClip { raio: 28 }
         SidebarTexture { id: textura; anchors.fill: parent }
     }
     Item {
@@ -50,7 +50,7 @@ Window {
         Item {
             x: 40; y: 300; width: 840; height: 400
             layer.enabled: true
-            layer.effect: RecorteArredondado { raio: 28 }
+            layer.effect: RoundedClip { raio: 28 }
             Halftone { id: morros; anchors.bottom: parent.bottom; width: parent.width; height: 210; interativo: true }
         }
     }
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     engine.loadData(kQml);
     if (engine.rootObjects().isEmpty())
         return 1;

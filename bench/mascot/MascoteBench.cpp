@@ -46,7 +46,7 @@ double logica(const char *nome, const std::function<void(MascotBrain &, double)>
 {
     QRandomGenerator dados(7);
     MascotBrain m(0, false, [&] { return dados.generateDouble(); });
-    MascotBrain::Entrada e;
+    MascotBrain::Input e;
     e.vista = QRectF(100, 100, 106, 96);
     preparar(m, 0);
     QElapsedTimer relogio;

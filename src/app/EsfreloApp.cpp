@@ -3,8 +3,8 @@
 #include "AppContext.h"
 #include "Fonts.h"
 #include "IlhaController.h"
-#include "IlhaJanela.h"
-#include "SimboloProvider.h"
+#include "IlhaWindow.h"
+#include "SymbolImageProvider.h"
 #include "VistaMascote.h"
 
 #include <QCursor>
@@ -25,7 +25,7 @@ EsfreloApp::~EsfreloApp()
     // The island's panel lives in this engine; the windows go before the
     // models they show.
     if (m_engine)
-        IlhaController::shared().instalar({});
+        IlhaController::shared().install({});
     m_engine.reset();
 }
 
@@ -45,7 +45,7 @@ bool EsfreloApp::abrirJanela()
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(m_context.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
     if (!janela())
@@ -67,34 +67,34 @@ QQuickWindow *EsfreloApp::janela() const
 
 void EsfreloApp::prepararIlha()
 {
-    IlhaAmbiente ambiente;
+    IlhaEnvironment ambiente;
     // Wayland lets no client place a window or keep it above the others, and
     // a panel the compositor places anywhere could take the focus: there the
     // island stays off (under XWayland, the xcb platform, it works).
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        IlhaController::shared().instalar(std::move(ambiente));
+        IlhaController::shared().install(std::move(ambiente));
         return;
     }
     // These screens have no camera notch: no strips beside one, no top inset.
-    const auto tela = [](const QScreen *s) { return IlhaTela{s->geometry(), 0, std::nullopt, std::nullopt}; };
+    const auto tela = [](const QScreen *s) { return IlhaScreen{s->geometry(), 0, std::nullopt, std::nullopt}; };
     ambiente.telas = [tela] {
-        QList<IlhaTela> telas;
+        QList<IlhaScreen> telas;
         for (const QScreen *s : QGuiApplication::screens())
             telas.append(tela(s));
         return telas;
     };
-    ambiente.principal = [tela]() -> std::optional<IlhaTela> {
+    ambiente.principal = [tela]() -> std::optional<IlhaScreen> {
         const QScreen *s = QGuiApplication::primaryScreen();
         return s ? std::optional(tela(s)) : std::nullopt;
     };
     ambiente.ponteiro = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
     QWindow *principal = janela();
-    ambiente.criarPainel = [engine, principal](IlhaController *c) -> std::unique_ptr<IlhaPainel> {
-        return std::make_unique<IlhaJanela>(engine, c, principal);
+    ambiente.criarPainel = [engine, principal](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
+        return std::make_unique<IlhaWindow>(engine, c, principal);
     };
     ambiente.trazerApp = [this] { trazerJanela(); };
-    IlhaController::shared().instalar(std::move(ambiente));
+    IlhaController::shared().install(std::move(ambiente));
 }
 
 void EsfreloApp::trazerJanela()

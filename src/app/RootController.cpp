@@ -4,12 +4,12 @@
 #include "Settings.h"
 #include "Theme.h"
 
-RootController::RootController(const QStringList &arguments, bool temAcessoTotal, QObject *parent)
+RootController::RootController(const QStringList &arguments, bool hasFullAccess, QObject *parent)
     : QObject(parent),
       m_selection(initialSelection(arguments)),
       m_discoVisto(Settings::boolValue(Settings::primeiroUsoDiscoVisto)),
-      m_forcarPrimeiroUso(arguments.contains(QStringLiteral("--primeiro-uso"))),
-      m_temAcessoTotal(temAcessoTotal)
+      m_forceFirstUse(arguments.contains(QStringLiteral("--primeiro-uso"))),
+      m_hasFullAccess(hasFullAccess)
 {
 }
 
@@ -21,16 +21,16 @@ Module RootController::initialSelection(const QStringList &arguments)
     return Modules::fromRaw(arguments.at(i + 1)).value_or(Module::smartCare);
 }
 
-void RootController::setSelection(std::optional<Module> m, bool animada)
+void RootController::setSelection(std::optional<Module> m, bool animated)
 {
-    m_animada = animada;
+    m_selectionAnimated = animated;
     if (m == m_selection)
         return;
     m_selection = m;
     emit selectionChanged();
 }
 
-void RootController::selecionar(const QString &raw)
+void RootController::select(const QString &raw)
 {
     const auto m = Modules::fromRaw(raw);
     if (!m)
@@ -40,37 +40,38 @@ void RootController::selecionar(const QString &raw)
     setSelection(m, true);
 }
 
-void RootController::abrirPaleta(bool open, bool animada)
+void RootController::openPalette(bool open, bool animated)
 {
     if (open == m_paletteOpen)
         return;
     m_paletteOpen = open;
-    m_paletaAnimada = animada;
+    m_paletteAnimated = animated;
     emit paletteOpenChanged();
 }
 
-void RootController::fecharPrimeiroUso()
+void RootController::closeFirstUse()
 {
     Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
     m_discoVisto = true;
-    m_forcarPrimeiroUso = false;
-    emit primeiroUsoChanged();
+    m_forceFirstUse = false;
+    emit firstUseChanged();
 }
 
-void RootController::alternarTema() { Theme::shared().setEscuro(!Theme::shared().escuro()); }
+void RootController::toggleTheme() { Theme::shared().setEscuro(!Theme::shared().escuro()); }
 
-void RootController::alternarPaleta() { abrirPaleta(!m_paletteOpen, true); }
+void RootController::togglePalette() { openPalette(!m_paletteOpen, true); }
 
-void RootController::irParaPosicao(int n)
+void RootController::goToPosition(int n)
 {
     if (n < 1 || n > 9)
         return;
-    abrirPaleta(false, false);
+    openPalette(false, false);
     setSelection(Modules::order[std::size_t(n - 1)], false);
 }
 
-RootController::Humor RootController::humorMascote() const
+Mascot::Humor RootController::humorMascote() const
 {
+    using Mascot::Humor;
     if (!m_atividade)
         return Humor::Normal;
     return m_atividade->tipo == Atividade::Tipo::procura ? Humor::Trabalhando : Humor::Comendo;
@@ -80,14 +81,14 @@ void RootController::setAtividade(const std::optional<Atividade> &atividade)
 {
     if (atividade == m_atividade)
         return;
-    const int tipoAntes = tipoAtividade();
+    const int tipoAntes = activityKind();
     m_atividade = atividade;
-    if (tipoAtividade() != tipoAntes && !m_paginaAnimada) {
-        m_paginaAnimada = true;
-        emit paginaAnimadaChanged();
-        m_fimAnimacao.start(0, [this] {
-            m_paginaAnimada = false;
-            emit paginaAnimadaChanged();
+    if (activityKind() != tipoAntes && !m_pageAnimated) {
+        m_pageAnimated = true;
+        emit pageAnimatedChanged();
+        m_animationEnd.start(0, [this] {
+            m_pageAnimated = false;
+            emit pageAnimatedChanged();
         });
     }
     emit atividadeChanged();

@@ -2,6 +2,7 @@
 
 #include "Atividade.h"
 #include "Clock.h"
+#include "Humor.h"
 #include "Module.h"
 
 #include <QObject>
@@ -21,29 +22,25 @@ class RootController : public QObject
     // Raw value of the selected module; "" when none is selected.
     Q_PROPERTY(QString selection READ selectionRaw NOTIFY selectionChanged)
     // The page shown: the selection, or Smart Care when there is none.
-    Q_PROPERTY(QString pagina READ pagina NOTIFY selectionChanged)
+    Q_PROPERTY(QString page READ page NOTIFY selectionChanged)
     // Whether the last selection change was made inside an animation.
-    Q_PROPERTY(bool selecaoAnimada READ selecaoAnimada NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectionAnimated READ selectionAnimated NOTIFY selectionChanged)
     Q_PROPERTY(bool paletteOpen READ paletteOpen WRITE setPaletteOpen NOTIFY paletteOpenChanged)
     // Whether the palette's last opening or closing was made inside an animation.
-    Q_PROPERTY(bool paletaAnimada READ paletaAnimada NOTIFY paletteOpenChanged)
-    Q_PROPERTY(bool mostraPrimeiroUso READ mostraPrimeiroUso NOTIFY primeiroUsoChanged)
+    Q_PROPERTY(bool paletteAnimated READ paletteAnimated NOTIFY paletteOpenChanged)
+    Q_PROPERTY(bool showsFirstUse READ showsFirstUse NOTIFY firstUseChanged)
     // The side panel's busy flag and its mascot's mood, from the current activity.
     Q_PROPERTY(bool trabalhando READ trabalhando NOTIFY atividadeChanged)
-    Q_PROPERTY(Humor humorMascote READ humorMascote NOTIFY atividadeChanged)
+    Q_PROPERTY(Mascot::Humor humorMascote READ humorMascote NOTIFY atividadeChanged)
     // The kind of the current activity (Atividade::Tipo), -1 without one.
-    Q_PROPERTY(int tipoAtividade READ tipoAtividade NOTIFY atividadeChanged)
+    Q_PROPERTY(int activityKind READ activityKind NOTIFY atividadeChanged)
     // True from a change of that kind until the event loop comes back: the
     // page area animates what changes along with it.
-    Q_PROPERTY(bool paginaAnimada READ paginaAnimada NOTIFY paginaAnimadaChanged)
+    Q_PROPERTY(bool pageAnimated READ pageAnimated NOTIFY pageAnimatedChanged)
 
 public:
-    // The mascot's moods, in the mascot's own order.
-    enum class Humor { Normal, Trabalhando, Comendo };
-    Q_ENUM(Humor)
-
-    // `temAcessoTotal` is the Full Disk Access probe, taken once by the caller.
-    RootController(const QStringList &arguments, bool temAcessoTotal, QObject *parent = nullptr);
+    // `hasFullAccess` is the Full Disk Access probe, taken once by the caller.
+    RootController(const QStringList &arguments, bool hasFullAccess, QObject *parent = nullptr);
 
     // The module named by the argument after the first "--abrir", when it
     // names one exactly; Smart Care otherwise.
@@ -51,55 +48,55 @@ public:
 
     std::optional<Module> selection() const { return m_selection; }
     QString selectionRaw() const { return m_selection ? Modules::rawValue(*m_selection) : QString(); }
-    QString pagina() const { return Modules::rawValue(m_selection.value_or(Module::smartCare)); }
-    bool selecaoAnimada() const { return m_animada; }
-    void setSelection(std::optional<Module> m, bool animada);
+    QString page() const { return Modules::rawValue(m_selection.value_or(Module::smartCare)); }
+    bool selectionAnimated() const { return m_selectionAnimated; }
+    void setSelection(std::optional<Module> m, bool animated);
 
     bool paletteOpen() const { return m_paletteOpen; }
-    bool paletaAnimada() const { return m_paletaAnimada; }
+    bool paletteAnimated() const { return m_paletteAnimated; }
     // Opening or closing from the search button and the dimmed area: animated.
-    void setPaletteOpen(bool open) { abrirPaleta(open, true); }
-    void abrirPaleta(bool open, bool animada);
+    void setPaletteOpen(bool open) { openPalette(open, true); }
+    void openPalette(bool open, bool animated);
 
-    bool mostraPrimeiroUso() const { return m_forcarPrimeiroUso || (!m_discoVisto && !m_temAcessoTotal); }
+    bool showsFirstUse() const { return m_forceFirstUse || (!m_discoVisto && !m_hasFullAccess); }
 
     // The side panel's row action: a haptic tick when the selection changes,
     // then the selection inside the spring.
-    Q_INVOKABLE void selecionar(const QString &raw);
+    Q_INVOKABLE void select(const QString &raw);
     // The first-use screen's closing action; records it as seen.
-    Q_INVOKABLE void fecharPrimeiroUso();
+    Q_INVOKABLE void closeFirstUse();
     // The top bar's appearance button.
-    Q_INVOKABLE void alternarTema();
+    Q_INVOKABLE void toggleTheme();
 
     // Ctrl+K: the palette opens or closes, animated.
-    Q_INVOKABLE void alternarPaleta();
+    Q_INVOKABLE void togglePalette();
     // Ctrl+1 to Ctrl+9: the page at position `n` of the navigation order,
     // the palette closed, without animation. Other positions do nothing.
-    Q_INVOKABLE void irParaPosicao(int n);
+    Q_INVOKABLE void goToPosition(int n);
 
     const std::optional<Atividade> &atividade() const { return m_atividade; }
     void setAtividade(const std::optional<Atividade> &atividade);
     bool trabalhando() const { return m_atividade.has_value(); }
-    Humor humorMascote() const;
-    int tipoAtividade() const { return m_atividade ? int(m_atividade->tipo) : -1; }
-    bool paginaAnimada() const { return m_paginaAnimada; }
+    Mascot::Humor humorMascote() const;
+    int activityKind() const { return m_atividade ? int(m_atividade->tipo) : -1; }
+    bool pageAnimated() const { return m_pageAnimated; }
 
 signals:
     void selectionChanged();
     void paletteOpenChanged();
-    void primeiroUsoChanged();
+    void firstUseChanged();
     void atividadeChanged();
-    void paginaAnimadaChanged();
+    void pageAnimatedChanged();
 
 private:
     std::optional<Module> m_selection;
-    bool m_animada = false;
+    bool m_selectionAnimated = false;
     bool m_paletteOpen = false;
-    bool m_paletaAnimada = false;
+    bool m_paletteAnimated = false;
     bool m_discoVisto;
-    bool m_forcarPrimeiroUso;
-    bool m_temAcessoTotal;
+    bool m_forceFirstUse;
+    bool m_hasFullAccess;
     std::optional<Atividade> m_atividade;
-    bool m_paginaAnimada = false;
-    DelayedStep m_fimAnimacao{this};
+    bool m_pageAnimated = false;
+    DelayedStep m_animationEnd{this};
 };

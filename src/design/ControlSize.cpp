@@ -1,6 +1,6 @@
 #include "ControlSize.h"
 
-#include "Heranca.h"
+#include "NearestAttached.h"
 
 ControlSize::ControlSize(QObject *owner) : QObject(owner), m_item(qobject_cast<QQuickItem *>(owner))
 {
@@ -28,14 +28,14 @@ void ControlSize::follow(QQuickItem *parent)
         emit sizeChanged();
 }
 
-ControlSize::Tamanho ControlSize::size() const
+ControlSize::Size ControlSize::size() const
 {
     if (m_explicit || !m_inherited)
         return m_size;
     return m_inherited->size();
 }
 
-void ControlSize::setSize(Tamanho size)
+void ControlSize::setSize(Size size)
 {
     m_explicit = true;
     if (size == m_size)

@@ -16,18 +16,18 @@ class ControlSize : public QObject
     QML_UNCREATABLE("attached only")
     QML_ATTACHED(ControlSize)
 
-    Q_PROPERTY(Tamanho size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(Size size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(bool pequeno READ pequeno NOTIFY sizeChanged)
 
 public:
-    enum Tamanho { Mini, Small, Regular, Large, ExtraLarge };
-    Q_ENUM(Tamanho)
+    enum Size { Mini, Small, Regular, Large, ExtraLarge };
+    Q_ENUM(Size)
 
     explicit ControlSize(QObject *owner);
     static ControlSize *qmlAttachedProperties(QObject *owner);
 
-    Tamanho size() const;
-    void setSize(Tamanho size);
+    Size size() const;
+    void setSize(Size size);
     bool pequeno() const { return size() <= Small; }
 
 signals:
@@ -39,5 +39,5 @@ private:
     QPointer<QQuickItem> m_item;
     QPointer<ControlSize> m_inherited;
     bool m_explicit = false;
-    Tamanho m_size = Regular;
+    Size m_size = Regular;
 };

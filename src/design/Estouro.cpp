@@ -11,10 +11,10 @@ Estouro::Estouro(QQuickItem *parent) : QQuickPaintedItem(parent), m_fim(this), m
     setAcceptHoverEvents(false);
 }
 
-const std::array<Estouro::Particula, 26> &Estouro::pontos()
+const std::array<Estouro::Particle, 26> &Estouro::pontos()
 {
-    static const std::array<Particula, 26> tabela = [] {
-        std::array<Particula, 26> t{};
+    static const std::array<Particle, 26> tabela = [] {
+        std::array<Particle, 26> t{};
         for (int i = 0; i < 26; ++i)
             t[size_t(i)] = {i / 26.0 * 2 * std::numbers::pi, 55.0 + (37 * i) % 40, 2.2 + 0.6 * (i % 4), 0.03 * (i % 5)};
         return t;
@@ -22,10 +22,10 @@ const std::array<Estouro::Particula, 26> &Estouro::pontos()
     return tabela;
 }
 
-std::vector<Estouro::Ponto> Estouro::quadro(double t, QSizeF tamanho)
+std::vector<Estouro::Dot> Estouro::quadro(double t, QSizeF tamanho)
 {
-    std::vector<Ponto> out;
-    for (const Particula &p : pontos()) {
+    std::vector<Dot> out;
+    for (const Particle &p : pontos()) {
         const double progresso = (t - p.atraso) / 0.9;
         if (!(progresso > 0 && progresso < 1))
             continue;
@@ -69,9 +69,9 @@ void Estouro::comecar()
     // A newer burst replaces the pending end of the older one, so its own
     // 1.2 s are never cut short.
     m_fim.start(duracaoMs, [this] { terminar(); });
-    if (!m_estourando) {
-        m_estourando = true;
-        emit estourandoChanged();
+    if (!m_bursting) {
+        m_bursting = true;
+        emit burstingChanged();
     }
     if (m_driver.state() != QAbstractAnimation::Running)
         m_driver.start();
@@ -81,19 +81,19 @@ void Estouro::comecar()
 void Estouro::terminar()
 {
     m_driver.stop();
-    m_estourando = false;
-    emit estourandoChanged();
+    m_bursting = false;
+    emit burstingChanged();
     update();
 }
 
 void Estouro::paint(QPainter *painter)
 {
-    if (!m_estourando)
+    if (!m_bursting)
         return;
     const double t = (Clock::current().nowMs() - m_inicio) / 1000.0;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    for (const Ponto &p : quadro(t, size())) {
+    for (const Dot &p : quadro(t, size())) {
         QColor c = m_cor;
         c.setAlphaF(float(c.alphaF() * p.opacidade));
         painter->setBrush(c);

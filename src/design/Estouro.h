@@ -21,16 +21,16 @@ class Estouro : public QQuickPaintedItem
 
     Q_PROPERTY(bool ativo READ ativo WRITE setAtivo NOTIFY ativoChanged)
     Q_PROPERTY(QColor cor READ cor WRITE setCor NOTIFY corChanged)
-    Q_PROPERTY(bool estourando READ estourando NOTIFY estourandoChanged)
+    Q_PROPERTY(bool bursting READ bursting NOTIFY burstingChanged)
 
 public:
-    struct Particula {
+    struct Particle {
         double angulo;     // radians, 0 to the right, clockwise on screen
         double distancia;  // points flown
         double raio;       // starting radius
         double atraso;     // seconds after the start
     };
-    struct Ponto {
+    struct Dot {
         QPointF centro;
         double raio;
         double opacidade;
@@ -41,22 +41,22 @@ public:
     explicit Estouro(QQuickItem *parent = nullptr);
 
     // The shared particle table, built once.
-    static const std::array<Particula, 26> &pontos();
+    static const std::array<Particle, 26> &pontos();
     // What a frame `t` seconds into a burst draws in an area of `tamanho`.
-    [[nodiscard]] static std::vector<Ponto> quadro(double t, QSizeF tamanho);
+    [[nodiscard]] static std::vector<Dot> quadro(double t, QSizeF tamanho);
 
     bool ativo() const { return m_ativo; }
     void setAtivo(bool ativo);
     QColor cor() const { return m_cor; }
     void setCor(const QColor &cor);
-    bool estourando() const { return m_estourando; }
+    bool bursting() const { return m_bursting; }
 
     void paint(QPainter *painter) override;
 
 signals:
     void ativoChanged();
     void corChanged();
-    void estourandoChanged();
+    void burstingChanged();
 
 protected:
     void componentComplete() override;
@@ -80,7 +80,7 @@ private:
 
     bool m_ativo = false;
     bool m_completo = false;
-    bool m_estourando = false;
+    bool m_bursting = false;
     qint64 m_inicio = 0;
     QColor m_cor = QColor(0xFF5000);
     DelayedStep m_fim;

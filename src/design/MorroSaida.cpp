@@ -1,6 +1,6 @@
 #include "MorroSaida.h"
 
-#include "Heranca.h"
+#include "NearestAttached.h"
 
 MorroSaida::MorroSaida(QObject *owner) : QObject(owner)
 {

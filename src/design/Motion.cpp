@@ -41,23 +41,23 @@ constexpr std::array<QEasingCurve::EasingFunction, 6> kEasings{ease<0>, ease<1>,
 
 } // namespace
 
-::Spring Motion::parameters(Perfil p) { return kSprings[size_t(p)]; }
+::Spring Motion::parameters(Curve p) { return kSprings[size_t(p)]; }
 
-QEasingCurve Motion::curve(Perfil p)
+QEasingCurve Motion::curve(Curve p)
 {
     QEasingCurve c;
     c.setCustomType(kEasings[size_t(p)]);
     return c;
 }
 
-int Motion::durationMs(Perfil p) { return int(std::lround(settle(p) * 1000.0)); }
+int Motion::durationMs(Curve p) { return int(std::lround(settle(p) * 1000.0)); }
 
-bool Motion::reduzir()
+bool Motion::reduced()
 {
     static const bool value = MotionPrefs::reduceMotion();
     return value;
 }
 
-qreal Motion::saidaOpacidade(qreal p) { return std::min(3.0 * p, 1.0); }
+qreal Motion::exitOpacity(qreal p) { return std::min(3.0 * p, 1.0); }
 
 qreal Motion::morroSaida(qreal p) { return 1.0 - std::max((p - 0.3) / 0.7, 0.0); }

@@ -30,15 +30,15 @@ class Motion : public QObject
     Q_PROPERTY(int popMs READ popMs CONSTANT)
     Q_PROPERTY(int botaoMs READ botaoMs CONSTANT)
     Q_PROPERTY(int telaMs READ telaMs CONSTANT)
-    Q_PROPERTY(bool reduzir READ reduzir CONSTANT)
+    Q_PROPERTY(bool reduced READ reduced CONSTANT)
 
 public:
-    enum Perfil { Spring, Quick, Ilha, Pop, Botao, Tela };
-    Q_ENUM(Perfil)
+    enum Curve { Spring, Quick, Ilha, Pop, Botao, Tela };
+    Q_ENUM(Curve)
 
-    static ::Spring parameters(Perfil p);
-    static QEasingCurve curve(Perfil p);
-    static int durationMs(Perfil p);
+    static ::Spring parameters(Curve p);
+    static QEasingCurve curve(Curve p);
+    static int durationMs(Curve p);
 
     static QEasingCurve spring() { return curve(Spring); }
     static QEasingCurve quick() { return curve(Quick); }
@@ -54,11 +54,11 @@ public:
     static int telaMs() { return durationMs(Tela); }
 
     // The desktop's reduce-motion wish, read once per process.
-    static bool reduzir();
+    static bool reduced();
 
     // The staggered entrance: presence of the morro exit and the delay of
     // item `index`.
-    Q_INVOKABLE static qreal saidaOpacidade(qreal p);
+    Q_INVOKABLE static qreal exitOpacity(qreal p);
     Q_INVOKABLE static qreal morroSaida(qreal p);
     Q_INVOKABLE static int appearDelayMs(int index) { return index * 45; }
 };

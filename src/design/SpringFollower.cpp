@@ -9,7 +9,7 @@ SpringFollower::SpringFollower(QObject *parent) : QObject(parent), m_driver(this
 
 ::Spring SpringFollower::spring() const
 {
-    ::Spring s = Motion::parameters(m_perfil);
+    ::Spring s = Motion::parameters(m_curve);
     if (m_response > 0)
         s.response = m_response;
     if (m_damping > 0)
@@ -31,7 +31,7 @@ void SpringFollower::setTarget(qreal target)
         return;
     m_target = target;
     emit targetChanged();
-    if (!m_animado) {
+    if (!m_animated) {
         snap(target);
         return;
     }
@@ -76,12 +76,12 @@ void SpringFollower::setValue(qreal v)
     emit valueChanged();
 }
 
-void SpringFollower::setPerfil(Motion::Perfil p)
+void SpringFollower::setCurve(Motion::Curve p)
 {
-    if (p == m_perfil)
+    if (p == m_curve)
         return;
-    m_perfil = p;
-    emit perfilChanged();
+    m_curve = p;
+    emit curveChanged();
 }
 
 void SpringFollower::setResponse(qreal r)
@@ -89,7 +89,7 @@ void SpringFollower::setResponse(qreal r)
     if (r == m_response)
         return;
     m_response = r;
-    emit perfilChanged();
+    emit curveChanged();
 }
 
 void SpringFollower::setDamping(qreal d)
@@ -97,13 +97,13 @@ void SpringFollower::setDamping(qreal d)
     if (d == m_damping)
         return;
     m_damping = d;
-    emit perfilChanged();
+    emit curveChanged();
 }
 
-void SpringFollower::setAnimado(bool a)
+void SpringFollower::setAnimated(bool a)
 {
-    if (a == m_animado)
+    if (a == m_animated)
         return;
-    m_animado = a;
-    emit animadoChanged();
+    m_animated = a;
+    emit animatedChanged();
 }

@@ -17,12 +17,12 @@ class SpringFollower : public QObject
 
     Q_PROPERTY(qreal target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
-    Q_PROPERTY(Motion::Perfil perfil READ perfil WRITE setPerfil NOTIFY perfilChanged)
+    Q_PROPERTY(Motion::Curve curve READ curve WRITE setCurve NOTIFY curveChanged)
     // Explicit response/damping; 0 keeps the profile's.
-    Q_PROPERTY(qreal response READ response WRITE setResponse NOTIFY perfilChanged)
-    Q_PROPERTY(qreal damping READ damping WRITE setDamping NOTIFY perfilChanged)
+    Q_PROPERTY(qreal response READ response WRITE setResponse NOTIFY curveChanged)
+    Q_PROPERTY(qreal damping READ damping WRITE setDamping NOTIFY curveChanged)
     // When false, a new target is taken at once (changes made without animation).
-    Q_PROPERTY(bool animado READ animado WRITE setAnimado NOTIFY animadoChanged)
+    Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 
 public:
@@ -31,14 +31,14 @@ public:
     qreal target() const { return m_target; }
     void setTarget(qreal target);
     qreal value() const { return m_value; }
-    Motion::Perfil perfil() const { return m_perfil; }
-    void setPerfil(Motion::Perfil p);
+    Motion::Curve curve() const { return m_curve; }
+    void setCurve(Motion::Curve p);
     qreal response() const { return m_response; }
     void setResponse(qreal r);
     qreal damping() const { return m_damping; }
     void setDamping(qreal d);
-    bool animado() const { return m_animado; }
-    void setAnimado(bool a);
+    bool animated() const { return m_animated; }
+    void setAnimated(bool a);
     bool moving() const { return m_driver.state() == QAbstractAnimation::Running; }
 
     // Jumps to `value` and rests there.
@@ -49,8 +49,8 @@ public:
 signals:
     void targetChanged();
     void valueChanged();
-    void perfilChanged();
-    void animadoChanged();
+    void curveChanged();
+    void animatedChanged();
     void movingChanged();
 
 private:
@@ -75,10 +75,10 @@ private:
     qreal m_velocity = 0;
     qreal m_d0 = 0;
     qreal m_v0 = 0;
-    Motion::Perfil m_perfil = Motion::Spring;
+    Motion::Curve m_curve = Motion::Spring;
     qreal m_response = 0;
     qreal m_damping = 0;
-    bool m_animado = true;
+    bool m_animated = true;
     bool m_initialized = false;
     Driver m_driver;
 };

@@ -34,11 +34,11 @@ const QList<Theme::Stop> kLateralChip{
     {1.00, {0xC2330A, 0x7D2508}},
 };
 
-struct Par {
+struct Pair {
     Theme::Token fundo;
     Theme::Token texto;
 };
-constexpr std::array<Par, 7> kPares{{
+constexpr std::array<Pair, 7> kPairs{{
     {{0xFFE9DC, 0x422E23}, {0xC23A08, 0xFF8A55}},
     {{0xEFEAFF, 0x221C3A}, {0x3A2A8C, 0xBDAEFF}},
     {{0xDDF2F2, 0x102B2B}, {0x0A5252, 0x86DCDC}},
@@ -101,14 +101,14 @@ QVariantList Theme::lateralChip() const { return gradient(kLateralChip); }
 
 QVariantMap Theme::par(int index) const
 {
-    const Par &p = kPares[size_t(((index % 7) + 7) % 7)];
+    const Pair &p = kPairs[size_t(((index % 7) + 7) % 7)];
     return {{QStringLiteral("fundo"), resolve(p.fundo)}, {QStringLiteral("texto"), resolve(p.texto)}};
 }
 
 QVariantList Theme::pares() const
 {
     QVariantList out;
-    for (int i = 0; i < int(kPares.size()); ++i)
+    for (int i = 0; i < int(kPairs.size()); ++i)
         out.append(par(i));
     return out;
 }

@@ -38,10 +38,10 @@ class Theme : public QObject
     // Gradients as lists of {posicao, cor}, with their unit start and end points.
     Q_PROPERTY(QVariantList lateral READ lateral NOTIFY escuroChanged)
     Q_PROPERTY(QVariantList lateralChip READ lateralChip NOTIFY escuroChanged)
-    Q_PROPERTY(QPointF lateralDe READ lateralDe CONSTANT)
-    Q_PROPERTY(QPointF lateralAte READ lateralAte CONSTANT)
-    Q_PROPERTY(QPointF lateralChipDe READ lateralChipDe CONSTANT)
-    Q_PROPERTY(QPointF lateralChipAte READ lateralChipAte CONSTANT)
+    Q_PROPERTY(QPointF lateralFrom READ lateralFrom CONSTANT)
+    Q_PROPERTY(QPointF lateralTo READ lateralTo CONSTANT)
+    Q_PROPERTY(QPointF lateralChipFrom READ lateralChipFrom CONSTANT)
+    Q_PROPERTY(QPointF lateralChipTo READ lateralChipTo CONSTANT)
     // Seven {fundo, texto} pairs picked by an item's index.
     Q_PROPERTY(QVariantList pares READ pares NOTIFY escuroChanged)
 
@@ -81,10 +81,10 @@ public:
     QColor danger() const;
     QVariantList lateral() const;
     QVariantList lateralChip() const;
-    static QPointF lateralDe() { return {0.42, 0}; }
-    static QPointF lateralAte() { return {0.58, 1}; }
-    static QPointF lateralChipDe() { return {0, 0}; }
-    static QPointF lateralChipAte() { return {1, 1}; }
+    static QPointF lateralFrom() { return {0.42, 0}; }
+    static QPointF lateralTo() { return {0.58, 1}; }
+    static QPointF lateralChipFrom() { return {0, 0}; }
+    static QPointF lateralChipTo() { return {1, 1}; }
     QVariantList pares() const;
     // `color` at opacity `alpha`.
     Q_INVOKABLE static QColor alfa(const QColor &color, qreal alpha);

@@ -53,7 +53,7 @@ void MascotBrain::setHumor(Humor humor, double agora)
         m_carregandoAte = agora + 2.5;
 }
 
-void MascotBrain::quadro(const Entrada &e)
+void MascotBrain::quadro(const Input &e)
 {
     const double agora = e.agora;
     const double dt = m_primeiroQuadro ? 1.0 / 60 : std::clamp(agora - m_ultimoQuadro, 0.0, 0.05);
@@ -160,9 +160,9 @@ void MascotBrain::quadro(const Entrada &e)
 
     m_pose.voo.reset();
     if (m_refeicao) {
-        if (const std::optional<Resultado> r = passoRefeicao(agora, dt)) {
-            E = r->olho;
-            M = r->boca;
+        if (const std::optional<Outcome> r = passoRefeicao(agora, dt)) {
+            E = r->eye;
+            M = r->mouth;
             EX = r->olhoX;
             EZ = r->olhoY;
             Y = r->yaw;
@@ -170,7 +170,7 @@ void MascotBrain::quadro(const Entrada &e)
             B = 0.3 * std::sin(1.5 * t);
         }
     }
-    m_pose.boca = M;
+    m_pose.mouth = M;
 
     if (E == QLatin1String("aberto")) {
         if (agora >= m_proximaPiscada) {
@@ -181,7 +181,7 @@ void MascotBrain::quadro(const Entrada &e)
         if (agora < m_piscaAte)
             E = QStringLiteral("piscada");
     }
-    m_pose.olho = E;
+    m_pose.eye = E;
 
     const double yawAntes = m_yaw.x;
     m_yaw.passo(m_parado ? 0 : Y, dt);
@@ -196,57 +196,57 @@ void MascotBrain::quadro(const Entrada &e)
 
     const double h = m_pulo.x + (m_parado ? 0 : B);
     const double a = 0.05 * m_achata.x;
-    m_pose.raizPosicao = QVector3D(float(m_balanco.x), float(h), 0);
-    m_pose.raizRotacao = QVector3D(float(m_pitch.x), float(m_yaw.x), float(m_rolo.x));
-    m_pose.raizEscala = QVector3D(float(1 - a), float(1 + a), float(1 - a));
+    m_pose.rootPosition = QVector3D(float(m_balanco.x), float(h), 0);
+    m_pose.rootRotation = QVector3D(float(m_pitch.x), float(m_yaw.x), float(m_rolo.x));
+    m_pose.rootScale = QVector3D(float(1 - a), float(1 + a), float(1 - a));
     m_pose.olhoX = m_olhoX.x;
     m_pose.olhoY = m_olhoY.x;
     m_pose.brilho = m_dormindo ? 0.25 : agora < m_tristeAte ? 0.45 : 0.9 + 0.1 * std::sin(2.3 * t);
     const double acima = std::max(h, 0.0);
-    m_pose.sombraEscala = 1 + 0.05 * acima;
-    m_pose.sombraX = m_balanco.x - 2.4 * m_yaw.x;
-    m_pose.sombraOpacidade = std::max(1 - 0.09 * acima, 0.3);
+    m_pose.shadowScale = 1 + 0.05 * acima;
+    m_pose.shadowX = m_balanco.x - 2.4 * m_yaw.x;
+    m_pose.shadowOpacity = std::max(1 - 0.09 * acima, 0.3);
     for (int i = 0; i < 2; ++i)
-        m_pose.lagrimas[size_t(i)] = lagrima(i, agora);
+        m_pose.lagrimas[size_t(i)] = tear(i, agora);
 
     m_pose.lixeira = m_refeicao.has_value();
-    m_pose.lixeiraY = m_refeicao ? baseLixeira.y() + m_refeicao->subida.x : baseLixeira.y();
+    m_pose.canY = m_refeicao ? baseLixeira.y() + m_refeicao->subida.x : baseLixeira.y();
     m_pose.tampa = m_refeicao ? 1.9 * m_refeicao->abertura.x : 0;
-    aplicarFarelos(agora);
+    applyCrumbs(agora);
 }
 
-QVector3D MascotBrain::pontoDaBoca() const
+QVector3D MascotBrain::mouthPoint() const
 {
     // The body's root, then the inner turn that stands the model up.
     QMatrix4x4 m;
-    m.translate(m_pose.raizPosicao);
-    const QVector3D r = m_pose.raizRotacao;
+    m.translate(m_pose.rootPosition);
+    const QVector3D r = m_pose.rootRotation;
     m.rotate(QQuaternion::fromEulerAngles(float(graus(r.x())), float(graus(r.y())), float(graus(r.z()))));
-    m.scale(m_pose.raizEscala);
+    m.scale(m_pose.rootScale);
     m.rotate(-90, 1, 0, 0);
     return m.map(QVector3D(0, -10, -7.2f));
 }
 
-std::optional<MascotBrain::Resultado> MascotBrain::passoRefeicao(double agora, double dt)
+std::optional<MascotBrain::Outcome> MascotBrain::passoRefeicao(double agora, double dt)
 {
     Refeicao &r = *m_refeicao;
     r.tempo += dt;
 
     if (m_humor == Humor::Comendo && r.tempo > 1.1 * double(r.lixos.size() - 1) + 0.85 + 0.2) {
         const int escolha = std::min(int(m_sorteio() * 3), 2);
-        r.lixos.push_back(Lixo(escolha));
+        r.lixos.push_back(Litter(escolha));
     }
-    const double ultima = r.ultimaChegada();
+    const double ultima = r.lastArrival();
     r.subida.passo(r.tempo > ultima + 0.9 && m_humor != Humor::Comendo ? -24 : 0, dt);
     r.abertura.passo(r.tempo > 0.5 && r.tempo < ultima + 0.4 ? 1 : 0, dt);
 
     // The mouth point comes from the body's pose even when the model or its
     // mouth is missing, so a meal always reaches its end.
-    const QVector3D m = pontoDaBoca();
+    const QVector3D m = mouthPoint();
     const QVector3D s(baseLixeira.x(), baseLixeira.y() + 8, baseLixeira.z());
     const QVector3D q((m.x() + s.x()) / 2, 7, m.z() + 9);
 
-    Resultado res{-0.32, -2.6, -1.2, QStringLiteral("aberto"), QString()};
+    Outcome res{-0.32, -2.6, -1.2, QStringLiteral("aberto"), QString()};
     bool bocaAberta = false;
     const int n = int(r.lixos.size());
     for (int i = r.comidos; i < n; ++i) {
@@ -264,7 +264,7 @@ std::optional<MascotBrain::Resultado> MascotBrain::passoRefeicao(double agora, d
         const float gf = float(g);
         const QVector3D p = (1 - gf) * (1 - gf) * s + 2 * gf * (1 - gf) * q + gf * gf * m;
         const double encolhe = g > 0.8 ? 1 - 3.6 * (g - 0.8) : 1;
-        m_pose.voo = Voo{r.lixos[size_t(i)], p, QVector3D(7 * gf, 5 * gf, 3 * gf), std::min(6 * g, 1.0) * encolhe};
+        m_pose.voo = Flight{r.lixos[size_t(i)], p, QVector3D(7 * gf, 5 * gf, 3 * gf), std::min(6 * g, 1.0) * encolhe};
         res.olhoX = p.x() / 26 * 2.6;
         res.olhoY = std::clamp(double(p.y() - m.y()) / 12, -1.6, 1.6);
         const double f = 1 - 1.5 * g;
@@ -274,14 +274,14 @@ std::optional<MascotBrain::Resultado> MascotBrain::passoRefeicao(double agora, d
     }
 
     if (r.tempo < 0.8)
-        return Resultado{-0.32, -2.6, -1.2, QStringLiteral("surpreso"), QStringLiteral("o")};
+        return Outcome{-0.32, -2.6, -1.2, QStringLiteral("surpreso"), QStringLiteral("o")};
     if (bocaAberta) {
-        res.boca = QStringLiteral("aberta");
+        res.mouth = QStringLiteral("aberta");
         return res;
     }
     if (r.tempo < r.mordidaAte) {
         const bool meia = int(std::floor(11 * r.tempo)) % 2 == 0;
-        return Resultado{0, 0, -0.3, QStringLiteral("feliz"), meia ? QStringLiteral("meia") : QStringLiteral("fechando")};
+        return Outcome{0, 0, -0.3, QStringLiteral("feliz"), meia ? QStringLiteral("meia") : QStringLiteral("fechando")};
     }
     if (r.tempo > ultima && m_humor != Humor::Comendo) {
         if (!r.engoliu) {
@@ -294,8 +294,8 @@ std::optional<MascotBrain::Resultado> MascotBrain::passoRefeicao(double agora, d
             m_refeicao.reset();
             return std::nullopt;
         }
-        const QString olho = r.tempo > ultima + 1.5 ? QStringLiteral("feliz") : QStringLiteral("apaixonado");
-        return Resultado{0, 0, 0, olho, QString()};
+        const QString eye = r.tempo > ultima + 1.5 ? QStringLiteral("feliz") : QStringLiteral("apaixonado");
+        return Outcome{0, 0, 0, eye, QString()};
     }
     return res;
 }
@@ -325,8 +325,8 @@ void MascotBrain::ficarTriste(double agora)
     m_bravoAte = 0;
     m_achata.v -= 1.6;
     for (int i = 0; i < 2; ++i) {
-        Choro &c = m_choro[size_t(i)];
-        c.antes = lagrima(i, agora);
+        Crying &c = m_choro[size_t(i)];
+        c.antes = tear(i, agora);
         c.inicio = agora;
     }
 }
@@ -341,15 +341,15 @@ void MascotBrain::comecarRefeicao(double agora)
     m_ultimoMovimento = agora;
     Refeicao r;
     r.inicio = agora;
-    r.lixos = {Lixo::Papel, Lixo::Latinha, Lixo::Saco};
+    r.lixos = {Litter::Papel, Litter::Latinha, Litter::Saco};
     m_refeicao = r;
 }
 
-MascotBrain::Lagrima MascotBrain::lagrima(int i, double agora) const
+MascotBrain::Tear MascotBrain::tear(int i, double agora) const
 {
     // Wait, then three cycles: back to the eye, fade in, run down the face
     // while fading out, rest. Ease-in over the whole sequence.
-    const Choro &c = m_choro[size_t(i)];
+    const Crying &c = m_choro[size_t(i)];
     if (!c.inicio)
         return c.antes;
     const double espera = 0.35 + 0.55 * i;
@@ -363,7 +363,7 @@ MascotBrain::Lagrima MascotBrain::lagrima(int i, double agora) const
     const double resto = tau - espera;
     const int k = std::min(int(resto / kCicloLagrima), 2);
     const double lc = resto - k * kCicloLagrima;
-    Lagrima l;
+    Tear l;
     l.z = lc < 0.37 ? -1.5 : lc < 0.97 ? -1.5 - 9.5 * (lc - 0.37) / 0.6 : -11;
     const double desde = k == 0 ? c.antes.opacidade : 0;
     l.opacidade = lc < 0.12 ? desde + (1 - desde) * lc / 0.12
@@ -375,7 +375,7 @@ MascotBrain::Lagrima MascotBrain::lagrima(int i, double agora) const
 
 void MascotBrain::farelos(QVector3D p, double agora)
 {
-    Farelada f{agora, p, {}};
+    CrumbBurst f{agora, p, {}};
     for (auto &uv : f.uv) {
         const double u = -7 + 14 * m_sorteio();
         const double v = 1 + 4 * m_sorteio();
@@ -384,12 +384,12 @@ void MascotBrain::farelos(QVector3D p, double agora)
     m_fareladas.push_back(f);
 }
 
-void MascotBrain::aplicarFarelos(double agora)
+void MascotBrain::applyCrumbs(double agora)
 {
     // Out and up quickly, then down; fading from 0.34 s; gone at 0.56 s.
-    std::erase_if(m_fareladas, [agora](const Farelada &f) { return agora - f.inicio >= 0.56; });
+    std::erase_if(m_fareladas, [agora](const CrumbBurst &f) { return agora - f.inicio >= 0.56; });
     m_pose.farelos.clear();
-    for (const Farelada &f : m_fareladas) {
+    for (const CrumbBurst &f : m_fareladas) {
         const double e = agora - f.inicio;
         const double ida = saindo().valueForProgress(std::clamp(e / 0.14, 0.0, 1.0));
         const double queda = entrando().valueForProgress(std::clamp((e - 0.14) / 0.42, 0.0, 1.0));

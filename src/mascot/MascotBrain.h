@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Humor.h"
 #include "Mola.h"
 
 #include <QPointF>
@@ -20,70 +21,70 @@
 class MascotBrain
 {
 public:
-    enum class Humor { Normal, Trabalhando, Comendo, Feliz };
-    enum class Lixo { Papel, Latinha, Saco };
+    using Humor = Mascot::Humor;
+    enum class Litter { Papel, Latinha, Saco };
 
     // Where the trash can rests in the scene, left of the character.
     static constexpr QVector3D baseLixeira{-18.0f, -15.5f, 4.0f};
 
-    struct Entrada {
+    struct Input {
         double agora = 0;
         QPointF ponteiro;            // on screen, y down
         std::optional<QRectF> vista; // the view on screen; none without a window
         bool ativo = true;           // the application is in front
     };
 
-    struct Lagrima {
+    struct Tear {
         double z = -1.5; // model space; x is ±5.5 and y −9.8
         double opacidade = 0;
-        bool operator==(const Lagrima &) const = default;
+        bool operator==(const Tear &) const = default;
     };
 
-    struct Farelo {
+    struct Crumb {
         QVector3D posicao;
         double opacidade = 1;
         int cor = 0; // 0..3
     };
 
     // The junk item on its way from the can to the mouth.
-    struct Voo {
-        Lixo tipo = Lixo::Papel;
+    struct Flight {
+        Litter tipo = Litter::Papel;
         QVector3D posicao;
         QVector3D rotacao; // radians
         double escala = 1;
     };
 
     struct Pose {
-        QVector3D raizPosicao;
-        QVector3D raizRotacao; // radians: pitch, yaw, roll
-        QVector3D raizEscala{1, 1, 1};
-        QString olho = QStringLiteral("aberto");
-        QString boca; // empty: no mouth
+        QVector3D rootPosition;
+        QVector3D rootRotation; // radians: pitch, yaw, roll
+        QVector3D rootScale{1, 1, 1};
+        QString eye = QStringLiteral("aberto");
+        QString mouth; // empty: no mouth
         double olhoX = 0;
         double olhoY = 0;
         double giro = 0; // radians, the spinning rings
         double brilho = 0.9;
-        double sombraEscala = 1;
-        double sombraX = 0;
-        double sombraOpacidade = 1;
-        std::array<Lagrima, 2> lagrimas;
+        double shadowScale = 1;
+        double shadowX = 0;
+        double shadowOpacity = 1;
+        std::array<Tear, 2> lagrimas;
         bool lixeira = false;
-        double lixeiraY = 0;
+        double canY = 0;
         double tampa = 0; // radians the lid's hinge turns
-        std::optional<Voo> voo;
-        std::vector<Farelo> farelos;
+        std::optional<Flight> voo;
+        std::vector<Crumb> farelos;
     };
 
     struct Refeicao {
         double inicio = 0;
-        std::vector<Lixo> lixos;
+        std::vector<Litter> lixos;
         int comidos = 0;
         double tempo = 0;
         double mordidaAte = 0;
         Mola subida{-24, 0, 150, 13};
         Mola abertura{0, 0, 90, 11};
         bool engoliu = false;
-        double ultimaChegada() const { return 1.1 * double(lixos.size() - 1) + 0.85 + 0.8; }
+        double lastArrival() const { return 1.1 * double(lixos.size() - 1) + 0.85 + 0.8; }
     };
 
     // `sorteio` draws uniformly from [0, 1); `parado` is the wish to reduce
@@ -95,7 +96,7 @@ public:
     void setHumor(Humor humor, double agora);
     Humor humor() const { return m_humor; }
 
-    void quadro(const Entrada &e);
+    void quadro(const Input &e);
     void cutucar(double agora);
     void ficarTriste(double agora);
     void comecarRefeicao(double agora);
@@ -114,30 +115,30 @@ public:
     const Mola &olhoX() const { return m_olhoX; }
 
     // Where junk enters: in front of the mouth, through the body's pose.
-    QVector3D pontoDaBoca() const;
+    QVector3D mouthPoint() const;
 
 private:
-    struct Resultado {
+    struct Outcome {
         double yaw;
         double olhoX;
         double olhoY;
-        QString olho;
-        QString boca;
+        QString eye;
+        QString mouth;
     };
-    struct Farelada {
+    struct CrumbBurst {
         double inicio;
         QVector3D ponto;
         std::array<std::pair<double, double>, 7> uv;
     };
-    struct Choro {
+    struct Crying {
         std::optional<double> inicio;
-        Lagrima antes; // where the tear was when its sequence (re)started
+        Tear antes; // where the tear was when its sequence (re)started
     };
 
-    std::optional<Resultado> passoRefeicao(double agora, double dt);
+    std::optional<Outcome> passoRefeicao(double agora, double dt);
     void farelos(QVector3D p, double agora);
-    Lagrima lagrima(int i, double agora) const;
-    void aplicarFarelos(double agora);
+    Tear tear(int i, double agora) const;
+    void applyCrumbs(double agora);
 
     std::function<double()> m_sorteio;
     Humor m_humor = Humor::Normal;
@@ -168,8 +169,8 @@ private:
     std::vector<double> m_toques;
     double m_hoverDesde = 0;
     std::optional<Refeicao> m_refeicao;
-    std::array<Choro, 2> m_choro;
-    std::vector<Farelada> m_fareladas;
+    std::array<Crying, 2> m_choro;
+    std::vector<CrumbBurst> m_fareladas;
 
     Pose m_pose;
 };

@@ -1,10 +1,10 @@
 #include "VistaMascote.h"
 
 #include "Clock.h"
-#include "Haptics.h"
 #include "Events.h"
+#include "Haptics.h"
 #include "MotionPrefs.h"
-#include "Ponteiro.h"
+#include "Pointer.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -38,12 +38,12 @@ QStringList argumentos()
 
 VistaMascote::VistaMascote(QQuickItem *parent)
     : QQuickItem(parent),
-      m_cerebro(agora(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); })
+      m_brain(agora(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); })
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     m_link.setTimerType(Qt::PreciseTimer);
     connect(&m_link, &QTimer::timeout, this, &VistaMascote::quadro);
-    connect(&Events::shared(), &Events::posted, this, &VistaMascote::ouvir);
+    connect(&Events::shared(), &Events::posted, this, &VistaMascote::listen);
 
     const QStringList args = argumentos();
     m_demoCarregando = args.contains(QStringLiteral("--demo-carregando"));
@@ -59,9 +59,9 @@ void VistaMascote::usarArgumentos(const QStringList &argumentos) { argumentosDad
 void VistaMascote::componentComplete()
 {
     QQuickItem::componentComplete();
-    m_modelo = ModeloMascote::carregar(m_fonteModelo);
-    emit modeloChanged();
-    aplicarHumor();
+    m_modelo = MascotModel::carregar(m_modelSource);
+    emit modelChanged();
+    applyHumor();
 }
 
 void VistaMascote::setHumor(int humor)
@@ -71,96 +71,96 @@ void VistaMascote::setHumor(int humor)
     const bool mudou = humor != m_humor;
     m_humor = humor;
     if (isComponentComplete())
-        aplicarHumor();
+        applyHumor();
     if (mudou)
         emit humorChanged();
 }
 
-void VistaMascote::aplicarHumor()
+void VistaMascote::applyHumor()
 {
     const auto h = m_demoCarregando ? MascotBrain::Humor::Trabalhando : MascotBrain::Humor(m_humor);
-    m_cerebro.setHumor(h, agora());
+    m_brain.setHumor(h, agora());
 }
 
-void VistaMascote::setFonteModelo(const QString &fonte)
+void VistaMascote::setModelSource(const QString &fonte)
 {
-    if (fonte == m_fonteModelo)
+    if (fonte == m_modelSource)
         return;
-    m_fonteModelo = fonte;
+    m_modelSource = fonte;
     if (isComponentComplete()) {
-        m_modelo = ModeloMascote::carregar(m_fonteModelo);
-        emit modeloChanged();
+        m_modelo = MascotModel::carregar(m_modelSource);
+        emit modelChanged();
     }
 }
 
-QVariantList VistaMascote::partes() const
+QVariantList VistaMascote::parts() const
 {
     QVariantList r;
     if (!m_modelo)
         return r;
     int i = 0;
-    for (const ModeloMascote::Parte &p : m_modelo->partes()) {
+    for (const MascotModel::Part &p : m_modelo->parts()) {
         r.append(QVariantMap{{QStringLiteral("indice"), i++},
                              {QStringLiteral("nome"), p.nome},
                              {QStringLiteral("material"), p.material},
-                             {QStringLiteral("olho"), p.olho},
+                             {QStringLiteral("eye"), p.eye},
                              {QStringLiteral("posicao"), p.posicao}});
     }
     return r;
 }
 
-void VistaMascote::ouvir(const QString &nome)
+void VistaMascote::listen(const QString &nome)
 {
     if (nome == Events::eat)
-        m_cerebro.comecarRefeicao(agora());
+        m_brain.comecarRefeicao(agora());
     else if (nome == Events::sad)
-        m_cerebro.ficarTriste(agora());
+        m_brain.ficarTriste(agora());
 }
 
 void VistaMascote::quadro()
 {
-    const Ponteiro &p = Ponteiro::current();
-    const int taxa = p.aplicativoAtivo() ? 60 : 24;
-    if (taxa != m_taxa) {
-        m_taxa = taxa;
-        m_link.setInterval(1000 / m_taxa);
+    const Pointer &p = Pointer::current();
+    const int rate = p.appActive() ? 60 : 24;
+    if (rate != m_rate) {
+        m_rate = rate;
+        m_link.setInterval(1000 / m_rate);
     }
-    MascotBrain::Entrada e;
+    MascotBrain::Input e;
     e.agora = agora();
-    e.ponteiro = p.posicao();
+    e.ponteiro = p.position();
     if (window())
         e.vista = QRectF(mapToGlobal(QPointF(0, 0)), size());
-    e.ativo = p.aplicativoAtivo();
+    e.ativo = p.appActive();
     const MascotBrain::Pose antes = pose();
-    m_cerebro.quadro(e);
-    avisar(antes);
+    m_brain.quadro(e);
+    notify(antes);
 }
 
-void VistaMascote::avisar(const MascotBrain::Pose &antes)
+void VistaMascote::notify(const MascotBrain::Pose &antes)
 {
     // The scene re-evaluates only the bindings whose values moved.
     const MascotBrain::Pose &p = pose();
-    if (p.raizPosicao != antes.raizPosicao || p.raizRotacao != antes.raizRotacao || p.raizEscala != antes.raizEscala)
-        emit raizChanged();
-    if (p.olho != antes.olho)
-        emit olhoChanged();
-    if (p.boca != antes.boca)
-        emit bocaChanged();
+    if (p.rootPosition != antes.rootPosition || p.rootRotation != antes.rootRotation || p.rootScale != antes.rootScale)
+        emit rootChanged();
+    if (p.eye != antes.eye)
+        emit eyeChanged();
+    if (p.mouth != antes.mouth)
+        emit mouthChanged();
     if (p.olhoX != antes.olhoX || p.olhoY != antes.olhoY)
-        emit olhoPosicaoChanged();
+        emit eyePositionChanged();
     if (p.giro != antes.giro)
         emit giroChanged();
     if (p.brilho != antes.brilho)
         emit brilhoChanged();
-    if (p.sombraEscala != antes.sombraEscala || p.sombraX != antes.sombraX || p.sombraOpacidade != antes.sombraOpacidade)
-        emit sombraChanged();
+    if (p.shadowScale != antes.shadowScale || p.shadowX != antes.shadowX || p.shadowOpacity != antes.shadowOpacity)
+        emit shadowChanged();
     if (p.lagrimas != antes.lagrimas)
         emit lagrimasChanged();
     const auto voo = [](const MascotBrain::Pose &x) {
         return x.voo ? std::tuple(int(x.voo->tipo), x.voo->posicao, x.voo->rotacao, x.voo->escala)
                      : std::tuple(-1, QVector3D(), QVector3D(), 0.0);
     };
-    if (p.lixeira != antes.lixeira || p.lixeiraY != antes.lixeiraY || p.tampa != antes.tampa || voo(p) != voo(antes))
+    if (p.lixeira != antes.lixeira || p.canY != antes.canY || p.tampa != antes.tampa || voo(p) != voo(antes))
         emit refeicaoChanged();
     if (!p.farelos.empty() || !antes.farelos.empty())
         emit farelosChanged();
@@ -169,7 +169,7 @@ void VistaMascote::avisar(const MascotBrain::Pose &antes)
 
 void VistaMascote::cutucar()
 {
-    m_cerebro.cutucar(agora());
+    m_brain.cutucar(agora());
     Haptics::perform(Haptics::Pattern::Alignment);
 }
 
@@ -192,12 +192,12 @@ void VistaMascote::ligar(bool ligado)
         m_link.stop();
         return;
     }
-    m_link.start(1000 / m_taxa);
+    m_link.start(1000 / m_rate);
 }
 
-QVector3D VistaMascote::raizRotacao() const
+QVector3D VistaMascote::rootRotation() const
 {
-    const QVector3D r = pose().raizRotacao;
+    const QVector3D r = pose().rootRotation;
     return QVector3D(graus(r.x()), graus(r.y()), graus(r.z()));
 }
 
@@ -210,17 +210,17 @@ QString VistaMascote::lixo() const
     if (!pose().voo)
         return QString();
     switch (pose().voo->tipo) {
-    case MascotBrain::Lixo::Papel:
+    case MascotBrain::Litter::Papel:
         return QStringLiteral("papel");
-    case MascotBrain::Lixo::Latinha:
+    case MascotBrain::Litter::Latinha:
         return QStringLiteral("latinha");
-    case MascotBrain::Lixo::Saco:
+    case MascotBrain::Litter::Saco:
         return QStringLiteral("saco");
     }
     return QString();
 }
 
-QVector3D VistaMascote::lixoRotacao() const
+QVector3D VistaMascote::litterRotation() const
 {
     if (!pose().voo)
         return QVector3D();
@@ -228,16 +228,16 @@ QVector3D VistaMascote::lixoRotacao() const
     return QVector3D(graus(r.x()), graus(r.y()), graus(r.z()));
 }
 
-QVector2D VistaMascote::lagrima(int i) const
+QVector2D VistaMascote::tear(int i) const
 {
-    const MascotBrain::Lagrima &l = pose().lagrimas[size_t(i)];
+    const MascotBrain::Tear &l = pose().lagrimas[size_t(i)];
     return QVector2D(float(l.z), float(l.opacidade));
 }
 
 QVariantList VistaMascote::farelos() const
 {
     QVariantList r;
-    for (const MascotBrain::Farelo &f : pose().farelos)
+    for (const MascotBrain::Crumb &f : pose().farelos)
         r.append(QVector4D(f.posicao, float(f.opacidade)));
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MascotBrain.h"
-#include "ModeloMascote.h"
+#include "MascotModel.h"
 
 #include <QQuickItem>
 #include <QTimer>
@@ -24,33 +24,33 @@ class VistaMascote : public QQuickItem
 
     // Mascote3D.Humor: Normal, Trabalhando, Comendo, Feliz.
     Q_PROPERTY(int humor READ humor WRITE setHumor NOTIFY humorChanged)
-    Q_PROPERTY(QString fonteModelo READ fonteModelo WRITE setFonteModelo NOTIFY modeloChanged)
-    Q_PROPERTY(bool temModelo READ temModelo NOTIFY modeloChanged)
-    // Each: {indice, nome, material, olho}; olho names the expression of an eye node.
-    Q_PROPERTY(QVariantList partes READ partes NOTIFY modeloChanged)
+    Q_PROPERTY(QString modelSource READ modelSource WRITE setModelSource NOTIFY modelChanged)
+    Q_PROPERTY(bool hasModel READ hasModel NOTIFY modelChanged)
+    // Each: {indice, nome, material, eye}; eye names the expression of an eye node.
+    Q_PROPERTY(QVariantList parts READ parts NOTIFY modelChanged)
     Q_PROPERTY(bool parado READ parado CONSTANT)
 
-    Q_PROPERTY(QVector3D raizPosicao READ raizPosicao NOTIFY raizChanged)
-    Q_PROPERTY(QVector3D raizRotacao READ raizRotacao NOTIFY raizChanged) // degrees
-    Q_PROPERTY(QVector3D raizEscala READ raizEscala NOTIFY raizChanged)
-    Q_PROPERTY(QString olho READ olho NOTIFY olhoChanged)
-    Q_PROPERTY(QString boca READ boca NOTIFY bocaChanged)
-    Q_PROPERTY(QVector3D olhoPosicao READ olhoPosicao NOTIFY olhoPosicaoChanged) // model space
+    Q_PROPERTY(QVector3D rootPosition READ rootPosition NOTIFY rootChanged)
+    Q_PROPERTY(QVector3D rootRotation READ rootRotation NOTIFY rootChanged) // degrees
+    Q_PROPERTY(QVector3D rootScale READ rootScale NOTIFY rootChanged)
+    Q_PROPERTY(QString eye READ eye NOTIFY eyeChanged)
+    Q_PROPERTY(QString mouth READ mouth NOTIFY mouthChanged)
+    Q_PROPERTY(QVector3D eyePosition READ eyePosition NOTIFY eyePositionChanged) // model space
     Q_PROPERTY(qreal giro READ giro NOTIFY giroChanged)                    // degrees
     Q_PROPERTY(qreal brilho READ brilho NOTIFY brilhoChanged)
-    Q_PROPERTY(qreal sombraEscala READ sombraEscala NOTIFY sombraChanged)
-    Q_PROPERTY(qreal sombraX READ sombraX NOTIFY sombraChanged)
-    Q_PROPERTY(qreal sombraOpacidade READ sombraOpacidade NOTIFY sombraChanged)
+    Q_PROPERTY(qreal shadowScale READ shadowScale NOTIFY shadowChanged)
+    Q_PROPERTY(qreal shadowX READ shadowX NOTIFY shadowChanged)
+    Q_PROPERTY(qreal shadowOpacity READ shadowOpacity NOTIFY shadowChanged)
     // (z, opacity) of the left and the right tear.
-    Q_PROPERTY(QVector2D lagrimaE READ lagrimaE NOTIFY lagrimasChanged)
-    Q_PROPERTY(QVector2D lagrimaD READ lagrimaD NOTIFY lagrimasChanged)
+    Q_PROPERTY(QVector2D tearLeft READ tearLeft NOTIFY lagrimasChanged)
+    Q_PROPERTY(QVector2D tearRight READ tearRight NOTIFY lagrimasChanged)
     Q_PROPERTY(bool lixeira READ lixeira NOTIFY refeicaoChanged)
-    Q_PROPERTY(qreal lixeiraY READ lixeiraY NOTIFY refeicaoChanged)
+    Q_PROPERTY(qreal canY READ canY NOTIFY refeicaoChanged)
     Q_PROPERTY(qreal tampa READ tampa NOTIFY refeicaoChanged) // degrees
     Q_PROPERTY(QString lixo READ lixo NOTIFY refeicaoChanged) // "papel", "latinha", "saco" in flight, or ""
-    Q_PROPERTY(QVector3D lixoPosicao READ lixoPosicao NOTIFY refeicaoChanged)
-    Q_PROPERTY(QVector3D lixoRotacao READ lixoRotacao NOTIFY refeicaoChanged) // degrees
-    Q_PROPERTY(qreal lixoEscala READ lixoEscala NOTIFY refeicaoChanged)
+    Q_PROPERTY(QVector3D litterPosition READ litterPosition NOTIFY refeicaoChanged)
+    Q_PROPERTY(QVector3D litterRotation READ litterRotation NOTIFY refeicaoChanged) // degrees
+    Q_PROPERTY(qreal litterScale READ litterScale NOTIFY refeicaoChanged)
     // Each crumb as (x, y, z, opacity); crumb i takes colour i mod 4.
     Q_PROPERTY(QVariantList farelos READ farelos NOTIFY farelosChanged)
 
@@ -63,55 +63,55 @@ public:
 
     int humor() const { return m_humor; }
     void setHumor(int humor);
-    QString fonteModelo() const { return m_fonteModelo; }
-    void setFonteModelo(const QString &fonte);
-    bool temModelo() const { return m_modelo != nullptr; }
-    QVariantList partes() const;
-    bool parado() const { return m_cerebro.parado(); }
+    QString modelSource() const { return m_modelSource; }
+    void setModelSource(const QString &fonte);
+    bool hasModel() const { return m_modelo != nullptr; }
+    QVariantList parts() const;
+    bool parado() const { return m_brain.parado(); }
 
-    QVector3D raizPosicao() const { return pose().raizPosicao; }
-    QVector3D raizRotacao() const;
-    QVector3D raizEscala() const { return pose().raizEscala; }
-    QString olho() const { return pose().olho; }
-    QString boca() const { return pose().boca; }
-    QVector3D olhoPosicao() const { return QVector3D(float(pose().olhoX), 0, float(pose().olhoY)); }
+    QVector3D rootPosition() const { return pose().rootPosition; }
+    QVector3D rootRotation() const;
+    QVector3D rootScale() const { return pose().rootScale; }
+    QString eye() const { return pose().eye; }
+    QString mouth() const { return pose().mouth; }
+    QVector3D eyePosition() const { return QVector3D(float(pose().olhoX), 0, float(pose().olhoY)); }
     qreal giro() const;
     qreal brilho() const { return pose().brilho; }
-    qreal sombraEscala() const { return pose().sombraEscala; }
-    qreal sombraX() const { return pose().sombraX; }
-    qreal sombraOpacidade() const { return pose().sombraOpacidade; }
-    QVector2D lagrimaE() const { return lagrima(0); }
-    QVector2D lagrimaD() const { return lagrima(1); }
+    qreal shadowScale() const { return pose().shadowScale; }
+    qreal shadowX() const { return pose().shadowX; }
+    qreal shadowOpacity() const { return pose().shadowOpacity; }
+    QVector2D tearLeft() const { return tear(0); }
+    QVector2D tearRight() const { return tear(1); }
     bool lixeira() const { return pose().lixeira; }
-    qreal lixeiraY() const { return pose().lixeiraY; }
+    qreal canY() const { return pose().canY; }
     qreal tampa() const;
     QString lixo() const;
-    QVector3D lixoPosicao() const { return pose().voo ? pose().voo->posicao : QVector3D(); }
-    QVector3D lixoRotacao() const;
-    qreal lixoEscala() const { return pose().voo ? pose().voo->escala : 0; }
+    QVector3D litterPosition() const { return pose().voo ? pose().voo->posicao : QVector3D(); }
+    QVector3D litterRotation() const;
+    qreal litterScale() const { return pose().voo ? pose().voo->escala : 0; }
     QVariantList farelos() const;
 
-    const MascotBrain &cerebro() const { return m_cerebro; }
-    MascotBrain &cerebro() { return m_cerebro; }
+    const MascotBrain &brain() const { return m_brain; }
+    MascotBrain &brain() { return m_brain; }
     // One frame, at the clock's present.
     void quadro();
     // Frames per second the loop runs at now; 0 when it is stopped.
-    int taxa() const { return m_link.isActive() ? m_taxa : 0; }
+    int rate() const { return m_link.isActive() ? m_rate : 0; }
 
     Q_INVOKABLE void cutucar();
 
 signals:
     void humorChanged();
-    void modeloChanged();
+    void modelChanged();
     // After every frame; the values below change only when they do.
     void quadroChanged();
-    void raizChanged();
-    void olhoChanged();
-    void bocaChanged();
-    void olhoPosicaoChanged();
+    void rootChanged();
+    void eyeChanged();
+    void mouthChanged();
+    void eyePositionChanged();
     void giroChanged();
     void brilhoChanged();
-    void sombraChanged();
+    void shadowChanged();
     void lagrimasChanged();
     void refeicaoChanged();
     void farelosChanged();
@@ -122,19 +122,19 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    const MascotBrain::Pose &pose() const { return m_cerebro.pose(); }
-    QVector2D lagrima(int i) const;
-    void aplicarHumor();
-    void ouvir(const QString &nome);
+    const MascotBrain::Pose &pose() const { return m_brain.pose(); }
+    QVector2D tear(int i) const;
+    void applyHumor();
+    void listen(const QString &nome);
     void ligar(bool ligado);
 
-    void avisar(const MascotBrain::Pose &antes);
+    void notify(const MascotBrain::Pose &antes);
 
-    MascotBrain m_cerebro;
+    MascotBrain m_brain;
     int m_humor = 0;
     bool m_demoCarregando = false;
-    QString m_fonteModelo = ModeloMascote::recurso;
-    std::shared_ptr<const ModeloMascote> m_modelo;
+    QString m_modelSource = MascotModel::recurso;
+    std::shared_ptr<const MascotModel> m_modelo;
     QTimer m_link;
-    int m_taxa = 60;
+    int m_rate = 60;
 };

@@ -26,7 +26,7 @@ void escrever(QByteArray &dados, QVector3D p, QVector3D n)
 
 namespace Voxels {
 
-Malha caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos)
+Mesh caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos)
 {
     QSet<quint64> ocupadas;
     for (const QVector3D &c : vizinhos.empty() ? centros : vizinhos)
@@ -46,7 +46,7 @@ Malha caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std
         {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     }};
 
-    Malha m;
+    Mesh m;
     const QVector3D meio = tamanho / 2;
     constexpr float inf = std::numeric_limits<float>::max();
     QVector3D minimo(inf, inf, inf), maximo(-inf, -inf, -inf);

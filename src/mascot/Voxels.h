@@ -12,7 +12,7 @@
 // normal); indices are 32-bit.
 namespace Voxels {
 
-struct Malha {
+struct Mesh {
     QByteArray vertices;
     QByteArray indices;
     QVector3D minimo;
@@ -24,7 +24,7 @@ constexpr int passo = 6 * int(sizeof(float));
 
 // Boxes of one size at the given centres. A face against another box (of
 // the list, or of `vizinhos` when given) is left out, since nobody sees it.
-Malha caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos = {});
+Mesh caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos = {});
 
 // The cells of a pixel drawing holding `marca`: row i (from the top) of n,
 // column j of m, at (j − m/2 + 0.5, y, (n − 1)/2 − i), so the drawing is

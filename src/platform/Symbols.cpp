@@ -10,7 +10,7 @@ const QHash<QString, QString> &table()
 {
     static const QHash<QString, QString> t = [] {
         QHash<QString, QString> h;
-        QFile f(QStringLiteral(":/simbolos/simbolos.txt"));
+        QFile f(QStringLiteral(":/symbols/symbols.txt"));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             return h;
         QTextStream in(&f);
@@ -43,7 +43,7 @@ QString resource(const QString &sfName, Weight weight)
         return {};
     const char *folder = weight == Weight::Fill ? "fill" : weight == Weight::Bold ? "bold" : "regular";
     const QString suffix = weight == Weight::Fill ? QStringLiteral("-fill") : weight == Weight::Bold ? QStringLiteral("-bold") : QString();
-    return QStringLiteral(":/simbolos/%1/%2%3.svg").arg(QLatin1String(folder), *it, suffix);
+    return QStringLiteral(":/symbols/%1/%2%3.svg").arg(QLatin1String(folder), *it, suffix);
 }
 
 Weight weightFor(int fontWeight)

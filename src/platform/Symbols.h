@@ -3,7 +3,7 @@
 #include <QString>
 
 // The system symbols the interface names (SF Symbols) are drawn with the
-// Phosphor icon set. One table, simbolos.txt, maps each name; the build
+// Phosphor icon set. One table, symbols.txt, maps each name; the build
 // embeds exactly the icons it names.
 namespace Symbols {
 

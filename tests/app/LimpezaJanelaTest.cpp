@@ -1,6 +1,6 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
-#include "Formatos.h"
+#include "Formats.h"
 #include "GioHome.h"
 #include "VarreloPlugins.h"
 #include "Locations.h"
@@ -125,7 +125,7 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
 
     clicar(item("limpar"));
     ASSERT_NE(esperar("confirmacaoAcao"), nullptr);
-    EXPECT_EQ(texto("confirmacaoTitulo"), "Mover " + Formatos::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
+    EXPECT_EQ(texto("confirmacaoTitulo"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
     clicar(item("confirmacaoAcao"));
     esperarFase(CleanupModel::Phase::Done);
     ASSERT_NE(esperar("resultadoLimpeza"), nullptr);

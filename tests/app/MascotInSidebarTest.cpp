@@ -2,7 +2,7 @@
 #include "Clock.h"
 #include "EsfreloApp.h"
 #include "VarreloPlugins.h"
-#include "Ponteiro.h"
+#include "Pointer.h"
 #include "ProcurarItem.h"
 #include "TempHome.h"
 #include "VistaMascote.h"
@@ -19,14 +19,14 @@ protected:
     void SetUp() override
     {
         Clock::install(&relogio);
-        Ponteiro::install(&ponteiro);
-        ponteiro.mover(QPointF(3000, 3000));
+        Pointer::install(&ponteiro);
+        ponteiro.move(QPointF(3000, 3000));
     }
     void TearDown() override
     {
         app.reset();
         VistaMascote::usarArgumentos({});
-        Ponteiro::install(nullptr);
+        Pointer::install(nullptr);
         Clock::install(nullptr);
     }
 
@@ -50,7 +50,7 @@ protected:
 
     TempHome home;
     ManualClock relogio;
-    PonteiroManual ponteiro;
+    ManualPointer ponteiro;
     std::unique_ptr<EsfreloApp> app;
 };
 
@@ -62,8 +62,8 @@ TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
     ASSERT_TRUE(v);
     EXPECT_EQ(v->size(), QSizeF(106, 96));
     EXPECT_EQ(v->humor(), 0);
-    EXPECT_TRUE(v->temModelo());
-    EXPECT_GT(v->taxa(), 0);
+    EXPECT_TRUE(v->hasModel());
+    EXPECT_GT(v->rate(), 0);
 }
 
 TEST_F(Aplicativo, DemoArgumentsShowEachState)
@@ -71,7 +71,7 @@ TEST_F(Aplicativo, DemoArgumentsShowEachState)
     VistaMascote *v = abrir({"--demo-carregando"});
     ASSERT_TRUE(v);
     passar(v, 0.1);
-    EXPECT_EQ(v->olho(), "girando");
+    EXPECT_EQ(v->eye(), "girando");
     app.reset();
 
     v = abrir({"--demo-comer"});
@@ -85,5 +85,5 @@ TEST_F(Aplicativo, DemoArgumentsShowEachState)
     v = abrir({"--demo-triste"});
     ASSERT_TRUE(v);
     passar(v, 2.1);
-    EXPECT_EQ(v->olho(), "triste");
+    EXPECT_EQ(v->eye(), "triste");
 }

@@ -1,5 +1,5 @@
 #include "Module.h"
-#include "Modulos.h"
+#include "ModulesBridge.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ TEST(Module, TitlesAndSymbols)
     EXPECT_EQ(Modules::title(Module::storage), QString::fromUtf8("Mapa de espaço"));
     EXPECT_EQ(Modules::title(Module::launchItems), QString::fromUtf8("Itens de início"));
     EXPECT_EQ(Modules::symbol(Module::uninstaller), "shippingbox.and.arrow.backward");
-    EXPECT_EQ(Modulos::titulo("iphone"), "Meu iPhone");
-    EXPECT_EQ(Modulos::titulo("nada"), QString());
+    EXPECT_EQ(ModulesBridge::title("iphone"), "Meu iPhone");
+    EXPECT_EQ(ModulesBridge::title("nada"), QString());
 }
 
 TEST(Module, OrdersHoldEveryModuleOnce)

@@ -1,6 +1,6 @@
 #include "Clock.h"
+#include "KeyCaps.h"
 #include "RootController.h"
-#include "Teclas.h"
 #include "TempHome.h"
 
 #include <QSignalSpy>
@@ -8,9 +8,9 @@
 
 namespace {
 
-Atividade de(Atividade::Tipo tipo, const char *titulo = "x")
+Atividade de(Atividade::Tipo tipo, const char *title = "x")
 {
-    return {tipo, QString::fromUtf8(titulo), std::nullopt, std::nullopt};
+    return {tipo, QString::fromUtf8(title), std::nullopt, std::nullopt};
 }
 
 } // namespace
@@ -20,25 +20,25 @@ TEST(RootAtividade, BusyFlagAndMascotMoodFollowTheKind)
     TempHome home;
     RootController root({"varrelo"}, true);
     EXPECT_FALSE(root.trabalhando());
-    EXPECT_EQ(root.humorMascote(), RootController::Humor::Normal);
+    EXPECT_EQ(root.humorMascote(), Mascot::Humor::Normal);
 
     struct Case {
         Atividade::Tipo tipo;
-        RootController::Humor humor;
+        Mascot::Humor humor;
     };
-    const Case cases[] = {{Atividade::Tipo::procura, RootController::Humor::Trabalhando},
-                          {Atividade::Tipo::limpeza, RootController::Humor::Comendo},
-                          {Atividade::Tipo::lixeira, RootController::Humor::Comendo}};
+    const Case cases[] = {{Atividade::Tipo::procura, Mascot::Humor::Trabalhando},
+                          {Atividade::Tipo::limpeza, Mascot::Humor::Comendo},
+                          {Atividade::Tipo::lixeira, Mascot::Humor::Comendo}};
     for (const Case &c : cases) {
         root.setAtividade(de(c.tipo));
         EXPECT_TRUE(root.trabalhando());
         EXPECT_EQ(root.humorMascote(), c.humor);
-        EXPECT_EQ(root.tipoAtividade(), int(c.tipo));
+        EXPECT_EQ(root.activityKind(), int(c.tipo));
     }
     root.setAtividade(std::nullopt);
     EXPECT_FALSE(root.trabalhando());
-    EXPECT_EQ(root.humorMascote(), RootController::Humor::Normal);
-    EXPECT_EQ(root.tipoAtividade(), -1);
+    EXPECT_EQ(root.humorMascote(), Mascot::Humor::Normal);
+    EXPECT_EQ(root.activityKind(), -1);
 }
 
 TEST(RootAtividade, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
@@ -48,22 +48,22 @@ TEST(RootAtividade, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
     Clock::install(&relogio);
     {
         RootController root({"varrelo"}, true);
-        QSignalSpy spy(&root, &RootController::paginaAnimadaChanged);
+        QSignalSpy spy(&root, &RootController::pageAnimatedChanged);
 
         root.setAtividade(de(Atividade::Tipo::procura, "Procurando lixo"));
-        EXPECT_TRUE(root.paginaAnimada()) << "none to searching";
+        EXPECT_TRUE(root.pageAnimated()) << "none to searching";
         relogio.advance(0);
-        EXPECT_FALSE(root.paginaAnimada());
+        EXPECT_FALSE(root.pageAnimated());
 
         root.setAtividade(de(Atividade::Tipo::procura, "Procurando duplicados"));
-        EXPECT_FALSE(root.paginaAnimada()) << "same kind, other work";
+        EXPECT_FALSE(root.pageAnimated()) << "same kind, other work";
 
         root.setAtividade(de(Atividade::Tipo::limpeza));
-        EXPECT_TRUE(root.paginaAnimada());
+        EXPECT_TRUE(root.pageAnimated());
         root.setAtividade(std::nullopt);
-        EXPECT_TRUE(root.paginaAnimada());
+        EXPECT_TRUE(root.pageAnimated());
         relogio.advance(0);
-        EXPECT_FALSE(root.paginaAnimada());
+        EXPECT_FALSE(root.pageAnimated());
         EXPECT_EQ(spy.count(), 4);
     }
     Clock::install(nullptr);
@@ -78,16 +78,16 @@ TEST(Atalhos, DigitsSelectTheFirstNinePagesOfTheOrderAndClosePalette)
                                Module::monitor,     Module::storage, Module::launchItems};
     for (int n = 1; n <= 9; ++n) {
         root.setPaletteOpen(true);
-        root.irParaPosicao(n);
+        root.goToPosition(n);
         EXPECT_EQ(root.selection(), esperado[n - 1]) << n;
-        EXPECT_FALSE(root.selecaoAnimada()) << n;
+        EXPECT_FALSE(root.selectionAnimated()) << n;
         EXPECT_FALSE(root.paletteOpen()) << n;
-        EXPECT_FALSE(root.paletaAnimada()) << n;
+        EXPECT_FALSE(root.paletteAnimated()) << n;
     }
     // The tenth page, the agent traces, has no key.
     for (int n : {0, 10, -1}) {
         root.setPaletteOpen(true);
-        root.irParaPosicao(n);
+        root.goToPosition(n);
         EXPECT_EQ(root.selection(), Module::launchItems);
         EXPECT_TRUE(root.paletteOpen());
     }
@@ -98,17 +98,17 @@ TEST(Atalhos, CtrlKOpensAndClosesThePaletteAnimated)
     TempHome home;
     RootController root({"varrelo"}, true);
     QSignalSpy spy(&root, &RootController::paletteOpenChanged);
-    root.alternarPaleta();
+    root.togglePalette();
     EXPECT_TRUE(root.paletteOpen());
-    EXPECT_TRUE(root.paletaAnimada());
-    root.alternarPaleta();
+    EXPECT_TRUE(root.paletteAnimated());
+    root.togglePalette();
     EXPECT_FALSE(root.paletteOpen());
-    EXPECT_TRUE(root.paletaAnimada());
+    EXPECT_TRUE(root.paletteAnimated());
     EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(Atalhos, KeyCapsUseThePlatformsModifier)
 {
-    EXPECT_EQ(Teclas::texto("Ctrl+K"), "Ctrl+K");
-    EXPECT_EQ(Teclas::texto("Ctrl+9"), "Ctrl+9");
+    EXPECT_EQ(KeyCaps::text("Ctrl+K"), "Ctrl+K");
+    EXPECT_EQ(KeyCaps::text("Ctrl+9"), "Ctrl+9");
 }

@@ -43,7 +43,7 @@ TEST(RootController, FirstUseScreenCondition)
         if (c.forcar)
             args << "--primeiro-uso";
         RootController root(args, c.acesso);
-        EXPECT_EQ(root.mostraPrimeiroUso(), c.shown) << c.forcar << c.discoVisto << c.acesso;
+        EXPECT_EQ(root.showsFirstUse(), c.shown) << c.forcar << c.discoVisto << c.acesso;
     }
 }
 
@@ -52,13 +52,13 @@ TEST(RootController, ClosingTheFirstUseScreenIsRemembered)
     TempHome home;
     {
         RootController root({"varrelo", "--primeiro-uso"}, false);
-        ASSERT_TRUE(root.mostraPrimeiroUso());
-        root.fecharPrimeiroUso();
-        EXPECT_FALSE(root.mostraPrimeiroUso());
+        ASSERT_TRUE(root.showsFirstUse());
+        root.closeFirstUse();
+        EXPECT_FALSE(root.showsFirstUse());
     }
     EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
     RootController next({"varrelo"}, false);
-    EXPECT_FALSE(next.mostraPrimeiroUso());
+    EXPECT_FALSE(next.showsFirstUse());
 }
 
 TEST(RootController, RowSelectionTicksOnlyOnAChange)
@@ -67,21 +67,21 @@ TEST(RootController, RowSelectionTicksOnlyOnAChange)
     RootController root({"varrelo"}, true);
     Haptics::clearLog();
 
-    root.selecionar("smartCare");
+    root.select("smartCare");
     EXPECT_TRUE(Haptics::log().empty());
 
-    root.selecionar("monitor");
+    root.select("monitor");
     EXPECT_EQ(root.selection(), Module::monitor);
-    EXPECT_TRUE(root.selecaoAnimada());
+    EXPECT_TRUE(root.selectionAnimated());
     EXPECT_EQ(Haptics::log().size(), 1u);
 
     root.setSelection(std::nullopt, false);
-    EXPECT_EQ(root.pagina(), "smartCare");
+    EXPECT_EQ(root.page(), "smartCare");
     EXPECT_EQ(root.selectionRaw(), QString());
-    root.selecionar("monitor");
+    root.select("monitor");
     EXPECT_EQ(Haptics::log().size(), 2u);
 
-    root.selecionar("Monitor");
+    root.select("Monitor");
     EXPECT_EQ(root.selection(), Module::monitor);
     EXPECT_EQ(Haptics::log().size(), 2u);
 }

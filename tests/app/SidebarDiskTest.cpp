@@ -1,6 +1,6 @@
 #include "Fonts.h"
 #include "ProcurarItem.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "VarreloPlugins.h"
 
@@ -18,7 +18,7 @@ TEST(SidebarDisk, ShowsTheReadingOrAnEllipsis)
     Fonts::registerAll();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     engine.loadData(R"(
         import QtQuick
         import Varrelo.App

@@ -2,7 +2,7 @@
 #include "Theme.h"
 #include "Fonts.h"
 #include "ProcurarItem.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ Window {
         }
         Row {
             spacing: 18
-            TrocaDeEstado {
+            EstadoTransition {
                 id: troca
                 objectName: "troca"
                 width: 120; height: 40
@@ -73,7 +73,7 @@ Window {
             Item {
                 width: 160; height: 40
                 LinhaHover {}
-                Text { x: 14; anchors.verticalCenter: parent.verticalCenter; text: "Linha"; font: Fonte.corpo(13) }
+                Text { x: 14; anchors.verticalCenter: parent.verticalCenter; text: "Linha"; font: Fonts.corpo(13) }
             }
         }
     }
@@ -90,7 +90,7 @@ protected:
         Fonts::registerAll();
         QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
         engine.loadData(kQml);
         ASSERT_FALSE(engine.rootObjects().isEmpty());
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -72,8 +72,8 @@ Window {
                                     width: parent.width
                                     height: 28
                                     IconTile { id: tile; symbol: modelData[0]; anchors.verticalCenter: parent.verticalCenter; color: index === 2 ? Theme.danger : undefined }
-                                    Text { x: 38; anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font: Fonte.corpo(13.5, Font.Medium); color: Theme.tinta }
-                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formatos.bytes(modelData[2]); font: Fonte.corpo(13, Font.DemiBold); color: Theme.suave }
+                                    Text { x: 38; anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font: Fonts.corpo(13.5, Font.Medium); color: Theme.tinta }
+                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
                                     RevealButton { id: revelar; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
                                 }
                             }
@@ -90,7 +90,7 @@ Window {
                         Column {
                             spacing: 8
                             width: parent.width
-                            Text { text: "CPU"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                            Text { text: "CPU"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                             BigNumber { value: "37,5"; unit: "%"; size: 34 }
                             Sparkline {
                                 width: parent.width
@@ -107,7 +107,7 @@ Window {
                         Column {
                             spacing: 14
                             width: parent.width
-                            Text { text: "Barras"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                            Text { text: "Barras"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                             BarraProgresso { width: parent.width; height: 5; valor: 0.5; cor: Theme.accent; trilho: Theme.linha }
                             BarraProgresso { width: parent.width; height: 5; valor: 1.4; cor: Theme.ok; trilho: Theme.linha }
                             BarraProgresso { width: parent.width; height: 5; valor: -0.2; cor: Theme.danger; trilho: Theme.linha }
@@ -125,9 +125,9 @@ Window {
                         implicitHeight: 170
                         Column {
                             spacing: 6
-                            Text { text: "Sem valor máximo, tudo zero"; font: Fonte.corpo(12); color: Theme.suave }
+                            Text { text: "Sem valor máximo, tudo zero"; font: Fonts.corpo(12); color: Theme.suave }
                             Sparkline { width: 260; height: 40; tint: Theme.ok; values: [0, 0, 0, 0, 0, 0, 0, 0] }
-                            Text { text: "Acima do máximo"; font: Fonte.corpo(12); color: Theme.suave }
+                            Text { text: "Acima do máximo"; font: Fonts.corpo(12); color: Theme.suave }
                             Sparkline { width: 260; height: 40; tint: Theme.danger; maxValue: 10; values: [2, 5, 14, 8, 20, 6] }
                         }
                     }
@@ -184,18 +184,18 @@ Window {
                 }
                 Column {
                     spacing: 20
-                    Text { text: "Saída pela metade"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                    Text { text: "Saída pela metade"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
                     }
-                    Text { text: "Entrada completa"; font: Fonte.corpo(12, Font.DemiBold); color: Theme.suave }
+                    Text { text: "Entrada completa"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Halftone { anchors.fill: parent }
                     }
                 }
@@ -213,19 +213,19 @@ Window {
                 Item {
                     width: 250
                     height: 860
-                    Forma {
+                    GradientShape {
                         anchors.fill: parent
                         raio: 28
                         paradas: Theme.lateral
-                        de: Theme.lateralDe
-                        ate: Theme.lateralAte
+                        de: Theme.lateralFrom
+                        ate: Theme.lateralTo
                     }
                     Item {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 330
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         SidebarTexture {
                             objectName: "textura"
                             anchors.fill: parent
@@ -302,7 +302,7 @@ Window {
                         width: 930
                         height: 420
                         layer.enabled: true
-                        layer.effect: RecorteArredondado { raio: 28 }
+                        layer.effect: RoundedClip { raio: 28 }
                         Rectangle { anchors.fill: parent; color: Theme.alfa(Theme.painel, 0.78) }
                         PinturaDeFundo {
                             anchors.bottom: parent.bottom

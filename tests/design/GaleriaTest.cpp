@@ -1,6 +1,6 @@
 #include "Fonts.h"
 #include "ProcurarItem.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
@@ -29,7 +29,7 @@ TEST(Galeria, Capturas)
         for (int pagina = 0; pagina < 3; ++pagina) {
             QQmlApplicationEngine engine;
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+            engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
             engine.load(QUrl::fromLocalFile(QStringLiteral(GALERIA_QML)));
             ASSERT_FALSE(engine.rootObjects().isEmpty());
             auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -50,7 +50,7 @@ TEST(Motion, ExitAndEntranceNumbers)
         double p, opacity, saida;
     };
     for (const Case &c : {Case{1, 1, 0}, Case{0.5, 1, 1 - 0.2 / 0.7}, Case{0.3, 0.9, 1}, Case{0, 0, 1}}) {
-        EXPECT_NEAR(Motion::saidaOpacidade(c.p), c.opacity, 1e-9) << c.p;
+        EXPECT_NEAR(Motion::exitOpacity(c.p), c.opacity, 1e-9) << c.p;
         EXPECT_NEAR(Motion::morroSaida(c.p), c.saida, 1e-9) << c.p;
     }
     EXPECT_EQ(Motion::appearDelayMs(0), 0);
@@ -75,7 +75,7 @@ TEST(SpringFollower, RetargetKeepsVelocity)
     EXPECT_EQ(f.value(), 0);
     EXPECT_FALSE(f.moving());
 
-    f.setAnimado(false);
+    f.setAnimated(false);
     f.setTarget(40);
     EXPECT_EQ(f.value(), 40);
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-struct Relogio {
-    Relogio() { Clock::install(&clock); }
-    ~Relogio() { Clock::install(nullptr); }
+struct TestClock {
+    TestClock() { Clock::install(&clock); }
+    ~TestClock() { Clock::install(nullptr); }
     void passar(SegueMouse &m, qint64 ms)
     {
         clock.advance(ms);
@@ -20,7 +20,7 @@ struct Relogio {
 
 TEST(SegueMouse, EnterMoveLeaveAndClick)
 {
-    Relogio r;
+    TestClock r;
     SegueMouse luz;
     EXPECT_EQ(luz.ponto(), SegueMouse::rest);
     EXPECT_EQ(luz.clique(), SegueMouse::rest);
@@ -59,7 +59,7 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
 
 TEST(SegueMouse, QuickReturnJumpsAndRisesFromWhereItWas)
 {
-    Relogio r;
+    TestClock r;
     SegueMouse luz;
     luz.entrar({0, 0});
     r.passar(luz, 600);
@@ -78,7 +78,7 @@ TEST(SegueMouse, QuickReturnJumpsAndRisesFromWhereItWas)
 
 TEST(SegueMouse, InactiveStaysAtRest)
 {
-    Relogio r;
+    TestClock r;
     SegueMouse luz;
     luz.setAtivo(false);
     luz.entrar({1, 1});

@@ -1,4 +1,4 @@
-#include "Fonte.h"
+#include "FontsBridge.h"
 #include "Fonts.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -45,9 +45,9 @@ TEST(Theme, EveryTokenButBgChangesWithTheChoice)
     EXPECT_EQ(Theme::bg().alpha(), 0);
 }
 
-TEST(Fonte, WeightPicksTheFace)
+TEST(Fonts, WeightPicksTheFace)
 {
-    using F = Fonte::Face;
+    using F = FontsBridge::Face;
     struct Case {
         int weight;
         F corpo;
@@ -60,17 +60,17 @@ TEST(Fonte, WeightPicksTheFace)
         {QFont::ExtraBold, F::CorpoBold, F::TituloExtraBold},   {QFont::Black, F::CorpoBold, F::TituloExtraBold},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Fonte::corpoFace(c.weight), c.corpo) << c.weight;
-        EXPECT_EQ(Fonte::tituloFace(c.weight), c.titulo) << c.weight;
+        EXPECT_EQ(FontsBridge::corpoFace(c.weight), c.corpo) << c.weight;
+        EXPECT_EQ(FontsBridge::tituloFace(c.weight), c.titulo) << c.weight;
     }
 }
 
-TEST(Fonte, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
+TEST(Fonts, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
 {
     Fonts::registerAll();
-    const QFont corpo = Fonte::corpo(13.5, QFont::DemiBold);
+    const QFont corpo = FontsBridge::corpo(13.5, QFont::DemiBold);
     EXPECT_EQ(QFontInfo(corpo).family(), Fonts::corpoFamily);
-    EXPECT_EQ(QFontInfo(Fonte::titulo(22, QFont::Black)).family(), Fonts::tituloFamily);
+    EXPECT_EQ(QFontInfo(FontsBridge::titulo(22, QFont::Black)).family(), Fonts::tituloFamily);
     // 13.5 logical pixels, whatever the screen's DPI.
     const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     EXPECT_NEAR(corpo.pointSizeF() * dpi / 72.0, 13.5, 1e-9);

@@ -1,7 +1,7 @@
 #include "Fonts.h"
 #include "Haptics.h"
 #include "ProcurarItem.h"
-#include "SimboloProvider.h"
+#include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 
@@ -29,7 +29,7 @@ protected:
         Fonts::registerAll();
         QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.addImageProvider(QStringLiteral("simbolo"), new SimboloProvider);
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
         const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varrelo.Design\n"
                                            "Window { width: %1; height: %2; visible: true; color: Theme.fundo\n%3\n}")
                                 .arg(largura)
@@ -343,11 +343,11 @@ TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
     )"));
     QQuickItem *estouro = item("estouro");
     ASSERT_TRUE(estouro);
-    EXPECT_TRUE(estouro->property("estourando").toBool());
+    EXPECT_TRUE(estouro->property("bursting").toBool());
     EXPECT_EQ(estouro->width(), 220);
     EXPECT_EQ(estouro->height(), 160);
     EXPECT_EQ(ler("numero", "value").toString(), "0");
-    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("estourando").toBool(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("bursting").toBool(), 3000);
 }
 
 TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)

@@ -10,7 +10,7 @@ using Humor = MascotBrain::Humor;
 
 // A mascot whose clock, pointer and dice the test holds. The view is a
 // 106 × 96 frame at (100, 100) on screen.
-class Cerebro : public ::testing::Test
+class Brain : public ::testing::Test
 {
 protected:
     static constexpr double inicio = 100;
@@ -27,9 +27,9 @@ protected:
         return *m;
     }
 
-    MascotBrain::Entrada entrada() const
+    MascotBrain::Input entrada() const
     {
-        MascotBrain::Entrada e;
+        MascotBrain::Input e;
         e.agora = agora;
         e.ponteiro = ponteiro;
         e.vista = QRectF(100, 100, 106, 96);
@@ -63,7 +63,7 @@ protected:
     QPointF ponteiro{900, 900};
 };
 
-bool aberto(const QString &olho) { return olho == "aberto" || olho == "piscada"; }
+bool aberto(const QString &eye) { return eye == "aberto" || eye == "piscada"; }
 
 } // namespace
 
@@ -78,20 +78,20 @@ TEST(Mola, OneStepUsesTheNewVelocity)
     EXPECT_NEAR(m.x, 0.7084, 1e-12);
 }
 
-TEST_F(Cerebro, StartsWithOpenEyesNoMouthAndDryTears)
+TEST_F(Brain, StartsWithOpenEyesNoMouthAndDryTears)
 {
     criar();
     quadro();
     const auto &p = m->pose();
-    EXPECT_EQ(p.olho, "aberto");
-    EXPECT_TRUE(p.boca.isEmpty());
+    EXPECT_EQ(p.eye, "aberto");
+    EXPECT_TRUE(p.mouth.isEmpty());
     EXPECT_EQ(p.lagrimas[0].opacidade, 0);
     EXPECT_EQ(p.lagrimas[1].opacidade, 0);
     EXPECT_FALSE(p.lixeira);
     EXPECT_NEAR(p.brilho, 0.9 + 0.1 * std::sin(2.3 / 60), 1e-9);
 }
 
-TEST_F(Cerebro, PokesMakeItHappyThenSadThenAngry)
+TEST_F(Brain, PokesMakeItHappyThenSadThenAngry)
 {
     criar();
     quadro();
@@ -109,8 +109,8 @@ TEST_F(Cerebro, PokesMakeItHappyThenSadThenAngry)
     cutucar();
     const double triste = m->tristeAte();
     EXPECT_NEAR(triste, agora - 0.1 + 4.2, 1e-9);
-    EXPECT_EQ(m->pose().olho, "triste");
-    EXPECT_EQ(m->pose().boca, "triste");
+    EXPECT_EQ(m->pose().eye, "triste");
+    EXPECT_EQ(m->pose().mouth, "triste");
     EXPECT_NEAR(m->pose().brilho, 0.45, 1e-9);
 
     for (int i = 6; i <= 8; ++i) {
@@ -121,8 +121,8 @@ TEST_F(Cerebro, PokesMakeItHappyThenSadThenAngry)
     cutucar();
     EXPECT_NEAR(m->bravoAte(), agora - 0.1 + 3, 1e-9);
     EXPECT_EQ(m->tristeAte(), 0);
-    EXPECT_EQ(m->pose().olho, "bravo");
-    EXPECT_EQ(m->pose().boca, "brava");
+    EXPECT_EQ(m->pose().eye, "bravo");
+    EXPECT_EQ(m->pose().mouth, "brava");
 
     // Pokes older than 3 s are forgotten: the next one only pleases it.
     passar(3.5);
@@ -132,14 +132,14 @@ TEST_F(Cerebro, PokesMakeItHappyThenSadThenAngry)
     EXPECT_NEAR(m->felizAte(), agora + 1.4, 1e-9);
 }
 
-TEST_F(Cerebro, FallsAsleepAfter45StillSecondsAndWakesWithAHop)
+TEST_F(Brain, FallsAsleepAfter45StillSecondsAndWakesWithAHop)
 {
     criar();
     passar(44);
     EXPECT_FALSE(m->dormindo());
     passar(1.5);
     EXPECT_TRUE(m->dormindo());
-    EXPECT_EQ(m->pose().olho, "piscada");
+    EXPECT_EQ(m->pose().eye, "piscada");
     EXPECT_NEAR(m->pose().brilho, 0.25, 1e-9);
 
     ponteiro += QPointF(0.5, 0.5); // not a movement
@@ -152,10 +152,10 @@ TEST_F(Cerebro, FallsAsleepAfter45StillSecondsAndWakesWithAHop)
     EXPECT_FALSE(m->dormindo());
     EXPECT_GT(m->pulo().v, v + 15);
     EXPECT_NEAR(m->felizAte(), agora + 1.1, 1e-9);
-    EXPECT_EQ(m->pose().olho, "feliz");
+    EXPECT_EQ(m->pose().eye, "feliz");
 }
 
-TEST_F(Cerebro, SleepsOnlyInTheNormalMood)
+TEST_F(Brain, SleepsOnlyInTheNormalMood)
 {
     for (Humor h : {Humor::Trabalhando, Humor::Feliz}) {
         criar();
@@ -165,51 +165,51 @@ TEST_F(Cerebro, SleepsOnlyInTheNormalMood)
     }
 }
 
-TEST_F(Cerebro, BlinksTwoSecondsInThenOnItsSchedule)
+TEST_F(Brain, BlinksTwoSecondsInThenOnItsSchedule)
 {
     criar();
     // First draw below 0.25: a quick second blink; then a plain one, next
     // after 2.4 + 3.1 × 0.5 s.
     dados = {0.1, 0.6, 0.5};
     passar(1.98);
-    EXPECT_EQ(m->pose().olho, "aberto");
+    EXPECT_EQ(m->pose().eye, "aberto");
     passar(0.05);
-    EXPECT_EQ(m->pose().olho, "piscada");
+    EXPECT_EQ(m->pose().eye, "piscada");
     EXPECT_NEAR(m->proximaPiscada(), inicio + 2 + 0.24, 1.0 / 30);
     passar(0.12);
-    EXPECT_EQ(m->pose().olho, "aberto");
+    EXPECT_EQ(m->pose().eye, "aberto");
     passar(0.12);
-    EXPECT_EQ(m->pose().olho, "piscada");
+    EXPECT_EQ(m->pose().eye, "piscada");
     EXPECT_NEAR(m->proximaPiscada(), agora + 2.4 + 3.1 * 0.5, 1.0 / 60);
 }
 
-TEST_F(Cerebro, NoBlinkOverAnotherExpression)
+TEST_F(Brain, NoBlinkOverAnotherExpression)
 {
     criar();
     m->setHumor(Humor::Feliz, agora);
     passar(3);
-    EXPECT_EQ(m->pose().olho, "feliz");
+    EXPECT_EQ(m->pose().eye, "feliz");
     EXPECT_NEAR(m->proximaPiscada(), inicio + 2, 1e-9);
 }
 
-TEST_F(Cerebro, HoverMakesItHappyThenInLove)
+TEST_F(Brain, HoverMakesItHappyThenInLove)
 {
     criar();
     passar(0.5);
     ponteiro = QPointF(150, 150);
     quadro();
-    EXPECT_EQ(m->pose().olho, "feliz");
+    EXPECT_EQ(m->pose().eye, "feliz");
     passar(2.6);
-    EXPECT_EQ(m->pose().olho, "apaixonado");
+    EXPECT_EQ(m->pose().eye, "apaixonado");
     ponteiro = QPointF(900, 900);
     passar(0.2);
-    EXPECT_TRUE(aberto(m->pose().olho));
+    EXPECT_TRUE(aberto(m->pose().eye));
     ponteiro = QPointF(150, 150);
     passar(1);
-    EXPECT_EQ(m->pose().olho, "feliz");
+    EXPECT_EQ(m->pose().eye, "feliz");
 }
 
-TEST_F(Cerebro, HoverNeedsTheApplicationInFront)
+TEST_F(Brain, HoverNeedsTheApplicationInFront)
 {
     criar();
     ponteiro = QPointF(150, 150);
@@ -219,15 +219,15 @@ TEST_F(Cerebro, HoverNeedsTheApplicationInFront)
         e.agora = agora += 1.0 / 60;
         m->quadro(e);
     }
-    EXPECT_TRUE(aberto(m->pose().olho));
+    EXPECT_TRUE(aberto(m->pose().eye));
 }
 
-TEST_F(Cerebro, BusyLookOutlastsTheWorkingMoodByTwoAndAHalfSeconds)
+TEST_F(Brain, BusyLookOutlastsTheWorkingMoodByTwoAndAHalfSeconds)
 {
     criar();
     m->setHumor(Humor::Trabalhando, agora);
     passar(1);
-    EXPECT_EQ(m->pose().olho, "girando");
+    EXPECT_EQ(m->pose().eye, "girando");
     const double giro = m->pose().giro;
     quadro();
     EXPECT_NEAR(m->pose().giro - giro, 7.0 / 60, 1e-9);
@@ -235,17 +235,17 @@ TEST_F(Cerebro, BusyLookOutlastsTheWorkingMoodByTwoAndAHalfSeconds)
     // Hovering changes nothing while busy.
     ponteiro = QPointF(150, 150);
     passar(0.5);
-    EXPECT_EQ(m->pose().olho, "girando");
+    EXPECT_EQ(m->pose().eye, "girando");
 
     ponteiro = QPointF(900, 900);
     m->setHumor(Humor::Normal, agora);
     passar(2.4);
-    EXPECT_EQ(m->pose().olho, "girando");
+    EXPECT_EQ(m->pose().eye, "girando");
     passar(0.2);
-    EXPECT_TRUE(aberto(m->pose().olho));
+    EXPECT_TRUE(aberto(m->pose().eye));
 }
 
-TEST_F(Cerebro, GazeFollowsThePointerAndReduceMotionKeepsTheHeadStill)
+TEST_F(Brain, GazeFollowsThePointerAndReduceMotionKeepsTheHeadStill)
 {
     for (bool parado : {false, true}) {
         criar(parado);
@@ -254,14 +254,14 @@ TEST_F(Cerebro, GazeFollowsThePointerAndReduceMotionKeepsTheHeadStill)
         EXPECT_GT(m->olhoX().x, 2.0) << parado;
         if (parado) {
             EXPECT_EQ(m->yaw().x, 0);
-            EXPECT_EQ(m->pose().raizPosicao.y(), 0);
+            EXPECT_EQ(m->pose().rootPosition.y(), 0);
         } else {
             EXPECT_NEAR(m->yaw().x, 0.38 * std::atan(400.0 / 340), 0.01);
         }
     }
 }
 
-TEST_F(Cerebro, AFrameAfterALongPauseAdvancesAtMostFiftyMilliseconds)
+TEST_F(Brain, AFrameAfterALongPauseAdvancesAtMostFiftyMilliseconds)
 {
     criar();
     quadro();
@@ -272,7 +272,7 @@ TEST_F(Cerebro, AFrameAfterALongPauseAdvancesAtMostFiftyMilliseconds)
     EXPECT_NEAR(m->refeicao()->tempo - tempo, 0.05, 1e-12);
 }
 
-TEST_F(Cerebro, AMealOfThreeItemsFollowsItsTimeline)
+TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)
 {
     criar();
     quadro();
@@ -281,48 +281,48 @@ TEST_F(Cerebro, AMealOfThreeItemsFollowsItsTimeline)
 
     ateORelogioDaRefeicao(0.1);
     EXPECT_TRUE(p.lixeira);
-    EXPECT_LT(p.lixeiraY, MascotBrain::baseLixeira.y() - 5); // still rising
+    EXPECT_LT(p.canY, MascotBrain::baseLixeira.y() - 5); // still rising
 
     ateORelogioDaRefeicao(0.5);
-    EXPECT_EQ(p.olho, "surpreso");
-    EXPECT_EQ(p.boca, "o");
-    EXPECT_GT(p.lixeiraY, MascotBrain::baseLixeira.y() - 3);
+    EXPECT_EQ(p.eye, "surpreso");
+    EXPECT_EQ(p.mouth, "o");
+    EXPECT_GT(p.canY, MascotBrain::baseLixeira.y() - 3);
 
     ateORelogioDaRefeicao(0.9);
-    EXPECT_TRUE(aberto(p.olho));
-    EXPECT_TRUE(p.boca.isEmpty());
+    EXPECT_TRUE(aberto(p.eye));
+    EXPECT_TRUE(p.mouth.isEmpty());
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Lixo::Papel);
+    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Papel);
 
     ateORelogioDaRefeicao(1.2);
-    EXPECT_EQ(p.boca, "aberta");
+    EXPECT_EQ(p.mouth, "aberta");
     EXPECT_GT(p.tampa, 1.0);
 
     ateORelogioDaRefeicao(1.7);
-    EXPECT_EQ(p.olho, "feliz");
-    EXPECT_TRUE(p.boca == "meia" || p.boca == "fechando");
+    EXPECT_EQ(p.eye, "feliz");
+    EXPECT_TRUE(p.mouth == "meia" || p.mouth == "fechando");
     EXPECT_EQ(p.farelos.size(), 7u);
     EXPECT_EQ(m->refeicao()->comidos, 1);
 
     ateORelogioDaRefeicao(2.4);
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Lixo::Latinha);
+    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Latinha);
 
     ateORelogioDaRefeicao(4.0);
     EXPECT_EQ(m->refeicao()->comidos, 3);
-    EXPECT_EQ(p.olho, "feliz"); // chewing the last bite
+    EXPECT_EQ(p.eye, "feliz"); // chewing the last bite
 
     ateORelogioDaRefeicao(4.7);
     EXPECT_LT(m->refeicao()->abertura.x, 0.5); // lid closing since 4.25
 
     ateORelogioDaRefeicao(5.0);
     EXPECT_TRUE(m->refeicao()->engoliu);
-    EXPECT_EQ(p.olho, "apaixonado");
-    EXPECT_TRUE(p.boca.isEmpty());
+    EXPECT_EQ(p.eye, "apaixonado");
+    EXPECT_TRUE(p.mouth.isEmpty());
     EXPECT_LT(m->refeicao()->subida.x, -1); // sinking since 4.75
 
     ateORelogioDaRefeicao(5.4);
-    EXPECT_EQ(p.olho, "feliz");
+    EXPECT_EQ(p.eye, "feliz");
 
     ateORelogioDaRefeicao(6.9);
     ASSERT_TRUE(m->refeicao());
@@ -332,7 +332,7 @@ TEST_F(Cerebro, AMealOfThreeItemsFollowsItsTimeline)
     EXPECT_FALSE(m->pose().voo);
 }
 
-TEST_F(Cerebro, EatingMoodKeepsTheJunkComingUntilItChanges)
+TEST_F(Brain, EatingMoodKeepsTheJunkComingUntilItChanges)
 {
     criar();
     quadro();
@@ -353,7 +353,7 @@ TEST_F(Cerebro, EatingMoodKeepsTheJunkComingUntilItChanges)
     EXPECT_FALSE(m->refeicao());
 }
 
-TEST_F(Cerebro, EatAndSadAreIgnoredDuringAMeal)
+TEST_F(Brain, EatAndSadAreIgnoredDuringAMeal)
 {
     criar();
     quadro();
@@ -368,7 +368,7 @@ TEST_F(Cerebro, EatAndSadAreIgnoredDuringAMeal)
     EXPECT_EQ(m->refeicao()->inicio, inicioDaRefeicao);
 }
 
-TEST_F(Cerebro, TearsRunThreeTimesEachAndDryUp)
+TEST_F(Brain, TearsRunThreeTimesEachAndDryUp)
 {
     criar();
     quadro();
@@ -396,10 +396,10 @@ TEST_F(Cerebro, TearsRunThreeTimesEachAndDryUp)
         EXPECT_EQ(m->pose().lagrimas[size_t(i)].opacidade, 0) << i;
     }
     // Sadness itself lasts 4.2 s.
-    EXPECT_TRUE(aberto(m->pose().olho));
+    EXPECT_TRUE(aberto(m->pose().eye));
 }
 
-TEST_F(Cerebro, TheShadowShrinksAndFadesAsTheBodyRises)
+TEST_F(Brain, TheShadowShrinksAndFadesAsTheBodyRises)
 {
     criar();
     quadro();
@@ -408,23 +408,23 @@ TEST_F(Cerebro, TheShadowShrinksAndFadesAsTheBodyRises)
     for (int i = 0; i < 30; ++i) {
         quadro();
         const auto &p = m->pose();
-        const double h = std::max<double>(p.raizPosicao.y(), 0);
-        EXPECT_NEAR(p.sombraEscala, 1 + 0.05 * h, 1e-5);
-        EXPECT_NEAR(p.sombraOpacidade, std::max(1 - 0.09 * h, 0.3), 1e-5);
-        menor = std::min(menor, p.sombraOpacidade);
+        const double h = std::max<double>(p.rootPosition.y(), 0);
+        EXPECT_NEAR(p.shadowScale, 1 + 0.05 * h, 1e-5);
+        EXPECT_NEAR(p.shadowOpacity, std::max(1 - 0.09 * h, 0.3), 1e-5);
+        menor = std::min(menor, p.shadowOpacity);
     }
     EXPECT_LT(menor, 0.95);
 }
 
-TEST_F(Cerebro, TheMouthPointFollowsTheBody)
+TEST_F(Brain, TheMouthPointFollowsTheBody)
 {
     criar();
     quadro();
-    const QVector3D parado = m->pontoDaBoca();
+    const QVector3D parado = m->mouthPoint();
     EXPECT_NEAR(parado.x(), 0, 0.5);
     EXPECT_NEAR(parado.z(), 10, 0.5); // in front of the face
     EXPECT_NEAR(parado.y(), -7.2, 1.0);
     m->cutucar(agora);
     passar(0.1);
-    EXPECT_GT(m->pontoDaBoca().y(), parado.y() + 0.5);
+    EXPECT_GT(m->mouthPoint().y(), parado.y() + 0.5);
 }

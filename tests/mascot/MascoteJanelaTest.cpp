@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Haptics.h"
 #include "MascotBrain.h"
-#include "Ponteiro.h"
+#include "Pointer.h"
 #include "ProcurarItem.h"
 #include "VistaMascote.h"
 
@@ -51,17 +51,17 @@ protected:
     void SetUp() override
     {
         Clock::install(&relogio);
-        Ponteiro::install(&ponteiro);
+        Pointer::install(&ponteiro);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     void TearDown() override
     {
-        Ponteiro::install(nullptr);
+        Pointer::install(nullptr);
         Clock::install(nullptr);
     }
 
     ManualClock relogio;
-    PonteiroManual ponteiro;
+    ManualPointer ponteiro;
     QQmlEngine engine;
 };
 
@@ -124,19 +124,19 @@ TEST_F(Janela, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
     auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "pequeno"));
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->taxa(), 60);
-    ponteiro.setAtivo(false);
+    EXPECT_EQ(v->rate(), 60);
+    ponteiro.setAppActive(false);
     v->quadro();
-    EXPECT_EQ(v->taxa(), 24);
-    ponteiro.setAtivo(true);
+    EXPECT_EQ(v->rate(), 24);
+    ponteiro.setAppActive(true);
     v->quadro();
-    EXPECT_EQ(v->taxa(), 60);
+    EXPECT_EQ(v->rate(), 60);
 
     QQuickItem *pai = v->parentItem();
     v->setParentItem(nullptr);
-    EXPECT_EQ(v->taxa(), 0);
+    EXPECT_EQ(v->rate(), 0);
     v->setParentItem(pai);
-    EXPECT_EQ(v->taxa(), 60);
+    EXPECT_EQ(v->rate(), 60);
 }
 
 TEST_F(Janela, AClickPokesTheMascotAndIsNotPassedOn)
@@ -152,8 +152,8 @@ TEST_F(Janela, AClickPokesTheMascotAndIsNotPassedOn)
     const double agora = double(relogio.nowMs()) / 1000;
     QTest::mouseClick(janela.get(), Qt::LeftButton, {}, QPoint(212, 192));
     EXPECT_EQ(Haptics::log().size(), 1u);
-    EXPECT_NEAR(v->cerebro().felizAte(), agora + 1.4, 1e-9);
-    EXPECT_GT(v->cerebro().pulo().v, 20);
+    EXPECT_NEAR(v->brain().felizAte(), agora + 1.4, 1e-9);
+    EXPECT_GT(v->brain().pulo().v, 20);
 }
 
 TEST_F(Janela, TheSceneStandsInTheFrame)
@@ -185,7 +185,7 @@ TEST_F(Janela, TheSceneStandsInTheFrame)
 TEST_F(Capturas, Humores)
 {
     // The pointer up and to the right of the large mascot, far from both.
-    ponteiro.mover(QPointF(900, -200));
+    ponteiro.move(QPointF(900, -200));
     capturar("normal", 0, 1.0, {}, 0);
     capturar("trabalhando", 1, 1.0, {}, 0.3);
     capturar("feliz", 3, 1.0, {}, 0.2);
@@ -193,24 +193,24 @@ TEST_F(Capturas, Humores)
 
 TEST_F(Capturas, Reacoes)
 {
-    ponteiro.mover(QPointF(-400, 600));
+    ponteiro.move(QPointF(-400, 600));
     capturar("dormindo", 0, 46, {}, 1);
-    capturar("triste", 0, 1.0, [](VistaMascote &v, double t) { v.cerebro().ficarTriste(t); }, 1.2);
+    capturar("triste", 0, 1.0, [](VistaMascote &v, double t) { v.brain().ficarTriste(t); }, 1.2);
     capturar("bravo", 0, 1.0, [](VistaMascote &v, double t) {
         for (int i = 0; i < 9; ++i)
-            v.cerebro().cutucar(t);
+            v.brain().cutucar(t);
     }, 0.6);
     // The pointer rests on the large mascot: happy, then in love.
     capturar("apaixonado", 0, 1.0, [this](VistaMascote &v, double) {
         if (v.objectName() == QLatin1String("grande"))
-            ponteiro.mover(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
+            ponteiro.move(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
     }, 3);
 }
 
 TEST_F(Capturas, Refeicao)
 {
-    ponteiro.mover(QPointF(900, -200));
-    const Preparo comer = [](VistaMascote &v, double t) { v.cerebro().comecarRefeicao(t); };
+    ponteiro.move(QPointF(900, -200));
+    const Preparo comer = [](VistaMascote &v, double t) { v.brain().comecarRefeicao(t); };
     capturar("refeicao-surpreso", 0, 1.0, comer, 0.5);
     capturar("refeicao-voo", 0, 1.0, comer, 1.45);
     capturar("refeicao-mordida", 0, 1.0, comer, 1.8);

@@ -1,6 +1,6 @@
 // Where the scene graph cannot draw 3D, the mascot shows nothing and the
 // window around it carries on.
-#include "Ponteiro.h"
+#include "Pointer.h"
 #include "ProcurarItem.h"
 #include "VistaMascote.h"
 

@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "Events.h"
 #include "MotionPrefs.h"
-#include "Ponteiro.h"
+#include "Pointer.h"
 #include "VistaMascote.h"
 
 #include <QQmlComponent>
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         Clock::install(&relogio);
-        Ponteiro::install(&ponteiro);
-        ponteiro.mover(QPointF(2000, 2000));
+        Pointer::install(&ponteiro);
+        ponteiro.move(QPointF(2000, 2000));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     void TearDown() override
@@ -32,7 +32,7 @@ protected:
         vistas.clear();
         VistaMascote::usarArgumentos({});
         MotionPrefs::setOverride(std::nullopt);
-        Ponteiro::install(nullptr);
+        Pointer::install(nullptr);
         Clock::install(nullptr);
     }
 
@@ -57,7 +57,7 @@ protected:
     }
 
     ManualClock relogio;
-    PonteiroManual ponteiro;
+    ManualPointer ponteiro;
     QQmlEngine engine;
     std::vector<std::unique_ptr<VistaMascote>> vistas;
 };
@@ -69,24 +69,24 @@ TEST_F(Vista, EveryMascotHearsBothNotifications)
     VistaMascote *a = criar();
     VistaMascote *b = criar();
     Events::post(QStringLiteral("varrelo.outra"));
-    EXPECT_FALSE(a->cerebro().refeicao());
+    EXPECT_FALSE(a->brain().refeicao());
 
     Events::post(Events::sad);
-    EXPECT_GT(a->cerebro().tristeAte(), 0);
-    EXPECT_GT(b->cerebro().tristeAte(), 0);
+    EXPECT_GT(a->brain().tristeAte(), 0);
+    EXPECT_GT(b->brain().tristeAte(), 0);
 
     Events::post(Events::eat);
-    EXPECT_TRUE(a->cerebro().refeicao());
-    EXPECT_TRUE(b->cerebro().refeicao());
-    EXPECT_EQ(a->cerebro().tristeAte(), 0);
+    EXPECT_TRUE(a->brain().refeicao());
+    EXPECT_TRUE(b->brain().refeicao());
+    EXPECT_EQ(a->brain().tristeAte(), 0);
 }
 
 TEST_F(Vista, APostFromAnotherThreadArrivesOnTheMainThread)
 {
     VistaMascote *a = criar();
     std::thread([] { Events::post(Events::eat); }).join();
-    EXPECT_FALSE(a->cerebro().refeicao());
-    QTRY_VERIFY(a->cerebro().refeicao().has_value());
+    EXPECT_FALSE(a->brain().refeicao());
+    QTRY_VERIFY(a->brain().refeicao().has_value());
 }
 
 TEST_F(Vista, QmlPostsWithOneCall)
@@ -96,7 +96,7 @@ TEST_F(Vista, QmlPostsWithOneCall)
     c.setData("import QtQml\nimport Varrelo.Design\nQtObject { Component.onCompleted: Events.sad() }", QUrl());
     std::unique_ptr<QObject> o(c.create());
     ASSERT_TRUE(o) << c.errorString().toStdString();
-    EXPECT_GT(a->cerebro().tristeAte(), 0);
+    EXPECT_GT(a->brain().tristeAte(), 0);
 }
 
 TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
@@ -117,12 +117,12 @@ TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
         EXPECT_EQ(postagens[0][0].toString(), caso.nome);
         if (caso.nome == Events::eat) {
             // Two postings, one meal each: the second finds a meal running.
-            EXPECT_TRUE(a->cerebro().refeicao());
-            EXPECT_TRUE(b->cerebro().refeicao());
-            EXPECT_NEAR(a->cerebro().refeicao()->tempo, b->cerebro().refeicao()->tempo, 1e-9);
+            EXPECT_TRUE(a->brain().refeicao());
+            EXPECT_TRUE(b->brain().refeicao());
+            EXPECT_NEAR(a->brain().refeicao()->tempo, b->brain().refeicao()->tempo, 1e-9);
         } else {
-            EXPECT_GT(a->cerebro().tristeAte(), 0);
-            EXPECT_GT(b->cerebro().tristeAte(), 0);
+            EXPECT_GT(a->brain().tristeAte(), 0);
+            EXPECT_GT(b->brain().tristeAte(), 0);
         }
         vistas.clear();
     }
@@ -134,20 +134,20 @@ TEST_F(Vista, DemoCarregandoMakesEveryMascotBusy)
     VistaMascote *a = criar();
     VistaMascote *b = criar(QStringLiteral("humor: 3"));
     passar(0.1);
-    EXPECT_EQ(a->cerebro().humor(), MascotBrain::Humor::Trabalhando);
-    EXPECT_EQ(b->cerebro().humor(), MascotBrain::Humor::Trabalhando);
-    EXPECT_EQ(a->olho(), "girando");
+    EXPECT_EQ(a->brain().humor(), MascotBrain::Humor::Trabalhando);
+    EXPECT_EQ(b->brain().humor(), MascotBrain::Humor::Trabalhando);
+    EXPECT_EQ(a->eye(), "girando");
 }
 
 TEST_F(Vista, TheMoodReachesTheMascotAndEatingStartsOneMeal)
 {
     VistaMascote *a = criar(QStringLiteral("humor: 2"));
-    ASSERT_TRUE(a->cerebro().refeicao());
+    ASSERT_TRUE(a->brain().refeicao());
     passar(1);
-    const double inicio = a->cerebro().refeicao()->inicio;
+    const double inicio = a->brain().refeicao()->inicio;
     a->setHumor(2);
     a->setHumor(2);
-    EXPECT_EQ(a->cerebro().refeicao()->inicio, inicio);
+    EXPECT_EQ(a->brain().refeicao()->inicio, inicio);
     a->setHumor(1);
     EXPECT_EQ(a->humor(), 1);
     a->setHumor(9);
@@ -156,15 +156,15 @@ TEST_F(Vista, TheMoodReachesTheMascotAndEatingStartsOneMeal)
 
 TEST_F(Vista, WithoutItsModelTheMascotStillEatsAndFinishes)
 {
-    VistaMascote *a = criar(QStringLiteral("fonteModelo: \"/nao/existe/varrelo.malha\""));
-    EXPECT_FALSE(a->temModelo());
-    EXPECT_TRUE(a->partes().isEmpty());
+    VistaMascote *a = criar(QStringLiteral("modelSource: \"/nao/existe/varrelo.malha\""));
+    EXPECT_FALSE(a->hasModel());
+    EXPECT_TRUE(a->parts().isEmpty());
     Events::post(Events::eat);
     passar(7.5);
-    EXPECT_FALSE(a->cerebro().refeicao());
+    EXPECT_FALSE(a->brain().refeicao());
     // So later notifications work again.
     Events::post(Events::sad);
-    EXPECT_GT(a->cerebro().tristeAte(), 0);
+    EXPECT_GT(a->brain().tristeAte(), 0);
 }
 
 TEST_F(Vista, ReduceMotionIsReadOnceAtCreation)
@@ -183,8 +183,8 @@ TEST_F(Vista, ThePoseReachesTheSceneInItsUnits)
     a->setHumor(1);
     passar(0.5);
     EXPECT_EQ(quadros.size(), 30);
-    EXPECT_NEAR(a->giro(), a->cerebro().pose().giro * 180 / M_PI, 1e-3);
-    EXPECT_NEAR(a->raizRotacao().y(), a->cerebro().pose().raizRotacao.y() * 180 / M_PI, 1e-3);
+    EXPECT_NEAR(a->giro(), a->brain().pose().giro * 180 / M_PI, 1e-3);
+    EXPECT_NEAR(a->rootRotation().y(), a->brain().pose().rootRotation.y() * 180 / M_PI, 1e-3);
     EXPECT_TRUE(a->lixo().isEmpty());
     EXPECT_TRUE(a->farelos().isEmpty());
 }

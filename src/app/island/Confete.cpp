@@ -8,9 +8,9 @@ Confete::Confete(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
-QList<Confete::Particula> Confete::particulas(qreal e, QSizeF tamanho)
+QList<Confete::Particle> Confete::particles(qreal e, QSizeF tamanho)
 {
-    QList<Particula> lista;
+    QList<Particle> lista;
     if (e < 0 || e >= duracao)
         return lista;
     const qreal k = 1 - e / duracao;
@@ -25,34 +25,34 @@ QList<Confete::Particula> Confete::particulas(qreal e, QSizeF tamanho)
     return lista;
 }
 
-void Confete::setDecorrido(qreal decorrido)
+void Confete::setElapsed(qreal elapsed)
 {
-    if (qFuzzyCompare(decorrido, m_decorrido))
+    if (qFuzzyCompare(elapsed, m_elapsed))
         return;
-    m_decorrido = decorrido;
-    emit decorridoChanged();
+    m_elapsed = elapsed;
+    emit elapsedChanged();
     update();
 }
 
-void Confete::setCor(const QColor &cor)
+void Confete::setColor(const QColor &color)
 {
-    if (cor == m_cor)
+    if (color == m_color)
         return;
-    m_cor = cor;
-    emit corChanged();
+    m_color = color;
+    emit colorChanged();
     update();
 }
 
 void Confete::paint(QPainter *painter)
 {
-    const QList<Particula> lista = particulas(m_decorrido, size());
+    const QList<Particle> lista = particles(m_elapsed, size());
     if (lista.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setOpacity(1 - m_decorrido / duracao);
-    for (const Particula &p : lista) {
-        painter->setBrush(p.branca ? QColor(Qt::white) : m_cor);
+    painter->setOpacity(1 - m_elapsed / duracao);
+    for (const Particle &p : lista) {
+        painter->setBrush(p.branca ? QColor(Qt::white) : m_color);
         painter->drawEllipse(p.centro, p.raio, p.raio);
     }
 }

@@ -7,23 +7,23 @@
 #include <QtQml/qqmlregistration.h>
 
 // The completion card's burst: 26 particles fly out from near the check
-// mark, fall, shrink and fade out within 1.3 s of `decorrido`.
+// mark, fall, shrink and fade out within 1.3 s of `elapsed`.
 class Confete : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(Confete)
     // Seconds since the burst began.
-    Q_PROPERTY(qreal decorrido READ decorrido WRITE setDecorrido NOTIFY decorridoChanged)
-    Q_PROPERTY(QColor cor READ cor WRITE setCor NOTIFY corChanged)
+    Q_PROPERTY(qreal elapsed READ elapsed WRITE setElapsed NOTIFY elapsedChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     // Still flying: nothing is drawn from the end of the burst on.
-    Q_PROPERTY(bool ativo READ ativo NOTIFY decorridoChanged)
+    Q_PROPERTY(bool ativo READ ativo NOTIFY elapsedChanged)
 
 public:
     static constexpr qreal duracao = 1.3;
     static constexpr int quantidade = 26;
 
-    struct Particula
+    struct Particle
     {
         QPointF centro;
         qreal raio;
@@ -31,23 +31,23 @@ public:
     };
     // Where the particles are `e` seconds in, in a w × h canvas; the opacity
     // of the whole burst is `1 - e / duracao`. Nothing from `duracao` on.
-    [[nodiscard]] static QList<Particula> particulas(qreal e, QSizeF tamanho);
+    [[nodiscard]] static QList<Particle> particles(qreal e, QSizeF tamanho);
 
     explicit Confete(QQuickItem *parent = nullptr);
 
-    qreal decorrido() const { return m_decorrido; }
-    void setDecorrido(qreal decorrido);
-    bool ativo() const { return m_decorrido < duracao; }
-    QColor cor() const { return m_cor; }
-    void setCor(const QColor &cor);
+    qreal elapsed() const { return m_elapsed; }
+    void setElapsed(qreal elapsed);
+    bool ativo() const { return m_elapsed < duracao; }
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
 
     void paint(QPainter *painter) override;
 
 signals:
-    void decorridoChanged();
-    void corChanged();
+    void elapsedChanged();
+    void colorChanged();
 
 private:
-    qreal m_decorrido = 0;
-    QColor m_cor{0xFF, 0x6A, 0x2B};
+    qreal m_elapsed = 0;
+    QColor m_color{0xFF, 0x6A, 0x2B};
 };

@@ -4,7 +4,7 @@
 
 IlhaController::IlhaController()
 {
-    connect(&m_model, &IlhaModel::tamanhoChanged, this, &IlhaController::atualizarCliques);
+    connect(&m_model, &IlhaModel::tamanhoChanged, this, &IlhaController::updateClicks);
 }
 
 IlhaController &IlhaController::shared()
@@ -13,20 +13,20 @@ IlhaController &IlhaController::shared()
     return controller;
 }
 
-void IlhaController::instalar(IlhaAmbiente ambiente)
+void IlhaController::install(IlhaEnvironment environment)
 {
-    reiniciar();
-    m_ambiente = std::move(ambiente);
+    reset();
+    m_environment = std::move(environment);
 }
 
-void IlhaController::reiniciar()
+void IlhaController::reset()
 {
     m_fechar.cancel();
     m_mouse.cancel();
     m_painel.reset();
     m_frame = {};
     m_cliques = {};
-    m_model.reiniciar();
+    m_model.reset();
 }
 
 void IlhaController::trabalhando(const Atividade &atividade)
@@ -44,97 +44,97 @@ void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor
     m_model.setEstado(IlhaModel::Pronto{titulo, valor});
     m_model.setVisivel(true);
     m_model.setExpandida(true);
-    m_fechar.start(esperaConcluidoMs, [this] { esconder(); });
+    m_fechar.start(concludeDelayMs, [this] { esconder(); });
 }
 
 void IlhaController::esconder()
 {
     m_model.setExpandida(false);
     m_model.setVisivel(false);
-    m_fechar.start(esperaRecolherMs, [this] { recolher(); });
+    m_fechar.start(collapseDelayMs, [this] { collapse(); });
 }
 
-void IlhaController::recolher()
+void IlhaController::collapse()
 {
     if (m_painel)
-        m_painel->recolher();
+        m_painel->collapse();
     m_mouse.cancel();
     m_model.setEstado(std::nullopt);
 }
 
 void IlhaController::mostrar()
 {
-    std::optional<IlhaTela> tela;
-    if (m_ambiente.telas) {
-        for (const IlhaTela &t : m_ambiente.telas()) {
-            if (t.margemTopo > 0) {
+    std::optional<IlhaScreen> tela;
+    if (m_environment.telas) {
+        for (const IlhaScreen &t : m_environment.telas()) {
+            if (t.topMargin > 0) {
                 tela = t;
                 break;
             }
         }
     }
-    if (!tela && m_ambiente.principal)
-        tela = m_ambiente.principal();
+    if (!tela && m_environment.principal)
+        tela = m_environment.principal();
     if (!tela)
         return;
 
-    if (!m_painel && m_ambiente.criarPainel)
-        m_painel = m_ambiente.criarPainel(this);
+    if (!m_painel && m_environment.criarPainel)
+        m_painel = m_environment.criarPainel(this);
     if (!m_painel)
         return;
 
     // Without both strips beside it there is no notch to measure: the last
     // measurement stays.
-    if (tela->auxEsquerda && tela->auxDireita) {
-        m_model.setNotch(QSizeF(tela->geometria.width() - tela->auxEsquerda->width() - tela->auxDireita->width(),
-                                tela->margemTopo));
+    if (tela->auxLeft && tela->auxRight) {
+        m_model.setNotch(QSizeF(tela->geometria.width() - tela->auxLeft->width() - tela->auxRight->width(),
+                                tela->topMargin));
     }
 
     const QRect &g = tela->geometria;
     m_frame = QRect(QPoint(g.x() + g.width() / 2 - tamanhoPainel.width() / 2, g.y()), tamanhoPainel);
-    m_painel->colocar(m_frame);
-    atualizarCliques();
+    m_painel->place(m_frame);
+    updateClicks();
     if (!m_mouse.pending())
-        agendarMouse();
+        scheduleMouse();
 }
 
-void IlhaController::agendarMouse()
+void IlhaController::scheduleMouse()
 {
-    m_mouse.start(intervaloMouseMs, [this] {
-        agendarMouse();
+    m_mouse.start(mousePollMs, [this] {
+        scheduleMouse();
         acompanharMouse();
     });
 }
 
-QRect IlhaController::caixa() const
+QRect IlhaController::box() const
 {
     const QSizeF t = m_model.tamanho();
     return QRectF((tamanhoPainel.width() - t.width()) / 2, 0, t.width(), t.height()).toAlignedRect();
 }
 
-void IlhaController::atualizarCliques()
+void IlhaController::updateClicks()
 {
     if (!m_painel)
         return;
-    const QRect c = caixa();
+    const QRect c = box();
     if (c == m_cliques)
         return;
     m_cliques = c;
-    m_painel->aceitarCliquesEm(c);
+    m_painel->acceptClicksIn(c);
 }
 
 void IlhaController::acompanharMouse()
 {
     if (!m_painel)
         return;
-    atualizarCliques();
-    const bool dentro = m_ambiente.ponteiro && caixa().translated(m_frame.topLeft()).contains(m_ambiente.ponteiro());
+    updateClicks();
+    const bool dentro = m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
     if (m_model.trabalhando() && dentro != m_model.expandida())
         m_model.setExpandida(dentro);
 }
 
 void IlhaController::abrirApp()
 {
-    if (m_ambiente.trazerApp)
-        m_ambiente.trazerApp();
+    if (m_environment.trazerApp)
+        m_environment.trazerApp();
 }

@@ -26,40 +26,40 @@ public:
 };
 
 // One screen as the island sees it, in global coordinates (y down).
-struct IlhaTela
+struct IlhaScreen
 {
     QRect geometria;
     // Height of the camera notch's strip; 0 on a screen without one.
-    int margemTopo = 0;
+    int topMargin = 0;
     // The strips left and right of the notch, when the screen has them.
-    std::optional<QRect> auxEsquerda = std::nullopt;
-    std::optional<QRect> auxDireita = std::nullopt;
+    std::optional<QRect> auxLeft = std::nullopt;
+    std::optional<QRect> auxRight = std::nullopt;
 };
 
 // The floating panel the island is drawn in.
-class IlhaPainel
+class IlhaPanel
 {
 public:
-    virtual ~IlhaPainel() = default;
+    virtual ~IlhaPanel() = default;
     // Places the panel at `frame` (global) and brings it in front.
-    virtual void colocar(const QRect &frame) = 0;
+    virtual void place(const QRect &frame) = 0;
     // Takes the panel off the screen.
-    virtual void recolher() = 0;
-    // Clicks inside `caixa` (panel coordinates) reach the island; everywhere
+    virtual void collapse() = 0;
+    // Clicks inside `box` (panel coordinates) reach the island; everywhere
     // else they pass through to what lies underneath. Empty: nowhere.
-    virtual void aceitarCliquesEm(const QRect &caixa) = 0;
+    virtual void acceptClicksIn(const QRect &box) = 0;
 };
 
 // What the island needs of the desktop. The default has no screen at all.
-struct IlhaAmbiente
+struct IlhaEnvironment
 {
     // The screens in the system's order.
-    std::function<QList<IlhaTela>()> telas;
+    std::function<QList<IlhaScreen>()> telas;
     // The main screen, when there is one.
-    std::function<std::optional<IlhaTela>()> principal;
+    std::function<std::optional<IlhaScreen>()> principal;
     // The pointer's position, global.
     std::function<QPoint()> ponteiro;
-    std::function<std::unique_ptr<IlhaPainel>(IlhaController *)> criarPainel;
+    std::function<std::unique_ptr<IlhaPanel>(IlhaController *)> criarPainel;
     // Brings the application's main window forward.
     std::function<void()> trazerApp;
 };
@@ -77,19 +77,19 @@ class IlhaController : public QObject, public MostraAtividade
 
 public:
     static constexpr QSize tamanhoPainel{460, 190};
-    static constexpr qint64 esperaConcluidoMs = 4000;
-    static constexpr qint64 esperaRecolherMs = 600;
-    static constexpr qint64 intervaloMouseMs = 50;
+    static constexpr qint64 concludeDelayMs = 4000;
+    static constexpr qint64 collapseDelayMs = 600;
+    static constexpr qint64 mousePollMs = 50;
 
     static IlhaController &shared();
 
     IlhaModel *model() { return &m_model; }
 
     // Swaps the desktop the island lives on; the island starts hidden.
-    void instalar(IlhaAmbiente ambiente);
-    const IlhaAmbiente &ambiente() const { return m_ambiente; }
+    void install(IlhaEnvironment environment);
+    const IlhaEnvironment &environment() const { return m_environment; }
     // Hidden again: no pending step, no poll, no panel, the model at its start.
-    void reiniciar();
+    void reset();
 
     void trabalhando(const Atividade &atividade) override;
     void concluir(const QString &titulo, std::optional<qint64> valor) override;
@@ -102,23 +102,23 @@ public:
     // The island's click and its "Abrir" button.
     Q_INVOKABLE void abrirApp();
 
-    IlhaPainel *painel() const { return m_painel.get(); }
+    IlhaPanel *painel() const { return m_painel.get(); }
     // The panel's frame where it was last placed (global).
     QRect frame() const { return m_frame; }
     // The island's box inside the panel, from the current outline.
-    QRect caixa() const;
-    bool acompanhando() const { return m_mouse.pending(); }
-    bool fechamentoPendente() const { return m_fechar.pending(); }
+    QRect box() const;
+    bool tracking() const { return m_mouse.pending(); }
+    bool closePending() const { return m_fechar.pending(); }
 
 private:
     IlhaController();
-    void recolher();
-    void agendarMouse();
-    void atualizarCliques();
+    void collapse();
+    void scheduleMouse();
+    void updateClicks();
 
     IlhaModel m_model;
-    IlhaAmbiente m_ambiente;
-    std::unique_ptr<IlhaPainel> m_painel;
+    IlhaEnvironment m_environment;
+    std::unique_ptr<IlhaPanel> m_painel;
     QRect m_frame;
     QRect m_cliques;
     DelayedStep m_fechar{this};

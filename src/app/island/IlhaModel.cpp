@@ -1,6 +1,6 @@
 #include "IlhaModel.h"
 
-template<typename F> void IlhaModel::mudandoTamanho(F mudar)
+template<typename F> void IlhaModel::resizing(F mudar)
 {
     const QSizeF antes = tamanho();
     mudar();
@@ -20,7 +20,7 @@ void IlhaModel::setVisivel(bool visivel)
 {
     if (visivel == m_visivel)
         return;
-    mudandoTamanho([&] { m_visivel = visivel; });
+    resizing([&] { m_visivel = visivel; });
     emit visivelChanged();
 }
 
@@ -28,7 +28,7 @@ void IlhaModel::setExpandida(bool expandida)
 {
     if (expandida == m_expandida)
         return;
-    mudandoTamanho([&] { m_expandida = expandida; });
+    resizing([&] { m_expandida = expandida; });
     emit expandidaChanged();
 }
 
@@ -36,11 +36,11 @@ void IlhaModel::setNotch(QSizeF notch)
 {
     if (notch == m_notch)
         return;
-    mudandoTamanho([&] { m_notch = notch; });
+    resizing([&] { m_notch = notch; });
     emit notchChanged();
 }
 
-QSizeF IlhaModel::tamanhoPara(bool visivel, bool expandida, QSizeF notch)
+QSizeF IlhaModel::sizeFor(bool visivel, bool expandida, QSizeF notch)
 {
     if (!visivel)
         return notch;
@@ -74,22 +74,22 @@ std::optional<double> IlhaModel::progresso() const
     return std::get<Atividade>(*m_estado).progresso;
 }
 
-QVariant IlhaModel::valorQml() const
+QVariant IlhaModel::valueForQml() const
 {
     const auto v = valor();
     return v ? QVariant::fromValue(double(*v)) : QVariant();
 }
 
-QVariant IlhaModel::progressoQml() const
+QVariant IlhaModel::progressForQml() const
 {
     const auto p = progresso();
     return p ? QVariant(*p) : QVariant();
 }
 
-void IlhaModel::reiniciar()
+void IlhaModel::reset()
 {
     setEstado(std::nullopt);
     setVisivel(false);
     setExpandida(false);
-    setNotch(notchInicial);
+    setNotch(initialNotch);
 }

@@ -19,14 +19,14 @@ class IlhaModel : public QObject
     Q_DISABLE_COPY_MOVE(IlhaModel)
 
     // Whether there is anything to show, and whether it is a completion.
-    Q_PROPERTY(bool temEstado READ temEstado NOTIFY estadoChanged)
+    Q_PROPERTY(bool hasState READ hasState NOTIFY estadoChanged)
     Q_PROPERTY(bool pronto READ pronto NOTIFY estadoChanged)
     // The running work's title or the completion's; "" without a state.
     Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
     // Bytes of the running work or of the completion; undefined when absent.
-    Q_PROPERTY(QVariant valor READ valorQml NOTIFY estadoChanged)
+    Q_PROPERTY(QVariant valor READ valueForQml NOTIFY estadoChanged)
     // Fraction done of the running work; undefined when absent.
-    Q_PROPERTY(QVariant progresso READ progressoQml NOTIFY estadoChanged)
+    Q_PROPERTY(QVariant progresso READ progressForQml NOTIFY estadoChanged)
     Q_PROPERTY(bool visivel READ visivel NOTIFY visivelChanged)
     Q_PROPERTY(bool expandida READ expandida NOTIFY expandidaChanged)
     Q_PROPERTY(QSizeF notch READ notch NOTIFY notchChanged)
@@ -43,7 +43,7 @@ public:
     // Work running (its activity) or work ended (title and bytes).
     using Estado = std::variant<Atividade, Pronto>;
 
-    static constexpr QSizeF notchInicial{0, 32};
+    static constexpr QSizeF initialNotch{0, 32};
 
     explicit IlhaModel(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -56,20 +56,20 @@ public:
     QSizeF notch() const { return m_notch; }
     void setNotch(QSizeF notch);
 
-    [[nodiscard]] static QSizeF tamanhoPara(bool visivel, bool expandida, QSizeF notch);
-    QSizeF tamanho() const { return tamanhoPara(m_visivel, m_expandida, m_notch); }
+    [[nodiscard]] static QSizeF sizeFor(bool visivel, bool expandida, QSizeF notch);
+    QSizeF tamanho() const { return sizeFor(m_visivel, m_expandida, m_notch); }
 
-    bool temEstado() const { return m_estado.has_value(); }
+    bool hasState() const { return m_estado.has_value(); }
     bool trabalhando() const { return m_estado && std::holds_alternative<Atividade>(*m_estado); }
     bool pronto() const { return m_estado && std::holds_alternative<Pronto>(*m_estado); }
     QString titulo() const;
     std::optional<qint64> valor() const;
     std::optional<double> progresso() const;
-    QVariant valorQml() const;
-    QVariant progressoQml() const;
+    QVariant valueForQml() const;
+    QVariant progressForQml() const;
 
     // Back to the starting values, notifying what changes.
-    void reiniciar();
+    void reset();
 
 signals:
     void estadoChanged();
@@ -80,10 +80,10 @@ signals:
 
 private:
     // Runs `mudar` and tells whether the outline changed with it.
-    template<typename F> void mudandoTamanho(F mudar);
+    template<typename F> void resizing(F mudar);
 
     std::optional<Estado> m_estado;
     bool m_visivel = false;
     bool m_expandida = false;
-    QSizeF m_notch = notchInicial;
+    QSizeF m_notch = initialNotch;
 };

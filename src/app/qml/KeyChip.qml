@@ -15,7 +15,7 @@ Rectangle {
     Text {
         id: rotulo
         anchors.centerIn: parent
-        font: Fonte.corpo(11, Font.Medium)
+        font: Fonts.corpo(11, Font.Medium)
         color: chip.claro ? "white" : Theme.suave
     }
 }

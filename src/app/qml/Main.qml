@@ -16,7 +16,7 @@ ApplicationWindow {
     minimumHeight: 680
     visible: true
     color: Theme.fundo
-    font: Fonte.corpo(13)
+    font: Fonts.corpo(13)
     palette.highlight: Theme.accent
     palette.windowText: Theme.tinta
     palette.text: Theme.tinta

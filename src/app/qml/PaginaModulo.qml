@@ -9,8 +9,8 @@ Item {
     Text {
         x: 40
         y: 8
-        text: Modulos.titulo(parent.modulo)
-        font: Fonte.titulo(30, Font.Bold)
+        text: Modules.title(parent.modulo)
+        font: Fonts.titulo(30, Font.Bold)
         color: Theme.tinta
     }
 }

@@ -30,7 +30,7 @@ Item {
         width: vista.width - x - 10
         height: vista.height - 34 - 10
         layer.enabled: true
-        layer.effect: RecorteArredondado { raio: 28 }
+        layer.effect: RoundedClip { raio: 28 }
 
         Rectangle {
             anchors.fill: parent
@@ -61,7 +61,7 @@ Item {
                 ToolTip.delay: 600
                 ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
                 Accessible.name: ToolTip.text
-                onClicked: vista.raiz.alternarTema()
+                onClicked: vista.raiz.toggleTheme()
             }
         }
 
@@ -74,10 +74,10 @@ Item {
             clip: true
             // A new selection builds a fresh page; pages animate their own entrance.
             sourceComponent: vista.componenteDe(modulo)
-            property string modulo: vista.raiz.pagina
+            property string modulo: vista.raiz.page
             // True while a change of the activity's kind is being drawn: what
             // the page changes along with it animates with Motion.spring.
-            readonly property bool animarAtividade: vista.raiz.paginaAnimada
+            readonly property bool animarAtividade: vista.raiz.pageAnimated
             onModuloChanged: {
                 sourceComponent = null
                 sourceComponent = vista.componenteDe(modulo)
@@ -115,7 +115,7 @@ Item {
     // for the first nine pages of the navigation order.
     Shortcut {
         sequence: "Ctrl+K"
-        onActivated: vista.raiz.alternarPaleta()
+        onActivated: vista.raiz.togglePalette()
     }
     Repeater {
         model: 9
@@ -124,7 +124,7 @@ Item {
             required property int index
             Shortcut {
                 sequence: "Ctrl+" + (atalho.index + 1)
-                onActivated: vista.raiz.irParaPosicao(atalho.index + 1)
+                onActivated: vista.raiz.goToPosition(atalho.index + 1)
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import Varrelo.Design
 import Varrelo.App
+import Varrelo.Mascot
 
 // The column the user moves between pages from: brand, search, the module
 // rows in their groups, and the disk gauge at the foot.
@@ -8,15 +9,15 @@ Item {
     id: lateral
     required property RootController raiz
     property bool trabalhando: false
-    // The brand mascot's mood (RootController.Humor, the mascot's own order).
-    property int humorMascote: RootController.Normal
+    // The brand mascot's mood.
+    property int humorMascote: Mascote3D.Normal
 
-    Forma {
+    GradientShape {
         anchors.fill: parent
         raio: 28
         paradas: Theme.lateral
-        de: Theme.lateralDe
-        ate: Theme.lateralAte
+        de: Theme.lateralFrom
+        ate: Theme.lateralTo
     }
 
     Rectangle {
@@ -33,7 +34,7 @@ Item {
         width: parent.width
         height: 330
         layer.enabled: true
-        layer.effect: RecorteArredondado { raio: 28 }
+        layer.effect: RoundedClip { raio: 28 }
 
         SidebarTexture {
             objectName: "texturaLateral"
@@ -72,7 +73,7 @@ Item {
                 objectName: "chip"
                 width: parent.width
                 linha: colunaLinhas.linhaSelecionada
-                animado: lateral.raiz.selecaoAnimada
+                animado: lateral.raiz.selectionAnimated
             }
 
             Column {
@@ -82,7 +83,7 @@ Item {
                 property Item linhaSelecionada: null
 
                 Repeater {
-                    model: Modulos.secoes
+                    model: Modules.sections
                     delegate: Column {
                         id: secao
                         required property var modelData
@@ -105,7 +106,7 @@ Item {
                                 selected: lateral.raiz.selection === modelData
                                 onSelectedChanged: if (selected) colunaLinhas.linhaSelecionada = linha
                                 Component.onCompleted: if (selected) colunaLinhas.linhaSelecionada = linha
-                                onClicked: lateral.raiz.selecionar(modelData)
+                                onClicked: lateral.raiz.select(modelData)
                             }
                         }
                     }
@@ -120,6 +121,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         width: parent.width - 28
-        ler: () => DiscoDaCasa.ler()
+        ler: () => HomeVolume.read()
     }
 }

@@ -21,16 +21,16 @@ T.AbstractButton {
             x: 12
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
-            Simbolo {
-                nome: "magnifyingglass"
+            Symbol {
+                name: "magnifyingglass"
                 tamanho: 12
-                peso: Font.DemiBold
+                weight: Font.DemiBold
                 cor: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: "Buscar ou fazer…"
-                font: Fonte.corpo(13)
+                font: Fonts.corpo(13)
                 color: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -40,7 +40,7 @@ T.AbstractButton {
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             claro: true
-            text: Teclas.texto("Ctrl+K")
+            text: KeyCaps.text("Ctrl+K")
             opacity: 0.9
         }
     }

@@ -10,13 +10,13 @@ Item {
     readonly property bool mostrado: linha !== null && linha.selected
 
     readonly property real alvoY: linha ? linha.y + linha.parent.y : 0
-    SpringFollower { id: segue; target: chip.alvoY; animado: chip.animado }
+    SpringFollower { id: segue; target: chip.alvoY; animated: chip.animado }
 
     y: segue.value
     height: linha ? linha.height : 38
     visible: mostrado
 
-    Sombra {
+    Shadow {
         alvo: corpo
         cantos: 13
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
@@ -27,14 +27,14 @@ Item {
     Item {
         id: corpo
         anchors.fill: parent
-        Forma {
+        GradientShape {
             anchors.fill: parent
             raio: 13
             paradas: Theme.lateralChip
-            de: Theme.lateralChipDe
-            ate: Theme.lateralChipAte
+            de: Theme.lateralChipFrom
+            ate: Theme.lateralChipTo
         }
-        Forma {
+        GradientShape {
             anchors.fill: parent
             raio: 13
             de: Qt.point(0, 0.5)

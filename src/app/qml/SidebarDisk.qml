@@ -13,7 +13,7 @@ Item {
 
     implicitHeight: pilha.height + 28
 
-    MedidorDeDisco {
+    DiskGauge {
         id: medidor
         ativo: disco.visible
         onLerAgora: {
@@ -25,7 +25,7 @@ Item {
         }
     }
 
-    Sombra {
+    Shadow {
         alvo: cartao
         cantos: 16
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
@@ -33,13 +33,13 @@ Item {
         raio: 8
         dy: 4
     }
-    Forma {
+    GradientShape {
         id: cartao
         anchors.fill: parent
         raio: 16
         paradas: Theme.lateralChip
-        de: Theme.lateralChipDe
-        ate: Theme.lateralChipAte
+        de: Theme.lateralChipFrom
+        ate: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent
@@ -63,7 +63,7 @@ Item {
             Text {
                 id: rotulo
                 text: "Disco"
-                font: Fonte.corpo(13, Font.Bold)
+                font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
             TextoRolando {
@@ -71,7 +71,7 @@ Item {
                 anchors.right: parent.right
                 anchors.baseline: rotulo.baseline
                 texto: medidor.texto
-                fonte: Fonte.corpo(11, Font.Medium)
+                fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
             }

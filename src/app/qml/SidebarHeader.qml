@@ -12,7 +12,7 @@ Item {
         id: texto
         x: 12
         y: 14
-        font: Fonte.corpo(12, Font.Bold)
+        font: Fonts.corpo(12, Font.Bold)
         color: Qt.rgba(1, 1, 1, 0.74)
     }
 }

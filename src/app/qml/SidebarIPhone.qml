@@ -18,7 +18,7 @@ Item {
 
     readonly property bool hovering: hover.hovered
     readonly property real fracao: Math.max(total - livre, 0) / Math.max(total, 1)
-    readonly property string situacao: lendo ? "Lendo…" : aoVivo ? "Conectado agora" : "Lido " + Formatos.relativoNomeado(lidoEm)
+    readonly property string situacao: lendo ? "Lendo…" : aoVivo ? "Conectado agora" : "Lido " + Formats.relativeTextNamed(lidoEm)
 
     implicitHeight: pilha.height + 28
     scale: hovering ? 1.015 : 1
@@ -27,7 +27,7 @@ Item {
     HoverHandler { id: hover }
     TapHandler { onTapped: cartao.abrir() }
 
-    Sombra {
+    Shadow {
         alvo: fundo
         cantos: 16
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
@@ -35,13 +35,13 @@ Item {
         raio: 8
         dy: 4
     }
-    Forma {
+    GradientShape {
         id: fundo
         anchors.fill: parent
         raio: 16
         paradas: Theme.lateralChip
-        de: Theme.lateralChipDe
-        ate: Theme.lateralChipAte
+        de: Theme.lateralChipFrom
+        ate: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent
@@ -63,26 +63,26 @@ Item {
             width: parent.width
             height: rotulo.implicitHeight
 
-            Simbolo {
+            Symbol {
                 id: icone
                 anchors.verticalCenter: rotulo.verticalCenter
-                nome: "iphone"
+                name: "iphone"
                 tamanho: 13
-                peso: Font.Bold
+                weight: Font.Bold
                 cor: "white"
             }
             Text {
                 id: rotulo
                 x: icone.width + 6
                 text: "iPhone"
-                font: Fonte.corpo(13, Font.Bold)
+                font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
             TextoRolando {
                 anchors.right: parent.right
                 anchors.baseline: rotulo.baseline
-                texto: cartao.temLeitura ? Formatos.bytes(cartao.livre) + " livres" : "Ler agora"
-                fonte: Fonte.corpo(11, Font.Medium)
+                texto: cartao.temLeitura ? Formats.bytes(cartao.livre) + " livres" : "Ler agora"
+                fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
             }
@@ -98,7 +98,7 @@ Item {
         Text {
             visible: cartao.temLeitura
             text: cartao.situacao
-            font: Fonte.corpo(10, Font.Medium)
+            font: Fonts.corpo(10, Font.Medium)
             color: Qt.rgba(1, 1, 1, 0.72)
         }
     }

@@ -13,7 +13,7 @@ T.AbstractButton {
 
     implicitHeight: 38
     hoverEnabled: true
-    Accessible.name: Modulos.titulo(module)
+    Accessible.name: Modules.title(module)
 
     property real deslocamento: hovered && !selected ? 3 : 0
     Behavior on deslocamento { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
@@ -34,18 +34,18 @@ T.AbstractButton {
                 width: 22
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
-                Simbolo {
+                Symbol {
                     id: icone
                     anchors.centerIn: parent
-                    nome: Modulos.simbolo(linha.module)
+                    name: Modules.symbol(linha.module)
                     tamanho: 15
-                    peso: Font.Medium
+                    weight: Font.Medium
                     cor: "white"
                 }
             }
             Text {
-                text: Modulos.titulo(linha.module)
-                font: Fonte.corpo(14, Font.DemiBold)
+                text: Modules.title(linha.module)
+                font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
                 transform: Translate { x: linha.deslocamento }
@@ -67,7 +67,7 @@ T.AbstractButton {
                     id: textoSelo
                     anchors.centerIn: parent
                     text: linha.selo
-                    font: Fonte.espacada(Fonte.corpo(8, Font.Black), 0.5)
+                    font: Fonts.spaced(Fonts.corpo(8, Font.Black), 0.5)
                     color: Theme.botao
                 }
             }

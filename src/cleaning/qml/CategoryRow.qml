@@ -64,13 +64,13 @@ Column {
                 spacing: 2
                 Text {
                     text: linha.name
-                    font: Fonte.corpo(14, Font.Medium)
+                    font: Fonts.corpo(14, Font.Medium)
                     color: Theme.tinta
                 }
                 Text {
                     width: parent.width
                     text: linha.detail
-                    font: Fonte.corpo(12)
+                    font: Fonts.corpo(12)
                     color: Theme.suave
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -90,20 +90,20 @@ Column {
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
-                    text: Formatos.bytes(Math.round(mostrado))
-                    font: Fonte.titulo(15, Font.DemiBold)
+                    text: Formats.bytes(Math.round(mostrado))
+                    font: Fonts.titulo(15, Font.DemiBold)
                     color: linha.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
                 }
-                Indicador {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !linha.scanned
                     scale: 0.6
                 }
-                Simbolo {
+                Symbol {
                     anchors.verticalCenter: parent.verticalCenter
-                    nome: "chevron.right"
+                    name: "chevron.right"
                     tamanho: 11
-                    peso: Font.DemiBold
+                    weight: Font.DemiBold
                     cor: Theme.alfa(Theme.suave, 0.6)
                     opacity: linha.temItens ? 1 : 0
                     rotation: linha.expanded ? 90 : 0
@@ -161,7 +161,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: entrada.width - marcaEntrada.width - tamanhoEntrada.width - revelar.width - 3 * entrada.spacing
                         text: entrada.name
-                        font: Fonte.corpo(13)
+                        font: Fonts.corpo(13)
                         color: Theme.tinta
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
@@ -169,8 +169,8 @@ Column {
                     Text {
                         id: tamanhoEntrada
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Formatos.bytes(entrada.size)
-                        font: Fonte.corpo(12)
+                        text: Formats.bytes(entrada.size)
+                        font: Fonts.corpo(12)
                         color: Theme.suave
                     }
                     RevealButton {
@@ -187,7 +187,7 @@ Column {
                 topPadding: 5
                 bottomPadding: 5
                 text: "+ " + (linha.itemCount - linha.limite) + " itens menores"
-                font: Fonte.corpo(11)
+                font: Fonts.corpo(11)
                 color: Theme.suave
             }
         }

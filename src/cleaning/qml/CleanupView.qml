@@ -50,7 +50,7 @@ Item {
         }
     }
 
-    TrocaDeEstado {
+    EstadoTransition {
         id: conteudo
         objectName: "conteudoLimpeza"
         y: cabecalho.height
@@ -214,7 +214,7 @@ Item {
     Confirmacao {
         objectName: "confirmacaoLimpeza"
         visible: vista.confirming
-        titulo: "Mover " + Formatos.bytes(vista.model.selectedSize) + " pra Lixeira?"
+        titulo: "Mover " + Formats.bytes(vista.model.selectedSize) + " pra Lixeira?"
         mensagem: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
         acao: "Mover pra Lixeira"
         onConfirmado: {

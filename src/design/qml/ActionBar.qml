@@ -13,7 +13,7 @@ Item {
     implicitHeight: capsula.height + 20
     implicitWidth: 64 + 24 + 10 + esquerda.width + 24 + direita.width
 
-    Sombra {
+    Shadow {
         alvo: capsula
         cor: "#62462A"
         forca: 0.16

@@ -8,15 +8,15 @@ Item {
     property real value: 0
     property string caption
 
-    readonly property var partes: Formatos.partes(value)
+    readonly property var partes: Formats.splitBytes(value)
     implicitWidth: numero.implicitWidth + 8 + legenda.implicitWidth
     implicitHeight: numero.implicitHeight
     baselineOffset: numero.baselineOffset
 
     BigNumber {
         id: numero
-        value: resumo.partes.numero
-        unit: resumo.partes.unidade
+        value: resumo.partes.number
+        unit: resumo.partes.unit
         size: 22
         corUnidade: Theme.suave
     }
@@ -25,7 +25,7 @@ Item {
         x: numero.implicitWidth + 8
         anchors.baseline: numero.baseline
         text: resumo.caption
-        font: Fonte.corpo(12)
+        font: Fonts.corpo(12)
         color: Theme.suave
     }
 }

@@ -8,7 +8,7 @@ Item {
     id: anel
     property real progresso: 0
     property real tamanho: 42
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
 
     readonly property real arco: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
     readonly property bool girando: giro.running
@@ -16,7 +16,7 @@ Item {
     implicitWidth: tamanho
     implicitHeight: tamanho
 
-    Sombra {
+    Shadow {
         alvo: disco
         cantos: anel.tamanho / 2
         cor: Theme.botao
@@ -31,7 +31,7 @@ Item {
         radius: width / 2
         color: Theme.botao
     }
-    Forma {
+    GradientShape {
         anchors.fill: disco
         raio: anel.tamanho / 2
         paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
@@ -60,7 +60,7 @@ Item {
     }
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
+        curve: Motion.Spring
         target: anel.arco
     }
 }

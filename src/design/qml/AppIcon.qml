@@ -11,9 +11,9 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    IconeDoArquivo {
+    FileIcon {
         anchors.fill: parent
         url: icone.url
-        tamanho: icone.size
+        iconSize: icone.size
     }
 }

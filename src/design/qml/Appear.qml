@@ -13,11 +13,11 @@ QtObject {
     property real progresso: 0
     readonly property bool completo: !animacao.running && progresso === 1
 
-    readonly property Translate _desce: Translate { y: Motion.reduzir ? 0 : 12 * (1 - entrada.progresso) }
+    readonly property Translate _desce: Translate { y: Motion.reduced ? 0 : 12 * (1 - entrada.progresso) }
     readonly property Scale _escala: Scale {
         origin.x: entrada.alvo.width / 2
         origin.y: entrada.alvo.height / 2
-        xScale: Motion.reduzir ? 1 : 0.985 + 0.015 * entrada.progresso
+        xScale: Motion.reduced ? 1 : 0.985 + 0.015 * entrada.progresso
         yScale: xScale
     }
     readonly property Component _desfoque: Component {
@@ -33,7 +33,7 @@ QtObject {
     Component.onCompleted: {
         alvo.opacity = Qt.binding(() => entrada.progresso)
         alvo.transform = [_desce, _escala]
-        if (!Motion.reduzir) {
+        if (!Motion.reduced) {
             alvo.layer.effect = _desfoque
             alvo.layer.enabled = true
         }

@@ -29,7 +29,7 @@ Item {
 
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
+        curve: Motion.Spring
         target: barra.fracao
     }
     Timer {

@@ -20,7 +20,7 @@ Item {
     TextoRolando {
         id: texto
         texto: numero.value
-        fonte: Fonte.titulo(numero.size, Font.Bold)
+        fonte: Fonts.titulo(numero.size, Font.Bold)
         tracking: -0.02 * numero.size
         cor: numero.cor
         animado: numero.animado
@@ -31,7 +31,7 @@ Item {
         x: texto.width + 3
         anchors.baseline: texto.baseline
         text: numero.unit
-        font: Fonte.titulo(numero.size * 0.45, Font.DemiBold)
+        font: Fonts.titulo(numero.size * 0.45, Font.DemiBold)
         color: numero.corUnidade
     }
 }

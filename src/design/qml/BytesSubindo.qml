@@ -9,9 +9,9 @@ BigNumber {
     property real valor: 0
     property real tamanho: 54
 
-    readonly property var partes: Formatos.partes(valor)
-    value: partes.numero
-    unit: partes.unidade
+    readonly property var partes: Formats.splitBytes(valor)
+    value: partes.number
+    unit: partes.unit
     size: tamanho
     corUnidade: Theme.suave
     animado: false

@@ -7,7 +7,7 @@ Item {
     id: fundo
     anchors.fill: parent
 
-    Sombra {
+    Shadow {
         alvo: cartao
         cantos: 26
         cor: "#141414"

@@ -13,7 +13,7 @@ Item {
     property var detalhe: undefined
     property real mostrado: 0
     property bool estouro: false
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
 
     implicitWidth: pilha.implicitWidth
     implicitHeight: pilha.implicitHeight
@@ -47,7 +47,7 @@ Item {
                 anchors.centerIn: parent
                 scale: escala.value
 
-                Sombra {
+                Shadow {
                     alvo: circulo
                     cantos: 26
                     cor: Theme.botao
@@ -61,11 +61,11 @@ Item {
                     radius: 26
                     color: Theme.botao
                 }
-                Simbolo {
+                Symbol {
                     anchors.centerIn: parent
-                    nome: "checkmark"
+                    name: "checkmark"
                     tamanho: 22
-                    peso: Font.Bold
+                    weight: Font.Bold
                     cor: "white"
                 }
             }
@@ -88,7 +88,7 @@ Item {
                 x: numero.implicitWidth + 10
                 anchors.baseline: numero.baseline
                 text: painel.titulo
-                font: Fonte.titulo(22, Font.DemiBold)
+                font: Fonts.titulo(22, Font.DemiBold)
                 color: Theme.suave
             }
         }
@@ -98,7 +98,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(420, implicitWidth)
             text: painel.detalhe === undefined ? "" : painel.detalhe
-            font: Fonte.corpo(14)
+            font: Fonts.corpo(14)
             color: Theme.suave
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
@@ -132,7 +132,7 @@ Item {
     }
 
     function aparecer() {
-        Haptico.mudancaDeNivel()
+        Haptics.levelChange()
         estouro = !estouro
         contagem.stop()
         contagem.to = valor

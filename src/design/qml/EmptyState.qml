@@ -4,7 +4,7 @@ import Varrelo.Design
 // What a page shows when there is nothing to show yet, or nothing was
 // found: a bouncing symbol, an optional title, a sentence and an optional
 // action, over the dotted hills when `morros` is on. Enters with the first
-// staggered slot; swap it with TrocaDeEstado for the state transition.
+// staggered slot; swap it with EstadoTransition for the state transition.
 Item {
     id: estado
     property string symbol
@@ -24,7 +24,7 @@ Item {
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RecorteArredondado { raio: 28 }
+            layer.effect: RoundedClip { raio: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6
@@ -48,10 +48,10 @@ Item {
             width: Math.min(area.width, Math.max(icone.width, textos.width, acao.width))
             spacing: 14
 
-            Simbolo {
+            Symbol {
                 id: icone
                 anchors.horizontalCenter: parent.horizontalCenter
-                nome: estado.symbol
+                name: estado.symbol
                 tamanho: 30
                 cor: estado.tint === undefined ? Theme.accent : estado.tint
                 transformOrigin: Item.Bottom
@@ -75,7 +75,7 @@ Item {
                     visible: estado.title !== ""
                     width: parent.width
                     text: estado.title
-                    font: Fonte.espacada(Fonte.titulo(30, Font.Bold), -0.9)
+                    font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
@@ -85,7 +85,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(parent.width, 420)
                     text: estado.text
-                    font: Fonte.corpo(14)
+                    font: Fonts.corpo(14)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter

@@ -24,14 +24,14 @@ Surface {
         Text {
             width: parent.width
             text: "Libere o Acesso Total ao Disco"
-            font: Fonte.corpo(13, Font.DemiBold)
+            font: Fonts.corpo(13, Font.DemiBold)
             color: Theme.tinta
             elide: Text.ElideRight
         }
         Text {
             width: parent.width
             text: "Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo."
-            font: Fonte.corpo(12)
+            font: Fonts.corpo(12)
             color: Theme.suave
             wrapMode: Text.WordWrap
         }

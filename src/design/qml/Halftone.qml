@@ -13,13 +13,13 @@ Item {
     property bool soDireita: false
     property bool onda: false
     property bool interativo: false
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
 
     readonly property bool animando: onda && !reduce
     readonly property bool relogioCorre: visible && (animando || segue.dentro)
     property real entrada: 0
     property real forcaOnda: 0
-    property real tempo: Fundos.tempo()
+    property real tempo: BackdropClock.time()
     readonly property alias luz: segue
     // Frames the clock has driven (read by benchmarks and tests).
     property int quadros: 0
@@ -45,7 +45,7 @@ Item {
         readonly property real luz: segue.forca
         readonly property point cliqueEm: segue.clique
         readonly property real toque: segue.toque
-        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/morros.frag.qsb"
+        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/hills.frag.qsb"
     }
 
     // Takes the pointer only when interactive; otherwise everything passes
@@ -63,7 +63,7 @@ Item {
     FrameAnimation {
         running: fundo.relogioCorre
         onTriggered: {
-            fundo.tempo = Fundos.tempo()
+            fundo.tempo = BackdropClock.time()
             fundo.quadros++
         }
     }

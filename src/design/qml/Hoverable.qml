@@ -15,7 +15,7 @@ Item {
     property real elevacao: hovering ? 1 : 0
     Behavior on elevacao { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
-    Sombra {
+    Shadow {
         alvo: corpo
         cantos: 18
         cor: "#62462A"

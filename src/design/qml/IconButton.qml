@@ -18,12 +18,12 @@ T.Button {
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     contentItem: Item {
-        Simbolo {
+        Symbol {
             id: icone
             anchors.centerIn: parent
-            nome: botao.simbolo
+            name: botao.simbolo
             tamanho: botao.tamanho
-            peso: botao.peso
+            weight: botao.peso
             cor: botao.hovered ? Theme.tinta : Theme.suave
             Behavior on opacity { NumberAnimation { duration: 180 } }
         }

@@ -11,9 +11,9 @@ Item {
     implicitWidth: 26
     implicitHeight: 26
 
-    Simbolo {
+    Symbol {
         anchors.centerIn: parent
-        nome: tile.symbol
+        name: tile.symbol
         tamanho: 17
         cor: tile.color === undefined ? Theme.tinta : tile.color
     }

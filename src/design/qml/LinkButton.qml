@@ -9,7 +9,7 @@ T.Button {
 
     hoverEnabled: true
     padding: 0
-    font: Fonte.corpo(13, atual ? Font.DemiBold : Font.Medium)
+    font: Fonts.corpo(13, atual ? Font.DemiBold : Font.Medium)
     opacity: down ? 0.6 : 1
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight

@@ -2,7 +2,7 @@ import QtQuick
 import Varrelo.Design
 
 // Work in progress: the spinner and a sentence, over waving dotted hills
-// when `morros` is on. Swap it with TrocaDeEstado for the state transition.
+// when `morros` is on. Swap it with EstadoTransition for the state transition.
 Item {
     id: estado
     property string text
@@ -18,7 +18,7 @@ Item {
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RecorteArredondado { raio: 28 }
+            layer.effect: RoundedClip { raio: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6
@@ -35,7 +35,7 @@ Item {
         width: Math.min(estado.width, Math.max(indicador.width, frase.implicitWidth))
         spacing: 14
 
-        Indicador {
+        Spinner {
             id: indicador
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -43,7 +43,7 @@ Item {
             id: frase
             width: parent.width
             text: estado.text
-            font: Fonte.corpo(14)
+            font: Fonts.corpo(14)
             color: Theme.suave
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter

@@ -21,7 +21,7 @@ Item {
     readonly property real entrada: mola.value
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
+        curve: Motion.Spring
         target: cabecalho.shown ? 1 : 0
     }
 
@@ -35,7 +35,7 @@ Item {
         Text {
             id: olho
             text: cabecalho.eyebrow
-            font: Fonte.espacada(Fonte.corpo(10.5, Font.DemiBold), 1.7)
+            font: Fonts.spaced(Fonts.corpo(10.5, Font.DemiBold), 1.7)
             color: Theme.suave
         }
 
@@ -60,7 +60,7 @@ Item {
                     Text {
                         id: titulo
                         text: cabecalho.title
-                        font: Fonte.espacada(Fonte.titulo(38, Font.Bold), -1.5)
+                        font: Fonts.spaced(Fonts.titulo(38, Font.Bold), -1.5)
                         color: Theme.tinta
                         opacity: cabecalho.entrada
                         transform: Translate { y: 12 * (1 - cabecalho.entrada) }
@@ -84,7 +84,7 @@ Item {
                     id: subtitulo
                     width: parent.width
                     text: cabecalho.subtitle
-                    font: Fonte.corpo(14)
+                    font: Fonts.corpo(14)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                     opacity: cabecalho.entrada

@@ -18,7 +18,7 @@ Item {
 
     function escolher(valor) {
         if (selection !== valor)
-            Haptico.alinhamento()
+            Haptics.alignment()
         selection = valor
         escolhido(valor)
     }
@@ -42,7 +42,7 @@ Item {
         return null
     }
 
-    Sombra {
+    Shadow {
         alvo: chip
         cor: "black"
         forca: chip.visible ? 0.15 : 0
@@ -63,14 +63,14 @@ Item {
     property bool ancorado: false
     SpringFollower {
         id: chipX
-        perfil: Motion.Spring
-        animado: abas.ancorado
+        curve: Motion.Spring
+        animated: abas.ancorado
         target: abas.pilulaEscolhida ? abas.pilulaEscolhida.x : 0
     }
     SpringFollower {
         id: chipLargura
-        perfil: Motion.Spring
-        animado: abas.ancorado
+        curve: Motion.Spring
+        animated: abas.ancorado
         target: abas.pilulaEscolhida ? abas.pilulaEscolhida.width : 0
         onTargetChanged: if (target > 0 && !abas.ancorado) Qt.callLater(() => abas.ancorado = true)
     }
@@ -105,7 +105,7 @@ Item {
                     id: rotulo
                     anchors.centerIn: parent
                     text: pilula.modelData.titulo
-                    font: Fonte.corpo(13, pilula.escolhida ? Font.DemiBold : Font.Medium)
+                    font: Fonts.corpo(13, pilula.escolhida ? Font.DemiBold : Font.Medium)
                     color: pilula.escolhida ? "white" : pilula.sobre ? Theme.tinta : Theme.suave
                 }
                 MouseArea {

@@ -44,14 +44,14 @@ Item {
         readonly property color tom1: pintura.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
         readonly property color tom2: pintura.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
         readonly property color tom3: pintura.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
-        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/pinturaPixel.frag.qsb"
+        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingPixel.frag.qsb"
 
         layer.enabled: true
         layer.smooth: true
         layer.effect: ShaderEffect {
             readonly property real desfoque: 1.2
             readonly property real opacidade: pintura.escuro ? 0.7 : 0.6
-            fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/pinturaSuave.frag.qsb"
+            fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingSmooth.frag.qsb"
         }
     }
 }

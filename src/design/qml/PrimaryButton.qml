@@ -12,7 +12,7 @@ T.Button {
     readonly property bool realce: hovered && enabled
 
     hoverEnabled: true
-    font: Fonte.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
+    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
     leftPadding: pequeno ? 14 : 22
     rightPadding: leftPadding
     implicitHeight: pequeno ? 30 : 42
@@ -25,7 +25,7 @@ T.Button {
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
-    onPressedChanged: if (pressed && enabled) Haptico.alinhamento()
+    onPressedChanged: if (pressed && enabled) Haptics.alignment()
 
     // Saturation 0.6 while disabled.
     layer.enabled: !enabled
@@ -54,7 +54,7 @@ T.Button {
 
     background: Item {
         implicitHeight: botao.implicitHeight
-        Sombra {
+        Shadow {
             alvo: capsula
             cor: botao.cor
             forca: botao.enabled ? (botao.realce ? 0.45 : 0.30) : 0
@@ -62,7 +62,7 @@ T.Button {
             dy: botao.realce ? 8 : 4
             Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         }
-        Sombra {
+        Shadow {
             alvo: capsula
             forca: botao.enabled ? 0.08 : 0
             raio: 1
@@ -74,13 +74,13 @@ T.Button {
             radius: height / 2
             color: botao.cor
         }
-        Forma {
+        GradientShape {
             anchors.fill: parent
             raio: height / 2
             paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
                       { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
         }
-        Forma {
+        GradientShape {
             anchors.fill: parent
             raio: height / 2
             borda: 1

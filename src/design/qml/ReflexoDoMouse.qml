@@ -43,7 +43,7 @@ ShaderEffect {
                 segueY.target = point.position.y
                 saida.stop()
                 entrada.start()
-                if (!Motion.reduzir)
+                if (!Motion.reduced)
                     varredura.restart()
             } else {
                 entrada.stop()

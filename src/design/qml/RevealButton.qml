@@ -13,5 +13,5 @@ IconButton {
     ToolTip.delay: 600
     ToolTip.text: "Mostrar no Finder"
     Accessible.name: ToolTip.text
-    onClicked: Revelar.noGerenciador(url)
+    onClicked: Reveal.inFileManager(url)
 }

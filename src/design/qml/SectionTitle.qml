@@ -3,6 +3,6 @@ import Varrelo.Design
 
 // A section heading in the title face, 15 semibold.
 Text {
-    font: Fonte.titulo(15, Font.DemiBold)
+    font: Fonts.titulo(15, Font.DemiBold)
     color: Theme.tinta
 }

@@ -8,12 +8,12 @@ Item {
     id: textura
     property real espaco: 5
     property bool trabalhando: false
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
 
     readonly property bool animando: trabalhando && !reduce
     property real entrada: 0
     property real forcaOnda: 0
-    property real tempo: Fundos.tempo()
+    property real tempo: BackdropClock.time()
     readonly property alias luz: segue
     property int quadros: 0
 
@@ -33,7 +33,7 @@ Item {
         readonly property real espaco: textura.espaco
         readonly property point mouse: segue.ponto
         readonly property real luz: segue.forca
-        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/texturaLateral.frag.qsb"
+        fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/sidebarTexture.frag.qsb"
     }
 
     // Hover only: the panel's rows above keep their clicks.
@@ -47,7 +47,7 @@ Item {
     FrameAnimation {
         running: textura.visible && textura.animando
         onTriggered: {
-            textura.tempo = Fundos.tempo()
+            textura.tempo = BackdropClock.time()
             textura.quadros++
         }
     }

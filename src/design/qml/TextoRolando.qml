@@ -9,10 +9,10 @@ import Varrelo.Design
 Item {
     id: raiz
     property string texto
-    property font fonte: Fonte.corpo(13)
+    property font fonte: Fonts.corpo(13)
     property real tracking: 0
     property color cor: Theme.tinta
-    property bool reduce: Motion.reduzir
+    property bool reduce: Motion.reduced
     property bool animado: true
     // The spring of the roll.
     property real resposta: 0.38
@@ -46,9 +46,9 @@ Item {
         font: raiz.fonte
     }
 
-    CelulasRolantes {
+    RollingCells {
         id: celulas
-        texto: raiz.texto
+        text: raiz.texto
     }
 
     Row {
@@ -58,36 +58,36 @@ Item {
             delegate: Item {
                 id: celula
                 required property int ident
-                required property string caractere
-                required property string anterior
-                required property int versao
-                required property bool saindo
-                required property bool entraRolando
-                required property bool saiRolando
+                required property string character
+                required property string previous
+                required property int version
+                required property bool leaving
+                required property bool rollsIn
+                required property bool rollsOut
 
                 property bool emRolagem: false
                 readonly property real p: mola.value
-                readonly property real larguraAntes: raiz.largura(anterior, saiRolando)
-                readonly property real larguraAgora: raiz.largura(caractere, entraRolando)
+                readonly property real larguraAntes: raiz.largura(previous, rollsOut)
+                readonly property real larguraAgora: raiz.largura(character, rollsIn)
                 width: emRolagem ? larguraAntes + (larguraAgora - larguraAntes) * p : larguraAgora
                 height: raiz.height
                 clip: emRolagem
                 Accessible.ignored: true
 
                 Text {
-                    visible: celula.emRolagem && celula.saiRolando && celula.p < 1
+                    visible: celula.emRolagem && celula.rollsOut && celula.p < 1
                     y: -celula.height * celula.p
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: celula.anterior
+                    text: celula.previous
                     font: raiz.fonte
                     color: raiz.cor
                 }
                 Text {
-                    y: celula.emRolagem && celula.entraRolando ? celula.height * (1 - celula.p) : 0
+                    y: celula.emRolagem && celula.rollsIn ? celula.height * (1 - celula.p) : 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: celula.caractere
+                    text: celula.character
                     font: raiz.fonte
                     color: raiz.cor
                 }
@@ -102,9 +102,9 @@ Item {
                 function terminar() {
                     emRolagem = false
                     // Not while the model is still announcing its change.
-                    if (saindo) {
+                    if (leaving) {
                         const quem = ident
-                        Qt.callLater(() => celulas.descartar(quem))
+                        Qt.callLater(() => celulas.discardLeaving(quem))
                     }
                 }
                 function rolar() {
@@ -116,7 +116,7 @@ Item {
                     emRolagem = true
                     mola.target = 1
                 }
-                onVersaoChanged: rolar()
+                onVersionChanged: rolar()
                 Component.onCompleted: {
                     mola.snap(1)
                     // A cell that arrives after the first text rolls in.

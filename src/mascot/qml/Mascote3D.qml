@@ -26,7 +26,7 @@ VistaMascote {
 
         function carregar() {
             if (pode && !item)
-                setSource("CenaMascote.qml", { vista: vista })
+                setSource("MascotScene.qml", { vista: vista })
         }
     }
 }

@@ -65,7 +65,7 @@ Popup {
                     objectName: "confirmacaoTitulo"
                     width: parent.width
                     text: dialogo.titulo
-                    font: Fonte.titulo(19, Font.Bold)
+                    font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                 }
@@ -73,7 +73,7 @@ Popup {
                     objectName: "confirmacaoMensagem"
                     width: parent.width
                     text: dialogo.mensagem
-                    font: Fonte.corpo(13)
+                    font: Fonts.corpo(13)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                     lineHeight: 1.15

@@ -18,12 +18,12 @@ Item {
             return "Esvaziando…"
         const liberado = model.lastFreed
         if (liberado !== undefined && liberado !== null && liberado >= 1 && model.leftBehind === 0)
-            return Formatos.bytes(liberado) + " apagados de vez. Lixeira vazia."
+            return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
         if (tamanho < 1)
             return "Vazia"
-        return Formatos.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
+        return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
 
     implicitWidth: 20 + linha.implicitWidth + 20
@@ -43,10 +43,10 @@ Item {
             width: 26
             height: 26
             anchors.verticalCenter: parent.verticalCenter
-            Simbolo {
+            Symbol {
                 objectName: "lixeiraIcone"
                 anchors.centerIn: parent
-                nome: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
+                name: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
                 tamanho: 17
                 cor: Theme.suave
             }
@@ -57,14 +57,14 @@ Item {
             spacing: 1
             Text {
                 text: "Lixeira"
-                font: Fonte.corpo(13, Font.DemiBold)
+                font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }
             Text {
                 objectName: "lixeiraStatus"
                 width: parent.width
                 text: barra.status
-                font: Fonte.corpo(12)
+                font: Fonts.corpo(12)
                 color: Theme.suave
                 elide: Text.ElideRight
             }
@@ -82,7 +82,7 @@ Item {
     Confirmacao {
         objectName: "confirmacaoLixeira"
         visible: barra.confirming
-        titulo: "Apagar " + (barra.medido ? Formatos.bytes(barra.tamanho) : "") + " de vez?"
+        titulo: "Apagar " + (barra.medido ? Formats.bytes(barra.tamanho) : "") + " de vez?"
         mensagem: "Os " + barra.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         acao: "Esvaziar Lixeira"
         onConfirmado: {

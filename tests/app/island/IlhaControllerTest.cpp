@@ -7,7 +7,7 @@
 namespace {
 
 // The panel as the controller sees it: where it was put and what it was told.
-struct PainelFalso : IlhaPainel
+struct FakePanel : IlhaPanel
 {
     struct Registro
     {
@@ -17,19 +17,19 @@ struct PainelFalso : IlhaPainel
         QRect frame;
         QList<QRect> cliques;
     };
-    explicit PainelFalso(Registro *r) : registro(r) {}
-    void colocar(const QRect &frame) override
+    explicit FakePanel(Registro *r) : registro(r) {}
+    void place(const QRect &frame) override
     {
         ++registro->colocado;
         registro->naTela = true;
         registro->frame = frame;
     }
-    void recolher() override
+    void collapse() override
     {
         ++registro->recolhido;
         registro->naTela = false;
     }
-    void aceitarCliquesEm(const QRect &caixa) override { registro->cliques.append(caixa); }
+    void acceptClicksIn(const QRect &box) override { registro->cliques.append(box); }
     Registro *registro;
 };
 
@@ -41,31 +41,31 @@ protected:
     void SetUp() override
     {
         Clock::install(&relogio);
-        instalar();
+        install();
     }
     void TearDown() override
     {
-        ilha().instalar({});
+        ilha().install({});
         Clock::install(nullptr);
     }
 
-    void instalar()
+    void install()
     {
-        IlhaAmbiente a;
+        IlhaEnvironment a;
         a.telas = [this] { return telas; };
         a.principal = [this] { return principal; };
         a.ponteiro = [this] { return ponteiro; };
         a.criarPainel = [this](IlhaController *) {
             ++paineisCriados;
-            return std::make_unique<PainelFalso>(&painel);
+            return std::make_unique<FakePanel>(&painel);
         };
         a.trazerApp = [this] { ++trazido; };
-        ilha().instalar(std::move(a));
+        ilha().install(std::move(a));
     }
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     const IlhaModel &model() const { return *IlhaController::shared().model(); }
-    QPoint dentroDaIlha() const { return ilha().caixa().translated(ilha().frame().topLeft()).center(); }
+    QPoint dentroDaIlha() const { return ilha().box().translated(ilha().frame().topLeft()).center(); }
 
     static Atividade procura(const QString &titulo = QStringLiteral("Procurando lixo"))
     {
@@ -73,9 +73,9 @@ protected:
     }
 
     ManualClock relogio;
-    QList<IlhaTela> telas{IlhaTela{kTela}};
-    std::optional<IlhaTela> principal = IlhaTela{kTela};
-    PainelFalso::Registro painel;
+    QList<IlhaScreen> telas{IlhaScreen{kTela}};
+    std::optional<IlhaScreen> principal = IlhaScreen{kTela};
+    FakePanel::Registro painel;
     int paineisCriados = 0;
     int trazido = 0;
     QPoint ponteiro{5, 900};
@@ -98,7 +98,7 @@ TEST(IlhaModel, OutlineByState)
         {false, false, {180, 38}, {180, 38}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IlhaModel::tamanhoPara(c.visivel, c.expandida, c.notch), c.tamanho) << c.visivel << c.expandida;
+        EXPECT_EQ(IlhaModel::sizeFor(c.visivel, c.expandida, c.notch), c.tamanho) << c.visivel << c.expandida;
 }
 
 TEST(IlhaModel, NotifiesOnlyOnARealChange)
@@ -143,7 +143,7 @@ TEST_F(Ilha, WorkShowsTheBarAtTheTopCentreOfTheMainScreen)
     EXPECT_EQ(model().tamanho(), QSizeF(176, 32));
     ASSERT_FALSE(painel.cliques.isEmpty());
     EXPECT_EQ(painel.cliques.last(), QRect(142, 0, 176, 32));
-    EXPECT_TRUE(ilha().acompanhando());
+    EXPECT_TRUE(ilha().tracking());
 }
 
 TEST_F(Ilha, CompletionWithdrawsAfterFourSecondsThenLeavesTheScreen)
@@ -168,8 +168,8 @@ TEST_F(Ilha, CompletionWithdrawsAfterFourSecondsThenLeavesTheScreen)
     EXPECT_TRUE(painel.naTela);
     relogio.advance(1);
     EXPECT_FALSE(painel.naTela);
-    EXPECT_FALSE(model().temEstado());
-    EXPECT_FALSE(ilha().acompanhando());
+    EXPECT_FALSE(model().hasState());
+    EXPECT_FALSE(ilha().tracking());
     EXPECT_EQ(paineisCriados, 1);
 
     // The next showing reuses the panel.
@@ -205,7 +205,7 @@ TEST_F(Ilha, WorkDuringTheWithdrawalCancelsTheOrderOut)
     EXPECT_TRUE(painel.naTela);
     EXPECT_EQ(painel.recolhido, 0);
     EXPECT_TRUE(model().trabalhando());
-    EXPECT_TRUE(ilha().acompanhando());
+    EXPECT_TRUE(ilha().tracking());
 }
 
 TEST_F(Ilha, TwoCompletionsHideFourSecondsAfterTheSecond)
@@ -259,15 +259,15 @@ TEST_F(Ilha, WithoutAScreenTheModelStillFollowsAndTheHideClearsIt)
     ilha().concluir("Análise pronta", 5);
     EXPECT_TRUE(model().pronto());
     relogio.advance(4600);
-    EXPECT_FALSE(model().temEstado());
+    EXPECT_FALSE(model().hasState());
     EXPECT_EQ(paineisCriados, 0);
-    EXPECT_FALSE(ilha().acompanhando());
+    EXPECT_FALSE(ilha().tracking());
 }
 
 TEST_F(Ilha, NotchedScreenIsPreferredAndItsNotchKept)
 {
-    const IlhaTela semNotch{QRect(0, 0, 1920, 1080)};
-    const IlhaTela comNotch{QRect(1920, 0, 1512, 982), 38, QRect(1920, 0, 666, 38), QRect(2766, 0, 666, 38)};
+    const IlhaScreen semNotch{QRect(0, 0, 1920, 1080)};
+    const IlhaScreen comNotch{QRect(1920, 0, 1512, 982), 38, QRect(1920, 0, 666, 38), QRect(2766, 0, 666, 38)};
     telas = {semNotch, comNotch};
     principal = semNotch;
     ilha().trabalhando(procura());

@@ -1,7 +1,8 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
+#include "Humor.h"
 #include "IlhaController.h"
-#include "IlhaJanela.h"
+#include "IlhaWindow.h"
 #include "VarreloPlugins.h"
 #include "ProcurarItem.h"
 #include "RootController.h"
@@ -29,10 +30,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
         // Tests running beside this one move the shared pointer: this one
         // keeps a pointer of its own, far from the island.
-        IlhaAmbiente ambiente = ilha().ambiente();
+        IlhaEnvironment ambiente = ilha().environment();
         ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
         ambiente.ponteiro = [this] { return ponteiro; };
-        ilha().instalar(std::move(ambiente));
+        ilha().install(std::move(ambiente));
     }
     void TearDown() override { app.reset(); }
 
@@ -40,7 +41,7 @@ protected:
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
-    static IlhaJanela *janela() { return dynamic_cast<IlhaJanela *>(ilha().painel()); }
+    static IlhaWindow *janela() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
 
     QQuickItem *item(const char *nome) const
     {
@@ -78,7 +79,7 @@ TEST_F(IlhaNaTela, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 {
     QWindow *antes = QGuiApplication::focusWindow();
     ilha().trabalhando(kProcura);
-    IlhaJanela *j = janela();
+    IlhaWindow *j = janela();
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
 
@@ -99,21 +100,21 @@ TEST_F(IlhaNaTela, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 TEST_F(IlhaNaTela, ClicksReachTheIslandOnlyInsideItsBox)
 {
     ilha().trabalhando(kProcura);
-    IlhaJanela *j = janela();
+    IlhaWindow *j = janela();
     ASSERT_TRUE(j);
     QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
-    EXPECT_EQ(j->areaDeCliques(), QRect(142, 0, 176, 32));
+    EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
     EXPECT_EQ(j->mask(), QRegion(142, 0, 176, 32));
     EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
 
     // The completion card takes its own box at once.
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
-    EXPECT_EQ(j->areaDeCliques(), QRect(30, 0, 400, 136));
+    EXPECT_EQ(j->clickArea(), QRect(30, 0, 400, 136));
 
     // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
     ilha().esconder();
     QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
-    EXPECT_TRUE(j->areaDeCliques().isEmpty());
+    EXPECT_TRUE(j->clickArea().isEmpty());
     EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
@@ -144,7 +145,7 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     QList<std::pair<QString, QVariant>> vistos;
     QObject ouvinte;
     QObject::connect(&model(), &IlhaModel::estadoChanged, &ouvinte,
-                     [&] { vistos.append({model().titulo(), model().progressoQml()}); });
+                     [&] { vistos.append({model().titulo(), model().progressForQml()}); });
     app->context()->cleanup()->scan();
     QTRY_VERIFY_WITH_TIMEOUT(model().pronto(), 20000);
 
@@ -187,7 +188,7 @@ TEST_F(IlhaNaTela, ShapeBarAndCardSwitchWithTheState)
     EXPECT_EQ(item("valorBarra")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
-    const QPoint sobre = ilha().caixa().translated(ilha().frame().topLeft()).center();
+    const QPoint sobre = ilha().box().translated(ilha().frame().topLeft()).center();
     ponteiro = sobre;
     QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(item("cartao") && item("cartao")->opacity() == 1, 10000);
@@ -228,7 +229,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
     EXPECT_TRUE(lateral->property("trabalhando").toBool());
-    EXPECT_EQ(lateral->property("humorMascote").toInt(), int(RootController::Humor::Comendo));
+    EXPECT_EQ(lateral->property("humorMascote").toInt(), int(Mascot::Humor::Comendo));
 }
 
 // Saves the bar, the card and the completion card for looking at.
@@ -246,7 +247,7 @@ TEST_F(IlhaNaTela, Capturas)
     QTest::qWait(700);
     salvar("barra");
 
-    ponteiro = ilha().caixa().translated(ilha().frame().topLeft()).center();
+    ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
     QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
     QTest::qWait(700);
     salvar("cartao");

@@ -24,17 +24,17 @@ Item {
         volta.start()
     }
 
-    ArcoDoAnel {
+    AnelArc {
         id: arco
         anchors.fill: parent
-        cor: anel.cor
-        comprimento: mola.value
+        color: anel.cor
+        length: mola.value
     }
 
     SpringFollower {
         id: mola
-        perfil: Motion.Spring
-        target: arco.comprimentoDe(anel.progresso)
+        curve: Motion.Spring
+        target: arco.lengthFor(anel.progresso)
     }
 
     RotationAnimation {

@@ -24,9 +24,9 @@ Item {
     width: 460
     height: 190
 
-    SpringFollower { id: largura; perfil: Motion.Ilha; target: vista.model.tamanho.width }
-    SpringFollower { id: altura; perfil: Motion.Ilha; target: vista.model.tamanho.height }
-    SpringFollower { id: raio; perfil: Motion.Ilha; target: vista.model.expandida ? 26 : 12 }
+    SpringFollower { id: largura; curve: Motion.Ilha; target: vista.model.tamanho.width }
+    SpringFollower { id: altura; curve: Motion.Ilha; target: vista.model.tamanho.height }
+    SpringFollower { id: raio; curve: Motion.Ilha; target: vista.model.expandida ? 26 : 12 }
 
     Item {
         id: ilha
@@ -112,11 +112,11 @@ Item {
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
-        Simbolo {
+        Symbol {
             anchors.centerIn: parent
-            nome: "checkmark"
+            name: "checkmark"
             tamanho: 14
-            peso: Font.Bold
+            weight: Font.Bold
             cor: vista.laranja
             scale: vista.model.pronto ? 1 : 0.00001
             opacity: vista.model.pronto ? 1 : 0
@@ -188,8 +188,8 @@ Item {
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width)
                         visible: vista.temValor
-                        text: vista.temValor ? Formatos.bytes(vista.model.valor) : ""
-                        font: Fonte.titulo(13, Font.Bold)
+                        text: vista.temValor ? Formats.bytes(vista.model.valor) : ""
+                        font: Fonts.titulo(13, Font.Bold)
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
                         fontSizeMode: Text.HorizontalFit
@@ -215,11 +215,11 @@ Item {
                 sourceComponent: Confete {
                     id: confete
                     objectName: "confete"
-                    cor: vista.laranja
+                    color: vista.laranja
                     readonly property real inicio: Date.now()
                     FrameAnimation {
                         running: confete.ativo
-                        onTriggered: confete.decorrido = (Date.now() - confete.inicio) / 1000
+                        onTriggered: confete.elapsed = (Date.now() - confete.inicio) / 1000
                     }
                 }
             }
@@ -250,7 +250,7 @@ Item {
                     TextoCruzado {
                         objectName: "tituloCartao"
                         texto: vista.model.titulo
-                        fonte: Fonte.corpo(12, Font.Medium)
+                        fonte: Fonts.corpo(12, Font.Medium)
                         cor: Qt.rgba(1, 1, 1, 0.68)
                     }
                     Text {
@@ -258,10 +258,10 @@ Item {
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
-                        text: vista.temValor ? Formatos.bytes(vista.model.valor)
+                        text: vista.temValor ? Formats.bytes(vista.model.valor)
                                              : (vista.model.pronto ? "Tudo certo" : "Só um instante")
-                        font: vista.temValor ? Fonte.espacada(Fonte.titulo(30, Font.Bold), -0.8)
-                                             : Fonte.espacada(Fonte.titulo(22, Font.Bold), -0.5)
+                        font: vista.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
+                                             : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
                     }
                 }
 

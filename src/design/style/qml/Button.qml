@@ -9,7 +9,7 @@ T.Button {
     readonly property bool realce: hovered && enabled
 
     hoverEnabled: true
-    font: Fonte.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
+    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
     leftPadding: pequeno ? 14 : 20
     rightPadding: leftPadding
     implicitHeight: pequeno ? 30 : 42
@@ -32,7 +32,7 @@ T.Button {
 
     background: Item {
         implicitHeight: botao.implicitHeight
-        Sombra {
+        Shadow {
             alvo: capsula
             cor: "#62462A"
             forca: botao.realce ? 0.14 : 0.07
@@ -48,7 +48,7 @@ T.Button {
             border.width: 1
             border.color: botao.realce ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
         }
-        Forma {
+        GradientShape {
             anchors.fill: parent
             anchors.margins: 1
             raio: height / 2

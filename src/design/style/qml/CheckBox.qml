@@ -8,11 +8,11 @@ T.CheckBox {
     hoverEnabled: true
     spacing: 8
     opacity: enabled ? 1 : 0.45
-    font: Fonte.corpo(13)
+    font: Fonts.corpo(13)
     implicitWidth: text === "" ? indicator.width : contentItem.implicitWidth
     implicitHeight: Math.max(indicator.height, contentItem.implicitHeight)
 
-    onToggled: Haptico.alinhamento()
+    onToggled: Haptics.alignment()
 
     indicator: Item {
         width: 18
@@ -24,7 +24,7 @@ T.CheckBox {
         property real marca: caixa.checked ? 1 : 0
         Behavior on marca { NumberAnimation { duration: Motion.popMs; easing: Motion.pop } }
 
-        Sombra {
+        Shadow {
             alvo: fundo
             cantos: 6
             cor: Theme.botao
@@ -42,7 +42,7 @@ T.CheckBox {
                                         : Theme.alfa(Theme.tinta, caixa.hovered ? 0.35 : 0.18)
             Behavior on color { ColorAnimation { duration: Motion.popMs; easing: Motion.pop } }
         }
-        Forma {
+        GradientShape {
             anchors.fill: parent
             raio: 6
             paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, caixa.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]

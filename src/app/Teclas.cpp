@@ -1,8 +1,0 @@
-#include "Teclas.h"
-
-#include <QKeySequence>
-
-QString Teclas::texto(const QString &sequencia)
-{
-    return QKeySequence(sequencia).toString(QKeySequence::NativeText);
-}

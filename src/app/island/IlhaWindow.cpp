@@ -1,0 +1,78 @@
+#include "IlhaWindow.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QSurfaceFormat>
+
+Qt::WindowFlags IlhaWindow::baseFlags()
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
+}
+
+IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *principal)
+    : QQuickView(engine, nullptr)
+{
+    setTransientParent(principal);
+    // Nothing takes clicks until the island has a box.
+    setFlags(baseFlags() | Qt::WindowTransparentForInput);
+    setTitle(QStringLiteral("Varrelo"));
+    QSurfaceFormat formato = format();
+    formato.setAlphaBufferSize(8);
+    setFormat(formato);
+    setColor(Qt::transparent);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    resize(IlhaController::tamanhoPainel);
+    setInitialProperties({{QStringLiteral("controlador"), QVariant::fromValue(controller)}});
+    setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Island/IlhaView.qml")));
+    // A mask set before the platform window exists would be lost.
+    create();
+
+    // The drawn outline trails the box while it shrinks: clicks there still
+    // belong to the island, and the mask must not cut the drawing short.
+    if (QQuickItem *raiz = rootObject()) {
+        QQmlProperty(raiz, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(outlineChanged()));
+        outlineChanged();
+    }
+}
+
+void IlhaWindow::outlineChanged()
+{
+    QQuickItem *raiz = rootObject();
+    const QSizeF t = raiz ? raiz->property("contorno").toSizeF() : QSizeF();
+    m_desenho = QRectF((width() - t.width()) / 2, 0, t.width(), t.height()).toRect();
+    applyArea();
+}
+
+void IlhaWindow::place(const QRect &frame)
+{
+    setGeometry(frame);
+    if (!isVisible())
+        show();
+    raise();
+}
+
+void IlhaWindow::collapse() { hide(); }
+
+void IlhaWindow::acceptClicksIn(const QRect &box)
+{
+    m_caixa = box;
+    applyArea();
+}
+
+void IlhaWindow::applyArea()
+{
+    QRect area = m_caixa.isEmpty() ? QRect() : m_caixa;
+    if (!m_desenho.isEmpty())
+        area = area.isEmpty() ? m_desenho : area.united(m_desenho);
+    if (area == m_area)
+        return;
+    m_area = area;
+    // An empty mask means the whole window to the platform, so "nowhere"
+    // is said with the input flag instead.
+    const bool nenhum = area.isEmpty();
+    if (flags().testFlag(Qt::WindowTransparentForInput) != nenhum)
+        setFlag(Qt::WindowTransparentForInput, nenhum);
+    if (!nenhum)
+        setMask(QRegion(area));
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import Varrelo.Design
+import Qt5Compat.GraphicalEffects
+
+// Shows one view at a time and swaps it with one of the two shared
+// transitions when `chave` changes:
+//  - Estado: the old view plays its backdrops' exit (MorroSaida) and fades
+//    within 0.3 s; then the new one enters blurred and scaled with Motion.tela.
+//  - Desfoque: the old view fades out in 0.16 s (ease-in); the new one
+//    enters the same way after 0.16 s.
+// `componente` is the view for the current key.
+Item {
+    id: troca
+    enum Kind { Estado, Desfoque }
+    property int tipo: EstadoTransition.Estado
+    property var chave
+    property Component componente
+    readonly property Item atual: _atual
+    property Item _atual: null
+
+    function _trocar() {
+        const antigo = _atual
+        if (antigo) {
+            const saida = tipo === EstadoTransition.Estado ? saidaEstado.createObject(troca, { alvo: antigo })
+                                                         : saidaDesfoque.createObject(troca, { alvo: antigo })
+            saida.start()
+        }
+        _atual = componente ? componente.createObject(troca, { width: Qt.binding(() => troca.width), height: Qt.binding(() => troca.height) }) : null
+        if (_atual && antigo) {
+            const e = entradaDesfocada.createObject(troca, { alvo: _atual, atraso: tipo === EstadoTransition.Estado ? 300 : 160 })
+            e.start()
+        }
+    }
+    // Later in the same turn, so a component bound to the key has followed it.
+    onChaveChanged: Qt.callLater(_trocar)
+    Component.onCompleted: _trocar()
+
+    Component {
+        id: entradaDesfocada
+        SequentialAnimation {
+            id: anim
+            property Item alvo
+            property int atraso
+            property real ativo: 1
+            readonly property Scale escala: Scale {
+                origin.x: anim.alvo ? anim.alvo.width / 2 : 0
+                origin.y: anim.alvo ? anim.alvo.height / 2 : 0
+                xScale: 1 - 0.025 * anim.ativo
+                yScale: xScale
+            }
+            readonly property Component desfoque: Component { FastBlur { radius: 5 * anim.ativo } }
+            ScriptAction {
+                script: {
+                    // A quicker swap may already have removed the view.
+                    if (!anim.alvo)
+                        return
+                    anim.alvo.opacity = Qt.binding(() => 1 - anim.ativo)
+                    anim.alvo.transform = [anim.escala]
+                    anim.alvo.layer.effect = anim.desfoque
+                    anim.alvo.layer.enabled = true
+                }
+            }
+            PauseAnimation { duration: anim.atraso }
+            NumberAnimation { target: anim; property: "ativo"; to: 0; duration: Motion.telaMs; easing: Motion.tela }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.layer.enabled = false
+                    anim.destroy()
+                }
+            }
+        }
+    }
+    Component {
+        id: saidaEstado
+        SequentialAnimation {
+            id: anim
+            property Item alvo
+            property real p: 1
+            ScriptAction {
+                script: {
+                    if (!anim.alvo)
+                        return
+                    anim.alvo.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
+                    anim.alvo.opacity = Qt.binding(() => Motion.exitOpacity(anim.p))
+                }
+            }
+            NumberAnimation {
+                target: anim; property: "p"; to: 0; duration: 300
+                easing.type: Easing.Bezier; easing.bezierCurve: [0.4, 0, 1, 1, 1, 1]
+            }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.destroy()
+                    anim.destroy()
+                }
+            }
+        }
+    }
+    Component {
+        id: saidaDesfoque
+        SequentialAnimation {
+            id: anim
+            property Item alvo
+            NumberAnimation {
+                target: anim.alvo; property: "opacity"; to: 0; duration: 160
+                easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
+            }
+            ScriptAction {
+                script: {
+                    if (anim.alvo)
+                        anim.alvo.destroy()
+                    anim.destroy()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector3D>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+// The mascot's drawn pixel faces and the voxel props of its meal, as data:
+// the scene builds one merged mesh per drawing and colour from them.
+class MascotDrawings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // Each: {nome, linhas (the eye on the viewer's left), linhasDireita, cor}.
+    Q_PROPERTY(QVariantList olhos READ eyesForQml CONSTANT)
+    // Each: {nome, linhas}; "#" is the mouth's dark, "~" the tongue.
+    Q_PROPERTY(QVariantList bocas READ mouthsForQml CONSTANT)
+    Q_PROPERTY(QColor branco READ whiteColor CONSTANT)
+    Q_PROPERTY(QColor escuro READ darkColor CONSTANT)
+    Q_PROPERTY(QColor lingua READ tongueColor CONSTANT)
+
+public:
+    struct Eye {
+        QString nome;
+        QStringList linhas;
+        QColor cor;
+        bool espelhar; // the other eye reads each row backwards
+    };
+    struct Mouth {
+        QString nome;
+        QStringList linhas;
+    };
+    struct Voxel {
+        int x, y, z;
+        QColor cor;
+    };
+    struct Prop {
+        std::vector<Voxel> voxels;
+        double metal;
+        double aspereza;
+    };
+
+    static const QColor branco;  // eye white
+    static const QColor rosa;    // hearts
+    static const QColor escuro;  // mouth
+    static const QColor lingua;
+
+    static const std::vector<Eye> &olhos();
+    static const std::vector<Mouth> &bocas();
+    // "lixeira" (the can's body), "tampa" (its lid), "papel", "latinha", "saco".
+    static const Prop &objeto(const QString &nome);
+
+    // The distinct colours of a prop, in the order its voxels first use them.
+    Q_INVOKABLE static QVariantList cores(const QString &nome);
+    Q_INVOKABLE static double metal(const QString &nome) { return objeto(nome).metal; }
+    Q_INVOKABLE static double aspereza(const QString &nome) { return objeto(nome).aspereza; }
+
+private:
+    static QColor whiteColor() { return branco; }
+    static QColor darkColor() { return escuro; }
+    static QColor tongueColor() { return lingua; }
+    static QVariantList eyesForQml();
+    static QVariantList mouthsForQml();
+};

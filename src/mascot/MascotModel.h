@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector3D>
+
+#include <memory>
+#include <vector>
+
+// The character read from its model file: every node with a mesh below the
+// node "Varrelo", placed in that node's space, with its material name, and
+// the six eye nodes (direct children named "Olho_E_aberto" and so on)
+// marked with their expression.
+class MascotModel
+{
+public:
+    struct Part {
+        QString nome;
+        QString material;
+        QString eye; // "aberto", "feliz" or "piscada" for an eye node; else empty
+        QVector3D posicao;
+        QByteArray vertices;
+        QByteArray indices;
+        QVector3D minimo;
+        QVector3D maximo;
+    };
+
+    // The model built into the application.
+    static const QString recurso;
+    static const QStringList expressoes;
+
+    // Nothing when the file is missing, unreadable or has no node
+    // "Varrelo". A model read once is kept and shared by every mascot.
+    static std::shared_ptr<const MascotModel> carregar(const QString &caminho);
+
+    const std::vector<Part> &parts() const { return m_partes; }
+
+private:
+    std::vector<Part> m_partes;
+};

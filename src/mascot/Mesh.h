@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector3D>
+
+#include <optional>
+#include <vector>
+
+// The character's model file: a tree of named nodes, each optionally with a
+// mesh and the name of its material. The build's generator writes it; the
+// mascot reads it at start.
+struct MeshNode {
+    QString nome;
+    int pai = -1; // index of the parent node, −1 for a root
+    QVector3D posicao;
+    QString material; // empty: the node has no mesh
+    QByteArray vertices; // six floats a vertex: position, normal
+    QByteArray indices;  // 32-bit
+    QVector3D minimo;
+    QVector3D maximo;
+};
+
+namespace Mesh {
+
+[[nodiscard]] QByteArray escrever(const std::vector<MeshNode> &nos);
+// Nothing when the bytes are not a whole, consistent model file.
+[[nodiscard]] std::optional<std::vector<MeshNode>> ler(const QByteArray &dados);
+
+} // namespace Mesh

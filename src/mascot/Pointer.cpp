@@ -1,0 +1,32 @@
+#include "Pointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+class SystemPointer final : public Pointer
+{
+public:
+    QPointF position() const override { return QCursor::pos(); }
+    bool appActive() const override
+    {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    }
+};
+
+Pointer *&instalado()
+{
+    static Pointer *p = nullptr;
+    return p;
+}
+
+} // namespace
+
+Pointer &Pointer::current()
+{
+    static SystemPointer real;
+    return instalado() ? *instalado() : real;
+}
+
+void Pointer::install(Pointer *pointer) { instalado() = pointer; }

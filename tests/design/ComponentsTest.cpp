@@ -1,0 +1,221 @@
+#include "BackdropClock.h"
+#include "Clock.h"
+#include "Estouro.h"
+#include "IconeCache.h"
+#include "RollingCells.h"
+#include "Sparkline.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct TestClock {
+    TestClock() { Clock::install(&clock); }
+    ~TestClock() { Clock::install(nullptr); }
+    ManualClock clock;
+};
+
+QStringList characters(const RollingCells &m)
+{
+    QStringList out;
+    for (const RollingCells::Cell &c : m.cells())
+        out.append(c.leaving ? QStringLiteral("~") + c.previous : c.character);
+    return out;
+}
+
+} // namespace
+
+TEST(TextoRolando, KeysCountFromTheEnd)
+{
+    EXPECT_EQ(RollingCells::keys(QStringLiteral("12,5")), (QStringList{"41", "32", "2,", "15"}));
+    // A flag is one character, not two code points.
+    EXPECT_EQ(RollingCells::keys(QStringLiteral("7\U0001F1E7\U0001F1F7")).size(), 2);
+    EXPECT_TRUE(RollingCells::rolls(QStringLiteral("7")));
+    EXPECT_FALSE(RollingCells::rolls(QStringLiteral(",")));
+    EXPECT_FALSE(RollingCells::rolls(QStringLiteral("G")));
+}
+
+TEST(TextoRolando, OnlyChangedCharactersRoll)
+{
+    RollingCells m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inseridas(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy mudadas(&m, &QAbstractItemModel::dataChanged);
+
+    m.setText(QStringLiteral("9"));
+    ASSERT_EQ(inseridas.size(), 1);
+    inseridas.clear();
+
+    // 9 -> 10: the units cell changes in place and one cell comes in front.
+    m.setText(QStringLiteral("10"));
+    EXPECT_EQ(characters(m), (QStringList{"1", "0"}));
+    ASSERT_EQ(inseridas.size(), 1);
+    EXPECT_EQ(inseridas[0][1].toInt(), 0);
+    EXPECT_EQ(inseridas[0][2].toInt(), 0);
+    ASSERT_EQ(mudadas.size(), 1);
+    EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(m.cells()[1].previous, "9");
+    EXPECT_EQ(m.cells()[1].version, 1);
+    EXPECT_EQ(m.cells()[0].previous, "");
+
+    // 2,1 -> 2,4: one cell, the whole text never re-rolls.
+    m.setText(QStringLiteral("2,1"));
+    mudadas.clear();
+    inseridas.clear();
+    m.setText(QStringLiteral("2,4"));
+    ASSERT_EQ(mudadas.size(), 1);
+    EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 2);
+    EXPECT_TRUE(inseridas.isEmpty());
+
+    // 100 -> 99: the front cell leaves (kept until its exit is over), the
+    // other two change.
+    m.setText(QStringLiteral("100"));
+    m.setText(QStringLiteral("99"));
+    EXPECT_EQ(characters(m), (QStringList{"~1", "9", "9"}));
+    const int leaving = m.cells()[0].ident;
+    m.discardLeaving(m.cells()[1].ident);
+    EXPECT_EQ(m.rowCount(), 3);
+    m.discardLeaving(leaving);
+    EXPECT_EQ(characters(m), (QStringList{"9", "9"}));
+
+    // A change while a cell is still leaving drops it first.
+    m.setText(QStringLiteral("5"));
+    m.setText(QStringLiteral("6"));
+    EXPECT_EQ(characters(m), (QStringList{"6"}));
+}
+
+TEST(Estouro, ParticleTable)
+{
+    const auto &t = Estouro::pontos();
+    struct Case {
+        int i;
+        double angulo, distancia, raio, atraso;
+    };
+    const double pi = std::numbers::pi;
+    for (const Case &c : {Case{0, 0, 55, 2.2, 0}, Case{1, 2 * pi / 26, 92, 2.8, 0.03}, Case{13, pi, 56, 2.8, 0.09},
+                          Case{14, 28 * pi / 26, 93, 3.4, 0.12}, Case{25, 50 * pi / 26, 60, 2.8, 0}}) {
+        EXPECT_NEAR(t[size_t(c.i)].angulo, c.angulo, 1e-12) << c.i;
+        EXPECT_DOUBLE_EQ(t[size_t(c.i)].distancia, c.distancia) << c.i;
+        EXPECT_NEAR(t[size_t(c.i)].raio, c.raio, 1e-12) << c.i;
+        EXPECT_NEAR(t[size_t(c.i)].atraso, c.atraso, 1e-12) << c.i;
+    }
+}
+
+TEST(Estouro, FramesOfOneBurst)
+{
+    const QSizeF area(220, 160);
+    // At the start only nothing: every particle sits at p = 0 or before it.
+    EXPECT_TRUE(Estouro::quadro(0, area).empty());
+    // Particles with delay 0.03 are still at p = 0 at t = 0.03.
+    EXPECT_EQ(Estouro::quadro(0.03, area).size(), 6u);
+    const auto meio = Estouro::quadro(0.45, area);
+    EXPECT_EQ(meio.size(), 26u);
+    // Particle 0 at p = 0.5: e = 0.875, 55 * e to the right, 18 * e up.
+    EXPECT_NEAR(meio[0].centro.x(), 110 + 55 * 0.875, 1e-9);
+    EXPECT_NEAR(meio[0].centro.y(), 80 - 18 * 0.875, 1e-9);
+    EXPECT_NEAR(meio[0].raio, 2.2 * 0.7, 1e-9);
+    EXPECT_NEAR(meio[0].opacidade, 0.5, 1e-9);
+    // The last particles end at 1.02 s.
+    EXPECT_FALSE(Estouro::quadro(1.01, area).empty());
+    EXPECT_TRUE(Estouro::quadro(1.02, area).empty());
+    EXPECT_TRUE(Estouro::quadro(1.1, area).empty());
+}
+
+TEST(Estouro, EveryChangeAfterCreationBurstsForItsFullTime)
+{
+    TestClock r;
+    Estouro e;
+    QQmlParserStatus &criacao = e;
+    criacao.classBegin();
+    e.setAtivo(true);
+    criacao.componentComplete();
+    EXPECT_FALSE(e.bursting());
+
+    e.setAtivo(false);
+    EXPECT_TRUE(e.bursting());
+    r.clock.advance(1000);
+    // A second change within the first burst keeps its own 1.2 s.
+    e.setAtivo(true);
+    r.clock.advance(1000);
+    EXPECT_TRUE(e.bursting());
+    r.clock.advance(200);
+    EXPECT_FALSE(e.bursting());
+}
+
+TEST(LinhaHistorico, Geometry)
+{
+    const QSizeF area(94, 40);
+    EXPECT_TRUE(LinhaHistorico::path({}, 1, false, area).isEmpty());
+    EXPECT_TRUE(LinhaHistorico::path({0.5}, 1, true, area).isEmpty());
+
+    // Ten values take the right 9/47 of the width, the newest on the edge.
+    QList<qreal> dez;
+    for (int i = 0; i < 10; ++i)
+        dez.append(i);
+    const QPainterPath aberta = LinhaHistorico::path(dez, 9, false, area);
+    EXPECT_DOUBLE_EQ(aberta.elementAt(0).x, 94.0 * 38 / 47);
+    EXPECT_DOUBLE_EQ(aberta.currentPosition().x(), 94);
+    // 0 lies 1 above the bottom, the top value 1 below the top edge.
+    EXPECT_DOUBLE_EQ(aberta.elementAt(0).y, 39);
+    EXPECT_DOUBLE_EQ(aberta.currentPosition().y(), 1);
+    EXPECT_EQ(aberta.elementCount(), 1 + 9 * 3);
+
+    // Values beyond 0...top are clamped, never overshooting the edges.
+    const QRectF limites = LinhaHistorico::path({-5, 20, 3}, 10, false, area).boundingRect();
+    EXPECT_GE(limites.top(), 1);
+    EXPECT_LE(limites.bottom(), 39);
+
+    // Closed, the area drops to the bottom edge and back.
+    const QPainterPath fechada = LinhaHistorico::path(dez, 9, true, area);
+    EXPECT_EQ(fechada.elementCount(), 1 + 9 * 3 + 3);
+    EXPECT_DOUBLE_EQ(fechada.boundingRect().bottom(), 40);
+
+    EXPECT_DOUBLE_EQ(Sparkline::topo({0, 0}, {}), 0.0001);
+    EXPECT_DOUBLE_EQ(Sparkline::topo({1, 7, 3}, {}), 7);
+    EXPECT_DOUBLE_EQ(Sparkline::topo({1, 7, 3}, 5.0), 5);
+}
+
+TEST(IconeCache, KeysAndTheLimit)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22.5), "/a/b#22");
+    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22), "/a/b#22");
+    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), std::nan("")).isEmpty());
+    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), 1e12).isEmpty());
+
+    // A path that does not exist still gets an icon, cached like any other.
+    const QString nada = dir.filePath(QStringLiteral("nao-existe.txt"));
+    const int antes = IconeCache::contagem();
+    const QImage a = IconeCache::icone(nada, 22);
+    EXPECT_FALSE(a.isNull());
+    EXPECT_EQ(a.width(), 44);
+    EXPECT_EQ(IconeCache::icone(nada, 22.5).cacheKey(), a.cacheKey());
+    EXPECT_EQ(IconeCache::contagem(), antes + 1);
+
+    // Unusable sizes yield an icon but never an entry.
+    EXPECT_FALSE(IconeCache::icone(nada, std::nan("")).isNull());
+    EXPECT_FALSE(IconeCache::icone(nada, 0.2).isNull());
+    EXPECT_EQ(IconeCache::contagem(), antes + 1);
+
+    for (int i = 0; IconeCache::contagem() <= IconeCache::limite; ++i)
+        (void)IconeCache::icone(dir.filePath(QStringLiteral("f%1").arg(i)), 8);
+    EXPECT_EQ(IconeCache::contagem(), IconeCache::limite + 1);
+    (void)IconeCache::icone(dir.filePath(QStringLiteral("mais-um")), 8);
+    EXPECT_EQ(IconeCache::contagem(), 1);
+}
+
+TEST(BackdropClock, ClockCountsFrom2001AndWrapsEveryHour)
+{
+    const qint64 referencia = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'599'500), 3599.5);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'600'000), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 24 * 3'600'000 + 1'250), 1.25);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia - 1'000), 3599);
+}

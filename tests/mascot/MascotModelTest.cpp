@@ -1,0 +1,146 @@
+#include "MascotModel.h"
+#include "Mesh.h"
+#include "Voxels.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+const MascotModel::Part *parte(const MascotModel &m, const QString &nome)
+{
+    for (const auto &p : m.parts()) {
+        if (p.nome == nome)
+            return &p;
+    }
+    return nullptr;
+}
+
+std::vector<QVector3D> posicoes(const MascotModel::Part &p)
+{
+    std::vector<QVector3D> r;
+    const auto *f = reinterpret_cast<const float *>(p.vertices.constData());
+    for (qsizetype i = 0; i + 6 <= p.vertices.size() / qsizetype(sizeof(float)); i += 6)
+        r.emplace_back(f[i], f[i + 1], f[i + 2]);
+    return r;
+}
+
+QString gravar(const QTemporaryDir &d, const char *nome, const QByteArray &dados)
+{
+    const QString caminho = d.filePath(QString::fromLatin1(nome));
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+    return caminho;
+}
+
+MeshNode vazio(const QString &nome, int pai = -1, QVector3D posicao = {})
+{
+    return MeshNode{nome, pai, posicao, {}, {}, {}, {}, {}};
+}
+
+MeshNode triangulo(const QString &nome, int pai)
+{
+    const std::array<float, 18> v{0, 0, 0, 0, -1, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1, 0, -1, 0};
+    const std::array<quint32, 3> i{0, 1, 2};
+    return MeshNode{nome, pai, {}, QStringLiteral("Corpo"),
+                   QByteArray(reinterpret_cast<const char *>(v.data()), sizeof(v)),
+                   QByteArray(reinterpret_cast<const char *>(i.data()), sizeof(i)), {}, {1, 0, 1}};
+}
+
+} // namespace
+
+TEST(MascotModel, TheBuiltInCharacterHasTheNamedPartsInPlace)
+{
+    const auto m = MascotModel::carregar(MascotModel::recurso);
+    ASSERT_TRUE(m);
+    const auto *corpo = parte(*m, "Corpo");
+    const auto *visor = parte(*m, "Visor");
+    ASSERT_TRUE(corpo && visor);
+    EXPECT_EQ(corpo->material, "Corpo");
+    EXPECT_EQ(visor->material, "Visor");
+
+    // Six eye nodes, left before right, each marked with its expression.
+    QStringList olhos;
+    for (const auto &p : m->parts()) {
+        if (!p.eye.isEmpty())
+            olhos << p.nome;
+    }
+    EXPECT_EQ(olhos, QStringList({"Olho_E_aberto", "Olho_D_aberto", "Olho_E_feliz", "Olho_D_feliz", "Olho_E_piscada",
+                                  "Olho_D_piscada"}));
+    // Four-wide eyes sit half a unit left; the face moves them back.
+    EXPECT_FLOAT_EQ((parte(*m, "Olho_E_aberto")->minimo.x() + parte(*m, "Olho_E_aberto")->maximo.x()) / 2, -4.5f);
+    EXPECT_FLOAT_EQ((parte(*m, "Olho_D_aberto")->minimo.x() + parte(*m, "Olho_D_aberto")->maximo.x()) / 2, 3.5f);
+    EXPECT_FLOAT_EQ((parte(*m, "Olho_D_feliz")->minimo.x() + parte(*m, "Olho_D_feliz")->maximo.x()) / 2, 4.0f);
+
+    // The feet stand on the floor.
+    float base = 0;
+    for (const auto &p : m->parts())
+        base = std::min(base, p.minimo.z());
+    EXPECT_NEAR(base, -15.5, 0.15);
+}
+
+TEST(MascotModel, TheVisorLiesJustBehindTheDrawnFace)
+{
+    const auto m = MascotModel::carregar(MascotModel::recurso);
+    ASSERT_TRUE(m);
+    // Eyes: cells up to 2.5 from (±4, 0), their front at y −8.795.
+    // Mouths: 8 wide, 4 tall around z −7.2, their front at y −9.62.
+    // Tears: x ±5.5 from z −1.5 down, their front at y −10.
+    int olhos = 0, bocas = 0;
+    for (const QVector3D &p : posicoes(*parte(*m, "Visor"))) {
+        const float x = p.x(), y = p.y(), z = p.z();
+        if (std::abs(std::abs(x) - 4) <= 2.5f && std::abs(z) <= 3) {
+            ++olhos;
+            EXPECT_GT(y, -8.795f) << x << " " << z;
+            EXPECT_LT(y, -7.95f) << x << " " << z;
+        }
+        if (std::abs(x) <= 4 && z <= -5.2f && z >= -9.2f) {
+            ++bocas;
+            EXPECT_GT(y, -9.62f) << x << " " << z;
+            EXPECT_LT(y, -8.8f) << x << " " << z;
+        }
+        if (std::abs(std::abs(x) - 5.5f) <= 0.5f && z <= -1.5f && z >= -9) {
+            EXPECT_GT(y, -10.0f) << x << " " << z;
+        }
+    }
+    EXPECT_GT(olhos, 50);
+    EXPECT_GT(bocas, 50);
+}
+
+TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
+{
+    QTemporaryDir d;
+    EXPECT_FALSE(MascotModel::carregar(d.filePath("nada.malha")));
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "lixo.malha", "isto não é um modelo")));
+
+    const std::vector<MeshNode> semVarrelo{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Corpo"), 0)};
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "outro.malha", Mesh::escrever(semVarrelo))));
+
+    std::vector<MeshNode> quebrado{vazio(QStringLiteral("Varrelo")), triangulo(QStringLiteral("Corpo"), 0)};
+    quint32 fora = 7;
+    std::memcpy(quebrado[1].indices.data(), &fora, sizeof(fora));
+    EXPECT_FALSE(MascotModel::carregar(gravar(d, "quebrado.malha", Mesh::escrever(quebrado))));
+
+    const QByteArray inteiro = Mesh::escrever(semVarrelo);
+    EXPECT_FALSE(Mesh::ler(inteiro.left(inteiro.size() - 3)));
+}
+
+TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
+{
+    QTemporaryDir d;
+    std::vector<MeshNode> nos{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Chao"), 0),
+                             vazio(QStringLiteral("Varrelo"), 0, {5, 5, 5}), vazio(QStringLiteral("Braco"), 2, {1, 0, 0}),
+                             triangulo(QStringLiteral("Mao"), 3), triangulo(QStringLiteral("Olho_E_feliz"), 2)};
+    nos[4].posicao = {0, 0, 2};
+    nos[5].material = QString(); // an eye without a mesh is simply absent
+    const auto m = MascotModel::carregar(gravar(d, "arvore.malha", Mesh::escrever(nos)));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->parts().size(), 1u);
+    EXPECT_EQ(m->parts()[0].nome, "Mao");
+    EXPECT_EQ(m->parts()[0].posicao, QVector3D(1, 0, 2));
+}
