@@ -2,7 +2,7 @@
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "VarreloPlugins.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -29,7 +29,7 @@ protected:
 
     QQuickItem *item(const char *name) const
     {
-        return procurarItem(app->janela()->contentItem(), QString::fromLatin1(name));
+        return findItem(app->janela()->contentItem(), QString::fromLatin1(name));
     }
 
     void clicar(QQuickItem *alvo) const

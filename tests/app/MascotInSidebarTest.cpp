@@ -3,7 +3,7 @@
 #include "EsfreloApp.h"
 #include "VarreloPlugins.h"
 #include "Ponteiro.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "TempHome.h"
 #include "VistaMascote.h"
 
@@ -37,7 +37,7 @@ protected:
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
         EXPECT_TRUE(app->abrirJanela());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-        return qobject_cast<VistaMascote *>(procurarItem(app->janela()->contentItem(), "mascote"));
+        return qobject_cast<VistaMascote *>(findItem(app->janela()->contentItem(), "mascote"));
     }
 
     void passar(VistaMascote *v, double segundos)

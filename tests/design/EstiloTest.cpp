@@ -1,7 +1,7 @@
 #include "Haptics.h"
 #include "Theme.h"
 #include "Fonts.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SimboloProvider.h"
 #include "TempHome.h"
 
@@ -98,7 +98,7 @@ protected:
         Haptics::clearLog();
     }
 
-    QQuickItem *item(const char *name) const { return procurarItem(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
     QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 
     TempHome home;

@@ -1,5 +1,5 @@
 #include "Fonts.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SimboloProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
@@ -41,7 +41,7 @@ TEST(Galeria, Capturas)
                 // the pointer's light and a ripple on the right-hand hills.
                 QTest::qWait(450);
                 EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
-                QQuickItem *morros = procurarItem(janela->contentItem(), QStringLiteral("direita"));
+                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("direita"));
                 ASSERT_TRUE(morros);
                 const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
                 QTest::mouseMove(janela, ponto - QPoint(40, 0));

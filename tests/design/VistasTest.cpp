@@ -1,6 +1,6 @@
 #include "Fonts.h"
 #include "Haptics.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SimboloProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
@@ -42,7 +42,7 @@ protected:
         Haptics::clearLog();
     }
 
-    QQuickItem *item(const char *nome) const { return procurarItem(janela->contentItem(), QString::fromLatin1(nome)); }
+    QQuickItem *item(const char *nome) const { return findItem(janela->contentItem(), QString::fromLatin1(nome)); }
     QVariant ler(const char *nome, const char *propriedade) const { return item(nome)->property(propriedade); }
     QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 

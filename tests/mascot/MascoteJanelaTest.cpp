@@ -5,7 +5,7 @@
 #include "Haptics.h"
 #include "MascotBrain.h"
 #include "Ponteiro.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "VistaMascote.h"
 
 #include <QDir>
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         std::vector<VistaMascote *> vistas;
         for (const char *n : {"grande", "pequeno"}) {
-            auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), n));
+            auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), n));
             ASSERT_TRUE(v);
             v->setHumor(humor);
             vistas.push_back(v);
@@ -122,7 +122,7 @@ TEST_F(Janela, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->taxa(), 60);
     ponteiro.setAtivo(false);
@@ -146,7 +146,7 @@ TEST_F(Janela, AClickPokesTheMascotAndIsNotPassedOn)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "grande"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "grande"));
     ASSERT_TRUE(v);
     Haptics::clearLog();
     const double agora = double(relogio.nowMs()) / 1000;
@@ -163,7 +163,7 @@ TEST_F(Janela, TheSceneStandsInTheFrame)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
     ASSERT_TRUE(v);
     QQuickItem *cena = nullptr;
     for (QQuickItem *filho : v->childItems()) {

@@ -3,7 +3,7 @@
 #include "IlhaController.h"
 #include "IlhaJanela.h"
 #include "VarreloPlugins.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "RootController.h"
 #include "TempHome.h"
 
@@ -44,7 +44,7 @@ protected:
 
     QQuickItem *item(const char *nome) const
     {
-        return janela() ? procurarItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
+        return janela() ? findItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
     }
 
     // The outline has come to rest on the model's size (the spring ends
@@ -223,7 +223,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(raiz->paletteOpen());
 
-    QQuickItem *lateral = procurarItem(w->contentItem(), QStringLiteral("lateral"));
+    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("lateral"));
     ASSERT_TRUE(lateral);
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
