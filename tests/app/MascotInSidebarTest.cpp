@@ -13,7 +13,7 @@
 
 namespace {
 
-class Aplicativo : public ::testing::Test
+class App : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
+TEST_F(App, TheSidePanelShowsTheMascotInItsFrame)
 {
     VistaMascote *v = abrir({});
     ASSERT_TRUE(v);
@@ -66,7 +66,7 @@ TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
     EXPECT_GT(v->taxa(), 0);
 }
 
-TEST_F(Aplicativo, DemoArgumentsShowEachState)
+TEST_F(App, DemoArgumentsShowEachState)
 {
     VistaMascote *v = abrir({"--demo-carregando"});
     ASSERT_TRUE(v);

@@ -13,7 +13,7 @@
 
 Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
 
-TEST(SemTresD, TheMascotDrawsNothingAndKeepsItsFrame)
+TEST(Without3D, TheMascotDrawsNothingAndKeepsItsFrame)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQmlEngine engine;
