@@ -1,10 +1,12 @@
 # make run: install what is missing, build, start the application.
-# make test: install what is missing, build, run every test (under xvfb-run).
+# make test: install what is missing, build, run every test; window tests each
+# start an X server of their own.
+# make shots: the same for the screenshots, saved in build/capturas/.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1600x1000x24"
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test shots clean
 
 all: build
 
@@ -21,7 +23,12 @@ run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/varrelo $(ARGS); else $(XVFB) $(BUILD)/varrelo $(ARGS); fi
 
 test: build
-	@cd $(BUILD) && $(XVFB) ctest --output-on-failure -j$(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE shots
+
+shots: build
+	@rm -rf $(BUILD)/capturas
+	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L shots
+	@echo "Screenshots in $(BUILD)/capturas/"
 
 clean:
 	rm -rf $(BUILD)

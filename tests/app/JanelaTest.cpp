@@ -2,11 +2,12 @@
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "VarreloPlugins.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -16,10 +17,10 @@
 
 namespace {
 
-class Janela : public ::testing::Test
+class Window : public ::testing::Test
 {
 protected:
-    void abrir(QStringList args = {})
+    void open(QStringList args = {})
     {
         EsfreloApp::prepararAparencia();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
@@ -29,20 +30,42 @@ protected:
 
     QQuickItem *item(const char *name) const
     {
-        return procurarItem(app->janela()->contentItem(), QString::fromLatin1(name));
+        return findItem(app->janela()->contentItem(), QString::fromLatin1(name));
     }
 
-    void clicar(QQuickItem *alvo) const
+    void click(QQuickItem *target) const
     {
-        const QPointF centro = alvo->mapToScene(QPointF(alvo->width() / 2, alvo->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centro.toPoint());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    QString textoDaPagina() const
+    QQuickItem *pageContent() const
     {
-        QQuickItem *pagina = item("pagina");
-        QObject *conteudo = pagina ? pagina->property("item").value<QObject *>() : nullptr;
-        return conteudo ? conteudo->property("modulo").toString() : QString();
+        QQuickItem *page = item("pagina");
+        return page ? page->property("item").value<QQuickItem *>() : nullptr;
+    }
+
+    QString pageModule() const
+    {
+        QQuickItem *content = pageContent();
+        return content ? content->property("modulo").toString() : QString();
+    }
+
+    // The page has come fully in: it and every item above it opaque.
+    bool pageShown() const
+    {
+        for (QQuickItem *i = pageContent(); i; i = i->parentItem())
+            if (!i->isVisible() || i->opacity() < 1)
+                return false;
+        return pageContent() != nullptr;
+    }
+
+    // The side panel's disk bar has grown to its reading.
+    bool diskBarFilled() const
+    {
+        QQuickItem *bar = item("barraDoDisco");
+        const QQuickItem *fill = bar ? bar->childItems().value(1) : nullptr;
+        return fill && std::abs(fill->width() - bar->width() * bar->property("valor").toReal()) < 0.5;
     }
 
     TempHome home;
@@ -51,32 +74,39 @@ protected:
 
 } // namespace
 
-TEST_F(Janela, OneWindowTitledVarreloWithItsMinimumSize)
+TEST_F(Window, OneWindowTitledVarreloWithItsMinimumSize)
 {
-    abrir();
+    open();
     QQuickWindow *w = app->janela();
     EXPECT_EQ(w->title(), "Varrelo");
     EXPECT_EQ(w->minimumSize(), QSize(1060, 680));
     EXPECT_GE(w->width(), 1060);
     EXPECT_GE(w->height(), 680);
-    EXPECT_EQ(textoDaPagina(), "smartCare");
+    EXPECT_EQ(pageModule(), "smartCare");
 }
 
-TEST_F(Janela, AbrirOpensTheNamedPage)
+const char *const kModules[] = {"smartCare", "iphone", "cleanup", "rastros", "uninstaller", "duplicates",
+                                 "largeFiles", "monitor", "storage", "launchItems"};
+
+TEST_F(Window, AbrirOpensEveryPage)
 {
-    abrir({"--abrir", "monitor"});
-    EXPECT_EQ(textoDaPagina(), "monitor");
+    for (const char *module : kModules) {
+        open({"--abrir", module});
+        EXPECT_EQ(pageModule(), module);
+        EXPECT_TRUE(waitUntil([&] { return pageShown(); })) << module;
+        app.reset();
+    }
 }
 
-TEST_F(Janela, DemoAnaliseStartsTheJunkScan)
+TEST_F(Window, DemoAnaliseStartsTheJunkScan)
 {
-    abrir({"--demo-analise"});
+    open({"--demo-analise"});
     EXPECT_NE(app->context()->cleanup()->phase(), CleanupModel::Phase::Idle);
 }
 
-TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)
+TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
 {
-    abrir();
+    open();
     Haptics::clearLog();
     QQuickItem *chip = item("chip");
     QQuickItem *smartCare = item("linha-smartCare");
@@ -84,58 +114,58 @@ TEST_F(Janela, RowsSelectWithOneTickAndTheChipFollows)
     ASSERT_TRUE(chip && smartCare && storage);
     EXPECT_NEAR(chip->y(), smartCare->mapToItem(chip->parentItem(), QPointF()).y(), 0.5);
 
-    clicar(smartCare);
+    click(smartCare);
     EXPECT_TRUE(Haptics::log().empty());
 
-    clicar(storage);
+    click(storage);
     EXPECT_EQ(app->context()->root()->selection(), Module::storage);
     EXPECT_EQ(Haptics::log().size(), 1u);
-    EXPECT_EQ(textoDaPagina(), "storage");
+    EXPECT_EQ(pageModule(), "storage");
     const qreal alvo = storage->mapToItem(chip->parentItem(), QPointF()).y();
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(chip->y() - alvo) < 0.5, 10000);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(chip->y() - alvo) < 0.5; }));
     EXPECT_TRUE(storage->property("selected").toBool());
     EXPECT_FALSE(smartCare->property("selected").toBool());
 }
 
-TEST_F(Janela, SearchButtonOpensThePalette)
+TEST_F(Window, SearchButtonOpensThePalette)
 {
-    abrir();
-    clicar(item("busca"));
+    open();
+    click(item("busca"));
     EXPECT_TRUE(app->context()->root()->paletteOpen());
 }
 
-TEST_F(Janela, AppearanceButtonFlipsAndPersistsTheChoice)
+TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
 {
     Settings::setBool(Settings::temaEscuro, false);
     Theme::shared().setEscuro(false);
-    abrir();
+    open();
     QQuickItem *botao = item("botaoTema");
     ASSERT_TRUE(botao);
     EXPECT_EQ(botao->property("simbolo").toString(), "moon");
-    clicar(botao);
+    click(botao);
     EXPECT_TRUE(Theme::shared().escuro());
     EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
     EXPECT_EQ(botao->property("simbolo").toString(), "sun.max");
-    clicar(botao);
+    click(botao);
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
 }
 
 // Saves every page, light and dark, for looking at.
-TEST_F(Janela, Capturas)
+TEST_F(Window, Screenshots)
 {
-    const QString pasta = qEnvironmentVariable("CAPTURAS");
-    if (pasta.isEmpty())
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(pasta);
-    for (bool escuro : {false, true}) {
-        Theme::shared().setEscuro(escuro);
-        for (const char *modulo : {"smartCare", "iphone", "cleanup", "rastros", "uninstaller", "duplicates",
-                                   "largeFiles", "monitor", "storage", "launchItems"}) {
-            abrir({"--abrir", modulo});
-            QTest::qWait(900);
-            const QImage imagem = app->janela()->grabWindow();
-            ASSERT_FALSE(imagem.isNull());
-            EXPECT_TRUE(imagem.save(QStringLiteral("%1/%2-%3.png").arg(pasta, modulo, escuro ? "escuro" : "claro")));
+    QDir().mkpath(folder);
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        for (const char *module : kModules) {
+            open({"--abrir", module});
+            ASSERT_TRUE(waitUntil([&] { return pageShown() && diskBarFilled(); })) << module;
+            ASSERT_TRUE(waitForFrames(app->janela(), 2));
+            const QImage image = app->janela()->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, module, dark ? "escuro" : "claro")));
             app.reset();
         }
     }

@@ -5,11 +5,12 @@
 #include "VarreloPlugins.h"
 #include "Locations.h"
 #include "Events.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "Trash.h"
 #include "TrashBinModel.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,18 +20,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <thread>
+#include <functional>
+#include <latch>
 
 namespace {
 
 // The junk page in the real window, over a test home with a little junk in
 // three of the four categories; what it moves lands in that home's Trash.
-class LimpezaJanela : public ::testing::Test
+class CleanupWindow : public ::testing::Test
 {
 protected:
-    LimpezaJanela()
+    CleanupWindow()
     {
         GioHome::follow(home);
         home.write("Library/Caches/com.exemplo.editor/blob", 3'000'000);
@@ -38,13 +39,13 @@ protected:
         home.write("Library/Logs/sincronia.log", 250'000);
         home.write(".npm/_cacache/index-v5/aa", 120'000);
     }
-    ~LimpezaJanela() override
+    ~CleanupWindow() override
     {
         app.reset();
         Trash::setItemMover({});
     }
 
-    void abrir()
+    void open()
     {
         EsfreloApp::prepararAparencia();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "cleanup"});
@@ -52,35 +53,63 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
     }
 
-    QQuickItem *item(const QString &name) const { return procurarItem(app->janela()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return findItem(app->janela()->contentItem(), name); }
 
-    // Waits until the named item exists and is visible, for what animates in.
-    QQuickItem *esperar(const QString &name) const
+    // The named item once it exists and is visible, for what animates in.
+    QQuickItem *visibleItem(const QString &name) const
     {
-        QQuickItem *achado = nullptr;
-        const bool visto = QTest::qWaitFor([&] {
-            achado = item(name);
-            return achado && achado->isVisible();
-        }, 10000);
-        return visto ? achado : nullptr;
+        QQuickItem *found = nullptr;
+        const bool seen = waitUntil([&] {
+            found = item(name);
+            return found && found->isVisible();
+        });
+        return seen ? found : nullptr;
     }
 
-    void clicar(QQuickItem *alvo) const
+    // The confirmation card has come fully in: its popup animates opacity and scale.
+    bool cardIn() const
     {
-        ASSERT_NE(alvo, nullptr);
-        const QPointF centro = alvo->mapToScene(QPointF(alvo->width() / 2, alvo->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centro.toPoint());
+        for (QQuickItem *i = item("confirmacaoAcao"); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem"))
+                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
+        return false;
     }
 
-    void esperarFase(CleanupModel::Phase fase) const
+    // The card has faded out; a click while it still shows would land on its scrim.
+    bool cardGone() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->context()->cleanup()->phase() == fase; }, 8000));
+        QQuickItem *c = item("confirmacaoAcao");
+        return !c || !c->isVisible();
     }
 
-    QString texto(const QString &name) const
+    // The named item is on screen at full strength, everything above it opaque.
+    bool shown(const QString &name) const
     {
-        QQuickItem *achado = item(name);
-        return achado ? achado->property("text").toString() : QString();
+        QQuickItem *i = item(name);
+        if (!i || !i->isVisible())
+            return false;
+        for (; i; i = i->parentItem())
+            if (i->opacity() < 1)
+                return false;
+        return true;
+    }
+
+    void click(QQuickItem *target) const
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void waitForPhase(CleanupModel::Phase phase) const
+    {
+        ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == phase; }));
+    }
+
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
     }
 
     TempHome home;
@@ -89,18 +118,18 @@ protected:
 
 } // namespace
 
-TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
+TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
 {
-    abrir();
+    open();
     EXPECT_FALSE(item("escanearDeNovo")->isVisible());
     EXPECT_FALSE(item("barraLimpeza")->isVisible());
 
-    clicar(esperar("escanear"));
-    esperarFase(CleanupModel::Phase::Ready);
-    ASSERT_NE(esperar("listaLimpeza"), nullptr);
+    click(visibleItem("escanear"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    ASSERT_NE(visibleItem("listaLimpeza"), nullptr);
     for (const char *id : {"userCaches", "logs", "xcode", "devCaches"})
         EXPECT_NE(item(QStringLiteral("categoria-") + id), nullptr) << id;
-    EXPECT_TRUE(esperar("barraLimpeza"));
+    EXPECT_TRUE(visibleItem("barraLimpeza"));
     EXPECT_TRUE(item("escanearDeNovo")->isVisible());
     EXPECT_TRUE(item("escanearDeNovo")->isEnabled());
     // Nothing found under Xcode: its box cannot be ticked.
@@ -108,27 +137,26 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_TRUE(item("marca-logs")->property("checked").toBool());
 
     // A tap opens a category's entries; unticking one lowers the total.
-    clicar(item("cabecalho-userCaches"));
-    ASSERT_NE(esperar("entradas-userCaches"), nullptr);
+    click(item("cabecalho-userCaches"));
+    ASSERT_NE(visibleItem("entradas-userCaches"), nullptr);
     const qint64 antes = app->context()->cleanup()->selectedSize();
-    clicar(item("marca-logs"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->context()->cleanup()->selectedSize() < antes; }, 10000));
+    click(item("marca-logs"));
+    EXPECT_TRUE(waitUntil([&] { return app->context()->cleanup()->selectedSize() < antes; }));
     EXPECT_FALSE(item("marca-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
-    clicar(item("limpar"));
-    clicar(esperar("confirmacaoCancelar"));
-    // The card fades out; a click while it still shows would land on its scrim.
-    EXPECT_TRUE(QTest::qWaitFor([&] { QQuickItem *c = item("confirmacaoAcao"); return !c || !c->isVisible(); }, 10000));
+    click(item("limpar"));
+    click(visibleItem("confirmacaoCancelar"));
+    EXPECT_TRUE(waitUntil([&] { return cardGone(); }));
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
-    clicar(item("limpar"));
-    ASSERT_NE(esperar("confirmacaoAcao"), nullptr);
-    EXPECT_EQ(texto("confirmacaoTitulo"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
-    clicar(item("confirmacaoAcao"));
-    esperarFase(CleanupModel::Phase::Done);
-    ASSERT_NE(esperar("resultadoLimpeza"), nullptr);
+    click(item("limpar"));
+    ASSERT_NE(visibleItem("confirmacaoAcao"), nullptr);
+    EXPECT_EQ(text("confirmacaoTitulo"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
+    click(item("confirmacaoAcao"));
+    waitForPhase(CleanupModel::Phase::Done);
+    ASSERT_NE(visibleItem("resultadoLimpeza"), nullptr);
 
     const QString lixeira = Locations::trashFiles();
     EXPECT_TRUE(QFileInfo::exists(lixeira + "/com.exemplo.editor"));
@@ -138,96 +166,96 @@ TEST_F(LimpezaJanela, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_EQ(app->context()->cleanup()->failed(), 0);
     EXPECT_EQ(item("celebracao")->property("detalhe").toString(),
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("barraLimpeza")->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !item("barraLimpeza")->isVisible(); }));
     EXPECT_TRUE(item("escanearDeNovo")->isEnabled());
 }
 
-TEST_F(LimpezaJanela, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
+TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
 {
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
-    abrir();
+    open();
     QSignalSpy postados(&Events::shared(), &Events::posted);
-    clicar(esperar("escanear"));
-    esperarFase(CleanupModel::Phase::Ready);
-    ASSERT_NE(esperar("lixeiraStatus"), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return texto("lixeiraStatus").endsWith(" em 1 itens, ainda ocupando espaço no disco");
-    }, 5000)) << texto("lixeiraStatus").toStdString();
+    click(visibleItem("escanear"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    ASSERT_NE(visibleItem("lixeiraStatus"), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return text("lixeiraStatus").endsWith(" em 1 itens, ainda ocupando espaço no disco");
+    })) << text("lixeiraStatus").toStdString();
 
-    clicar(item("esvaziarLixeira"));
-    ASSERT_NE(esperar("confirmacaoCancelar"), nullptr);
-    EXPECT_EQ(texto("confirmacaoMensagem"),
+    click(item("esvaziarLixeira"));
+    ASSERT_NE(visibleItem("confirmacaoCancelar"), nullptr);
+    EXPECT_EQ(text("confirmacaoMensagem"),
               "Os 1 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer.");
-    clicar(item("confirmacaoCancelar"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 10000));
+    click(item("confirmacaoCancelar"));
+    ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.triste");
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
 
-    QTest::qWait(400);
-    clicar(item("esvaziarLixeira"));
-    ASSERT_NE(esperar("confirmacaoAcao"), nullptr);
-    QTest::qWait(300);
-    clicar(item("confirmacaoAcao"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !postados.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cardGone(); }));
+    click(item("esvaziarLixeira"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmacaoAcao"));
+    ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.comer");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return texto("lixeiraStatus").endsWith(" apagados de vez. Lixeira vazia."); }, 10000))
-        << texto("lixeiraStatus").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return text("lixeiraStatus").endsWith(" apagados de vez. Lixeira vazia."); }))
+        << text("lixeiraStatus").toStdString();
     EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
     EXPECT_FALSE(item("esvaziarLixeira")->isEnabled());
 }
 
-TEST_F(LimpezaJanela, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
+TEST_F(CleanupWindow, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
 {
     for (int i = 0; i < 248; ++i)
         home.write(QStringLiteral("Library/Caches/pequeno-%1").arg(i), 100 + i);
-    abrir();
-    clicar(esperar("escanear"));
-    esperarFase(CleanupModel::Phase::Ready);
-    clicar(esperar("cabecalho-userCaches"));
-    ASSERT_NE(esperar("entradas-userCaches"), nullptr);
+    open();
+    click(visibleItem("escanear"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    click(visibleItem("cabecalho-userCaches"));
+    ASSERT_NE(visibleItem("entradas-userCaches"), nullptr);
     EXPECT_EQ(item("linhas-userCaches")->property("count").toInt(), 200);
-    EXPECT_EQ(texto("menores-userCaches"), "+ 50 itens menores");
+    EXPECT_EQ(text("menores-userCaches"), "+ 50 itens menores");
     EXPECT_TRUE(item("menores-userCaches")->isVisible());
     EXPECT_EQ(app->context()->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
 }
 
 // Saves the page in each of its phases, light and dark, for looking at.
-TEST_F(LimpezaJanela, Capturas)
+TEST_F(CleanupWindow, Screenshots)
 {
-    const QString pasta = qEnvironmentVariable("CAPTURAS");
-    if (pasta.isEmpty())
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(pasta);
+    QDir().mkpath(folder);
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
-    for (bool escuro : {false, true}) {
-        Theme::shared().setEscuro(escuro);
-        const auto salvar = [&](const char *estado) {
-            QTest::qWait(900);
-            const QImage imagem = app->janela()->grabWindow();
-            ASSERT_FALSE(imagem.isNull());
-            EXPECT_TRUE(imagem.save(QStringLiteral("%1/limpeza-%2-%3.png").arg(pasta, estado, escuro ? "escuro" : "claro")));
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        // Saves the window once `ready` holds and a frame has been drawn since.
+        const auto save = [&](const char *state, const std::function<bool()> &ready) {
+            ASSERT_TRUE(waitUntil(ready)) << state;
+            ASSERT_TRUE(waitForFrames(app->janela(), 2));
+            const QImage image = app->janela()->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/limpeza-%2-%3.png").arg(folder, state, dark ? "escuro" : "claro")));
         };
         // The clean waits until the screenshot of the moving phase is taken.
-        std::atomic<bool> soltar = false;
-        Trash::setItemMover([&soltar](const QString &) -> std::optional<Trash::MoveError> {
-            while (!soltar)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::latch release(1);
+        Trash::setItemMover([&release](const QString &) -> std::optional<Trash::MoveError> {
+            release.wait();
             return Trash::MoveError{EBUSY};
         });
 
-        abrir();
-        salvar("inicio");
-        clicar(item("escanear"));
-        esperarFase(CleanupModel::Phase::Ready);
-        clicar(esperar("cabecalho-userCaches"));
-        salvar("pronto");
-        clicar(item("limpar"));
-        salvar("confirmar");
-        clicar(item("confirmacaoAcao"));
-        salvar("movendo");
-        soltar = true;
-        esperarFase(CleanupModel::Phase::Done);
-        salvar("resultado");
+        open();
+        save("inicio", [&] { return shown("escanear"); });
+        click(item("escanear"));
+        waitForPhase(CleanupModel::Phase::Ready);
+        click(visibleItem("cabecalho-userCaches"));
+        save("pronto", [&] { return shown("entradas-userCaches"); });
+        click(item("limpar"));
+        save("confirmar", [&] { return cardIn(); });
+        click(item("confirmacaoAcao"));
+        save("movendo", [&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Cleaning && cardGone(); });
+        release.count_down();
+        waitForPhase(CleanupModel::Phase::Done);
+        save("resultado", [&] { return shown("resultadoLimpeza"); });
         app.reset();
         Trash::setItemMover({});
     }

@@ -3,7 +3,7 @@
 #include "EsfreloApp.h"
 #include "VarreloPlugins.h"
 #include "Pointer.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "TempHome.h"
 #include "VistaMascote.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-class Aplicativo : public ::testing::Test
+class App : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -37,7 +37,7 @@ protected:
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
         EXPECT_TRUE(app->abrirJanela());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-        return qobject_cast<VistaMascote *>(procurarItem(app->janela()->contentItem(), "mascote"));
+        return qobject_cast<VistaMascote *>(findItem(app->janela()->contentItem(), "mascote"));
     }
 
     void passar(VistaMascote *v, double segundos)
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
+TEST_F(App, TheSidePanelShowsTheMascotInItsFrame)
 {
     VistaMascote *v = abrir({});
     ASSERT_TRUE(v);
@@ -66,7 +66,7 @@ TEST_F(Aplicativo, TheSidePanelShowsTheMascotInItsFrame)
     EXPECT_GT(v->rate(), 0);
 }
 
-TEST_F(Aplicativo, DemoArgumentsShowEachState)
+TEST_F(App, DemoArgumentsShowEachState)
 {
     VistaMascote *v = abrir({"--demo-carregando"});
     ASSERT_TRUE(v);

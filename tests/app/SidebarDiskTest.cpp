@@ -1,5 +1,5 @@
 #include "Fonts.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "VarreloPlugins.h"
@@ -30,8 +30,8 @@ TEST(SidebarDisk, ShowsTheReadingOrAnEllipsis)
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem *okItem = procurarItem(window->contentItem(), QStringLiteral("ok"));
-    QQuickItem *failedItem = procurarItem(window->contentItem(), QStringLiteral("falha"));
+    QQuickItem *okItem = findItem(window->contentItem(), QStringLiteral("ok"));
+    QQuickItem *failedItem = findItem(window->contentItem(), QStringLiteral("falha"));
 
     QObject *ok = okItem->property("medidor").value<QObject *>();
     EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");

@@ -6,6 +6,7 @@
 #include "TempHome.h"
 #include "Trash.h"
 #include "TrashFolder.h"
+#include "WaitUntil.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -28,7 +29,7 @@ protected:
 
     void waitFor(CleanupModel::Phase phase)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == phase; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return model->phase() == phase; }));
     }
     void scanned()
     {
@@ -167,7 +168,7 @@ TEST_F(CleanupModelTest, CleanMovesTheTickedEntriesAndCountsWhatStayed)
     for (const CleanupCategory &c : model->categories())
         model->setCategory(c, false);
     model->clean();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == CleanupModel::Phase::Done && model->failed() == 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model->phase() == CleanupModel::Phase::Done && model->failed() == 0; }));
     EXPECT_EQ(model->freed(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/kept/blob"));
 }
@@ -219,7 +220,7 @@ TEST_F(CleanupModelTest, ANewScanOvertakesTheRunningOne)
     model->scan();
     model->scan();
     waitFor(CleanupModel::Phase::Ready);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(late, 0);
     EXPECT_EQ(model->scannedCount(), 4);
     EXPECT_EQ(model->results().value("userCaches").size(), 50);
@@ -241,7 +242,7 @@ TEST_F(CleanupModelTest, ScanIsIgnoredWhileEntriesAreBeingMoved)
     moving.release();
     waitFor(CleanupModel::Phase::Done);
     Trash::setItemMover({});
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(model->phase(), CleanupModel::Phase::Done);
     EXPECT_EQ(model->failed(), 1);
     EXPECT_TRUE(model->results().isEmpty());

@@ -1,9 +1,10 @@
 #include "Haptics.h"
 #include "Theme.h"
 #include "Fonts.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -82,7 +83,7 @@ Window {
 }
 )";
 
-class Estilos : public ::testing::Test
+class Style : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -98,7 +99,7 @@ protected:
         Haptics::clearLog();
     }
 
-    QQuickItem *item(const char *name) const { return procurarItem(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
     QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 
     TempHome home;
@@ -108,7 +109,7 @@ protected:
 
 } // namespace
 
-TEST_F(Estilos, CapsuleSizesFollowTheInheritedControlSize)
+TEST_F(Style, CapsuleSizesFollowTheInheritedControlSize)
 {
     struct Case {
         const char *name;
@@ -126,7 +127,7 @@ TEST_F(Estilos, CapsuleSizesFollowTheInheritedControlSize)
     EXPECT_GE(item("icone")->height(), 28);
 }
 
-TEST_F(Estilos, PrimaryPressTicksOnceAndOnlyWhenEnabled)
+TEST_F(Style, PrimaryPressTicksOnceAndOnlyWhenEnabled)
 {
     QQuickItem *pri = item("pri");
     QTest::mousePress(window, Qt::LeftButton, {}, centro(pri));
@@ -138,7 +139,7 @@ TEST_F(Estilos, PrimaryPressTicksOnceAndOnlyWhenEnabled)
     EXPECT_NEAR(item("priOff")->opacity(), 0.42, 1e-9);
 }
 
-TEST_F(Estilos, CheckboxTogglesWithOneTickUnlessDisabled)
+TEST_F(Style, CheckboxTogglesWithOneTickUnlessDisabled)
 {
     QQuickItem *caixa = item("caixa");
     QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
@@ -155,7 +156,7 @@ TEST_F(Estilos, CheckboxTogglesWithOneTickUnlessDisabled)
     EXPECT_NEAR(off->opacity(), 0.45, 1e-9);
 }
 
-TEST_F(Estilos, LinkColours)
+TEST_F(Style, LinkColours)
 {
     auto cor = [&](const char *name) {
         return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
@@ -163,46 +164,58 @@ TEST_F(Estilos, LinkColours)
     EXPECT_EQ(cor("link"), Theme::shared().suave());
     EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
     QTest::mouseMove(window, centro(item("link")));
-    QTRY_COMPARE(cor("link"), Theme::shared().marcaTexto());
+    ASSERT_TRUE(waitUntil([&] { return cor("link") == Theme::shared().marcaTexto(); }));
+    // The current link keeps its colour under the pointer: hovered, then a
+    // few frames for a colour change to have started.
     QTest::mouseMove(window, centro(item("linkAtual")));
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([&] { return item("linkAtual")->property("hovered").toBool(); }));
+    ASSERT_TRUE(waitForFrames(window, 3));
     EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
 }
 
-TEST_F(Estilos, StateSwapWaitsForTheExitThenEnters)
+TEST_F(Style, StateSwapWaitsForTheExitThenEnters)
 {
     QQuickItem *troca = item("troca");
     QQuickItem *a = item("estadoA");
     ASSERT_TRUE(a);
     QPointer<QQuickItem> antigo(a);
     troca->setProperty("k", 1);
-    QTRY_VERIFY(item("estadoB"));
+    ASSERT_TRUE(waitUntil([&] { return item("estadoB"); }));
     QQuickItem *b = item("estadoB");
-    QTest::qWait(150);
+    // While the old view's exit runs, the new one has not begun.
+    const auto exitRunning = [&] {
+        for (QObject *o : troca->children())
+            if (const QVariant p = o->property("p"); p.isValid() && p.toReal() < 1)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(exitRunning));
     EXPECT_TRUE(antigo);
     EXPECT_LT(b->opacity(), 0.05);
-    QTRY_VERIFY_WITH_TIMEOUT(!antigo, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(b->opacity() == 1.0, 10000);
+    ASSERT_TRUE(waitUntil([&] { return !antigo; }));
+    ASSERT_TRUE(waitUntil([&] { return b->opacity() == 1.0; }));
     EXPECT_EQ(b->scale(), 1.0);
 }
 
-TEST_F(Estilos, EntranceEndsFullyShown)
+TEST_F(Style, EntranceEndsFullyShown)
 {
     QQuickItem *entra = item("entra");
-    QTRY_VERIFY_WITH_TIMEOUT(entra->opacity() == 1.0, 10000);
+    EXPECT_TRUE(waitUntil([&] { return entra->opacity() == 1.0; }));
 }
 
-TEST_F(Estilos, Capturas)
+TEST_F(Style, Screenshots)
 {
-    const QString pasta = qEnvironmentVariable("CAPTURAS");
-    if (pasta.isEmpty())
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(pasta);
-    for (bool escuro : {false, true}) {
-        Theme::shared().setEscuro(escuro);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(waitUntil([&] { return item("entra")->opacity() == 1.0; }));
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
         QTest::mouseMove(window, centro(item("pri")));
-        QTest::qWait(700);
-        EXPECT_TRUE(window->grabWindow().save(pasta + (escuro ? "/estilos-escuro.png" : "/estilos-claro.png")));
+        ASSERT_TRUE(waitUntil([&] { return item("pri")->property("hovered").toBool(); }));
+        ASSERT_TRUE(waitForFrames(window, 30));
+        EXPECT_TRUE(window->grabWindow().save(folder + (dark ? "/estilos-escuro.png" : "/estilos-claro.png")));
     }
     Theme::shared().setEscuro(false);
 }

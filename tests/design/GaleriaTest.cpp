@@ -1,9 +1,10 @@
 #include "Fonts.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -15,7 +16,7 @@
 
 
 // Renders the component gallery, light and dark, for looking at.
-TEST(Galeria, Capturas)
+TEST(Gallery, Screenshots)
 {
     const QString pasta = qEnvironmentVariable("CAPTURAS");
     if (pasta.isEmpty())
@@ -39,16 +40,22 @@ TEST(Galeria, Capturas)
             if (pagina == 2) {
                 // The result panel mid-burst, then everything settled, with
                 // the pointer's light and a ripple on the right-hand hills.
-                QTest::qWait(450);
+                const auto bursting = [&] {
+                    QQuickItem *burst = findItem(janela->contentItem(), QStringLiteral("estouro"));
+                    return burst && burst->property("bursting").toBool();
+                };
+                ASSERT_TRUE(waitUntil(bursting));
+                ASSERT_TRUE(waitForFrames(janela, 8));
                 EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
-                QQuickItem *morros = procurarItem(janela->contentItem(), QStringLiteral("direita"));
+                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("direita"));
                 ASSERT_TRUE(morros);
                 const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
                 QTest::mouseMove(janela, ponto - QPoint(40, 0));
                 QTest::mouseMove(janela, ponto);
                 QTest::mouseClick(janela, Qt::LeftButton, {}, ponto);
             }
-            QTest::qWait(pagina == 2 ? 500 : 1600);
+            // Entrances done: a second of frames at the least.
+            ASSERT_TRUE(waitForFrames(janela, 60));
             EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-%2-%3.png").arg(pasta).arg(pagina).arg(tema)));
         }
     }

@@ -1,9 +1,10 @@
 #include "Fonts.h"
 #include "Haptics.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "WaitUntil.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlProperty>
@@ -21,10 +22,10 @@ Q_IMPORT_QML_PLUGIN(Varrelo_StylePlugin)
 namespace {
 
 // One window per test, with `corpo` as its content.
-class Vistas : public ::testing::Test
+class Views : public ::testing::Test
 {
 protected:
-    void abrir(const QString &corpo, int largura = 900, int altura = 600)
+    void open(const QString &corpo, int largura = 900, int altura = 600)
     {
         Fonts::registerAll();
         QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
@@ -42,7 +43,7 @@ protected:
         Haptics::clearLog();
     }
 
-    QQuickItem *item(const char *nome) const { return procurarItem(janela->contentItem(), QString::fromLatin1(nome)); }
+    QQuickItem *item(const char *nome) const { return findItem(janela->contentItem(), QString::fromLatin1(nome)); }
     QVariant ler(const char *nome, const char *propriedade) const { return item(nome)->property(propriedade); }
     QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 
@@ -53,9 +54,9 @@ protected:
 
 } // namespace
 
-TEST_F(Vistas, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
+TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Halftone { objectName: "parado"; width: 300; height: 200; onda: false; interativo: true }
         Halftone { objectName: "onda"; x: 320; width: 200; height: 200; onda: true }
         Halftone { objectName: "ondaReduzida"; y: 220; width: 200; height: 100; onda: true; reduce: true }
@@ -67,9 +68,9 @@ TEST_F(Vistas, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
 
     // The pointer over an interactive backdrop starts the clock; leaving stops it.
     QTest::mouseMove(janela, centro(item("parado")));
-    QTRY_VERIFY(ler("parado", "relogioCorre").toBool());
+    ASSERT_TRUE(waitUntil([&] { return ler("parado", "relogioCorre").toBool(); }));
     QTest::mouseMove(janela, {700, 500});
-    QTRY_VERIFY(!ler("parado", "relogioCorre").toBool());
+    ASSERT_TRUE(waitUntil([&] { return !ler("parado", "relogioCorre").toBool(); }));
 
     // Reduced motion: full entrance at once, no wave, no tracking, no ripple.
     QQuickItem *reduzido = item("reduzido");
@@ -86,12 +87,12 @@ TEST_F(Vistas, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
     QQuickItem *onda = item("onda");
     EXPECT_LT(onda->property("entrada").toReal(), 1.0);
     EXPECT_EQ(onda->property("forcaOnda").toReal(), 1.0);
-    QTRY_COMPARE_WITH_TIMEOUT(onda->property("entrada").toReal(), 1.0, 2000);
+    ASSERT_TRUE(waitUntil([&] { return onda->property("entrada").toReal() == 1.0; }));
 }
 
-TEST_F(Vistas, ClicksPassThroughABackdropThatIsNotInteractive)
+TEST_F(Views, ClicksPassThroughABackdropThatIsNotInteractive)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         MouseArea {
             objectName: "atras"; width: 300; height: 200
             property int cliques: 0
@@ -113,19 +114,19 @@ TEST_F(Vistas, ClicksPassThroughABackdropThatIsNotInteractive)
     EXPECT_EQ(luz->property("clique").toPointF(), QPointF(150, 100));
 }
 
-TEST_F(Vistas, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
+TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         SidebarTexture { objectName: "textura"; width: 250; height: 330 }
         SidebarTexture { objectName: "reduzida"; x: 260; width: 250; height: 330; reduce: true }
     )"));
     QQuickItem *textura = item("textura");
     QQuickItem *reduzida = item("reduzida");
-    struct Caso {
+    struct Case {
         bool trabalhando;
         bool animaNormal;
     };
-    for (const Caso &c : {Caso{false, false}, Caso{true, true}, Caso{false, false}}) {
+    for (const Case &c : {Case{false, false}, Case{true, true}, Case{false, false}}) {
         textura->setProperty("trabalhando", c.trabalhando);
         reduzida->setProperty("trabalhando", c.trabalhando);
         EXPECT_EQ(textura->property("animando").toBool(), c.animaNormal);
@@ -137,21 +138,21 @@ TEST_F(Vistas, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
 
     // Work stops: the clock pauses at once and the wave eases out.
     textura->setProperty("trabalhando", true);
-    QTRY_COMPARE_WITH_TIMEOUT(textura->property("forcaOnda").toReal(), 1.0, 2000);
+    ASSERT_TRUE(waitUntil([&] { return textura->property("forcaOnda").toReal() == 1.0; }));
     textura->setProperty("trabalhando", false);
     const int quadros = textura->property("quadros").toInt();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForFrames(janela, 2));
     EXPECT_EQ(textura->property("quadros").toInt(), quadros);
     EXPECT_GT(textura->property("forcaOnda").toReal(), 0.0);
-    QTRY_COMPARE_WITH_TIMEOUT(textura->property("forcaOnda").toReal(), 0.0, 2000);
+    ASSERT_TRUE(waitUntil([&] { return textura->property("forcaOnda").toReal() == 0.0; }));
 }
 
-TEST_F(Vistas, PaintingTakesTheAppearancesTones)
+TEST_F(Views, PaintingTakesTheAppearancesTones)
 {
     Theme::shared().setEscuro(false);
-    abrir(QStringLiteral(R"(PinturaDeFundo { objectName: "pintura"; width: 600; height: 400 })"));
+    open(QStringLiteral(R"(PinturaDeFundo { objectName: "pintura"; width: 600; height: 400 })"));
     QQuickItem *pintura = item("pintura");
-    QTRY_VERIFY(pintura->property("carregada").toBool());
+    ASSERT_TRUE(waitUntil([&] { return pintura->property("carregada").toBool(); }));
     QQuickItem *tons = item("tons");
     ASSERT_TRUE(tons);
     EXPECT_EQ(tons->property("claro").toReal(), 1.0);
@@ -166,9 +167,9 @@ TEST_F(Vistas, PaintingTakesTheAppearancesTones)
     Theme::shared().setEscuro(false);
 }
 
-TEST_F(Vistas, PageAndActionBarKeepToTheLeadingEdge)
+TEST_F(Views, PageAndActionBarKeepToTheLeadingEdge)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Page { objectName: "pagina"; width: 1600; height: 500
             Rectangle { objectName: "filho"; width: parent.width; height: 40 } }
         ActionBar { objectName: "barra"; y: 520; width: 1600
@@ -186,9 +187,9 @@ TEST_F(Vistas, PageAndActionBarKeepToTheLeadingEdge)
     EXPECT_EQ(capsula->height(), 42 + 20);
 }
 
-TEST_F(Vistas, EmptyStateLeavesNoGapsForWhatItLacks)
+TEST_F(Views, EmptyStateLeavesNoGapsForWhatItLacks)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         EmptyState { objectName: "com"; width: 400; height: 300; symbol: "folder"; title: "Título"; text: "Frase" }
         EmptyState { objectName: "sem"; x: 420; width: 400; height: 300; symbol: "folder"; text: "Frase" }
         EmptyState { objectName: "morros"; y: 320; width: 400; height: 300; symbol: "folder"; text: "Frase"; morros: true }
@@ -201,9 +202,9 @@ TEST_F(Vistas, EmptyStateLeavesNoGapsForWhatItLacks)
     EXPECT_EQ(ler("morros", "implicitHeight").toReal() - sem, 90);
 }
 
-TEST_F(Vistas, ProgressBarClampsAndFillsAfterItIsShown)
+TEST_F(Views, ProgressBarClampsAndFillsAfterItIsShown)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Column { width: 200; spacing: 4
             BarraProgresso { objectName: "meia"; width: 200; height: 5; valor: 0.5 }
             BarraProgresso { objectName: "cheia"; width: 200; height: 5; valor: 1.4 }
@@ -213,15 +214,15 @@ TEST_F(Vistas, ProgressBarClampsAndFillsAfterItIsShown)
     )"));
     auto preenchido = [&](const char *nome) { return item(nome)->childItems().at(1)->width(); };
     EXPECT_EQ(preenchido("meia"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(preenchido("meia"), 100.0, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(preenchido("cheia"), 200.0, 3000);
+    ASSERT_TRUE(waitUntil([&] { return preenchido("meia") == 100.0; }));
+    ASSERT_TRUE(waitUntil([&] { return preenchido("cheia") == 200.0; }));
     EXPECT_EQ(preenchido("vazia"), 0);
     EXPECT_EQ(preenchido("nan"), 0);
 }
 
-TEST_F(Vistas, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
+TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         PillTabs { objectName: "abas"; selection: "a"
             items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }] }
     )"));
@@ -242,15 +243,15 @@ TEST_F(Vistas, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
     EXPECT_FALSE(abas->property("hover").isValid());
 }
 
-TEST_F(Vistas, HeaderEntersOncePerInsertion)
+TEST_F(Views, HeaderEntersOncePerInsertion)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Loader { objectName: "carregador"; width: 900
             sourceComponent: ModuleHeader { objectName: "cabecalho"; eyebrow: "LIMPEZA"; title: "Limpeza"; subtitle: "Restos" } }
     )"));
     QQuickItem *cabecalho = item("cabecalho");
-    QTRY_COMPARE_WITH_TIMEOUT(cabecalho->property("entrada").toReal(), 1.0, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(cabecalho->property("escalaDoPonto").toReal(), 1.0, 3000);
+    ASSERT_TRUE(waitUntil([&] { return cabecalho->property("entrada").toReal() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return cabecalho->property("escalaDoPonto").toReal() == 1.0; }));
     cabecalho->setProperty("title", QStringLiteral("Outra"));
     EXPECT_EQ(cabecalho->property("entrada").toReal(), 1.0);
     EXPECT_EQ(cabecalho->property("escalaDoPonto").toReal(), 1.0);
@@ -260,12 +261,12 @@ TEST_F(Vistas, HeaderEntersOncePerInsertion)
     carregador->setProperty("active", true);
     QQuickItem *novo = item("cabecalho");
     EXPECT_LT(novo->property("escalaDoPonto").toReal(), 1.0);
-    QTRY_COMPARE_WITH_TIMEOUT(novo->property("escalaDoPonto").toReal(), 1.0, 3000);
+    ASSERT_TRUE(waitUntil([&] { return novo->property("escalaDoPonto").toReal() == 1.0; }));
 }
 
-TEST_F(Vistas, RingArcAndTurning)
+TEST_F(Views, RingArcAndTurning)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         AnelDeProgresso { objectName: "zero"; progresso: 0 }
         AnelDeProgresso { objectName: "um"; x: 50; progresso: 1 }
         AnelDeProgresso { objectName: "nan"; x: 100; progresso: NaN }
@@ -278,9 +279,9 @@ TEST_F(Vistas, RingArcAndTurning)
     EXPECT_FALSE(ler("parado", "girando").toBool());
 }
 
-TEST_F(Vistas, CountingBytesDropFractionsAndCountUp)
+TEST_F(Views, CountingBytesDropFractionsAndCountUp)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         BytesSubindo { objectName: "fracao"; valor: 999.9 }
         Item { id: caixa; objectName: "caixa"; y: 80
             property var vistos: []
@@ -295,7 +296,7 @@ TEST_F(Vistas, CountingBytesDropFractionsAndCountUp)
     // Counting up: a rising run of texts that ends on the final one.
     QQuickItem *caixa = item("caixa");
     QMetaObject::invokeMethod(caixa, "contar");
-    QTRY_COMPARE_WITH_TIMEOUT(ler("conta", "value").toString(), QStringLiteral("5"), 3000);
+    ASSERT_TRUE(waitUntil([&] { return ler("conta", "value").toString() == QStringLiteral("5"); }));
     EXPECT_EQ(ler("conta", "unit").toString(), "MB");
     const QStringList vistos = caixa->property("vistos").toStringList();
     ASSERT_GE(vistos.size(), 5);
@@ -313,16 +314,16 @@ TEST_F(Vistas, CountingBytesDropFractionsAndCountUp)
     EXPECT_EQ(ler("conta", "value").toString(), "1,2");
 }
 
-TEST_F(Vistas, ResultPanelWithReducedMotion)
+TEST_F(Views, ResultPanelWithReducedMotion)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Celebracao { objectName: "painel"; width: 400; valor: 1234567890; titulo: "foram pra Lixeira"; reduce: true }
     )"));
     QQuickItem *painel = item("painel");
     EXPECT_EQ(Haptics::log().size(), 0u);  // cleared after the first appearance
     EXPECT_EQ(item("estouro"), nullptr);
-    QTRY_COMPARE(painel->property("mostrado").toReal(), 1234567890.0);
-    QTRY_COMPARE(ler("numero", "value").toString(), QStringLiteral("1,23"));
+    ASSERT_TRUE(waitUntil([&] { return painel->property("mostrado").toReal() == 1234567890.0; }));
+    ASSERT_TRUE(waitUntil([&] { return ler("numero", "value").toString() == QStringLiteral("1,23"); }));
     const qreal selo = item("selo")->parentItem()->height();
     EXPECT_EQ(selo, 52);
 
@@ -336,9 +337,9 @@ TEST_F(Vistas, ResultPanelWithReducedMotion)
     EXPECT_EQ(painel->property("mostrado").toReal(), 1234567890.0);
 }
 
-TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
+TEST_F(Views, ResultPanelBurstsBehindTheBadge)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         Celebracao { objectName: "painel"; width: 400; valor: 0; titulo: "foram pra Lixeira"; detalhe: "Nada a fazer." }
     )"));
     QQuickItem *estouro = item("estouro");
@@ -347,12 +348,12 @@ TEST_F(Vistas, ResultPanelBurstsBehindTheBadge)
     EXPECT_EQ(estouro->width(), 220);
     EXPECT_EQ(estouro->height(), 160);
     EXPECT_EQ(ler("numero", "value").toString(), "0");
-    QTRY_VERIFY_WITH_TIMEOUT(!estouro->property("bursting").toBool(), 3000);
+    ASSERT_TRUE(waitUntil([&] { return !estouro->property("bursting").toBool(); }));
 }
 
-TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)
+TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
 {
-    abrir(QStringLiteral(R"(
+    open(QStringLiteral(R"(
         TextoRolando { objectName: "rola"; texto: "9" }
         TextoRolando { objectName: "fixo"; y: 40; texto: "9"; reduce: true }
     )"));
@@ -366,5 +367,5 @@ TEST_F(Vistas, ReducedMotionReplacesDigitsInPlace)
     item("fixo")->setProperty("texto", QStringLiteral("10"));
     EXPECT_EQ(rolando("rola"), 2);
     EXPECT_EQ(rolando("fixo"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(rolando("rola"), 0, 3000);
+    ASSERT_TRUE(waitUntil([&] { return rolando("rola") == 0; }));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "StorageNode.h"
+#include "WaitUntil.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,19 +76,8 @@ inline QByteArray content(qint64 bytes, int seed)
     return b;
 }
 
-// Runs the event loop until `done` holds or the time is up.
-template <typename F>
-bool waitUntil(F done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+// The tests' one wait, under the name these tests use.
+using ::waitUntil;
 
 // The names of a node's children, largest first as the tree keeps them.
 inline QStringList names(const StorageNode *node)

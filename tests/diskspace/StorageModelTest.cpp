@@ -97,7 +97,7 @@ TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
     EXPECT_EQ(model.pending(), QStringList({"opt"}));
     ASSERT_TRUE(f.measured(model));
     // Let the first scan's late results arrive: they must change nothing.
-    Fixture::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(names(model.root()), QStringList({"opt"}));
     EXPECT_EQ(model.root()->size(), Fixture::allocated(f.system.path() + "/opt/pacote"));
 }

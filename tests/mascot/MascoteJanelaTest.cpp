@@ -5,8 +5,9 @@
 #include "Haptics.h"
 #include "MascotBrain.h"
 #include "Pointer.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "VistaMascote.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -45,7 +46,7 @@ Window {
 
 using Preparo = std::function<void(VistaMascote &, double agora)>;
 
-class Janela : public ::testing::Test
+class Window : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -65,7 +66,7 @@ protected:
     QQmlEngine engine;
 };
 
-class Capturas : public Janela
+class Screenshots : public Window
 {
 protected:
     void SetUp() override
@@ -74,7 +75,7 @@ protected:
         if (pasta.isEmpty())
             GTEST_SKIP() << "CAPTURAS not set";
         QDir().mkpath(pasta);
-        Janela::SetUp();
+        Window::SetUp();
     }
 
     // Opens a window, lets `antes` seconds pass, prepares both mascots, lets
@@ -88,7 +89,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         std::vector<VistaMascote *> vistas;
         for (const char *n : {"grande", "pequeno"}) {
-            auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), n));
+            auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), n));
             ASSERT_TRUE(v);
             v->setHumor(humor);
             vistas.push_back(v);
@@ -106,7 +107,7 @@ protected:
                 preparo(*v, double(relogio.nowMs()) / 1000);
         }
         passar(depois);
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForFrames(janela.get(), 2));
         EXPECT_TRUE(janela->grabWindow().save(pasta + "/mascote-" + nome + ".png"));
     }
 
@@ -115,14 +116,14 @@ protected:
 
 } // namespace
 
-TEST_F(Janela, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
+TEST_F(Window, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->rate(), 60);
     ponteiro.setAppActive(false);
@@ -139,14 +140,14 @@ TEST_F(Janela, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
     EXPECT_EQ(v->rate(), 60);
 }
 
-TEST_F(Janela, AClickPokesTheMascotAndIsNotPassedOn)
+TEST_F(Window, AClickPokesTheMascotAndIsNotPassedOn)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "grande"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "grande"));
     ASSERT_TRUE(v);
     Haptics::clearLog();
     const double agora = double(relogio.nowMs()) / 1000;
@@ -156,14 +157,14 @@ TEST_F(Janela, AClickPokesTheMascotAndIsNotPassedOn)
     EXPECT_GT(v->brain().pulo().v, 20);
 }
 
-TEST_F(Janela, TheSceneStandsInTheFrame)
+TEST_F(Window, TheSceneStandsInTheFrame)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
     ASSERT_TRUE(v);
     QQuickItem *cena = nullptr;
     for (QQuickItem *filho : v->childItems()) {
@@ -182,7 +183,7 @@ TEST_F(Janela, TheSceneStandsInTheFrame)
     EXPECT_LT(canto.blue(), 40);
 }
 
-TEST_F(Capturas, Humores)
+TEST_F(Screenshots, Moods)
 {
     // The pointer up and to the right of the large mascot, far from both.
     ponteiro.move(QPointF(900, -200));
@@ -191,7 +192,7 @@ TEST_F(Capturas, Humores)
     capturar("feliz", 3, 1.0, {}, 0.2);
 }
 
-TEST_F(Capturas, Reacoes)
+TEST_F(Screenshots, Reacoes)
 {
     ponteiro.move(QPointF(-400, 600));
     capturar("dormindo", 0, 46, {}, 1);
@@ -207,7 +208,7 @@ TEST_F(Capturas, Reacoes)
     }, 3);
 }
 
-TEST_F(Capturas, Refeicao)
+TEST_F(Screenshots, Refeicao)
 {
     ponteiro.move(QPointF(900, -200));
     const Preparo comer = [](VistaMascote &v, double t) { v.brain().comecarRefeicao(t); };

@@ -1,7 +1,7 @@
 // Where the scene graph cannot draw 3D, the mascot shows nothing and the
 // window around it carries on.
 #include "Pointer.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "VistaMascote.h"
 
 #include <QQmlComponent>
@@ -13,7 +13,7 @@
 
 Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
 
-TEST(SemTresD, TheMascotDrawsNothingAndKeepsItsFrame)
+TEST(Without3D, TheMascotDrawsNothingAndKeepsItsFrame)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQmlEngine engine;
@@ -33,11 +33,11 @@ Window {
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela) << c.errorString().toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(procurarItem(janela->contentItem(), "mascote"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "mascote"));
     ASSERT_TRUE(v);
     for (QQuickItem *filho : v->childItems())
         EXPECT_FALSE(filho->property("item").value<QQuickItem *>());
-    EXPECT_EQ(procurarItem(janela->contentItem(), "depois")->y(), 96);
+    EXPECT_EQ(findItem(janela->contentItem(), "depois")->y(), 96);
     v->quadro();
     const QImage imagem = janela->grabWindow();
     EXPECT_EQ(imagem.pixelColor(53, 48), QColor("#FF5000"));

@@ -3,6 +3,7 @@
 #include "MotionPrefs.h"
 #include "Pointer.h"
 #include "VistaMascote.h"
+#include "WaitUntil.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -86,7 +87,7 @@ TEST_F(Vista, APostFromAnotherThreadArrivesOnTheMainThread)
     VistaMascote *a = criar();
     std::thread([] { Events::post(Events::eat); }).join();
     EXPECT_FALSE(a->brain().refeicao());
-    QTRY_VERIFY(a->brain().refeicao().has_value());
+    EXPECT_TRUE(waitUntil([&] { return a->brain().refeicao().has_value(); }));
 }
 
 TEST_F(Vista, QmlPostsWithOneCall)

@@ -7,6 +7,7 @@
 #include "Trash.h"
 #include "TrashBinModel.h"
 #include "TrashFolder.h"
+#include "WaitUntil.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -41,7 +42,7 @@ protected:
         QSignalSpy done(&model, &TrashBinModel::sizeChanged);
         model.measure();
         // A task that ends at once reports before measure() returns.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); }));
     }
 
     // Runs an emptying to its end: the deletion passes, then the pause.
@@ -49,9 +50,9 @@ protected:
     {
         model.empty();
         ASSERT_TRUE(model.emptying());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() > 0; }));
         clock.advance(600);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.emptying(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !model.emptying(); }));
     }
 
     TempHome home;

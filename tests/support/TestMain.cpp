@@ -5,7 +5,10 @@
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests for ctest needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

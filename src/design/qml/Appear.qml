@@ -32,7 +32,7 @@ QtObject {
 
     Component.onCompleted: {
         alvo.opacity = Qt.binding(() => entrada.progresso)
-        alvo.transform = [_desce, _escala]
+        alvo.transform = [_desce, _escala] // qmllint disable property
         if (!Motion.reduced) {
             alvo.layer.effect = _desfoque
             alvo.layer.enabled = true

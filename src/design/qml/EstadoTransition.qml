@@ -55,7 +55,7 @@ Item {
                     if (!anim.alvo)
                         return
                     anim.alvo.opacity = Qt.binding(() => 1 - anim.ativo)
-                    anim.alvo.transform = [anim.escala]
+                    anim.alvo.transform = [anim.escala] // qmllint disable property
                     anim.alvo.layer.effect = anim.desfoque
                     anim.alvo.layer.enabled = true
                 }

@@ -4,9 +4,10 @@
 #include "IlhaController.h"
 #include "IlhaWindow.h"
 #include "VarreloPlugins.h"
-#include "ProcurarItem.h"
+#include "FindItem.h"
 #include "RootController.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +18,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-class IlhaNaTela : public ::testing::Test
+class IlhaOnScreen : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
@@ -32,12 +35,16 @@ protected:
         // keeps a pointer of its own, far from the island.
         IlhaEnvironment ambiente = ilha().environment();
         ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
-        ambiente.ponteiro = [this] { return ponteiro; };
+        ambiente.ponteiro = [this] {
+            ++pointerReads;
+            return ponteiro;
+        };
         ilha().install(std::move(ambiente));
     }
     void TearDown() override { app.reset(); }
 
     QPoint ponteiro;
+    int pointerReads = 0;
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
@@ -45,7 +52,7 @@ protected:
 
     QQuickItem *item(const char *nome) const
     {
-        return janela() ? procurarItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
+        return janela() ? findItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
     }
 
     // The outline has come to rest on the model's size (the spring ends
@@ -56,15 +63,16 @@ protected:
         return i && QSizeF(i->width(), i->height()) == model().tamanho();
     }
 
-    void salvar(const char *nome) const
+    // Saves the island once `ready` holds and a frame has been drawn since.
+    void save(const char *name, const std::function<bool()> &ready) const
     {
-        const QString pasta = qEnvironmentVariable("CAPTURAS");
-        if (pasta.isEmpty())
-            return;
-        QDir().mkpath(pasta);
-        const QImage imagem = janela()->grabWindow();
-        ASSERT_FALSE(imagem.isNull());
-        EXPECT_TRUE(imagem.save(QStringLiteral("%1/ilha-%2.png").arg(pasta, QString::fromLatin1(nome))));
+        const QString folder = qEnvironmentVariable("CAPTURAS");
+        QDir().mkpath(folder);
+        ASSERT_TRUE(waitUntil(ready)) << name;
+        ASSERT_TRUE(waitForFrames(janela(), 2));
+        const QImage image = janela()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QStringLiteral("%1/ilha-%2.png").arg(folder, QString::fromLatin1(name))));
     }
 
     TempHome home;
@@ -75,7 +83,7 @@ const Atividade kProcura{Atividade::Tipo::procura, QStringLiteral("Procurando li
 
 } // namespace
 
-TEST_F(IlhaNaTela, FloatsAtTheTopCentreAndNeverTakesTheFocus)
+TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 {
     QWindow *antes = QGuiApplication::focusWindow();
     ilha().trabalhando(kProcura);
@@ -92,17 +100,19 @@ TEST_F(IlhaNaTela, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(j->geometry(), QRect(tela.x() + tela.width() / 2 - 230, tela.y(), 460, 190));
 
-    QTest::qWait(200);
+    // Shown and drawn, it has had every chance to take the focus.
+    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
+    ASSERT_TRUE(waitForFrames(j, 2));
     EXPECT_EQ(QGuiApplication::focusWindow(), antes);
     EXPECT_NE(QGuiApplication::focusWindow(), j);
 }
 
-TEST_F(IlhaNaTela, ClicksReachTheIslandOnlyInsideItsBox)
+TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
     ilha().trabalhando(kProcura);
     IlhaWindow *j = janela();
     ASSERT_TRUE(j);
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
     EXPECT_EQ(j->mask(), QRegion(142, 0, 176, 32));
     EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
@@ -113,30 +123,30 @@ TEST_F(IlhaNaTela, ClicksReachTheIslandOnlyInsideItsBox)
 
     // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
     ilha().esconder();
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
     EXPECT_TRUE(j->clickArea().isEmpty());
     EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
-TEST_F(IlhaNaTela, AbrirBringsTheMainWindowForward)
+TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
 {
     QWindow outra;
     outra.setGeometry(100, 300, 200, 200);
     outra.show();
     outra.requestActivate();
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), &outra, 10000);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &outra; }));
 
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     ASSERT_TRUE(janela());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela()));
-    QTRY_VERIFY_WITH_TIMEOUT(item("abrir") && assentada(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return item("abrir") && assentada(); }));
     QQuickItem *abrir = item("abrir");
     const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
     QTest::mouseClick(janela(), Qt::LeftButton, {}, centro.toPoint());
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), app->janela(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->janela(); }));
 }
 
-TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
+TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 {
     home.write("Library/Caches/com.exemplo.app/cache.db", 300'000);
     home.write("Library/Logs/exemplo.log", 40'000);
@@ -147,7 +157,7 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     QObject::connect(&model(), &IlhaModel::estadoChanged, &ouvinte,
                      [&] { vistos.append({model().titulo(), model().progressForQml()}); });
     app->context()->cleanup()->scan();
-    QTRY_VERIFY_WITH_TIMEOUT(model().pronto(), 20000);
+    ASSERT_TRUE(waitUntil([&] { return model().pronto(); }));
 
     ASSERT_GE(vistos.size(), 2);
     EXPECT_EQ(vistos.first().first, "Procurando lixo");
@@ -168,7 +178,7 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 
     vistos.clear();
     app->context()->cleanup()->clean();
-    QTRY_VERIFY_WITH_TIMEOUT(model().pronto() && model().titulo() == "Foram pra Lixeira", 20000);
+    ASSERT_TRUE(waitUntil([&] { return model().pronto() && model().titulo() == "Foram pra Lixeira"; }));
     ASSERT_FALSE(vistos.isEmpty());
     EXPECT_EQ(vistos.first().first, "Movendo pra Lixeira");
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Done);
@@ -177,40 +187,41 @@ TEST_F(IlhaNaTela, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Logs/exemplo.log"));
 }
 
-TEST_F(IlhaNaTela, ShapeBarAndCardSwitchWithTheState)
+TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 {
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    QTRY_VERIFY_WITH_TIMEOUT(assentada() && item("barra") && item("barra")->opacity() == 1, 10000);
+    ASSERT_TRUE(waitUntil([&] { return assentada() && item("barra") && item("barra")->opacity() == 1; }));
     EXPECT_FALSE(item("valorBarra")->isVisible()) << "no bytes yet: the waving dots";
 
     ilha().trabalhando(kProcura);
-    QTRY_VERIFY_WITH_TIMEOUT(item("valorBarra") && item("valorBarra")->isVisible(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return item("valorBarra") && item("valorBarra")->isVisible(); }));
     EXPECT_EQ(item("valorBarra")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
     const QPoint sobre = ilha().box().translated(ilha().frame().topLeft()).center();
     ponteiro = sobre;
-    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(item("cartao") && item("cartao")->opacity() == 1, 10000);
+    ASSERT_TRUE(waitUntil([&] { return model().expandida() && assentada(); }));
+    ASSERT_TRUE(waitUntil([&] { return item("cartao") && item("cartao")->opacity() == 1; }));
     QQuickItem *valor = item("valorCartao");
     ASSERT_TRUE(valor);
     EXPECT_EQ(valor->property("text").toString(), "734 MB");
 
     ilha().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Só um instante"), 10000);
+    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Só um instante"); }));
     ilha().concluir(QStringLiteral("Foram pra Lixeira"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(item("valorCartao")->property("text").toString(), QStringLiteral("Tudo certo"), 10000);
+    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Tudo certo"); }));
 
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
-    QTest::qWait(200);
+    const int reads = pointerReads;
+    ASSERT_TRUE(waitUntil([&] { return pointerReads > reads + 1; })) << "the island follows the pointer";
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
 }
 
-TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
+TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
 {
     QQuickWindow *w = app->janela();
     w->requestActivate();
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), static_cast<QWindow *>(w), 10000);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == static_cast<QWindow *>(w); }));
     RootController *raiz = app->context()->root();
 
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
@@ -224,7 +235,7 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(raiz->paletteOpen());
 
-    QQuickItem *lateral = procurarItem(w->contentItem(), QStringLiteral("lateral"));
+    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("lateral"));
     ASSERT_TRUE(lateral);
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
@@ -233,29 +244,25 @@ TEST_F(IlhaNaTela, KeyboardShortcutsAndTheSidePanelsBusyState)
 }
 
 // Saves the bar, the card and the completion card for looking at.
-TEST_F(IlhaNaTela, Capturas)
+TEST_F(IlhaOnScreen, Screenshots)
 {
     if (qEnvironmentVariable("CAPTURAS").isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
+    const auto barIn = [&] { return assentada() && item("barra") && item("barra")->opacity() == 1; };
+    const auto cardIn = [&] { return assentada() && item("cartao") && item("cartao")->opacity() == 1; };
+    const auto confetti = [&] { QQuickItem *c = item("confete"); return c ? c->property("decorrido").toReal() : 0.0; };
 
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    QTRY_VERIFY_WITH_TIMEOUT(assentada(), 10000);
-    QTest::qWait(700);
-    salvar("barra-pontos");
+    save("barra-pontos", barIn);
 
     ilha().trabalhando(kProcura);
-    QTest::qWait(700);
-    salvar("barra");
+    save("barra", [&] { return barIn() && item("valorBarra") && item("valorBarra")->isVisible(); });
 
     ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
-    QTRY_VERIFY_WITH_TIMEOUT(model().expandida() && assentada(), 10000);
-    QTest::qWait(700);
-    salvar("cartao");
+    save("cartao", [&] { return model().expandida() && cardIn(); });
 
     ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
-    QTest::qWait(450);
-    salvar("concluido-confete");
-    QTest::qWait(1200);
-    salvar("concluido");
+    save("concluido-confete", [&] { return confetti() >= 0.45; });
+    save("concluido", [&] { return cardIn() && item("confete") && !item("confete")->property("ativo").toBool(); });
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }
