@@ -250,7 +250,7 @@ TEST_F(IlhaOnScreen, Screenshots)
         GTEST_SKIP() << "CAPTURAS not set";
     const auto barIn = [&] { return assentada() && item("barra") && item("barra")->opacity() == 1; };
     const auto cardIn = [&] { return assentada() && item("cartao") && item("cartao")->opacity() == 1; };
-    const auto confetti = [&] { QQuickItem *c = item("confete"); return c ? c->property("decorrido").toReal() : 0.0; };
+    const auto confetti = [&] { QQuickItem *c = item("confete"); return c ? c->property("elapsed").toReal() : 0.0; };
 
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
     save("barra-pontos", barIn);
