@@ -4,8 +4,8 @@
 
 namespace {
 
-CleanupCategory category(const char *id, const QString &name, const char *symbol,
-                         const QString &detail, std::initializer_list<const char *> relativeRoots)
+CleanupCategory category(const char *id, const QString &name, const char *symbol, const QString &detail,
+                         std::initializer_list<const char *> relativeRoots, const QStringList &linuxRoots = {})
 {
     CleanupCategory c;
     c.id = QString::fromLatin1(id);
@@ -15,6 +15,7 @@ CleanupCategory category(const char *id, const QString &name, const char *symbol
     const QString base = Categories::home();
     for (const char *relative : relativeRoots)
         c.roots << base + QLatin1Char('/') + QString::fromUtf8(relative);
+    c.roots << linuxRoots;
     return c;
 }
 
@@ -29,10 +30,16 @@ QString home()
 
 QList<CleanupCategory> all()
 {
+    // Beside the folders of the table, their Linux counterparts: the user's
+    // cache folder, and the package managers' caches where they keep them
+    // here. Those lie inside the cache folder, so the skip set keeps them out
+    // of the applications' caches.
+    const QString cache = Locations::cache();
+    const QString data = Locations::applicationSupport();
     return {
         category("userCaches", QStringLiteral("Caches de apps"), "shippingbox",
                  QStringLiteral("Arquivos temporários que os apps recriam sozinhos quando precisam."),
-                 {"Library/Caches"}),
+                 {"Library/Caches"}, {cache}),
         category("logs", QStringLiteral("Logs"), "doc.text",
                  QStringLiteral("Registros de atividade e relatórios de erro antigos."),
                  {"Library/Logs", "Library/Application Support/CrashReporter"}),
@@ -43,7 +50,9 @@ QList<CleanupCategory> all()
         category("devCaches", QStringLiteral("Caches de desenvolvimento"), "terminal",
                  QStringLiteral("npm, yarn, pnpm, pip, Homebrew e CocoaPods."),
                  {".npm/_cacache", "Library/Caches/Yarn", "Library/pnpm/store", "Library/Caches/pip",
-                  "Library/Caches/Homebrew", "Library/Caches/CocoaPods"}),
+                  "Library/Caches/Homebrew", "Library/Caches/CocoaPods"},
+                 {cache + QStringLiteral("/yarn"), cache + QStringLiteral("/pip"), cache + QStringLiteral("/Homebrew"),
+                  cache + QStringLiteral("/pnpm"), data + QStringLiteral("/pnpm/store")}),
     };
 }
 

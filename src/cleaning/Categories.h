@@ -54,7 +54,10 @@ namespace Categories {
 
 // The home folder the roots hang from.
 QString home();
-// The four categories, in table order, with roots resolved under home().
+// The four categories, in table order, with roots resolved under home(),
+// followed by the Linux folders that hold the same kind of files (the cache
+// folder and the package managers' caches in it, pnpm's store in the data
+// folder).
 QList<CleanupCategory> all();
 
 } // namespace Categories

@@ -4,6 +4,7 @@
 #include "Scanner.h"
 #include "Package.h"
 #include "ParallelWalk.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QDir>
@@ -401,8 +402,11 @@ QString userDir(const QString &home, const QString &config, const char *key, con
 QStringList defaultRoots()
 {
     const QString home = Locations::home();
-    QFile file(home + QStringLiteral("/.config/user-dirs.dirs"));
-    const QString config = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    // Read at start: only a small regular file, never a FIFO left in its place.
+    constexpr qint64 maxConfigSize = 64 << 10;
+    const QString config = QString::fromUtf8(
+        RegularFile::read(home + QStringLiteral("/.config/user-dirs.dirs"), maxConfigSize, RegularFile::Links::Follow)
+            .bytes);
     return {userDir(home, config, "DESKTOP", "Desktop"),     userDir(home, config, "DOCUMENTS", "Documents"),
             userDir(home, config, "DOWNLOAD", "Downloads"),  userDir(home, config, "PICTURES", "Pictures"),
             userDir(home, config, "VIDEOS", "Movies"),       userDir(home, config, "MUSIC", "Music")};

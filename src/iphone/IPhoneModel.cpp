@@ -1,9 +1,9 @@
 #include "IPhoneModel.h"
 
 #include "Locations.h"
+#include "RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 QString IPhoneModel::arquivo()
 {
@@ -14,10 +14,13 @@ QString IPhoneModel::arquivo()
 
 void IPhoneModel::loadCache()
 {
-    QFile file(arquivo());
-    if (!file.open(QIODevice::ReadOnly))
+    // A reading with a few hundred apps is tens of kilobytes. The file is
+    // ours and replaced by a rename, so a link in its place is not ours.
+    constexpr qint64 maxCacheSize = 4 << 20;
+    const RegularFile::Content cache = RegularFile::read(arquivo(), maxCacheSize, RegularFile::Links::Refuse);
+    if (cache.status != RegularFile::Status::Usable)
         return;
-    m_snapshot = IPhoneSnapshot::fromJson(file.readAll());
+    m_snapshot = IPhoneSnapshot::fromJson(cache.bytes);
     if (m_snapshot)
         emit snapshotChanged();
 }

@@ -29,7 +29,8 @@ public:
     static QString arquivo();
 
     // Fills `snapshot` from the cache; a missing, unreadable or undecodable
-    // file leaves it absent.
+    // file leaves it absent, and so does anything but a regular file of
+    // sane size (left unread, with a warning).
     void loadCache();
 
     const std::optional<IPhoneSnapshot> &snapshot() const { return m_snapshot; }

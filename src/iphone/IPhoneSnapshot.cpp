@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
+
 namespace {
 
 // Strict readers: a value of the wrong type fails the record.
@@ -16,15 +18,22 @@ bool readString(const QJsonObject &o, const char *key, QString &out)
     return true;
 }
 
-bool readInteger(const QJsonObject &o, const char *key, qint64 &out)
+// A number that is not whole or lies outside the field's type fails the
+// record like a value of the wrong type.
+template<typename Integer>
+bool readInteger(const QJsonObject &o, const char *key, Integer &out)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isDouble())
         return false;
-    const double d = v.toDouble();
-    if (d != double(qint64(d)))
+    // toInteger answers its fallback for anything that is not a whole qint64;
+    // two fallbacks tell that apart from a stored value equal to one of them.
+    const qint64 n = v.toInteger(0);
+    if (n != v.toInteger(1))
         return false;
-    out = qint64(d);
+    if (n < std::numeric_limits<Integer>::min() || n > std::numeric_limits<Integer>::max())
+        return false;
+    out = Integer(n);
     return true;
 }
 
@@ -37,22 +46,20 @@ std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
         return std::nullopt;
     const QJsonObject o = doc.object();
     IPhoneSnapshot s;
-    qint64 mediaCount = 0;
     QString date;
     if (!readString(o, "name", s.name) || !readString(o, "model", s.model)
         || !readString(o, "iosVersion", s.iosVersion) || !readInteger(o, "total", s.total)
         || !readInteger(o, "free", s.free) || !readInteger(o, "photos", s.photos)
-        || !readInteger(o, "videos", s.videos) || !readInteger(o, "mediaCount", mediaCount)
+        || !readInteger(o, "videos", s.videos) || !readInteger(o, "mediaCount", s.mediaCount)
         || !readString(o, "date", date) || !readString(o, "via", s.via))
         return std::nullopt;
-    s.mediaCount = int(mediaCount);
 
     const QJsonValue battery = o.value(QLatin1String("battery"));
     if (!battery.isUndefined() && !battery.isNull()) {
-        qint64 b = 0;
+        int b = 0;
         if (!readInteger(o, "battery", b))
             return std::nullopt;
-        s.battery = int(b);
+        s.battery = b;
     }
     const QJsonValue charging = o.value(QLatin1String("charging"));
     if (!charging.isBool())

@@ -1,8 +1,8 @@
 #include "LastUsed.h"
 
 #include "Locations.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -10,10 +10,15 @@ namespace LastUsed {
 
 Reader::Reader()
 {
-    QFile file(Locations::applicationSupport() + QStringLiteral("/recently-used.xbel"));
-    if (!file.open(QIODevice::ReadOnly))
+    // The desktop keeps the record to a few megabytes; the cap only stops a
+    // runaway file.
+    constexpr qint64 maxRecordSize = 64 << 20;
+    const RegularFile::Content record = RegularFile::read(
+        Locations::applicationSupport() + QStringLiteral("/recently-used.xbel"), maxRecordSize,
+        RegularFile::Links::Follow);
+    if (record.status != RegularFile::Status::Usable)
         return;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(record.bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("bookmark"))
             continue;

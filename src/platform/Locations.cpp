@@ -9,6 +9,7 @@ struct Overrides {
     QString home;
     QString systemRoot;
     QString applicationSupport;
+    QString cache;
     QString trashRoot;
 };
 
@@ -56,6 +57,19 @@ QString applicationSupport()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QString cache()
+{
+    if (!overrides().cache.isEmpty())
+        return overrides().cache;
+    if (!overrides().home.isEmpty())
+        return overrides().home + QStringLiteral("/.cache");
+    // A relative value is invalid by the XDG rules and ignored.
+    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.cache");
+}
+
 QString trashFiles()
 {
     return trashRoot() + QStringLiteral("/files");
@@ -69,6 +83,7 @@ QString trashInfo()
 void setHome(const QString &path) { overrides().home = path; }
 void setSystemRoot(const QString &path) { overrides().systemRoot = path; }
 void setApplicationSupport(const QString &path) { overrides().applicationSupport = path; }
+void setCache(const QString &path) { overrides().cache = path; }
 void setTrashRoot(const QString &path) { overrides().trashRoot = path; }
 
 } // namespace Locations

@@ -17,16 +17,20 @@ QString system(const QString &absolutePath);
 // The per-user data folder that stands for "Application Support"
 // ($XDG_DATA_HOME, ~/.local/share by default).
 QString applicationSupport();
+// The user's cache folder, the counterpart of "Library/Caches"
+// ($XDG_CACHE_HOME, ~/.cache by default).
+QString cache();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();
 
 // Test seams. An empty value restores the real location. Overriding the home
-// folder also moves the data folder and the Trash under it unless those are
-// overridden too.
+// folder also moves the data folder, the cache folder and the Trash under it
+// unless those are overridden too.
 void setHome(const QString &path);
 void setSystemRoot(const QString &path);
 void setApplicationSupport(const QString &path);
+void setCache(const QString &path);
 void setTrashRoot(const QString &path);
 
 } // namespace Locations

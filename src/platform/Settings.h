@@ -13,7 +13,9 @@ inline constexpr auto onboardingVisto = "onboarding.visto";
 inline constexpr auto pediuAcessoEm = "pediuAcessoEm";
 inline constexpr auto ponteUltimoComando = "ponte.ultimoComando";
 
-// A settings object on the user's store (or on the file set by useFile).
+// A settings object on the user's store (or on the file set by useFile). A
+// store file that is not a regular file, or is far too large, is first moved
+// aside as "<name>.broken" with a warning, and the store starts from defaults.
 std::unique_ptr<QSettings> store();
 
 bool boolValue(const char *key, bool fallback = false);

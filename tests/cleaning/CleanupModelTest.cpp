@@ -173,6 +173,31 @@ TEST_F(CleanupModelTest, CleanMovesTheTickedEntriesAndCountsWhatStayed)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/kept/blob"));
 }
 
+// A Linux home's cache folder is found and cleaned into the freedesktop
+// Trash, each entry under one category.
+TEST_F(CleanupModelTest, TheCacheFolderIsFoundAndCleaned)
+{
+    home.write(".cache/some-app/blob", 9000);
+    home.write(".cache/pip/http/wheel", 7000);
+    scanned();
+    QStringList appCaches, devCaches;
+    for (const JunkItem &item : model->results().value("userCaches"))
+        appCaches << item.url;
+    for (const JunkItem &item : model->results().value("devCaches"))
+        devCaches << item.url;
+    EXPECT_EQ(appCaches, QStringList({home.path() + "/.cache/some-app"}));
+    EXPECT_EQ(devCaches, QStringList({home.path() + "/.cache/pip/http"}));
+
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->failed(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.cache/some-app"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/some-app/blob"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/some-app.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/http/wheel"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.cache/pip"));
+}
+
 // An entry whose name is not valid UTF-8 is found, measured and moved to the
 // Trash under its own bytes.
 TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)

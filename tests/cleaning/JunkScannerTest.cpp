@@ -51,7 +51,7 @@ TEST(Categories, TheFourCategoriesUnderTheHome)
     ASSERT_EQ(all.size(), 4);
     const QList<CleanupCategory> expected = {
         {"userCaches", "Caches de apps", "Arquivos temporários que os apps recriam sozinhos quando precisam.",
-         "shippingbox", {h + "Library/Caches"}},
+         "shippingbox", {h + "Library/Caches", h + ".cache"}},
         {"logs", "Logs", "Registros de atividade e relatórios de erro antigos.", "doc.text",
          {h + "Library/Logs", h + "Library/Application Support/CrashReporter"}},
         {"xcode", "Lixo do Xcode", "DerivedData, arquivos de build e logs de simulador.", "hammer",
@@ -59,7 +59,8 @@ TEST(Categories, TheFourCategoriesUnderTheHome)
           h + "Library/Developer/CoreSimulator/Caches"}},
         {"devCaches", "Caches de desenvolvimento", "npm, yarn, pnpm, pip, Homebrew e CocoaPods.", "terminal",
          {h + ".npm/_cacache", h + "Library/Caches/Yarn", h + "Library/pnpm/store", h + "Library/Caches/pip",
-          h + "Library/Caches/Homebrew", h + "Library/Caches/CocoaPods"}},
+          h + "Library/Caches/Homebrew", h + "Library/Caches/CocoaPods", h + ".cache/yarn", h + ".cache/pip",
+          h + ".cache/Homebrew", h + ".cache/pnpm", h + ".local/share/pnpm/store"}},
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(all[i].id, expected[i].id);
@@ -91,6 +92,43 @@ TEST(JunkScan, SkipSetKeepsNestedRootsOutOfTheAppCaches)
     EXPECT_EQ(appCaches, QStringList({caches + "/com.app"}));
     const QStringList devCaches = urls(JunkScanner::scan(categoryNamed("devCaches"), otherRoots("devCaches")));
     EXPECT_EQ(devCaches, QStringList({caches + "/Homebrew/downloads", caches + "/Homebrew/api.json"}));
+}
+
+// A Linux home keeps the same junk in its own places: the cache folder is
+// the applications' caches, and the package managers' folders inside it
+// count as developer caches only.
+TEST(JunkScan, TheLinuxCacheFoldersCountInOneCategoryEach)
+{
+    TempHome home;
+    const QString h = home.path();
+    home.write(".cache/some-app/blob", 90000);
+    home.write(".cache/pip/http/wheel", 70000);
+    home.write(".cache/yarn/v6/pkg.tgz", 60000);
+    home.write(".local/share/pnpm/store/v3/index", 50000);
+    home.write(".npm/_cacache/content-v2/blob", 40000);
+
+    const QStringList appCaches = urls(JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches")));
+    EXPECT_EQ(appCaches, QStringList({h + "/.cache/some-app"}));
+    const QStringList devCaches = urls(JunkScanner::scan(categoryNamed("devCaches"), otherRoots("devCaches")));
+    EXPECT_EQ(devCaches, QStringList({h + "/.cache/pip/http", h + "/.cache/yarn/v6",
+                                      h + "/.local/share/pnpm/store/v3", h + "/.npm/_cacache/content-v2"}));
+}
+
+// The cache folder is wherever the platform says ($XDG_CACHE_HOME), and the
+// package managers' caches inside it move with it.
+TEST(JunkScan, TheCacheFolderIsTheOneLocationsGives)
+{
+    TempHome home;
+    const QString elsewhere = home.mkdir("elsewhere/cache");
+    Locations::setCache(elsewhere);
+    home.write("elsewhere/cache/some-app/blob", 9000);
+    home.write("elsewhere/cache/pip/wheel", 7000);
+    home.write(".cache/other-app/blob", 9000);
+
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"))),
+              QStringList({elsewhere + "/some-app"}));
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("devCaches"), otherRoots("devCaches"))),
+              QStringList({elsewhere + "/pip/wheel"}));
 }
 
 TEST(JunkScan, EmptyEntriesAndLinksAreLeftOutHiddenOnesCount)

@@ -1,5 +1,6 @@
 #include "DuplicateFinder.h"
 #include "Fixture.h"
+#include "HostileFiles.h"
 #include "TempHome.h"
 
 #include <QSet>
@@ -138,4 +139,17 @@ TEST(DuplicateFinder, DefaultRootsFollowTheDesktopFolders)
     EXPECT_EQ(DuplicateFinder::defaultRoots(),
               QStringList({home.path() + "/Área de trabalho", home.path() + "/Documents", home.path() + "/Downloads",
                            home.path() + "/Pictures", home.path() + "/Vídeos", home.path() + "/Music"}));
+}
+
+// The desktop's folder list is read at start; a FIFO in its place leaves the
+// usual folder names and never holds the start up.
+TEST(DuplicateFinder, DefaultRootsDoNotWaitOnAFifo)
+{
+    TempHome home;
+    const QString config = home.path() + "/.config/user-dirs.dirs";
+    ASSERT_TRUE(HostileFiles::makeFifo(config));
+    QStringList roots;
+    ASSERT_TRUE(HostileFiles::returnsPromptly(config, [&] { roots = DuplicateFinder::defaultRoots(); }));
+    EXPECT_EQ(roots, QStringList({home.path() + "/Desktop", home.path() + "/Documents", home.path() + "/Downloads",
+                                  home.path() + "/Pictures", home.path() + "/Movies", home.path() + "/Music"}));
 }

@@ -1,9 +1,12 @@
+#include "HostileFiles.h"
 #include "IPhoneModel.h"
 #include "IPhoneSnapshot.h"
 #include "TempHome.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -18,6 +21,18 @@ QByteArray without(const char *key)
     const int at = json.indexOf(QByteArray("\"") + key + "\"");
     const int comma = json.indexOf(',', at);
     json.remove(at, comma - at + 1);
+    return json;
+}
+
+QByteArray with(const char *key, const char *value)
+{
+    QByteArray json(kFull);
+    const QByteArray quoted = QByteArray("\"") + key + "\":";
+    const int at = json.indexOf(quoted) + quoted.size();
+    int end = at;
+    while (json[end] != ',' && json[end] != '}')
+        ++end;
+    json.replace(at, end - at, value);
     return json;
 }
 
@@ -79,4 +94,71 @@ TEST(IPhoneModel, LoadsTheCacheOrNothing)
     model.loadCache();
     EXPECT_TRUE(model.temLeitura());
     EXPECT_FALSE(model.live());
+}
+
+// A number outside its field's range fails the record like a wrong type,
+// never wraps or truncates.
+TEST(IPhoneSnapshot, NumbersOutsideTheirTypeFailTheRecord)
+{
+    struct Case {
+        const char *key;
+        const char *value;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"total", "1e300", false},
+        {"free", "-1e300", false},
+        {"photos", "9223372036854775808", false},
+        {"videos", "-9.3e18", false},
+        {"total", "9007199254740992", true},
+        {"total", "9223372036854775807", true},
+        {"mediaCount", "1e15", false},
+        {"mediaCount", "2147483648", false},
+        {"mediaCount", "-2147483649", false},
+        {"mediaCount", "2147483647", true},
+        {"mediaCount", "2.5", false},
+        {"battery", "1e10", false},
+        {"battery", "100", true},
+        {"appSize", "1e19", false},
+        {"dataSize", "-1e19", false},
+        {"dataSize", "4611686018427387904", true},
+    };
+    for (const Case &c : cases) {
+        const QByteArray json = with(c.key, c.value);
+        ASSERT_NE(json, QByteArray(kFull)) << c.key;
+        const auto s = IPhoneSnapshot::fromJson(json);
+        EXPECT_EQ(s.has_value(), c.decodes) << c.key << " = " << c.value;
+    }
+    EXPECT_EQ(IPhoneSnapshot::fromJson(with("mediaCount", "2147483647"))->mediaCount, 2147483647);
+    EXPECT_EQ(IPhoneSnapshot::fromJson(with("total", "9223372036854775807"))->total, 9223372036854775807);
+}
+
+// The cache is read only when it is a regular file of sane size; anything
+// else in its place leaves the model without a reading, and never waits.
+TEST(IPhoneModel, AHostileCacheIsLeftUnread)
+{
+    const auto planters = {
+        std::pair<const char *, std::function<bool(const QString &)>>{
+            "FIFO", [](const QString &path) { return HostileFiles::makeFifo(path); }},
+        {"link to /dev/zero", [](const QString &path) { return HostileFiles::makeLink("/dev/zero", path); }},
+        {"oversize file",
+         [](const QString &path) {
+             QFile f(path);
+             // A valid record padded with white space far past any real one.
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(kFull) + QByteArray(16 << 20, ' ')) > 0;
+         }},
+        {"link to a valid cache",
+         [](const QString &path) {
+             QFile f(path + ".elsewhere");
+             return f.open(QIODevice::WriteOnly) && f.write(kFull) > 0 && HostileFiles::makeLink(f.fileName(), path);
+         }},
+    };
+    for (const auto &[name, plant] : planters) {
+        TempHome home;
+        const QString cache = IPhoneModel::arquivo();
+        ASSERT_TRUE(plant(cache)) << name;
+        IPhoneModel model;
+        ASSERT_TRUE(HostileFiles::returnsPromptly(cache, [&] { model.loadCache(); })) << name;
+        EXPECT_FALSE(model.temLeitura()) << name;
+    }
 }

@@ -6,6 +6,7 @@
 #include "Symbols.h"
 #include "TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -16,9 +17,27 @@ TEST(Locations, FollowTheTestHome)
     EXPECT_EQ(Locations::applicationSupport(), home.path() + "/.local/share");
     EXPECT_EQ(Locations::trashFiles(), home.path() + "/.local/share/Trash/files");
     EXPECT_EQ(Locations::trashInfo(), home.path() + "/.local/share/Trash/info");
+    EXPECT_EQ(Locations::cache(), home.path() + "/.cache");
     EXPECT_EQ(Locations::system("/Library/LaunchAgents"), "/Library/LaunchAgents");
     Locations::setSystemRoot(home.path() + "/raiz");
     EXPECT_EQ(Locations::system("/Library/LaunchAgents"), home.path() + "/raiz/Library/LaunchAgents");
+}
+
+// On a real run the cache folder is $XDG_CACHE_HOME when that is an absolute
+// path, else ~/.cache.
+TEST(Locations, CacheFollowsXdgCacheHome)
+{
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    const QString ownCache = QDir::tempPath() + "/elsewhere-cache";
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(ownCache));
+    EXPECT_EQ(Locations::cache(), ownCache);
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(Locations::cache(), QDir::homePath() + "/.cache");
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(Locations::cache(), QDir::homePath() + "/.cache");
+    if (wasSet)
+        qputenv("XDG_CACHE_HOME", saved);
 }
 
 TEST(Settings, KeysRoundTripInTheTestFile)

@@ -18,6 +18,7 @@ TempHome::~TempHome()
     Locations::setHome({});
     Locations::setSystemRoot({});
     Locations::setApplicationSupport({});
+    Locations::setCache({});
     Locations::setTrashRoot({});
     Settings::useFile({});
 }
