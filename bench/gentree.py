@@ -9,6 +9,9 @@ DEST/mapa   a home-like tree for the storage map and the large-file walk:
 DEST/copias a tree for the duplicate search: same-size files that differ
             early, pairs that differ only after the first MiB, real copies,
             hard links, links and hidden copies.
+DEST/iguais many files of one size alike in their first 4 KiB and different
+            right after, the rest a hole: the worst case for comparing one
+            file against another.
 """
 import argparse
 import os
@@ -114,6 +117,16 @@ def duplicates_tree(root, rng):
     write(os.path.join(root, ".escondida", "b.bin"), hidden_body)
 
 
+def alike_tree(root, rng, count=8000, size=1_000_000):
+    head = rng.randbytes(4096)
+    for i in range(count):
+        path = os.path.join(root, f"p{i // 500}", f"igual{i}.bin")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(head + rng.randbytes(4096))
+            f.truncate(size)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("dest")
@@ -123,6 +136,7 @@ def main():
     rng = random.Random(args.seed)
     storage_tree(os.path.join(args.dest, "mapa"), rng, args.files)
     duplicates_tree(os.path.join(args.dest, "copias"), rng)
+    alike_tree(os.path.join(args.dest, "iguais"), rng)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,6 @@ DATA is what gentree.py made: DATA/mapa and DATA/copias.
 """
 import argparse
 import os
-import resource
 import statistics
 import subprocess
 import sys
@@ -22,20 +21,21 @@ PACKAGES = ["*.app", "*.bundle", "*.framework", "*.plugin", "*.kext", "*.photosl
 
 
 def timed(cmd, runs, shell=False):
-    """Median wall and CPU seconds of `runs` runs after two warm-up runs."""
-    walls, cpus = [], []
+    """Median wall and CPU seconds and peak resident MiB of `runs` runs after
+    two warm-up runs (for a shell command, of its largest process)."""
+    walls, cpus, peaks = [], [], []
     with tempfile.TemporaryDirectory() as cwd:  # rmlint writes beside itself otherwise
         for i in range(runs + 2):
-            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             start = time.perf_counter()
-            subprocess.run(cmd, shell=shell, cwd=cwd, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, check=False)
+            p = subprocess.Popen(cmd, shell=shell, cwd=cwd, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+            _, _, usage = os.wait4(p.pid, 0)
             wall = time.perf_counter() - start
-            after = resource.getrusage(resource.RUSAGE_CHILDREN)
             if i >= 2:
                 walls.append(wall)
-                cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    return statistics.median(walls), statistics.median(cpus)
+                cpus.append(usage.ru_utime + usage.ru_stime)
+                peaks.append(usage.ru_maxrss / 1024)
+    return statistics.median(walls), statistics.median(cpus), max(peaks)
 
 
 def output(cmd, shell=False):
@@ -81,8 +81,13 @@ def main():
             rows.append((engine, name, t, t[0] / ours[0], verdict))
 
     # Storage map: the total the map shows against the fair reference
-    # (allocated bytes of every file, hard links once per path, no folder blocks).
-    reference = sum(int(b) * 512 for b in output(["find", mapa, "-xdev", "-type", "f", "-printf", "%b\n"]).split())
+    # (allocated bytes of every file, each file once however many names it
+    # has, as du counts, no folder blocks).
+    files = {}
+    for line in output(["find", mapa, "-xdev", "-type", "f", "-printf", "%D %i %b\n"]).splitlines():
+        dev, ino, blocks = line.split()
+        files[(dev, ino)] = int(blocks) * 512
+    reference = sum(files.values())
     ours_total = int(output([driver, "storage", mapa]))
     if ours_total != reference:
         failures.append(f"storage total {ours_total} != reference {reference}")
@@ -95,7 +100,7 @@ def main():
     compare("storage map", [driver, "storage", mapa], [
         ("gdu", ["gdu", "-n", "-p", "-s", "-x", "--no-prefix", mapa], False),
         ("ncdu", ["ncdu", "-x", "-o", "/dev/null", mapa], False),
-        ("du -s -B1 -l -x", ["du", "-s", "-B1", "-l", "-x", mapa], False),
+        ("du -s -B1 -x", ["du", "-s", "-B1", "-x", mapa], False),
     ], storage_check, "total = reference" if ours_total == reference else "TOTAL DIFFERS")
 
     # Large files: the same exclusions as the walk, compared as sets of paths.
@@ -131,10 +136,22 @@ def main():
         ("fdupes", ["fdupes", "-r", "-A", "-q", "-G", str(MIN_DUP), copias], False),
     ], dup_check, f"{len(ours_groups)} groups")
 
-    print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'tool/ours':>10}  result")
-    for engine, name, (wall, cpu), ratio, verdict in rows:
+    # Many files alike in their first 4 KiB: no copies at all.
+    iguais = os.path.abspath(os.path.join(a.data, "iguais"))
+    ours_alike = groups(output([driver, "dups", str(MIN_DUP), iguais]))
+    if ours_alike:
+        failures.append(f"{len(ours_alike)} groups among files that all differ")
+    compare("alike start", [driver, "dups", str(MIN_DUP), iguais], [
+        ("rmlint", ["rmlint", "-T", "df", "-s", f"{MIN_DUP}-1P", "-a", "sha256", "-L", "-F",
+                    "-o", "fdupes:stdout", iguais], False),
+        ("jdupes", ["jdupes", "-r", "-A", "-q", "-X", f"size+=:{MIN_DUP}", iguais], False),
+    ], lambda name, cmd, shell: "no groups" if not groups(output(cmd, shell)) else "GROUPS FOUND",
+        "no groups" if not ours_alike else "GROUPS FOUND")
+
+    print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10}  result")
+    for engine, name, (wall, cpu, peak), ratio, verdict in rows:
         r = "" if ratio is None else f"{ratio:.2f}x"
-        print(f"{engine:<13} {name:<17} {wall:>9.3f} {cpu:>7.3f} {r:>10}  {verdict}")
+        print(f"{engine:<13} {name:<17} {wall:>9.3f} {cpu:>7.3f} {peak:>9.1f} {r:>10}  {verdict}")
     print(f"\n{a.runs} runs each after 2 warm-up runs; tool/ours above 1 means the engine is faster.")
     print(f"storage reference total: {reference} bytes; Varrelo: {ours_total} bytes")
     if failures:

@@ -45,11 +45,11 @@ QList<JunkItem> CleanupModel::selectedItems() const
 
 qint64 CleanupModel::selectedTotal(const CleanupCategory &category) const
 {
-    qint64 total = 0;
+    QList<JunkItem> selected;
     for (const JunkItem &item : m_results.value(category.id))
         if (!m_deselected.contains(item.id))
-            total += item.size;
-    return total;
+            selected.append(item);
+    return JunkScanner::bytesOnce(selected, m_links);
 }
 
 bool CleanupModel::isCategoryOn(const CleanupCategory &category) const
@@ -124,7 +124,7 @@ void CleanupModel::clean()
 
 void CleanupModel::finishCleaning(const QList<TrashJob::Item> &moves)
 {
-    const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves);
+    const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves, m_links);
     m_cleaning.clear();
     setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
     clearFindings();
@@ -185,6 +185,7 @@ void CleanupModel::setPhase(Phase phase, qint64 freed, int failed)
 
 void CleanupModel::clearFindings()
 {
+    m_links.clear();
     if (!m_results.isEmpty()) {
         m_results.clear();
         for (JunkItemListModel *list : std::as_const(m_itemLists))
@@ -211,23 +212,32 @@ void CleanupModel::scanCategory(int index, quint64 generation)
         if (other.id != category.id)
             for (const QString &root : other.roots)
                 skip.insert(root);
-    QtConcurrent::task([category, skip] { return JunkScanner::scan(category, skip); })
+    struct Found {
+        QList<JunkItem> items;
+        JunkScanner::Links links;
+    };
+    QtConcurrent::task([category, skip] {
+        Found found;
+        found.items = JunkScanner::scan(category, skip, found.links);
+        return found;
+    })
         .withPriority(userInitiatedPriority)
         .spawn()
-        .then(this, [this, index, generation](const QList<JunkItem> &items) {
+        .then(this, [this, index, generation](Found found) {
             if (generation != m_generation)
                 return;
-            storeResult(index, items);
+            storeResult(index, found.items, std::move(found.links));
             scanCategory(index + 1, generation);
         });
 }
 
-void CleanupModel::storeResult(int index, const QList<JunkItem> &items)
+void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links)
 {
     const QString &id = m_categories[index].id;
     const auto it = m_results.constFind(id);
     if (it != m_results.constEnd() && *it == items)
         return;
+    m_links.insert(links);
     m_results.insert(id, items);
     m_itemLists[index]->setItems(items);
     m_categoryList->rowChanged(index);
@@ -243,9 +253,7 @@ void CleanupModel::selectionChanged(int categoryIndex, const QUuid &id)
 
 void CleanupModel::updateSelectedSize()
 {
-    qint64 total = 0;
-    for (const CleanupCategory &c : std::as_const(m_categories))
-        total += selectedTotal(c);
+    const qint64 total = JunkScanner::bytesOnce(selectedItems(), m_links);
     if (total == m_selectedSize)
         return;
     m_selectedSize = total;

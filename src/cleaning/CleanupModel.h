@@ -4,6 +4,7 @@
 #include "Categories.h"
 #include "CategoryListModel.h"
 #include "JunkItemListModel.h"
+#include "JunkScanner.h"
 #include "TrashJob.h"
 
 #include <QHash>
@@ -55,6 +56,7 @@ public:
     const QSet<QUuid> &deselected() const { return m_deselected; }
     // Every ticked entry, category after category.
     QList<JunkItem> selectedItems() const;
+    // Bytes of the ticked entries, a file with several names counted once.
     qint64 selectedTotal(const CleanupCategory &category) const;
     bool isCategoryOn(const CleanupCategory &category) const;
     void setCategory(const CleanupCategory &category, bool on);
@@ -90,7 +92,7 @@ private:
     void finishCleaning(const QList<TrashJob::Item> &moves);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
-    void storeResult(int index, const QList<JunkItem> &items);
+    void storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links);
     void selectionChanged(int categoryIndex, const QUuid &id);
     void updateSelectedSize();
     int categoryIndex(const QString &categoryId) const;
@@ -100,6 +102,8 @@ private:
     int m_failed = 0;
     QList<CleanupCategory> m_categories;
     QHash<QString, QList<JunkItem>> m_results;
+    // The files with several names each entry holds, so totals count them once.
+    JunkScanner::Links m_links;
     QSet<QUuid> m_deselected;
     qint64 m_selectedSize = 0;
     // Bumped by every pass and clean, so the findings of an abandoned pass

@@ -1,5 +1,7 @@
 #include "JunkItemListModel.h"
 
+#include "NativePath.h"
+
 #include <QFileInfo>
 
 JunkItemListModel::JunkItemListModel(const QSet<QUuid> *deselected, QObject *parent)
@@ -52,7 +54,7 @@ QVariant JunkItemListModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return item.idText();
     case UrlRole:
-        return item.url;
+        return NativePath::url(item.nativePath());
     case Qt::DisplayRole:
     case NameRole:
         return QFileInfo(item.url).fileName();

@@ -19,7 +19,7 @@ class JunkItemListModel : public QAbstractListModel
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        UrlRole,
+        UrlRole, // the file URL with the path's own bytes, for the file manager
         NameRole,
         SizeRole,
         SelectedRole,

@@ -4,12 +4,15 @@
 #include "TreeWalk.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
 namespace JunkScanner {
 
-QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
+namespace {
+
+QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &skipping, Links *links)
 {
     QList<JunkItem> items;
     for (const QString &root : category.roots) {
@@ -19,15 +22,62 @@ QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipp
             const QString url = QFile::decodeName(path);
             if (skipping.contains(url))
                 continue;
-            const qint64 size = Scanner::allocatedSize(path);
+            std::vector<Scanner::Linked> linked;
+            const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
             if (size < 1)
                 continue;
             items.append(JunkItem{QUuid::createUuid(), url, size, path});
+            if (!linked.empty())
+                links->insert(items.last().id, std::move(linked));
         }
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const JunkItem &a, const JunkItem &b) { return a.size > b.size; });
     return items;
+}
+
+struct Identity {
+    dev_t dev;
+    ino_t ino;
+    friend bool operator==(const Identity &, const Identity &) = default;
+};
+
+size_t qHash(const Identity &id, size_t seed = 0)
+{
+    return qHashMulti(seed, quint64(id.dev), quint64(id.ino));
+}
+
+} // namespace
+
+QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
+{
+    return scanInto(category, skipping, nullptr);
+}
+
+QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links)
+{
+    return scanInto(category, skipping, &links);
+}
+
+qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
+{
+    qint64 total = 0;
+    QSet<Identity> seen;
+    for (const JunkItem &item : items) {
+        total += item.size;
+        const auto it = links.constFind(item.id);
+        if (it == links.cend())
+            continue;
+        // Each entry counted its own files once; a file already counted by
+        // an earlier entry comes off again.
+        for (const Scanner::Linked &l : *it) {
+            const qsizetype before = seen.size();
+            seen.insert(Identity{l.dev, l.ino});
+            if (seen.size() == before)
+                total -= l.bytes;
+        }
+    }
+    return total;
 }
 
 MoveOutcome moveToTrash(const QList<JunkItem> &items)
@@ -39,15 +89,17 @@ MoveOutcome moveToTrash(const QList<JunkItem> &items)
     return outcomeOf(items, TrashJob::moveAll(paths));
 }
 
-MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves)
+MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves, const Links &links)
 {
     MoveOutcome outcome;
+    QList<JunkItem> moved;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i < moves.size() && moves[i].outcome == Trash::Outcome::Moved)
-            outcome.freed += items[i].size;
+            moved.append(items[i]);
         else
             outcome.failed.append(items[i]);
     }
+    outcome.freed = bytesOnce(moved, links);
     return outcome;
 }
 

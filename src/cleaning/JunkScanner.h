@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Categories.h"
+#include "Scanner.h"
 #include "TrashJob.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -17,6 +19,16 @@ namespace JunkScanner {
 // of entries to leave out. Blocks its caller.
 [[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping);
 
+// The files with several names each entry counted, by entry id: what lets a
+// total of several entries count such a file once.
+using Links = QHash<QUuid, std::vector<Scanner::Linked>>;
+// The same scan, adding each found entry's files with several names to `links`.
+[[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links);
+
+// The bytes of `items` together, a file with several names reached through
+// more than one of them counted once.
+[[nodiscard]] qint64 bytesOnce(const QList<JunkItem> &items, const Links &links);
+
 struct MoveOutcome {
     qint64 freed = 0;       // scan-time sizes of the entries moved
     QList<JunkItem> failed; // entries left in place, in the order tried
@@ -28,7 +40,9 @@ struct MoveOutcome {
 [[nodiscard]] MoveOutcome moveToTrash(const QList<JunkItem> &items);
 
 // What a move of `items` came to, given each item's outcome (in the same
-// order, as TrashJob reports them); an item with no outcome stayed.
-[[nodiscard]] MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves);
+// order, as TrashJob reports them); an item with no outcome stayed. With
+// `links`, a file moved under several names counts once in `freed`.
+[[nodiscard]] MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves,
+                                    const Links &links = {});
 
 } // namespace JunkScanner

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+
+#include "NativePath.h"
 #include <optional>
 
 // One large file found by the walk of the home folder.
@@ -14,7 +16,8 @@ struct BigFile
     std::optional<QDateTime> lastOpened;
     QByteArray path; // the same path as the file system's bytes, for actions
 
-    QString id() const { return url; }
+    // Stands for this file alone, also where two paths show the same text.
+    QString id() const { return NativePath::key(nativePath()); }
     // The bytes to act on; a file made from a display path alone encodes it.
     QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     bool operator==(const BigFile &) const = default;

@@ -28,7 +28,11 @@ QVariant BigFileList::data(const QModelIndex &index, int role) const
     case LastOpenedRole:
         return f.lastOpened ? QVariant(*f.lastOpened) : QVariant();
     case MarkedRole:
-        return m_marked && m_marked->contains(f.url);
+        return m_marked && m_marked->contains(f.id());
+    case IdRole:
+        return f.id();
+    case LocationRole:
+        return NativePath::url(f.nativePath());
     default:
         return {};
     }
@@ -37,7 +41,8 @@ QVariant BigFileList::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> BigFileList::roleNames() const
 {
     return {{UrlRole, "url"}, {NameRole, "name"}, {SizeRole, "size"},
-            {LastOpenedRole, "lastOpened"}, {MarkedRole, "marked"}};
+            {LastOpenedRole, "lastOpened"}, {MarkedRole, "marked"}, {IdRole, "fileId"},
+            {LocationRole, "location"}};
 }
 
 void BigFileList::reset(QList<BigFile> files, const QSet<QString> *marked)
@@ -57,12 +62,12 @@ void BigFileList::removePaths(const QSet<QString> &gone)
     // From the end, so earlier rows keep their numbers while we go.
     int row = int(m_files.size()) - 1;
     while (row >= 0) {
-        if (!gone.contains(m_files.at(row).url)) {
+        if (!gone.contains(m_files.at(row).id())) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && gone.contains(m_files.at(first - 1).url))
+        while (first > 0 && gone.contains(m_files.at(first - 1).id()))
             --first;
         beginRemoveRows({}, first, row);
         m_files.remove(first, row - first + 1);
@@ -78,7 +83,7 @@ void BigFileList::marksChanged(const QSet<QString> &paths)
     if (paths.isEmpty())
         return;
     for (int row = 0; row < m_files.size(); ++row) {
-        if (paths.contains(m_files.at(row).url)) {
+        if (paths.contains(m_files.at(row).id())) {
             const QModelIndex i = index(row);
             emit dataChanged(i, i, {MarkedRole});
         }

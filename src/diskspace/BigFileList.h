@@ -16,7 +16,9 @@ class BigFileList : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole };
+    // "url" is the path as text, for display; "fileId" names the file for the
+    // model's actions; "location" is its file URL with the path's own bytes.
+    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole };
     Q_ENUM(Role)
 
     explicit BigFileList(QObject *parent = nullptr);
@@ -30,9 +32,9 @@ public:
     const QList<BigFile> &files() const { return m_files; }
     // Replaces the whole list.
     void reset(QList<BigFile> files, const QSet<QString> *marked);
-    // Drops the rows whose path is in `gone`, one removal per run of rows.
+    // Drops the rows whose file id is in `gone`, one removal per run of rows.
     void removePaths(const QSet<QString> &gone);
-    // Tells the view that the marks of these paths changed.
+    // Tells the view that the marks of these file ids changed.
     void marksChanged(const QSet<QString> &paths);
 
 signals:

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+
+#include "NativePath.h"
 #include <optional>
 
 // One file found by the duplicate search.
@@ -15,7 +17,8 @@ struct DupFile
     std::optional<QDateTime> created;
     QByteArray path; // the same path as the file system's bytes, for actions
 
-    QString id() const { return url; }
+    // Stands for this file alone, also where two paths show the same text.
+    QString id() const { return NativePath::key(nativePath()); }
     // The bytes to act on; a file made from a display path alone encodes it.
     QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     bool operator==(const DupFile &) const = default;

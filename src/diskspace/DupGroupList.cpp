@@ -34,7 +34,9 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
                 {QStringLiteral("url"), f.url},
                 {QStringLiteral("name"), QFileInfo(f.url).fileName()},
                 {QStringLiteral("created"), f.created ? QVariant(*f.created) : QVariant()},
-                {QStringLiteral("marked"), m_marked && m_marked->contains(f.url)},
+                {QStringLiteral("marked"), m_marked && m_marked->contains(f.id())},
+                {QStringLiteral("fileId"), f.id()},
+                {QStringLiteral("location"), NativePath::url(f.nativePath())},
             });
         }
         return files;

@@ -16,6 +16,9 @@ class DupGroupList : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    // Each entry of "files" holds "url" (the path as text, for display),
+    // "fileId" (names the copy for the model's actions) and "location" (its
+    // file URL with the path's own bytes).
     enum Role { IdRole = Qt::UserRole + 1, SizeRole, WastedRole, FilesRole };
     Q_ENUM(Role)
 

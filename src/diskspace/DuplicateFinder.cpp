@@ -13,6 +13,8 @@
 
 #include <QThread>
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -84,12 +86,13 @@ private:
 
 using Set = std::vector<const Candidate *>;
 
-// Opens a file for reading if it is still the one listed.
+// Opens a file for reading if it is still the one listed. A path longer than
+// the system's limit is opened folder by folder from the root.
 int openListed(const Candidate &c)
 {
-    int fd = open(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
+    int fd = TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = open(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd = TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct statx st {};
@@ -98,7 +101,6 @@ int openListed(const Candidate &c)
         close(fd);
         return -1;
     }
-    posix_fadvise(fd, 0, c.size, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
@@ -116,124 +118,146 @@ bool readFully(int fd, char *to, qint64 length, qint64 offset)
     return true;
 }
 
-// Splits files of one size into the sets whose whole contents are equal, by
-// reading them side by side and comparing the bytes, a chunk at a time, so
-// files that part early are not read further: the sets equal digests of the
-// heads and of the whole would give, at a fraction of the work, and never
-// fooled by a collision. A file that cannot be read to its end drops out.
-std::vector<Set> sameContent(const Set &files)
+// The strong hash of `length` bytes at `offset` of a file, or nothing when
+// the file is no longer the one listed or cannot be read that far: a file
+// read only in part must never match another.
+std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer)
 {
-    const qint64 size = files.front()->size;
-    const qint64 chunk = std::clamp<qint64>(qint64(64) * chunkBytes / qint64(files.size()), 65'536, chunkBytes);
-    struct Open
-    {
-        const Candidate *file;
-        int fd;
-        std::vector<char> buffer;
-    };
-    std::vector<std::vector<Open>> sets(1);
-    for (const Candidate *c : files) {
-        const int fd = openListed(*c);
-        if (fd >= 0)
-            sets[0].push_back({c, fd, std::vector<char>(size_t(chunk))});
+    const int fd = openListed(c);
+    if (fd < 0)
+        return std::nullopt;
+    if (length > chunkBytes)
+        posix_fadvise(fd, offset, length, POSIX_FADV_SEQUENTIAL);
+    bool ok = true;
+    XXH128_hash_t hash;
+    if (length <= qint64(buffer.size())) {
+        ok = readFully(fd, buffer.data(), length, offset);
+        hash = XXH3_128bits(buffer.data(), size_t(length));
+    } else {
+        XXH3_state_t *state = XXH3_createState();
+        XXH3_128bits_reset(state);
+        for (qint64 done = 0; ok && done < length;) {
+            const qint64 n = std::min<qint64>(qint64(buffer.size()), length - done);
+            ok = readFully(fd, buffer.data(), n, offset + done);
+            if (ok)
+                XXH3_128bits_update(state, buffer.data(), size_t(n));
+            done += n;
+        }
+        hash = XXH3_128bits_digest(state);
+        XXH3_freeState(state);
     }
-    const auto closeAll = [](std::vector<Open> &set) {
-        for (Open &o : set)
-            close(o.fd);
-        set.clear();
+    close(fd);
+    return ok ? std::optional(hash) : std::nullopt;
+}
+
+// Files compared side by side at most, beside the one they are checked against.
+constexpr size_t batchFiles = 15;
+// The buffers of one side-by-side comparison together.
+constexpr qint64 batchBytes = 4 * chunkBytes;
+
+// Which files of `batch` hold exactly the bytes of `reference`, read side by
+// side a chunk at a time; a file is not read past its first difference.
+// Nothing is matched when the reference itself cannot be read to its end.
+std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
+{
+    const qint64 size = reference.size;
+    const qint64 chunk = std::clamp<qint64>(batchBytes / qint64(batch.size() + 1), 65'536, chunkBytes);
+    std::vector<bool> same(batch.size(), false);
+    const int refFd = openListed(reference);
+    if (refFd < 0)
+        return same;
+    posix_fadvise(refFd, 0, size, POSIX_FADV_SEQUENTIAL);
+    std::vector<int> fds(batch.size(), -1);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        fds[i] = openListed(*batch[i]);
+        if (fds[i] >= 0)
+            posix_fadvise(fds[i], 0, size, POSIX_FADV_SEQUENTIAL);
+    }
+    std::vector<char> mine(static_cast<size_t>(chunk)), theirs(static_cast<size_t>(chunk));
+    const auto drop = [&](size_t i) {
+        close(fds[i]);
+        fds[i] = -1;
     };
-    for (qint64 offset = 0; offset < size; offset += chunk) {
+    bool readable = true;
+    for (qint64 offset = 0; readable && offset < size; offset += chunk) {
+        if (std::all_of(fds.begin(), fds.end(), [](int fd) { return fd < 0; }))
+            break;
         const qint64 length = std::min(chunk, size - offset);
-        std::vector<std::vector<Open>> next;
-        for (std::vector<Open> &set : sets) {
-            if (set.size() < 2) {
-                closeAll(set);
-                continue;
-            }
-            std::vector<std::vector<Open>> parts;
-            for (Open &o : set) {
-                if (!readFully(o.fd, o.buffer.data(), length, offset)) {
-                    close(o.fd);
-                    continue;
-                }
-                auto same = std::find_if(parts.begin(), parts.end(), [&](const std::vector<Open> &p) {
-                    return std::memcmp(p.front().buffer.data(), o.buffer.data(), size_t(length)) == 0;
-                });
-                if (same == parts.end())
-                    parts.emplace_back().push_back(std::move(o));
-                else
-                    same->push_back(std::move(o));
-            }
-            for (auto &p : parts)
-                next.push_back(std::move(p));
+        readable = readFully(refFd, mine.data(), length, offset);
+        for (size_t i = 0; readable && i < batch.size(); ++i) {
+            if (fds[i] >= 0
+                && (!readFully(fds[i], theirs.data(), length, offset)
+                    || std::memcmp(mine.data(), theirs.data(), size_t(length)) != 0))
+                drop(i);
         }
-        sets = std::move(next);
     }
+    for (size_t i = 0; i < batch.size(); ++i) {
+        same[i] = readable && fds[i] >= 0;
+        if (fds[i] >= 0)
+            close(fds[i]);
+    }
+    close(refFd);
+    return same;
+}
+
+// Splits files of one size into the sets whose whole contents are equal, byte
+// for byte: the first file against the others, a bounded batch at a time,
+// then what differed from it among itself. Sets that reach here are nearly
+// always equal already (same strong hashes), so that is one read of each; a
+// file that cannot be read to its end drops out.
+std::vector<Set> sameContent(Set files)
+{
     std::vector<Set> out;
-    for (std::vector<Open> &set : sets) {
-        if (set.size() >= 2) {
-            Set same;
-            for (const Open &o : set)
-                same.push_back(o.file);
-            out.push_back(std::move(same));
+    while (files.size() >= 2) {
+        Set same{files.front()};
+        Set rest;
+        for (size_t from = 1; from < files.size(); from += batchFiles) {
+            const Set batch(files.begin() + long(from), files.begin() + long(std::min(files.size(), from + batchFiles)));
+            const std::vector<bool> equal = sameAs(*files.front(), batch);
+            for (size_t i = 0; i < batch.size(); ++i)
+                (equal[i] ? same : rest).push_back(batch[i]);
         }
-        closeAll(set);
+        if (same.size() >= 2)
+            out.push_back(std::move(same));
+        files = std::move(rest);
     }
     return out;
 }
 
-// Reads the first `length` bytes of a file and feeds them to `sink`, or
-// fails when the file is no longer the one listed or cannot be read that far:
-// a file read only in part must never match another.
-template <typename Sink>
-bool readHead(const Candidate &c, qint64 length, std::vector<char> &buffer, Sink &&sink)
-{
-    const int fd = openListed(c);
-    if (fd < 0)
-        return false;
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t n = read(fd, buffer.data(), size_t(std::min<qint64>(qint64(buffer.size()), length - done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        sink(buffer.data(), n);
-        done += n;
-    }
-    close(fd);
-    return done == length;
-}
-
-// The first bytes themselves: same-size files that differ early part here,
-// before whole contents are read.
+// The first bytes: same-size files that differ early part here, before more
+// of them is read.
 constexpr qint64 prefixBytes = 4096;
+// Sets this small are compared byte for byte at once; larger ones are first
+// split by the hashes of growing ranges, so many files alike at the start
+// part after one more read each, in parallel, instead of one against another.
+constexpr size_t hashAbove = 8;
+constexpr qint64 firstRange = 65'536;
+constexpr qint64 largestRange = 8 * chunkBytes;
 
-std::optional<QByteArray> prefix(const Candidate &c, std::vector<char> &buffer)
+struct HashKey
 {
-    QByteArray bytes;
-    if (!readHead(c, std::min(c.size, prefixBytes), buffer,
-                  [&](const char *data, qint64 n) { bytes.append(data, n); }))
-        return std::nullopt;
-    return bytes;
-}
+    quint64 low;
+    quint64 high;
+    bool operator<(const HashKey &o) const { return high != o.high ? high < o.high : low < o.low; }
+};
 
 // Splits files by their key into the sets of two or more; files without a
 // key (unreadable) drop out. First-seen order is kept.
-std::vector<Set> split(const Set &files, const std::vector<std::optional<QByteArray>> &keys)
+std::vector<Set> split(const Set &files, const std::vector<std::optional<XXH128_hash_t>> &keys)
 {
-    std::map<QByteArray, Set> byKey;
-    std::vector<QByteArray> order;
+    std::map<HashKey, Set> byKey;
+    std::vector<HashKey> order;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!keys[i])
             continue;
-        auto [it, fresh] = byKey.try_emplace(*keys[i]);
+        const HashKey k{keys[i]->low64, keys[i]->high64};
+        auto [it, fresh] = byKey.try_emplace(k);
         if (fresh)
-            order.push_back(*keys[i]);
+            order.push_back(k);
         it->second.push_back(files[i]);
     }
     std::vector<Set> sets;
-    for (const QByteArray &k : order)
+    for (const HashKey &k : order)
         if (byKey[k].size() >= 2)
             sets.push_back(std::move(byKey[k]));
     return sets;
@@ -242,21 +266,25 @@ std::vector<Set> split(const Set &files, const std::vector<std::optional<QByteAr
 // The comparison of every candidate size, spread over a few threads by file:
 // sizes are taken up in order (their progress text goes out then), and each
 // size's next pass jumps the queue so sizes finish roughly in order too.
+// Per size: the hash of the first bytes of each file; for large sets, hashes
+// of growing ranges after them; last, each set byte for byte.
 class Comparison
 {
 public:
-    enum class Pass { Prefix, Full };
+    enum class Pass { Prefix, Range, Exact };
 
     struct Size
     {
         int number = 0;
         qint64 size = 0;
         Pass pass = Pass::Prefix;
+        qint64 offset = 0;                     // the range hashed by this pass
+        qint64 length = 0;
         std::vector<Set> sets;                 // the sets this pass splits
         Set files;                             // the files of this pass, flat
-        std::vector<std::optional<QByteArray>> keys;
+        std::vector<std::optional<XXH128_hash_t>> keys;
         std::vector<size_t> setStarts;         // where each set starts in `files`
-        std::vector<std::vector<Set>> compared; // the full pass, one entry per set
+        std::vector<std::vector<Set>> compared; // the exact pass, one entry per set
         std::atomic<size_t> left{0};
         std::vector<Set> groups;               // the result
     };
@@ -265,7 +293,7 @@ public:
         : m_sizes(sizes), m_progress(progress)
     {
         for (auto &s : m_sizes)
-            start(*s, std::move(s->sets), Pass::Prefix);
+            start(*s, std::move(s->sets), Pass::Prefix, 0, std::min(s->size, prefixBytes));
         for (auto &s : m_sizes)
             for (size_t i = 0; i < s->files.size(); ++i)
                 m_queue.push_back({s.get(), i});
@@ -288,9 +316,11 @@ private:
         size_t file;
     };
 
-    static void start(Size &s, std::vector<Set> sets, Pass pass)
+    static void start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length)
     {
         s.pass = pass;
+        s.offset = offset;
+        s.length = length;
         s.sets = std::move(sets);
         s.files.clear();
         s.setStarts.clear();
@@ -299,9 +329,10 @@ private:
             s.files.insert(s.files.end(), set.begin(), set.end());
         }
         s.keys.assign(s.files.size(), std::nullopt);
-        // The full pass takes each set whole: one job per set.
-        s.compared.assign(pass == Pass::Full ? s.sets.size() : 0, {});
-        s.left = pass == Pass::Full ? s.sets.size() : s.files.size();
+        // The exact pass takes each set whole: one job per set.
+        const bool exact = pass == Pass::Exact;
+        s.compared.assign(exact ? s.sets.size() : 0, {});
+        s.left = exact ? s.sets.size() : s.files.size();
     }
 
     void announce(const Size &s)
@@ -315,7 +346,7 @@ private:
 
     void work()
     {
-        std::vector<char> buffer(static_cast<size_t>(prefixBytes));
+        std::vector<char> buffer;
         for (;;) {
             Job job{};
             {
@@ -327,13 +358,15 @@ private:
                 m_queue.pop_front();
             }
             Size &s = *job.size;
-            if (s.pass == Pass::Prefix)
-                announce(s);
             switch (s.pass) {
             case Pass::Prefix:
-                s.keys[job.file] = prefix(*s.files[job.file], buffer);
+                announce(s);
+                [[fallthrough]];
+            case Pass::Range:
+                buffer.resize(size_t(std::min(s.length, chunkBytes)));
+                s.keys[job.file] = hashRange(*s.files[job.file], s.offset, s.length, buffer);
                 break;
-            case Pass::Full:
+            case Pass::Exact:
                 s.compared[job.file] = sameContent(s.sets[job.file]);
                 break;
             }
@@ -342,30 +375,57 @@ private:
         }
     }
 
-    // The last file of a pass is done: split its sets and queue the next pass.
+    // The last job of a pass is done: split its sets and queue the next pass.
     void advance(Size &s)
     {
-        std::vector<Set> next;
-        for (std::vector<Set> &sets : s.compared)
-            for (Set &set : sets)
-                next.push_back(std::move(set));
-        for (size_t i = 0; s.pass != Pass::Full && i < s.sets.size(); ++i) {
-            const size_t from = s.setStarts[i];
-            const size_t to = from + s.sets[i].size();
-            const Set files(s.files.begin() + long(from), s.files.begin() + long(to));
-            const std::vector<std::optional<QByteArray>> keys(s.keys.begin() + long(from), s.keys.begin() + long(to));
-            for (Set &set : split(files, keys))
-                next.push_back(std::move(set));
+        std::vector<Set> exact;
+        std::vector<Set> ranged;
+        if (s.pass == Pass::Exact) {
+            for (std::vector<Set> &sets : s.compared)
+                for (Set &set : sets)
+                    exact.push_back(std::move(set));
+        } else {
+            const qint64 end = s.offset + s.length;
+            for (size_t i = 0; i < s.sets.size(); ++i) {
+                const size_t from = s.setStarts[i];
+                const size_t to = from + s.sets[i].size();
+                const Set files(s.files.begin() + long(from), s.files.begin() + long(to));
+                const std::vector<std::optional<XXH128_hash_t>> keys(s.keys.begin() + long(from),
+                                                                     s.keys.begin() + long(to));
+                for (Set &set : split(files, keys))
+                    (set.size() > hashAbove && end < s.size ? ranged : exact).push_back(std::move(set));
+            }
         }
-        const bool done = next.empty() || s.pass == Pass::Full || s.size <= prefixBytes;
         std::lock_guard lock(m_mutex);
-        if (done) {
-            s.groups = std::move(next);
-            if (--m_open == 0)
-                m_wake.notify_all();
-            return;
+        if (s.pass != Pass::Exact) {
+            // Sets still large go on by range; those settled wait for the
+            // exact pass with the rest.
+            std::vector<Set> &settled = m_settled[&s];
+            settled.insert(settled.end(), std::make_move_iterator(exact.begin()), std::make_move_iterator(exact.end()));
+            if (!ranged.empty()) {
+                const qint64 offset = s.offset + s.length;
+                const qint64 length = std::min({s.pass == Pass::Prefix ? firstRange : s.length * 2, largestRange,
+                                                s.size - offset});
+                start(s, std::move(ranged), Pass::Range, offset, length);
+                queue(s);
+                return;
+            }
+            exact = std::move(settled);
+            m_settled.erase(&s);
+            if (!exact.empty()) {
+                start(s, std::move(exact), Pass::Exact, 0, 0);
+                queue(s);
+                return;
+            }
         }
-        start(s, std::move(next), Pass::Full);
+        s.groups = std::move(exact);
+        if (--m_open == 0)
+            m_wake.notify_all();
+    }
+
+    // Under m_mutex.
+    void queue(Size &s)
+    {
         for (size_t i = s.left; i-- > 0;)
             m_queue.push_front({&s, i});
         m_wake.notify_all();
@@ -377,6 +437,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
     size_t m_open = m_sizes.size();
+    std::map<const Size *, std::vector<Set>> m_settled; // under m_mutex
     std::mutex m_announceMutex;
     int m_announced = 0;
 };

@@ -1,5 +1,7 @@
 #include "DuplicatesModel.h"
 
+#include "NativePath.h"
+
 #include "DuplicateFinder.h"
 #include "Events.h"
 #include "Trash.h"
@@ -47,7 +49,7 @@ qint64 DuplicatesModel::markedSize() const
     qint64 sum = 0;
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
-            if (m_marked.contains(f.url))
+            if (m_marked.contains(f.id()))
                 sum += g.size;
     return sum;
 }
@@ -108,10 +110,10 @@ void DuplicatesModel::apply(QList<DupGroup> found)
     QSet<QString> marks;
     for (const DupGroup &g : found) {
         for (qsizetype i = 1; i < g.files.size(); ++i) {
-            const QString &path = g.files.at(i).url;
+            const DupFile &f = g.files.at(i);
             if (std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
-                             [&](const QString &fragment) { return path.contains(fragment); }))
-                marks.insert(path);
+                             [&](const QString &fragment) { return f.url.contains(fragment); }))
+                marks.insert(f.id());
         }
     }
     m_marked = std::move(marks);
@@ -129,12 +131,12 @@ void DuplicatesModel::apply(QList<DupGroup> found)
 
 void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
 {
-    if (!m_marked.remove(file.url)) {
+    if (!m_marked.remove(file.id())) {
         const auto unmarked = std::count_if(group.files.cbegin(), group.files.cend(),
-                                            [&](const DupFile &f) { return !m_marked.contains(f.url); });
+                                            [&](const DupFile &f) { return !m_marked.contains(f.id()); });
         if (unmarked < 2)
             return;
-        m_marked.insert(file.url);
+        m_marked.insert(file.id());
     }
     const auto &list = groups();
     for (qsizetype row = 0; row < list.size(); ++row)
@@ -150,7 +152,7 @@ void DuplicatesModel::toggle(const QString &path, const QString &groupId)
         if (g.id != id)
             continue;
         for (const DupFile &f : g.files)
-            if (f.url == path)
+            if (f.id() == path)
                 return toggle(f, g);
     }
 }
@@ -178,7 +180,7 @@ void DuplicatesModel::trashMarked()
         QList<const DupFile *> marked;
         bool keeps = false;
         for (const DupFile &f : g.files) {
-            if (m_marked.contains(f.url))
+            if (m_marked.contains(f.id()))
                 marked.append(&f);
             else
                 keeps = keeps || stillThere(f, g.size);
@@ -186,7 +188,7 @@ void DuplicatesModel::trashMarked()
         if (!keeps)
             continue;
         for (const DupFile *f : marked) {
-            m_moving.insert(f->url, g.size);
+            m_moving.insert(f->id(), g.size);
             paths.append(f->nativePath());
         }
     }
@@ -201,7 +203,7 @@ void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)
     QSet<QString> moved;
     for (const TrashJob::Item &item : moves)
         if (item.outcome == Trash::Outcome::Moved)
-            moved.insert(QFile::decodeName(item.path));
+            moved.insert(NativePath::key(item.path));
 
     // Only what really went to the Trash counts as freed.
     qint64 freed = 0;
@@ -215,7 +217,7 @@ void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)
         DupGroup rest;
         rest.size = g.size;
         for (const DupFile &f : g.files)
-            if (!moved.contains(f.url))
+            if (!moved.contains(f.id()))
                 rest.files.append(f);
         if (rest.files.size() >= 2)
             kept.append(std::move(rest));

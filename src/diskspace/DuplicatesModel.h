@@ -58,6 +58,7 @@ public:
     // Flips a copy's mark; marking is refused when it would leave its group
     // without an unmarked copy.
     void toggle(const DupFile &file, const DupGroup &group);
+    // The same for a copy given by its id (its "fileId" in the group list).
     Q_INVOKABLE void toggle(const QString &path, const QString &groupId);
     // Moves the marked copies to the Trash off the GUI thread; the groups,
     // marks and lastFreed change when the move is done (trashFinished). A

@@ -1,5 +1,7 @@
 #include "LargeFilesModel.h"
 
+#include "NativePath.h"
+
 #include "BigFileScanner.h"
 #include "Locations.h"
 #include "Events.h"
@@ -46,7 +48,7 @@ qint64 LargeFilesModel::markedSize() const
 {
     qint64 sum = 0;
     for (const BigFile &f : files())
-        if (m_marked.contains(f.url))
+        if (m_marked.contains(f.id()))
             sum += f.size;
     return sum;
 }
@@ -108,7 +110,7 @@ void LargeFilesModel::apply(QList<BigFile> found)
 void LargeFilesModel::toggle(const QString &path)
 {
     const auto &list = files();
-    if (std::none_of(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.url == path; }))
+    if (std::none_of(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.id() == path; }))
         return;
     if (!m_marked.remove(path))
         m_marked.insert(path);
@@ -125,7 +127,7 @@ void LargeFilesModel::trashMarked()
         return;
     QByteArrayList paths;
     for (const BigFile &f : files())
-        if (m_marked.contains(f.url))
+        if (m_marked.contains(f.id()))
             paths.append(f.nativePath());
     if (paths.isEmpty())
         finishMove({});
@@ -138,7 +140,7 @@ void LargeFilesModel::finishMove(const QList<TrashJob::Item> &moves)
     QSet<QString> moved;
     for (const TrashJob::Item &item : moves)
         if (item.outcome == Trash::Outcome::Moved)
-            moved.insert(QFile::decodeName(item.path));
+            moved.insert(NativePath::key(item.path));
     if (!moved.isEmpty()) {
         m_files.removePaths(moved);
         m_visible.removePaths(moved);

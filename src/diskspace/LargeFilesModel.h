@@ -56,7 +56,7 @@ public:
 
     // Starts a walk of the home folder with the current threshold.
     Q_INVOKABLE void scan();
-    // Ticks or unticks a listed file.
+    // Ticks or unticks a listed file, given its id (its "fileId" in the lists).
     Q_INVOKABLE void toggle(const QString &path);
     // Moves the marked files to the Trash off the GUI thread, also those the
     // age filter hides; when the move is done (trashFinished) what really

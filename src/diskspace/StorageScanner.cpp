@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace StorageScanner {
@@ -91,10 +92,22 @@ Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 s
 class Measurer final : public ParallelWalk::Visitor
 {
 public:
+    // True the first time a file is met in this measure. Only a file with
+    // other names can be met twice, so only those take the lock.
+    bool firstTime(const struct statx &st)
+    {
+        if (st.stx_nlink < 2)
+            return true;
+        std::lock_guard lock(m_seenMutex);
+        return m_seen.insert({TreeWalk::device(st), st.stx_ino}).second;
+    }
+
     void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
         const bool folder = TreeWalk::isDirectory(st);
+        if (!folder && !firstTime(st))
+            return;
         if (state->wholeOnly) {
             if (folder)
                 walker.descend(dir, name, child(state, 0, true));
@@ -151,6 +164,16 @@ public:
     std::function<void(Item &)> onItem;
 
 private:
+    struct IdentityHash
+    {
+        size_t operator()(const std::pair<dev_t, ino_t> &id) const
+        {
+            return std::hash<quint64>()(quint64(id.second) * 0x9E3779B97F4A7C15ull ^ quint64(id.first));
+        }
+    };
+    std::mutex m_seenMutex;
+    std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_seen;
+
     static FolderState *child(FolderState *parent, size_t slot, bool wholeOnly)
     {
         auto *s = new FolderState;
@@ -210,17 +233,18 @@ void measure(const QByteArrayList &paths, bool sameDeviceAsParent, const NodeCal
 {
     Measurer measurer;
     measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path)); };
-    ParallelWalk walker(measurer, STATX_BLOCKS);
+    ParallelWalk walker(measurer, STATX_BLOCKS | STATX_NLINK);
     std::vector<std::unique_ptr<Item>> items;
     for (const QByteArray &path : paths) {
         struct statx st {};
-        if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS) || TreeWalk::isLink(st)) {
+        if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO)
+            || TreeWalk::isLink(st)) {
             onNode(path, nullptr);
             continue;
         }
         if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
-            leaf.size = TreeWalk::allocated(st);
+            leaf.size = measurer.firstTime(st) ? TreeWalk::allocated(st) : 0;
             onNode(path, toNode(std::move(leaf), path));
             continue;
         }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +48,39 @@ bool TreeWalk::isPseudoFileSystem(const QByteArray &path)
 bool TreeWalk::status(const QByteArray &path, struct statx &st, unsigned mask)
 {
     return statx(AT_FDCWD, path.constData(), statFlags, mask | STATX_TYPE | STATX_MODE, &st) == 0;
+}
+
+int TreeWalk::openPath(const char *path, int flags)
+{
+    const size_t length = std::strlen(path);
+    if (length < PATH_MAX || path[0] != '/')
+        return ::open(path, flags);
+    // Whole folder names at a time, as many as fit under the limit.
+    const char *name = std::strrchr(path, '/') + 1;
+    int dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const char *from = path + 1;
+    while (dir >= 0 && from < name) {
+        const char *to = from;
+        for (const char *slash = from; slash < name && slash - from < PATH_MAX - 1;
+             slash = std::strchr(slash, '/') + 1)
+            to = slash;
+        if (to == from)
+            to = std::strchr(from, '/') + 1;
+        const std::string step(from, to);
+        const int next = openat(dir, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        ::close(dir);
+        errno = error;
+        dir = next;
+        from = to;
+    }
+    if (dir < 0)
+        return -1;
+    const int fd = openat(dir, name, flags);
+    const int error = errno;
+    ::close(dir);
+    errno = error;
+    return fd;
 }
 
 const dirent *TreeWalk::nextEntry(DIR *dir)

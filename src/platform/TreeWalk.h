@@ -39,6 +39,11 @@ public:
     // cannot be read. `mask` is the statx fields wanted beyond type and mode.
     static bool status(const QByteArray &path, struct statx &st, unsigned mask);
 
+    // Opens an absolute path with open(2)'s `flags`, also one longer than the
+    // system's path limit, which is then opened folder by folder, each step
+    // relative to the folder before it. -1 with errno set on failure.
+    static int openPath(const char *path, int flags);
+
     // The next entry of a folder being read, "." and ".." passed over; null
     // at the end or on an error.
     static const dirent *nextEntry(DIR *dir);

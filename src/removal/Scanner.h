@@ -4,6 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/types.h>
+#include <vector>
+
 // The one size measure of every cleaning page: the bytes an item occupies on
 // the disk. Pure functions of the file system's current state; they keep no
 // cache, block their caller and may run on any thread.
@@ -17,6 +20,18 @@ namespace Scanner {
 // while its siblings still count.
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path);
 [[nodiscard]] qint64 allocatedSize(const QString &path);
+
+// A file with more than one name that a measure counted: who it is and what
+// it occupies.
+struct Linked {
+    dev_t dev;
+    ino_t ino;
+    qint64 bytes;
+};
+// The same measure, also appending to `linked` each file with other names
+// that it counted, so that a caller adding up several measures can count
+// such a file once.
+[[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked);
 
 // Whether the item is a placeholder whose data is not on the disk. This
 // system has no such placeholders, so the answer is always false.

@@ -198,6 +198,34 @@ TEST_F(CleanupModelTest, TheCacheFolderIsFoundAndCleaned)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/.cache/pip"));
 }
 
+// A file with names in two entries, and in two categories, counts once in the
+// totals and in what a clean frees, while each entry still shows its size.
+TEST_F(CleanupModelTest, AFileWithSeveralNamesCountsOnce)
+{
+    home.write("Library/Caches/a/blob", 900'000);
+    home.write("Library/Caches/a/own", 9000);
+    home.mkdir("Library/Caches/b");
+    home.mkdir("Library/Logs");
+    const QByteArray blob = QFile::encodeName(home.path() + "/Library/Caches/a/blob");
+    ASSERT_EQ(::link(blob.constData(), QFile::encodeName(home.path() + "/Library/Caches/b/blob").constData()), 0);
+    ASSERT_EQ(::link(blob.constData(), QFile::encodeName(home.path() + "/Library/Logs/blob").constData()), 0);
+    scanned();
+    const qint64 blobSize = Scanner::allocatedSize(blob);
+    const qint64 own = Scanner::allocatedSize(home.path() + "/Library/Caches/a/own");
+    const QList<JunkItem> caches = model->results().value("userCaches");
+    ASSERT_EQ(caches.size(), 2);
+    EXPECT_EQ(caches[0].size, blobSize + own);
+    EXPECT_EQ(caches[1].size, blobSize);
+    EXPECT_EQ(model->selectedTotal(category("userCaches")), blobSize + own);
+    EXPECT_EQ(model->selectedTotal(category("logs")), blobSize);
+    EXPECT_EQ(model->selectedSize(), blobSize + own);
+
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->failed(), 0);
+    EXPECT_EQ(model->freed(), blobSize + own);
+}
+
 // An entry whose name is not valid UTF-8 is found, measured and moved to the
 // Trash under its own bytes.
 TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)

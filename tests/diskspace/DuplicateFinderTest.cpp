@@ -6,6 +6,10 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Fixture::content;
 using Fixture::write;
 
@@ -129,6 +133,72 @@ TEST(DuplicateFinder, AFileNotReadWholeJoinsNoGroup)
         }
     });
     EXPECT_TRUE(groups.isEmpty());
+}
+
+// Many files of one size alike at the start, a few of them copies: only the
+// copies group, also when they differ from others only in their last byte.
+TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    const QByteArray start = content(4096, 20);
+    const qint64 size = 2 * mib + 100;
+    for (int i = 0; i < 30; ++i)
+        write(r + QString("/parecido%1").arg(i), start + content(size - 4096, 100 + i));
+    const QByteArray copy = start + content(size - 4096, 21);
+    write(r + "/copia-a", copy);
+    write(r + "/copia-b", copy);
+    write(r + "/copia-c", copy);
+    QByteArray last = copy;
+    last[size - 1] = char(last[size - 1] ^ 1);
+    write(r + "/ultimo-a", last);
+    write(r + "/ultimo-b", last);
+    QByteArray unlike = copy;
+    unlike[size / 2] = char(unlike[size / 2] ^ 1);
+    write(r + "/meio", unlike);
+
+    const auto groups = find({r});
+    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}, {"ultimo-a", "ultimo-b"}}));
+}
+
+// A copy whose path is longer than the system's path limit is still read.
+TEST(DuplicateFinder, ReadsACopyBeyondThePathLimit)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    const QByteArray body = content(1'000'000, 22);
+    write(r + "/perto", body);
+    // Made one folder at a time from its parent, as no single path reaches it.
+    const QByteArray folder(200, 'p');
+    QByteArray deep = QFile::encodeName(r);
+    std::vector<int> dirs{::open(deep.constData(), O_PATH | O_DIRECTORY)};
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(mkdirat(dirs.back(), folder.constData(), 0755), 0);
+        dirs.push_back(openat(dirs.back(), folder.constData(), O_PATH | O_DIRECTORY));
+        ASSERT_GE(dirs.back(), 0);
+        deep += '/' + folder;
+    }
+    ASSERT_GT(deep.size(), 4096);
+    const int fd = openat(dirs.back(), "longe", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, body.constData(), size_t(body.size())), body.size());
+    ::close(fd);
+
+    const auto groups = find({r});
+    QList<QByteArray> paths;
+    for (const DupGroup &g : groups)
+        for (const DupFile &f : g.files)
+            paths.append(f.nativePath());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, QList<QByteArray>({QFile::encodeName(r) + "/perto", deep + "/longe"}));
+
+    // The temporary folder's own removal cannot reach that deep.
+    unlinkat(dirs.back(), "longe", 0);
+    for (size_t i = dirs.size() - 1; i > 0; --i) {
+        ::close(dirs[i]);
+        unlinkat(dirs[i - 1], folder.constData(), AT_REMOVEDIR);
+    }
+    ::close(dirs.front());
 }
 
 TEST(DuplicateFinder, DefaultRootsFollowTheDesktopFolders)

@@ -184,6 +184,38 @@ TEST(StorageScanner, ScanReportsEachItemOnce)
     EXPECT_EQ(seen.value("c"), -1);
 }
 
+// One file with names in two folders, a package and at the top level counts
+// once in the whole scan, as du counts it; a second file with two names in
+// one folder counts once in that folder.
+TEST(StorageScanner, AFileWithSeveralNamesCountsOnceInAScan)
+{
+    TempHome home;
+    const QString h = home.path();
+    allocate(h + "/a/x", 30 * mib);
+    allocate(h + "/a/y", 2 * mib);
+    home.mkdir("b/App.app");
+    for (const char *name : {"/b/x", "/b/App.app/x", "/x"})
+        ASSERT_EQ(::link(QFile::encodeName(h + "/a/x").constData(), QFile::encodeName(h + name).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(h + "/a/y").constData(), QFile::encodeName(h + "/a/y2").constData()), 0);
+
+    QMutex mutex;
+    qint64 total = 0;
+    QMap<QString, qint64> sizes;
+    const QByteArray hb = QFile::encodeName(h);
+    StorageScanner::scan({hb + "/a", hb + "/b", hb + "/x"}, [&](const QByteArray &path, StorageNode *node) {
+        QMutexLocker lock(&mutex);
+        total += node ? node->size() : 0;
+        sizes.insert(QFileInfo(QFile::decodeName(path)).fileName(), node ? node->size() : 0);
+        delete node;
+    });
+    EXPECT_EQ(total, allocated(h + "/a/x") + allocated(h + "/a/y"));
+    EXPECT_EQ(sizes.value("a") + sizes.value("b") + sizes.value("x"), total);
+
+    std::unique_ptr<StorageNode> a(StorageScanner::build(h + "/a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->size(), allocated(h + "/a/x") + allocated(h + "/a/y"));
+}
+
 TEST(StorageScanner, OutsideHomeIsLockedAndSkipsMissingFolders)
 {
     TempHome home;

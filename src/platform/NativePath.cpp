@@ -1,0 +1,43 @@
+#include "NativePath.h"
+
+namespace NativePath {
+
+QString key(const QByteArray &path)
+{
+    QString text = QString::fromUtf8(path);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
+    // Something did not decode (or the name holds U+FFFD itself): sequence
+    // by sequence, with every byte of a bad one kept apart.
+    QString out;
+    out.reserve(path.size());
+    const auto *p = reinterpret_cast<const uchar *>(path.constData());
+    const qsizetype n = path.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = length > 0 && i + length <= n;
+        char32_t code = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        for (int k = 1; ok && k < length; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && code >= smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!ok) {
+            out.append(QChar(char16_t(0xDC00 + c)));
+            ++i;
+            continue;
+        }
+        out.append(QString::fromUtf8(path.constData() + i, length));
+        i += length;
+    }
+    return out;
+}
+
+QUrl url(const QByteArray &path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+} // namespace NativePath

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+// Paths as the file system's bytes, turned into what text and URL users of
+// them need without losing a byte. QFile::decodeName gives a name that is
+// not valid UTF-8 replacement characters, and encodeName cannot give the
+// bytes back: for display only.
+namespace NativePath {
+
+// A text that stands for exactly one path: the decoded path when it is valid
+// UTF-8, else each byte that does not decode as one unpaired surrogate
+// (U+DC80 to U+DCFF), which no valid UTF-8 decodes to. For keys, not display.
+[[nodiscard]] QString key(const QByteArray &path);
+
+// The file URL of `path`, its bytes percent-encoded as they are, for handing
+// the file to the desktop (the file manager's "show items").
+[[nodiscard]] QUrl url(const QByteArray &path);
+
+} // namespace NativePath
