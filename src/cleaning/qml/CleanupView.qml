@@ -88,7 +88,7 @@ Item {
             // Whatever the Trash holds shows before any scan too.
             Surface {
                 id: cartaoLixeira
-                visible: vista.trashBin.count > 0
+                visible: vista.trashBin.count > 0 && vista.fase === CleanupModel.Idle
                 x: 32
                 y: areaConvite.height - height - 24
                 width: Math.max(0, Math.min(areaConvite.width, 1144) - 64)
@@ -178,10 +178,16 @@ Item {
             id: pagina
             objectName: "resultadoLimpeza"
             spacing: 24
+            // An emptying of the Trash finished while this result shows.
+            property bool esvaziada: false
+            Connections {
+                target: vista.trashBin
+                function onEmptyingChanged() { if (!vista.trashBin.emptying) pagina.esvaziada = true }
+            }
 
             // The badge only when something moved; what stayed is named
-            // with its reason. Once the Trash is empty there is nothing left
-            // to ask for.
+            // with its reason. Once the Trash is emptied there is nothing
+            // left to ask for.
             Celebracao {
                 objectName: "celebracao"
                 visible: vista.model.moved > 0
@@ -190,8 +196,8 @@ Item {
                 valor: vista.model.freed
                 titulo: "foram pra Lixeira"
                 detalhe: vista.model.failed > 0 ? vista.model.leftInPlace
-                       : vista.trashBin.count > 0 || vista.trashBin.size === undefined || vista.trashBin.emptying
-                         ? "Pra liberar o espaço de verdade, esvazie a Lixeira." : undefined
+                       : pagina.esvaziada && vista.trashBin.count === 0
+                         ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }
             EmptyState {
                 objectName: "nadaMovido"
