@@ -26,6 +26,10 @@ class CleanupModel : public QObject
     // The outcome of the last clean; meaningful while phase is Done.
     Q_PROPERTY(qint64 freed READ freed NOTIFY phaseChanged)
     Q_PROPERTY(int failed READ failed NOTIFY phaseChanged)
+    // Entries the last clean moved, and which it left in place and why, in
+    // words for the result ("" when none stayed).
+    Q_PROPERTY(int moved READ moved NOTIFY phaseChanged)
+    Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY phaseChanged)
     // How many categories finished scanning in this pass.
     Q_PROPERTY(int scannedCount READ scannedCount NOTIFY resultsChanged)
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
@@ -44,6 +48,8 @@ public:
     Phase phase() const { return m_phase; }
     qint64 freed() const { return m_freed; }
     int failed() const { return m_failed; }
+    int moved() const { return m_moved; }
+    QString leftInPlace() const { return m_leftInPlace; }
     int scannedCount() const { return int(m_results.size()); }
     qint64 selectedSize() const { return m_selectedSize; }
     QStringList deselectedIds() const;
@@ -100,6 +106,8 @@ private:
     Phase m_phase = Phase::Idle;
     qint64 m_freed = 0;
     int m_failed = 0;
+    int m_moved = 0;
+    QString m_leftInPlace;
     QList<CleanupCategory> m_categories;
     QHash<QString, QList<JunkItem>> m_results;
     // The files with several names each entry holds, so totals count them once.

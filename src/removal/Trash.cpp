@@ -11,13 +11,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -62,9 +63,94 @@ int posixCodeOf(const GError *error)
         return EROFS;
     case G_IO_ERROR_BUSY:
         return EBUSY;
+    case G_IO_ERROR_FILENAME_TOO_LONG:
+        return ENAMETOOLONG;
+    case G_IO_ERROR_NOT_SUPPORTED:
+        return ENOTSUP;
     default:
         return 0;
     }
+}
+
+// The restore entry of an item; its original path, the file system's bytes,
+// is percent-encoded.
+bool writeTrashInfo(int fd, const QByteArray &originalPath, const QDateTime &when)
+{
+    const QByteArray text = "[Trash Info]\nPath=" + originalPath.toPercentEncoding("/")
+                            + "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
+                            + "\n";
+    return write(fd, text.constData(), size_t(text.size())) == text.size();
+}
+
+constexpr qsizetype infoSuffixLength = sizeof(".trashinfo") - 1;
+
+QByteArray lastComponent(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// A name for the Trash side of an item whose own name leaves no room for its
+// restore entry's suffix: the start of the name (cut between characters),
+// a number that makes it unique, and a short extension kept.
+QByteArray shortenedName(const QByteArray &name, int number)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QByteArray();
+    const QByteArray tag = "~" + QByteArray::number(number);
+    qsizetype keep = NAME_MAX - infoSuffixLength - tag.size() - extension.size();
+    // Never end in the middle of a UTF-8 sequence.
+    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.left(keep) + tag + extension;
+}
+
+// Moves an item whose name is too long for a restore entry named after it
+// into the home Trash under a shortened unique name, its restore entry
+// keeping the whole original path. Only a rename within the same device:
+// never a copy.
+std::optional<Trash::MoveError> trashUnderShortName(const QByteArray &path)
+{
+    QByteArray original = path;
+    if (!original.startsWith('/'))
+        original = QFile::encodeName(QDir::currentPath()) + '/' + original;
+    const QByteArray name = lastComponent(original);
+    const int files = ::open(QFile::encodeName(Locations::trashFiles()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int info = ::open(QFile::encodeName(Locations::trashInfo()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto done = [files, info](std::optional<Trash::MoveError> answer) {
+        if (files >= 0)
+            ::close(files);
+        if (info >= 0)
+            ::close(info);
+        return answer;
+    };
+    struct stat item, trash;
+    if (files < 0 || info < 0 || fstat(files, &trash) != 0)
+        return done(Trash::MoveError{errno});
+    if (lstat(path.constData(), &item) != 0)
+        return done(Trash::MoveError{errno});
+    if (item.st_dev != trash.st_dev)
+        return done(Trash::MoveError{EXDEV});
+    for (int number = 1; number < 10000; ++number) {
+        const QByteArray entry = shortenedName(name, number);
+        const QByteArray infoName = entry + ".trashinfo";
+        const int fd = openat(info, infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return done(Trash::MoveError{errno});
+        }
+        const bool written = writeTrashInfo(fd, original, QDateTime::currentDateTime());
+        ::close(fd);
+        if (written && renameat2(AT_FDCWD, path.constData(), files, entry.constData(), RENAME_NOREPLACE) == 0)
+            return done(std::nullopt);
+        const int error = written ? errno : EIO;
+        unlinkat(info, infoName.constData(), 0);
+        if (error != EEXIST)
+            return done(Trash::MoveError{error});
+    }
+    return done(Trash::MoveError{EEXIST});
 }
 
 std::optional<Trash::MoveError> gioTrash(const QByteArray &path)
@@ -77,6 +163,10 @@ std::optional<Trash::MoveError> gioTrash(const QByteArray &path)
         return std::nullopt;
     const Trash::MoveError failure{posixCodeOf(error)};
     g_error_free(error);
+    // The file manager names the restore entry after the item, which a long
+    // name leaves no room for.
+    if (lastComponent(path).size() + infoSuffixLength > NAME_MAX)
+        return trashUnderShortName(path);
     return failure;
 }
 
@@ -133,14 +223,6 @@ bool needsAdminAt(const QByteArray &path)
     return st.st_uid != getuid();
 }
 
-bool writeTrashInfo(int fd, const QString &originalPath, const QDateTime &when)
-{
-    const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/")
-                            + "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
-                            + "\n";
-    return write(fd, text.constData(), size_t(text.size())) == text.size();
-}
-
 // Claims a dated folder that no earlier move uses, with the entry that lets
 // the desktop's Trash show and restore it. Two moves in the same second get
 // two folders, so the second never overwrites what the first moved.
@@ -159,7 +241,7 @@ QString claimDatedFolder(const QDateTime &when)
             const QByteArray folder = QFile::encodeName(files + QLatin1Char('/') + name);
             if (mkdir(folder.constData(), 0700) == 0 || errno != EEXIST) {
                 if (fd >= 0) {
-                    writeTrashInfo(fd, Locations::home() + QLatin1Char('/') + name, when);
+                    writeTrashInfo(fd, QFile::encodeName(Locations::home() + QLatin1Char('/') + name), when);
                     ::close(fd);
                 }
                 return files + QLatin1Char('/') + name;
@@ -200,7 +282,7 @@ std::optional<MoveError> trashItem(const QString &path)
     return trashItem(QFile::encodeName(path));
 }
 
-Outcome moveOne(const QByteArray &path)
+Outcome moveOne(const QByteArray &path, MoveError *why)
 {
     struct stat st;
     if (stat(path.constData(), &st) != 0 && !(lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)))
@@ -208,6 +290,8 @@ Outcome moveOne(const QByteArray &path)
     const std::optional<MoveError> error = trashItem(path);
     if (!error)
         return Outcome::Moved;
+    if (why)
+        *why = *error;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;
     if (needsAdminAt(path))

@@ -35,7 +35,10 @@ struct MoveError {
 
 // The file manager's move of one item (a dangling link included) to the
 // Trash, with the entry the desktop needs to put it back. Never copies
-// across devices. nullopt on success. The bytes form takes the file
+// across devices. An item whose name is too long for an entry named after
+// it goes to the home Trash under a shortened name, its entry keeping the
+// whole original path (EXDEV when it lies on another device). nullopt on
+// success. The bytes form takes the file
 // system's own bytes, so a name that is not valid text moves too.
 [[nodiscard]] std::optional<MoveError> trashItem(const QByteArray &path);
 [[nodiscard]] std::optional<MoveError> trashItem(const QString &path);
@@ -44,8 +47,9 @@ struct MoveError {
 enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing };
 
 // Moves one location (the file system's bytes) with trashItem and sorts a
-// failure; Missing when nothing is there, not even a dangling link.
-[[nodiscard]] Outcome moveOne(const QByteArray &path);
+// failure; Missing when nothing is there, not even a dangling link. A failed
+// move leaves its reason in `why` when given.
+[[nodiscard]] Outcome moveOne(const QByteArray &path, MoveError *why = nullptr);
 
 // Moves each location with moveOne, in order, and lists where each ended up.
 [[nodiscard]] Result move(const QStringList &paths);

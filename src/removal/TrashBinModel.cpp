@@ -65,6 +65,12 @@ void TrashBinModel::startMeasure(std::function<void()> done)
                 m_measureApplied = number;
                 setSize(contents.size);
                 setCount(contents.count);
+                // What the last emptying reported belongs to it: a newer
+                // measure that finds items takes its place.
+                if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
+                    setLastFreed(std::nullopt);
+                    setReadOnly(false);
+                }
             }
             if (done)
                 done();
@@ -78,13 +84,15 @@ void TrashBinModel::empty()
     const qint64 sizeBefore = m_size.value_or(0);
     setEmptying(true);
     QtConcurrent::task([files = url(), info = Locations::trashInfo(), remover = m_remover] {
-        return TrashFolder::emptyEntries(files, info, remover);
+        return TrashFolder::empty(files, info, remover);
     })
         .withPriority(userInitiatedPriority)
         .spawn()
-        .then(this, [this, sizeBefore](int stayed) {
-            if (stayed == 0) {
-                finishEmptying(sizeBefore);
+        .then(this, [this, sizeBefore](const TrashFolder::Emptying &emptying) {
+            // The desktop's emptying follows no such rule about mounts, and
+            // cannot change a Trash we could not change.
+            if (emptying.stayed == 0 || emptying.readOnly || emptying.mounts) {
+                finishEmptying(sizeBefore, emptying.readOnly);
                 return;
             }
             // Finder automation is always granted here, so what stayed goes
@@ -93,24 +101,26 @@ void TrashBinModel::empty()
             QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
                 .withPriority(userInitiatedPriority)
                 .spawn()
-                .then(this, [this, sizeBefore] { finishEmptying(sizeBefore); });
+                .then(this, [this, sizeBefore] { finishEmptying(sizeBefore, false); });
         });
 }
 
 // Reports once the Trash is measured again and the short pause is over, so
 // the figures are those of the Trash after the emptying.
-void TrashBinModel::finishEmptying(qint64 sizeBefore)
+void TrashBinModel::finishEmptying(qint64 sizeBefore, bool readOnly)
 {
     auto pending = std::make_shared<int>(2);
-    auto report = [this, sizeBefore, pending] {
+    auto report = [this, sizeBefore, readOnly, pending] {
         if (--*pending > 0)
             return;
         setLastFreed(sizeBefore - m_size.value_or(0));
         setLeftBehind(m_count);
+        setReadOnly(readOnly);
         setEmptying(false);
         if (m_leftBehind > 0)
             emit mascoteTriste();
     };
+    m_emptyingMeasure = m_measuresStarted + 1;
     startMeasure(report);
     Clock::current().after(settleMs, this, report);
 }
@@ -163,6 +173,14 @@ void TrashBinModel::setLeftBehind(int count)
         return;
     m_leftBehind = count;
     emit leftBehindChanged();
+}
+
+void TrashBinModel::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    emit readOnlyChanged();
 }
 
 ActivityReport TrashBinModel::activityReport() const

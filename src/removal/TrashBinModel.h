@@ -28,6 +28,9 @@ class TrashBinModel : public QObject
     Q_PROPERTY(QVariant lastFreed READ lastFreedValue NOTIFY lastFreedChanged)
     // Entries still in the Trash after the last emptying.
     Q_PROPERTY(int leftBehind READ leftBehind NOTIFY leftBehindChanged)
+    // The last emptying found the Trash folder unchangeable and deleted
+    // nothing.
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -44,6 +47,7 @@ public:
     bool emptying() const { return m_emptying; }
     std::optional<qint64> lastFreed() const { return m_lastFreed; }
     int leftBehind() const { return m_leftBehind; }
+    bool readOnly() const { return m_readOnly; }
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -55,8 +59,10 @@ public:
     Q_INVOKABLE void empty();
 
     // Test seams. What deletes one entry, given its path's bytes (default:
-    // TrashFolder::removeTree; called off the GUI thread), and the desktop's own emptying of the
-    // Trash, asked for what stayed (default: "gio trash --empty").
+    // TrashFolder::removeTree; called off the GUI thread), and the desktop's
+    // own emptying of the Trash, asked for what stayed (default: "gio trash
+    // --empty"; never asked when the Trash cannot be changed or something
+    // mounted inside kept an entry, since it would reach into the mount).
     void setEntryRemover(TrashFolder::Remover remover);
     void setDesktopEmptier(std::function<void()> emptier);
 
@@ -69,6 +75,7 @@ signals:
     void emptyingChanged();
     void lastFreedChanged();
     void leftBehindChanged();
+    void readOnlyChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascoteTriste();
@@ -77,22 +84,27 @@ private:
     // Starts a measurement; `done` runs on the GUI thread once its result
     // (or a newer one) is in place.
     void startMeasure(std::function<void()> done);
-    void finishEmptying(qint64 sizeBefore);
+    void finishEmptying(qint64 sizeBefore, bool readOnly);
     void setSize(std::optional<qint64> size);
     void setCount(int count);
     void setEmptying(bool emptying);
     void setLastFreed(std::optional<qint64> freed);
     void setLeftBehind(int count);
+    void setReadOnly(bool readOnly);
 
     std::optional<qint64> m_size;
     int m_count = 0;
     bool m_emptying = false;
     std::optional<qint64> m_lastFreed;
     int m_leftBehind = 0;
+    bool m_readOnly = false;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;
     quint64 m_measureApplied = 0;
+    // The measurement that closed the last emptying; a later one that finds
+    // items replaces what that emptying reported.
+    quint64 m_emptyingMeasure = 0;
     TrashFolder::Remover m_remover;
     std::function<void()> m_desktopEmptier;
 

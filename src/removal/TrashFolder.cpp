@@ -1,9 +1,9 @@
 #include "TrashFolder.h"
 
-#include "Scanner.h"
 #include "TreeWalk.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -14,24 +14,178 @@
 
 namespace {
 
-// Deletes what a folder holds, each folder after everything inside it.
-class Removal final : public TreeWalk::Visitor
+constexpr unsigned entryFields = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BLOCKS | STATX_NLINK;
+
+// The root of a mount, a bind mount of the same disk included.
+bool isMountRoot(const struct statx &st)
+{
+    return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+bool sameItem(int fd, const struct statx &st)
+{
+    struct statx now {};
+    return statx(fd, "", AT_EMPTY_PATH, STATX_INO, &now) == 0 && TreeWalk::device(now) == TreeWalk::device(st)
+        && now.stx_ino == st.stx_ino;
+}
+
+struct Identity {
+    dev_t dev;
+    ino_t ino;
+    friend bool operator==(const Identity &, const Identity &) = default;
+};
+
+size_t qHash(const Identity &id, size_t seed = 0)
+{
+    return qHashMulti(seed, quint64(id.dev), quint64(id.ino));
+}
+
+// One entry of the Trash and everything below it, measured or deleted. Both
+// go the same way, so what a measure counts is what an emptying deletes:
+// links are never followed (a deletion takes the link itself), and nothing
+// on another device or mounted inside is counted or touched.
+class EntryWalk final : public TreeWalk::Visitor
 {
 public:
+    enum class Mode { Measure, Remove };
+
+    explicit EntryWalk(Mode mode) : m_mode(mode) {}
+
+    // Walks the entry `name` of the folder `dirFd`.
+    void walk(int dirFd, const char *name)
+    {
+        struct statx st;
+        if (statx(dirFd, name, TreeWalk::statFlags, entryFields, &st) != 0)
+            return;
+        if (isMountRoot(st)) {
+            mounts = true;
+            return;
+        }
+        m_device = TreeWalk::device(st);
+        if (!TreeWalk::isDirectory(st)) {
+            take(dirFd, name, st);
+            return;
+        }
+        const int fd = openat(dirFd, name, TreeWalk::openFlags);
+        if (fd < 0) {
+            // A folder that cannot be listed may still be empty.
+            if (m_mode == Mode::Remove)
+                unlinkat(dirFd, name, AT_REMOVEDIR);
+            return;
+        }
+        if (!sameItem(fd, st)) {
+            ::close(fd);
+            return;
+        }
+        TreeWalk::Options options;
+        options.mask = STATX_BLOCKS | STATX_NLINK;
+        options.reportLinks = true;
+        // Other devices are told apart here, to know what kept an entry.
+        options.sameDevice = false;
+        (void)TreeWalk(*this, options).run(fd);
+        if (m_mode == Mode::Remove)
+            unlinkat(dirFd, name, AT_REMOVEDIR);
+    }
+
     bool visit(const TreeWalk::Entry &e) override
     {
+        if (isMountRoot(e.st) || TreeWalk::device(e.st) != m_device) {
+            mounts = true;
+            return false;
+        }
         if (TreeWalk::isDirectory(e.st))
             return true;
-        unlinkat(e.dirFd, e.name, 0);
+        take(e.dirFd, e.name, e.st);
         return false;
     }
 
     void leave(int parentFd, const char *name, bool) override
     {
         // A folder that could not be listed may still be empty.
-        unlinkat(parentFd, name, AT_REMOVEDIR);
+        if (m_mode == Mode::Remove)
+            unlinkat(parentFd, name, AT_REMOVEDIR);
     }
+
+    qint64 total = 0;
+    bool mounts = false;
+
+private:
+    void take(int dirFd, const char *name, const struct statx &st)
+    {
+        if (m_mode == Mode::Remove) {
+            unlinkat(dirFd, name, 0);
+            return;
+        }
+        if (TreeWalk::isLink(st))
+            return;
+        // A file with several names counts once per measure.
+        if (st.stx_nlink > 1) {
+            const qsizetype before = m_seen.size();
+            m_seen.insert(Identity{TreeWalk::device(st), st.stx_ino});
+            if (m_seen.size() == before)
+                return;
+        }
+        total += TreeWalk::allocated(st);
+    }
+
+    const Mode m_mode;
+    dev_t m_device = 0;
+    QSet<Identity> m_seen;
 };
+
+// The Trash folder, resolved once: a link to it is followed here and nowhere
+// below. -1 when it cannot be opened.
+int openFolder(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+}
+
+// The entries of an open folder but the metadata file.
+QByteArrayList entriesOf(int folderFd)
+{
+    QByteArrayList names;
+    const int fd = dup(folderFd);
+    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent *entry = TreeWalk::nextEntry(dir))
+        if (qstrcmp(entry->d_name, TrashFolder::folderMetadata) != 0)
+            names.append(QByteArray(entry->d_name));
+    closedir(dir);
+    return names;
+}
+
+void unlockAt(int dirFd, const char *name)
+{
+    struct statx st;
+    // Only files and folders: opening a device or a pipe could act on it.
+    if (statx(dirFd, name, TreeWalk::statFlags, STATX_TYPE | STATX_MODE | STATX_INO, &st) != 0
+        || !(TreeWalk::isRegular(st) || TreeWalk::isDirectory(st)) || isMountRoot(st))
+        return;
+    const int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    int flags = 0;
+    if (sameItem(fd, st) && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+}
+
+// Deletes the entry `name` of `dirFd`; true when nothing is left there.
+bool removeAt(int dirFd, const char *name, bool *mounts = nullptr)
+{
+    EntryWalk removal(EntryWalk::Mode::Remove);
+    removal.walk(dirFd, name);
+    if (mounts)
+        *mounts = removal.mounts;
+    struct stat st;
+    return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
 
 } // namespace
 
@@ -40,45 +194,27 @@ namespace TrashFolder {
 Contents measure(const QString &files)
 {
     Contents contents;
-    const QByteArray folder = QFile::encodeName(files) + '/';
-    for (const QByteArray &name : TreeWalk::list(QFile::encodeName(files))) {
-        if (name == folderMetadata)
-            continue;
-        contents.size += Scanner::allocatedSize(folder + name);
+    const int folder = openFolder(files);
+    if (folder < 0)
+        return contents;
+    EntryWalk measure(EntryWalk::Mode::Measure);
+    for (const QByteArray &name : entriesOf(folder)) {
+        measure.walk(folder, name.constData());
         ++contents.count;
     }
+    ::close(folder);
+    contents.size = measure.total;
     return contents;
 }
 
 void unlock(const QByteArray &path)
 {
-    struct stat st;
-    // Only files and folders: opening a device or a pipe could act on it.
-    if (lstat(path.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-        return;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
-    int flags = 0;
-    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
+    unlockAt(AT_FDCWD, path.constData());
 }
 
 bool removeTree(const QByteArray &path)
 {
-    struct stat st;
-    if (lstat(path.constData(), &st) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return unlink(path.constData()) == 0 || errno == ENOENT;
-    Removal removal;
-    TreeWalk::Options options;
-    options.reportLinks = true;
-    (void)TreeWalk(removal, options).run(path);
-    return rmdir(path.constData()) == 0 || errno == ENOENT;
+    return removeAt(AT_FDCWD, path.constData());
 }
 
 bool removeTree(const QString &path)
@@ -86,23 +222,43 @@ bool removeTree(const QString &path)
     return removeTree(QFile::encodeName(path));
 }
 
+Emptying empty(const QString &files, const QString &info, const Remover &remove)
+{
+    Emptying result;
+    const int folder = openFolder(files);
+    if (folder < 0)
+        return result;
+    const QByteArrayList names = entriesOf(folder);
+    // A Trash that cannot be changed keeps every entry whole: deleting what
+    // the entries hold would leave empty shells that can no longer be
+    // restored.
+    if (faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
+        result.stayed = int(names.size());
+        result.readOnly = !names.isEmpty();
+        ::close(folder);
+        return result;
+    }
+    const int infoFolder = openFolder(info);
+    const QByteArray folderPath = QFile::encodeName(files) + '/';
+    for (const QByteArray &name : names) {
+        unlockAt(folder, name.constData());
+        bool mounts = false;
+        const bool gone = remove ? remove(folderPath + name) : removeAt(folder, name.constData(), &mounts);
+        result.mounts |= mounts;
+        if (!gone)
+            ++result.stayed;
+        else if (infoFolder >= 0)
+            unlinkat(infoFolder, (name + ".trashinfo").constData(), 0);
+    }
+    if (infoFolder >= 0)
+        ::close(infoFolder);
+    ::close(folder);
+    return result;
+}
+
 int emptyEntries(const QString &files, const QString &info, const Remover &remove)
 {
-    int stayed = 0;
-    const QByteArray folder = QFile::encodeName(files) + '/';
-    const QByteArray infoFolder = QFile::encodeName(info) + '/';
-    for (const QByteArray &name : TreeWalk::list(QFile::encodeName(files))) {
-        if (name == folderMetadata)
-            continue;
-        const QByteArray path = folder + name;
-        unlock(path);
-        const bool gone = remove ? remove(path) : removeTree(path);
-        if (gone)
-            unlink((infoFolder + name + ".trashinfo").constData());
-        else
-            ++stayed;
-    }
-    return stayed;
+    return empty(files, info, remove).stayed;
 }
 
 } // namespace TrashFolder

@@ -12,7 +12,7 @@ void moveInOrder(QPromise<TrashJob::Item> &promise, const QByteArrayList &paths)
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (promise.isCanceled())
             return;
-        promise.addResult(TrashJob::Item{paths[i], Trash::moveOne(paths[i])});
+        promise.addResult(TrashJob::moveOne(paths[i]));
         promise.setProgressValue(int(i) + 1);
     }
 }
@@ -59,8 +59,15 @@ QList<TrashJob::Item> TrashJob::moveAll(const QByteArrayList &paths)
     QList<Item> items;
     items.reserve(paths.size());
     for (const QByteArray &path : paths)
-        items.append(Item{path, Trash::moveOne(path)});
+        items.append(moveOne(path));
     return items;
+}
+
+TrashJob::Item TrashJob::moveOne(const QByteArray &path)
+{
+    Trash::MoveError why;
+    const Trash::Outcome outcome = Trash::moveOne(path, &why);
+    return Item{path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode};
 }
 
 Trash::Result TrashJob::resultOf(const QList<Item> &items)

@@ -19,6 +19,8 @@ public:
     struct Item {
         QByteArray path;
         Trash::Outcome outcome = Trash::Outcome::Missing;
+        // Why a move failed: the POSIX error, 0 when not known.
+        int posixCode = 0;
         friend bool operator==(const Item &, const Item &) = default;
     };
 
@@ -34,6 +36,7 @@ public:
 
     // The moves themselves, synchronous, on the calling thread.
     [[nodiscard]] static QList<Item> moveAll(const QByteArrayList &paths);
+    [[nodiscard]] static Item moveOne(const QByteArray &path);
     // The outcomes sorted into the design's lists, paths decoded for display.
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
 

@@ -300,3 +300,56 @@ TEST_F(CleanupModelTest, ScanIsIgnoredWhileEntriesAreBeingMoved)
     EXPECT_EQ(model->failed(), 1);
     EXPECT_TRUE(model->results().isEmpty());
 }
+
+// The result names what stayed, with a reason in plain words, and counts
+// what moved, so a clean where nothing moved can say so.
+TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
+{
+    home.write("Library/Caches/emuso/blob", 5000);
+    home.write("Library/Caches/protegido/blob", 40000);
+    home.write("Library/Logs/vai.log", 4000);
+    scanned();
+    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path.endsWith("/emuso"))
+            return Trash::MoveError{EBUSY};
+        if (path.endsWith("/protegido"))
+            return Trash::MoveError{EACCES};
+        return std::nullopt;
+    });
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->moved(), 1);
+    EXPECT_EQ(model->failed(), 2);
+    EXPECT_EQ(model->leftInPlace(),
+              "2 itens não foram pra Lixeira: “protegido” (sem permissão pra mover) e “emuso” (estava em uso).");
+
+    home.write("Library/Caches/" + QString(60, 'n') + "/blob", 20000);
+    home.write("Library/Caches/quarto", 1000);
+    scanned();
+    for (const CleanupCategory &c : model->categories())
+        model->setCategory(c, c.id == "userCaches");
+    Trash::setItemMover([](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{ENOTSUP}; });
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    Trash::setItemMover({});
+    EXPECT_EQ(model->moved(), 0);
+    EXPECT_EQ(model->failed(), 4);
+    EXPECT_EQ(model->leftInPlace(), "4 itens não foram pra Lixeira: “protegido” (está num disco sem Lixeira), “"
+                                        + QString(19, 'n') + "…" + QString(20, 'n')
+                                        + "” (está num disco sem Lixeira), “emuso” (está num disco sem Lixeira) e mais 1.");
+}
+
+// An entry whose name leaves no room for its restore entry still moves.
+TEST_F(CleanupModelTest, AnEntryWithALongNameMovesToTheTrash)
+{
+    const QString name = QString(250, 'c');
+    home.write("Library/Caches/" + name, 9000);
+    scanned();
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->moved(), 1);
+    EXPECT_EQ(model->failed(), 0);
+    EXPECT_EQ(model->leftInPlace(), "");
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/" + name));
+    EXPECT_EQ(TrashFolder::measure(Locations::trashFiles()).count, 1);
+}

@@ -14,9 +14,27 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 
 namespace {
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
 
 class TrashBinModelTest : public ::testing::Test
 {
@@ -151,4 +169,81 @@ TEST_F(TrashBinModelTest, DemoStagesAnEmptyingAndTouchesNothing)
     EXPECT_FALSE(model.size().has_value());
     EXPECT_FALSE(model.lastFreed().has_value());
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/kept"));
+}
+
+// The freed figure belongs to the emptying that made it: once a newer measure
+// finds items in the Trash, it no longer stands for the Trash.
+TEST_F(TrashBinModelTest, ANewerMeasureThatFindsItemsReplacesTheFreedFigure)
+{
+    trash({"one"});
+    TrashBinModel model({}, nullptr);
+    measured(model);
+    emptied(model);
+    ASSERT_GT(model.lastFreed().value_or(0), 0);
+    ASSERT_EQ(model.leftBehind(), 0);
+
+    trash({"two", "three"});
+    measured(model);
+    EXPECT_EQ(model.count(), 2);
+    EXPECT_FALSE(model.lastFreed().has_value());
+    EXPECT_FALSE(model.lastFreedValue().isValid());
+}
+
+// An entry whose contents went but which itself stayed measures nothing, and
+// is still reported as left behind.
+TEST_F(TrashBinModelTest, AnEntryThatStaysIsReportedEvenWhenItMeasuresNothing)
+{
+    trash({"free"});
+    home.write("staging/stuck/inside", 20000);
+    ASSERT_EQ(Trash::move({home.path() + "/staging/stuck"}).moved.size(), 1);
+    TrashBinModel model({}, nullptr);
+    model.setEntryRemover([](const QByteArray &path) {
+        if (!path.endsWith("/stuck"))
+            return TrashFolder::removeTree(path);
+        (void)TrashFolder::removeTree(path + "/inside");
+        return false;
+    });
+    model.setDesktopEmptier([] {});
+    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    measured(model);
+    emptied(model);
+    EXPECT_EQ(model.size(), 0);
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(model.leftBehind(), 1);
+    EXPECT_EQ(sad.count(), 1);
+}
+
+// A Trash folder that cannot be changed: nothing is deleted, nothing inside
+// an entry either, the desktop is not asked, and the model says why.
+TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)
+{
+    trash({"kept"});
+    home.write("staging/folder/inside", 20000);
+    ASSERT_EQ(Trash::move({home.path() + "/staging/folder"}).moved.size(), 1);
+    const QString files = Locations::trashFiles();
+    if (!setImmutable(files, true))
+        GTEST_SKIP() << "this file system or account cannot lock folders";
+    if (access(QFile::encodeName(files).constData(), W_OK) == 0) {
+        setImmutable(files, false);
+        GTEST_SKIP() << "a locked folder still reads as writable here";
+    }
+    TrashBinModel model({}, nullptr);
+    std::atomic<int> desktopAsked = 0;
+    model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
+    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    measured(model);
+    const qint64 before = *model.size();
+    emptied(model);
+    setImmutable(files, false);
+    EXPECT_TRUE(model.readOnly());
+    EXPECT_EQ(model.leftBehind(), 2);
+    EXPECT_EQ(model.size(), before);
+    EXPECT_EQ(desktopAsked, 0);
+    EXPECT_EQ(sad.count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(files + "/folder/inside"));
+
+    // The next emptying that works clears it.
+    emptied(model);
+    EXPECT_FALSE(model.readOnly());
+    EXPECT_EQ(model.leftBehind(), 0);
 }

@@ -11,9 +11,14 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,43 @@ bool setImmutable(const QString &path, bool on)
     ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     ::close(fd);
     return ok;
+}
+
+// Runs `fn` in a child process with a mount namespace of its own in which
+// each (source, target) folder pair is bind-mounted, and hands back its
+// answers; nullopt where such mounts are not permitted. The mounts end with
+// the child.
+std::optional<std::vector<qint64>> withBindMounts(const QList<QPair<QString, QString>> &binds,
+                                                  const std::function<std::vector<qint64>()> &fn)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        for (const auto &[source, target] : binds)
+            if (mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                      nullptr) != 0)
+                _exit(77);
+        const std::vector<qint64> answers = fn();
+        const auto bytes = ssize_t(answers.size() * sizeof(qint64));
+        _exit(write(fds[1], answers.data(), size_t(bytes)) == bytes ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::vector<qint64> answers(16);
+    const ssize_t got = ::read(fds[0], answers.data(), answers.size() * sizeof(qint64));
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got < 0)
+        return std::nullopt;
+    answers.resize(size_t(got) / sizeof(qint64));
+    return answers;
 }
 
 } // namespace
@@ -130,4 +172,114 @@ TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)
     if (QFileInfo::exists(locked))
         setImmutable(locked, false);
     EXPECT_FALSE(QFileInfo::exists(locked));
+}
+
+// The Trash kept elsewhere through a link is emptied where it lies; a link
+// inside it to a folder outside is deleted itself, and counted as nothing.
+TEST(TrashFolder, TrashBehindALinkIsEmptiedWithoutReachingThroughItsLinks)
+{
+    TempHome home;
+    const QString keep = home.write("outside/keep", 50000);
+    home.write("elsewhere/files/folder/own", 20000);
+    home.write("elsewhere/info/folder.trashinfo", 10);
+    home.mkdir(".local/share");
+    ASSERT_TRUE(QFile::link(home.path() + "/elsewhere", home.path() + "/.local/share/Trash"));
+    const QString files = Locations::trashFiles();
+    ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/link-to-outside"));
+    ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/folder/inner-link"));
+
+    const TrashFolder::Contents before = TrashFolder::measure(files);
+    EXPECT_EQ(before.count, 2);
+    EXPECT_EQ(before.size, Scanner::allocatedSize(home.path() + "/elsewhere/files/folder/own"));
+
+    const TrashFolder::Emptying emptying = TrashFolder::empty(files, Locations::trashInfo());
+    EXPECT_EQ(emptying.stayed, 0);
+    EXPECT_FALSE(emptying.mounts);
+    EXPECT_TRUE(QFileInfo::exists(keep));
+    EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Trash").isSymLink());
+    EXPECT_TRUE(QDir(home.path() + "/elsewhere/files").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/elsewhere/info/folder.trashinfo"));
+}
+
+// What is mounted inside the Trash, as an entry or deeper, is neither counted
+// nor deleted: the entries holding it stay, with their restore entries, and
+// everything else goes.
+TEST(TrashFolder, WhatIsMountedInsideTheTrashIsLeftInPlace)
+{
+    TempHome home;
+    const QString keep = home.write("outside/keep", 50000);
+    const QString deep = home.write("outside/sub/deep", 50000);
+    const QString files = Locations::trashFiles();
+    const QString info = Locations::trashInfo();
+    home.mkdir(".local/share/Trash/files/mounted");
+    home.mkdir(".local/share/Trash/files/folder/inner");
+    const QString own = home.write(".local/share/Trash/files/folder/own", 20000);
+    const QString plain = home.write(".local/share/Trash/files/plain", 30000);
+    for (const char *name : {"mounted", "folder", "plain"})
+        home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
+    const qint64 counted = Scanner::allocatedSize(own) + Scanner::allocatedSize(plain);
+
+    const auto answers = withBindMounts(
+        {{home.path() + "/outside", files + "/mounted"}, {home.path() + "/outside", files + "/folder/inner"}},
+        [&] {
+            const TrashFolder::Contents before = TrashFolder::measure(files);
+            const TrashFolder::Emptying emptying = TrashFolder::empty(files, info);
+            const TrashFolder::Contents after = TrashFolder::measure(files);
+            return std::vector<qint64>{before.count, before.size, emptying.stayed, emptying.mounts,
+                                       after.count, after.size};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounts of our own are not permitted here";
+    ASSERT_EQ(answers->size(), 6u);
+    EXPECT_EQ((*answers)[0], 3);
+    EXPECT_EQ((*answers)[1], counted);
+    EXPECT_EQ((*answers)[2], 2);
+    EXPECT_EQ((*answers)[3], 1);
+    EXPECT_EQ((*answers)[4], 2);
+    EXPECT_EQ((*answers)[5], 0);
+
+    EXPECT_TRUE(QFileInfo::exists(keep));
+    EXPECT_TRUE(QFileInfo::exists(deep));
+    EXPECT_TRUE(QFileInfo::exists(files + "/folder/inner"));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(QFileInfo::exists(info + "/mounted.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(info + "/folder.trashinfo"));
+    EXPECT_FALSE(QFileInfo::exists(info + "/plain.trashinfo"));
+}
+
+// Files that share their data are counted once, as the emptying frees them
+// once.
+TEST(TrashFolder, MeasureCountsAFileWithSeveralNamesOnce)
+{
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    const QString first = home.write(".local/share/Trash/files/a/data", 40000);
+    home.mkdir(".local/share/Trash/files/b");
+    ASSERT_EQ(link(QFile::encodeName(first).constData(), QFile::encodeName(files + "/b/data").constData()), 0);
+    EXPECT_EQ(TrashFolder::measure(files), (TrashFolder::Contents{Scanner::allocatedSize(first), 2}));
+}
+
+// A Trash that cannot be changed is left whole, never hollowed out, and the
+// emptying says so.
+TEST(TrashFolder, AReadOnlyTrashKeepsEveryEntryWhole)
+{
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    const QString inside = home.write(".local/share/Trash/files/folder/file", 100);
+    home.write(".local/share/Trash/files/plain", 100);
+    home.write(".local/share/Trash/info/plain.trashinfo", 10);
+    Unprivileged::handOver(home.path());
+    chmod(QFile::encodeName(files).constData(), 0555);
+
+    const QString info = Locations::trashInfo();
+    const auto answer = Unprivileged::run([&] {
+        const TrashFolder::Emptying emptying = TrashFolder::empty(files, info);
+        return qint64(emptying.stayed) * 10 + qint64(emptying.readOnly);
+    });
+    chmod(QFile::encodeName(files).constData(), 0755);
+    EXPECT_EQ(answer, 21);
+    EXPECT_TRUE(QFileInfo::exists(inside));
+    EXPECT_TRUE(QFileInfo::exists(files + "/plain"));
+    EXPECT_TRUE(QFileInfo::exists(info + "/plain.trashinfo"));
 }

@@ -78,7 +78,7 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
 
     const QList<TrashJob::Item> items = run({first, refused, missing, last});
     EXPECT_EQ(items, QList<TrashJob::Item>({{first, Trash::Outcome::Moved},
-                                            {refused, Trash::Outcome::Failed},
+                                            {refused, Trash::Outcome::Failed, EIO},
                                             {missing, Trash::Outcome::Missing},
                                             {last, Trash::Outcome::Moved}}));
     ASSERT_FALSE(progress.isEmpty());

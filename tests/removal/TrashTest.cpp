@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -302,4 +303,58 @@ TEST_F(TrashTest, FullDiskAccessIsGrantedUnlessOverridden)
     EXPECT_TRUE(Trash::hasFullDiskAccess());
     Trash::setFullDiskAccessOverride(false);
     EXPECT_FALSE(Trash::hasFullDiskAccess());
+}
+
+// A name too long for a restore entry named after it moves under a shortened
+// name of its own; the entry keeps the whole path, so restoring gives the
+// name back.
+TEST_F(TrashTest, ALongNameMovesUnderAShortenedNameAndKeepsItsPath)
+{
+    const QString name = QString(240, 'x') + QStringLiteral("ção.log");
+    ASSERT_GT(QFile::encodeName(name).size(), 245);
+    const QStringList paths{home.write("a/" + name, 100), home.write("b/" + name, 100)};
+
+    const Trash::Result result = Trash::move(paths);
+    EXPECT_EQ(result.moved, paths);
+    const QStringList entries = QDir(Locations::trashFiles()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(entries.size(), 2);
+    QStringList restored;
+    for (const QString &entry : entries) {
+        EXPECT_LE(QFile::encodeName(entry).size() + 10, 255) << entry.toStdString();
+        EXPECT_TRUE(entry.endsWith(".log")) << entry.toStdString();
+        QFile info(trashInfoPath(entry));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        const QByteArray text = info.readAll();
+        const qsizetype start = text.indexOf("\nPath=") + 6;
+        restored << QFile::decodeName(QByteArray::fromPercentEncoding(text.mid(start, text.indexOf('\n', start) - start)));
+    }
+    restored.sort();
+    EXPECT_EQ(restored, paths);
+    for (const QString &path : paths)
+        EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Across devices the shortened move would have to copy: it is not made.
+TEST_F(TrashTest, ALongNameOnAnotherDeviceIsReportedNotMoved)
+{
+    struct stat shm, trash;
+    QDir().mkpath(Locations::trashFiles());
+    if (stat("/dev/shm", &shm) != 0 || stat(QFile::encodeName(Locations::trashFiles()).constData(), &trash) != 0
+        || shm.st_dev == trash.st_dev)
+        GTEST_SKIP() << "no second device to test with";
+    const bool hadTopTrash = QFileInfo::exists(QStringLiteral("/dev/shm/.Trash-%1").arg(getuid()));
+    QTemporaryDir other(QStringLiteral("/dev/shm/varrelo-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const QString path = other.path() + "/" + QString(250, 'y');
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const Trash::Result result = Trash::move({path});
+    if (!hadTopTrash)
+        QDir(QStringLiteral("/dev/shm/.Trash-%1").arg(getuid())).removeRecursively();
+    EXPECT_TRUE(result.moved.isEmpty());
+    EXPECT_EQ(result.failed.size() + result.needsAdmin.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(Locations::trashInfo()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -27,7 +27,9 @@ Item {
         }
     }
 
-    // The Trash bar re-reads the Trash when a scan starts and ends and after a clean.
+    // The Trash bar re-reads the Trash when the page opens, when a scan starts
+    // and ends and after a clean.
+    Component.onCompleted: trashBin.measure()
     Connections {
         target: vista.model
         function onPhaseChanged() { vista.trashBin.measure() }
@@ -67,8 +69,10 @@ Item {
     Component {
         id: convite
         Item {
+            id: areaConvite
             EmptyState {
-                anchors.fill: parent
+                width: parent.width
+                height: parent.height - (cartaoLixeira.visible ? cartaoLixeira.height + 24 : 0)
                 symbol: "wind"
                 title: "Procurar lixo"
                 text: "Caches de apps, logs antigos e restos de build. Você revisa antes de qualquer coisa sair."
@@ -80,6 +84,16 @@ Item {
                     cor: Theme.botao
                     onClicked: vista.model.scan()
                 }
+            }
+            // Whatever the Trash holds shows before any scan too.
+            Surface {
+                id: cartaoLixeira
+                visible: vista.trashBin.count > 0 && vista.fase === CleanupModel.Idle
+                x: 32
+                y: areaConvite.height - height - 24
+                width: Math.max(0, Math.min(areaConvite.width, 1144) - 64)
+                padding: 0
+                TrashBinBar { width: cartaoLixeira.largura; model: vista.trashBin }
             }
         }
     }
@@ -164,15 +178,36 @@ Item {
             id: pagina
             objectName: "resultadoLimpeza"
             spacing: 24
+            // An emptying of the Trash finished while this result shows.
+            property bool esvaziada: false
+            Connections {
+                target: vista.trashBin
+                function onEmptyingChanged() { if (!vista.trashBin.emptying) pagina.esvaziada = true }
+            }
 
+            // The badge only when something moved; what stayed is named
+            // with its reason. Once the Trash is emptied there is nothing
+            // left to ask for.
             Celebracao {
                 objectName: "celebracao"
+                visible: vista.model.moved > 0
                 width: pagina.largura
                 height: 300
                 valor: vista.model.freed
                 titulo: "foram pra Lixeira"
-                detalhe: vista.model.failed < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
-                                                : vista.model.failed + " itens estavam em uso ou protegidos e ficaram."
+                detalhe: vista.model.failed > 0 ? vista.model.leftInPlace
+                       : pagina.esvaziada && vista.trashBin.count === 0
+                         ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
+            }
+            EmptyState {
+                objectName: "nadaMovido"
+                visible: vista.model.moved < 1
+                width: pagina.largura
+                height: 300
+                symbol: "trash"
+                title: "Nada foi pra Lixeira"
+                text: vista.model.leftInPlace
+                tint: Theme.suave
             }
 
             Surface {

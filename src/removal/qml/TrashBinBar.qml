@@ -13,15 +13,20 @@ Item {
 
     readonly property var tamanho: model.size
     readonly property bool medido: tamanho !== undefined && tamanho !== null
+    // Entries that measure nothing (empty folders, links, what a mount
+    // kept) are still in the Trash.
+    readonly property bool temAlgo: medido && (tamanho >= 1 || model.count > 0)
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
+        if (model.readOnly)
+            return "A Lixeira está só pra leitura: nada foi apagado."
         const liberado = model.lastFreed
         if (liberado !== undefined && liberado !== null && liberado >= 1 && model.leftBehind === 0)
             return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
-        if (tamanho < 1)
+        if (!temAlgo)
             return "Vazia"
         return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
@@ -46,7 +51,7 @@ Item {
             Symbol {
                 objectName: "lixeiraIcone"
                 anchors.centerIn: parent
-                name: barra.medido && barra.tamanho >= 1 ? "trash.fill" : "trash"
+                name: barra.temAlgo ? "trash.fill" : "trash"
                 tamanho: 17
                 cor: Theme.suave
             }
@@ -74,7 +79,7 @@ Item {
             objectName: "esvaziarLixeira"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !barra.model.emptying && barra.medido && barra.tamanho > 0
+            enabled: !barra.model.emptying && barra.temAlgo
             onClicked: barra.confirming = true
         }
     }

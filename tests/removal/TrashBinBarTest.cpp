@@ -1,0 +1,133 @@
+#include "Clock.h"
+#include "FindItem.h"
+#include "Fonts.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "SymbolImageProvider.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "TrashBinModel.h"
+#include "TrashFolder.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Trash bar alone in a window, over the test home's Trash.
+class TrashBinBarTest : public ::testing::Test
+{
+protected:
+    TrashBinBarTest()
+    {
+        GioHome::follow(home);
+        Clock::install(&clock);
+    }
+    ~TrashBinBarTest() override
+    {
+        engine.reset();
+        Clock::install(nullptr);
+    }
+
+    void open()
+    {
+        Fonts::registerAll();
+        QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        engine->setInitialProperties({{"modelo", QVariant::fromValue(&model)}});
+        engine->loadData(R"(
+            import QtQuick
+            import Varrelo.Removal
+            Window {
+                required property TrashBinModel modelo
+                width: 700; height: 200; visible: true
+                TrashBinBar { width: parent.width; model: modelo }
+            }
+        )");
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+    QString status() const { return item("lixeiraStatus")->property("text").toString(); }
+    bool buttonEnabled() const { return item("esvaziarLixeira")->isEnabled(); }
+
+    void trash(const char *name, qint64 bytes = 20000)
+    {
+        const QString path = home.write(QString("staging/") + name, bytes);
+        ASSERT_EQ(Trash::move({path}).moved, QStringList{path});
+    }
+
+    void waitForStatus(const QString &ending)
+    {
+        EXPECT_TRUE(waitUntil([&] { return status().endsWith(ending); })) << status().toStdString();
+    }
+
+    void empty()
+    {
+        model.empty();
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() > 0; }));
+        clock.advance(600);
+        ASSERT_TRUE(waitUntil([&] { return !model.emptying(); }));
+    }
+
+    TempHome home;
+    ManualClock clock;
+    TrashBinModel model{{}, nullptr};
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+// After an emptying that removed everything the bar says so, until a newer
+// measure finds the Trash holding items again.
+TEST_F(TrashBinBarTest, TheFreedLineGivesWayToWhatTheTrashHoldsNow)
+{
+    trash("old");
+    open();
+    waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
+    empty();
+    waitForStatus(" apagados de vez. Lixeira vazia.");
+    EXPECT_FALSE(buttonEnabled());
+
+    trash("new1");
+    trash("new2");
+    model.measure();
+    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+    EXPECT_TRUE(buttonEnabled());
+}
+
+// An entry that stayed but measures nothing is still in the Trash: never
+// "Vazia" with the button off.
+TEST_F(TrashBinBarTest, WhatStayedIsShownEvenWhenItMeasuresNothing)
+{
+    home.mkdir(".local/share/Trash/files/empty-folder");
+    open();
+    waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
+    EXPECT_TRUE(buttonEnabled());
+    model.setEntryRemover([](const QByteArray &) { return false; });
+    model.setDesktopEmptier([] {});
+    empty();
+    waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
+    EXPECT_NE(status(), "Vazia");
+    EXPECT_TRUE(buttonEnabled());
+    EXPECT_EQ(item("lixeiraIcone")->property("name").toString(), "trash.fill");
+}
+
+TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
+{
+    open();
+    waitForStatus("Vazia");
+    EXPECT_FALSE(buttonEnabled());
+}
