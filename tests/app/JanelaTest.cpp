@@ -41,7 +41,7 @@ protected:
 
     QQuickItem *pageContent() const
     {
-        QQuickItem *page = item("pagina");
+        QQuickItem *page = item("page");
         return page ? page->property("item").value<QQuickItem *>() : nullptr;
     }
 
@@ -63,7 +63,7 @@ protected:
     // The side panel's disk bar has grown to its reading.
     bool diskBarFilled() const
     {
-        QQuickItem *bar = item("barraDoDisco");
+        QQuickItem *bar = item("diskBar");
         const QQuickItem *fill = bar ? bar->childItems().value(1) : nullptr;
         return fill && std::abs(fill->width() - bar->width() * bar->property("valor").toReal()) < 0.5;
     }
@@ -109,8 +109,8 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
     open();
     Haptics::clearLog();
     QQuickItem *chip = item("chip");
-    QQuickItem *smartCare = item("linha-smartCare");
-    QQuickItem *storage = item("linha-storage");
+    QQuickItem *smartCare = item("row-smartCare");
+    QQuickItem *storage = item("row-storage");
     ASSERT_TRUE(chip && smartCare && storage);
     EXPECT_NEAR(chip->y(), smartCare->mapToItem(chip->parentItem(), QPointF()).y(), 0.5);
 
@@ -130,7 +130,7 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
 TEST_F(Window, SearchButtonOpensThePalette)
 {
     open();
-    click(item("busca"));
+    click(item("search"));
     EXPECT_TRUE(app->context()->root()->paletteOpen());
 }
 
@@ -139,7 +139,7 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     Settings::setBool(Settings::temaEscuro, false);
     Theme::shared().setEscuro(false);
     open();
-    QQuickItem *botao = item("botaoTema");
+    QQuickItem *botao = item("themeButton");
     ASSERT_TRUE(botao);
     EXPECT_EQ(botao->property("simbolo").toString(), "moon");
     click(botao);

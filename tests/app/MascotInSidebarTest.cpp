@@ -37,7 +37,7 @@ protected:
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
         EXPECT_TRUE(app->abrirJanela());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-        return qobject_cast<VistaMascote *>(findItem(app->janela()->contentItem(), "mascote"));
+        return qobject_cast<VistaMascote *>(findItem(app->janela()->contentItem(), "mascot"));
     }
 
     void passar(VistaMascote *v, double segundos)

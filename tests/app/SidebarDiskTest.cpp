@@ -25,13 +25,13 @@ TEST(SidebarDisk, ShowsTheReadingOrAnEllipsis)
         Window {
             width: 400; height: 300; visible: true
             SidebarDisk { objectName: "ok"; width: 222; ler: () => ({ total: 1000000000000, free: 50000000000 }) }
-            SidebarDisk { objectName: "falha"; y: 100; width: 222; ler: () => undefined }
+            SidebarDisk { objectName: "failure"; y: 100; width: 222; ler: () => undefined }
         })");
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QQuickItem *okItem = findItem(window->contentItem(), QStringLiteral("ok"));
-    QQuickItem *failedItem = findItem(window->contentItem(), QStringLiteral("falha"));
+    QQuickItem *failedItem = findItem(window->contentItem(), QStringLiteral("failure"));
 
     QObject *ok = okItem->property("medidor").value<QObject *>();
     EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");

@@ -35,7 +35,7 @@ Window {
                 TabsRow {
                     width: parent.width
                     PillTabs {
-                        objectName: "abas"
+                        objectName: "tabs"
                         items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }, { valor: "c", titulo: "Registros" }]
                         selection: "b"
                     }
@@ -43,7 +43,7 @@ Window {
             }
             Page {
                 id: pagina
-                objectName: "pagina"
+                objectName: "page"
                 y: topo.y + topo.height
                 width: parent.width
                 height: parent.height - y - barra.height
@@ -227,7 +227,7 @@ Window {
                         layer.enabled: true
                         layer.effect: RoundedClip { raio: 28 }
                         SidebarTexture {
-                            objectName: "textura"
+                            objectName: "texture"
                             anchors.fill: parent
                             espaco: 5
                             trabalhando: true
@@ -289,7 +289,7 @@ Window {
                             }
                             BytesSubindo { valor: 5000000; tamanho: 36 }
                             Halftone {
-                                objectName: "direita"
+                                objectName: "right"
                                 width: 460
                                 height: 200
                                 soDireita: true

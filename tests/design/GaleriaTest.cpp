@@ -41,13 +41,13 @@ TEST(Gallery, Screenshots)
                 // The result panel mid-burst, then everything settled, with
                 // the pointer's light and a ripple on the right-hand hills.
                 const auto bursting = [&] {
-                    QQuickItem *burst = findItem(janela->contentItem(), QStringLiteral("estouro"));
+                    QQuickItem *burst = findItem(janela->contentItem(), QStringLiteral("burst"));
                     return burst && burst->property("bursting").toBool();
                 };
                 ASSERT_TRUE(waitUntil(bursting));
                 ASSERT_TRUE(waitForFrames(janela, 8));
                 EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
-                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("direita"));
+                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("right"));
                 ASSERT_TRUE(morros);
                 const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
                 QTest::mouseMove(janela, ponto - QPoint(40, 0));

@@ -13,7 +13,7 @@ Item {
 
     Sidebar {
         id: lateral
-        objectName: "lateral"
+        objectName: "sidebar"
         x: 10
         y: 34
         width: 250
@@ -38,7 +38,7 @@ Item {
         }
 
         PinturaDeFundo {
-            objectName: "pintura"
+            objectName: "painting"
             anchors.bottom: parent.bottom
             width: parent.width
             height: Math.min(640, parent.height)
@@ -50,7 +50,7 @@ Item {
             height: 50
 
             IconButton {
-                objectName: "botaoTema"
+                objectName: "themeButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
@@ -67,7 +67,7 @@ Item {
 
         Loader {
             id: pagina
-            objectName: "pagina"
+            objectName: "page"
             y: barraTopo.height
             width: parent.width
             height: parent.height - y

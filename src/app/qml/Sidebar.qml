@@ -37,7 +37,7 @@ Item {
         layer.effect: RoundedClip { raio: 28 }
 
         SidebarTexture {
-            objectName: "texturaLateral"
+            objectName: "sidebarTexture"
             anchors.fill: parent
             espaco: 5
             trabalhando: lateral.trabalhando
@@ -58,7 +58,7 @@ Item {
         }
 
         SidebarBusca {
-            objectName: "busca"
+            objectName: "search"
             width: parent.width
             onClicked: lateral.raiz.paletteOpen = true
         }
@@ -98,7 +98,7 @@ Item {
                             model: secao.modelData.modulos
                             delegate: SidebarRow {
                                 id: linha
-                                objectName: "linha-" + modelData
+                                objectName: "row-" + modelData
                                 required property string modelData
                                 width: colunaLinhas.width
                                 module: modelData
@@ -116,7 +116,7 @@ Item {
     }
 
     SidebarDisk {
-        objectName: "disco"
+        objectName: "disk"
         x: 14
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14

@@ -12,7 +12,7 @@ Item {
 
     Mascote3D {
         id: mascote
-        objectName: "mascote"
+        objectName: "mascot"
         width: 106
         height: 96
         x: (parent.width - width) / 2

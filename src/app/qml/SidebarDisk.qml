@@ -67,7 +67,7 @@ Item {
                 color: "white"
             }
             TextoRolando {
-                objectName: "livre"
+                objectName: "free"
                 anchors.right: parent.right
                 anchors.baseline: rotulo.baseline
                 texto: medidor.texto
@@ -77,7 +77,7 @@ Item {
             }
         }
         BarraProgresso {
-            objectName: "barraDoDisco"
+            objectName: "diskBar"
             width: parent.width
             height: 5
             valor: medidor.fracao

@@ -22,11 +22,11 @@ Column {
     readonly property int limite: 200
     readonly property bool temItens: itemCount > 0
 
-    objectName: "categoria-" + categoryId
+    objectName: "category-" + categoryId
 
     Item {
         id: cabecalho
-        objectName: "cabecalho-" + linha.categoryId
+        objectName: "header-" + linha.categoryId
         width: linha.width
         height: 12 + conteudo.height + 12
 
@@ -44,7 +44,7 @@ Column {
 
             CheckBox {
                 id: marca
-                objectName: "marca-" + linha.categoryId
+                objectName: "mark-" + linha.categoryId
                 anchors.verticalCenter: parent.verticalCenter
                 checked: linha.on
                 enabled: linha.temItens
@@ -115,7 +115,7 @@ Column {
 
     Loader {
         id: entradas
-        objectName: "entradas-" + linha.categoryId
+        objectName: "entries-" + linha.categoryId
         x: 60
         width: linha.width - 60 - 14
         active: linha.expanded && linha.temItens
@@ -135,7 +135,7 @@ Column {
             Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
 
             Repeater {
-                objectName: "linhas-" + linha.categoryId
+                objectName: "rows-" + linha.categoryId
                 model: PrimeirasLinhas { sourceModel: linha.items; limite: linha.limite }
                 delegate: Row {
                     id: entrada
@@ -181,7 +181,7 @@ Column {
                 }
             }
             Text {
-                objectName: "menores-" + linha.categoryId
+                objectName: "smaller-" + linha.categoryId
                 visible: linha.itemCount > linha.limite
                 width: parent.width
                 topPadding: 5

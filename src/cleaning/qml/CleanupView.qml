@@ -44,7 +44,7 @@ Item {
         subtitle: "Caches, logs e restos de build que só ocupam espaço."
 
         Button {
-            objectName: "escanearDeNovo"
+            objectName: "scanAgain"
             visible: vista.fase !== CleanupModel.Idle
             enabled: !vista.busy
             text: "Escanear de novo"
@@ -54,7 +54,7 @@ Item {
 
     EstadoTransition {
         id: conteudo
-        objectName: "conteudoLimpeza"
+        objectName: "cleanupContent"
         y: cabecalho.height
         width: parent.width
         height: parent.height - y
@@ -79,7 +79,7 @@ Item {
                 tint: Theme.suave
                 morros: true
                 PrimaryButton {
-                    objectName: "escanear"
+                    objectName: "scan"
                     text: "Escanear"
                     cor: Theme.botao
                     onClicked: vista.model.scan()
@@ -112,7 +112,7 @@ Item {
         id: lista
         Page {
             id: pagina
-            objectName: "listaLimpeza"
+            objectName: "cleanupList"
             spacing: 24
 
             Surface {
@@ -176,7 +176,7 @@ Item {
         id: resultado
         Page {
             id: pagina
-            objectName: "resultadoLimpeza"
+            objectName: "cleanupResult"
             spacing: 24
             // An emptying of the Trash finished while this result shows.
             property bool esvaziada: false
@@ -189,7 +189,7 @@ Item {
             // with its reason. Once the Trash is emptied there is nothing
             // left to ask for.
             Celebracao {
-                objectName: "celebracao"
+                objectName: "celebration"
                 visible: vista.model.moved > 0
                 width: pagina.largura
                 height: 300
@@ -200,7 +200,7 @@ Item {
                          ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }
             EmptyState {
-                objectName: "nadaMovido"
+                objectName: "nothingMoved"
                 visible: vista.model.moved < 1
                 width: pagina.largura
                 height: 300
@@ -224,7 +224,7 @@ Item {
     // there are findings to choose from.
     ActionBar {
         id: barra
-        objectName: "barraLimpeza"
+        objectName: "cleanupBar"
         width: parent.width
         property real mostrar: vista.comBarra ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
@@ -233,12 +233,12 @@ Item {
         visible: mostrar > 0
 
         leading: ActionSummary {
-            objectName: "resumoLimpeza"
+            objectName: "cleanupSummary"
             value: vista.model.selectedSize
             caption: vista.fase === CleanupModel.Scanning ? "achados até agora" : "selecionados"
         }
         trailing: PrimaryButton {
-            objectName: "limpar"
+            objectName: "clean"
             text: "Limpar"
             cor: Theme.botao
             enabled: vista.fase === CleanupModel.Ready && vista.model.selectedSize !== 0
@@ -247,7 +247,7 @@ Item {
     }
 
     Confirmacao {
-        objectName: "confirmacaoLimpeza"
+        objectName: "cleanupConfirm"
         visible: vista.confirming
         titulo: "Mover " + Formats.bytes(vista.model.selectedSize) + " pra Lixeira?"
         mensagem: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."

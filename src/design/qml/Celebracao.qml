@@ -33,7 +33,7 @@ Item {
                 active: !painel.reduce
                 anchors.fill: parent
                 sourceComponent: Estouro {
-                    objectName: "estouro"
+                    objectName: "burst"
                     ativo: painel.estouro
                     cor: Theme.accent
                 }
@@ -41,7 +41,7 @@ Item {
 
             Item {
                 id: selo
-                objectName: "selo"
+                objectName: "badge"
                 width: 52
                 height: 52
                 anchors.centerIn: parent
@@ -79,7 +79,7 @@ Item {
 
             BytesSubindo {
                 id: numero
-                objectName: "numero"
+                objectName: "number"
                 valor: painel.mostrado
                 tamanho: 54
             }

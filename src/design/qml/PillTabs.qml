@@ -90,7 +90,7 @@ Item {
                 readonly property bool escolhida: abas.selection === valor
                 readonly property bool sobre: abas.hover === valor
 
-                objectName: "pilula-" + valor
+                objectName: "pill-" + valor
                 width: rotulo.implicitWidth + 32
                 height: 34
 

@@ -29,7 +29,7 @@ Item {
 
     ShaderEffect {
         id: tons
-        objectName: "tons"
+        objectName: "tones"
         anchors.fill: parent
         visible: pintura.carregada
         // One texel per point, so the pixel size below is in points.

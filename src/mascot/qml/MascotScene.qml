@@ -69,7 +69,7 @@ View3D {
     }
 
     DirectionalLight {
-        objectName: "luzChave"
+        objectName: "keyLight"
         color: Qt.rgba(1.0, 0.95, 0.88, 1)
         brightness: 1.25
         ambientColor: Qt.rgba(0.07, 0.07, 0.07, 1)
@@ -122,7 +122,7 @@ View3D {
     Apagado { id: branco; baseColor: MascotDrawings.branco }
 
     Model {
-        objectName: "sombra"
+        objectName: "shadow"
         source: "#Rectangle"
         position: Qt.vector3d(cena.vista.shadowX, -15.5, 0)
         eulerRotation.x: -90
@@ -198,7 +198,7 @@ View3D {
                     delegate: Node {
                         id: mouth
                         required property var modelData
-                        objectName: "boca-" + modelData.nome
+                        objectName: "mouth-" + modelData.nome
                         z: -7.2
                         visible: cena.vista.mouth === modelData.nome
                         Model {
@@ -218,7 +218,7 @@ View3D {
                     model: [-4, 4]
                     delegate: Model {
                         required property real modelData
-                        objectName: "brilho"
+                        objectName: "glow"
                         source: "#Rectangle"
                         position: Qt.vector3d(cena.vista.eyePosition.x + modelData, -9.7, cena.vista.eyePosition.z)
                         eulerRotation.x: 90
@@ -241,7 +241,7 @@ View3D {
                         required property real modelData
                         required property int index
                         readonly property vector2d lagrima: index === 0 ? cena.vista.tearLeft : cena.vista.tearRight
-                        objectName: "lagrima"
+                        objectName: "tear"
                         source: "#Cube"
                         position: Qt.vector3d(modelData, -9.8, lagrima.x)
                         scale: Qt.vector3d(0.01, 0.004, 0.015)
@@ -259,7 +259,7 @@ View3D {
         active: cena.vista.lixeira
         sourceComponent: Node {
             Node {
-                objectName: "lixeira"
+                objectName: "trash"
                 position: Qt.vector3d(-18, cena.vista.canY, 4)
                 Objeto { nome: "lixeira" }
                 Node {

@@ -62,7 +62,7 @@ Popup {
                 width: parent.width
                 spacing: 8
                 Text {
-                    objectName: "confirmacaoTitulo"
+                    objectName: "confirmTitle"
                     width: parent.width
                     text: dialogo.titulo
                     font: Fonts.titulo(19, Font.Bold)
@@ -70,7 +70,7 @@ Popup {
                     wrapMode: Text.WordWrap
                 }
                 Text {
-                    objectName: "confirmacaoMensagem"
+                    objectName: "confirmMessage"
                     width: parent.width
                     text: dialogo.mensagem
                     font: Fonts.corpo(13)
@@ -84,13 +84,13 @@ Popup {
                 anchors.right: parent.right
                 spacing: 10
                 Button {
-                    objectName: "confirmacaoCancelar"
+                    objectName: "confirmCancel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Cancelar"
                     onClicked: dialogo.close()
                 }
                 PrimaryButton {
-                    objectName: "confirmacaoAcao"
+                    objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialogo.acao
                     cor: Theme.danger

@@ -49,7 +49,7 @@ Item {
             height: 26
             anchors.verticalCenter: parent.verticalCenter
             Symbol {
-                objectName: "lixeiraIcone"
+                objectName: "trashIcon"
                 anchors.centerIn: parent
                 name: barra.temAlgo ? "trash.fill" : "trash"
                 tamanho: 17
@@ -66,7 +66,7 @@ Item {
                 color: Theme.tinta
             }
             Text {
-                objectName: "lixeiraStatus"
+                objectName: "trashStatus"
                 width: parent.width
                 text: barra.status
                 font: Fonts.corpo(12)
@@ -76,7 +76,7 @@ Item {
         }
         Button {
             id: botao
-            objectName: "esvaziarLixeira"
+            objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
             enabled: !barra.model.emptying && barra.temAlgo
@@ -85,7 +85,7 @@ Item {
     }
 
     Confirmacao {
-        objectName: "confirmacaoLixeira"
+        objectName: "trashConfirm"
         visible: barra.confirming
         titulo: "Apagar " + (barra.medido ? Formats.bytes(barra.tamanho) : "") + " de vez?"
         mensagem: "Os " + barra.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."

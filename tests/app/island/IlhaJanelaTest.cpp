@@ -59,7 +59,7 @@ protected:
     // exactly on its target).
     bool assentada() const
     {
-        const QQuickItem *i = item("ilha");
+        const QQuickItem *i = item("island");
         return i && QSizeF(i->width(), i->height()) == model().tamanho();
     }
 
@@ -139,8 +139,8 @@ TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     ASSERT_TRUE(janela());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela()));
-    ASSERT_TRUE(waitUntil([&] { return item("abrir") && assentada(); }));
-    QQuickItem *abrir = item("abrir");
+    ASSERT_TRUE(waitUntil([&] { return item("open") && assentada(); }));
+    QQuickItem *abrir = item("open");
     const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
     QTest::mouseClick(janela(), Qt::LeftButton, {}, centro.toPoint());
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->janela(); }));
@@ -190,26 +190,26 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 {
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return assentada() && item("barra") && item("barra")->opacity() == 1; }));
-    EXPECT_FALSE(item("valorBarra")->isVisible()) << "no bytes yet: the waving dots";
+    ASSERT_TRUE(waitUntil([&] { return assentada() && item("bar") && item("bar")->opacity() == 1; }));
+    EXPECT_FALSE(item("barValue")->isVisible()) << "no bytes yet: the waving dots";
 
     ilha().trabalhando(kProcura);
-    ASSERT_TRUE(waitUntil([&] { return item("valorBarra") && item("valorBarra")->isVisible(); }));
-    EXPECT_EQ(item("valorBarra")->property("text").toString(), "734 MB");
+    ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible(); }));
+    EXPECT_EQ(item("barValue")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
     const QPoint sobre = ilha().box().translated(ilha().frame().topLeft()).center();
     ponteiro = sobre;
     ASSERT_TRUE(waitUntil([&] { return model().expandida() && assentada(); }));
-    ASSERT_TRUE(waitUntil([&] { return item("cartao") && item("cartao")->opacity() == 1; }));
-    QQuickItem *valor = item("valorCartao");
+    ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->opacity() == 1; }));
+    QQuickItem *valor = item("cardValue");
     ASSERT_TRUE(valor);
     EXPECT_EQ(valor->property("text").toString(), "734 MB");
 
     ilha().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Só um instante"); }));
+    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Só um instante"); }));
     ilha().concluir(QStringLiteral("Foram pra Lixeira"), 0);
-    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Tudo certo"); }));
+    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Tudo certo"); }));
 
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;
@@ -235,7 +235,7 @@ TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(raiz->paletteOpen());
 
-    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("lateral"));
+    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("sidebar"));
     ASSERT_TRUE(lateral);
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
@@ -248,21 +248,21 @@ TEST_F(IlhaOnScreen, Screenshots)
 {
     if (qEnvironmentVariable("CAPTURAS").isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    const auto barIn = [&] { return assentada() && item("barra") && item("barra")->opacity() == 1; };
-    const auto cardIn = [&] { return assentada() && item("cartao") && item("cartao")->opacity() == 1; };
-    const auto confetti = [&] { QQuickItem *c = item("confete"); return c ? c->property("elapsed").toReal() : 0.0; };
+    const auto barIn = [&] { return assentada() && item("bar") && item("bar")->opacity() == 1; };
+    const auto cardIn = [&] { return assentada() && item("card") && item("card")->opacity() == 1; };
+    const auto confetti = [&] { QQuickItem *c = item("confetti"); return c ? c->property("elapsed").toReal() : 0.0; };
 
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
     save("barra-pontos", barIn);
 
     ilha().trabalhando(kProcura);
-    save("barra", [&] { return barIn() && item("valorBarra") && item("valorBarra")->isVisible(); });
+    save("barra", [&] { return barIn() && item("barValue") && item("barValue")->isVisible(); });
 
     ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
     save("cartao", [&] { return model().expandida() && cardIn(); });
 
     ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
     save("concluido-confete", [&] { return confetti() >= 0.45; });
-    save("concluido", [&] { return cardIn() && item("confete") && !item("confete")->property("ativo").toBool(); });
+    save("concluido", [&] { return cardIn() && item("confetti") && !item("confetti")->property("ativo").toBool(); });
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }

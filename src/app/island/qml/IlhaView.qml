@@ -30,7 +30,7 @@ Item {
 
     Item {
         id: ilha
-        objectName: "ilha"
+        objectName: "island"
         x: (vista.width - width) / 2
         width: largura.value
         height: altura.value
@@ -57,7 +57,7 @@ Item {
 
             Item {
                 id: barra
-                objectName: "barra"
+                objectName: "bar"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: vista.model.notch.width + 176
                 height: vista.model.notch.height
@@ -74,7 +74,7 @@ Item {
 
             Item {
                 id: cartao
-                objectName: "cartao"
+                objectName: "card"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 400
                 height: vista.model.notch.height + 104
@@ -184,7 +184,7 @@ Item {
                     width: (parent.width - vista.model.notch.width) / 2
                     height: parent.height
                     Text {
-                        objectName: "valorBarra"
+                        objectName: "barValue"
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width)
                         visible: vista.temValor
@@ -214,7 +214,7 @@ Item {
                 active: vista.model.pronto
                 sourceComponent: Confete {
                     id: confete
-                    objectName: "confete"
+                    objectName: "confetti"
                     color: vista.laranja
                     readonly property real inicio: Date.now()
                     FrameAnimation {
@@ -248,13 +248,13 @@ Item {
                     spacing: 1
 
                     TextoCruzado {
-                        objectName: "tituloCartao"
+                        objectName: "cardTitle"
                         texto: vista.model.titulo
                         fonte: Fonts.corpo(12, Font.Medium)
                         cor: Qt.rgba(1, 1, 1, 0.68)
                     }
                     Text {
-                        objectName: "valorCartao"
+                        objectName: "cardValue"
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
@@ -267,7 +267,7 @@ Item {
 
                 PrimaryButton {
                     id: abrir
-                    objectName: "abrir"
+                    objectName: "open"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     ControlSize.size: ControlSize.Small
