@@ -6,7 +6,7 @@ import Varrelo.Mascot
 // The column the user moves between pages from: brand, search, the module
 // rows in their groups, and the disk gauge at the foot.
 Item {
-    id: lateral
+    id: sidebar
     required property RootController raiz
     property bool trabalhando: false
     // The brand mascot's mood.
@@ -40,12 +40,12 @@ Item {
             objectName: "sidebarTexture"
             anchors.fill: parent
             espaco: 5
-            trabalhando: lateral.trabalhando
+            trabalhando: sidebar.trabalhando
         }
     }
 
     Column {
-        id: pilha
+        id: stack
         x: 14
         y: 34
         width: parent.width - 28
@@ -54,30 +54,30 @@ Item {
         SidebarBrand {
             width: parent.width
             // The mood values follow the mascot's own order.
-            humor: lateral.humorMascote
+            humor: sidebar.humorMascote
         }
 
         SidebarBusca {
             objectName: "search"
             width: parent.width
-            onClicked: lateral.raiz.paletteOpen = true
+            onClicked: sidebar.raiz.paletteOpen = true
         }
-        Item { width: 1; height: 8 - pilha.spacing }
+        Item { width: 1; height: 8 - stack.spacing }
 
         Item {
-            id: linhas
+            id: rows
             width: parent.width
-            height: colunaLinhas.height
+            height: rowsColumn.height
 
             SidebarChip {
                 objectName: "chip"
                 width: parent.width
-                linha: colunaLinhas.linhaSelecionada
-                animado: lateral.raiz.selectionAnimated
+                linha: rowsColumn.linhaSelecionada
+                animado: sidebar.raiz.selectionAnimated
             }
 
             Column {
-                id: colunaLinhas
+                id: rowsColumn
                 width: parent.width
                 spacing: 2
                 property Item linhaSelecionada: null
@@ -85,28 +85,28 @@ Item {
                 Repeater {
                     model: Modules.sections
                     delegate: Column {
-                        id: secao
+                        id: sectionItem
                         required property var modelData
-                        width: colunaLinhas.width
+                        width: rowsColumn.width
                         spacing: 2
 
                         SidebarHeader {
-                            visible: secao.modelData.titulo !== ""
-                            title: secao.modelData.titulo
+                            visible: sectionItem.modelData.titulo !== ""
+                            title: sectionItem.modelData.titulo
                         }
                         Repeater {
-                            model: secao.modelData.modulos
+                            model: sectionItem.modelData.modulos
                             delegate: SidebarRow {
-                                id: linha
+                                id: row
                                 objectName: "row-" + modelData
                                 required property string modelData
-                                width: colunaLinhas.width
+                                width: rowsColumn.width
                                 module: modelData
                                 selo: modelData === "iphone" ? "EM BREVE" : ""
-                                selected: lateral.raiz.selection === modelData
-                                onSelectedChanged: if (selected) colunaLinhas.linhaSelecionada = linha
-                                Component.onCompleted: if (selected) colunaLinhas.linhaSelecionada = linha
-                                onClicked: lateral.raiz.select(modelData)
+                                selected: sidebar.raiz.selection === modelData
+                                onSelectedChanged: if (selected) rowsColumn.linhaSelecionada = row
+                                Component.onCompleted: if (selected) rowsColumn.linhaSelecionada = row
+                                onClicked: sidebar.raiz.select(modelData)
                             }
                         }
                     }

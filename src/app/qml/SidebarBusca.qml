@@ -5,7 +5,7 @@ import Varrelo.App
 
 // The search button: it only opens the command palette; typing happens there.
 T.AbstractButton {
-    id: busca
+    id: search
     implicitHeight: 36
     hoverEnabled: true
     Accessible.name: "Buscar ou fazer…"

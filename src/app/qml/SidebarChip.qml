@@ -10,14 +10,14 @@ Item {
     readonly property bool mostrado: linha !== null && linha.selected
 
     readonly property real alvoY: linha ? linha.y + linha.parent.y : 0
-    SpringFollower { id: segue; target: chip.alvoY; animated: chip.animado }
+    SpringFollower { id: follower; target: chip.alvoY; animated: chip.animado }
 
-    y: segue.value
+    y: follower.value
     height: linha ? linha.height : 38
     visible: mostrado
 
     Shadow {
-        alvo: corpo
+        alvo: body
         cantos: 13
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
         forca: 0.3
@@ -25,7 +25,7 @@ Item {
         dy: 4
     }
     Item {
-        id: corpo
+        id: body
         anchors.fill: parent
         GradientShape {
             anchors.fill: parent

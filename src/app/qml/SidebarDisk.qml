@@ -7,17 +7,17 @@ import Varrelo.App
 // through `ler`, a function that returns {total, free} in bytes or nothing
 // when the volume cannot be asked.
 Item {
-    id: disco
+    id: disk
     property var ler: function() { return undefined }
-    readonly property alias medidor: medidor
+    readonly property alias medidor: gauge
 
-    implicitHeight: pilha.height + 28
+    implicitHeight: stack.height + 28
 
     DiskGauge {
-        id: medidor
-        ativo: disco.visible
+        id: gauge
+        ativo: disk.visible
         onLerAgora: {
-            const d = disco.ler()
+            const d = disk.ler()
             if (d && d.total !== undefined && d.free !== undefined)
                 receber(d.total, d.free)
             else
@@ -26,7 +26,7 @@ Item {
     }
 
     Shadow {
-        alvo: cartao
+        alvo: card
         cantos: 16
         cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
         forca: 0.3
@@ -34,7 +34,7 @@ Item {
         dy: 4
     }
     GradientShape {
-        id: cartao
+        id: card
         anchors.fill: parent
         raio: 16
         paradas: Theme.lateralChip
@@ -50,18 +50,18 @@ Item {
     }
 
     Column {
-        id: pilha
+        id: stack
         x: 14
         y: 14
-        width: disco.width - 28
+        width: disk.width - 28
         spacing: 9
 
         Item {
             width: parent.width
-            height: rotulo.implicitHeight
+            height: labelText.implicitHeight
 
             Text {
-                id: rotulo
+                id: labelText
                 text: "Disco"
                 font: Fonts.corpo(13, Font.Bold)
                 color: "white"
@@ -69,8 +69,8 @@ Item {
             TextoRolando {
                 objectName: "free"
                 anchors.right: parent.right
-                anchors.baseline: rotulo.baseline
-                texto: medidor.texto
+                anchors.baseline: labelText.baseline
+                texto: gauge.texto
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
@@ -80,8 +80,8 @@ Item {
             objectName: "diskBar"
             width: parent.width
             height: 5
-            valor: medidor.fracao
-            cor: medidor.quaseCheio ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
+            valor: gauge.fracao
+            cor: gauge.quaseCheio ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
     }

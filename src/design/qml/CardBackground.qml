@@ -4,11 +4,11 @@ import Varrelo.Design
 // The look of every card: radius 26, the surface colour, a hairline inside
 // its edge and a faint shadow of a fixed colour. Fills its parent.
 Item {
-    id: fundo
+    id: backdrop
     anchors.fill: parent
 
     Shadow {
-        alvo: cartao
+        alvo: card
         cantos: 26
         cor: "#141414"
         forca: 0.05
@@ -16,7 +16,7 @@ Item {
         dy: 2
     }
     Rectangle {
-        id: cartao
+        id: card
         anchors.fill: parent
         radius: 26
         color: Theme.superficie

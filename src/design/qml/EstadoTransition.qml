@@ -10,7 +10,7 @@ import Qt5Compat.GraphicalEffects
 //    enters the same way after 0.16 s.
 // `componente` is the view for the current key.
 Item {
-    id: troca
+    id: swap
     enum Kind { Estado, Desfoque }
     property int tipo: EstadoTransition.Estado
     property var chave
@@ -21,13 +21,13 @@ Item {
     function _trocar() {
         const antigo = _atual
         if (antigo) {
-            const saida = tipo === EstadoTransition.Estado ? saidaEstado.createObject(troca, { alvo: antigo })
-                                                         : saidaDesfoque.createObject(troca, { alvo: antigo })
+            const saida = tipo === EstadoTransition.Estado ? stateExit.createObject(swap, { alvo: antigo })
+                                                         : blurExit.createObject(swap, { alvo: antigo })
             saida.start()
         }
-        _atual = componente ? componente.createObject(troca, { width: Qt.binding(() => troca.width), height: Qt.binding(() => troca.height) }) : null
+        _atual = componente ? componente.createObject(swap, { width: Qt.binding(() => swap.width), height: Qt.binding(() => swap.height) }) : null
         if (_atual && antigo) {
-            const e = entradaDesfocada.createObject(troca, { alvo: _atual, atraso: tipo === EstadoTransition.Estado ? 300 : 160 })
+            const e = blurredEntry.createObject(swap, { alvo: _atual, atraso: tipo === EstadoTransition.Estado ? 300 : 160 })
             e.start()
         }
     }
@@ -36,7 +36,7 @@ Item {
     Component.onCompleted: _trocar()
 
     Component {
-        id: entradaDesfocada
+        id: blurredEntry
         SequentialAnimation {
             id: anim
             property Item alvo
@@ -72,7 +72,7 @@ Item {
         }
     }
     Component {
-        id: saidaEstado
+        id: stateExit
         SequentialAnimation {
             id: anim
             property Item alvo
@@ -99,7 +99,7 @@ Item {
         }
     }
     Component {
-        id: saidaDesfoque
+        id: blurExit
         SequentialAnimation {
             id: anim
             property Item alvo

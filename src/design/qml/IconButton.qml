@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 
 // An icon with no background that darkens and grows under the pointer.
 T.Button {
-    id: botao
+    id: button
     property string simbolo
     property real tamanho: 16
     property int peso: Font.Normal
@@ -19,12 +19,12 @@ T.Button {
 
     contentItem: Item {
         Symbol {
-            id: icone
+            id: glyph
             anchors.centerIn: parent
-            name: botao.simbolo
-            tamanho: botao.tamanho
-            weight: botao.peso
-            cor: botao.hovered ? Theme.tinta : Theme.suave
+            name: button.simbolo
+            tamanho: button.tamanho
+            weight: button.peso
+            cor: button.hovered ? Theme.tinta : Theme.suave
             Behavior on opacity { NumberAnimation { duration: 180 } }
         }
     }

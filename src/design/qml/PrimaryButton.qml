@@ -6,7 +6,7 @@ import Qt5Compat.GraphicalEffects
 // The call to action: a filled capsule in `cor`, with a gloss, a coloured
 // glow and a light that follows the pointer.
 T.Button {
-    id: botao
+    id: button
     property color cor: Theme.botao
     readonly property bool pequeno: ControlSize.pequeno
     readonly property bool realce: hovered && enabled
@@ -20,7 +20,7 @@ T.Button {
     opacity: enabled ? 1 : 0.42
     scale: down ? 0.96 : realce ? 1.02 : 1
     transform: Translate {
-        y: botao.realce && !botao.down ? -1 : 0
+        y: button.realce && !button.down ? -1 : 0
         Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
@@ -32,47 +32,47 @@ T.Button {
     layer.effect: Desaturate { desaturation: 0.4 }
 
     contentItem: Item {
-        implicitWidth: rotulo.implicitWidth
-        implicitHeight: rotulo.implicitHeight
+        implicitWidth: labelText.implicitWidth
+        implicitHeight: labelText.implicitHeight
         Text {
             x: 0
             y: 0.5
-            text: botao.text
-            font: botao.font
+            text: button.text
+            font: button.font
             color: Qt.rgba(0, 0, 0, 0.18)
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 0.5
         }
         Text {
-            id: rotulo
+            id: labelText
             anchors.centerIn: parent
-            text: botao.text
-            font: botao.font
+            text: button.text
+            font: button.font
             color: "white"
         }
     }
 
     background: Item {
-        implicitHeight: botao.implicitHeight
+        implicitHeight: button.implicitHeight
         Shadow {
-            alvo: capsula
-            cor: botao.cor
-            forca: botao.enabled ? (botao.realce ? 0.45 : 0.30) : 0
-            raio: botao.realce ? 16 : 9
-            dy: botao.realce ? 8 : 4
+            alvo: capsule
+            cor: button.cor
+            forca: button.enabled ? (button.realce ? 0.45 : 0.30) : 0
+            raio: button.realce ? 16 : 9
+            dy: button.realce ? 8 : 4
             Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         }
         Shadow {
-            alvo: capsula
-            forca: botao.enabled ? 0.08 : 0
+            alvo: capsule
+            forca: button.enabled ? 0.08 : 0
             raio: 1
             dy: 1
         }
         Rectangle {
-            id: capsula
+            id: capsule
             anchors.fill: parent
             radius: height / 2
-            color: botao.cor
+            color: button.cor
         }
         GradientShape {
             anchors.fill: parent
@@ -89,7 +89,7 @@ T.Button {
         }
         ReflexoDoMouse {
             anchors.fill: parent
-            forca: botao.enabled ? 0.3 : 0
+            forca: button.enabled ? 0.3 : 0
             cor: "white"
         }
     }

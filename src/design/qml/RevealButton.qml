@@ -4,7 +4,7 @@ import Varrelo.Design
 
 // A small folder button that opens the file manager with `url` selected.
 IconButton {
-    id: botao
+    id: button
     property url url
 
     simbolo: "folder"

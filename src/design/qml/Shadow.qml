@@ -5,7 +5,7 @@ import Varrelo.Design
 // `raio` is the blur radius (a Gaussian of half that deviation), `forca` the
 // shadow's opacity.
 ShaderEffect {
-    id: sombra
+    id: shadow
     required property Item alvo
     property real cantos: alvo.height / 2
     property real raio: 8

@@ -4,7 +4,7 @@ import Varrelo.Design
 // A system symbol by its name, drawn in one colour. `tamanho` is the point
 // size the symbol is set at, like a glyph of that font size.
 Image {
-    id: raiz
+    id: root
     property string name
     property real tamanho: 13
     property int weight: Font.Normal

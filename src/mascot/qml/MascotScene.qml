@@ -5,10 +5,10 @@ import Varrelo.Mascot
 // The character, its faces, lights, camera, floor shadow and meal props.
 // Every value that moves comes from the VistaMascote; this only binds.
 View3D {
-    id: cena
+    id: stage
     required property VistaMascote vista
 
-    camera: camara
+    camera: sceneCamera
     environment: SceneEnvironment {
         backgroundMode: SceneEnvironment.Transparent
         antialiasingMode: SceneEnvironment.MSAA
@@ -43,29 +43,29 @@ View3D {
     }
 
     component Objeto: Node {
-        id: pecas
+        id: parts
         required property string nome
         Repeater3D {
-            model: MascotDrawings.cores(pecas.nome)
+            model: MascotDrawings.cores(parts.nome)
             delegate: Model {
                 required property color modelData
-                geometry: PropGeometry { prop: pecas.nome; color: modelData }
+                geometry: PropGeometry { prop: parts.nome; color: modelData }
                 materials: PrincipledMaterial {
                     baseColor: modelData
-                    metalness: MascotDrawings.metal(pecas.nome)
-                    roughness: MascotDrawings.aspereza(pecas.nome)
+                    metalness: MascotDrawings.metal(parts.nome)
+                    roughness: MascotDrawings.aspereza(parts.nome)
                 }
             }
         }
     }
 
     PerspectiveCamera {
-        id: camara
+        id: sceneCamera
         fieldOfView: 28
         clipNear: 10
         clipFar: 300
         position: Qt.vector3d(0, 5, 92)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, -0.5, 0))
+        eulerRotation: stage.mirar(position, Qt.vector3d(0, -0.5, 0))
     }
 
     DirectionalLight {
@@ -79,19 +79,19 @@ View3D {
         shadowFactor: 55
         shadowFilter: 5
         shadowMapFar: 140
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.mirar(position, Qt.vector3d(0, 0, 0))
     }
     DirectionalLight {
         color: Qt.rgba(0.5, 0.68, 1.0, 1)
         brightness: 0.42
         position: Qt.vector3d(44, 40, -40)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.mirar(position, Qt.vector3d(0, 0, 0))
     }
     DirectionalLight {
         color: Qt.rgba(1.0, 0.34, 0.08, 1)
         brightness: 0.64
         position: Qt.vector3d(-46, 26, -34)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.mirar(position, Qt.vector3d(0, 0, 0))
     }
     PointLight {
         color: Qt.rgba(1.0, 0.93, 0.84, 1)
@@ -105,7 +105,7 @@ View3D {
     }
 
     PrincipledMaterial {
-        id: corpo
+        id: body
         baseColor: Qt.rgba(1.0, 0.32, 0.0, 1)
         metalness: 0
         roughness: 0.32
@@ -119,74 +119,74 @@ View3D {
         roughness: 0.16
         clearcoatAmount: 1
     }
-    Apagado { id: branco; baseColor: MascotDrawings.branco }
+    Apagado { id: white; baseColor: MascotDrawings.branco }
 
     Model {
         objectName: "shadow"
         source: "#Rectangle"
-        position: Qt.vector3d(cena.vista.shadowX, -15.5, 0)
+        position: Qt.vector3d(stage.vista.shadowX, -15.5, 0)
         eulerRotation.x: -90
-        scale: Qt.vector3d(0.44 * cena.vista.shadowScale, 0.22 * cena.vista.shadowScale, cena.vista.shadowScale)
+        scale: Qt.vector3d(0.44 * stage.vista.shadowScale, 0.22 * stage.vista.shadowScale, stage.vista.shadowScale)
         castsShadows: false
         receivesShadows: false
         materials: Mancha {
             cor: Qt.rgba(0.12, 0.04, 0.0, 1)
             forca: 0.82
-            opacidade: cena.vista.shadowOpacity
+            opacidade: stage.vista.shadowOpacity
         }
     }
 
     Node {
-        id: raiz
-        position: cena.vista.rootPosition
-        eulerRotation: cena.vista.rootRotation
-        scale: cena.vista.rootScale
+        id: root
+        position: stage.vista.rootPosition
+        eulerRotation: stage.vista.rootRotation
+        scale: stage.vista.rootScale
 
         Node {
             eulerRotation.x: -90
 
             Node {
                 objectName: "Varrelo"
-                visible: cena.vista.hasModel
+                visible: stage.vista.hasModel
 
                 Repeater3D {
-                    model: cena.vista.parts
+                    model: stage.vista.parts
                     delegate: Model {
                         required property var modelData
                         readonly property bool ehOlho: modelData.eye !== ""
                         objectName: modelData.nome
-                        geometry: PartGeometry { source: cena.vista.modelSource; partIndex: modelData.indice }
-                        visible: !ehOlho || modelData.eye === cena.vista.eye
+                        geometry: PartGeometry { source: stage.vista.modelSource; partIndex: modelData.indice }
+                        visible: !ehOlho || modelData.eye === stage.vista.eye
                         position: !ehOlho ? modelData.posicao
-                                  : cena.vista.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
+                                  : stage.vista.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
                         castsShadows: !ehOlho
-                        materials: modelData.material === "Corpo" ? corpo
-                                   : modelData.material === "Visor" ? visor : branco
+                        materials: modelData.material === "Corpo" ? body
+                                   : modelData.material === "Visor" ? visor : white
                     }
                 }
 
                 Repeater3D {
                     model: MascotDrawings.olhos
                     delegate: Node {
-                        id: expressao
+                        id: expression
                         required property var modelData
                         objectName: modelData.nome
-                        visible: cena.vista.eye === modelData.nome
+                        visible: stage.vista.eye === modelData.nome
                         Repeater3D {
                             model: 2
                             delegate: Node {
                                 required property int index
-                                position: cena.vista.eyePosition
+                                position: stage.vista.eyePosition
                                 Model {
                                     x: index === 0 ? -4 : 4
-                                    eulerRotation.y: expressao.modelData.nome === "girando" ? cena.vista.giro : 0
+                                    eulerRotation.y: expression.modelData.nome === "girando" ? stage.vista.giro : 0
                                     castsShadows: false
                                     geometry: DrawingGeometry {
-                                        lines: index === 0 ? expressao.modelData.linhas : expressao.modelData.linhasDireita
+                                        lines: index === 0 ? expression.modelData.linhas : expression.modelData.linhasDireita
                                         y: -8.62
                                         depth: 0.35
                                     }
-                                    materials: Apagado { baseColor: expressao.modelData.cor }
+                                    materials: Apagado { baseColor: expression.modelData.cor }
                                 }
                             }
                         }
@@ -200,7 +200,7 @@ View3D {
                         required property var modelData
                         objectName: "mouth-" + modelData.nome
                         z: -7.2
-                        visible: cena.vista.mouth === modelData.nome
+                        visible: stage.vista.mouth === modelData.nome
                         Model {
                             castsShadows: false
                             geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "#"; y: -9.56; depth: 0.12 }
@@ -220,14 +220,14 @@ View3D {
                         required property real modelData
                         objectName: "glow"
                         source: "#Rectangle"
-                        position: Qt.vector3d(cena.vista.eyePosition.x + modelData, -9.7, cena.vista.eyePosition.z)
+                        position: Qt.vector3d(stage.vista.eyePosition.x + modelData, -9.7, stage.vista.eyePosition.z)
                         eulerRotation.x: 90
                         scale: Qt.vector3d(0.15, 0.15, 0.15)
                         castsShadows: false
                         receivesShadows: false
                         materials: Mancha {
                             cor: Qt.rgba(1.0, 0.88, 0.74, 1)
-                            opacidade: cena.vista.brilho
+                            opacidade: stage.vista.brilho
                             alfa: 0
                             potencia: 2
                             destinationBlend: CustomMaterial.One
@@ -240,7 +240,7 @@ View3D {
                     delegate: Model {
                         required property real modelData
                         required property int index
-                        readonly property vector2d lagrima: index === 0 ? cena.vista.tearLeft : cena.vista.tearRight
+                        readonly property vector2d lagrima: index === 0 ? stage.vista.tearLeft : stage.vista.tearRight
                         objectName: "tear"
                         source: "#Cube"
                         position: Qt.vector3d(modelData, -9.8, lagrima.x)
@@ -256,15 +256,15 @@ View3D {
     }
 
     Loader3D {
-        active: cena.vista.lixeira
+        active: stage.vista.lixeira
         sourceComponent: Node {
             Node {
                 objectName: "trash"
-                position: Qt.vector3d(-18, cena.vista.canY, 4)
+                position: Qt.vector3d(-18, stage.vista.canY, 4)
                 Objeto { nome: "lixeira" }
                 Node {
                     position: Qt.vector3d(0, 9, 3.5)
-                    eulerRotation.x: cena.vista.tampa
+                    eulerRotation.x: stage.vista.tampa
                     Objeto { nome: "tampa" }
                 }
                 Model {
@@ -283,18 +283,18 @@ View3D {
                 delegate: Objeto {
                     required property string modelData
                     nome: modelData
-                    visible: cena.vista.lixo === modelData
-                    position: cena.vista.litterPosition
-                    eulerRotation: cena.vista.litterRotation
-                    scale: Qt.vector3d(cena.vista.litterScale, cena.vista.litterScale, cena.vista.litterScale)
+                    visible: stage.vista.lixo === modelData
+                    position: stage.vista.litterPosition
+                    eulerRotation: stage.vista.litterRotation
+                    scale: Qt.vector3d(stage.vista.litterScale, stage.vista.litterScale, stage.vista.litterScale)
                 }
             }
 
             Repeater3D {
-                model: cena.vista.farelos.length
+                model: stage.vista.farelos.length
                 delegate: Model {
                     required property int index
-                    readonly property vector4d farelo: cena.vista.farelos[index] ?? Qt.vector4d(0, 0, 0, 0)
+                    readonly property vector4d farelo: stage.vista.farelos[index] ?? Qt.vector4d(0, 0, 0, 0)
                     source: "#Cube"
                     position: Qt.vector3d(farelo.x, farelo.y, farelo.z)
                     scale: Qt.vector3d(0.007, 0.007, 0.007)

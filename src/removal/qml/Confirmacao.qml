@@ -6,7 +6,7 @@ import Varrelo.Design
 // names the bytes, a sentence, the destructive button and "Cancelar".
 // Escape or a click outside counts as cancelling.
 Popup {
-    id: dialogo
+    id: dialog
     property string titulo
     property string mensagem
     property string acao
@@ -47,12 +47,12 @@ Popup {
 
     contentItem: Item {
         implicitWidth: 420
-        implicitHeight: coluna.implicitHeight + 48
+        implicitHeight: column.implicitHeight + 48
 
         CardBackground {}
 
         Column {
-            id: coluna
+            id: column
             x: 24
             y: 24
             width: parent.width - 48
@@ -64,7 +64,7 @@ Popup {
                 Text {
                     objectName: "confirmTitle"
                     width: parent.width
-                    text: dialogo.titulo
+                    text: dialog.titulo
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
@@ -72,7 +72,7 @@ Popup {
                 Text {
                     objectName: "confirmMessage"
                     width: parent.width
-                    text: dialogo.mensagem
+                    text: dialog.mensagem
                     font: Fonts.corpo(13)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
@@ -87,14 +87,14 @@ Popup {
                     objectName: "confirmCancel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Cancelar"
-                    onClicked: dialogo.close()
+                    onClicked: dialog.close()
                 }
                 PrimaryButton {
                     objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: dialogo.acao
+                    text: dialog.acao
                     cor: Theme.danger
-                    onClicked: dialogo._confirmar()
+                    onClicked: dialog._confirmar()
                 }
             }
         }

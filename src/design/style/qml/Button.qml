@@ -4,7 +4,7 @@ import Varrelo.Design
 
 // The default button: an outlined capsule on the card surface.
 T.Button {
-    id: botao
+    id: button
     readonly property bool pequeno: ControlSize.pequeno
     readonly property bool realce: hovered && enabled
 
@@ -17,36 +17,36 @@ T.Button {
     opacity: enabled ? 1 : 0.45
     scale: down ? 0.96 : 1
     transform: Translate {
-        y: botao.realce && !botao.down ? -1 : 0
+        y: button.realce && !button.down ? -1 : 0
         Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     contentItem: Text {
-        text: botao.text
-        font: botao.font
+        text: button.text
+        font: button.font
         color: Theme.tinta
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
 
     background: Item {
-        implicitHeight: botao.implicitHeight
+        implicitHeight: button.implicitHeight
         Shadow {
-            alvo: capsula
+            alvo: capsule
             cor: "#62462A"
-            forca: botao.realce ? 0.14 : 0.07
-            raio: botao.realce ? 10 : 4
-            dy: botao.realce ? 5 : 2
+            forca: button.realce ? 0.14 : 0.07
+            raio: button.realce ? 10 : 4
+            dy: button.realce ? 5 : 2
             Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         }
         Rectangle {
-            id: capsula
+            id: capsule
             anchors.fill: parent
             radius: height / 2
             color: Theme.superficie
             border.width: 1
-            border.color: botao.realce ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
+            border.color: button.realce ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
         }
         GradientShape {
             anchors.fill: parent
@@ -58,7 +58,7 @@ T.Button {
         }
         ReflexoDoMouse {
             anchors.fill: parent
-            forca: botao.enabled ? 0.1 : 0
+            forca: button.enabled ? 0.1 : 0
             cor: Theme.accent
         }
     }
