@@ -48,7 +48,7 @@ protected:
     QString pageModule() const
     {
         QQuickItem *content = pageContent();
-        return content ? content->property("modulo").toString() : QString();
+        return content ? content->property("moduleId").toString() : QString();
     }
 
     // The page has come fully in: it and every item above it opaque.
@@ -141,11 +141,11 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     open();
     QQuickItem *botao = item("themeButton");
     ASSERT_TRUE(botao);
-    EXPECT_EQ(botao->property("simbolo").toString(), "moon");
+    EXPECT_EQ(botao->property("symbol").toString(), "moon");
     click(botao);
     EXPECT_TRUE(Theme::shared().escuro());
     EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    EXPECT_EQ(botao->property("simbolo").toString(), "sun.max");
+    EXPECT_EQ(botao->property("symbol").toString(), "sun.max");
     click(botao);
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
 }

@@ -51,9 +51,9 @@ Window {
         }
         Row {
             spacing: 18
-            IconButton { objectName: "icon"; simbolo: "moon"; tamanho: 12 }
+            IconButton { objectName: "icon"; symbol: "moon"; symbolSize: 12 }
             LinkButton { objectName: "link"; text: "Início" }
-            LinkButton { objectName: "currentLink"; text: "Documentos"; atual: true }
+            LinkButton { objectName: "currentLink"; text: "Documentos"; current: true }
         }
         Row {
             spacing: 18
@@ -62,8 +62,8 @@ Window {
                 objectName: "swap"
                 width: 120; height: 40
                 property int k: 0
-                chave: k
-                componente: k === 0 ? estadoA : estadoB
+                key: k
+                viewComponent: k === 0 ? estadoA : estadoB
             }
             Rectangle {
                 objectName: "enter"

@@ -188,14 +188,14 @@ Window {
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
                     }
                     Text { text: "Entrada completa"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Halftone { anchors.fill: parent }
                     }
                 }
@@ -215,17 +215,17 @@ Window {
                     height: 860
                     GradientShape {
                         anchors.fill: parent
-                        raio: 28
-                        paradas: Theme.lateral
-                        de: Theme.lateralFrom
-                        ate: Theme.lateralTo
+                        radius: 28
+                        stops: Theme.lateral
+                        from: Theme.lateralFrom
+                        to: Theme.lateralTo
                     }
                     Item {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 330
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         SidebarTexture {
                             objectName: "texture"
                             anchors.fill: parent
@@ -252,15 +252,15 @@ Window {
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return { total: 500000000000, free: 123456789000 } }
+                            read: function() { return { total: 500000000000, free: 123456789000 } }
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return { total: 1000, free: 50 } }
+                            read: function() { return { total: 1000, free: 50 } }
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return undefined }
+                            read: function() { return undefined }
                         }
                     }
                 }
@@ -302,7 +302,7 @@ Window {
                         width: 930
                         height: 420
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Rectangle { anchors.fill: parent; color: Theme.alfa(Theme.painel, 0.78) }
                         PinturaDeFundo {
                             anchors.bottom: parent.bottom

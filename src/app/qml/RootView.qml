@@ -30,7 +30,7 @@ Item {
         width: view.width - x - 10
         height: view.height - 34 - 10
         layer.enabled: true
-        layer.effect: RoundedClip { raio: 28 }
+        layer.effect: RoundedClip { radius: 28 }
 
         Rectangle {
             anchors.fill: parent
@@ -54,9 +54,9 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
-                lado: 32
-                tamanho: 16
-                simbolo: Theme.escuro ? "sun.max" : "moon"
+                side: 32
+                symbolSize: 16
+                symbol: Theme.escuro ? "sun.max" : "moon"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
@@ -73,14 +73,14 @@ Item {
             height: parent.height - y
             clip: true
             // A new selection builds a fresh page; pages animate their own entrance.
-            sourceComponent: view.componenteDe(modulo)
-            property string modulo: view.raiz.page
+            sourceComponent: view.componentFor(moduleId)
+            property string moduleId: view.raiz.page
             // True while a change of the activity's kind is being drawn: what
             // the page changes along with it animates with Motion.spring.
-            readonly property bool animarAtividade: view.raiz.pageAnimated
-            onModuloChanged: {
+            readonly property bool animateActivity: view.raiz.pageAnimated
+            onModuleIdChanged: {
                 sourceComponent = null
-                sourceComponent = view.componenteDe(modulo)
+                sourceComponent = view.componentFor(moduleId)
             }
         }
     }
@@ -94,18 +94,18 @@ Item {
     }
 
     // The page of a selection; modules whose view has not landed show their title.
-    function componenteDe(modulo) {
-        return modulo === "cleanup" ? cleanupPage : modulePage
+    function componentFor(moduleId) {
+        return moduleId === "cleanup" ? cleanupPage : modulePage
     }
 
     Component {
         id: modulePage
-        PaginaModulo { modulo: page.modulo }
+        ModulePage { moduleId: page.moduleId }
     }
     Component {
         id: cleanupPage
         CleanupView {
-            readonly property string modulo: "cleanup"
+            readonly property string moduleId: "cleanup"
             model: view.context.cleanup
             trashBin: view.context.trashBin
         }

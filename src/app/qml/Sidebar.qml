@@ -14,10 +14,10 @@ Item {
 
     GradientShape {
         anchors.fill: parent
-        raio: 28
-        paradas: Theme.lateral
-        de: Theme.lateralFrom
-        ate: Theme.lateralTo
+        radius: 28
+        stops: Theme.lateral
+        from: Theme.lateralFrom
+        to: Theme.lateralTo
     }
 
     Rectangle {
@@ -34,7 +34,7 @@ Item {
         width: parent.width
         height: 330
         layer.enabled: true
-        layer.effect: RoundedClip { raio: 28 }
+        layer.effect: RoundedClip { radius: 28 }
 
         SidebarTexture {
             objectName: "sidebarTexture"
@@ -57,7 +57,7 @@ Item {
             humor: sidebar.humorMascote
         }
 
-        SidebarBusca {
+        SidebarSearch {
             objectName: "search"
             width: parent.width
             onClicked: sidebar.raiz.paletteOpen = true
@@ -72,15 +72,15 @@ Item {
             SidebarChip {
                 objectName: "chip"
                 width: parent.width
-                linha: rowsColumn.linhaSelecionada
-                animado: sidebar.raiz.selectionAnimated
+                row: rowsColumn.selectedRow
+                animated: sidebar.raiz.selectionAnimated
             }
 
             Column {
                 id: rowsColumn
                 width: parent.width
                 spacing: 2
-                property Item linhaSelecionada: null
+                property Item selectedRow: null
 
                 Repeater {
                     model: Modules.sections
@@ -104,8 +104,8 @@ Item {
                                 module: modelData
                                 selo: modelData === "iphone" ? "EM BREVE" : ""
                                 selected: sidebar.raiz.selection === modelData
-                                onSelectedChanged: if (selected) rowsColumn.linhaSelecionada = row
-                                Component.onCompleted: if (selected) rowsColumn.linhaSelecionada = row
+                                onSelectedChanged: if (selected) rowsColumn.selectedRow = row
+                                Component.onCompleted: if (selected) rowsColumn.selectedRow = row
                                 onClicked: sidebar.raiz.select(modelData)
                             }
                         }
@@ -121,6 +121,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         width: parent.width - 28
-        ler: () => HomeVolume.read()
+        read: () => HomeVolume.read()
     }
 }

@@ -4,42 +4,42 @@ import Varrelo.App
 
 // The card at the foot of the side panel: free space on the home volume
 // and how full it is. While on screen it reads at once and every 30 s
-// through `ler`, a function that returns {total, free} in bytes or nothing
+// through `read`, a function that returns {total, free} in bytes or nothing
 // when the volume cannot be asked.
 Item {
     id: disk
-    property var ler: function() { return undefined }
-    readonly property alias medidor: gauge
+    property var read: function() { return undefined }
+    readonly property alias gauge: diskGauge
 
     implicitHeight: stack.height + 28
 
     DiskGauge {
-        id: gauge
-        ativo: disk.visible
-        onLerAgora: {
-            const d = disk.ler()
+        id: diskGauge
+        active: disk.visible
+        onReadNow: {
+            const d = disk.read()
             if (d && d.total !== undefined && d.free !== undefined)
-                receber(d.total, d.free)
+                receive(d.total, d.free)
             else
-                falhou()
+                readFailed()
         }
     }
 
     Shadow {
-        alvo: card
-        cantos: 16
-        cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
-        forca: 0.3
-        raio: 8
+        target: card
+        cornerRadius: 16
+        color: Qt.rgba(120 / 255, 48 / 255, 0, 1)
+        strength: 0.3
+        blur: 8
         dy: 4
     }
     GradientShape {
         id: card
         anchors.fill: parent
-        raio: 16
-        paradas: Theme.lateralChip
-        de: Theme.lateralChipFrom
-        ate: Theme.lateralChipTo
+        radius: 16
+        stops: Theme.lateralChip
+        from: Theme.lateralChipFrom
+        to: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent
@@ -70,7 +70,7 @@ Item {
                 objectName: "free"
                 anchors.right: parent.right
                 anchors.baseline: labelText.baseline
-                texto: gauge.texto
+                texto: diskGauge.text
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
@@ -80,8 +80,8 @@ Item {
             objectName: "diskBar"
             width: parent.width
             height: 5
-            valor: gauge.fracao
-            cor: gauge.quaseCheio ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
+            valor: diskGauge.fraction
+            cor: diskGauge.nearlyFull ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
     }

@@ -28,20 +28,20 @@ Item {
     TapHandler { onTapped: card.abrir() }
 
     Shadow {
-        alvo: backdrop
-        cantos: 16
-        cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
-        forca: 0.3
-        raio: 8
+        target: backdrop
+        cornerRadius: 16
+        color: Qt.rgba(120 / 255, 48 / 255, 0, 1)
+        strength: 0.3
+        blur: 8
         dy: 4
     }
     GradientShape {
         id: backdrop
         anchors.fill: parent
-        raio: 16
-        paradas: Theme.lateralChip
-        de: Theme.lateralChipFrom
-        ate: Theme.lateralChipTo
+        radius: 16
+        stops: Theme.lateralChip
+        from: Theme.lateralChipFrom
+        to: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent
@@ -67,9 +67,9 @@ Item {
                 id: glyph
                 anchors.verticalCenter: labelText.verticalCenter
                 name: "iphone"
-                tamanho: 13
+                pointSize: 13
                 weight: Font.Bold
-                cor: "white"
+                color: "white"
             }
             Text {
                 id: labelText

@@ -38,9 +38,9 @@ T.AbstractButton {
                     id: glyph
                     anchors.centerIn: parent
                     name: Modules.symbol(row.module)
-                    tamanho: 15
+                    pointSize: 15
                     weight: Font.Medium
-                    cor: "white"
+                    color: "white"
                 }
             }
             Text {

@@ -102,9 +102,9 @@ Column {
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.right"
-                    tamanho: 11
+                    pointSize: 11
                     weight: Font.DemiBold
-                    cor: Theme.alfa(Theme.suave, 0.6)
+                    color: Theme.alfa(Theme.suave, 0.6)
                     opacity: row.temItens ? 1 : 0
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }

@@ -58,8 +58,8 @@ Item {
         y: heading.height
         width: parent.width
         height: parent.height - y
-        chave: view.estado
-        componente: view.estado === "convite" ? invite
+        key: view.estado
+        viewComponent: view.estado === "convite" ? invite
                   : view.estado === "procurando" ? searching
                   : view.estado === "lista" ? list
                   : view.estado === "movendo" ? moving
@@ -81,7 +81,7 @@ Item {
                 PrimaryButton {
                     objectName: "scan"
                     text: "Escanear"
-                    cor: Theme.botao
+                    fillColor: Theme.botao
                     onClicked: view.model.scan()
                 }
             }
@@ -240,22 +240,22 @@ Item {
         trailing: PrimaryButton {
             objectName: "clean"
             text: "Limpar"
-            cor: Theme.botao
+            fillColor: Theme.botao
             enabled: view.fase === CleanupModel.Ready && view.model.selectedSize !== 0
             onClicked: view.confirming = true
         }
     }
 
-    Confirmacao {
+    ConfirmDialog {
         objectName: "cleanupConfirm"
         visible: view.confirming
-        titulo: "Mover " + Formats.bytes(view.model.selectedSize) + " pra Lixeira?"
-        mensagem: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
-        acao: "Mover pra Lixeira"
-        onConfirmado: {
+        title: "Mover " + Formats.bytes(view.model.selectedSize) + " pra Lixeira?"
+        message: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
+        actionText: "Mover pra Lixeira"
+        onConfirmed: {
             view.confirming = false
             view.model.clean()
         }
-        onCancelado: view.confirming = false
+        onCancelled: view.confirming = false
     }
 }

@@ -14,10 +14,10 @@ Item {
     implicitWidth: 64 + 24 + 10 + leftSide.width + 24 + rightSide.width
 
     Shadow {
-        alvo: capsule
-        cor: "#62462A"
-        forca: 0.16
-        raio: 20
+        target: capsule
+        color: "#62462A"
+        strength: 0.16
+        blur: 20
         dy: 8
     }
     Rectangle {

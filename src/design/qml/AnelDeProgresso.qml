@@ -17,11 +17,11 @@ Item {
     implicitHeight: tamanho
 
     Shadow {
-        alvo: disk
-        cantos: ring.tamanho / 2
-        cor: Theme.botao
-        forca: 0.35
-        raio: 9
+        target: disk
+        cornerRadius: ring.tamanho / 2
+        color: Theme.botao
+        strength: 0.35
+        blur: 9
         dy: 4
     }
     Rectangle {
@@ -33,8 +33,8 @@ Item {
     }
     GradientShape {
         anchors.fill: disk
-        raio: ring.tamanho / 2
-        paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
+        radius: ring.tamanho / 2
+        stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
                   { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
     }
     ShaderEffect {

@@ -8,11 +8,11 @@ Item {
     anchors.fill: parent
 
     Shadow {
-        alvo: card
-        cantos: 26
-        cor: "#141414"
-        forca: 0.05
-        raio: 12
+        target: card
+        cornerRadius: 26
+        color: "#141414"
+        strength: 0.05
+        blur: 12
         dy: 2
     }
     Rectangle {

@@ -48,11 +48,11 @@ Item {
                 scale: scaler.value
 
                 Shadow {
-                    alvo: circle
-                    cantos: 26
-                    cor: Theme.botao
-                    forca: 0.4
-                    raio: 12
+                    target: circle
+                    cornerRadius: 26
+                    color: Theme.botao
+                    strength: 0.4
+                    blur: 12
                     dy: 5
                 }
                 Rectangle {
@@ -64,9 +64,9 @@ Item {
                 Symbol {
                     anchors.centerIn: parent
                     name: "checkmark"
-                    tamanho: 22
+                    pointSize: 22
                     weight: Font.Bold
-                    cor: "white"
+                    color: "white"
                 }
             }
         }

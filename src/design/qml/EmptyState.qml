@@ -24,7 +24,7 @@ Item {
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RoundedClip { raio: 28 }
+            layer.effect: RoundedClip { radius: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6
@@ -52,8 +52,8 @@ Item {
                 id: glyph
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: emptyState.symbol
-                tamanho: 30
-                cor: emptyState.tint === undefined ? Theme.accent : emptyState.tint
+                pointSize: 30
+                color: emptyState.tint === undefined ? Theme.accent : emptyState.tint
                 transformOrigin: Item.Bottom
 
                 SequentialAnimation {

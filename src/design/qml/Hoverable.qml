@@ -16,11 +16,11 @@ Item {
     Behavior on elevacao { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     Shadow {
-        alvo: body
-        cantos: 18
-        cor: "#62462A"
-        forca: 0.10 * root.elevacao
-        raio: 14
+        target: body
+        cornerRadius: 18
+        color: "#62462A"
+        strength: 0.10 * root.elevacao
+        blur: 14
         dy: 8
     }
     Item {

@@ -18,7 +18,7 @@ Item {
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RoundedClip { raio: 28 }
+            layer.effect: RoundedClip { radius: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6

@@ -43,10 +43,10 @@ Item {
     }
 
     Shadow {
-        alvo: chip
-        cor: "black"
-        forca: chip.visible ? 0.15 : 0
-        raio: 6
+        target: chip
+        color: "black"
+        strength: chip.visible ? 0.15 : 0
+        blur: 6
         dy: 3
     }
     Rectangle {

@@ -7,8 +7,8 @@ IconButton {
     id: button
     property url url
 
-    simbolo: "folder"
-    tamanho: 13
+    symbol: "folder"
+    symbolSize: 13
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: "Mostrar no Finder"

@@ -4,7 +4,7 @@ import Varrelo.Design
 // The indeterminate progress indicator: twelve spokes fading round a circle.
 Item {
     id: indicatorItem
-    property color cor: Theme.suave
+    property color color: Theme.suave
     implicitWidth: 32
     implicitHeight: 32
 
@@ -20,7 +20,7 @@ Item {
                 width: wheel.width * 0.09
                 height: wheel.height * 0.27
                 radius: width / 2
-                color: indicatorItem.cor
+                color: indicatorItem.color
                 opacity: 0.2 + 0.8 * (index / 11)
                 transform: Rotation {
                     origin.x: width / 2

@@ -26,7 +26,7 @@ VistaMascote {
 
         function carregar() {
             if (pode && !item)
-                setSource("MascotScene.qml", { vista: view })
+                setSource("MascotScene.qml", { view: view })
         }
     }
 }

@@ -52,8 +52,8 @@ Item {
                 objectName: "trashIcon"
                 anchors.centerIn: parent
                 name: bar.temAlgo ? "trash.fill" : "trash"
-                tamanho: 17
-                cor: Theme.suave
+                pointSize: 17
+                color: Theme.suave
             }
         }
         Column {
@@ -84,18 +84,18 @@ Item {
         }
     }
 
-    Confirmacao {
+    ConfirmDialog {
         objectName: "trashConfirm"
         visible: bar.confirming
-        titulo: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
-        mensagem: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
-        acao: "Esvaziar Lixeira"
-        onConfirmado: {
+        title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
+        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        actionText: "Esvaziar Lixeira"
+        onConfirmed: {
             bar.confirming = false
             Events.eat()
             bar.model.empty()
         }
-        onCancelado: {
+        onCancelled: {
             bar.confirming = false
             Events.sad()
         }

@@ -115,9 +115,9 @@ Item {
         Symbol {
             anchors.centerIn: parent
             name: "checkmark"
-            tamanho: 14
+            pointSize: 14
             weight: Font.Bold
-            cor: view.laranja
+            color: view.laranja
             scale: view.model.pronto ? 1 : 0.00001
             opacity: view.model.pronto ? 1 : 0
             Behavior on scale { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
@@ -272,7 +272,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     ControlSize.size: ControlSize.Small
                     text: "Abrir"
-                    cor: view.botao
+                    fillColor: view.botao
                     onClicked: view.controlador.abrirApp()
                 }
             }

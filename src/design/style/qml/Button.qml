@@ -5,19 +5,19 @@ import Varrelo.Design
 // The default button: an outlined capsule on the card surface.
 T.Button {
     id: button
-    readonly property bool pequeno: ControlSize.pequeno
-    readonly property bool realce: hovered && enabled
+    readonly property bool small: ControlSize.pequeno
+    readonly property bool raised: hovered && enabled
 
     hoverEnabled: true
-    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
-    leftPadding: pequeno ? 14 : 20
+    font: Fonts.corpo(small ? 12 : 13.5, Font.DemiBold)
+    leftPadding: small ? 14 : 20
     rightPadding: leftPadding
-    implicitHeight: pequeno ? 30 : 42
+    implicitHeight: small ? 30 : 42
     implicitWidth: leftPadding + rightPadding + contentItem.implicitWidth
     opacity: enabled ? 1 : 0.45
     scale: down ? 0.96 : 1
     transform: Translate {
-        y: button.realce && !button.down ? -1 : 0
+        y: button.raised && !button.down ? -1 : 0
         Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
@@ -33,12 +33,12 @@ T.Button {
     background: Item {
         implicitHeight: button.implicitHeight
         Shadow {
-            alvo: capsule
-            cor: "#62462A"
-            forca: button.realce ? 0.14 : 0.07
-            raio: button.realce ? 10 : 4
-            dy: button.realce ? 5 : 2
-            Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+            target: capsule
+            color: "#62462A"
+            strength: button.raised ? 0.14 : 0.07
+            blur: button.raised ? 10 : 4
+            dy: button.raised ? 5 : 2
+            Behavior on strength { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         }
         Rectangle {
             id: capsule
@@ -46,15 +46,15 @@ T.Button {
             radius: height / 2
             color: Theme.superficie
             border.width: 1
-            border.color: button.realce ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
+            border.color: button.raised ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
         }
         GradientShape {
             anchors.fill: parent
             anchors.margins: 1
-            raio: height / 2
-            borda: 1
+            radius: height / 2
+            borderWidth: 1
             opacity: 0.7
-            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.9) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) }]
+            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.9) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) }]
         }
         ReflexoDoMouse {
             anchors.fill: parent

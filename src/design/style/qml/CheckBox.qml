@@ -25,11 +25,11 @@ T.CheckBox {
         Behavior on marca { NumberAnimation { duration: Motion.popMs; easing: Motion.pop } }
 
         Shadow {
-            alvo: backdrop
-            cantos: 6
-            cor: Theme.botao
-            forca: 0.3 * Math.max(0, Math.min(1, parent.marca))
-            raio: 4
+            target: backdrop
+            cornerRadius: 6
+            color: Theme.botao
+            strength: 0.3 * Math.max(0, Math.min(1, parent.marca))
+            blur: 4
             dy: 2
         }
         Rectangle {
@@ -44,8 +44,8 @@ T.CheckBox {
         }
         GradientShape {
             anchors.fill: parent
-            raio: 6
-            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, box.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]
+            radius: 6
+            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, box.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]
         }
         Canvas {
             id: tick

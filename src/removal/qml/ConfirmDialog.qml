@@ -7,13 +7,13 @@ import Varrelo.Design
 // Escape or a click outside counts as cancelling.
 Popup {
     id: dialog
-    property string titulo
-    property string mensagem
-    property string acao
-    signal confirmado()
-    signal cancelado()
+    property string title
+    property string message
+    property string actionText
+    signal confirmed()
+    signal cancelled()
 
-    property bool _escolhido: false
+    property bool _chosen: false
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -24,13 +24,13 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAboutToShow: _escolhido = false
-    onClosed: if (!_escolhido) cancelado()
+    onAboutToShow: _chosen = false
+    onClosed: if (!_chosen) cancelled()
 
-    function _confirmar() {
-        _escolhido = true
+    function _confirm() {
+        _chosen = true
         close()
-        confirmado()
+        confirmed()
     }
 
     Overlay.modal: Rectangle { color: Theme.alfa("#1A120A", Theme.escuro ? 0.5 : 0.28) }
@@ -64,7 +64,7 @@ Popup {
                 Text {
                     objectName: "confirmTitle"
                     width: parent.width
-                    text: dialog.titulo
+                    text: dialog.title
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
@@ -72,7 +72,7 @@ Popup {
                 Text {
                     objectName: "confirmMessage"
                     width: parent.width
-                    text: dialog.mensagem
+                    text: dialog.message
                     font: Fonts.corpo(13)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
@@ -92,9 +92,9 @@ Popup {
                 PrimaryButton {
                     objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: dialog.acao
-                    cor: Theme.danger
-                    onClicked: dialog._confirmar()
+                    text: dialog.actionText
+                    fillColor: Theme.danger
+                    onClicked: dialog._confirm()
                 }
             }
         }
