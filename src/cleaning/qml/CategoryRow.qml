@@ -136,7 +136,7 @@ Column {
 
             Repeater {
                 objectName: "rows-" + row.categoryId
-                model: PrimeirasLinhas { sourceModel: row.items; limite: row.limite }
+                model: FirstRowsModel { sourceModel: row.items; limit: row.limite }
                 delegate: Row {
                     id: entry
                     required property string itemId

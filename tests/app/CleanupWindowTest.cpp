@@ -47,13 +47,13 @@ protected:
 
     void open()
     {
-        EsfreloApp::prepararAparencia();
+        EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "cleanup"});
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
     }
 
-    QQuickItem *item(const QString &name) const { return findItem(app->janela()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
 
     // The named item once it exists and is visible, for what animates in.
     QQuickItem *visibleItem(const QString &name) const
@@ -98,7 +98,7 @@ protected:
     {
         ASSERT_NE(target, nullptr);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     void waitForPhase(CleanupModel::Phase phase) const
@@ -231,8 +231,8 @@ TEST_F(CleanupWindow, Screenshots)
         // Saves the window once `ready` holds and a frame has been drawn since.
         const auto save = [&](const char *state, const std::function<bool()> &ready) {
             ASSERT_TRUE(waitUntil(ready)) << state;
-            ASSERT_TRUE(waitForFrames(app->janela(), 2));
-            const QImage image = app->janela()->grabWindow();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral("%1/limpeza-%2-%3.png").arg(folder, state, dark ? "escuro" : "claro")));
         };

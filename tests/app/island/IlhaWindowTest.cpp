@@ -25,12 +25,12 @@ namespace {
 class IlhaOnScreen : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
+    static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
     void SetUp() override
     {
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         // Tests running beside this one move the shared pointer: this one
         // keeps a pointer of its own, far from the island.
         IlhaEnvironment ambiente = ilha().environment();
@@ -48,11 +48,11 @@ protected:
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
-    static IlhaWindow *janela() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
+    static IlhaWindow *islandWindow() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
 
     QQuickItem *item(const char *nome) const
     {
-        return janela() ? findItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
+        return islandWindow() ? findItem(islandWindow()->contentItem(), QString::fromLatin1(nome)) : nullptr;
     }
 
     // The outline has come to rest on the model's size (the spring ends
@@ -69,8 +69,8 @@ protected:
         const QString folder = qEnvironmentVariable("CAPTURAS");
         QDir().mkpath(folder);
         ASSERT_TRUE(waitUntil(ready)) << name;
-        ASSERT_TRUE(waitForFrames(janela(), 2));
-        const QImage image = janela()->grabWindow();
+        ASSERT_TRUE(waitForFrames(islandWindow(), 2));
+        const QImage image = islandWindow()->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QStringLiteral("%1/ilha-%2.png").arg(folder, QString::fromLatin1(name))));
     }
@@ -87,7 +87,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 {
     QWindow *antes = QGuiApplication::focusWindow();
     ilha().trabalhando(kProcura);
-    IlhaWindow *j = janela();
+    IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
 
@@ -96,7 +96,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
         EXPECT_TRUE(j->flags().testFlag(f)) << int(f);
     // A secondary window of the main one: it never keeps the application
     // running once the main window is closed.
-    EXPECT_EQ(j->transientParent(), app->janela());
+    EXPECT_EQ(j->transientParent(), app->window());
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(j->geometry(), QRect(tela.x() + tela.width() / 2 - 230, tela.y(), 460, 190));
 
@@ -110,7 +110,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
     ilha().trabalhando(kProcura);
-    IlhaWindow *j = janela();
+    IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     ASSERT_TRUE(waitUntil([&] { return assentada(); }));
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
@@ -137,13 +137,13 @@ TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &outra; }));
 
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
-    ASSERT_TRUE(janela());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela()));
+    ASSERT_TRUE(islandWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(islandWindow()));
     ASSERT_TRUE(waitUntil([&] { return item("open") && assentada(); }));
     QQuickItem *abrir = item("open");
     const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
-    QTest::mouseClick(janela(), Qt::LeftButton, {}, centro.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->janela(); }));
+    QTest::mouseClick(islandWindow(), Qt::LeftButton, {}, centro.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->window(); }));
 }
 
 TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
@@ -219,7 +219,7 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 
 TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
 {
-    QQuickWindow *w = app->janela();
+    QQuickWindow *w = app->window();
     w->requestActivate();
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == static_cast<QWindow *>(w); }));
     RootController *raiz = app->context()->root();

@@ -22,21 +22,21 @@ class Window : public ::testing::Test
 protected:
     void open(QStringList args = {})
     {
-        EsfreloApp::prepararAparencia();
+        EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
     }
 
     QQuickItem *item(const char *name) const
     {
-        return findItem(app->janela()->contentItem(), QString::fromLatin1(name));
+        return findItem(app->window()->contentItem(), QString::fromLatin1(name));
     }
 
     void click(QQuickItem *target) const
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     QQuickItem *pageContent() const
@@ -77,7 +77,7 @@ protected:
 TEST_F(Window, OneWindowTitledVarreloWithItsMinimumSize)
 {
     open();
-    QQuickWindow *w = app->janela();
+    QQuickWindow *w = app->window();
     EXPECT_EQ(w->title(), "Varrelo");
     EXPECT_EQ(w->minimumSize(), QSize(1060, 680));
     EXPECT_GE(w->width(), 1060);
@@ -162,8 +162,8 @@ TEST_F(Window, Screenshots)
         for (const char *module : kModules) {
             open({"--abrir", module});
             ASSERT_TRUE(waitUntil([&] { return pageShown() && diskBarFilled(); })) << module;
-            ASSERT_TRUE(waitForFrames(app->janela(), 2));
-            const QImage image = app->janela()->grabWindow();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, module, dark ? "escuro" : "claro")));
             app.reset();

@@ -31,7 +31,7 @@ TEST(Gallery, Screenshots)
             QQmlApplicationEngine engine;
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-            engine.load(QUrl::fromLocalFile(QStringLiteral(GALERIA_QML)));
+            engine.load(QUrl::fromLocalFile(QStringLiteral(GALLERY_QML)));
             ASSERT_FALSE(engine.rootObjects().isEmpty());
             auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
             janela->setProperty("pagina", pagina);

@@ -192,7 +192,7 @@ TEST_F(Screenshots, Moods)
     capturar("feliz", 3, 1.0, {}, 0.2);
 }
 
-TEST_F(Screenshots, Reacoes)
+TEST_F(Screenshots, Reactions)
 {
     ponteiro.move(QPointF(-400, 600));
     capturar("dormindo", 0, 46, {}, 1);
