@@ -6,23 +6,23 @@ import Varrelo.App
 // Every shared component in its states, one page at a time, for the
 // screenshots of GaleriaTest.
 Window {
-    id: janela
+    id: mainWindow
     width: 1240
     height: 900
     visible: true
     color: Theme.fundo
-    property int pagina: 0
+    property int pageIndex: 0
 
     Loader {
         anchors.fill: parent
-        sourceComponent: [estrutura, estados, efeitos][janela.pagina]
+        sourceComponent: [structurePage, statesPage, effectsPage][mainWindow.pageIndex]
     }
 
     Component {
-        id: estrutura
+        id: structurePage
         Item {
             Column {
-                id: topo
+                id: topBar
                 width: parent.width
                 y: 24
                 ModuleHeader {
@@ -42,21 +42,21 @@ Window {
                 }
             }
             Page {
-                id: pagina
+                id: page
                 objectName: "page"
-                y: topo.y + topo.height
+                y: topBar.y + topBar.height
                 width: parent.width
-                height: parent.height - y - barra.height
+                height: parent.height - y - bar.height
                 spacing: 16
 
-                FullDiskAccessBanner { width: pagina.largura }
+                FullDiskAccessBanner { width: page.largura }
 
                 Surface {
-                    width: pagina.largura
+                    width: page.largura
                     padding: 20
-                    implicitHeight: linhas.height + 40
+                    implicitHeight: rows.height + 40
                     Column {
-                        id: linhas
+                        id: rows
                         width: parent.width
                         spacing: 10
                         SectionTitle { text: "Caches de aplicativos" }
@@ -65,7 +65,7 @@ Window {
                             delegate: Column {
                                 required property var modelData
                                 required property int index
-                                width: linhas.width
+                                width: rows.width
                                 spacing: 10
                                 RowDivider { width: parent.width; inset: 38; visible: index > 0 }
                                 Item {
@@ -73,8 +73,8 @@ Window {
                                     height: 28
                                     IconTile { id: tile; symbol: modelData[0]; anchors.verticalCenter: parent.verticalCenter; color: index === 2 ? Theme.danger : undefined }
                                     Text { x: 38; anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font: Fonts.corpo(13.5, Font.Medium); color: Theme.tinta }
-                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
-                                    RevealButton { id: revelar; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
+                                    Text { anchors.right: reveal.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
+                                    RevealButton { id: reveal; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
                                 }
                             }
                         }
@@ -134,7 +134,7 @@ Window {
                 }
             }
             ActionBar {
-                id: barra
+                id: bar
                 anchors.bottom: parent.bottom
                 width: parent.width
                 leading: ActionSummary { value: 2134567890; caption: "selecionados" }
@@ -148,7 +148,7 @@ Window {
     }
 
     Component {
-        id: estados
+        id: statesPage
         Item {
             Grid {
                 anchors.fill: parent
@@ -204,7 +204,7 @@ Window {
     }
 
     Component {
-        id: efeitos
+        id: effectsPage
         Item {
             Row {
                 x: 20

@@ -34,7 +34,7 @@ TEST(Gallery, Screenshots)
             engine.load(QUrl::fromLocalFile(QStringLiteral(GALLERY_QML)));
             ASSERT_FALSE(engine.rootObjects().isEmpty());
             auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-            janela->setProperty("pagina", pagina);
+            janela->setProperty("pageIndex", pagina);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
             const QString tema = escuro ? QStringLiteral("escuro") : QStringLiteral("claro");
             if (pagina == 2) {
