@@ -11,8 +11,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
 
     EsfreloApp app(QGuiApplication::arguments());
-    EsfreloApp::prepararAparencia();
-    if (!app.abrirJanela())
+    EsfreloApp::prepareAppearance();
+    if (!app.openWindow())
         return 1;
     return QGuiApplication::exec();
 }

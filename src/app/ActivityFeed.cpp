@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-ActivityFeed::ActivityFeed(QList<ActivitySource *> sources, MostraAtividade &ilha, QObject *parent)
-    : QObject(parent), m_sources(std::move(sources)), m_ilha(ilha)
+ActivityFeed::ActivityFeed(QList<ActivitySource *> sources, ActivityDisplay &island, QObject *parent)
+    : QObject(parent), m_sources(std::move(sources)), m_island(island)
 {
     for (ActivitySource *s : std::as_const(m_sources))
-        connect(s, &ActivitySource::changed, this, &ActivityFeed::mudou);
+        connect(s, &ActivitySource::changed, this, &ActivityFeed::onSourceChanged);
     // The first look only sets the starting point; it tells the island nothing.
-    const QList<ActivityReport> agora = ler();
-    m_atual = derivar(agora);
-    m_anterior = m_atual;
-    m_winner = winner(agora);
+    const QList<ActivityReport> now = currentReports();
+    m_current = derive(now);
+    m_told = m_current;
+    m_winner = winner(now);
 }
 
 qsizetype ActivityFeed::winner(const QList<ActivityReport> &reports)
@@ -29,7 +29,7 @@ qsizetype ActivityFeed::winner(const QList<ActivityReport> &reports)
     return -1;
 }
 
-std::optional<Atividade> ActivityFeed::derivar(const QList<ActivityReport> &reports)
+std::optional<Atividade> ActivityFeed::derive(const QList<ActivityReport> &reports)
 {
     const qsizetype i = winner(reports);
     if (i < 0)
@@ -49,7 +49,7 @@ std::optional<Atividade> ActivityFeed::derivar(const QList<ActivityReport> &repo
     return std::nullopt;
 }
 
-QList<ActivityReport> ActivityFeed::ler() const
+QList<ActivityReport> ActivityFeed::currentReports() const
 {
     QList<ActivityReport> reports;
     reports.reserve(m_sources.size());
@@ -58,71 +58,71 @@ QList<ActivityReport> ActivityFeed::ler() const
     return reports;
 }
 
-void ActivityFeed::mudou()
+void ActivityFeed::onSourceChanged()
 {
-    const auto agora = derivar(ler());
-    if (agora != m_atual) {
-        m_atual = agora;
+    const auto now = derive(currentReports());
+    if (now != m_current) {
+        m_current = now;
         emit atividadeChanged();
     }
-    if (m_agendado)
+    if (m_scheduled)
         return;
-    m_agendado = true;
+    m_scheduled = true;
     Clock::current().after(0, this, [this] {
-        m_agendado = false;
-        reduzir();
+        m_scheduled = false;
+        settle();
     });
 }
 
-void ActivityFeed::reduzir()
+void ActivityFeed::settle()
 {
-    const QList<ActivityReport> agora = ler();
-    const std::optional<Atividade> nova = derivar(agora);
-    if (nova == m_anterior)
+    const QList<ActivityReport> now = currentReports();
+    const std::optional<Atividade> next = derive(now);
+    if (next == m_told)
         return;
-    const std::optional<Atividade> velha = m_anterior;
+    const std::optional<Atividade> previous = m_told;
     const qsizetype endedWinner = m_winner;
-    m_anterior = nova;
-    m_winner = winner(agora);
+    m_told = next;
+    m_winner = winner(now);
 
-    if (nova) {
-        for (qsizetype i = 0; i < agora.size(); ++i)
-            if (agora[i].work == ActivityReport::Work::Removing)
+    if (next) {
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (now[i].work == ActivityReport::Work::Removing)
                 m_sawRemoving.insert(m_sources[i]);
-        m_ilha.trabalhando(*nova);
-    } else if (velha) {
-        terminou(*velha, endedWinner, agora);
+        m_island.trabalhando(*next);
+    } else if (previous) {
+        finish(*previous, endedWinner, now);
     }
 }
 
-void ActivityFeed::terminou(const Atividade &fim, qsizetype source, const QList<ActivityReport> &agora)
+void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now)
 {
-    switch (fim.tipo) {
+    switch (ended.tipo) {
     case Atividade::Tipo::procura: {
         // With the junk analysis ready, the bytes ticked across the models.
-        std::optional<qint64> valor = fim.valor;
-        if (std::any_of(agora.begin(), agora.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
-            valor = 0;
-            for (const ActivityReport &r : agora)
-                *valor += r.selected;
+        std::optional<qint64> bytes = ended.valor;
+        if (std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
+            bytes = 0;
+            for (const ActivityReport &r : now)
+                *bytes += r.selected;
         }
-        m_ilha.concluir(QStringLiteral("Análise pronta"), valor);
+        m_island.concluir(QStringLiteral("Análise pronta"), bytes);
         break;
     }
     case Atividade::Tipo::limpeza: {
         // Only what was seen being removed in this stretch of work counts:
         // a result left from an earlier removal must not be added again.
-        qint64 soma = 0;
-        for (qsizetype i = 0; i < agora.size(); ++i)
+        qint64 total = 0;
+        for (qsizetype i = 0; i < now.size(); ++i)
             if (m_sawRemoving.contains(m_sources[i]))
-                soma += agora[i].freed.value_or(0);
+                total += now[i].freed.value_or(0);
         m_sawRemoving.clear();
-        m_ilha.concluir(QStringLiteral("Foram pra Lixeira"), soma);
+        m_island.concluir(QStringLiteral("Foram pra Lixeira"), total);
         break;
     }
     case Atividade::Tipo::lixeira:
         // Only the Trash empties: the result of the source that was emptying.
-        m_ilha.concluir(QStringLiteral("Apagado de vez"), agora[source].freed);
+        m_island.concluir(QStringLiteral("Apagado de vez"), now[source].freed);
         break;
     }
 }

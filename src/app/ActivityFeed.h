@@ -8,7 +8,7 @@
 #include <QSet>
 #include <optional>
 
-class MostraAtividade;
+class ActivityDisplay;
 
 // Ranks the models' activity sources into the one current activity, tells
 // the island about every change, and asks it for a completion when no work
@@ -21,14 +21,14 @@ class ActivityFeed : public QObject
 public:
     // `sources` (not owned, outliving the feed) in the order their searches
     // outrank one another.
-    ActivityFeed(QList<ActivitySource *> sources, MostraAtividade &ilha, QObject *parent = nullptr);
+    ActivityFeed(QList<ActivitySource *> sources, ActivityDisplay &island, QObject *parent = nullptr);
 
     // The first row of the priority table that holds, or none: emptying the
     // Trash, then any removal, then the first search in the given order.
-    [[nodiscard]] static std::optional<Atividade> derivar(const QList<ActivityReport> &reports);
+    [[nodiscard]] static std::optional<Atividade> derive(const QList<ActivityReport> &reports);
 
     // The current activity, as of the last change.
-    const std::optional<Atividade> &atividade() const { return m_atual; }
+    const std::optional<Atividade> &atividade() const { return m_current; }
 
     // Whether `source` was seen removing since the last removal completed
     // (the junk model's limpouLixo, the uninstaller's limpouRestos, the trace
@@ -42,21 +42,21 @@ private:
     // A source changed: the activity is derived at once, and the island hears
     // of it when the event loop comes back, so work handed from one model to
     // another in the same turn never shows a completion in between.
-    void mudou();
+    void onSourceChanged();
     // The index of the report that gives the activity, -1 for none.
     static qsizetype winner(const QList<ActivityReport> &reports);
-    QList<ActivityReport> ler() const;
-    void reduzir();
-    // `source` is the index of the source whose report gave `fim`.
-    void terminou(const Atividade &fim, qsizetype source, const QList<ActivityReport> &agora);
+    QList<ActivityReport> currentReports() const;
+    void settle();
+    // `source` is the index of the source whose report gave `ended`.
+    void finish(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now);
 
     QList<ActivitySource *> m_sources;
-    MostraAtividade &m_ilha;
-    std::optional<Atividade> m_atual;
+    ActivityDisplay &m_island;
+    std::optional<Atividade> m_current;
     // What the island was last told about.
-    std::optional<Atividade> m_anterior;
+    std::optional<Atividade> m_told;
     // The index of the source whose report gave it, -1 for none.
     qsizetype m_winner = -1;
-    bool m_agendado = false;
+    bool m_scheduled = false;
     QSet<const ActivitySource *> m_sawRemoving;
 };

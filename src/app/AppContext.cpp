@@ -2,7 +2,7 @@
 
 #include "Trash.h"
 
-AppContext::AppContext(const QStringList &arguments, MostraAtividade &ilha, QObject *parent)
+AppContext::AppContext(const QStringList &arguments, ActivityDisplay &island, QObject *parent)
     : QObject(parent)
     , m_root(arguments, Trash::hasFullDiskAccess())
     // The searches in the order they outrank one another; a removal or the
@@ -10,7 +10,7 @@ AppContext::AppContext(const QStringList &arguments, MostraAtividade &ilha, QObj
     , m_feed({m_rastros.activitySource(), m_cleanup.activitySource(), m_uninstaller.activitySource(),
               m_duplicates.activitySource(), m_largeFiles.activitySource(), m_launchItems.activitySource(),
               m_storage.activitySource(), m_trashBin.activitySource()},
-             ilha)
+             island)
 {
     m_iphone.loadCache();
     connect(&m_feed, &ActivityFeed::atividadeChanged, &m_root, [this] { m_root.setAtividade(m_feed.atividade()); });

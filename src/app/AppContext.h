@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-class MostraAtividade;
+class ActivityDisplay;
 
 // The application context: the ten module models, made once in the design's
 // order and kept for the life of the window, with the root view's controller
@@ -44,8 +44,8 @@ class AppContext : public QObject
     Q_PROPERTY(IPhoneModel *iphone READ iphone CONSTANT)
 
 public:
-    // `arguments` are the launch arguments; `ilha` hears of every activity.
-    AppContext(const QStringList &arguments, MostraAtividade &ilha, QObject *parent = nullptr);
+    // `arguments` are the launch arguments; `island` hears of every activity.
+    AppContext(const QStringList &arguments, ActivityDisplay &island, QObject *parent = nullptr);
 
     CleanupModel *cleanup() { return &m_cleanup; }
     RastrosModel *rastros() { return &m_rastros; }

@@ -4,54 +4,54 @@
 
 #include <algorithm>
 
-DiskGauge::DiskGauge(QObject *parent) : QObject(parent), m_proxima(this) {}
+DiskGauge::DiskGauge(QObject *parent) : QObject(parent), m_next(this) {}
 
-void DiskGauge::setAtivo(bool ativo)
+void DiskGauge::setActive(bool active)
 {
-    if (ativo == m_ativo)
+    if (active == m_active)
         return;
-    m_ativo = ativo;
-    emit ativoChanged();
+    m_active = active;
+    emit activeChanged();
     // Coming on screen starts a fresh loop with a fresh first reading;
     // leaving it ends the loop.
-    if (m_ativo)
+    if (m_active)
         read();
     else
-        m_proxima.cancel();
+        m_next.cancel();
 }
 
 void DiskGauge::read()
 {
-    if (!m_ativo)
+    if (!m_active)
         return;
-    emit lerAgora();
-    m_proxima.start(periodoMs, [this] { read(); });
+    emit readNow();
+    m_next.start(periodMs, [this] { read(); });
 }
 
-qreal DiskGauge::fracao() const
+qreal DiskGauge::fraction() const
 {
-    if (!m_lido)
+    if (!m_hasReading)
         return 0;
-    return qreal(m_total - m_livre) / qreal(std::max<qint64>(m_total, 1));
+    return qreal(m_total - m_free) / qreal(std::max<qint64>(m_total, 1));
 }
 
-QString DiskGauge::texto() const
+QString DiskGauge::text() const
 {
-    return m_lido ? bytesText(m_livre) + QStringLiteral(" livres") : QStringLiteral("…");
+    return m_hasReading ? bytesText(m_free) + QStringLiteral(" livres") : QStringLiteral("…");
 }
 
-void DiskGauge::receber(qint64 total, qint64 livre)
+void DiskGauge::receive(qint64 total, qint64 free)
 {
-    m_lido = true;
+    m_hasReading = true;
     m_total = total;
-    m_livre = livre;
-    emit leituraChanged();
+    m_free = free;
+    emit readingChanged();
 }
 
-void DiskGauge::falhou()
+void DiskGauge::readFailed()
 {
-    m_lido = false;
+    m_hasReading = false;
     m_total = 0;
-    m_livre = 0;
-    emit leituraChanged();
+    m_free = 0;
+    emit readingChanged();
 }

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The side panel's disk gauge: while `ativo` (the gauge is on screen) it asks
-// for a reading at once and then every 30 s, through `lerAgora`; the view
-// answers with receber() or falhou(). It turns the last reading into the
+// The side panel's disk gauge: while `active` (the gauge is on screen) it asks
+// for a reading at once and then every 30 s, through `readNow`; the view
+// answers with receive() or readFailed(). It turns the last reading into the
 // gauge's text, fraction and colour.
 class DiskGauge : public QObject
 {
@@ -16,45 +16,45 @@ class DiskGauge : public QObject
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(DiskGauge)
 
-    Q_PROPERTY(bool ativo READ ativo WRITE setAtivo NOTIFY ativoChanged)
-    Q_PROPERTY(bool lido READ lido NOTIFY leituraChanged)
-    Q_PROPERTY(qint64 total READ total NOTIFY leituraChanged)
-    Q_PROPERTY(qint64 livre READ livre NOTIFY leituraChanged)
-    Q_PROPERTY(qreal fracao READ fracao NOTIFY leituraChanged)
-    Q_PROPERTY(bool quaseCheio READ quaseCheio NOTIFY leituraChanged)
-    Q_PROPERTY(QString texto READ texto NOTIFY leituraChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool hasReading READ hasReading NOTIFY readingChanged)
+    Q_PROPERTY(qint64 total READ total NOTIFY readingChanged)
+    Q_PROPERTY(qint64 free READ free NOTIFY readingChanged)
+    Q_PROPERTY(qreal fraction READ fraction NOTIFY readingChanged)
+    Q_PROPERTY(bool nearlyFull READ nearlyFull NOTIFY readingChanged)
+    Q_PROPERTY(QString text READ text NOTIFY readingChanged)
 
 public:
-    static constexpr qint64 periodoMs = 30000;
+    static constexpr qint64 periodMs = 30000;
 
     explicit DiskGauge(QObject *parent = nullptr);
 
-    bool ativo() const { return m_ativo; }
-    void setAtivo(bool ativo);
-    bool lido() const { return m_lido; }
+    bool active() const { return m_active; }
+    void setActive(bool active);
+    bool hasReading() const { return m_hasReading; }
     qint64 total() const { return m_total; }
-    qint64 livre() const { return m_livre; }
+    qint64 free() const { return m_free; }
     // Used share of the volume: (total - free) / max(total, 1); 0 unread.
-    qreal fracao() const;
+    qreal fraction() const;
     // More than 90 % used (strictly).
-    bool quaseCheio() const { return fracao() > 0.9; }
+    bool nearlyFull() const { return fraction() > 0.9; }
     // "…" unread, else the free bytes + " livres".
-    QString texto() const;
+    QString text() const;
 
-    Q_INVOKABLE void receber(qint64 total, qint64 livre);
-    Q_INVOKABLE void falhou();
+    Q_INVOKABLE void receive(qint64 total, qint64 free);
+    Q_INVOKABLE void readFailed();
 
 signals:
-    void ativoChanged();
-    void leituraChanged();
-    void lerAgora();
+    void activeChanged();
+    void readingChanged();
+    void readNow();
 
 private:
     void read();
 
-    bool m_ativo = false;
-    bool m_lido = false;
+    bool m_active = false;
+    bool m_hasReading = false;
     qint64 m_total = 0;
-    qint64 m_livre = 0;
-    DelayedStep m_proxima;
+    qint64 m_free = 0;
+    DelayedStep m_next;
 };

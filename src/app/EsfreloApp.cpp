@@ -17,7 +17,7 @@
 EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments)
 {
     // "--demo-comer", "--demo-triste" and "--demo-carregando" reach every mascot.
-    VistaMascote::usarArgumentos(arguments);
+    VistaMascote::useArguments(arguments);
 }
 
 EsfreloApp::~EsfreloApp()
@@ -29,16 +29,16 @@ EsfreloApp::~EsfreloApp()
     m_engine.reset();
 }
 
-void EsfreloApp::prepararAparencia()
+void EsfreloApp::prepareAppearance()
 {
     Fonts::registerAll();
     QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
 }
 
-bool EsfreloApp::abrirJanela()
+bool EsfreloApp::openWindow()
 {
     if (m_engine)
-        return janela() != nullptr;
+        return window() != nullptr;
     // The feed listens before any page does, so the page area knows of a
     // change of kind when the pages redraw for it.
     m_context = std::make_unique<AppContext>(m_arguments, IlhaController::shared());
@@ -48,9 +48,9 @@ bool EsfreloApp::abrirJanela()
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(m_context.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
-    if (!janela())
+    if (!window())
         return false;
-    prepararIlha();
+    prepareIlha();
 
     // First appearance.
     if (m_arguments.contains(QStringLiteral("--demo-analise")))
@@ -58,14 +58,14 @@ bool EsfreloApp::abrirJanela()
     return true;
 }
 
-QQuickWindow *EsfreloApp::janela() const
+QQuickWindow *EsfreloApp::window() const
 {
     if (!m_engine || m_engine->rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
 }
 
-void EsfreloApp::prepararIlha()
+void EsfreloApp::prepareIlha()
 {
     IlhaEnvironment ambiente;
     // Wayland lets no client place a window or keep it above the others, and
@@ -89,17 +89,17 @@ void EsfreloApp::prepararIlha()
     };
     ambiente.ponteiro = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
-    QWindow *principal = janela();
+    QWindow *principal = window();
     ambiente.criarPainel = [engine, principal](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
         return std::make_unique<IlhaWindow>(engine, c, principal);
     };
-    ambiente.trazerApp = [this] { trazerJanela(); };
+    ambiente.trazerApp = [this] { raiseWindow(); };
     IlhaController::shared().install(std::move(ambiente));
 }
 
-void EsfreloApp::trazerJanela()
+void EsfreloApp::raiseWindow()
 {
-    QQuickWindow *w = janela();
+    QQuickWindow *w = window();
     if (!w)
         return;
     if (w->windowState() & Qt::WindowMinimized)

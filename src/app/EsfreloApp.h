@@ -21,19 +21,19 @@ public:
 
     // Creates the application context and opens the window; false
     // when the window could not be built.
-    bool abrirJanela();
-    QQuickWindow *janela() const;
+    bool openWindow();
+    QQuickWindow *window() const;
 
     // Made with the window.
     AppContext *context() const { return m_context.get(); }
 
     // Settles process-wide look: fonts, controls style, symbol images.
-    static void prepararAparencia();
+    static void prepareAppearance();
 
 private:
-    void prepararIlha();
+    void prepareIlha();
     // The island's click and "Abrir": the main window comes forward.
-    void trazerJanela();
+    void raiseWindow();
 
     QStringList m_arguments;
     std::unique_ptr<AppContext> m_context;

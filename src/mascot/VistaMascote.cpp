@@ -54,7 +54,7 @@ VistaMascote::VistaMascote(QQuickItem *parent)
         Clock::current().after(2000, this, [] { Events::post(Events::sad); });
 }
 
-void VistaMascote::usarArgumentos(const QStringList &argumentos) { argumentosDados() = argumentos; }
+void VistaMascote::useArguments(const QStringList &argumentos) { argumentosDados() = argumentos; }
 
 void VistaMascote::componentComplete()
 {

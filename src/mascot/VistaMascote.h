@@ -59,7 +59,7 @@ public:
 
     // The launch arguments the mascots read at creation ("--demo-comer",
     // "--demo-triste", "--demo-carregando"); the process's own by default.
-    static void usarArgumentos(const QStringList &argumentos);
+    static void useArguments(const QStringList &argumentos);
 
     int humor() const { return m_humor; }
     void setHumor(int humor);

@@ -9,7 +9,7 @@ QStringList registerAll()
 {
     static const QStringList families = [] {
         QStringList out;
-        const QDir dir(QStringLiteral(":/fontes"));
+        const QDir dir(QStringLiteral(":/fonts"));
         for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
             const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
             for (const QString &family : QFontDatabase::applicationFontFamilies(id))

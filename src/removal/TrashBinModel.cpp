@@ -118,7 +118,7 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, bool readOnly)
         setReadOnly(readOnly);
         setEmptying(false);
         if (m_leftBehind > 0)
-            emit mascoteTriste();
+            emit mascotSad();
     };
     m_emptyingMeasure = m_measuresStarted + 1;
     startMeasure(report);

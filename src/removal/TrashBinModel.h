@@ -78,7 +78,7 @@ signals:
     void readOnlyChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
-    void mascoteTriste();
+    void mascotSad();
 
 private:
     // Starts a measurement; `done` runs on the GUI thread once its result

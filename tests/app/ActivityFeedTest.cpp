@@ -10,24 +10,24 @@ namespace {
 using Tipo = Atividade::Tipo;
 
 // What the island was asked, in order.
-struct IlhaFalsa : MostraAtividade
+struct FakeIsland : ActivityDisplay
 {
-    struct Chamada
+    struct Call
     {
         bool concluir;
         QString titulo;
         std::optional<qint64> valor;
     };
-    void trabalhando(const Atividade &a) override { chamadas.append({false, a.titulo, a.valor}); }
+    void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
     void concluir(const QString &titulo, std::optional<qint64> valor) override
     {
-        chamadas.append({true, titulo, valor});
+        calls.append({true, titulo, valor});
     }
-    int conclusoes() const
+    int completions() const
     {
-        return int(std::count_if(chamadas.begin(), chamadas.end(), [](const Chamada &c) { return c.concluir; }));
+        return int(std::count_if(calls.begin(), calls.end(), [](const Call &c) { return c.concluir; }));
     }
-    QList<Chamada> chamadas;
+    QList<Call> calls;
 };
 
 // The reports of the models, as each reads in a given state.
@@ -86,7 +86,7 @@ struct Models
 class Feed : public ::testing::Test
 {
 protected:
-    void SetUp() override { Clock::install(&relogio); }
+    void SetUp() override { Clock::install(&clock); }
     void TearDown() override { Clock::install(nullptr); }
 
     void criar()
@@ -99,7 +99,7 @@ protected:
             sources.push_back(std::make_unique<ActivitySource>([r] { return *r; }));
             list.append(sources.back().get());
         }
-        feed = std::make_unique<ActivityFeed>(list, ilha);
+        feed = std::make_unique<ActivityFeed>(list, island);
     }
     ActivitySource *source(const ActivityReport &r) const
     {
@@ -109,23 +109,23 @@ protected:
     }
     // A model changed; the island hears of it when the turn ends.
     void changed(const ActivityReport &r) { emit source(r)->changed(); }
-    void mudar(const ActivityReport &r)
+    void changeAndSettle(const ActivityReport &r)
     {
         changed(r);
-        relogio.advance(0);
+        clock.advance(0);
     }
-    const IlhaFalsa::Chamada &ultima() const { return ilha.chamadas.constLast(); }
+    const FakeIsland::Call &lastCall() const { return island.calls.constLast(); }
 
-    ManualClock relogio;
+    ManualClock clock;
     Models o;
-    IlhaFalsa ilha;
+    FakeIsland island;
     std::vector<std::unique_ptr<ActivitySource>> sources;
     std::unique_ptr<ActivityFeed> feed;
 };
 
 } // namespace
 
-TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
+TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
 {
     Models tudo;
     tudo.trash = ActivityReport::emptying(5000);
@@ -138,13 +138,13 @@ TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
     tudo.disk = searching("Medindo o disco", 123);
 
     // Each step turns off the row that won the step before.
-    struct Passo {
+    struct Step {
         std::function<void(Models &)> desligar;
         Tipo tipo;
         const char *titulo;
         std::optional<qint64> valor;
     };
-    const Passo passos[] = {
+    const Step passos[] = {
         {[](Models &) {}, Tipo::lixeira, "Esvaziando a Lixeira", 5000},
         {[](Models &x) { x.trash = {}; }, Tipo::limpeza, "Movendo pra Lixeira", std::nullopt},
         {[](Models &x) { x.junk = junkReady(0); }, Tipo::procura, "Seguindo os rastros", std::nullopt},
@@ -155,9 +155,9 @@ TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
         {[](Models &x) { x.launchItems = {}; }, Tipo::procura, "Medindo o disco", 123},
     };
     Models o = tudo;
-    for (const Passo &p : passos) {
+    for (const Step &p : passos) {
         p.desligar(o);
-        const auto a = ActivityFeed::derivar(o.reports());
+        const auto a = ActivityFeed::derive(o.reports());
         ASSERT_TRUE(a) << p.titulo;
         EXPECT_EQ(a->tipo, p.tipo) << p.titulo;
         EXPECT_EQ(a->titulo, QString::fromUtf8(p.titulo));
@@ -165,15 +165,15 @@ TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
         EXPECT_FALSE(a->progresso) << p.titulo;
     }
     o.disk = {};
-    EXPECT_FALSE(ActivityFeed::derivar(o.reports()));
+    EXPECT_FALSE(ActivityFeed::derive(o.reports()));
 
     // Trash unmeasured, disk map without a root yet: no bytes.
-    Models semBytes;
-    semBytes.trash = ActivityReport::emptying(std::nullopt);
-    EXPECT_EQ(ActivityFeed::derivar(semBytes.reports())->valor, std::nullopt);
-    semBytes = {};
-    semBytes.disk = searching("Medindo o disco");
-    EXPECT_EQ(ActivityFeed::derivar(semBytes.reports())->valor, std::nullopt);
+    Models withoutBytes;
+    withoutBytes.trash = ActivityReport::emptying(std::nullopt);
+    EXPECT_EQ(ActivityFeed::derive(withoutBytes.reports())->valor, std::nullopt);
+    withoutBytes = {};
+    withoutBytes.disk = searching("Medindo o disco");
+    EXPECT_EQ(ActivityFeed::derive(withoutBytes.reports())->valor, std::nullopt);
 
     // Removals by the uninstaller and the trace cleaner count as moving too,
     // whatever bytes or title a removing model reports.
@@ -186,14 +186,14 @@ TEST(ActivityFeedDerivar, FirstRowThatHoldsWins)
         Models x;
         x.junk = junkScanning();
         ligar(x);
-        const auto a = ActivityFeed::derivar(x.reports());
+        const auto a = ActivityFeed::derive(x.reports());
         EXPECT_EQ(a->tipo, Tipo::limpeza);
         EXPECT_EQ(a->titulo, "Movendo pra Lixeira");
         EXPECT_EQ(a->valor, std::nullopt);
     }
 }
 
-TEST(ActivityFeedDerivar, JunkScanProgressIsTheShareOfCategoriesDone)
+TEST(ActivityFeedDerive, JunkScanProgressIsTheShareOfCategoriesDone)
 {
     struct Case {
         int feitas;
@@ -204,7 +204,7 @@ TEST(ActivityFeedDerivar, JunkScanProgressIsTheShareOfCategoriesDone)
     for (const Case &c : cases) {
         Models o;
         o.junk = junkScanning(4096, ActivityReport::share(c.feitas, c.categorias));
-        const auto a = ActivityFeed::derivar(o.reports());
+        const auto a = ActivityFeed::derive(o.reports());
         ASSERT_TRUE(a);
         EXPECT_EQ(a->titulo, "Procurando lixo");
         EXPECT_EQ(a->valor, 4096);
@@ -216,65 +216,65 @@ TEST_F(Feed, TheFirstLookTellsTheIslandNothing)
 {
     o.duplicates = searching("Procurando duplicados");
     criar();
-    relogio.advance(0);
-    EXPECT_TRUE(ilha.chamadas.isEmpty());
+    clock.advance(0);
+    EXPECT_TRUE(island.calls.isEmpty());
     ASSERT_TRUE(feed->atividade());
     EXPECT_EQ(feed->atividade()->titulo, "Procurando duplicados");
 
     o.duplicates = {};
-    mudar(o.duplicates);
-    ASSERT_EQ(ilha.chamadas.size(), 1);
-    EXPECT_TRUE(ultima().concluir);
-    EXPECT_EQ(ultima().titulo, "Análise pronta");
-    EXPECT_EQ(ultima().valor, std::nullopt);
+    changeAndSettle(o.duplicates);
+    ASSERT_EQ(island.calls.size(), 1);
+    EXPECT_TRUE(lastCall().concluir);
+    EXPECT_EQ(lastCall().titulo, "Análise pronta");
+    EXPECT_EQ(lastCall().valor, std::nullopt);
 }
 
 TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
 {
     criar();
     o.junk = junkScanning(0, 0.0);
-    mudar(o.junk);
+    changeAndSettle(o.junk);
     for (int i = 1; i <= 4; ++i) {
         o.junk = junkScanning(i * 1000, ActivityReport::share(i, 4));
-        mudar(o.junk);
+        changeAndSettle(o.junk);
     }
-    EXPECT_EQ(ilha.chamadas.size(), 5);
-    EXPECT_EQ(ilha.conclusoes(), 0);
-    EXPECT_EQ(ultima().valor, 4000);
+    EXPECT_EQ(island.calls.size(), 5);
+    EXPECT_EQ(island.completions(), 0);
+    EXPECT_EQ(lastCall().valor, 4000);
 
     // A signal that changes nothing the island shows calls nothing.
-    mudar(o.junk);
-    EXPECT_EQ(ilha.chamadas.size(), 5);
+    changeAndSettle(o.junk);
+    EXPECT_EQ(island.calls.size(), 5);
 
     o.junk = junkReady(4000);
     o.leftovers = leftoversTicked(500);
-    mudar(o.junk);
-    EXPECT_EQ(ilha.conclusoes(), 1);
-    EXPECT_EQ(ultima().titulo, "Análise pronta");
-    EXPECT_EQ(ultima().valor, 4500) << "junk ready: selected junk plus selected leftovers";
+    changeAndSettle(o.junk);
+    EXPECT_EQ(island.completions(), 1);
+    EXPECT_EQ(lastCall().titulo, "Análise pronta");
+    EXPECT_EQ(lastCall().valor, 4500) << "junk ready: selected junk plus selected leftovers";
 }
 
 TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
 {
     criar();
     o.junk = junkScanning();
-    mudar(o.junk);
+    changeAndSettle(o.junk);
     // The junk scan ends and the leftover search is already running: the
     // models change one after the other within the same turn.
     o.junk = junkReady(2000);
     changed(o.junk);
     o.leftovers = findingLeftovers(0);
     changed(o.leftovers);
-    relogio.advance(0);
-    EXPECT_EQ(ilha.conclusoes(), 0);
-    EXPECT_EQ(ultima().titulo, "Procurando restos de apps");
+    clock.advance(0);
+    EXPECT_EQ(island.completions(), 0);
+    EXPECT_EQ(lastCall().titulo, "Procurando restos de apps");
 
     o.leftovers = findingLeftovers(300);
-    mudar(o.leftovers);
+    changeAndSettle(o.leftovers);
     o.leftovers = leftoversTicked(300);
-    mudar(o.leftovers);
-    EXPECT_EQ(ilha.conclusoes(), 1);
-    EXPECT_EQ(ultima().valor, 2300);
+    changeAndSettle(o.leftovers);
+    EXPECT_EQ(island.completions(), 1);
+    EXPECT_EQ(lastCall().valor, 2300);
 }
 
 TEST_F(Feed, SearchCompletionBytes)
@@ -306,15 +306,15 @@ TEST_F(Feed, SearchCompletionBytes)
     };
     for (const Case &c : cases) {
         o = {};
-        ilha.chamadas.clear();
+        island.calls.clear();
         criar();
         c.trabalho(o);
-        mudar(o.duplicates);
+        changeAndSettle(o.duplicates);
         c.fim(o);
-        mudar(o.duplicates);
-        ASSERT_EQ(ilha.conclusoes(), 1) << c.nome;
-        EXPECT_EQ(ultima().titulo, "Análise pronta") << c.nome;
-        EXPECT_EQ(ultima().valor, c.valor) << c.nome;
+        changeAndSettle(o.duplicates);
+        ASSERT_EQ(island.completions(), 1) << c.nome;
+        EXPECT_EQ(lastCall().titulo, "Análise pronta") << c.nome;
+        EXPECT_EQ(lastCall().valor, c.valor) << c.nome;
     }
 }
 
@@ -344,17 +344,17 @@ TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
     };
     for (const Case &c : cases) {
         o = c.antes;
-        ilha.chamadas.clear();
+        island.calls.clear();
         criar();
         c.remover(o);
-        mudar(o.junk);
-        ASSERT_FALSE(ilha.chamadas.isEmpty()) << c.nome;
-        EXPECT_EQ(ultima().titulo, "Movendo pra Lixeira") << c.nome;
+        changeAndSettle(o.junk);
+        ASSERT_FALSE(island.calls.isEmpty()) << c.nome;
+        EXPECT_EQ(lastCall().titulo, "Movendo pra Lixeira") << c.nome;
         c.terminar(o);
-        mudar(o.junk);
-        ASSERT_EQ(ilha.conclusoes(), 1) << c.nome;
-        EXPECT_EQ(ultima().titulo, "Foram pra Lixeira") << c.nome;
-        EXPECT_EQ(ultima().valor, c.soma) << c.nome;
+        changeAndSettle(o.junk);
+        ASSERT_EQ(island.completions(), 1) << c.nome;
+        EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira") << c.nome;
+        EXPECT_EQ(lastCall().valor, c.soma) << c.nome;
         for (const auto &s : sources)
             EXPECT_FALSE(feed->sawRemoving(s.get())) << c.nome;
     }
@@ -364,41 +364,41 @@ TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
 {
     criar();
     o.traces = removing();
-    mudar(o.traces);
+    changeAndSettle(o.traces);
     o.traces = finished(800);
-    mudar(o.traces);
-    EXPECT_EQ(ultima().valor, 800);
+    changeAndSettle(o.traces);
+    EXPECT_EQ(lastCall().valor, 800);
 
     o.junk = removing();
-    mudar(o.junk);
+    changeAndSettle(o.junk);
     o.junk = finished(100);
-    mudar(o.junk);
-    EXPECT_EQ(ultima().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(ultima().valor, 100);
+    changeAndSettle(o.junk);
+    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().valor, 100);
 }
 
 TEST_F(Feed, RemovalFlagsLastUntilARemovalCompletes)
 {
     criar();
     o.junk = removing();
-    mudar(o.junk);
+    changeAndSettle(o.junk);
     // Straight on to a scan, with no instant without work: the junk flag stays.
     o.junk = finished(650);
     o.duplicates = searching("Procurando duplicados");
-    mudar(o.junk);
+    changeAndSettle(o.junk);
     EXPECT_TRUE(feed->sawRemoving(source(o.junk)));
-    EXPECT_EQ(ilha.conclusoes(), 0);
+    EXPECT_EQ(island.completions(), 0);
     o.duplicates = {};
-    mudar(o.duplicates);
-    EXPECT_EQ(ultima().titulo, "Análise pronta");
+    changeAndSettle(o.duplicates);
+    EXPECT_EQ(lastCall().titulo, "Análise pronta");
     EXPECT_TRUE(feed->sawRemoving(source(o.junk)));
 
     o.leftovers = removing();
-    mudar(o.leftovers);
+    changeAndSettle(o.leftovers);
     o.leftovers = {};
-    mudar(o.leftovers);
-    EXPECT_EQ(ultima().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(ultima().valor, 650);
+    changeAndSettle(o.leftovers);
+    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().valor, 650);
     EXPECT_FALSE(feed->sawRemoving(source(o.junk)));
 }
 
@@ -406,19 +406,19 @@ TEST_F(Feed, EmptyingTheTrash)
 {
     criar();
     o.trash = ActivityReport::emptying(10'000);
-    mudar(o.trash);
-    EXPECT_EQ(ultima().titulo, "Esvaziando a Lixeira");
-    EXPECT_EQ(ultima().valor, 10'000);
+    changeAndSettle(o.trash);
+    EXPECT_EQ(lastCall().titulo, "Esvaziando a Lixeira");
+    EXPECT_EQ(lastCall().valor, 10'000);
     o.trash = finished(9'500);
-    mudar(o.trash);
-    EXPECT_EQ(ultima().titulo, "Apagado de vez");
-    EXPECT_EQ(ultima().valor, 9'500);
+    changeAndSettle(o.trash);
+    EXPECT_EQ(lastCall().titulo, "Apagado de vez");
+    EXPECT_EQ(lastCall().valor, 9'500);
 
     // Without a result from the Trash model: no bytes.
     o.trash = ActivityReport::emptying(std::nullopt);
-    mudar(o.trash);
+    changeAndSettle(o.trash);
     o.trash = {};
-    mudar(o.trash);
-    EXPECT_EQ(ultima().titulo, "Apagado de vez");
-    EXPECT_EQ(ultima().valor, std::nullopt);
+    changeAndSettle(o.trash);
+    EXPECT_EQ(lastCall().titulo, "Apagado de vez");
+    EXPECT_EQ(lastCall().valor, std::nullopt);
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // What the island was asked, in order.
-struct IslandRecorder : MostraAtividade
+struct IslandRecorder : ActivityDisplay
 {
     struct Call
     {

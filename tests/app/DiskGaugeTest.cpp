@@ -17,49 +17,49 @@ struct TestClock {
 TEST(DiskGauge, FractionAndColour)
 {
     struct Case {
-        qint64 total, livre;
-        double fracao;
-        bool quaseCheio;
+        qint64 total, free;
+        double fraction;
+        bool nearlyFull;
     };
     DiskGauge m;
     for (const Case &c : {Case{1000, 100, 0.9, false}, Case{1000, 50, 0.95, true}, Case{1000, 2000, -1, false},
                           Case{0, 0, 0, false}, Case{1, 0, 1, true}}) {
-        m.receber(c.total, c.livre);
-        EXPECT_NEAR(m.fracao(), c.fracao, 1e-12) << c.total << " " << c.livre;
-        EXPECT_EQ(m.quaseCheio(), c.quaseCheio) << c.total << " " << c.livre;
+        m.receive(c.total, c.free);
+        EXPECT_NEAR(m.fraction(), c.fraction, 1e-12) << c.total << " " << c.free;
+        EXPECT_EQ(m.nearlyFull(), c.nearlyFull) << c.total << " " << c.free;
     }
-    m.receber(500'000'000'000, 123'456'789'000);
-    EXPECT_EQ(m.texto(), "123,46 GB livres");
-    m.falhou();
-    EXPECT_EQ(m.texto(), "…");
-    EXPECT_EQ(m.fracao(), 0);
-    EXPECT_FALSE(m.quaseCheio());
+    m.receive(500'000'000'000, 123'456'789'000);
+    EXPECT_EQ(m.text(), "123,46 GB livres");
+    m.readFailed();
+    EXPECT_EQ(m.text(), "…");
+    EXPECT_EQ(m.fraction(), 0);
+    EXPECT_FALSE(m.nearlyFull());
 }
 
 TEST(DiskGauge, ReadsOnShowThenEveryThirtySecondsWhileShown)
 {
     TestClock r;
     DiskGauge m;
-    QSignalSpy leituras(&m, &DiskGauge::lerAgora);
+    QSignalSpy reads(&m, &DiskGauge::readNow);
     r.clock.advance(60'000);
-    EXPECT_EQ(leituras.size(), 0);
+    EXPECT_EQ(reads.size(), 0);
 
-    m.setAtivo(true);
-    EXPECT_EQ(leituras.size(), 1);
+    m.setActive(true);
+    EXPECT_EQ(reads.size(), 1);
     r.clock.advance(29'999);
-    EXPECT_EQ(leituras.size(), 1);
+    EXPECT_EQ(reads.size(), 1);
     r.clock.advance(1);
-    EXPECT_EQ(leituras.size(), 2);
+    EXPECT_EQ(reads.size(), 2);
     r.clock.advance(30'000);
-    EXPECT_EQ(leituras.size(), 3);
+    EXPECT_EQ(reads.size(), 3);
 
-    m.setAtivo(false);
+    m.setActive(false);
     r.clock.advance(120'000);
-    EXPECT_EQ(leituras.size(), 3);
+    EXPECT_EQ(reads.size(), 3);
     // Shown again: a fresh first reading at once, then a fresh period.
     r.clock.advance(10'000);
-    m.setAtivo(true);
-    EXPECT_EQ(leituras.size(), 4);
+    m.setActive(true);
+    EXPECT_EQ(reads.size(), 4);
     r.clock.advance(30'000);
-    EXPECT_EQ(leituras.size(), 5);
+    EXPECT_EQ(reads.size(), 5);
 }

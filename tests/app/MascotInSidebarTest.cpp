@@ -25,19 +25,19 @@ protected:
     void TearDown() override
     {
         app.reset();
-        VistaMascote::usarArgumentos({});
+        VistaMascote::useArguments({});
         Pointer::install(nullptr);
         Clock::install(nullptr);
     }
 
-    static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
+    static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
 
     VistaMascote *abrir(const QStringList &args)
     {
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
-        EXPECT_TRUE(app->abrirJanela());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-        return qobject_cast<VistaMascote *>(findItem(app->janela()->contentItem(), "mascote"));
+        EXPECT_TRUE(app->openWindow());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+        return qobject_cast<VistaMascote *>(findItem(app->window()->contentItem(), "mascot"));
     }
 
     void passar(VistaMascote *v, double segundos)

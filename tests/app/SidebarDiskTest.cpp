@@ -24,22 +24,22 @@ TEST(SidebarDisk, ShowsTheReadingOrAnEllipsis)
         import Varrelo.App
         Window {
             width: 400; height: 300; visible: true
-            SidebarDisk { objectName: "ok"; width: 222; ler: () => ({ total: 1000000000000, free: 50000000000 }) }
-            SidebarDisk { objectName: "falha"; y: 100; width: 222; ler: () => undefined }
+            SidebarDisk { objectName: "ok"; width: 222; read: () => ({ total: 1000000000000, free: 50000000000 }) }
+            SidebarDisk { objectName: "failure"; y: 100; width: 222; read: () => undefined }
         })");
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QQuickItem *okItem = findItem(window->contentItem(), QStringLiteral("ok"));
-    QQuickItem *failedItem = findItem(window->contentItem(), QStringLiteral("falha"));
+    QQuickItem *failedItem = findItem(window->contentItem(), QStringLiteral("failure"));
 
-    QObject *ok = okItem->property("medidor").value<QObject *>();
-    EXPECT_EQ(ok->property("texto").toString(), "50 GB livres");
-    EXPECT_TRUE(ok->property("quaseCheio").toBool());
-    QObject *failed = failedItem->property("medidor").value<QObject *>();
-    EXPECT_EQ(failed->property("texto").toString(), "…");
-    EXPECT_EQ(failed->property("fracao").toReal(), 0.0);
+    QObject *ok = okItem->property("gauge").value<QObject *>();
+    EXPECT_EQ(ok->property("text").toString(), "50 GB livres");
+    EXPECT_TRUE(ok->property("nearlyFull").toBool());
+    QObject *failed = failedItem->property("gauge").value<QObject *>();
+    EXPECT_EQ(failed->property("text").toString(), "…");
+    EXPECT_EQ(failed->property("fraction").toReal(), 0.0);
     // Hidden, the loop stops.
     okItem->setVisible(false);
-    EXPECT_FALSE(ok->property("ativo").toBool());
+    EXPECT_FALSE(ok->property("active").toBool());
 }

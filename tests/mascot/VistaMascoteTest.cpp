@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         vistas.clear();
-        VistaMascote::usarArgumentos({});
+        VistaMascote::useArguments({});
         MotionPrefs::setOverride(std::nullopt);
         Pointer::install(nullptr);
         Clock::install(nullptr);
@@ -107,7 +107,7 @@ TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
         QString nome;
     };
     for (const Caso &caso : {Caso{"--demo-comer", Events::eat}, Caso{"--demo-triste", Events::sad}}) {
-        VistaMascote::usarArgumentos({"varrelo", caso.argumento});
+        VistaMascote::useArguments({"varrelo", caso.argumento});
         VistaMascote *a = criar();
         VistaMascote *b = criar();
         QSignalSpy postagens(&Events::shared(), &Events::posted);
@@ -131,7 +131,7 @@ TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
 
 TEST_F(Vista, DemoCarregandoMakesEveryMascotBusy)
 {
-    VistaMascote::usarArgumentos({"varrelo", "--demo-carregando"});
+    VistaMascote::useArguments({"varrelo", "--demo-carregando"});
     VistaMascote *a = criar();
     VistaMascote *b = criar(QStringLiteral("humor: 3"));
     passar(0.1);

@@ -59,8 +59,8 @@ protected:
     }
 
     QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
-    QString status() const { return item("lixeiraStatus")->property("text").toString(); }
-    bool buttonEnabled() const { return item("esvaziarLixeira")->isEnabled(); }
+    QString status() const { return item("trashStatus")->property("text").toString(); }
+    bool buttonEnabled() const { return item("emptyTrash")->isEnabled(); }
 
     void trash(const char *name, qint64 bytes = 20000)
     {
@@ -122,7 +122,7 @@ TEST_F(TrashBinBarTest, WhatStayedIsShownEvenWhenItMeasuresNothing)
     waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
     EXPECT_NE(status(), "Vazia");
     EXPECT_TRUE(buttonEnabled());
-    EXPECT_EQ(item("lixeiraIcone")->property("name").toString(), "trash.fill");
+    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash.fill");
 }
 
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)

@@ -98,7 +98,7 @@ TEST_F(TrashBinModelTest, EmptyingEverythingFreesTheSizeBefore)
     TrashBinModel model({}, nullptr);
     int desktopAsked = 0;
     model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
-    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    QSignalSpy sad(&model, &TrashBinModel::mascotSad);
     measured(model);
     const qint64 before = *model.size();
     ASSERT_GT(before, 0);
@@ -121,7 +121,7 @@ TEST_F(TrashBinModelTest, WhatStaysGoesToTheDesktopAndIsReported)
     model.setEntryRemover([](const QByteArray &path) { return !path.endsWith("/stuck") && TrashFolder::removeTree(path); });
     std::atomic<int> desktopAsked = 0;
     model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
-    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    QSignalSpy sad(&model, &TrashBinModel::mascotSad);
     measured(model);
     const qint64 before = *model.size();
 
@@ -190,7 +190,7 @@ TEST_F(TrashBinModelTest, AnEntryThatStaysIsReportedEvenWhenItMeasuresNothing)
         return false;
     });
     model.setDesktopEmptier([] {});
-    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    QSignalSpy sad(&model, &TrashBinModel::mascotSad);
     measured(model);
     emptied(model);
     EXPECT_EQ(model.size(), 0);
@@ -216,7 +216,7 @@ TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)
     TrashBinModel model({}, nullptr);
     std::atomic<int> desktopAsked = 0;
     model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
-    QSignalSpy sad(&model, &TrashBinModel::mascoteTriste);
+    QSignalSpy sad(&model, &TrashBinModel::mascotSad);
     measured(model);
     const qint64 before = *model.size();
     emptied(model);

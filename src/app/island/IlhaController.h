@@ -17,10 +17,10 @@ class IlhaController;
 
 // Whoever shows running work and its completion; the activity feed talks to
 // the island through this.
-class MostraAtividade
+class ActivityDisplay
 {
 public:
-    virtual ~MostraAtividade() = default;
+    virtual ~ActivityDisplay() = default;
     virtual void trabalhando(const Atividade &atividade) = 0;
     virtual void concluir(const QString &titulo, std::optional<qint64> valor) = 0;
 };
@@ -67,7 +67,7 @@ struct IlhaEnvironment
 // The one controller of the island: chooses the screen, places the panel,
 // follows the pointer and times the hiding after a completion. Every delay
 // is a cancellable step on the clock, so a newer request always wins.
-class IlhaController : public QObject, public MostraAtividade
+class IlhaController : public QObject, public ActivityDisplay
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@ import Varrelo.App
 // The one window. Its look comes from the user's choice only (Theme.escuro),
 // never from the system's appearance.
 ApplicationWindow {
-    id: janela
+    id: mainWindow
     required property AppContext context
 
     title: "Varrelo"
@@ -24,6 +24,6 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
-        context: janela.context
+        context: mainWindow.context
     }
 }

@@ -7,30 +7,30 @@ import Varrelo.Cleaning
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
 Item {
-    id: vista
+    id: view
     required property AppContext context
     readonly property RootController raiz: context.root
 
     Sidebar {
-        id: lateral
-        objectName: "lateral"
+        id: sidebar
+        objectName: "sidebar"
         x: 10
         y: 34
         width: 250
-        height: vista.height - 34 - 10
-        raiz: vista.raiz
-        trabalhando: vista.raiz.trabalhando
-        humorMascote: vista.raiz.humorMascote
+        height: view.height - 34 - 10
+        raiz: view.raiz
+        trabalhando: view.raiz.trabalhando
+        humorMascote: view.raiz.humorMascote
     }
 
     Item {
-        id: colunaPrincipal
-        x: lateral.x + lateral.width + 10
+        id: mainColumn
+        x: sidebar.x + sidebar.width + 10
         y: 34
-        width: vista.width - x - 10
-        height: vista.height - 34 - 10
+        width: view.width - x - 10
+        height: view.height - 34 - 10
         layer.enabled: true
-        layer.effect: RoundedClip { raio: 28 }
+        layer.effect: RoundedClip { radius: 28 }
 
         Rectangle {
             anchors.fill: parent
@@ -38,55 +38,55 @@ Item {
         }
 
         PinturaDeFundo {
-            objectName: "pintura"
+            objectName: "painting"
             anchors.bottom: parent.bottom
             width: parent.width
             height: Math.min(640, parent.height)
         }
 
         Item {
-            id: barraTopo
+            id: topBar
             width: parent.width
             height: 50
 
             IconButton {
-                objectName: "botaoTema"
+                objectName: "themeButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
-                lado: 32
-                tamanho: 16
-                simbolo: Theme.escuro ? "sun.max" : "moon"
+                side: 32
+                symbolSize: 16
+                symbol: Theme.escuro ? "sun.max" : "moon"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
                 Accessible.name: ToolTip.text
-                onClicked: vista.raiz.toggleTheme()
+                onClicked: view.raiz.toggleTheme()
             }
         }
 
         Loader {
-            id: pagina
-            objectName: "pagina"
-            y: barraTopo.height
+            id: page
+            objectName: "page"
+            y: topBar.height
             width: parent.width
             height: parent.height - y
             clip: true
             // A new selection builds a fresh page; pages animate their own entrance.
-            sourceComponent: vista.componenteDe(modulo)
-            property string modulo: vista.raiz.page
+            sourceComponent: view.componentFor(moduleId)
+            property string moduleId: view.raiz.page
             // True while a change of the activity's kind is being drawn: what
             // the page changes along with it animates with Motion.spring.
-            readonly property bool animarAtividade: vista.raiz.pageAnimated
-            onModuloChanged: {
+            readonly property bool animateActivity: view.raiz.pageAnimated
+            onModuleIdChanged: {
                 sourceComponent = null
-                sourceComponent = vista.componenteDe(modulo)
+                sourceComponent = view.componentFor(moduleId)
             }
         }
     }
 
     Rectangle {
-        anchors.fill: colunaPrincipal
+        anchors.fill: mainColumn
         radius: 28
         color: "transparent"
         border.width: 1
@@ -94,20 +94,20 @@ Item {
     }
 
     // The page of a selection; modules whose view has not landed show their title.
-    function componenteDe(modulo) {
-        return modulo === "cleanup" ? paginaLimpeza : paginaModulo
+    function componentFor(moduleId) {
+        return moduleId === "cleanup" ? cleanupPage : modulePage
     }
 
     Component {
-        id: paginaModulo
-        PaginaModulo { modulo: pagina.modulo }
+        id: modulePage
+        ModulePage { moduleId: page.moduleId }
     }
     Component {
-        id: paginaLimpeza
+        id: cleanupPage
         CleanupView {
-            readonly property string modulo: "cleanup"
-            model: vista.context.cleanup
-            trashBin: vista.context.trashBin
+            readonly property string moduleId: "cleanup"
+            model: view.context.cleanup
+            trashBin: view.context.trashBin
         }
     }
 
@@ -115,16 +115,16 @@ Item {
     // for the first nine pages of the navigation order.
     Shortcut {
         sequence: "Ctrl+K"
-        onActivated: vista.raiz.togglePalette()
+        onActivated: view.raiz.togglePalette()
     }
     Repeater {
         model: 9
         delegate: Item {
-            id: atalho
+            id: shortcut
             required property int index
             Shortcut {
-                sequence: "Ctrl+" + (atalho.index + 1)
-                onActivated: vista.raiz.goToPosition(atalho.index + 1)
+                sequence: "Ctrl+" + (shortcut.index + 1)
+                onActivated: view.raiz.goToPosition(shortcut.index + 1)
             }
         }
     }
@@ -132,10 +132,10 @@ Item {
     // Overlays, bottom to top: first-use screen, permission card, palette.
     // Their views come with the subsystems that own them.
     Item {
-        id: sobreposicoes
+        id: overlays
         anchors.fill: parent
-        Loader { id: primeiroUso; anchors.fill: parent; z: 1 }
-        Loader { id: pedidoPermissao; anchors.fill: parent; z: 2 }
-        Loader { id: paleta; anchors.fill: parent; z: 3 }
+        Loader { id: firstUse; anchors.fill: parent; z: 1 }
+        Loader { id: permissionRequest; anchors.fill: parent; z: 2 }
+        Loader { id: commandPalette; anchors.fill: parent; z: 3 }
     }
 }

@@ -6,7 +6,7 @@ import Varrelo.Mascot
 // The column the user moves between pages from: brand, search, the module
 // rows in their groups, and the disk gauge at the foot.
 Item {
-    id: lateral
+    id: sidebar
     required property RootController raiz
     property bool trabalhando: false
     // The brand mascot's mood.
@@ -14,10 +14,10 @@ Item {
 
     GradientShape {
         anchors.fill: parent
-        raio: 28
-        paradas: Theme.lateral
-        de: Theme.lateralFrom
-        ate: Theme.lateralTo
+        radius: 28
+        stops: Theme.lateral
+        from: Theme.lateralFrom
+        to: Theme.lateralTo
     }
 
     Rectangle {
@@ -34,18 +34,18 @@ Item {
         width: parent.width
         height: 330
         layer.enabled: true
-        layer.effect: RoundedClip { raio: 28 }
+        layer.effect: RoundedClip { radius: 28 }
 
         SidebarTexture {
-            objectName: "texturaLateral"
+            objectName: "sidebarTexture"
             anchors.fill: parent
             espaco: 5
-            trabalhando: lateral.trabalhando
+            trabalhando: sidebar.trabalhando
         }
     }
 
     Column {
-        id: pilha
+        id: stack
         x: 14
         y: 34
         width: parent.width - 28
@@ -54,59 +54,59 @@ Item {
         SidebarBrand {
             width: parent.width
             // The mood values follow the mascot's own order.
-            humor: lateral.humorMascote
+            humor: sidebar.humorMascote
         }
 
-        SidebarBusca {
-            objectName: "busca"
+        SidebarSearch {
+            objectName: "search"
             width: parent.width
-            onClicked: lateral.raiz.paletteOpen = true
+            onClicked: sidebar.raiz.paletteOpen = true
         }
-        Item { width: 1; height: 8 - pilha.spacing }
+        Item { width: 1; height: 8 - stack.spacing }
 
         Item {
-            id: linhas
+            id: rows
             width: parent.width
-            height: colunaLinhas.height
+            height: rowsColumn.height
 
             SidebarChip {
                 objectName: "chip"
                 width: parent.width
-                linha: colunaLinhas.linhaSelecionada
-                animado: lateral.raiz.selectionAnimated
+                row: rowsColumn.selectedRow
+                animated: sidebar.raiz.selectionAnimated
             }
 
             Column {
-                id: colunaLinhas
+                id: rowsColumn
                 width: parent.width
                 spacing: 2
-                property Item linhaSelecionada: null
+                property Item selectedRow: null
 
                 Repeater {
                     model: Modules.sections
                     delegate: Column {
-                        id: secao
+                        id: sectionItem
                         required property var modelData
-                        width: colunaLinhas.width
+                        width: rowsColumn.width
                         spacing: 2
 
                         SidebarHeader {
-                            visible: secao.modelData.titulo !== ""
-                            title: secao.modelData.titulo
+                            visible: sectionItem.modelData.titulo !== ""
+                            title: sectionItem.modelData.titulo
                         }
                         Repeater {
-                            model: secao.modelData.modulos
+                            model: sectionItem.modelData.modulos
                             delegate: SidebarRow {
-                                id: linha
-                                objectName: "linha-" + modelData
+                                id: row
+                                objectName: "row-" + modelData
                                 required property string modelData
-                                width: colunaLinhas.width
+                                width: rowsColumn.width
                                 module: modelData
                                 selo: modelData === "iphone" ? "EM BREVE" : ""
-                                selected: lateral.raiz.selection === modelData
-                                onSelectedChanged: if (selected) colunaLinhas.linhaSelecionada = linha
-                                Component.onCompleted: if (selected) colunaLinhas.linhaSelecionada = linha
-                                onClicked: lateral.raiz.select(modelData)
+                                selected: sidebar.raiz.selection === modelData
+                                onSelectedChanged: if (selected) rowsColumn.selectedRow = row
+                                Component.onCompleted: if (selected) rowsColumn.selectedRow = row
+                                onClicked: sidebar.raiz.select(modelData)
                             }
                         }
                     }
@@ -116,11 +116,11 @@ Item {
     }
 
     SidebarDisk {
-        objectName: "disco"
+        objectName: "disk"
         x: 14
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         width: parent.width - 28
-        ler: () => HomeVolume.read()
+        read: () => HomeVolume.read()
     }
 }

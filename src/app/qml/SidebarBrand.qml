@@ -4,15 +4,15 @@ import Varrelo.Mascot
 // The brand block: the mascot's frame, 106 × 96, centred and pulled 24
 // points up, with 2 points below. The root view gives the mood.
 Item {
-    property alias humor: mascote.humor
+    property alias humor: mascot.humor
 
     implicitHeight: 96 - 24 + 2
     Accessible.role: Accessible.Graphic
     Accessible.name: "Varrelo"
 
     Mascote3D {
-        id: mascote
-        objectName: "mascote"
+        id: mascot
+        objectName: "mascot"
         width: 106
         height: 96
         x: (parent.width - width) / 2

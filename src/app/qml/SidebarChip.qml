@@ -5,41 +5,41 @@ import Varrelo.Design
 // glides to the new one with the spring when the change was animated.
 Item {
     id: chip
-    property Item linha: null
-    property bool animado: true
-    readonly property bool mostrado: linha !== null && linha.selected
+    property Item row: null
+    property bool animated: true
+    readonly property bool shown: row !== null && row.selected
 
-    readonly property real alvoY: linha ? linha.y + linha.parent.y : 0
-    SpringFollower { id: segue; target: chip.alvoY; animated: chip.animado }
+    readonly property real targetY: row ? row.y + row.parent.y : 0
+    SpringFollower { id: follower; target: chip.targetY; animated: chip.animated }
 
-    y: segue.value
-    height: linha ? linha.height : 38
-    visible: mostrado
+    y: follower.value
+    height: row ? row.height : 38
+    visible: shown
 
     Shadow {
-        alvo: corpo
-        cantos: 13
-        cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
-        forca: 0.3
-        raio: 8
+        target: body
+        cornerRadius: 13
+        color: Qt.rgba(120 / 255, 48 / 255, 0, 1)
+        strength: 0.3
+        blur: 8
         dy: 4
     }
     Item {
-        id: corpo
+        id: body
         anchors.fill: parent
         GradientShape {
             anchors.fill: parent
-            raio: 13
-            paradas: Theme.lateralChip
-            de: Theme.lateralChipFrom
-            ate: Theme.lateralChipTo
+            radius: 13
+            stops: Theme.lateralChip
+            from: Theme.lateralChipFrom
+            to: Theme.lateralChipTo
         }
         GradientShape {
             anchors.fill: parent
-            raio: 13
-            de: Qt.point(0, 0.5)
-            ate: Qt.point(1, 0.5)
-            paradas: [{ posicao: 0.30, cor: Qt.rgba(1, 1, 1, 0.14) }, { posicao: 0.62, cor: Qt.rgba(1, 1, 1, 0) }]
+            radius: 13
+            from: Qt.point(0, 0.5)
+            to: Qt.point(1, 0.5)
+            stops: [{ posicao: 0.30, cor: Qt.rgba(1, 1, 1, 0.14) }, { posicao: 0.62, cor: Qt.rgba(1, 1, 1, 0) }]
         }
         Rectangle {
             anchors.fill: parent

@@ -4,42 +4,42 @@ import Varrelo.App
 
 // The card at the foot of the side panel: free space on the home volume
 // and how full it is. While on screen it reads at once and every 30 s
-// through `ler`, a function that returns {total, free} in bytes or nothing
+// through `read`, a function that returns {total, free} in bytes or nothing
 // when the volume cannot be asked.
 Item {
-    id: disco
-    property var ler: function() { return undefined }
-    readonly property alias medidor: medidor
+    id: disk
+    property var read: function() { return undefined }
+    readonly property alias gauge: diskGauge
 
-    implicitHeight: pilha.height + 28
+    implicitHeight: stack.height + 28
 
     DiskGauge {
-        id: medidor
-        ativo: disco.visible
-        onLerAgora: {
-            const d = disco.ler()
+        id: diskGauge
+        active: disk.visible
+        onReadNow: {
+            const d = disk.read()
             if (d && d.total !== undefined && d.free !== undefined)
-                receber(d.total, d.free)
+                receive(d.total, d.free)
             else
-                falhou()
+                readFailed()
         }
     }
 
     Shadow {
-        alvo: cartao
-        cantos: 16
-        cor: Qt.rgba(120 / 255, 48 / 255, 0, 1)
-        forca: 0.3
-        raio: 8
+        target: card
+        cornerRadius: 16
+        color: Qt.rgba(120 / 255, 48 / 255, 0, 1)
+        strength: 0.3
+        blur: 8
         dy: 4
     }
     GradientShape {
-        id: cartao
+        id: card
         anchors.fill: parent
-        raio: 16
-        paradas: Theme.lateralChip
-        de: Theme.lateralChipFrom
-        ate: Theme.lateralChipTo
+        radius: 16
+        stops: Theme.lateralChip
+        from: Theme.lateralChipFrom
+        to: Theme.lateralChipTo
     }
     Rectangle {
         anchors.fill: parent
@@ -50,38 +50,38 @@ Item {
     }
 
     Column {
-        id: pilha
+        id: stack
         x: 14
         y: 14
-        width: disco.width - 28
+        width: disk.width - 28
         spacing: 9
 
         Item {
             width: parent.width
-            height: rotulo.implicitHeight
+            height: labelText.implicitHeight
 
             Text {
-                id: rotulo
+                id: labelText
                 text: "Disco"
                 font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
             TextoRolando {
-                objectName: "livre"
+                objectName: "free"
                 anchors.right: parent.right
-                anchors.baseline: rotulo.baseline
-                texto: medidor.texto
+                anchors.baseline: labelText.baseline
+                texto: diskGauge.text
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 resposta: 0.6
             }
         }
         BarraProgresso {
-            objectName: "barraDoDisco"
+            objectName: "diskBar"
             width: parent.width
             height: 5
-            valor: medidor.fracao
-            cor: medidor.quaseCheio ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
+            valor: diskGauge.fraction
+            cor: diskGauge.nearlyFull ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
     }

@@ -3,13 +3,13 @@ import Varrelo.Design
 
 // A section heading of the side panel, shown as written.
 Item {
-    property alias title: texto.text
+    property alias title: textLabel.text
     width: parent ? parent.width : 0
-    implicitHeight: texto.implicitHeight + 14 + 3
+    implicitHeight: textLabel.implicitHeight + 14 + 3
     height: visible ? implicitHeight : 0
 
     Text {
-        id: texto
+        id: textLabel
         x: 12
         y: 14
         font: Fonts.corpo(12, Font.Bold)

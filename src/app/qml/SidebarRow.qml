@@ -6,7 +6,7 @@ import Varrelo.App
 // One module row: symbol, title, optional badge, and the dot of the
 // selected row. The chip behind the selected row is the panel's.
 T.AbstractButton {
-    id: linha
+    id: row
     required property string module
     property bool selected: false
     property string selo: ""
@@ -21,7 +21,7 @@ T.AbstractButton {
     background: Rectangle {
         radius: 13
         color: Qt.rgba(1, 1, 1, 0.11)
-        opacity: linha.hovered && !linha.selected ? 1 : 0
+        opacity: row.hovered && !row.selected ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
     }
 
@@ -35,20 +35,20 @@ T.AbstractButton {
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
                 Symbol {
-                    id: icone
+                    id: glyph
                     anchors.centerIn: parent
-                    name: Modules.symbol(linha.module)
-                    tamanho: 15
+                    name: Modules.symbol(row.module)
+                    pointSize: 15
                     weight: Font.Medium
-                    cor: "white"
+                    color: "white"
                 }
             }
             Text {
-                text: Modules.title(linha.module)
+                text: Modules.title(row.module)
                 font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
-                transform: Translate { x: linha.deslocamento }
+                transform: Translate { x: row.deslocamento }
             }
         }
         Row {
@@ -57,16 +57,16 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Rectangle {
-                visible: linha.selo !== ""
+                visible: row.selo !== ""
                 anchors.verticalCenter: parent.verticalCenter
-                width: textoSelo.implicitWidth + 10
+                width: badgeText.implicitWidth + 10
                 height: 15
                 radius: 7.5
                 color: "white"
                 Text {
-                    id: textoSelo
+                    id: badgeText
                     anchors.centerIn: parent
-                    text: linha.selo
+                    text: row.selo
                     font: Fonts.spaced(Fonts.corpo(8, Font.Black), 0.5)
                     color: Theme.botao
                 }
@@ -77,8 +77,8 @@ T.AbstractButton {
                 height: 5
                 radius: 2.5
                 color: "white"
-                scale: linha.selected ? 1 : 0.01
-                opacity: linha.selected ? 1 : 0
+                scale: row.selected ? 1 : 0.01
+                opacity: row.selected ? 1 : 0
                 Behavior on scale { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
                 Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
             }
@@ -86,10 +86,10 @@ T.AbstractButton {
     }
 
     // The symbol bounces once on every change of selection.
-    onSelectedChanged: pulo.restart()
+    onSelectedChanged: hop.restart()
     SequentialAnimation {
-        id: pulo
-        NumberAnimation { target: icone; property: "scale"; to: 1.22; duration: 120; easing.type: Easing.OutQuad }
-        NumberAnimation { target: icone; property: "scale"; to: 1; duration: Motion.popMs; easing: Motion.pop }
+        id: hop
+        NumberAnimation { target: glyph; property: "scale"; to: 1.22; duration: 120; easing.type: Easing.OutQuad }
+        NumberAnimation { target: glyph; property: "scale"; to: 1; duration: Motion.popMs; easing: Motion.pop }
     }
 }

@@ -6,7 +6,7 @@ import Varrelo.Cleaning
 // One junk category: its tick, symbol, name and selected bytes, opening on
 // a tap to the largest of its entries, each with its own tick.
 Column {
-    id: linha
+    id: row
     required property CleanupModel limpeza
     required property string categoryId
     required property string name
@@ -22,54 +22,54 @@ Column {
     readonly property int limite: 200
     readonly property bool temItens: itemCount > 0
 
-    objectName: "categoria-" + categoryId
+    objectName: "category-" + categoryId
 
     Item {
-        id: cabecalho
-        objectName: "cabecalho-" + linha.categoryId
-        width: linha.width
-        height: 12 + conteudo.height + 12
+        id: heading
+        objectName: "header-" + row.categoryId
+        width: row.width
+        height: 12 + contents.height + 12
 
         LinhaHover { anchors.fill: parent }
         TapHandler {
-            onTapped: if (linha.temItens) linha.expanded = !linha.expanded
+            onTapped: if (row.temItens) row.expanded = !row.expanded
         }
 
         Row {
-            id: conteudo
+            id: contents
             x: 14
             y: 12
             width: parent.width - 28
             spacing: 14
 
             CheckBox {
-                id: marca
-                objectName: "marca-" + linha.categoryId
+                id: mark
+                objectName: "mark-" + row.categoryId
                 anchors.verticalCenter: parent.verticalCenter
-                checked: linha.on
-                enabled: linha.temItens
+                checked: row.on
+                enabled: row.temItens
                 onToggled: {
-                    linha.limpeza.setCategory(linha.categoryId, checked)
-                    checked = Qt.binding(() => linha.on)
+                    row.limpeza.setCategory(row.categoryId, checked)
+                    checked = Qt.binding(() => row.on)
                 }
             }
             IconTile {
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: linha.symbol
+                symbol: row.symbol
                 color: Theme.suave
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: conteudo.width - marca.width - 26 - direita.width - 3 * conteudo.spacing
+                width: contents.width - mark.width - 26 - rightSide.width - 3 * contents.spacing
                 spacing: 2
                 Text {
-                    text: linha.name
+                    text: row.name
                     font: Fonts.corpo(14, Font.Medium)
                     color: Theme.tinta
                 }
                 Text {
                     width: parent.width
-                    text: linha.detail
+                    text: row.detail
                     font: Fonts.corpo(12)
                     color: Theme.suave
                     elide: Text.ElideRight
@@ -77,36 +77,36 @@ Column {
                 }
             }
             Row {
-                id: direita
+                id: rightSide
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 14
                 Text {
                     id: total
-                    objectName: "total-" + linha.categoryId
+                    objectName: "total-" + row.categoryId
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: linha.scanned
+                    visible: row.scanned
                     // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: linha.selectedTotal
+                    property real mostrado: row.selectedTotal
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
                     text: Formats.bytes(Math.round(mostrado))
                     font: Fonts.titulo(15, Font.DemiBold)
-                    color: linha.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
+                    color: row.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
                 }
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !linha.scanned
+                    visible: !row.scanned
                     scale: 0.6
                 }
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.right"
-                    tamanho: 11
+                    pointSize: 11
                     weight: Font.DemiBold
-                    cor: Theme.alfa(Theme.suave, 0.6)
-                    opacity: linha.temItens ? 1 : 0
-                    rotation: linha.expanded ? 90 : 0
+                    color: Theme.alfa(Theme.suave, 0.6)
+                    opacity: row.temItens ? 1 : 0
+                    rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
                 }
             }
@@ -114,79 +114,79 @@ Column {
     }
 
     Loader {
-        id: entradas
-        objectName: "entradas-" + linha.categoryId
+        id: entries
+        objectName: "entries-" + row.categoryId
         x: 60
-        width: linha.width - 60 - 14
-        active: linha.expanded && linha.temItens
+        width: row.width - 60 - 14
+        active: row.expanded && row.temItens
         visible: active
         height: active && item ? item.implicitHeight + 10 : 0
         Behavior on height { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         clip: true
 
         sourceComponent: Column {
-            id: colunaEntradas
+            id: entriesColumn
             opacity: 0
-            transform: Translate { id: desce; y: -8 }
+            transform: Translate { id: slideDown; y: -8 }
             Component.onCompleted: {
                 opacity = 1
-                desce.y = 0
+                slideDown.y = 0
             }
             Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
 
             Repeater {
-                objectName: "linhas-" + linha.categoryId
-                model: PrimeirasLinhas { sourceModel: linha.items; limite: linha.limite }
+                objectName: "rows-" + row.categoryId
+                model: FirstRowsModel { sourceModel: row.items; limit: row.limite }
                 delegate: Row {
-                    id: entrada
+                    id: entry
                     required property string itemId
                     required property url url
                     required property string name
                     required property double size
                     required property bool selected
-                    width: colunaEntradas.width
-                    height: Math.max(marcaEntrada.implicitHeight, 24) + 10
+                    width: entriesColumn.width
+                    height: Math.max(entryMark.implicitHeight, 24) + 10
                     spacing: 10
 
                     CheckBox {
-                        id: marcaEntrada
+                        id: entryMark
                         anchors.verticalCenter: parent.verticalCenter
-                        checked: entrada.selected
+                        checked: entry.selected
                         onToggled: {
-                            linha.limpeza.toggle(entrada.itemId)
-                            checked = Qt.binding(() => entrada.selected)
+                            row.limpeza.toggle(entry.itemId)
+                            checked = Qt.binding(() => entry.selected)
                         }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: entrada.width - marcaEntrada.width - tamanhoEntrada.width - revelar.width - 3 * entrada.spacing
-                        text: entrada.name
+                        width: entry.width - entryMark.width - entrySize.width - reveal.width - 3 * entry.spacing
+                        text: entry.name
                         font: Fonts.corpo(13)
                         color: Theme.tinta
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                     }
                     Text {
-                        id: tamanhoEntrada
+                        id: entrySize
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Formats.bytes(entrada.size)
+                        text: Formats.bytes(entry.size)
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }
                     RevealButton {
-                        id: revelar
+                        id: reveal
                         anchors.verticalCenter: parent.verticalCenter
-                        url: entrada.url
+                        url: entry.url
                     }
                 }
             }
             Text {
-                objectName: "menores-" + linha.categoryId
-                visible: linha.itemCount > linha.limite
+                objectName: "smaller-" + row.categoryId
+                visible: row.itemCount > row.limite
                 width: parent.width
                 topPadding: 5
                 bottomPadding: 5
-                text: "+ " + (linha.itemCount - linha.limite) + " itens menores"
+                text: "+ " + (row.itemCount - row.limite) + " itens menores"
                 font: Fonts.corpo(11)
                 color: Theme.suave
             }

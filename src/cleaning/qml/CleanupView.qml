@@ -8,7 +8,7 @@ import Varrelo.Cleaning
 // what they found, the selected total with the clean button, a confirmation
 // before anything moves, and the result. Everything shown follows the model.
 Item {
-    id: vista
+    id: view
     required property CleanupModel model
     required property TrashBinModel trashBin
     property bool confirming: false
@@ -31,12 +31,12 @@ Item {
     // and ends and after a clean.
     Component.onCompleted: trashBin.measure()
     Connections {
-        target: vista.model
-        function onPhaseChanged() { vista.trashBin.measure() }
+        target: view.model
+        function onPhaseChanged() { view.trashBin.measure() }
     }
 
     ModuleHeader {
-        id: cabecalho
+        id: heading
         width: parent.width
         shown: true
         eyebrow: "LIMPAR · O QUE SÓ OCUPA ESPAÇO"
@@ -44,86 +44,86 @@ Item {
         subtitle: "Caches, logs e restos de build que só ocupam espaço."
 
         Button {
-            objectName: "escanearDeNovo"
-            visible: vista.fase !== CleanupModel.Idle
-            enabled: !vista.busy
+            objectName: "scanAgain"
+            visible: view.fase !== CleanupModel.Idle
+            enabled: !view.busy
             text: "Escanear de novo"
-            onClicked: vista.model.scan()
+            onClicked: view.model.scan()
         }
     }
 
     EstadoTransition {
-        id: conteudo
-        objectName: "conteudoLimpeza"
-        y: cabecalho.height
+        id: contents
+        objectName: "cleanupContent"
+        y: heading.height
         width: parent.width
         height: parent.height - y
-        chave: vista.estado
-        componente: vista.estado === "convite" ? convite
-                  : vista.estado === "procurando" ? procurando
-                  : vista.estado === "lista" ? lista
-                  : vista.estado === "movendo" ? movendo
-                  : resultado
+        key: view.estado
+        viewComponent: view.estado === "convite" ? invite
+                  : view.estado === "procurando" ? searching
+                  : view.estado === "lista" ? list
+                  : view.estado === "movendo" ? moving
+                  : result
     }
 
     Component {
-        id: convite
+        id: invite
         Item {
-            id: areaConvite
+            id: inviteArea
             EmptyState {
                 width: parent.width
-                height: parent.height - (cartaoLixeira.visible ? cartaoLixeira.height + 24 : 0)
+                height: parent.height - (trashCard.visible ? trashCard.height + 24 : 0)
                 symbol: "wind"
                 title: "Procurar lixo"
                 text: "Caches de apps, logs antigos e restos de build. Você revisa antes de qualquer coisa sair."
                 tint: Theme.suave
                 morros: true
                 PrimaryButton {
-                    objectName: "escanear"
+                    objectName: "scan"
                     text: "Escanear"
-                    cor: Theme.botao
-                    onClicked: vista.model.scan()
+                    fillColor: Theme.botao
+                    onClicked: view.model.scan()
                 }
             }
             // Whatever the Trash holds shows before any scan too.
             Surface {
-                id: cartaoLixeira
-                visible: vista.trashBin.count > 0 && vista.fase === CleanupModel.Idle
+                id: trashCard
+                visible: view.trashBin.count > 0 && view.fase === CleanupModel.Idle
                 x: 32
-                y: areaConvite.height - height - 24
-                width: Math.max(0, Math.min(areaConvite.width, 1144) - 64)
+                y: inviteArea.height - height - 24
+                width: Math.max(0, Math.min(inviteArea.width, 1144) - 64)
                 padding: 0
-                TrashBinBar { width: cartaoLixeira.largura; model: vista.trashBin }
+                TrashBinBar { width: trashCard.largura; model: view.trashBin }
             }
         }
     }
 
     Component {
-        id: procurando
+        id: searching
         LoadingState { text: "Procurando lixo…"; morros: true }
     }
 
     Component {
-        id: movendo
+        id: moving
         LoadingState { text: "Movendo pra Lixeira…"; morros: true }
     }
 
     Component {
-        id: lista
+        id: list
         Page {
-            id: pagina
-            objectName: "listaLimpeza"
+            id: page
+            objectName: "cleanupList"
             spacing: 24
 
             Surface {
-                width: pagina.largura
+                width: page.largura
                 padding: 6
                 Column {
                     width: parent.width
                     Repeater {
-                        model: vista.model.categories
+                        model: view.model.categories
                         delegate: Column {
-                            id: celula
+                            id: cell
                             required property int index
                             required property string categoryId
                             required property string name
@@ -137,35 +137,35 @@ Item {
                             width: parent.width
 
                             RowDivider {
-                                visible: celula.index > 0
+                                visible: cell.index > 0
                                 width: parent.width
                                 inset: 60
                             }
                             CategoryRow {
                                 width: parent.width
-                                limpeza: vista.model
-                                categoryId: celula.categoryId
-                                name: celula.name
-                                detail: celula.detail
-                                symbol: celula.symbol
-                                scanned: celula.scanned
-                                itemCount: celula.itemCount
-                                selectedTotal: celula.selectedTotal
-                                on: celula.on
-                                items: celula.items
+                                limpeza: view.model
+                                categoryId: cell.categoryId
+                                name: cell.name
+                                detail: cell.detail
+                                symbol: cell.symbol
+                                scanned: cell.scanned
+                                itemCount: cell.itemCount
+                                selectedTotal: cell.selectedTotal
+                                on: cell.on
+                                items: cell.items
                             }
-                            Appear { alvo: celula; index: celula.index }
+                            Appear { alvo: cell; index: cell.index }
                         }
                     }
                 }
             }
 
             Surface {
-                id: cartaoLixeira
-                width: pagina.largura
+                id: trashCard
+                width: page.largura
                 padding: 0
-                TrashBinBar { width: cartaoLixeira.largura; model: vista.trashBin }
-                Appear { alvo: cartaoLixeira; index: vista.model.categories.count }
+                TrashBinBar { width: trashCard.largura; model: view.trashBin }
+                Appear { alvo: trashCard; index: view.model.categories.count }
             }
 
             Item { width: 1; height: 60 }
@@ -173,49 +173,49 @@ Item {
     }
 
     Component {
-        id: resultado
+        id: result
         Page {
-            id: pagina
-            objectName: "resultadoLimpeza"
+            id: page
+            objectName: "cleanupResult"
             spacing: 24
             // An emptying of the Trash finished while this result shows.
             property bool esvaziada: false
             Connections {
-                target: vista.trashBin
-                function onEmptyingChanged() { if (!vista.trashBin.emptying) pagina.esvaziada = true }
+                target: view.trashBin
+                function onEmptyingChanged() { if (!view.trashBin.emptying) page.esvaziada = true }
             }
 
             // The badge only when something moved; what stayed is named
             // with its reason. Once the Trash is emptied there is nothing
             // left to ask for.
             Celebracao {
-                objectName: "celebracao"
-                visible: vista.model.moved > 0
-                width: pagina.largura
+                objectName: "celebration"
+                visible: view.model.moved > 0
+                width: page.largura
                 height: 300
-                valor: vista.model.freed
+                valor: view.model.freed
                 titulo: "foram pra Lixeira"
-                detalhe: vista.model.failed > 0 ? vista.model.leftInPlace
-                       : pagina.esvaziada && vista.trashBin.count === 0
+                detalhe: view.model.failed > 0 ? view.model.leftInPlace
+                       : page.esvaziada && view.trashBin.count === 0
                          ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }
             EmptyState {
-                objectName: "nadaMovido"
-                visible: vista.model.moved < 1
-                width: pagina.largura
+                objectName: "nothingMoved"
+                visible: view.model.moved < 1
+                width: page.largura
                 height: 300
                 symbol: "trash"
                 title: "Nada foi pra Lixeira"
-                text: vista.model.leftInPlace
+                text: view.model.leftInPlace
                 tint: Theme.suave
             }
 
             Surface {
-                id: cartaoLixeira
-                width: pagina.largura
+                id: trashCard
+                width: page.largura
                 padding: 0
-                TrashBinBar { width: cartaoLixeira.largura; model: vista.trashBin }
-                Appear { alvo: cartaoLixeira; index: 1 }
+                TrashBinBar { width: trashCard.largura; model: view.trashBin }
+                Appear { alvo: trashCard; index: 1 }
             }
         }
     }
@@ -223,39 +223,39 @@ Item {
     // The selected total and the clean button, in from the bottom edge while
     // there are findings to choose from.
     ActionBar {
-        id: barra
-        objectName: "barraLimpeza"
+        id: bar
+        objectName: "cleanupBar"
         width: parent.width
-        property real mostrar: vista.comBarra ? 1 : 0
+        property real mostrar: view.comBarra ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
         opacity: mostrar
         visible: mostrar > 0
 
         leading: ActionSummary {
-            objectName: "resumoLimpeza"
-            value: vista.model.selectedSize
-            caption: vista.fase === CleanupModel.Scanning ? "achados até agora" : "selecionados"
+            objectName: "cleanupSummary"
+            value: view.model.selectedSize
+            caption: view.fase === CleanupModel.Scanning ? "achados até agora" : "selecionados"
         }
         trailing: PrimaryButton {
-            objectName: "limpar"
+            objectName: "clean"
             text: "Limpar"
-            cor: Theme.botao
-            enabled: vista.fase === CleanupModel.Ready && vista.model.selectedSize !== 0
-            onClicked: vista.confirming = true
+            fillColor: Theme.botao
+            enabled: view.fase === CleanupModel.Ready && view.model.selectedSize !== 0
+            onClicked: view.confirming = true
         }
     }
 
-    Confirmacao {
-        objectName: "confirmacaoLimpeza"
-        visible: vista.confirming
-        titulo: "Mover " + Formats.bytes(vista.model.selectedSize) + " pra Lixeira?"
-        mensagem: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
-        acao: "Mover pra Lixeira"
-        onConfirmado: {
-            vista.confirming = false
-            vista.model.clean()
+    ConfirmDialog {
+        objectName: "cleanupConfirm"
+        visible: view.confirming
+        title: "Mover " + Formats.bytes(view.model.selectedSize) + " pra Lixeira?"
+        message: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
+        actionText: "Mover pra Lixeira"
+        onConfirmed: {
+            view.confirming = false
+            view.model.clean()
         }
-        onCancelado: vista.confirming = false
+        onCancelled: view.confirming = false
     }
 }

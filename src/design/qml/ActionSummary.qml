@@ -4,27 +4,27 @@ import Varrelo.Design
 // The selected byte count in an action bar: its number and unit as a big
 // number, then what it means.
 Item {
-    id: resumo
+    id: summary
     property real value: 0
     property string caption
 
     readonly property var partes: Formats.splitBytes(value)
-    implicitWidth: numero.implicitWidth + 8 + legenda.implicitWidth
-    implicitHeight: numero.implicitHeight
-    baselineOffset: numero.baselineOffset
+    implicitWidth: number.implicitWidth + 8 + captionText.implicitWidth
+    implicitHeight: number.implicitHeight
+    baselineOffset: number.baselineOffset
 
     BigNumber {
-        id: numero
-        value: resumo.partes.number
-        unit: resumo.partes.unit
+        id: number
+        value: summary.partes.number
+        unit: summary.partes.unit
         size: 22
         corUnidade: Theme.suave
     }
     Text {
-        id: legenda
-        x: numero.implicitWidth + 8
-        anchors.baseline: numero.baseline
-        text: resumo.caption
+        id: captionText
+        x: number.implicitWidth + 8
+        anchors.baseline: number.baseline
+        text: summary.caption
         font: Fonts.corpo(12)
         color: Theme.suave
     }

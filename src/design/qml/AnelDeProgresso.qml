@@ -5,62 +5,62 @@ import Varrelo.Design
 // of the circle) that keeps turning, one turn every 2.4 s, unless motion
 // is reduced. Changes of progress grow the arc with Motion.spring.
 Item {
-    id: anel
+    id: ring
     property real progresso: 0
     property real tamanho: 42
     property bool reduce: Motion.reduced
 
     readonly property real arco: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
-    readonly property bool girando: giro.running
+    readonly property bool girando: spin.running
 
     implicitWidth: tamanho
     implicitHeight: tamanho
 
     Shadow {
-        alvo: disco
-        cantos: anel.tamanho / 2
-        cor: Theme.botao
-        forca: 0.35
-        raio: 9
+        target: disk
+        cornerRadius: ring.tamanho / 2
+        color: Theme.botao
+        strength: 0.35
+        blur: 9
         dy: 4
     }
     Rectangle {
-        id: disco
-        width: anel.tamanho
-        height: anel.tamanho
+        id: disk
+        width: ring.tamanho
+        height: ring.tamanho
         radius: width / 2
         color: Theme.botao
     }
     GradientShape {
-        anchors.fill: disco
-        raio: anel.tamanho / 2
-        paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
+        anchors.fill: disk
+        radius: ring.tamanho / 2
+        stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
                   { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
     }
     ShaderEffect {
-        id: traco
-        anchors.fill: disco
+        id: stroke
+        anchors.fill: disk
         readonly property size tamanho: Qt.size(width, height)
         readonly property real recuo: 7
         readonly property real espessura: 3
-        readonly property real fracao: mola.value
+        readonly property real fracao: spring.value
         readonly property real giro: 0
         readonly property color trilho: Qt.rgba(1, 1, 1, 0.28)
         readonly property color arco: "white"
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/anel.frag.qsb"
 
         RotationAnimator on rotation {
-            id: giro
+            id: spin
             from: 0
             to: 360
             duration: 2400
             loops: Animation.Infinite
-            running: !anel.reduce && anel.visible
+            running: !ring.reduce && ring.visible
         }
     }
     SpringFollower {
-        id: mola
+        id: spring
         curve: Motion.Spring
-        target: anel.arco
+        target: ring.arco
     }
 }

@@ -4,7 +4,7 @@ import Varrelo.Design
 // The icon of an application or file at `size` points, cached per path and
 // whole size.
 Item {
-    id: icone
+    id: glyph
     property url url
     property real size: 22
 
@@ -13,7 +13,7 @@ Item {
 
     FileIcon {
         anchors.fill: parent
-        url: icone.url
-        iconSize: icone.size
+        url: glyph.url
+        iconSize: glyph.size
     }
 }

@@ -5,7 +5,7 @@ import Varrelo.Design
 // `valor` (clamped to 0...1) of the width. It starts empty and fills 0.12 s
 // after it is first shown; later changes glide with Motion.spring.
 Item {
-    id: barra
+    id: bar
     property real valor: 0
     property color cor: Theme.accent
     property color trilho: Theme.linha
@@ -17,24 +17,24 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: barra.trilho
+        color: bar.trilho
     }
     Rectangle {
         height: parent.height
-        width: barra.width * Math.max(0, mola.value)
+        width: bar.width * Math.max(0, spring.value)
         radius: height / 2
-        color: barra.cor
+        color: bar.cor
         visible: width > 0
     }
 
     SpringFollower {
-        id: mola
+        id: spring
         curve: Motion.Spring
-        target: barra.fracao
+        target: bar.fracao
     }
     Timer {
         interval: 120
         running: true
-        onTriggered: barra.cheia = true
+        onTriggered: bar.cheia = true
     }
 }

@@ -4,7 +4,7 @@ import Varrelo.Design
 // A large number whose changed digits roll, followed by a smaller unit on
 // the same baseline.
 Item {
-    id: numero
+    id: number
     property string value
     property string unit
     property real size: 22
@@ -13,25 +13,25 @@ Item {
     // Off, the digits change without rolling (values counted frame by frame).
     property bool animado: true
 
-    implicitWidth: texto.width + (unidade.visible ? 3 + unidade.implicitWidth : 0)
-    implicitHeight: texto.height
-    baselineOffset: texto.baselineOffset
+    implicitWidth: textLabel.width + (unitText.visible ? 3 + unitText.implicitWidth : 0)
+    implicitHeight: textLabel.height
+    baselineOffset: textLabel.baselineOffset
 
     TextoRolando {
-        id: texto
-        texto: numero.value
-        fonte: Fonts.titulo(numero.size, Font.Bold)
-        tracking: -0.02 * numero.size
-        cor: numero.cor
-        animado: numero.animado
+        id: textLabel
+        texto: number.value
+        fonte: Fonts.titulo(number.size, Font.Bold)
+        tracking: -0.02 * number.size
+        cor: number.cor
+        animado: number.animado
     }
     Text {
-        id: unidade
-        visible: numero.unit !== ""
-        x: texto.width + 3
-        anchors.baseline: texto.baseline
-        text: numero.unit
-        font: Fonts.titulo(numero.size * 0.45, Font.DemiBold)
-        color: numero.corUnidade
+        id: unitText
+        visible: number.unit !== ""
+        x: textLabel.width + 3
+        anchors.baseline: textLabel.baseline
+        text: number.unit
+        font: Fonts.titulo(number.size * 0.45, Font.DemiBold)
+        color: number.corUnidade
     }
 }

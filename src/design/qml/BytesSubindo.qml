@@ -5,7 +5,7 @@ import Varrelo.Design
 // every value it passes through: animate `valor` and it counts, unit and
 // all, with no roll or fade between the steps.
 BigNumber {
-    id: figura
+    id: figure
     property real valor: 0
     property real tamanho: 54
 

@@ -4,19 +4,19 @@ import Varrelo.Design
 // The look of every card: radius 26, the surface colour, a hairline inside
 // its edge and a faint shadow of a fixed colour. Fills its parent.
 Item {
-    id: fundo
+    id: backdrop
     anchors.fill: parent
 
     Shadow {
-        alvo: cartao
-        cantos: 26
-        cor: "#141414"
-        forca: 0.05
-        raio: 12
+        target: card
+        cornerRadius: 26
+        color: "#141414"
+        strength: 0.05
+        blur: 12
         dy: 2
     }
     Rectangle {
-        id: cartao
+        id: card
         anchors.fill: parent
         radius: 26
         color: Theme.superficie

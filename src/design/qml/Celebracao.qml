@@ -7,7 +7,7 @@ import Varrelo.Design
 // comes on screen it pulses the haptic, replays the pop and the burst, and
 // counts from where the counter stands.
 Item {
-    id: painel
+    id: panel
     property real valor: 0
     property string titulo
     property var detalhe: undefined
@@ -15,48 +15,48 @@ Item {
     property bool estouro: false
     property bool reduce: Motion.reduced
 
-    implicitWidth: pilha.implicitWidth
-    implicitHeight: pilha.implicitHeight
+    implicitWidth: stack.implicitWidth
+    implicitHeight: stack.implicitHeight
 
     Column {
-        id: pilha
+        id: stack
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 12
 
         Item {
-            id: areaDoSelo
+            id: badgeArea
             anchors.horizontalCenter: parent.horizontalCenter
             width: 220
-            height: painel.reduce ? 52 : 160
+            height: panel.reduce ? 52 : 160
 
             Loader {
-                active: !painel.reduce
+                active: !panel.reduce
                 anchors.fill: parent
                 sourceComponent: Estouro {
-                    objectName: "estouro"
-                    ativo: painel.estouro
+                    objectName: "burst"
+                    ativo: panel.estouro
                     cor: Theme.accent
                 }
             }
 
             Item {
-                id: selo
-                objectName: "selo"
+                id: badge
+                objectName: "badge"
                 width: 52
                 height: 52
                 anchors.centerIn: parent
-                scale: escala.value
+                scale: scaler.value
 
                 Shadow {
-                    alvo: circulo
-                    cantos: 26
-                    cor: Theme.botao
-                    forca: 0.4
-                    raio: 12
+                    target: circle
+                    cornerRadius: 26
+                    color: Theme.botao
+                    strength: 0.4
+                    blur: 12
                     dy: 5
                 }
                 Rectangle {
-                    id: circulo
+                    id: circle
                     anchors.fill: parent
                     radius: 26
                     color: Theme.botao
@@ -64,40 +64,40 @@ Item {
                 Symbol {
                     anchors.centerIn: parent
                     name: "checkmark"
-                    tamanho: 22
+                    pointSize: 22
                     weight: Font.Bold
-                    cor: "white"
+                    color: "white"
                 }
             }
         }
 
         Item {
-            id: linhaDoNumero
+            id: numberRow
             anchors.horizontalCenter: parent.horizontalCenter
-            width: numero.implicitWidth + 10 + rotulo.implicitWidth
-            height: numero.implicitHeight
+            width: number.implicitWidth + 10 + labelText.implicitWidth
+            height: number.implicitHeight
 
             BytesSubindo {
-                id: numero
-                objectName: "numero"
-                valor: painel.mostrado
+                id: number
+                objectName: "number"
+                valor: panel.mostrado
                 tamanho: 54
             }
             Text {
-                id: rotulo
-                x: numero.implicitWidth + 10
-                anchors.baseline: numero.baseline
-                text: painel.titulo
+                id: labelText
+                x: number.implicitWidth + 10
+                anchors.baseline: number.baseline
+                text: panel.titulo
                 font: Fonts.titulo(22, Font.DemiBold)
                 color: Theme.suave
             }
         }
 
         Text {
-            visible: painel.detalhe !== undefined
+            visible: panel.detalhe !== undefined
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(420, implicitWidth)
-            text: painel.detalhe === undefined ? "" : painel.detalhe
+            text: panel.detalhe === undefined ? "" : panel.detalhe
             font: Fonts.corpo(14)
             color: Theme.suave
             wrapMode: Text.WordWrap
@@ -108,25 +108,25 @@ Item {
     // The badge's pop: three spring keyframes, each spring retargeted from
     // where the last one left the scale, keeping its velocity.
     SpringFollower {
-        id: escala
+        id: scaler
         response: 0.5
         damping: 1.0
         target: 1
     }
     SequentialAnimation {
         id: pop
-        ScriptAction { script: { escala.snap(1); escala.damping = 1.0; escala.target = 0.6 } }
+        ScriptAction { script: { scaler.snap(1); scaler.damping = 1.0; scaler.target = 0.6 } }
         PauseAnimation { duration: 120 }
-        ScriptAction { script: { escala.damping = 0.7; escala.target = 1.18 } }
+        ScriptAction { script: { scaler.damping = 0.7; scaler.target = 1.18 } }
         PauseAnimation { duration: 250 }
-        ScriptAction { script: { escala.damping = 1.0; escala.target = 1.0 } }
+        ScriptAction { script: { scaler.damping = 1.0; scaler.target = 1.0 } }
     }
 
     NumberAnimation {
-        id: contagem
-        target: painel
+        id: counter
+        target: panel
         property: "mostrado"
-        duration: painel.reduce ? 0 : 1300
+        duration: panel.reduce ? 0 : 1300
         easing.type: Easing.Bezier
         easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1]
     }
@@ -134,9 +134,9 @@ Item {
     function aparecer() {
         Haptics.levelChange()
         estouro = !estouro
-        contagem.stop()
-        contagem.to = valor
-        contagem.start()
+        counter.stop()
+        counter.to = valor
+        counter.start()
     }
     onEstouroChanged: pop.restart()
     Component.onCompleted: aparecer()

@@ -6,25 +6,25 @@ import Varrelo.Design
 // action, over the dotted hills when `morros` is on. Enters with the first
 // staggered slot; swap it with EstadoTransition for the state transition.
 Item {
-    id: estado
+    id: emptyState
     property string symbol
     property string title: ""
     property string text
     property var tint: undefined
     property bool morros: false
-    default property alias action: conteudoAcao.data
+    default property alias action: actionContent.data
 
-    implicitWidth: pilha.implicitWidth + 80
-    implicitHeight: pilha.implicitHeight + 80 + (morros ? 90 : 0)
+    implicitWidth: stack.implicitWidth + 80
+    implicitHeight: stack.implicitHeight + 80 + (morros ? 90 : 0)
 
     Loader {
-        active: estado.morros
+        active: emptyState.morros
         anchors.bottom: parent.bottom
         width: parent.width
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RoundedClip { raio: 28 }
+            layer.effect: RoundedClip { radius: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6
@@ -39,72 +39,72 @@ Item {
         id: area
         x: 40
         y: 40
-        width: Math.max(0, estado.width - 80)
-        height: Math.max(0, estado.height - 80 - (estado.morros ? 90 : 0))
+        width: Math.max(0, emptyState.width - 80)
+        height: Math.max(0, emptyState.height - 80 - (emptyState.morros ? 90 : 0))
 
         Column {
-            id: pilha
+            id: stack
             anchors.centerIn: parent
-            width: Math.min(area.width, Math.max(icone.width, textos.width, acao.width))
+            width: Math.min(area.width, Math.max(glyph.width, texts.width, actionButton.width))
             spacing: 14
 
             Symbol {
-                id: icone
+                id: glyph
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: estado.symbol
-                tamanho: 30
-                cor: estado.tint === undefined ? Theme.accent : estado.tint
+                name: emptyState.symbol
+                pointSize: 30
+                color: emptyState.tint === undefined ? Theme.accent : emptyState.tint
                 transformOrigin: Item.Bottom
 
                 SequentialAnimation {
-                    id: pulo
-                    NumberAnimation { target: icone; property: "scale"; to: 0.82; duration: 110; easing.type: Easing.OutQuad }
-                    NumberAnimation { target: icone; property: "scale"; to: 1.0; duration: Motion.popMs; easing: Motion.pop }
+                    id: hop
+                    NumberAnimation { target: glyph; property: "scale"; to: 0.82; duration: 110; easing.type: Easing.OutQuad }
+                    NumberAnimation { target: glyph; property: "scale"; to: 1.0; duration: Motion.popMs; easing: Motion.pop }
                 }
-                Component.onCompleted: pulo.start()
+                Component.onCompleted: hop.start()
             }
 
             Column {
-                id: textos
+                id: texts
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(area.width, Math.max(titulo.visible ? titulo.implicitWidth : 0, Math.min(420, frase.implicitWidth)))
+                width: Math.min(area.width, Math.max(titleText.visible ? titleText.implicitWidth : 0, Math.min(420, sentence.implicitWidth)))
                 spacing: 8
 
                 Text {
-                    id: titulo
-                    visible: estado.title !== ""
+                    id: titleText
+                    visible: emptyState.title !== ""
                     width: parent.width
-                    text: estado.title
+                    text: emptyState.title
                     font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Text {
-                    id: frase
+                    id: sentence
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(parent.width, 420)
-                    text: estado.text
+                    text: emptyState.text
                     font: Fonts.corpo(14)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     lineHeightMode: Text.FixedHeight
-                    lineHeight: metricas.lineSpacing + 3
-                    FontMetrics { id: metricas; font: frase.font }
+                    lineHeight: metrics.lineSpacing + 3
+                    FontMetrics { id: metrics; font: sentence.font }
                 }
             }
 
             Item {
-                id: acao
-                visible: conteudoAcao.children.length > 0
+                id: actionButton
+                visible: actionContent.children.length > 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 ControlSize.size: ControlSize.Large
-                width: conteudoAcao.width
-                height: conteudoAcao.height + 6
+                width: actionContent.width
+                height: actionContent.height + 6
 
                 Item {
-                    id: conteudoAcao
+                    id: actionContent
                     y: 6
                     width: childrenRect.width
                     height: childrenRect.height
@@ -113,5 +113,5 @@ Item {
         }
     }
 
-    Appear { alvo: estado; index: 0 }
+    Appear { alvo: emptyState; index: 0 }
 }

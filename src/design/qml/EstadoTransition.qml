@@ -3,40 +3,40 @@ import Varrelo.Design
 import Qt5Compat.GraphicalEffects
 
 // Shows one view at a time and swaps it with one of the two shared
-// transitions when `chave` changes:
+// transitions when `key` changes:
 //  - Estado: the old view plays its backdrops' exit (MorroSaida) and fades
 //    within 0.3 s; then the new one enters blurred and scaled with Motion.tela.
 //  - Desfoque: the old view fades out in 0.16 s (ease-in); the new one
 //    enters the same way after 0.16 s.
-// `componente` is the view for the current key.
+// `viewComponent` is the view for the current key.
 Item {
-    id: troca
+    id: swap
     enum Kind { Estado, Desfoque }
-    property int tipo: EstadoTransition.Estado
-    property var chave
-    property Component componente
-    readonly property Item atual: _atual
-    property Item _atual: null
+    property int kind: EstadoTransition.Estado
+    property var key
+    property Component viewComponent
+    readonly property Item current: _current
+    property Item _current: null
 
-    function _trocar() {
-        const antigo = _atual
-        if (antigo) {
-            const saida = tipo === EstadoTransition.Estado ? saidaEstado.createObject(troca, { alvo: antigo })
-                                                         : saidaDesfoque.createObject(troca, { alvo: antigo })
-            saida.start()
+    function _swap() {
+        const previous = _current
+        if (previous) {
+            const leaving = kind === EstadoTransition.Estado ? stateExit.createObject(swap, { alvo: previous })
+                                                         : blurExit.createObject(swap, { alvo: previous })
+            leaving.start()
         }
-        _atual = componente ? componente.createObject(troca, { width: Qt.binding(() => troca.width), height: Qt.binding(() => troca.height) }) : null
-        if (_atual && antigo) {
-            const e = entradaDesfocada.createObject(troca, { alvo: _atual, atraso: tipo === EstadoTransition.Estado ? 300 : 160 })
+        _current = viewComponent ? viewComponent.createObject(swap, { width: Qt.binding(() => swap.width), height: Qt.binding(() => swap.height) }) : null
+        if (_current && previous) {
+            const e = blurredEntry.createObject(swap, { alvo: _current, atraso: kind === EstadoTransition.Estado ? 300 : 160 })
             e.start()
         }
     }
     // Later in the same turn, so a component bound to the key has followed it.
-    onChaveChanged: Qt.callLater(_trocar)
-    Component.onCompleted: _trocar()
+    onKeyChanged: Qt.callLater(_swap)
+    Component.onCompleted: _swap()
 
     Component {
-        id: entradaDesfocada
+        id: blurredEntry
         SequentialAnimation {
             id: anim
             property Item alvo
@@ -72,7 +72,7 @@ Item {
         }
     }
     Component {
-        id: saidaEstado
+        id: stateExit
         SequentialAnimation {
             id: anim
             property Item alvo
@@ -99,7 +99,7 @@ Item {
         }
     }
     Component {
-        id: saidaDesfoque
+        id: blurExit
         SequentialAnimation {
             id: anim
             property Item alvo

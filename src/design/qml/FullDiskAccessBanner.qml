@@ -5,9 +5,9 @@ import Varrelo.Design
 // A card asking for Full Disk Access, with a button to the settings pane.
 // The page that shows it decides when.
 Surface {
-    id: faixa
+    id: banner
     padding: 16
-    implicitHeight: Math.max(tile.height, textos.height, botao.height) + 32
+    implicitHeight: Math.max(tile.height, texts.height, button.height) + 32
 
     IconTile {
         id: tile
@@ -16,9 +16,9 @@ Surface {
         color: Theme.aviso
     }
     Column {
-        id: textos
+        id: texts
         x: tile.width + 12
-        width: Math.max(0, faixa.largura - x - 12 - botao.width)
+        width: Math.max(0, banner.largura - x - 12 - button.width)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
@@ -37,7 +37,7 @@ Surface {
         }
     }
     Button {
-        id: botao
+        id: button
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: "Abrir Ajustes"

@@ -8,7 +8,7 @@ import Varrelo.Design
 // runs only while it waves or the pointer is over it; otherwise it draws
 // nothing new and keeps its last frame.
 Item {
-    id: fundo
+    id: backdrop
     property real espaco: 6
     property bool soDireita: false
     property bool onda: false
@@ -16,35 +16,35 @@ Item {
     property bool reduce: Motion.reduced
 
     readonly property bool animando: onda && !reduce
-    readonly property bool relogioCorre: visible && (animando || segue.dentro)
+    readonly property bool relogioCorre: visible && (animando || follower.dentro)
     property real entrada: 0
     property real forcaOnda: 0
     property real tempo: BackdropClock.time()
-    readonly property alias luz: segue
+    readonly property alias luz: follower
     // Frames the clock has driven (read by benchmarks and tests).
     property int quadros: 0
 
     Accessible.ignored: true
 
     SegueMouse {
-        id: segue
-        ativo: fundo.interativo && !fundo.reduce
+        id: follower
+        ativo: backdrop.interativo && !backdrop.reduce
     }
 
     ShaderEffect {
         anchors.fill: parent
         readonly property size tamanho: Qt.size(width, height)
-        readonly property real tempo: fundo.tempo
-        readonly property real forcaOnda: fundo.forcaOnda
-        readonly property real entrada: fundo.entrada
-        readonly property real saida: fundo.MorroSaida.saida
-        readonly property real soDireita: fundo.soDireita ? 1 : 0
+        readonly property real tempo: backdrop.tempo
+        readonly property real forcaOnda: backdrop.forcaOnda
+        readonly property real entrada: backdrop.entrada
+        readonly property real saida: backdrop.MorroSaida.saida
+        readonly property real soDireita: backdrop.soDireita ? 1 : 0
         readonly property real escuro: Theme.escuro ? 1 : 0
-        readonly property real espaco: fundo.espaco
-        readonly property point mouse: segue.ponto
-        readonly property real luz: segue.forca
-        readonly property point cliqueEm: segue.clique
-        readonly property real toque: segue.toque
+        readonly property real espaco: backdrop.espaco
+        readonly property point mouse: follower.ponto
+        readonly property real luz: follower.forca
+        readonly property point cliqueEm: follower.clique
+        readonly property real toque: follower.toque
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/hills.frag.qsb"
     }
 
@@ -52,25 +52,25 @@ Item {
     // through to what lies behind.
     MouseArea {
         anchors.fill: parent
-        enabled: fundo.interativo
+        enabled: backdrop.interativo
         hoverEnabled: true
-        onEntered: segue.entrar(Qt.point(mouseX, mouseY))
-        onPositionChanged: mouse => segue.mover(Qt.point(mouse.x, mouse.y))
-        onExited: segue.sair()
-        onClicked: mouse => segue.clicar(Qt.point(mouse.x, mouse.y))
+        onEntered: follower.entrar(Qt.point(mouseX, mouseY))
+        onPositionChanged: mouse => follower.mover(Qt.point(mouse.x, mouse.y))
+        onExited: follower.sair()
+        onClicked: mouse => follower.clicar(Qt.point(mouse.x, mouse.y))
     }
 
     FrameAnimation {
-        running: fundo.relogioCorre
+        running: backdrop.relogioCorre
         onTriggered: {
-            fundo.tempo = BackdropClock.time()
-            fundo.quadros++
+            backdrop.tempo = BackdropClock.time()
+            backdrop.quadros++
         }
     }
 
     NumberAnimation {
-        id: entra
-        target: fundo
+        id: fadeIn
+        target: backdrop
         property: "entrada"
         to: 1
         duration: 800
@@ -78,8 +78,8 @@ Item {
         easing.bezierCurve: [0.3, 0.7, 0.3, 1, 1, 1]
     }
     NumberAnimation {
-        id: ondula
-        target: fundo
+        id: ripple
+        target: backdrop
         property: "forcaOnda"
         duration: 800
         easing.type: Easing.Bezier
@@ -87,19 +87,19 @@ Item {
     }
 
     function aparecer() {
-        ondula.stop()
+        ripple.stop()
         forcaOnda = animando ? 1 : 0
         if (reduce) {
-            entra.stop()
+            fadeIn.stop()
             entrada = 1
         } else if (entrada < 1) {
-            entra.restart()
+            fadeIn.restart()
         }
     }
     Component.onCompleted: aparecer()
     onVisibleChanged: if (visible) aparecer()
     onAnimandoChanged: {
-        ondula.to = animando ? 1 : 0
-        ondula.restart()
+        ripple.to = animando ? 1 : 0
+        ripple.restart()
     }
 }

@@ -4,11 +4,11 @@ import Varrelo.Design
 // Lifts a card under the pointer: 2 points up, a touch brighter, with a soft
 // warm shadow. Wraps the card:  Hoverable { Cartao { ... } }
 Item {
-    id: raiz
-    default property alias conteudo: corpo.data
+    id: root
+    default property alias conteudo: body.data
     readonly property bool hovering: hover.hovered
-    implicitWidth: corpo.childrenRect.width
-    implicitHeight: corpo.childrenRect.height
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
 
     HoverHandler { id: hover }
 
@@ -16,23 +16,23 @@ Item {
     Behavior on elevacao { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     Shadow {
-        alvo: corpo
-        cantos: 18
-        cor: "#62462A"
-        forca: 0.10 * raiz.elevacao
-        raio: 14
+        target: body
+        cornerRadius: 18
+        color: "#62462A"
+        strength: 0.10 * root.elevacao
+        blur: 14
         dy: 8
     }
     Item {
-        id: corpo
-        width: raiz.width
-        height: raiz.height
-        y: -2 * raiz.elevacao
+        id: body
+        width: root.width
+        height: root.height
+        y: -2 * root.elevacao
     }
     Rectangle {
-        anchors.fill: corpo
+        anchors.fill: body
         color: "white"
-        opacity: 0.02 * raiz.elevacao
+        opacity: 0.02 * root.elevacao
         radius: 18
     }
 }

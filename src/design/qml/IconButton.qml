@@ -4,27 +4,27 @@ import QtQuick.Templates as T
 
 // An icon with no background that darkens and grows under the pointer.
 T.Button {
-    id: botao
-    property string simbolo
-    property real tamanho: 16
-    property int peso: Font.Normal
-    property real lado: 28
+    id: button
+    property string symbol
+    property real symbolSize: 16
+    property int weight: Font.Normal
+    property real side: 28
 
     hoverEnabled: true
     padding: 0
-    implicitWidth: Math.max(28, lado)
-    implicitHeight: Math.max(28, lado)
+    implicitWidth: Math.max(28, side)
+    implicitHeight: Math.max(28, side)
     scale: down ? 0.88 : hovered ? 1.1 : 1
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     contentItem: Item {
         Symbol {
-            id: icone
+            id: glyph
             anchors.centerIn: parent
-            name: botao.simbolo
-            tamanho: botao.tamanho
-            weight: botao.peso
-            cor: botao.hovered ? Theme.tinta : Theme.suave
+            name: button.symbol
+            pointSize: button.symbolSize
+            weight: button.weight
+            color: button.hovered ? Theme.tinta : Theme.suave
             Behavior on opacity { NumberAnimation { duration: 180 } }
         }
     }

@@ -14,7 +14,7 @@ Item {
     Symbol {
         anchors.centerIn: parent
         name: tile.symbol
-        tamanho: 17
-        cor: tile.color === undefined ? Theme.tinta : tile.color
+        pointSize: 17
+        color: tile.color === undefined ? Theme.tinta : tile.color
     }
 }

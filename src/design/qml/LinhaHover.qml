@@ -4,27 +4,27 @@ import Varrelo.Design
 // Behind a list row: a soft panel and an accent bar that grows from the
 // row's middle while the pointer is over it. Place it first inside the row.
 Item {
-    id: fundo
+    id: backdrop
     anchors.fill: parent
     readonly property bool hovering: hover.hovered
 
-    HoverHandler { id: hover; target: fundo.parent }
+    HoverHandler { id: hover; target: backdrop.parent }
 
     Rectangle {
         anchors.fill: parent
         radius: 14
         color: Theme.painel
-        opacity: fundo.hovering ? 0.75 : 0
+        opacity: backdrop.hovering ? 0.75 : 0
         Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
     Rectangle {
         x: 3
         anchors.verticalCenter: parent.verticalCenter
         width: 3
-        height: fundo.hovering ? 18 : 0
+        height: backdrop.hovering ? 18 : 0
         radius: 1.5
         color: Theme.accent
-        opacity: fundo.hovering ? 1 : 0
+        opacity: backdrop.hovering ? 1 : 0
         Behavior on height { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }

@@ -4,21 +4,21 @@ import Varrelo.Design
 // Work in progress: the spinner and a sentence, over waving dotted hills
 // when `morros` is on. Swap it with EstadoTransition for the state transition.
 Item {
-    id: estado
+    id: loadingState
     property string text
     property bool morros: false
 
-    implicitWidth: pilha.implicitWidth
-    implicitHeight: pilha.implicitHeight
+    implicitWidth: stack.implicitWidth
+    implicitHeight: stack.implicitHeight
 
     Loader {
-        active: estado.morros
+        active: loadingState.morros
         anchors.bottom: parent.bottom
         width: parent.width
         height: 210
         sourceComponent: Item {
             layer.enabled: true
-            layer.effect: RoundedClip { raio: 28 }
+            layer.effect: RoundedClip { radius: 28 }
             Halftone {
                 anchors.fill: parent
                 espaco: 6
@@ -30,19 +30,19 @@ Item {
     }
 
     Column {
-        id: pilha
+        id: stack
         anchors.centerIn: parent
-        width: Math.min(estado.width, Math.max(indicador.width, frase.implicitWidth))
+        width: Math.min(loadingState.width, Math.max(indicatorItem.width, sentence.implicitWidth))
         spacing: 14
 
         Spinner {
-            id: indicador
+            id: indicatorItem
             anchors.horizontalCenter: parent.horizontalCenter
         }
         Text {
-            id: frase
+            id: sentence
             width: parent.width
-            text: estado.text
+            text: loadingState.text
             font: Fonts.corpo(14)
             color: Theme.suave
             wrapMode: Text.WordWrap

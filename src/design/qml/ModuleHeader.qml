@@ -7,92 +7,92 @@ import Varrelo.Design
 // with the subtitle, and 0.2 s later the full stop pops up from its
 // baseline. Text updates do not replay it.
 Item {
-    id: cabecalho
+    id: heading
     property string eyebrow
     property string title
     property string subtitle
-    default property alias accessory: acessorio.data
+    default property alias accessory: accessorySlot.data
     property bool shown: false
 
     ControlSize.size: ControlSize.Large
-    implicitHeight: 2 + coluna.height + 20
-    implicitWidth: 64 + Math.max(olho.implicitWidth, textos.width + 16 + acessorio.width)
+    implicitHeight: 2 + column.height + 20
+    implicitWidth: 64 + Math.max(eyebrowText.implicitWidth, texts.width + 16 + accessorySlot.width)
 
-    readonly property real entrada: mola.value
+    readonly property real entrada: spring.value
     SpringFollower {
-        id: mola
+        id: spring
         curve: Motion.Spring
-        target: cabecalho.shown ? 1 : 0
+        target: heading.shown ? 1 : 0
     }
 
     Column {
-        id: coluna
+        id: column
         x: 32
         y: 2
-        width: Math.max(0, Math.min(cabecalho.width, 1144) - 64)
+        width: Math.max(0, Math.min(heading.width, 1144) - 64)
         spacing: 18
 
         Text {
-            id: olho
-            text: cabecalho.eyebrow
+            id: eyebrowText
+            text: heading.eyebrow
             font: Fonts.spaced(Fonts.corpo(10.5, Font.DemiBold), 1.7)
             color: Theme.suave
         }
 
         Item {
             width: parent.width
-            height: Math.max(textos.height, acessorio.height)
+            height: Math.max(texts.height, accessorySlot.height)
 
             Column {
-                id: textos
+                id: texts
                 anchors.bottom: parent.bottom
-                width: Math.max(0, Math.min(Math.max(linhaTitulo.implicitWidth, subtitulo.implicitWidth),
-                                            parent.width - 16 - acessorio.width))
+                width: Math.max(0, Math.min(Math.max(titleRow.implicitWidth, subtitleText.implicitWidth),
+                                            parent.width - 16 - accessorySlot.width))
                 spacing: 6
 
                 Item {
-                    id: linhaTitulo
-                    implicitWidth: titulo.implicitWidth + ponto.implicitWidth
-                    implicitHeight: titulo.implicitHeight
+                    id: titleRow
+                    implicitWidth: titleText.implicitWidth + dot.implicitWidth
+                    implicitHeight: titleText.implicitHeight
                     width: implicitWidth
                     height: implicitHeight
 
                     Text {
-                        id: titulo
-                        text: cabecalho.title
+                        id: titleText
+                        text: heading.title
                         font: Fonts.spaced(Fonts.titulo(38, Font.Bold), -1.5)
                         color: Theme.tinta
-                        opacity: cabecalho.entrada
-                        transform: Translate { y: 12 * (1 - cabecalho.entrada) }
+                        opacity: heading.entrada
+                        transform: Translate { y: 12 * (1 - heading.entrada) }
                     }
                     Text {
-                        id: ponto
-                        x: titulo.implicitWidth
-                        anchors.baseline: titulo.baseline
+                        id: dot
+                        x: titleText.implicitWidth
+                        anchors.baseline: titleText.baseline
                         text: "."
-                        font: titulo.font
+                        font: titleText.font
                         color: Theme.accent
                         transform: Scale {
-                            origin.x: ponto.width / 2
-                            origin.y: ponto.height
-                            xScale: cabecalho.escalaDoPonto
-                            yScale: cabecalho.escalaDoPonto
+                            origin.x: dot.width / 2
+                            origin.y: dot.height
+                            xScale: heading.escalaDoPonto
+                            yScale: heading.escalaDoPonto
                         }
                     }
                 }
                 Text {
-                    id: subtitulo
+                    id: subtitleText
                     width: parent.width
-                    text: cabecalho.subtitle
+                    text: heading.subtitle
                     font: Fonts.corpo(14)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
-                    opacity: cabecalho.entrada
+                    opacity: heading.entrada
                 }
             }
 
             Item {
-                id: acessorio
+                id: accessorySlot
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 width: childrenRect.width
@@ -105,7 +105,7 @@ Item {
     SequentialAnimation {
         id: pop
         PauseAnimation { duration: 200 }
-        NumberAnimation { target: cabecalho; property: "escalaDoPonto"; to: 1; duration: Motion.popMs; easing: Motion.pop }
+        NumberAnimation { target: heading; property: "escalaDoPonto"; to: 1; duration: Motion.popMs; easing: Motion.pop }
     }
 
     Component.onCompleted: {

@@ -7,24 +7,24 @@ import Varrelo.Design
 // most 1144 wide with the insets and kept against the leading edge however
 // wide the window is.
 Flickable {
-    id: pagina
+    id: page
     property real spacing: 16
-    default property alias content: coluna.data
+    default property alias content: column.data
     // Width the children should take.
-    readonly property real largura: coluna.width
+    readonly property real largura: column.width
 
     contentWidth: width
-    contentHeight: coluna.implicitHeight + 32
+    contentHeight: column.implicitHeight + 32
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
-        policy: pagina.contentHeight > pagina.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        policy: page.contentHeight > page.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
     }
 
     Column {
-        id: coluna
+        id: column
         x: 32
-        width: Math.max(0, Math.min(pagina.width, 1144) - 64)
-        spacing: pagina.spacing
+        width: Math.max(0, Math.min(page.width, 1144) - 64)
+        spacing: page.spacing
     }
 }

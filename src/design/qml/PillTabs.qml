@@ -5,13 +5,13 @@ import Varrelo.Design
 // `items` is a list of {valor, titulo}; `selection` holds the chosen valor
 // and `escolhido(valor)` reports each click.
 Item {
-    id: abas
+    id: tabs
     property var items: []
     property var selection
     property var hover: undefined
     signal escolhido(var valor)
 
-    implicitWidth: linha.implicitWidth + 8
+    implicitWidth: row.implicitWidth + 8
     implicitHeight: 34 + 8
     width: implicitWidth
     height: implicitHeight
@@ -34,8 +34,8 @@ Item {
     }
 
     readonly property Item pilulaEscolhida: {
-        for (let i = 0; i < repetidor.count; ++i) {
-            const p = repetidor.itemAt(i)
+        for (let i = 0; i < repeater.count; ++i) {
+            const p = repeater.itemAt(i)
             if (p && p.valor === selection)
                 return p
         }
@@ -43,18 +43,18 @@ Item {
     }
 
     Shadow {
-        alvo: chip
-        cor: "black"
-        forca: chip.visible ? 0.15 : 0
-        raio: 6
+        target: chip
+        color: "black"
+        strength: chip.visible ? 0.15 : 0
+        blur: 6
         dy: 3
     }
     Rectangle {
         id: chip
-        visible: abas.pilulaEscolhida !== null
+        visible: tabs.pilulaEscolhida !== null
         x: 4 + chipX.value
         y: 4
-        width: chipLargura.value
+        width: chipWidth.value
         height: 34
         radius: 17
         color: Theme.tintaFundo
@@ -64,57 +64,57 @@ Item {
     SpringFollower {
         id: chipX
         curve: Motion.Spring
-        animated: abas.ancorado
-        target: abas.pilulaEscolhida ? abas.pilulaEscolhida.x : 0
+        animated: tabs.ancorado
+        target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.x : 0
     }
     SpringFollower {
-        id: chipLargura
+        id: chipWidth
         curve: Motion.Spring
-        animated: abas.ancorado
-        target: abas.pilulaEscolhida ? abas.pilulaEscolhida.width : 0
-        onTargetChanged: if (target > 0 && !abas.ancorado) Qt.callLater(() => abas.ancorado = true)
+        animated: tabs.ancorado
+        target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.width : 0
+        onTargetChanged: if (target > 0 && !tabs.ancorado) Qt.callLater(() => tabs.ancorado = true)
     }
 
     Row {
-        id: linha
+        id: row
         x: 4
         y: 4
         spacing: 2
         Repeater {
-            id: repetidor
-            model: abas.items
+            id: repeater
+            model: tabs.items
             delegate: Item {
-                id: pilula
+                id: pill
                 required property var modelData
                 readonly property var valor: modelData.valor
-                readonly property bool escolhida: abas.selection === valor
-                readonly property bool sobre: abas.hover === valor
+                readonly property bool escolhida: tabs.selection === valor
+                readonly property bool sobre: tabs.hover === valor
 
-                objectName: "pilula-" + valor
-                width: rotulo.implicitWidth + 32
+                objectName: "pill-" + valor
+                width: labelText.implicitWidth + 32
                 height: 34
 
                 Rectangle {
                     anchors.fill: parent
                     radius: 17
                     color: Theme.painel
-                    opacity: pilula.sobre && !pilula.escolhida ? 1 : 0
+                    opacity: pill.sobre && !pill.escolhida ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
                 }
                 Text {
-                    id: rotulo
+                    id: labelText
                     anchors.centerIn: parent
-                    text: pilula.modelData.titulo
-                    font: Fonts.corpo(13, pilula.escolhida ? Font.DemiBold : Font.Medium)
-                    color: pilula.escolhida ? "white" : pilula.sobre ? Theme.tinta : Theme.suave
+                    text: pill.modelData.titulo
+                    font: Fonts.corpo(13, pill.escolhida ? Font.DemiBold : Font.Medium)
+                    color: pill.escolhida ? "white" : pill.sobre ? Theme.tinta : Theme.suave
                 }
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onEntered: abas.entrar(pilula.valor)
-                    onExited: abas.sair(pilula.valor)
-                    onClicked: abas.escolher(pilula.valor)
+                    onEntered: tabs.entrar(pill.valor)
+                    onExited: tabs.sair(pill.valor)
+                    onClicked: tabs.escolher(pill.valor)
                 }
             }
         }

@@ -6,9 +6,9 @@ import Varrelo.Design
 // the top. It is drawn once per size and appearance, never per frame. A
 // missing painting leaves the area bare.
 Item {
-    id: pintura
+    id: painting
     readonly property bool escuro: Theme.escuro
-    readonly property bool carregada: imagem.status === Image.Ready
+    readonly property bool carregada: picture.status === Image.Ready
 
     Accessible.ignored: true
     clip: true
@@ -18,7 +18,7 @@ Item {
     layer.enabled: carregada
 
     Image {
-        id: imagem
+        id: picture
         anchors.fill: parent
         source: "qrc:/Pinturas/sierra-nevada.jpg"
         fillMode: Image.PreserveAspectCrop
@@ -28,29 +28,29 @@ Item {
     }
 
     ShaderEffect {
-        id: tons
-        objectName: "tons"
+        id: tones
+        objectName: "tones"
         anchors.fill: parent
-        visible: pintura.carregada
+        visible: painting.carregada
         // One texel per point, so the pixel size below is in points.
         readonly property var source: ShaderEffectSource {
-            sourceItem: imagem
+            sourceItem: picture
             hideSource: true
-            textureSize: Qt.size(Math.max(1, Math.round(pintura.width)), Math.max(1, Math.round(pintura.height)))
+            textureSize: Qt.size(Math.max(1, Math.round(painting.width)), Math.max(1, Math.round(painting.height)))
             smooth: true
         }
         readonly property real pixel: 3
-        readonly property real claro: pintura.escuro ? 0 : 1
-        readonly property color tom1: pintura.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
-        readonly property color tom2: pintura.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
-        readonly property color tom3: pintura.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
+        readonly property real claro: painting.escuro ? 0 : 1
+        readonly property color tom1: painting.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
+        readonly property color tom2: painting.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
+        readonly property color tom3: painting.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingPixel.frag.qsb"
 
         layer.enabled: true
         layer.smooth: true
         layer.effect: ShaderEffect {
             readonly property real desfoque: 1.2
-            readonly property real opacidade: pintura.escuro ? 0.7 : 0.6
+            readonly property real opacidade: painting.escuro ? 0.7 : 0.6
             fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingSmooth.frag.qsb"
         }
     }

@@ -3,24 +3,24 @@ import Varrelo.Design
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 
-// The call to action: a filled capsule in `cor`, with a gloss, a coloured
+// The call to action: a filled capsule in `fillColor`, with a gloss, a coloured
 // glow and a light that follows the pointer.
 T.Button {
-    id: botao
-    property color cor: Theme.botao
-    readonly property bool pequeno: ControlSize.pequeno
-    readonly property bool realce: hovered && enabled
+    id: button
+    property color fillColor: Theme.botao
+    readonly property bool small: ControlSize.pequeno
+    readonly property bool raised: hovered && enabled
 
     hoverEnabled: true
-    font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
-    leftPadding: pequeno ? 14 : 22
+    font: Fonts.corpo(small ? 12 : 13.5, Font.DemiBold)
+    leftPadding: small ? 14 : 22
     rightPadding: leftPadding
-    implicitHeight: pequeno ? 30 : 42
+    implicitHeight: small ? 30 : 42
     implicitWidth: leftPadding + rightPadding + contentItem.implicitWidth
     opacity: enabled ? 1 : 0.42
-    scale: down ? 0.96 : realce ? 1.02 : 1
+    scale: down ? 0.96 : raised ? 1.02 : 1
     transform: Translate {
-        y: botao.realce && !botao.down ? -1 : 0
+        y: button.raised && !button.down ? -1 : 0
         Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
     Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
@@ -32,64 +32,64 @@ T.Button {
     layer.effect: Desaturate { desaturation: 0.4 }
 
     contentItem: Item {
-        implicitWidth: rotulo.implicitWidth
-        implicitHeight: rotulo.implicitHeight
+        implicitWidth: labelText.implicitWidth
+        implicitHeight: labelText.implicitHeight
         Text {
             x: 0
             y: 0.5
-            text: botao.text
-            font: botao.font
+            text: button.text
+            font: button.font
             color: Qt.rgba(0, 0, 0, 0.18)
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 0.5
         }
         Text {
-            id: rotulo
+            id: labelText
             anchors.centerIn: parent
-            text: botao.text
-            font: botao.font
+            text: button.text
+            font: button.font
             color: "white"
         }
     }
 
     background: Item {
-        implicitHeight: botao.implicitHeight
+        implicitHeight: button.implicitHeight
         Shadow {
-            alvo: capsula
-            cor: botao.cor
-            forca: botao.enabled ? (botao.realce ? 0.45 : 0.30) : 0
-            raio: botao.realce ? 16 : 9
-            dy: botao.realce ? 8 : 4
-            Behavior on forca { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+            target: capsule
+            color: button.fillColor
+            strength: button.enabled ? (button.raised ? 0.45 : 0.30) : 0
+            blur: button.raised ? 16 : 9
+            dy: button.raised ? 8 : 4
+            Behavior on strength { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
         }
         Shadow {
-            alvo: capsula
-            forca: botao.enabled ? 0.08 : 0
-            raio: 1
+            target: capsule
+            strength: button.enabled ? 0.08 : 0
+            blur: 1
             dy: 1
         }
         Rectangle {
-            id: capsula
+            id: capsule
             anchors.fill: parent
             radius: height / 2
-            color: botao.cor
+            color: button.fillColor
         }
         GradientShape {
             anchors.fill: parent
-            raio: height / 2
-            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
+            radius: height / 2
+            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
                       { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
         }
         GradientShape {
             anchors.fill: parent
-            raio: height / 2
-            borda: 1
-            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.6) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0.08) },
+            radius: height / 2
+            borderWidth: 1
+            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.6) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0.08) },
                       { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.1) }]
         }
         ReflexoDoMouse {
             anchors.fill: parent
-            forca: botao.enabled ? 0.3 : 0
+            forca: button.enabled ? 0.3 : 0
             cor: "white"
         }
     }

@@ -4,11 +4,11 @@ import Varrelo.Design
 
 // A small folder button that opens the file manager with `url` selected.
 IconButton {
-    id: botao
+    id: button
     property url url
 
-    simbolo: "folder"
-    tamanho: 13
+    symbol: "folder"
+    symbolSize: 13
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: "Mostrar no Finder"

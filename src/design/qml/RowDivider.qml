@@ -3,13 +3,13 @@ import Varrelo.Design
 
 // The hairline between list rows, `inset` points short of the leading edge.
 Item {
-    id: divisor
+    id: divider
     property real inset: 0
     implicitHeight: 1
 
     Rectangle {
-        x: divisor.inset
-        width: Math.max(0, divisor.width - divisor.inset)
+        x: divider.inset
+        width: Math.max(0, divider.width - divider.inset)
         height: 1
         color: Theme.linha
     }

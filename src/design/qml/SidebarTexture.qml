@@ -5,7 +5,7 @@ import Varrelo.Design
 // once, waves while work runs (`trabalhando`) and brightens around the
 // pointer. Its frame clock is paused whenever it does not wave.
 Item {
-    id: textura
+    id: texture
     property real espaco: 5
     property bool trabalhando: false
     property bool reduce: Motion.reduced
@@ -14,54 +14,54 @@ Item {
     property real entrada: 0
     property real forcaOnda: 0
     property real tempo: BackdropClock.time()
-    readonly property alias luz: segue
+    readonly property alias luz: follower
     property int quadros: 0
 
     Accessible.ignored: true
 
     SegueMouse {
-        id: segue
-        ativo: !textura.reduce
+        id: follower
+        ativo: !texture.reduce
     }
 
     ShaderEffect {
         anchors.fill: parent
         readonly property size tamanho: Qt.size(width, height)
-        readonly property real tempo: textura.tempo
-        readonly property real forcaOnda: textura.forcaOnda
-        readonly property real entrada: textura.entrada
-        readonly property real espaco: textura.espaco
-        readonly property point mouse: segue.ponto
-        readonly property real luz: segue.forca
+        readonly property real tempo: texture.tempo
+        readonly property real forcaOnda: texture.forcaOnda
+        readonly property real entrada: texture.entrada
+        readonly property real espaco: texture.espaco
+        readonly property point mouse: follower.ponto
+        readonly property real luz: follower.forca
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/sidebarTexture.frag.qsb"
     }
 
     // Hover only: the panel's rows above keep their clicks.
     HoverHandler {
         id: hover
-        enabled: segue.ativo
-        onHoveredChanged: hovered ? segue.entrar(point.position) : segue.sair()
-        onPointChanged: if (hovered) segue.mover(point.position)
+        enabled: follower.ativo
+        onHoveredChanged: hovered ? follower.entrar(point.position) : follower.sair()
+        onPointChanged: if (hovered) follower.mover(point.position)
     }
 
     FrameAnimation {
-        running: textura.visible && textura.animando
+        running: texture.visible && texture.animando
         onTriggered: {
-            textura.tempo = BackdropClock.time()
-            textura.quadros++
+            texture.tempo = BackdropClock.time()
+            texture.quadros++
         }
     }
 
     NumberAnimation {
-        id: entra
-        target: textura
+        id: fadeIn
+        target: texture
         property: "entrada"
         to: 1
         duration: 1200
     }
     NumberAnimation {
-        id: ondula
-        target: textura
+        id: ripple
+        target: texture
         property: "forcaOnda"
         duration: 600
         easing.type: Easing.Bezier
@@ -72,10 +72,10 @@ Item {
         if (reduce)
             entrada = 1
         else
-            entra.start()
+            fadeIn.start()
     }
     onAnimandoChanged: {
-        ondula.to = animando ? 1 : 0
-        ondula.restart()
+        ripple.to = animando ? 1 : 0
+        ripple.restart()
     }
 }

@@ -3,28 +3,28 @@ import Varrelo.Design
 
 // The indeterminate progress indicator: twelve spokes fading round a circle.
 Item {
-    id: indicador
-    property color cor: Theme.suave
+    id: indicatorItem
+    property color color: Theme.suave
     implicitWidth: 32
     implicitHeight: 32
 
     Item {
-        id: roda
+        id: wheel
         anchors.fill: parent
         Repeater {
             model: 12
             Rectangle {
                 required property int index
-                x: roda.width / 2 - width / 2
-                y: roda.height * 0.06
-                width: roda.width * 0.09
-                height: roda.height * 0.27
+                x: wheel.width / 2 - width / 2
+                y: wheel.height * 0.06
+                width: wheel.width * 0.09
+                height: wheel.height * 0.27
                 radius: width / 2
-                color: indicador.cor
+                color: indicatorItem.color
                 opacity: 0.2 + 0.8 * (index / 11)
                 transform: Rotation {
                     origin.x: width / 2
-                    origin.y: roda.height / 2 - roda.height * 0.06
+                    origin.y: wheel.height / 2 - wheel.height * 0.06
                     angle: index * 30
                 }
             }
@@ -34,7 +34,7 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: indicador.visible
+            running: indicatorItem.visible
         }
     }
 }

@@ -5,7 +5,7 @@ import Varrelo.Design
 // offered, on CardBackground. Children are laid out by the caller inside
 // the inset area (`width` of the area is `largura`).
 Item {
-    id: superficie
+    id: surface
     property real padding: 16
     default property alias content: area.data
     readonly property real largura: area.width
@@ -16,9 +16,9 @@ Item {
     CardBackground {}
     Item {
         id: area
-        x: superficie.padding
-        y: superficie.padding
-        width: Math.max(0, superficie.width - 2 * superficie.padding)
-        height: Math.max(0, superficie.height - 2 * superficie.padding)
+        x: surface.padding
+        y: surface.padding
+        width: Math.max(0, surface.width - 2 * surface.padding)
+        height: Math.max(0, surface.height - 2 * surface.padding)
     }
 }

@@ -4,7 +4,7 @@ import Varrelo.Design
 // The row under a module header that holds its tab control, aligned with
 // the Page column (32 in on both sides, 18 below, at most 1144 wide).
 Item {
-    id: linha
+    id: row
     default property alias content: area.data
 
     implicitHeight: area.childrenRect.height + 18
@@ -13,7 +13,7 @@ Item {
     Item {
         id: area
         x: 32
-        width: Math.max(0, Math.min(linha.width, 1144) - 64)
+        width: Math.max(0, Math.min(row.width, 1144) - 64)
         height: childrenRect.height
     }
 }

@@ -7,7 +7,7 @@ import Varrelo.Design
 // number does not jitter. Anything but a digit, and everything when motion
 // is reduced, changes in place.
 Item {
-    id: raiz
+    id: root
     property string texto
     property font fonte: Fonts.corpo(13)
     property real tracking: 0
@@ -21,7 +21,7 @@ Item {
     readonly property real larguraDigito: {
         let maior = 0
         for (let d = 0; d <= 9; ++d)
-            maior = Math.max(maior, metricas.advanceWidth(String(d)))
+            maior = Math.max(maior, metrics.advanceWidth(String(d)))
         return maior
     }
 
@@ -29,34 +29,34 @@ Item {
     function largura(c, digito) {
         if (c === "")
             return 0
-        return (digito ? larguraDigito : metricas.advanceWidth(c)) + tracking
+        return (digito ? larguraDigito : metrics.advanceWidth(c)) + tracking
     }
 
-    implicitWidth: linha.implicitWidth
-    implicitHeight: Math.ceil(metricas.height)
+    implicitWidth: row.implicitWidth
+    implicitHeight: Math.ceil(metrics.height)
     width: implicitWidth
     height: implicitHeight
-    baselineOffset: metricas.ascent
+    baselineOffset: metrics.ascent
 
     Accessible.role: Accessible.StaticText
     Accessible.name: texto
 
     FontMetrics {
-        id: metricas
-        font: raiz.fonte
+        id: metrics
+        font: root.fonte
     }
 
     RollingCells {
-        id: celulas
-        text: raiz.texto
+        id: cells
+        text: root.texto
     }
 
     Row {
-        id: linha
+        id: row
         Repeater {
-            model: celulas
+            model: cells
             delegate: Item {
-                id: celula
+                id: cell
                 required property int ident
                 required property string character
                 required property string previous
@@ -66,37 +66,37 @@ Item {
                 required property bool rollsOut
 
                 property bool emRolagem: false
-                readonly property real p: mola.value
-                readonly property real larguraAntes: raiz.largura(previous, rollsOut)
-                readonly property real larguraAgora: raiz.largura(character, rollsIn)
+                readonly property real p: spring.value
+                readonly property real larguraAntes: root.largura(previous, rollsOut)
+                readonly property real larguraAgora: root.largura(character, rollsIn)
                 width: emRolagem ? larguraAntes + (larguraAgora - larguraAntes) * p : larguraAgora
-                height: raiz.height
+                height: root.height
                 clip: emRolagem
                 Accessible.ignored: true
 
                 Text {
-                    visible: celula.emRolagem && celula.rollsOut && celula.p < 1
-                    y: -celula.height * celula.p
+                    visible: cell.emRolagem && cell.rollsOut && cell.p < 1
+                    y: -cell.height * cell.p
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: celula.previous
-                    font: raiz.fonte
-                    color: raiz.cor
+                    text: cell.previous
+                    font: root.fonte
+                    color: root.cor
                 }
                 Text {
-                    y: celula.emRolagem && celula.rollsIn ? celula.height * (1 - celula.p) : 0
+                    y: cell.emRolagem && cell.rollsIn ? cell.height * (1 - cell.p) : 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: celula.character
-                    font: raiz.fonte
-                    color: raiz.cor
+                    text: cell.character
+                    font: root.fonte
+                    color: root.cor
                 }
 
                 SpringFollower {
-                    id: mola
-                    response: raiz.resposta
+                    id: spring
+                    response: root.resposta
                     damping: 1.0
-                    onMovingChanged: if (!moving) celula.terminar()
+                    onMovingChanged: if (!moving) cell.terminar()
                 }
 
                 function terminar() {
@@ -104,23 +104,23 @@ Item {
                     // Not while the model is still announcing its change.
                     if (leaving) {
                         const quem = ident
-                        Qt.callLater(() => celulas.discardLeaving(quem))
+                        Qt.callLater(() => cells.discardLeaving(quem))
                     }
                 }
                 function rolar() {
-                    if (!raiz.rola) {
+                    if (!root.rola) {
                         terminar()
                         return
                     }
-                    mola.snap(0)
+                    spring.snap(0)
                     emRolagem = true
-                    mola.target = 1
+                    spring.target = 1
                 }
                 onVersionChanged: rolar()
                 Component.onCompleted: {
-                    mola.snap(1)
+                    spring.snap(1)
                     // A cell that arrives after the first text rolls in.
-                    if (raiz.completo)
+                    if (root.completo)
                         rolar()
                 }
             }

@@ -6,20 +6,20 @@ layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    vec2 tamanho;
-    vec2 forma;
-    float cantos;
-    float desvio;
-    vec4 cor;
+    vec2 itemSize;
+    vec2 shapeSize;
+    float cornerRadius;
+    float deviation;
+    vec4 color;
 };
 
-float caixa(vec2 p, vec2 metade, float r)
+float boxDistance(vec2 p, vec2 halfSize, float r)
 {
-    vec2 q = abs(p) - metade + vec2(r);
+    vec2 q = abs(p) - halfSize + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-float erfAprox(float x)
+float erfApprox(float x)
 {
     float s = sign(x);
     float a = abs(x);
@@ -29,8 +29,8 @@ float erfAprox(float x)
 
 void main()
 {
-    vec2 p = (qt_TexCoord0 - 0.5) * tamanho;
-    float d = caixa(p, forma * 0.5, min(cantos, min(forma.x, forma.y) * 0.5));
-    float a = 0.5 - 0.5 * erfAprox(d / (max(desvio, 0.01) * 1.41421356));
-    fragColor = vec4(cor.rgb, 1.0) * a * qt_Opacity;
+    vec2 p = (qt_TexCoord0 - 0.5) * itemSize;
+    float d = boxDistance(p, shapeSize * 0.5, min(cornerRadius, min(shapeSize.x, shapeSize.y) * 0.5));
+    float a = 0.5 - 0.5 * erfApprox(d / (max(deviation, 0.01) * 1.41421356));
+    fragColor = vec4(color.rgb, 1.0) * a * qt_Opacity;
 }

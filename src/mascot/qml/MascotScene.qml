@@ -5,10 +5,10 @@ import Varrelo.Mascot
 // The character, its faces, lights, camera, floor shadow and meal props.
 // Every value that moves comes from the VistaMascote; this only binds.
 View3D {
-    id: cena
-    required property VistaMascote vista
+    id: stage
+    required property VistaMascote view
 
-    camera: camara
+    camera: sceneCamera
     environment: SceneEnvironment {
         backgroundMode: SceneEnvironment.Transparent
         antialiasingMode: SceneEnvironment.MSAA
@@ -17,17 +17,17 @@ View3D {
         probeExposure: 1.5
     }
 
-    // The turn that points a node's forward axis (−z) from `de` at `alvo`.
-    function mirar(de: vector3d, alvo: vector3d): vector3d {
-        const d = alvo.minus(de).normalized()
+    // The turn that points a node's forward axis (−z) from `from` at `to`.
+    function aim(from: vector3d, to: vector3d): vector3d {
+        const d = to.minus(from).normalized()
         return Qt.vector3d(Math.asin(d.y) * 180 / Math.PI, Math.atan2(-d.x, -d.z) * 180 / Math.PI, 0)
     }
 
-    component Apagado: PrincipledMaterial {
+    component Unlit: PrincipledMaterial {
         lighting: PrincipledMaterial.NoLighting
     }
 
-    component Mancha: CustomMaterial {
+    component Blob: CustomMaterial {
         property color cor: "white"
         property real forca: 1
         property real opacidade: 1
@@ -43,33 +43,33 @@ View3D {
     }
 
     component Objeto: Node {
-        id: pecas
+        id: parts
         required property string nome
         Repeater3D {
-            model: MascotDrawings.cores(pecas.nome)
+            model: MascotDrawings.cores(parts.nome)
             delegate: Model {
                 required property color modelData
-                geometry: PropGeometry { prop: pecas.nome; color: modelData }
+                geometry: PropGeometry { prop: parts.nome; color: modelData }
                 materials: PrincipledMaterial {
                     baseColor: modelData
-                    metalness: MascotDrawings.metal(pecas.nome)
-                    roughness: MascotDrawings.aspereza(pecas.nome)
+                    metalness: MascotDrawings.metal(parts.nome)
+                    roughness: MascotDrawings.aspereza(parts.nome)
                 }
             }
         }
     }
 
     PerspectiveCamera {
-        id: camara
+        id: sceneCamera
         fieldOfView: 28
         clipNear: 10
         clipFar: 300
         position: Qt.vector3d(0, 5, 92)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, -0.5, 0))
+        eulerRotation: stage.aim(position, Qt.vector3d(0, -0.5, 0))
     }
 
     DirectionalLight {
-        objectName: "luzChave"
+        objectName: "keyLight"
         color: Qt.rgba(1.0, 0.95, 0.88, 1)
         brightness: 1.25
         ambientColor: Qt.rgba(0.07, 0.07, 0.07, 1)
@@ -79,19 +79,19 @@ View3D {
         shadowFactor: 55
         shadowFilter: 5
         shadowMapFar: 140
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.aim(position, Qt.vector3d(0, 0, 0))
     }
     DirectionalLight {
         color: Qt.rgba(0.5, 0.68, 1.0, 1)
         brightness: 0.42
         position: Qt.vector3d(44, 40, -40)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.aim(position, Qt.vector3d(0, 0, 0))
     }
     DirectionalLight {
         color: Qt.rgba(1.0, 0.34, 0.08, 1)
         brightness: 0.64
         position: Qt.vector3d(-46, 26, -34)
-        eulerRotation: cena.mirar(position, Qt.vector3d(0, 0, 0))
+        eulerRotation: stage.aim(position, Qt.vector3d(0, 0, 0))
     }
     PointLight {
         color: Qt.rgba(1.0, 0.93, 0.84, 1)
@@ -105,7 +105,7 @@ View3D {
     }
 
     PrincipledMaterial {
-        id: corpo
+        id: body
         baseColor: Qt.rgba(1.0, 0.32, 0.0, 1)
         metalness: 0
         roughness: 0.32
@@ -119,74 +119,74 @@ View3D {
         roughness: 0.16
         clearcoatAmount: 1
     }
-    Apagado { id: branco; baseColor: MascotDrawings.branco }
+    Unlit { id: white; baseColor: MascotDrawings.branco }
 
     Model {
-        objectName: "sombra"
+        objectName: "shadow"
         source: "#Rectangle"
-        position: Qt.vector3d(cena.vista.shadowX, -15.5, 0)
+        position: Qt.vector3d(stage.view.shadowX, -15.5, 0)
         eulerRotation.x: -90
-        scale: Qt.vector3d(0.44 * cena.vista.shadowScale, 0.22 * cena.vista.shadowScale, cena.vista.shadowScale)
+        scale: Qt.vector3d(0.44 * stage.view.shadowScale, 0.22 * stage.view.shadowScale, stage.view.shadowScale)
         castsShadows: false
         receivesShadows: false
-        materials: Mancha {
+        materials: Blob {
             cor: Qt.rgba(0.12, 0.04, 0.0, 1)
             forca: 0.82
-            opacidade: cena.vista.shadowOpacity
+            opacidade: stage.view.shadowOpacity
         }
     }
 
     Node {
-        id: raiz
-        position: cena.vista.rootPosition
-        eulerRotation: cena.vista.rootRotation
-        scale: cena.vista.rootScale
+        id: root
+        position: stage.view.rootPosition
+        eulerRotation: stage.view.rootRotation
+        scale: stage.view.rootScale
 
         Node {
             eulerRotation.x: -90
 
             Node {
                 objectName: "Varrelo"
-                visible: cena.vista.hasModel
+                visible: stage.view.hasModel
 
                 Repeater3D {
-                    model: cena.vista.parts
+                    model: stage.view.parts
                     delegate: Model {
                         required property var modelData
-                        readonly property bool ehOlho: modelData.eye !== ""
+                        readonly property bool isEye: modelData.eye !== ""
                         objectName: modelData.nome
-                        geometry: PartGeometry { source: cena.vista.modelSource; partIndex: modelData.indice }
-                        visible: !ehOlho || modelData.eye === cena.vista.eye
-                        position: !ehOlho ? modelData.posicao
-                                  : cena.vista.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
-                        castsShadows: !ehOlho
-                        materials: modelData.material === "Corpo" ? corpo
-                                   : modelData.material === "Visor" ? visor : branco
+                        geometry: PartGeometry { source: stage.view.modelSource; partIndex: modelData.indice }
+                        visible: !isEye || modelData.eye === stage.view.eye
+                        position: !isEye ? modelData.posicao
+                                  : stage.view.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
+                        castsShadows: !isEye
+                        materials: modelData.material === "Corpo" ? body
+                                   : modelData.material === "Visor" ? visor : white
                     }
                 }
 
                 Repeater3D {
                     model: MascotDrawings.olhos
                     delegate: Node {
-                        id: expressao
+                        id: expression
                         required property var modelData
                         objectName: modelData.nome
-                        visible: cena.vista.eye === modelData.nome
+                        visible: stage.view.eye === modelData.nome
                         Repeater3D {
                             model: 2
                             delegate: Node {
                                 required property int index
-                                position: cena.vista.eyePosition
+                                position: stage.view.eyePosition
                                 Model {
                                     x: index === 0 ? -4 : 4
-                                    eulerRotation.y: expressao.modelData.nome === "girando" ? cena.vista.giro : 0
+                                    eulerRotation.y: expression.modelData.nome === "girando" ? stage.view.giro : 0
                                     castsShadows: false
                                     geometry: DrawingGeometry {
-                                        lines: index === 0 ? expressao.modelData.linhas : expressao.modelData.linhasDireita
+                                        lines: index === 0 ? expression.modelData.linhas : expression.modelData.linhasDireita
                                         y: -8.62
                                         depth: 0.35
                                     }
-                                    materials: Apagado { baseColor: expressao.modelData.cor }
+                                    materials: Unlit { baseColor: expression.modelData.cor }
                                 }
                             }
                         }
@@ -198,18 +198,18 @@ View3D {
                     delegate: Node {
                         id: mouth
                         required property var modelData
-                        objectName: "boca-" + modelData.nome
+                        objectName: "mouth-" + modelData.nome
                         z: -7.2
-                        visible: cena.vista.mouth === modelData.nome
+                        visible: stage.view.mouth === modelData.nome
                         Model {
                             castsShadows: false
                             geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "#"; y: -9.56; depth: 0.12 }
-                            materials: Apagado { baseColor: MascotDrawings.escuro }
+                            materials: Unlit { baseColor: MascotDrawings.escuro }
                         }
                         Model {
                             castsShadows: false
                             geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "~"; y: -9.56; depth: 0.12 }
-                            materials: Apagado { baseColor: MascotDrawings.lingua }
+                            materials: Unlit { baseColor: MascotDrawings.lingua }
                         }
                     }
                 }
@@ -218,16 +218,16 @@ View3D {
                     model: [-4, 4]
                     delegate: Model {
                         required property real modelData
-                        objectName: "brilho"
+                        objectName: "glow"
                         source: "#Rectangle"
-                        position: Qt.vector3d(cena.vista.eyePosition.x + modelData, -9.7, cena.vista.eyePosition.z)
+                        position: Qt.vector3d(stage.view.eyePosition.x + modelData, -9.7, stage.view.eyePosition.z)
                         eulerRotation.x: 90
                         scale: Qt.vector3d(0.15, 0.15, 0.15)
                         castsShadows: false
                         receivesShadows: false
-                        materials: Mancha {
+                        materials: Blob {
                             cor: Qt.rgba(1.0, 0.88, 0.74, 1)
-                            opacidade: cena.vista.brilho
+                            opacidade: stage.view.brilho
                             alfa: 0
                             potencia: 2
                             destinationBlend: CustomMaterial.One
@@ -240,15 +240,15 @@ View3D {
                     delegate: Model {
                         required property real modelData
                         required property int index
-                        readonly property vector2d lagrima: index === 0 ? cena.vista.tearLeft : cena.vista.tearRight
-                        objectName: "lagrima"
+                        readonly property vector2d tear: index === 0 ? stage.view.tearLeft : stage.view.tearRight
+                        objectName: "tear"
                         source: "#Cube"
-                        position: Qt.vector3d(modelData, -9.8, lagrima.x)
+                        position: Qt.vector3d(modelData, -9.8, tear.x)
                         scale: Qt.vector3d(0.01, 0.004, 0.015)
-                        opacity: lagrima.y
-                        visible: lagrima.y > 0
+                        opacity: tear.y
+                        visible: tear.y > 0
                         castsShadows: false
-                        materials: Apagado { baseColor: Qt.rgba(0.36, 0.78, 1.0, 1) }
+                        materials: Unlit { baseColor: Qt.rgba(0.36, 0.78, 1.0, 1) }
                     }
                 }
             }
@@ -256,15 +256,15 @@ View3D {
     }
 
     Loader3D {
-        active: cena.vista.lixeira
+        active: stage.view.lixeira
         sourceComponent: Node {
             Node {
-                objectName: "lixeira"
-                position: Qt.vector3d(-18, cena.vista.canY, 4)
+                objectName: "trash"
+                position: Qt.vector3d(-18, stage.view.canY, 4)
                 Objeto { nome: "lixeira" }
                 Node {
                     position: Qt.vector3d(0, 9, 3.5)
-                    eulerRotation.x: cena.vista.tampa
+                    eulerRotation.x: stage.view.tampa
                     Objeto { nome: "tampa" }
                 }
                 Model {
@@ -274,7 +274,7 @@ View3D {
                     scale: Qt.vector3d(0.15, 0.08, 1)
                     castsShadows: false
                     receivesShadows: false
-                    materials: Mancha { cor: Qt.rgba(0.12, 0.04, 0.0, 1); forca: 0.8 }
+                    materials: Blob { cor: Qt.rgba(0.12, 0.04, 0.0, 1); forca: 0.8 }
                 }
             }
 
@@ -283,24 +283,24 @@ View3D {
                 delegate: Objeto {
                     required property string modelData
                     nome: modelData
-                    visible: cena.vista.lixo === modelData
-                    position: cena.vista.litterPosition
-                    eulerRotation: cena.vista.litterRotation
-                    scale: Qt.vector3d(cena.vista.litterScale, cena.vista.litterScale, cena.vista.litterScale)
+                    visible: stage.view.lixo === modelData
+                    position: stage.view.litterPosition
+                    eulerRotation: stage.view.litterRotation
+                    scale: Qt.vector3d(stage.view.litterScale, stage.view.litterScale, stage.view.litterScale)
                 }
             }
 
             Repeater3D {
-                model: cena.vista.farelos.length
+                model: stage.view.farelos.length
                 delegate: Model {
                     required property int index
-                    readonly property vector4d farelo: cena.vista.farelos[index] ?? Qt.vector4d(0, 0, 0, 0)
+                    readonly property vector4d crumb: stage.view.farelos[index] ?? Qt.vector4d(0, 0, 0, 0)
                     source: "#Cube"
-                    position: Qt.vector3d(farelo.x, farelo.y, farelo.z)
+                    position: Qt.vector3d(crumb.x, crumb.y, crumb.z)
                     scale: Qt.vector3d(0.007, 0.007, 0.007)
-                    opacity: farelo.w
+                    opacity: crumb.w
                     castsShadows: false
-                    materials: Apagado {
+                    materials: Unlit {
                         baseColor: ["#F4F1EA", "#E3263A", "#2B2D33", "#FFC531"][index % 7 % 4]
                     }
                 }

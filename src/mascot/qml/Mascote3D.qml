@@ -5,7 +5,7 @@ import Varrelo.Mascot
 // transparent background. When the 3D scene cannot start nothing is drawn,
 // and the page around it carries on.
 VistaMascote {
-    id: vista
+    id: view
 
     enum Humor { Normal, Trabalhando, Comendo, Feliz }
 
@@ -16,7 +16,7 @@ VistaMascote {
     Accessible.name: "Varrelo"
 
     Loader {
-        id: cena
+        id: stage
         anchors.fill: parent
         readonly property bool pode: GraphicsInfo.api !== GraphicsInfo.Unknown
                                      && GraphicsInfo.api !== GraphicsInfo.Software
@@ -26,7 +26,7 @@ VistaMascote {
 
         function carregar() {
             if (pode && !item)
-                setSource("MascotScene.qml", { vista: vista })
+                setSource("MascotScene.qml", { view: view })
         }
     }
 }

@@ -7,7 +7,7 @@ import Varrelo.Removal
 // holds, and the confirmed emptying, the only deletion for good. Measures
 // the Trash each time it is shown.
 Item {
-    id: barra
+    id: bar
     required property TrashBinModel model
     property bool confirming: false
 
@@ -31,17 +31,17 @@ Item {
         return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
 
-    implicitWidth: 20 + linha.implicitWidth + 20
-    implicitHeight: 14 + linha.implicitHeight + 14
+    implicitWidth: 20 + row.implicitWidth + 20
+    implicitHeight: 14 + row.implicitHeight + 14
 
     Component.onCompleted: if (visible) model.measure()
     onVisibleChanged: if (visible) model.measure()
 
     Row {
-        id: linha
+        id: row
         x: 20
         y: 14
-        width: barra.width - 40
+        width: bar.width - 40
         spacing: 12
 
         Item {
@@ -49,16 +49,16 @@ Item {
             height: 26
             anchors.verticalCenter: parent.verticalCenter
             Symbol {
-                objectName: "lixeiraIcone"
+                objectName: "trashIcon"
                 anchors.centerIn: parent
-                name: barra.temAlgo ? "trash.fill" : "trash"
-                tamanho: 17
-                cor: Theme.suave
+                name: bar.temAlgo ? "trash.fill" : "trash"
+                pointSize: 17
+                color: Theme.suave
             }
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: linha.width - 26 - botao.width - 2 * linha.spacing
+            width: row.width - 26 - button.width - 2 * row.spacing
             spacing: 1
             Text {
                 text: "Lixeira"
@@ -66,37 +66,37 @@ Item {
                 color: Theme.tinta
             }
             Text {
-                objectName: "lixeiraStatus"
+                objectName: "trashStatus"
                 width: parent.width
-                text: barra.status
+                text: bar.status
                 font: Fonts.corpo(12)
                 color: Theme.suave
                 elide: Text.ElideRight
             }
         }
         Button {
-            id: botao
-            objectName: "esvaziarLixeira"
+            id: button
+            objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !barra.model.emptying && barra.temAlgo
-            onClicked: barra.confirming = true
+            enabled: !bar.model.emptying && bar.temAlgo
+            onClicked: bar.confirming = true
         }
     }
 
-    Confirmacao {
-        objectName: "confirmacaoLixeira"
-        visible: barra.confirming
-        titulo: "Apagar " + (barra.medido ? Formats.bytes(barra.tamanho) : "") + " de vez?"
-        mensagem: "Os " + barra.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
-        acao: "Esvaziar Lixeira"
-        onConfirmado: {
-            barra.confirming = false
+    ConfirmDialog {
+        objectName: "trashConfirm"
+        visible: bar.confirming
+        title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
+        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        actionText: "Esvaziar Lixeira"
+        onConfirmed: {
+            bar.confirming = false
             Events.eat()
-            barra.model.empty()
+            bar.model.empty()
         }
-        onCancelado: {
-            barra.confirming = false
+        onCancelled: {
+            bar.confirming = false
             Events.sad()
         }
     }

@@ -5,7 +5,7 @@ import Varrelo.Island
 // The ring of running work: it grows with the fraction done, or turns once
 // every 0.9 s while there is none. Reduce-motion does not change it.
 Item {
-    id: anel
+    id: ring
     // The fraction done, or undefined.
     property var progresso
     property color cor: "#FF6A2B"
@@ -20,27 +20,27 @@ Item {
         if (giro)
             return
         // Back to twelve o'clock by the shorter way.
-        volta.to = arco.rotation > 180 ? 360 : 0
-        volta.start()
+        turn.to = arc.rotation > 180 ? 360 : 0
+        turn.start()
     }
 
     AnelArc {
-        id: arco
+        id: arc
         anchors.fill: parent
-        color: anel.cor
-        length: mola.value
+        color: ring.cor
+        length: spring.value
     }
 
     SpringFollower {
-        id: mola
+        id: spring
         curve: Motion.Spring
-        target: arco.lengthFor(anel.progresso)
+        target: arc.lengthFor(ring.progresso)
     }
 
     RotationAnimation {
-        target: arco
+        target: arc
         property: "rotation"
-        running: anel.giro
+        running: ring.giro
         from: 0
         to: 360
         duration: 900
@@ -48,8 +48,8 @@ Item {
     }
 
     NumberAnimation {
-        id: volta
-        target: arco
+        id: turn
+        target: arc
         property: "rotation"
         duration: Motion.springMs
         easing: Motion.spring

@@ -7,7 +7,7 @@ import Varrelo.Island
 // holding the slim bar beside the notch or the open card. It only reads the
 // island's model; every change comes from the controller.
 Item {
-    id: vista
+    id: view
     required property IlhaController controlador
     readonly property IlhaModel model: controlador.model
     // The island is always dark, with its own fixed orange.
@@ -15,7 +15,7 @@ Item {
     // The primary button's colour as the dark appearance draws it.
     readonly property color botao: "#F17147"
     // The outline as drawn right now; it trails model.tamanho with the spring.
-    readonly property size contorno: Qt.size(largura.value, altura.value)
+    readonly property size contorno: Qt.size(widthSpring.value, heightSpring.value)
 
     readonly property bool temValor: model.valor !== undefined && model.valor >= 1
     readonly property bool mostraCartao: model.visivel && model.expandida
@@ -24,20 +24,20 @@ Item {
     width: 460
     height: 190
 
-    SpringFollower { id: largura; curve: Motion.Ilha; target: vista.model.tamanho.width }
-    SpringFollower { id: altura; curve: Motion.Ilha; target: vista.model.tamanho.height }
-    SpringFollower { id: raio; curve: Motion.Ilha; target: vista.model.expandida ? 26 : 12 }
+    SpringFollower { id: widthSpring; curve: Motion.Ilha; target: view.model.tamanho.width }
+    SpringFollower { id: heightSpring; curve: Motion.Ilha; target: view.model.tamanho.height }
+    SpringFollower { id: radiusSpring; curve: Motion.Ilha; target: view.model.expandida ? 26 : 12 }
 
     Item {
-        id: ilha
-        objectName: "ilha"
-        x: (vista.width - width) / 2
-        width: largura.value
-        height: altura.value
+        id: island
+        objectName: "island"
+        x: (view.width - width) / 2
+        width: widthSpring.value
+        height: heightSpring.value
 
         IlhaShape {
             anchors.fill: parent
-            raio: raio.value
+            raio: radiusSpring.value
             ombro: 8
             cor: "black"
         }
@@ -45,41 +45,41 @@ Item {
         // The whole box is the island's hit area, the transparent corners too.
         MouseArea {
             anchors.fill: parent
-            onClicked: vista.controlador.abrirApp()
+            onClicked: view.controlador.abrirApp()
         }
 
         Item {
-            id: conteudo
+            id: contents
             anchors.fill: parent
-            visible: barra.opacity > 0 || cartao.opacity > 0
+            visible: bar.opacity > 0 || card.opacity > 0
             layer.enabled: visible
-            layer.effect: OpacityMask { maskSource: mascara }
+            layer.effect: OpacityMask { maskSource: mask }
 
             Item {
-                id: barra
-                objectName: "barra"
+                id: bar
+                objectName: "bar"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: vista.model.notch.width + 176
-                height: vista.model.notch.height
-                opacity: vista.mostraBarra ? 1 : 0
+                width: view.model.notch.width + 176
+                height: view.model.notch.height
+                opacity: view.mostraBarra ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
 
                 Loader {
                     anchors.fill: parent
-                    active: barra.visible
-                    sourceComponent: compacta
+                    active: bar.visible
+                    sourceComponent: compact
                 }
             }
 
             Item {
-                id: cartao
-                objectName: "cartao"
+                id: card
+                objectName: "card"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 400
-                height: vista.model.notch.height + 104
-                opacity: vista.mostraCartao ? 1 : 0
-                scale: vista.mostraCartao ? 1 : 0.94
+                height: view.model.notch.height + 104
+                opacity: view.mostraCartao ? 1 : 0
+                scale: view.mostraCartao ? 1 : 0.94
                 transformOrigin: Item.Top
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
@@ -87,16 +87,16 @@ Item {
 
                 Loader {
                     anchors.fill: parent
-                    active: cartao.visible
-                    sourceComponent: expandida
+                    active: card.visible
+                    sourceComponent: expanded
                 }
             }
         }
 
         IlhaShape {
-            id: mascara
+            id: mask
             anchors.fill: parent
-            raio: raio.value
+            raio: radiusSpring.value
             ombro: 8
             visible: false
             layer.enabled: true
@@ -107,19 +107,19 @@ Item {
     component SlotDoAnel: Item {
         Anel {
             anchors.fill: parent
-            progresso: vista.model.progresso
-            opacity: vista.model.pronto ? 0 : 1
+            progresso: view.model.progresso
+            opacity: view.model.pronto ? 0 : 1
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
         Symbol {
             anchors.centerIn: parent
             name: "checkmark"
-            tamanho: 14
+            pointSize: 14
             weight: Font.Bold
-            cor: vista.laranja
-            scale: vista.model.pronto ? 1 : 0.00001
-            opacity: vista.model.pronto ? 1 : 0
+            color: view.laranja
+            scale: view.model.pronto ? 1 : 0.00001
+            opacity: view.model.pronto ? 1 : 0
             Behavior on scale { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
@@ -127,7 +127,7 @@ Item {
 
     // A one-line text whose changes cross-fade.
     component TextoCruzado: Item {
-        id: cruzado
+        id: crossFade
         property string texto
         property font fonte
         property color cor
@@ -144,22 +144,22 @@ Item {
         Component.onCompleted: a.text = texto
         Text {
             id: a
-            font: cruzado.fonte
-            color: cruzado.cor
-            opacity: cruzado.vezDeA ? 1 : 0
+            font: crossFade.fonte
+            color: crossFade.cor
+            opacity: crossFade.vezDeA ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
         Text {
             id: b
-            font: cruzado.fonte
-            color: cruzado.cor
-            opacity: cruzado.vezDeA ? 0 : 1
+            font: crossFade.fonte
+            color: crossFade.cor
+            opacity: crossFade.vezDeA ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
     }
 
     Component {
-        id: compacta
+        id: compact
         Item {
             Row {
                 x: 10
@@ -167,7 +167,7 @@ Item {
                 height: parent.height
 
                 Item {
-                    width: (parent.width - vista.model.notch.width) / 2
+                    width: (parent.width - view.model.notch.width) / 2
                     height: parent.height
                     SlotDoAnel {
                         anchors.centerIn: parent
@@ -177,18 +177,18 @@ Item {
                 }
                 // The part of the bar the notch hides.
                 Item {
-                    width: vista.model.notch.width
+                    width: view.model.notch.width
                     height: parent.height
                 }
                 Item {
-                    width: (parent.width - vista.model.notch.width) / 2
+                    width: (parent.width - view.model.notch.width) / 2
                     height: parent.height
                     Text {
-                        objectName: "valorBarra"
+                        objectName: "barValue"
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width)
-                        visible: vista.temValor
-                        text: vista.temValor ? Formats.bytes(vista.model.valor) : ""
+                        visible: view.temValor
+                        text: view.temValor ? Formats.bytes(view.model.valor) : ""
                         font: Fonts.titulo(13, Font.Bold)
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
@@ -197,8 +197,8 @@ Item {
                     }
                     PontosOnda {
                         anchors.centerIn: parent
-                        visible: !vista.temValor
-                        cor: vista.laranja
+                        visible: !view.temValor
+                        cor: view.laranja
                     }
                 }
             }
@@ -206,20 +206,20 @@ Item {
     }
 
     Component {
-        id: expandida
+        id: expanded
         Item {
             // Behind the row, at the card's foot: the burst of a completion.
             Loader {
                 anchors.fill: parent
-                active: vista.model.pronto
+                active: view.model.pronto
                 sourceComponent: Confete {
-                    id: confete
-                    objectName: "confete"
-                    color: vista.laranja
+                    id: confetti
+                    objectName: "confetti"
+                    color: view.laranja
                     readonly property real inicio: Date.now()
                     FrameAnimation {
-                        running: confete.ativo
-                        onTriggered: confete.elapsed = (Date.now() - confete.inicio) / 1000
+                        running: confetti.ativo
+                        onTriggered: confetti.elapsed = (Date.now() - confetti.inicio) / 1000
                     }
                 }
             }
@@ -227,9 +227,9 @@ Item {
             // Ring, texts, a flexible space of at least 8 and the button.
             Item {
                 x: 24
-                y: vista.model.notch.height + 10
+                y: view.model.notch.height + 10
                 width: parent.width - 48
-                height: Math.max(30, textos.height, abrir.height)
+                height: Math.max(30, texts.height, openButton.height)
 
                 SlotDoAnel {
                     id: slot
@@ -239,41 +239,41 @@ Item {
                 }
 
                 Column {
-                    id: textos
+                    id: texts
                     anchors.left: slot.right
                     anchors.leftMargin: 14
-                    anchors.right: abrir.left
+                    anchors.right: openButton.left
                     anchors.rightMargin: 14 + 8 + 14
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 1
 
                     TextoCruzado {
-                        objectName: "tituloCartao"
-                        texto: vista.model.titulo
+                        objectName: "cardTitle"
+                        texto: view.model.titulo
                         fonte: Fonts.corpo(12, Font.Medium)
                         cor: Qt.rgba(1, 1, 1, 0.68)
                     }
                     Text {
-                        objectName: "valorCartao"
+                        objectName: "cardValue"
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
-                        text: vista.temValor ? Formats.bytes(vista.model.valor)
-                                             : (vista.model.pronto ? "Tudo certo" : "Só um instante")
-                        font: vista.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
+                        text: view.temValor ? Formats.bytes(view.model.valor)
+                                             : (view.model.pronto ? "Tudo certo" : "Só um instante")
+                        font: view.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
                                              : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
                     }
                 }
 
                 PrimaryButton {
-                    id: abrir
-                    objectName: "abrir"
+                    id: openButton
+                    objectName: "open"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     ControlSize.size: ControlSize.Small
                     text: "Abrir"
-                    cor: vista.botao
-                    onClicked: vista.controlador.abrirApp()
+                    fillColor: view.botao
+                    onClicked: view.controlador.abrirApp()
                 }
             }
         }

@@ -3,7 +3,7 @@ import QtQuick
 // Three orange dots that hop in turn, shown in the bar while there is no
 // byte count yet.
 Row {
-    id: pontos
+    id: dots
     property color cor: "#FF6A2B"
     // Seconds on a free-running clock; only its phase matters.
     property real t: 0
@@ -12,8 +12,8 @@ Row {
     height: 5 + 3
 
     FrameAnimation {
-        running: pontos.visible
-        onTriggered: pontos.t = Date.now() / 1000
+        running: dots.visible
+        onTriggered: dots.t = Date.now() / 1000
     }
 
     Repeater {
@@ -23,8 +23,8 @@ Row {
             width: 5
             height: 5
             radius: 2.5
-            color: pontos.cor
-            y: 3 - 3 * Math.max(0, Math.sin(6 * pontos.t - 0.8 * index))
+            color: dots.cor
+            y: 3 - 3 * Math.max(0, Math.sin(6 * dots.t - 0.8 * index))
         }
     }
 }

@@ -4,7 +4,7 @@ import Varrelo.Design
 
 // The default toggle: an animated check box followed by its label.
 T.CheckBox {
-    id: caixa
+    id: box
     hoverEnabled: true
     spacing: 8
     opacity: enabled ? 1 : 0.45
@@ -17,38 +17,38 @@ T.CheckBox {
     indicator: Item {
         width: 18
         height: 18
-        y: (caixa.height - height) / 2
-        scale: caixa.hovered ? 1.08 : 1
+        y: (box.height - height) / 2
+        scale: box.hovered ? 1.08 : 1
         Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
-        property real marca: caixa.checked ? 1 : 0
+        property real marca: box.checked ? 1 : 0
         Behavior on marca { NumberAnimation { duration: Motion.popMs; easing: Motion.pop } }
 
         Shadow {
-            alvo: fundo
-            cantos: 6
-            cor: Theme.botao
-            forca: 0.3 * Math.max(0, Math.min(1, parent.marca))
-            raio: 4
+            target: backdrop
+            cornerRadius: 6
+            color: Theme.botao
+            strength: 0.3 * Math.max(0, Math.min(1, parent.marca))
+            blur: 4
             dy: 2
         }
         Rectangle {
-            id: fundo
+            id: backdrop
             anchors.fill: parent
             radius: 6
-            color: caixa.checked ? Theme.botao : Theme.superficie
+            color: box.checked ? Theme.botao : Theme.superficie
             border.width: 1
-            border.color: caixa.checked ? Theme.botaoBorda
-                                        : Theme.alfa(Theme.tinta, caixa.hovered ? 0.35 : 0.18)
+            border.color: box.checked ? Theme.botaoBorda
+                                        : Theme.alfa(Theme.tinta, box.hovered ? 0.35 : 0.18)
             Behavior on color { ColorAnimation { duration: Motion.popMs; easing: Motion.pop } }
         }
         GradientShape {
             anchors.fill: parent
-            raio: 6
-            paradas: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, caixa.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]
+            radius: 6
+            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, box.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]
         }
         Canvas {
-            id: tique
+            id: tick
             anchors.centerIn: parent
             width: 9 + 2
             height: 7 + 2
@@ -83,9 +83,9 @@ T.CheckBox {
     }
 
     contentItem: Text {
-        leftPadding: caixa.indicator.width + (text === "" ? 0 : caixa.spacing)
-        text: caixa.text
-        font: caixa.font
+        leftPadding: box.indicator.width + (text === "" ? 0 : box.spacing)
+        text: box.text
+        font: box.font
         color: Theme.tinta
         verticalAlignment: Text.AlignVCenter
     }

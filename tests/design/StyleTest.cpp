@@ -39,34 +39,34 @@ Window {
         Row {
             spacing: 14
             ControlSize.size: ControlSize.Small
-            PrimaryButton { objectName: "priPequeno"; text: "Abrir" }
-            Button { objectName: "secPequeno"; text: "Mostrar" }
+            PrimaryButton { objectName: "priSmall"; text: "Abrir" }
+            Button { objectName: "secSmall"; text: "Mostrar" }
             Button { objectName: "secRegular"; text: "Normal"; ControlSize.size: ControlSize.Regular }
         }
         Row {
             spacing: 18
-            CheckBox { objectName: "caixa"; text: "Selecionar tudo" }
-            CheckBox { objectName: "caixaOn"; text: "Marcado"; checked: true }
-            CheckBox { objectName: "caixaOff"; text: "Desligado"; enabled: false }
+            CheckBox { objectName: "box"; text: "Selecionar tudo" }
+            CheckBox { objectName: "boxOn"; text: "Marcado"; checked: true }
+            CheckBox { objectName: "boxOff"; text: "Desligado"; enabled: false }
         }
         Row {
             spacing: 18
-            IconButton { objectName: "icone"; simbolo: "moon"; tamanho: 12 }
+            IconButton { objectName: "icon"; symbol: "moon"; symbolSize: 12 }
             LinkButton { objectName: "link"; text: "Início" }
-            LinkButton { objectName: "linkAtual"; text: "Documentos"; atual: true }
+            LinkButton { objectName: "currentLink"; text: "Documentos"; current: true }
         }
         Row {
             spacing: 18
             EstadoTransition {
                 id: troca
-                objectName: "troca"
+                objectName: "swap"
                 width: 120; height: 40
                 property int k: 0
-                chave: k
-                componente: k === 0 ? estadoA : estadoB
+                key: k
+                viewComponent: k === 0 ? estadoA : estadoB
             }
             Rectangle {
-                objectName: "entra"
+                objectName: "enter"
                 width: 120; height: 40; radius: 12
                 color: Theme.superficie
                 Appear { alvo: parent; index: 2 }
@@ -78,8 +78,8 @@ Window {
             }
         }
     }
-    Component { id: estadoA; Rectangle { objectName: "estadoA"; radius: 8; color: Theme.ok } }
-    Component { id: estadoB; Rectangle { objectName: "estadoB"; radius: 8; color: Theme.accent } }
+    Component { id: estadoA; Rectangle { objectName: "stateA"; radius: 8; color: Theme.ok } }
+    Component { id: estadoB; Rectangle { objectName: "stateB"; radius: 8; color: Theme.accent } }
 }
 )";
 
@@ -115,16 +115,16 @@ TEST_F(Style, CapsuleSizesFollowTheInheritedControlSize)
         const char *name;
         qreal height, padding;
     };
-    for (const Case &c : {Case{"pri", 42, 22}, Case{"sec", 42, 20}, Case{"priPequeno", 30, 14},
-                          Case{"secPequeno", 30, 14}, Case{"secRegular", 42, 20}}) {
+    for (const Case &c : {Case{"pri", 42, 22}, Case{"sec", 42, 20}, Case{"priSmall", 30, 14},
+                          Case{"secSmall", 30, 14}, Case{"secRegular", 42, 20}}) {
         QQuickItem *b = item(c.name);
         ASSERT_TRUE(b) << c.name;
         EXPECT_EQ(b->height(), c.height) << c.name;
         EXPECT_EQ(b->property("leftPadding").toReal(), c.padding) << c.name;
         EXPECT_NEAR(b->property("font").value<QFont>().pointSizeF() * 96 / 72, c.height == 30 ? 12 : 13.5, 0.6) << c.name;
     }
-    EXPECT_GE(item("icone")->width(), 28);
-    EXPECT_GE(item("icone")->height(), 28);
+    EXPECT_GE(item("icon")->width(), 28);
+    EXPECT_GE(item("icon")->height(), 28);
 }
 
 TEST_F(Style, PrimaryPressTicksOnceAndOnlyWhenEnabled)
@@ -141,7 +141,7 @@ TEST_F(Style, PrimaryPressTicksOnceAndOnlyWhenEnabled)
 
 TEST_F(Style, CheckboxTogglesWithOneTickUnlessDisabled)
 {
-    QQuickItem *caixa = item("caixa");
+    QQuickItem *caixa = item("box");
     QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
     EXPECT_TRUE(caixa->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(Style, CheckboxTogglesWithOneTickUnlessDisabled)
     EXPECT_FALSE(caixa->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 2u);
 
-    QQuickItem *off = item("caixaOff");
+    QQuickItem *off = item("boxOff");
     QTest::mouseClick(window, Qt::LeftButton, {}, centro(off));
     EXPECT_FALSE(off->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 2u);
@@ -162,26 +162,26 @@ TEST_F(Style, LinkColours)
         return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
     };
     EXPECT_EQ(cor("link"), Theme::shared().suave());
-    EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
+    EXPECT_EQ(cor("currentLink"), Theme::shared().tinta());
     QTest::mouseMove(window, centro(item("link")));
     ASSERT_TRUE(waitUntil([&] { return cor("link") == Theme::shared().marcaTexto(); }));
     // The current link keeps its colour under the pointer: hovered, then a
     // few frames for a colour change to have started.
-    QTest::mouseMove(window, centro(item("linkAtual")));
-    ASSERT_TRUE(waitUntil([&] { return item("linkAtual")->property("hovered").toBool(); }));
+    QTest::mouseMove(window, centro(item("currentLink")));
+    ASSERT_TRUE(waitUntil([&] { return item("currentLink")->property("hovered").toBool(); }));
     ASSERT_TRUE(waitForFrames(window, 3));
-    EXPECT_EQ(cor("linkAtual"), Theme::shared().tinta());
+    EXPECT_EQ(cor("currentLink"), Theme::shared().tinta());
 }
 
 TEST_F(Style, StateSwapWaitsForTheExitThenEnters)
 {
-    QQuickItem *troca = item("troca");
-    QQuickItem *a = item("estadoA");
+    QQuickItem *troca = item("swap");
+    QQuickItem *a = item("stateA");
     ASSERT_TRUE(a);
     QPointer<QQuickItem> antigo(a);
     troca->setProperty("k", 1);
-    ASSERT_TRUE(waitUntil([&] { return item("estadoB"); }));
-    QQuickItem *b = item("estadoB");
+    ASSERT_TRUE(waitUntil([&] { return item("stateB"); }));
+    QQuickItem *b = item("stateB");
     // While the old view's exit runs, the new one has not begun.
     const auto exitRunning = [&] {
         for (QObject *o : troca->children())
@@ -199,7 +199,7 @@ TEST_F(Style, StateSwapWaitsForTheExitThenEnters)
 
 TEST_F(Style, EntranceEndsFullyShown)
 {
-    QQuickItem *entra = item("entra");
+    QQuickItem *entra = item("enter");
     EXPECT_TRUE(waitUntil([&] { return entra->opacity() == 1.0; }));
 }
 
@@ -209,7 +209,7 @@ TEST_F(Style, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
     QDir().mkpath(folder);
-    ASSERT_TRUE(waitUntil([&] { return item("entra")->opacity() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return item("enter")->opacity() == 1.0; }));
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
         QTest::mouseMove(window, centro(item("pri")));

@@ -4,12 +4,12 @@ import Varrelo.App
 
 // A module page whose own view has not landed yet: its title and nothing more.
 Item {
-    required property string modulo
+    required property string moduleId
 
     Text {
         x: 40
         y: 8
-        text: Modules.title(parent.modulo)
+        text: Modules.title(parent.moduleId)
         font: Fonts.titulo(30, Font.Bold)
         color: Theme.tinta
     }

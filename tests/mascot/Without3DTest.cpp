@@ -25,19 +25,19 @@ import Varrelo.Mascot
 Window {
     width: 200; height: 120; visible: true; color: "#FF5000"
     Column {
-        Mascote3D { objectName: "mascote"; width: 106; height: 96 }
-        Text { objectName: "depois"; text: "Varrelo" }
+        Mascote3D { objectName: "mascot"; width: 106; height: 96 }
+        Text { objectName: "after"; text: "Varrelo" }
     }
 }
 )", QUrl());
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela) << c.errorString().toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "mascote"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "mascot"));
     ASSERT_TRUE(v);
     for (QQuickItem *filho : v->childItems())
         EXPECT_FALSE(filho->property("item").value<QQuickItem *>());
-    EXPECT_EQ(findItem(janela->contentItem(), "depois")->y(), 96);
+    EXPECT_EQ(findItem(janela->contentItem(), "after")->y(), 96);
     v->quadro();
     const QImage imagem = janela->grabWindow();
     EXPECT_EQ(imagem.pixelColor(53, 48), QColor("#FF5000"));

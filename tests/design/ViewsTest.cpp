@@ -57,23 +57,23 @@ protected:
 TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
 {
     open(QStringLiteral(R"(
-        Halftone { objectName: "parado"; width: 300; height: 200; onda: false; interativo: true }
-        Halftone { objectName: "onda"; x: 320; width: 200; height: 200; onda: true }
-        Halftone { objectName: "ondaReduzida"; y: 220; width: 200; height: 100; onda: true; reduce: true }
-        Halftone { objectName: "reduzido"; x: 320; y: 220; width: 200; height: 100; onda: true; interativo: true; reduce: true }
+        Halftone { objectName: "idle"; width: 300; height: 200; onda: false; interativo: true }
+        Halftone { objectName: "wave"; x: 320; width: 200; height: 200; onda: true }
+        Halftone { objectName: "waveReduced"; y: 220; width: 200; height: 100; onda: true; reduce: true }
+        Halftone { objectName: "interactiveReduced"; x: 320; y: 220; width: 200; height: 100; onda: true; interativo: true; reduce: true }
     )"));
-    EXPECT_FALSE(ler("parado", "relogioCorre").toBool());
-    EXPECT_TRUE(ler("onda", "relogioCorre").toBool());
-    EXPECT_FALSE(ler("ondaReduzida", "relogioCorre").toBool());
+    EXPECT_FALSE(ler("idle", "relogioCorre").toBool());
+    EXPECT_TRUE(ler("wave", "relogioCorre").toBool());
+    EXPECT_FALSE(ler("waveReduced", "relogioCorre").toBool());
 
     // The pointer over an interactive backdrop starts the clock; leaving stops it.
-    QTest::mouseMove(janela, centro(item("parado")));
-    ASSERT_TRUE(waitUntil([&] { return ler("parado", "relogioCorre").toBool(); }));
+    QTest::mouseMove(janela, centro(item("idle")));
+    ASSERT_TRUE(waitUntil([&] { return ler("idle", "relogioCorre").toBool(); }));
     QTest::mouseMove(janela, {700, 500});
-    ASSERT_TRUE(waitUntil([&] { return !ler("parado", "relogioCorre").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ler("idle", "relogioCorre").toBool(); }));
 
     // Reduced motion: full entrance at once, no wave, no tracking, no ripple.
-    QQuickItem *reduzido = item("reduzido");
+    QQuickItem *reduzido = item("interactiveReduced");
     EXPECT_EQ(reduzido->property("entrada").toReal(), 1.0);
     EXPECT_EQ(reduzido->property("forcaOnda").toReal(), 0.0);
     QTest::mouseMove(janela, centro(reduzido));
@@ -84,7 +84,7 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
     EXPECT_FALSE(reduzido->property("relogioCorre").toBool());
 
     // Without reduce the entrance runs and the wave is on from the start.
-    QQuickItem *onda = item("onda");
+    QQuickItem *onda = item("wave");
     EXPECT_LT(onda->property("entrada").toReal(), 1.0);
     EXPECT_EQ(onda->property("forcaOnda").toReal(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return onda->property("entrada").toReal() == 1.0; }));
@@ -94,34 +94,34 @@ TEST_F(Views, ClicksPassThroughABackdropThatIsNotInteractive)
 {
     open(QStringLiteral(R"(
         MouseArea {
-            objectName: "atras"; width: 300; height: 200
+            objectName: "behind"; width: 300; height: 200
             property int cliques: 0
             onClicked: cliques++
             Halftone { anchors.fill: parent; interativo: false }
         }
         MouseArea {
-            objectName: "atras2"; x: 320; width: 300; height: 200
+            objectName: "behind2"; x: 320; width: 300; height: 200
             property int cliques: 0
             onClicked: cliques++
-            Halftone { objectName: "interativo"; anchors.fill: parent; interativo: true }
+            Halftone { objectName: "interactive"; anchors.fill: parent; interativo: true }
         }
     )"));
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("atras")));
-    EXPECT_EQ(ler("atras", "cliques").toInt(), 1);
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("atras2")));
-    EXPECT_EQ(ler("atras2", "cliques").toInt(), 0);
-    QObject *luz = item("interativo")->property("luz").value<QObject *>();
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("behind")));
+    EXPECT_EQ(ler("behind", "cliques").toInt(), 1);
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("behind2")));
+    EXPECT_EQ(ler("behind2", "cliques").toInt(), 0);
+    QObject *luz = item("interactive")->property("luz").value<QObject *>();
     EXPECT_EQ(luz->property("clique").toPointF(), QPointF(150, 100));
 }
 
 TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
 {
     open(QStringLiteral(R"(
-        SidebarTexture { objectName: "textura"; width: 250; height: 330 }
-        SidebarTexture { objectName: "reduzida"; x: 260; width: 250; height: 330; reduce: true }
+        SidebarTexture { objectName: "texture"; width: 250; height: 330 }
+        SidebarTexture { objectName: "textureReduced"; x: 260; width: 250; height: 330; reduce: true }
     )"));
-    QQuickItem *textura = item("textura");
-    QQuickItem *reduzida = item("reduzida");
+    QQuickItem *textura = item("texture");
+    QQuickItem *reduzida = item("textureReduced");
     struct Case {
         bool trabalhando;
         bool animaNormal;
@@ -150,10 +150,10 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
 TEST_F(Views, PaintingTakesTheAppearancesTones)
 {
     Theme::shared().setEscuro(false);
-    open(QStringLiteral(R"(PinturaDeFundo { objectName: "pintura"; width: 600; height: 400 })"));
-    QQuickItem *pintura = item("pintura");
+    open(QStringLiteral(R"(PinturaDeFundo { objectName: "painting"; width: 600; height: 400 })"));
+    QQuickItem *pintura = item("painting");
     ASSERT_TRUE(waitUntil([&] { return pintura->property("carregada").toBool(); }));
-    QQuickItem *tons = item("tons");
+    QQuickItem *tons = item("tones");
     ASSERT_TRUE(tons);
     EXPECT_EQ(tons->property("claro").toReal(), 1.0);
     EXPECT_EQ(tons->property("pixel").toReal(), 3.0);
@@ -170,18 +170,18 @@ TEST_F(Views, PaintingTakesTheAppearancesTones)
 TEST_F(Views, PageAndActionBarKeepToTheLeadingEdge)
 {
     open(QStringLiteral(R"(
-        Page { objectName: "pagina"; width: 1600; height: 500
-            Rectangle { objectName: "filho"; width: parent.width; height: 40 } }
-        ActionBar { objectName: "barra"; y: 520; width: 1600
+        Page { objectName: "page"; width: 1600; height: 500
+            Rectangle { objectName: "child"; width: parent.width; height: 40 } }
+        ActionBar { objectName: "bar"; y: 520; width: 1600
             leading: Text { text: "2 itens" }
             trailing: Button { text: "Limpar" } }
     )"),
           1600, 620);
-    QQuickItem *filho = item("filho");
-    const QPointF origem = filho->mapToItem(item("pagina"), QPointF());
+    QQuickItem *filho = item("child");
+    const QPointF origem = filho->mapToItem(item("page"), QPointF());
     EXPECT_EQ(origem.x(), 32);
     EXPECT_EQ(filho->width(), 1080);
-    QQuickItem *capsula = item("barra")->childItems().at(1);
+    QQuickItem *capsula = item("bar")->childItems().at(1);
     EXPECT_EQ(capsula->x(), 32);
     EXPECT_EQ(capsula->width(), 1080);
     EXPECT_EQ(capsula->height(), 42 + 20);
@@ -190,47 +190,47 @@ TEST_F(Views, PageAndActionBarKeepToTheLeadingEdge)
 TEST_F(Views, EmptyStateLeavesNoGapsForWhatItLacks)
 {
     open(QStringLiteral(R"(
-        EmptyState { objectName: "com"; width: 400; height: 300; symbol: "folder"; title: "Título"; text: "Frase" }
-        EmptyState { objectName: "sem"; x: 420; width: 400; height: 300; symbol: "folder"; text: "Frase" }
-        EmptyState { objectName: "morros"; y: 320; width: 400; height: 300; symbol: "folder"; text: "Frase"; morros: true }
+        EmptyState { objectName: "with"; width: 400; height: 300; symbol: "folder"; title: "Título"; text: "Frase" }
+        EmptyState { objectName: "without"; x: 420; width: 400; height: 300; symbol: "folder"; text: "Frase" }
+        EmptyState { objectName: "hills"; y: 320; width: 400; height: 300; symbol: "folder"; text: "Frase"; morros: true }
     )"));
-    const qreal com = ler("com", "implicitHeight").toReal();
-    const qreal sem = ler("sem", "implicitHeight").toReal();
+    const qreal com = ler("with", "implicitHeight").toReal();
+    const qreal sem = ler("without", "implicitHeight").toReal();
     // The title's own height and the 8 between it and the sentence, nothing more.
     EXPECT_GT(com - sem, 30);
     EXPECT_LT(com - sem, 50);
-    EXPECT_EQ(ler("morros", "implicitHeight").toReal() - sem, 90);
+    EXPECT_EQ(ler("hills", "implicitHeight").toReal() - sem, 90);
 }
 
 TEST_F(Views, ProgressBarClampsAndFillsAfterItIsShown)
 {
     open(QStringLiteral(R"(
         Column { width: 200; spacing: 4
-            BarraProgresso { objectName: "meia"; width: 200; height: 5; valor: 0.5 }
-            BarraProgresso { objectName: "cheia"; width: 200; height: 5; valor: 1.4 }
-            BarraProgresso { objectName: "vazia"; width: 200; height: 5; valor: -0.2 }
+            BarraProgresso { objectName: "half"; width: 200; height: 5; valor: 0.5 }
+            BarraProgresso { objectName: "full"; width: 200; height: 5; valor: 1.4 }
+            BarraProgresso { objectName: "empty"; width: 200; height: 5; valor: -0.2 }
             BarraProgresso { objectName: "nan"; width: 200; height: 5; valor: NaN }
         }
     )"));
     auto preenchido = [&](const char *nome) { return item(nome)->childItems().at(1)->width(); };
-    EXPECT_EQ(preenchido("meia"), 0);
-    ASSERT_TRUE(waitUntil([&] { return preenchido("meia") == 100.0; }));
-    ASSERT_TRUE(waitUntil([&] { return preenchido("cheia") == 200.0; }));
-    EXPECT_EQ(preenchido("vazia"), 0);
+    EXPECT_EQ(preenchido("half"), 0);
+    ASSERT_TRUE(waitUntil([&] { return preenchido("half") == 100.0; }));
+    ASSERT_TRUE(waitUntil([&] { return preenchido("full") == 200.0; }));
+    EXPECT_EQ(preenchido("empty"), 0);
     EXPECT_EQ(preenchido("nan"), 0);
 }
 
 TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
 {
     open(QStringLiteral(R"(
-        PillTabs { objectName: "abas"; selection: "a"
+        PillTabs { objectName: "tabs"; selection: "a"
             items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }] }
     )"));
-    QQuickItem *abas = item("abas");
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pilula-a")));
+    QQuickItem *abas = item("tabs");
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pill-a")));
     EXPECT_TRUE(Haptics::log().empty());
     EXPECT_EQ(abas->property("selection").toString(), "a");
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pilula-b")));
+    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pill-b")));
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_EQ(abas->property("selection").toString(), "b");
 
@@ -246,20 +246,20 @@ TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
 TEST_F(Views, HeaderEntersOncePerInsertion)
 {
     open(QStringLiteral(R"(
-        Loader { objectName: "carregador"; width: 900
-            sourceComponent: ModuleHeader { objectName: "cabecalho"; eyebrow: "LIMPEZA"; title: "Limpeza"; subtitle: "Restos" } }
+        Loader { objectName: "loader"; width: 900
+            sourceComponent: ModuleHeader { objectName: "header"; eyebrow: "LIMPEZA"; title: "Limpeza"; subtitle: "Restos" } }
     )"));
-    QQuickItem *cabecalho = item("cabecalho");
+    QQuickItem *cabecalho = item("header");
     ASSERT_TRUE(waitUntil([&] { return cabecalho->property("entrada").toReal() == 1.0; }));
     ASSERT_TRUE(waitUntil([&] { return cabecalho->property("escalaDoPonto").toReal() == 1.0; }));
     cabecalho->setProperty("title", QStringLiteral("Outra"));
     EXPECT_EQ(cabecalho->property("entrada").toReal(), 1.0);
     EXPECT_EQ(cabecalho->property("escalaDoPonto").toReal(), 1.0);
 
-    QQuickItem *carregador = item("carregador");
+    QQuickItem *carregador = item("loader");
     carregador->setProperty("active", false);
     carregador->setProperty("active", true);
-    QQuickItem *novo = item("cabecalho");
+    QQuickItem *novo = item("header");
     EXPECT_LT(novo->property("escalaDoPonto").toReal(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return novo->property("escalaDoPonto").toReal() == 1.0; }));
 }
@@ -268,36 +268,36 @@ TEST_F(Views, RingArcAndTurning)
 {
     open(QStringLiteral(R"(
         AnelDeProgresso { objectName: "zero"; progresso: 0 }
-        AnelDeProgresso { objectName: "um"; x: 50; progresso: 1 }
+        AnelDeProgresso { objectName: "one"; x: 50; progresso: 1 }
         AnelDeProgresso { objectName: "nan"; x: 100; progresso: NaN }
-        AnelDeProgresso { objectName: "parado"; x: 150; progresso: 0.5; reduce: true }
+        AnelDeProgresso { objectName: "idle"; x: 150; progresso: 0.5; reduce: true }
     )"));
     EXPECT_DOUBLE_EQ(ler("zero", "arco").toReal(), 0.06);
-    EXPECT_DOUBLE_EQ(ler("um", "arco").toReal(), 1.0);
+    EXPECT_DOUBLE_EQ(ler("one", "arco").toReal(), 1.0);
     EXPECT_DOUBLE_EQ(ler("nan", "arco").toReal(), 0.06);
-    EXPECT_TRUE(ler("um", "girando").toBool());
-    EXPECT_FALSE(ler("parado", "girando").toBool());
+    EXPECT_TRUE(ler("one", "girando").toBool());
+    EXPECT_FALSE(ler("idle", "girando").toBool());
 }
 
 TEST_F(Views, CountingBytesDropFractionsAndCountUp)
 {
     open(QStringLiteral(R"(
-        BytesSubindo { objectName: "fracao"; valor: 999.9 }
-        Item { id: caixa; objectName: "caixa"; y: 80
+        BytesSubindo { objectName: "fraction"; valor: 999.9 }
+        Item { id: caixa; objectName: "box"; y: 80
             property var vistos: []
             function contar() { vistos = []; anima.start() }
-            BytesSubindo { id: conta; objectName: "conta"; valor: 0
+            BytesSubindo { id: conta; objectName: "count"; valor: 0
                 onPartesChanged: caixa.vistos.push(partes.numero + " " + partes.unidade) }
             NumberAnimation { id: anima; target: conta; property: "valor"; to: 5000000; duration: 600 } }
     )"));
-    EXPECT_EQ(ler("fracao", "value").toString(), "999");
-    EXPECT_EQ(ler("fracao", "unit").toString(), "bytes");
+    EXPECT_EQ(ler("fraction", "value").toString(), "999");
+    EXPECT_EQ(ler("fraction", "unit").toString(), "bytes");
 
     // Counting up: a rising run of texts that ends on the final one.
-    QQuickItem *caixa = item("caixa");
+    QQuickItem *caixa = item("box");
     QMetaObject::invokeMethod(caixa, "contar");
-    ASSERT_TRUE(waitUntil([&] { return ler("conta", "value").toString() == QStringLiteral("5"); }));
-    EXPECT_EQ(ler("conta", "unit").toString(), "MB");
+    ASSERT_TRUE(waitUntil([&] { return ler("count", "value").toString() == QStringLiteral("5"); }));
+    EXPECT_EQ(ler("count", "unit").toString(), "MB");
     const QStringList vistos = caixa->property("vistos").toStringList();
     ASSERT_GE(vistos.size(), 5);
     auto bytes = [](const QString &texto) {
@@ -310,21 +310,21 @@ TEST_F(Views, CountingBytesDropFractionsAndCountUp)
         EXPECT_LE(bytes(vistos[i - 1]), bytes(vistos[i])) << vistos[i - 1].toStdString() << " -> " << vistos[i].toStdString();
 
     // Without an animation the final text shows at once.
-    item("conta")->setProperty("valor", 1234567);
-    EXPECT_EQ(ler("conta", "value").toString(), "1,2");
+    item("count")->setProperty("valor", 1234567);
+    EXPECT_EQ(ler("count", "value").toString(), "1,2");
 }
 
 TEST_F(Views, ResultPanelWithReducedMotion)
 {
     open(QStringLiteral(R"(
-        Celebracao { objectName: "painel"; width: 400; valor: 1234567890; titulo: "foram pra Lixeira"; reduce: true }
+        Celebracao { objectName: "panel"; width: 400; valor: 1234567890; titulo: "foram pra Lixeira"; reduce: true }
     )"));
-    QQuickItem *painel = item("painel");
+    QQuickItem *painel = item("panel");
     EXPECT_EQ(Haptics::log().size(), 0u);  // cleared after the first appearance
-    EXPECT_EQ(item("estouro"), nullptr);
+    EXPECT_EQ(item("burst"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return painel->property("mostrado").toReal() == 1234567890.0; }));
-    ASSERT_TRUE(waitUntil([&] { return ler("numero", "value").toString() == QStringLiteral("1,23"); }));
-    const qreal selo = item("selo")->parentItem()->height();
+    ASSERT_TRUE(waitUntil([&] { return ler("number", "value").toString() == QStringLiteral("1,23"); }));
+    const qreal selo = item("badge")->parentItem()->height();
     EXPECT_EQ(selo, 52);
 
     // Shown again: the haptic plays, the pop replays, the counter stays.
@@ -340,22 +340,22 @@ TEST_F(Views, ResultPanelWithReducedMotion)
 TEST_F(Views, ResultPanelBurstsBehindTheBadge)
 {
     open(QStringLiteral(R"(
-        Celebracao { objectName: "painel"; width: 400; valor: 0; titulo: "foram pra Lixeira"; detalhe: "Nada a fazer." }
+        Celebracao { objectName: "panel"; width: 400; valor: 0; titulo: "foram pra Lixeira"; detalhe: "Nada a fazer." }
     )"));
-    QQuickItem *estouro = item("estouro");
+    QQuickItem *estouro = item("burst");
     ASSERT_TRUE(estouro);
     EXPECT_TRUE(estouro->property("bursting").toBool());
     EXPECT_EQ(estouro->width(), 220);
     EXPECT_EQ(estouro->height(), 160);
-    EXPECT_EQ(ler("numero", "value").toString(), "0");
+    EXPECT_EQ(ler("number", "value").toString(), "0");
     ASSERT_TRUE(waitUntil([&] { return !estouro->property("bursting").toBool(); }));
 }
 
 TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
 {
     open(QStringLiteral(R"(
-        TextoRolando { objectName: "rola"; texto: "9" }
-        TextoRolando { objectName: "fixo"; y: 40; texto: "9"; reduce: true }
+        TextoRolando { objectName: "rolling"; texto: "9" }
+        TextoRolando { objectName: "fixed"; y: 40; texto: "9"; reduce: true }
     )"));
     auto rolando = [&](const char *nome) {
         int n = 0;
@@ -363,9 +363,9 @@ TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
             n += c->property("emRolagem").toBool() ? 1 : 0;
         return n;
     };
-    item("rola")->setProperty("texto", QStringLiteral("10"));
-    item("fixo")->setProperty("texto", QStringLiteral("10"));
-    EXPECT_EQ(rolando("rola"), 2);
-    EXPECT_EQ(rolando("fixo"), 0);
-    ASSERT_TRUE(waitUntil([&] { return rolando("rola") == 0; }));
+    item("rolling")->setProperty("texto", QStringLiteral("10"));
+    item("fixed")->setProperty("texto", QStringLiteral("10"));
+    EXPECT_EQ(rolando("rolling"), 2);
+    EXPECT_EQ(rolando("fixed"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rolando("rolling") == 0; }));
 }

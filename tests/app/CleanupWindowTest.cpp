@@ -47,13 +47,13 @@ protected:
 
     void open()
     {
-        EsfreloApp::prepararAparencia();
+        EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "cleanup"});
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
     }
 
-    QQuickItem *item(const QString &name) const { return findItem(app->janela()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
 
     // The named item once it exists and is visible, for what animates in.
     QQuickItem *visibleItem(const QString &name) const
@@ -69,7 +69,7 @@ protected:
     // The confirmation card has come fully in: its popup animates opacity and scale.
     bool cardIn() const
     {
-        for (QQuickItem *i = item("confirmacaoAcao"); i; i = i->parentItem())
+        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
             if (i->inherits("QQuickPopupItem"))
                 return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
         return false;
@@ -78,7 +78,7 @@ protected:
     // The card has faded out; a click while it still shows would land on its scrim.
     bool cardGone() const
     {
-        QQuickItem *c = item("confirmacaoAcao");
+        QQuickItem *c = item("confirmAction");
         return !c || !c->isVisible();
     }
 
@@ -98,7 +98,7 @@ protected:
     {
         ASSERT_NE(target, nullptr);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     void waitForPhase(CleanupModel::Phase phase) const
@@ -121,42 +121,42 @@ protected:
 TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
 {
     open();
-    EXPECT_FALSE(item("escanearDeNovo")->isVisible());
-    EXPECT_FALSE(item("barraLimpeza")->isVisible());
+    EXPECT_FALSE(item("scanAgain")->isVisible());
+    EXPECT_FALSE(item("cleanupBar")->isVisible());
 
-    click(visibleItem("escanear"));
+    click(visibleItem("scan"));
     waitForPhase(CleanupModel::Phase::Ready);
-    ASSERT_NE(visibleItem("listaLimpeza"), nullptr);
+    ASSERT_NE(visibleItem("cleanupList"), nullptr);
     for (const char *id : {"userCaches", "logs", "xcode", "devCaches"})
-        EXPECT_NE(item(QStringLiteral("categoria-") + id), nullptr) << id;
-    EXPECT_TRUE(visibleItem("barraLimpeza"));
-    EXPECT_TRUE(item("escanearDeNovo")->isVisible());
-    EXPECT_TRUE(item("escanearDeNovo")->isEnabled());
+        EXPECT_NE(item(QStringLiteral("category-") + id), nullptr) << id;
+    EXPECT_TRUE(visibleItem("cleanupBar"));
+    EXPECT_TRUE(item("scanAgain")->isVisible());
+    EXPECT_TRUE(item("scanAgain")->isEnabled());
     // Nothing found under Xcode: its box cannot be ticked.
-    EXPECT_FALSE(item("marca-xcode")->isEnabled());
-    EXPECT_TRUE(item("marca-logs")->property("checked").toBool());
+    EXPECT_FALSE(item("mark-xcode")->isEnabled());
+    EXPECT_TRUE(item("mark-logs")->property("checked").toBool());
 
     // A tap opens a category's entries; unticking one lowers the total.
-    click(item("cabecalho-userCaches"));
-    ASSERT_NE(visibleItem("entradas-userCaches"), nullptr);
+    click(item("header-userCaches"));
+    ASSERT_NE(visibleItem("entries-userCaches"), nullptr);
     const qint64 antes = app->context()->cleanup()->selectedSize();
-    click(item("marca-logs"));
+    click(item("mark-logs"));
     EXPECT_TRUE(waitUntil([&] { return app->context()->cleanup()->selectedSize() < antes; }));
-    EXPECT_FALSE(item("marca-logs")->property("checked").toBool());
+    EXPECT_FALSE(item("mark-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
-    click(item("limpar"));
-    click(visibleItem("confirmacaoCancelar"));
+    click(item("clean"));
+    click(visibleItem("confirmCancel"));
     EXPECT_TRUE(waitUntil([&] { return cardGone(); }));
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
-    click(item("limpar"));
-    ASSERT_NE(visibleItem("confirmacaoAcao"), nullptr);
-    EXPECT_EQ(text("confirmacaoTitulo"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
-    click(item("confirmacaoAcao"));
+    click(item("clean"));
+    ASSERT_NE(visibleItem("confirmAction"), nullptr);
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
+    click(item("confirmAction"));
     waitForPhase(CleanupModel::Phase::Done);
-    ASSERT_NE(visibleItem("resultadoLimpeza"), nullptr);
+    ASSERT_NE(visibleItem("cleanupResult"), nullptr);
 
     const QString lixeira = Locations::trashFiles();
     EXPECT_TRUE(QFileInfo::exists(lixeira + "/com.exemplo.editor"));
@@ -164,10 +164,10 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     // The unticked log stayed where it was.
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Logs/sincronia.log"));
     EXPECT_EQ(app->context()->cleanup()->failed(), 0);
-    EXPECT_EQ(item("celebracao")->property("detalhe").toString(),
+    EXPECT_EQ(item("celebration")->property("detalhe").toString(),
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
-    EXPECT_TRUE(waitUntil([&] { return !item("barraLimpeza")->isVisible(); }));
-    EXPECT_TRUE(item("escanearDeNovo")->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return !item("cleanupBar")->isVisible(); }));
+    EXPECT_TRUE(item("scanAgain")->isEnabled());
 }
 
 TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
@@ -175,32 +175,32 @@ TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
     open();
     QSignalSpy postados(&Events::shared(), &Events::posted);
-    click(visibleItem("escanear"));
+    click(visibleItem("scan"));
     waitForPhase(CleanupModel::Phase::Ready);
-    ASSERT_NE(visibleItem("lixeiraStatus"), nullptr);
+    ASSERT_NE(visibleItem("trashStatus"), nullptr);
     EXPECT_TRUE(waitUntil([&] {
-        return text("lixeiraStatus").endsWith(" em 1 itens, ainda ocupando espaço no disco");
-    })) << text("lixeiraStatus").toStdString();
+        return text("trashStatus").endsWith(" em 1 itens, ainda ocupando espaço no disco");
+    })) << text("trashStatus").toStdString();
 
-    click(item("esvaziarLixeira"));
-    ASSERT_NE(visibleItem("confirmacaoCancelar"), nullptr);
-    EXPECT_EQ(text("confirmacaoMensagem"),
+    click(item("emptyTrash"));
+    ASSERT_NE(visibleItem("confirmCancel"), nullptr);
+    EXPECT_EQ(text("confirmMessage"),
               "Os 1 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer.");
-    click(item("confirmacaoCancelar"));
+    click(item("confirmCancel"));
     ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.triste");
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
 
     ASSERT_TRUE(waitUntil([&] { return cardGone(); }));
-    click(item("esvaziarLixeira"));
+    click(item("emptyTrash"));
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
-    click(item("confirmacaoAcao"));
+    click(item("confirmAction"));
     ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
     EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.comer");
-    EXPECT_TRUE(waitUntil([&] { return text("lixeiraStatus").endsWith(" apagados de vez. Lixeira vazia."); }))
-        << text("lixeiraStatus").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return text("trashStatus").endsWith(" apagados de vez. Lixeira vazia."); }))
+        << text("trashStatus").toStdString();
     EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
-    EXPECT_FALSE(item("esvaziarLixeira")->isEnabled());
+    EXPECT_FALSE(item("emptyTrash")->isEnabled());
 }
 
 TEST_F(CleanupWindow, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
@@ -208,13 +208,13 @@ TEST_F(CleanupWindow, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
     for (int i = 0; i < 248; ++i)
         home.write(QStringLiteral("Library/Caches/pequeno-%1").arg(i), 100 + i);
     open();
-    click(visibleItem("escanear"));
+    click(visibleItem("scan"));
     waitForPhase(CleanupModel::Phase::Ready);
-    click(visibleItem("cabecalho-userCaches"));
-    ASSERT_NE(visibleItem("entradas-userCaches"), nullptr);
-    EXPECT_EQ(item("linhas-userCaches")->property("count").toInt(), 200);
-    EXPECT_EQ(text("menores-userCaches"), "+ 50 itens menores");
-    EXPECT_TRUE(item("menores-userCaches")->isVisible());
+    click(visibleItem("header-userCaches"));
+    ASSERT_NE(visibleItem("entries-userCaches"), nullptr);
+    EXPECT_EQ(item("rows-userCaches")->property("count").toInt(), 200);
+    EXPECT_EQ(text("smaller-userCaches"), "+ 50 itens menores");
+    EXPECT_TRUE(item("smaller-userCaches")->isVisible());
     EXPECT_EQ(app->context()->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
 }
 
@@ -231,8 +231,8 @@ TEST_F(CleanupWindow, Screenshots)
         // Saves the window once `ready` holds and a frame has been drawn since.
         const auto save = [&](const char *state, const std::function<bool()> &ready) {
             ASSERT_TRUE(waitUntil(ready)) << state;
-            ASSERT_TRUE(waitForFrames(app->janela(), 2));
-            const QImage image = app->janela()->grabWindow();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral("%1/limpeza-%2-%3.png").arg(folder, state, dark ? "escuro" : "claro")));
         };
@@ -244,18 +244,18 @@ TEST_F(CleanupWindow, Screenshots)
         });
 
         open();
-        save("inicio", [&] { return shown("escanear"); });
-        click(item("escanear"));
+        save("inicio", [&] { return shown("scan"); });
+        click(item("scan"));
         waitForPhase(CleanupModel::Phase::Ready);
-        click(visibleItem("cabecalho-userCaches"));
-        save("pronto", [&] { return shown("entradas-userCaches"); });
-        click(item("limpar"));
+        click(visibleItem("header-userCaches"));
+        save("pronto", [&] { return shown("entries-userCaches"); });
+        click(item("clean"));
         save("confirmar", [&] { return cardIn(); });
-        click(item("confirmacaoAcao"));
+        click(item("confirmAction"));
         save("movendo", [&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Cleaning && cardGone(); });
         release.count_down();
         waitForPhase(CleanupModel::Phase::Done);
-        save("resultado", [&] { return shown("resultadoLimpeza"); });
+        save("resultado", [&] { return shown("cleanupResult"); });
         app.reset();
         Trash::setItemMover({});
     }

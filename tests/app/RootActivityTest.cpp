@@ -15,7 +15,7 @@ Atividade de(Atividade::Tipo tipo, const char *title = "x")
 
 } // namespace
 
-TEST(RootAtividade, BusyFlagAndMascotMoodFollowTheKind)
+TEST(RootActivity, BusyFlagAndMascotMoodFollowTheKind)
 {
     TempHome home;
     RootController root({"varrelo"}, true);
@@ -41,7 +41,7 @@ TEST(RootAtividade, BusyFlagAndMascotMoodFollowTheKind)
     EXPECT_EQ(root.activityKind(), -1);
 }
 
-TEST(RootAtividade, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
+TEST(RootActivity, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
 {
     TempHome home;
     ManualClock relogio;
@@ -69,7 +69,7 @@ TEST(RootAtividade, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
     Clock::install(nullptr);
 }
 
-TEST(Atalhos, DigitsSelectTheFirstNinePagesOfTheOrderAndClosePalette)
+TEST(Shortcuts, DigitsSelectTheFirstNinePagesOfTheOrderAndClosePalette)
 {
     TempHome home;
     RootController root({"varrelo", "--abrir", "monitor"}, true);
@@ -93,7 +93,7 @@ TEST(Atalhos, DigitsSelectTheFirstNinePagesOfTheOrderAndClosePalette)
     }
 }
 
-TEST(Atalhos, CtrlKOpensAndClosesThePaletteAnimated)
+TEST(Shortcuts, CtrlKOpensAndClosesThePaletteAnimated)
 {
     TempHome home;
     RootController root({"varrelo"}, true);
@@ -107,7 +107,7 @@ TEST(Atalhos, CtrlKOpensAndClosesThePaletteAnimated)
     EXPECT_EQ(spy.count(), 2);
 }
 
-TEST(Atalhos, KeyCapsUseThePlatformsModifier)
+TEST(Shortcuts, KeyCapsUseThePlatformsModifier)
 {
     EXPECT_EQ(KeyCaps::text("Ctrl+K"), "Ctrl+K");
     EXPECT_EQ(KeyCaps::text("Ctrl+9"), "Ctrl+9");

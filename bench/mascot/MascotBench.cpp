@@ -2,7 +2,7 @@
 // situations, then whole mascots in a window (the logic plus the scene's
 // bindings on the main thread, and the frames the renderer then draws).
 //
-//   mascotebench            needs a display for the second part
+//   mascotbench            needs a display for the second part
 #include "MascotBrain.h"
 #include "VistaMascote.h"
 

@@ -1,7 +1,7 @@
 // Frames drawn by the backdrops: none while idle, and the cost of one frame
 // while they wave. Run it under a display (xvfb-run) and read the report:
 //
-//   quadros_bench
+//   frames_bench
 #include "Fonts.h"
 #include "Locations.h"
 #include "Settings.h"
@@ -37,11 +37,11 @@ Window {
     // A small spinner that forces frames, to time the whole scene's redraw.
     Rectangle { x: 1160; y: 8; width: 12; height: 12; color: Theme.accent
         RotationAnimator on rotation { id: pulso; running: false; from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }
-    GradientShape { x: 10; y: 34; width: 250; height: 736; raio: 28; paradas: Theme.lateral; de: Theme.lateralFrom; ate: Theme.lateralTo }
+    GradientShape { x: 10; y: 34; width: 250; height: 736; radius: 28; stops: Theme.lateral; from: Theme.lateralFrom; to: Theme.lateralTo }
     Item {
         x: 10; y: 440; width: 250; height: 330
         layer.enabled: true
-        layer.effect: RoundedClip { raio: 28 }
+        layer.effect: RoundedClip { radius: 28 }
         SidebarTexture { id: textura; anchors.fill: parent }
     }
     Item {
@@ -50,7 +50,7 @@ Window {
         Item {
             x: 40; y: 300; width: 840; height: 400
             layer.enabled: true
-            layer.effect: RoundedClip { raio: 28 }
+            layer.effect: RoundedClip { radius: 28 }
             Halftone { id: morros; anchors.bottom: parent.bottom; width: parent.width; height: 210; interativo: true }
         }
     }

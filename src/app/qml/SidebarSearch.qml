@@ -5,7 +5,7 @@ import Varrelo.App
 
 // The search button: it only opens the command palette; typing happens there.
 T.AbstractButton {
-    id: busca
+    id: search
     implicitHeight: 36
     hoverEnabled: true
     Accessible.name: "Buscar ou fazer…"
@@ -23,9 +23,9 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             Symbol {
                 name: "magnifyingglass"
-                tamanho: 12
+                pointSize: 12
                 weight: Font.DemiBold
-                cor: Qt.rgba(1, 1, 1, 0.9)
+                color: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {

@@ -6,14 +6,14 @@ import Varrelo.Design
 // names the bytes, a sentence, the destructive button and "Cancelar".
 // Escape or a click outside counts as cancelling.
 Popup {
-    id: dialogo
-    property string titulo
-    property string mensagem
-    property string acao
-    signal confirmado()
-    signal cancelado()
+    id: dialog
+    property string title
+    property string message
+    property string actionText
+    signal confirmed()
+    signal cancelled()
 
-    property bool _escolhido: false
+    property bool _chosen: false
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -24,13 +24,13 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAboutToShow: _escolhido = false
-    onClosed: if (!_escolhido) cancelado()
+    onAboutToShow: _chosen = false
+    onClosed: if (!_chosen) cancelled()
 
-    function _confirmar() {
-        _escolhido = true
+    function _confirm() {
+        _chosen = true
         close()
-        confirmado()
+        confirmed()
     }
 
     Overlay.modal: Rectangle { color: Theme.alfa("#1A120A", Theme.escuro ? 0.5 : 0.28) }
@@ -47,12 +47,12 @@ Popup {
 
     contentItem: Item {
         implicitWidth: 420
-        implicitHeight: coluna.implicitHeight + 48
+        implicitHeight: column.implicitHeight + 48
 
         CardBackground {}
 
         Column {
-            id: coluna
+            id: column
             x: 24
             y: 24
             width: parent.width - 48
@@ -62,17 +62,17 @@ Popup {
                 width: parent.width
                 spacing: 8
                 Text {
-                    objectName: "confirmacaoTitulo"
+                    objectName: "confirmTitle"
                     width: parent.width
-                    text: dialogo.titulo
+                    text: dialog.title
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                 }
                 Text {
-                    objectName: "confirmacaoMensagem"
+                    objectName: "confirmMessage"
                     width: parent.width
-                    text: dialogo.mensagem
+                    text: dialog.message
                     font: Fonts.corpo(13)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
@@ -84,17 +84,17 @@ Popup {
                 anchors.right: parent.right
                 spacing: 10
                 Button {
-                    objectName: "confirmacaoCancelar"
+                    objectName: "confirmCancel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Cancelar"
-                    onClicked: dialogo.close()
+                    onClicked: dialog.close()
                 }
                 PrimaryButton {
-                    objectName: "confirmacaoAcao"
+                    objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: dialogo.acao
-                    cor: Theme.danger
-                    onClicked: dialogo._confirmar()
+                    text: dialog.actionText
+                    fillColor: Theme.danger
+                    onClicked: dialog._confirm()
                 }
             }
         }

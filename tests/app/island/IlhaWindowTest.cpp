@@ -25,12 +25,12 @@ namespace {
 class IlhaOnScreen : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EsfreloApp::prepararAparencia(); }
+    static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
     void SetUp() override
     {
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         // Tests running beside this one move the shared pointer: this one
         // keeps a pointer of its own, far from the island.
         IlhaEnvironment ambiente = ilha().environment();
@@ -48,18 +48,18 @@ protected:
 
     static IlhaController &ilha() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
-    static IlhaWindow *janela() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
+    static IlhaWindow *islandWindow() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
 
     QQuickItem *item(const char *nome) const
     {
-        return janela() ? findItem(janela()->contentItem(), QString::fromLatin1(nome)) : nullptr;
+        return islandWindow() ? findItem(islandWindow()->contentItem(), QString::fromLatin1(nome)) : nullptr;
     }
 
     // The outline has come to rest on the model's size (the spring ends
     // exactly on its target).
     bool assentada() const
     {
-        const QQuickItem *i = item("ilha");
+        const QQuickItem *i = item("island");
         return i && QSizeF(i->width(), i->height()) == model().tamanho();
     }
 
@@ -69,8 +69,8 @@ protected:
         const QString folder = qEnvironmentVariable("CAPTURAS");
         QDir().mkpath(folder);
         ASSERT_TRUE(waitUntil(ready)) << name;
-        ASSERT_TRUE(waitForFrames(janela(), 2));
-        const QImage image = janela()->grabWindow();
+        ASSERT_TRUE(waitForFrames(islandWindow(), 2));
+        const QImage image = islandWindow()->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QStringLiteral("%1/ilha-%2.png").arg(folder, QString::fromLatin1(name))));
     }
@@ -87,7 +87,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 {
     QWindow *antes = QGuiApplication::focusWindow();
     ilha().trabalhando(kProcura);
-    IlhaWindow *j = janela();
+    IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
 
@@ -96,7 +96,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
         EXPECT_TRUE(j->flags().testFlag(f)) << int(f);
     // A secondary window of the main one: it never keeps the application
     // running once the main window is closed.
-    EXPECT_EQ(j->transientParent(), app->janela());
+    EXPECT_EQ(j->transientParent(), app->window());
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(j->geometry(), QRect(tela.x() + tela.width() / 2 - 230, tela.y(), 460, 190));
 
@@ -110,7 +110,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
     ilha().trabalhando(kProcura);
-    IlhaWindow *j = janela();
+    IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     ASSERT_TRUE(waitUntil([&] { return assentada(); }));
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
@@ -137,13 +137,13 @@ TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &outra; }));
 
     ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
-    ASSERT_TRUE(janela());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela()));
-    ASSERT_TRUE(waitUntil([&] { return item("abrir") && assentada(); }));
-    QQuickItem *abrir = item("abrir");
+    ASSERT_TRUE(islandWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(islandWindow()));
+    ASSERT_TRUE(waitUntil([&] { return item("open") && assentada(); }));
+    QQuickItem *abrir = item("open");
     const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
-    QTest::mouseClick(janela(), Qt::LeftButton, {}, centro.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->janela(); }));
+    QTest::mouseClick(islandWindow(), Qt::LeftButton, {}, centro.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->window(); }));
 }
 
 TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
@@ -190,26 +190,26 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 {
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return assentada() && item("barra") && item("barra")->opacity() == 1; }));
-    EXPECT_FALSE(item("valorBarra")->isVisible()) << "no bytes yet: the waving dots";
+    ASSERT_TRUE(waitUntil([&] { return assentada() && item("bar") && item("bar")->opacity() == 1; }));
+    EXPECT_FALSE(item("barValue")->isVisible()) << "no bytes yet: the waving dots";
 
     ilha().trabalhando(kProcura);
-    ASSERT_TRUE(waitUntil([&] { return item("valorBarra") && item("valorBarra")->isVisible(); }));
-    EXPECT_EQ(item("valorBarra")->property("text").toString(), "734 MB");
+    ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible(); }));
+    EXPECT_EQ(item("barValue")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
     const QPoint sobre = ilha().box().translated(ilha().frame().topLeft()).center();
     ponteiro = sobre;
     ASSERT_TRUE(waitUntil([&] { return model().expandida() && assentada(); }));
-    ASSERT_TRUE(waitUntil([&] { return item("cartao") && item("cartao")->opacity() == 1; }));
-    QQuickItem *valor = item("valorCartao");
+    ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->opacity() == 1; }));
+    QQuickItem *valor = item("cardValue");
     ASSERT_TRUE(valor);
     EXPECT_EQ(valor->property("text").toString(), "734 MB");
 
     ilha().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Só um instante"); }));
+    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Só um instante"); }));
     ilha().concluir(QStringLiteral("Foram pra Lixeira"), 0);
-    ASSERT_TRUE(waitUntil([&] { return item("valorCartao")->property("text").toString() == QStringLiteral("Tudo certo"); }));
+    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Tudo certo"); }));
 
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;
@@ -219,7 +219,7 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 
 TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
 {
-    QQuickWindow *w = app->janela();
+    QQuickWindow *w = app->window();
     w->requestActivate();
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == static_cast<QWindow *>(w); }));
     RootController *raiz = app->context()->root();
@@ -235,7 +235,7 @@ TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(raiz->paletteOpen());
 
-    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("lateral"));
+    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("sidebar"));
     ASSERT_TRUE(lateral);
     EXPECT_FALSE(lateral->property("trabalhando").toBool());
     raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
@@ -248,21 +248,21 @@ TEST_F(IlhaOnScreen, Screenshots)
 {
     if (qEnvironmentVariable("CAPTURAS").isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    const auto barIn = [&] { return assentada() && item("barra") && item("barra")->opacity() == 1; };
-    const auto cardIn = [&] { return assentada() && item("cartao") && item("cartao")->opacity() == 1; };
-    const auto confetti = [&] { QQuickItem *c = item("confete"); return c ? c->property("elapsed").toReal() : 0.0; };
+    const auto barIn = [&] { return assentada() && item("bar") && item("bar")->opacity() == 1; };
+    const auto cardIn = [&] { return assentada() && item("card") && item("card")->opacity() == 1; };
+    const auto confetti = [&] { QQuickItem *c = item("confetti"); return c ? c->property("elapsed").toReal() : 0.0; };
 
     ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
     save("barra-pontos", barIn);
 
     ilha().trabalhando(kProcura);
-    save("barra", [&] { return barIn() && item("valorBarra") && item("valorBarra")->isVisible(); });
+    save("barra", [&] { return barIn() && item("barValue") && item("barValue")->isVisible(); });
 
     ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
     save("cartao", [&] { return model().expandida() && cardIn(); });
 
     ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
     save("concluido-confete", [&] { return confetti() >= 0.45; });
-    save("concluido", [&] { return cardIn() && item("confete") && !item("confete")->property("ativo").toBool(); });
+    save("concluido", [&] { return cardIn() && item("confetti") && !item("confetti")->property("ativo").toBool(); });
     ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }

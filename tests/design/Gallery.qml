@@ -6,23 +6,23 @@ import Varrelo.App
 // Every shared component in its states, one page at a time, for the
 // screenshots of GaleriaTest.
 Window {
-    id: janela
+    id: mainWindow
     width: 1240
     height: 900
     visible: true
     color: Theme.fundo
-    property int pagina: 0
+    property int pageIndex: 0
 
     Loader {
         anchors.fill: parent
-        sourceComponent: [estrutura, estados, efeitos][janela.pagina]
+        sourceComponent: [structurePage, statesPage, effectsPage][mainWindow.pageIndex]
     }
 
     Component {
-        id: estrutura
+        id: structurePage
         Item {
             Column {
-                id: topo
+                id: topBar
                 width: parent.width
                 y: 24
                 ModuleHeader {
@@ -35,28 +35,28 @@ Window {
                 TabsRow {
                     width: parent.width
                     PillTabs {
-                        objectName: "abas"
+                        objectName: "tabs"
                         items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }, { valor: "c", titulo: "Registros" }]
                         selection: "b"
                     }
                 }
             }
             Page {
-                id: pagina
-                objectName: "pagina"
-                y: topo.y + topo.height
+                id: page
+                objectName: "page"
+                y: topBar.y + topBar.height
                 width: parent.width
-                height: parent.height - y - barra.height
+                height: parent.height - y - bar.height
                 spacing: 16
 
-                FullDiskAccessBanner { width: pagina.largura }
+                FullDiskAccessBanner { width: page.largura }
 
                 Surface {
-                    width: pagina.largura
+                    width: page.largura
                     padding: 20
-                    implicitHeight: linhas.height + 40
+                    implicitHeight: rows.height + 40
                     Column {
-                        id: linhas
+                        id: rows
                         width: parent.width
                         spacing: 10
                         SectionTitle { text: "Caches de aplicativos" }
@@ -65,7 +65,7 @@ Window {
                             delegate: Column {
                                 required property var modelData
                                 required property int index
-                                width: linhas.width
+                                width: rows.width
                                 spacing: 10
                                 RowDivider { width: parent.width; inset: 38; visible: index > 0 }
                                 Item {
@@ -73,8 +73,8 @@ Window {
                                     height: 28
                                     IconTile { id: tile; symbol: modelData[0]; anchors.verticalCenter: parent.verticalCenter; color: index === 2 ? Theme.danger : undefined }
                                     Text { x: 38; anchors.verticalCenter: parent.verticalCenter; text: modelData[1]; font: Fonts.corpo(13.5, Font.Medium); color: Theme.tinta }
-                                    Text { anchors.right: revelar.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
-                                    RevealButton { id: revelar; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
+                                    Text { anchors.right: reveal.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: Formats.bytes(modelData[2]); font: Fonts.corpo(13, Font.DemiBold); color: Theme.suave }
+                                    RevealButton { id: reveal; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; url: "file:///tmp" }
                                 }
                             }
                         }
@@ -134,7 +134,7 @@ Window {
                 }
             }
             ActionBar {
-                id: barra
+                id: bar
                 anchors.bottom: parent.bottom
                 width: parent.width
                 leading: ActionSummary { value: 2134567890; caption: "selecionados" }
@@ -148,7 +148,7 @@ Window {
     }
 
     Component {
-        id: estados
+        id: statesPage
         Item {
             Grid {
                 anchors.fill: parent
@@ -188,14 +188,14 @@ Window {
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
                     }
                     Text { text: "Entrada completa"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
                         width: 580; height: 150
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Halftone { anchors.fill: parent }
                     }
                 }
@@ -204,7 +204,7 @@ Window {
     }
 
     Component {
-        id: efeitos
+        id: effectsPage
         Item {
             Row {
                 x: 20
@@ -215,19 +215,19 @@ Window {
                     height: 860
                     GradientShape {
                         anchors.fill: parent
-                        raio: 28
-                        paradas: Theme.lateral
-                        de: Theme.lateralFrom
-                        ate: Theme.lateralTo
+                        radius: 28
+                        stops: Theme.lateral
+                        from: Theme.lateralFrom
+                        to: Theme.lateralTo
                     }
                     Item {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 330
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         SidebarTexture {
-                            objectName: "textura"
+                            objectName: "texture"
                             anchors.fill: parent
                             espaco: 5
                             trabalhando: true
@@ -252,15 +252,15 @@ Window {
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return { total: 500000000000, free: 123456789000 } }
+                            read: function() { return { total: 500000000000, free: 123456789000 } }
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return { total: 1000, free: 50 } }
+                            read: function() { return { total: 1000, free: 50 } }
                         }
                         SidebarDisk {
                             width: parent.width
-                            ler: function() { return undefined }
+                            read: function() { return undefined }
                         }
                     }
                 }
@@ -289,7 +289,7 @@ Window {
                             }
                             BytesSubindo { valor: 5000000; tamanho: 36 }
                             Halftone {
-                                objectName: "direita"
+                                objectName: "right"
                                 width: 460
                                 height: 200
                                 soDireita: true
@@ -302,7 +302,7 @@ Window {
                         width: 930
                         height: 420
                         layer.enabled: true
-                        layer.effect: RoundedClip { raio: 28 }
+                        layer.effect: RoundedClip { radius: 28 }
                         Rectangle { anchors.fill: parent; color: Theme.alfa(Theme.painel, 0.78) }
                         PinturaDeFundo {
                             anchors.bottom: parent.bottom

@@ -22,33 +22,33 @@ class Window : public ::testing::Test
 protected:
     void open(QStringList args = {})
     {
-        EsfreloApp::prepararAparencia();
+        EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
-        ASSERT_TRUE(app->abrirJanela());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
     }
 
     QQuickItem *item(const char *name) const
     {
-        return findItem(app->janela()->contentItem(), QString::fromLatin1(name));
+        return findItem(app->window()->contentItem(), QString::fromLatin1(name));
     }
 
     void click(QQuickItem *target) const
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     QQuickItem *pageContent() const
     {
-        QQuickItem *page = item("pagina");
+        QQuickItem *page = item("page");
         return page ? page->property("item").value<QQuickItem *>() : nullptr;
     }
 
     QString pageModule() const
     {
         QQuickItem *content = pageContent();
-        return content ? content->property("modulo").toString() : QString();
+        return content ? content->property("moduleId").toString() : QString();
     }
 
     // The page has come fully in: it and every item above it opaque.
@@ -63,7 +63,7 @@ protected:
     // The side panel's disk bar has grown to its reading.
     bool diskBarFilled() const
     {
-        QQuickItem *bar = item("barraDoDisco");
+        QQuickItem *bar = item("diskBar");
         const QQuickItem *fill = bar ? bar->childItems().value(1) : nullptr;
         return fill && std::abs(fill->width() - bar->width() * bar->property("valor").toReal()) < 0.5;
     }
@@ -77,7 +77,7 @@ protected:
 TEST_F(Window, OneWindowTitledVarreloWithItsMinimumSize)
 {
     open();
-    QQuickWindow *w = app->janela();
+    QQuickWindow *w = app->window();
     EXPECT_EQ(w->title(), "Varrelo");
     EXPECT_EQ(w->minimumSize(), QSize(1060, 680));
     EXPECT_GE(w->width(), 1060);
@@ -109,8 +109,8 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
     open();
     Haptics::clearLog();
     QQuickItem *chip = item("chip");
-    QQuickItem *smartCare = item("linha-smartCare");
-    QQuickItem *storage = item("linha-storage");
+    QQuickItem *smartCare = item("row-smartCare");
+    QQuickItem *storage = item("row-storage");
     ASSERT_TRUE(chip && smartCare && storage);
     EXPECT_NEAR(chip->y(), smartCare->mapToItem(chip->parentItem(), QPointF()).y(), 0.5);
 
@@ -130,7 +130,7 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
 TEST_F(Window, SearchButtonOpensThePalette)
 {
     open();
-    click(item("busca"));
+    click(item("search"));
     EXPECT_TRUE(app->context()->root()->paletteOpen());
 }
 
@@ -139,13 +139,13 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     Settings::setBool(Settings::temaEscuro, false);
     Theme::shared().setEscuro(false);
     open();
-    QQuickItem *botao = item("botaoTema");
+    QQuickItem *botao = item("themeButton");
     ASSERT_TRUE(botao);
-    EXPECT_EQ(botao->property("simbolo").toString(), "moon");
+    EXPECT_EQ(botao->property("symbol").toString(), "moon");
     click(botao);
     EXPECT_TRUE(Theme::shared().escuro());
     EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    EXPECT_EQ(botao->property("simbolo").toString(), "sun.max");
+    EXPECT_EQ(botao->property("symbol").toString(), "sun.max");
     click(botao);
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
 }
@@ -162,8 +162,8 @@ TEST_F(Window, Screenshots)
         for (const char *module : kModules) {
             open({"--abrir", module});
             ASSERT_TRUE(waitUntil([&] { return pageShown() && diskBarFilled(); })) << module;
-            ASSERT_TRUE(waitForFrames(app->janela(), 2));
-            const QImage image = app->janela()->grabWindow();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, module, dark ? "escuro" : "claro")));
             app.reset();

@@ -31,23 +31,23 @@ TEST(Gallery, Screenshots)
             QQmlApplicationEngine engine;
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-            engine.load(QUrl::fromLocalFile(QStringLiteral(GALERIA_QML)));
+            engine.load(QUrl::fromLocalFile(QStringLiteral(GALLERY_QML)));
             ASSERT_FALSE(engine.rootObjects().isEmpty());
             auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-            janela->setProperty("pagina", pagina);
+            janela->setProperty("pageIndex", pagina);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
             const QString tema = escuro ? QStringLiteral("escuro") : QStringLiteral("claro");
             if (pagina == 2) {
                 // The result panel mid-burst, then everything settled, with
                 // the pointer's light and a ripple on the right-hand hills.
                 const auto bursting = [&] {
-                    QQuickItem *burst = findItem(janela->contentItem(), QStringLiteral("estouro"));
+                    QQuickItem *burst = findItem(janela->contentItem(), QStringLiteral("burst"));
                     return burst && burst->property("bursting").toBool();
                 };
                 ASSERT_TRUE(waitUntil(bursting));
                 ASSERT_TRUE(waitForFrames(janela, 8));
                 EXPECT_TRUE(janela->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(pasta, tema)));
-                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("direita"));
+                QQuickItem *morros = findItem(janela->contentItem(), QStringLiteral("right"));
                 ASSERT_TRUE(morros);
                 const QPoint ponto = morros->mapToScene(QPointF(morros->width() * 0.7, morros->height() * 0.6)).toPoint();
                 QTest::mouseMove(janela, ponto - QPoint(40, 0));

@@ -39,8 +39,8 @@ Window {
             GradientStop { position: 1.0; color: "#E8320A" }
         }
     }
-    Mascote3D { objectName: "grande"; width: 424; height: 384 }
-    Mascote3D { objectName: "pequeno"; x: 424 + 22; y: 40; width: 106; height: 96 }
+    Mascote3D { objectName: "large"; width: 424; height: 384 }
+    Mascote3D { objectName: "small"; x: 424 + 22; y: 40; width: 106; height: 96 }
 }
 )";
 
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(janela) << c.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
         std::vector<VistaMascote *> vistas;
-        for (const char *n : {"grande", "pequeno"}) {
+        for (const char *n : {"large", "small"}) {
             auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), n));
             ASSERT_TRUE(v);
             v->setHumor(humor);
@@ -123,7 +123,7 @@ TEST_F(Window, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "small"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->rate(), 60);
     ponteiro.setAppActive(false);
@@ -147,7 +147,7 @@ TEST_F(Window, AClickPokesTheMascotAndIsNotPassedOn)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "grande"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "large"));
     ASSERT_TRUE(v);
     Haptics::clearLog();
     const double agora = double(relogio.nowMs()) / 1000;
@@ -164,7 +164,7 @@ TEST_F(Window, TheSceneStandsInTheFrame)
     std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(janela);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "pequeno"));
+    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "small"));
     ASSERT_TRUE(v);
     QQuickItem *cena = nullptr;
     for (QQuickItem *filho : v->childItems()) {
@@ -192,7 +192,7 @@ TEST_F(Screenshots, Moods)
     capturar("feliz", 3, 1.0, {}, 0.2);
 }
 
-TEST_F(Screenshots, Reacoes)
+TEST_F(Screenshots, Reactions)
 {
     ponteiro.move(QPointF(-400, 600));
     capturar("dormindo", 0, 46, {}, 1);
@@ -203,7 +203,7 @@ TEST_F(Screenshots, Reacoes)
     }, 0.6);
     // The pointer rests on the large mascot: happy, then in love.
     capturar("apaixonado", 0, 1.0, [this](VistaMascote &v, double) {
-        if (v.objectName() == QLatin1String("grande"))
+        if (v.objectName() == QLatin1String("large"))
             ponteiro.move(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
     }, 3);
 }
