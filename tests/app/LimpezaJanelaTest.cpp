@@ -20,11 +20,34 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <latch>
 
 namespace {
+
+// Every item at or below `from` for which `match` holds, in drawing order.
+void collect(QQuickItem *from, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
+{
+    if (match(from))
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, match, out);
+}
+
+// The WCAG contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // The junk page in the real window, over a test home with a little junk in
 // three of the four categories; what it moves lands in that home's Trash.
@@ -216,6 +239,63 @@ TEST_F(CleanupWindow, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
     EXPECT_EQ(text("menores-userCaches"), "+ 50 itens menores");
     EXPECT_TRUE(item("menores-userCaches")->isVisible());
     EXPECT_EQ(app->context()->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
+}
+
+// The invitation's symbol has no tint of its own, so the shared empty state
+// draws it in the accent of the current appearance.
+TEST_F(CleanupWindow, TheInvitationsSymbolIsTheAccent)
+{
+    open();
+    // The empty state around the scan button, then its symbol.
+    QQuickItem *state = visibleItem("escanear");
+    while (state && state->property("symbol").toString() != "wind")
+        state = state->parentItem();
+    ASSERT_NE(state, nullptr);
+    QList<QQuickItem *> symbols;
+    collect(state, [](QQuickItem *i) { return i->property("name").toString() == "wind"; }, symbols);
+    ASSERT_EQ(symbols.size(), 1);
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        EXPECT_EQ(symbols[0]->property("cor").value<QColor>().name(), Theme::shared().accent().name()) << dark;
+    }
+    Theme::shared().setEscuro(false);
+}
+
+// The confirmation's destructive button: its label against the capsule it
+// sits on, read from the drawn items, in both appearances.
+TEST_F(CleanupWindow, TheConfirmationsDestructiveButtonReadsInBothAppearances)
+{
+    open();
+    click(visibleItem("escanear"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    click(item("limpar"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    QQuickItem *button = item("confirmacaoAcao");
+    const QString label = button->property("text").toString();
+    ASSERT_EQ(label, "Mover pra Lixeira");
+    auto *contentItem = button->property("contentItem").value<QQuickItem *>();
+    auto *background = button->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(contentItem && background);
+
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        QList<QQuickItem *> texts;
+        collect(contentItem, [&](QQuickItem *i) {
+            return i->property("text").toString() == label && i->property("color").value<QColor>().alpha() == 255;
+        }, texts);
+        QList<QQuickItem *> fills;
+        collect(background, [&](QQuickItem *i) {
+            return i->inherits("QQuickRectangle") && i->size() == background->size()
+                && i->property("color").value<QColor>().alpha() == 255;
+        }, fills);
+        ASSERT_EQ(texts.size(), 1) << dark;
+        ASSERT_EQ(fills.size(), 1) << dark;
+        const QColor ink = texts[0]->property("color").value<QColor>();
+        const QColor fill = fills[0]->property("color").value<QColor>();
+        EXPECT_GE(contrast(ink, fill), 4.5) << (dark ? "dark: " : "light: ") << ink.name().toStdString() << " on "
+                                            << fill.name().toStdString();
+    }
+    Theme::shared().setEscuro(false);
 }
 
 // Saves the page in each of its phases, light and dark, for looking at.
