@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Varrelo.Design
 
 // The confirmation before a removal, over the whole window: a title that
-// names the bytes, a sentence, the destructive button and "Cancelar".
+// names the bytes, a sentence, the destructive button and "Cancelar", both
+// in the window's button style as a platform confirmation draws them.
 // Escape or a click outside counts as cancelling.
 Popup {
     id: dialogo
@@ -89,11 +90,11 @@ Popup {
                     text: "Cancelar"
                     onClicked: dialogo.close()
                 }
-                PrimaryButton {
+                Button {
                     objectName: "confirmacaoAcao"
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialogo.acao
-                    cor: Theme.danger
+                    destructive: true
                     onClicked: dialogo._confirmar()
                 }
             }

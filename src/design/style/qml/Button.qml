@@ -7,6 +7,9 @@ T.Button {
     id: botao
     readonly property bool pequeno: ControlSize.pequeno
     readonly property bool realce: hovered && enabled
+    // A button in the destructive role: its label in the danger colour, as
+    // the platform marks such a button in a confirmation.
+    property bool destructive: false
 
     hoverEnabled: true
     font: Fonts.corpo(pequeno ? 12 : 13.5, Font.DemiBold)
@@ -25,7 +28,7 @@ T.Button {
     contentItem: Text {
         text: botao.text
         font: botao.font
-        color: Theme.tinta
+        color: botao.destructive ? Theme.danger : Theme.tinta
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
