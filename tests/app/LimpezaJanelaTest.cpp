@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <functional>
@@ -124,6 +125,35 @@ protected:
         QTest::mouseClick(app->janela(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Clicks the named item once it is enabled and has stayed put inside the
+    // window for a frame: the bottom bar springs in from below the window.
+    void clickAtRest(const QString &name) const
+    {
+        QQuickWindow *window = app->janela();
+        std::atomic<int> frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+        QPointF last;
+        int since = -1;
+        const bool settled = waitUntil([&] {
+            QQuickItem *target = item(name);
+            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
+            if (!target || !target->isEnabled() || !QRectF(QPointF(), window->size()).contains(now)) {
+                since = -1;
+            } else if (since < 0 || now != last) {
+                last = now;
+                since = frames;
+            } else if (frames > since + 1) {
+                return true;
+            }
+            window->update();
+            return false;
+        });
+        QObject::disconnect(counting);
+        ASSERT_TRUE(settled) << name.toStdString();
+        click(item(name));
+    }
+
     void waitForPhase(CleanupModel::Phase phase) const
     {
         ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == phase; }));
@@ -168,13 +198,13 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_FALSE(item("marca-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
-    click(item("limpar"));
+    clickAtRest("limpar");
     click(visibleItem("confirmacaoCancelar"));
     EXPECT_TRUE(waitUntil([&] { return cardGone(); }));
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
-    click(item("limpar"));
+    clickAtRest("limpar");
     ASSERT_NE(visibleItem("confirmacaoAcao"), nullptr);
     EXPECT_EQ(text("confirmacaoTitulo"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
     click(item("confirmacaoAcao"));
@@ -268,7 +298,7 @@ TEST_F(CleanupWindow, TheConfirmationsDestructiveButtonReadsInBothAppearances)
     open();
     click(visibleItem("escanear"));
     waitForPhase(CleanupModel::Phase::Ready);
-    click(item("limpar"));
+    clickAtRest("limpar");
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
     QQuickItem *button = item("confirmacaoAcao");
     const QString label = button->property("text").toString();
@@ -329,7 +359,7 @@ TEST_F(CleanupWindow, Screenshots)
         waitForPhase(CleanupModel::Phase::Ready);
         click(visibleItem("cabecalho-userCaches"));
         save("pronto", [&] { return shown("entradas-userCaches"); });
-        click(item("limpar"));
+        clickAtRest("limpar");
         save("confirmar", [&] { return cardIn(); });
         click(item("confirmacaoAcao"));
         save("movendo", [&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Cleaning && cardGone(); });
