@@ -20,11 +20,35 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <latch>
 
 namespace {
+
+// Every item at or below `from` for which `match` holds, in drawing order.
+void collect(QQuickItem *from, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out)
+{
+    if (match(from))
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, match, out);
+}
+
+// The WCAG contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // The junk page in the real window, over a test home with a little junk in
 // three of the four categories; what it moves lands in that home's Trash.
@@ -101,6 +125,35 @@ protected:
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Clicks the named item once it is enabled and has stayed put inside the
+    // window for a frame: the bottom bar springs in from below the window.
+    void clickAtRest(const QString &name) const
+    {
+        QQuickWindow *window = app->window();
+        std::atomic<int> frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+        QPointF last;
+        int since = -1;
+        const bool settled = waitUntil([&] {
+            QQuickItem *target = item(name);
+            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
+            if (!target || !target->isEnabled() || !QRectF(QPointF(), window->size()).contains(now)) {
+                since = -1;
+            } else if (since < 0 || now != last) {
+                last = now;
+                since = frames;
+            } else if (frames > since + 1) {
+                return true;
+            }
+            window->update();
+            return false;
+        });
+        QObject::disconnect(counting);
+        ASSERT_TRUE(settled) << name.toStdString();
+        click(item(name));
+    }
+
     void waitForPhase(CleanupModel::Phase phase) const
     {
         ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == phase; }));
@@ -145,13 +198,13 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_FALSE(item("mark-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
-    click(item("clean"));
+    clickAtRest("clean");
     click(visibleItem("confirmCancel"));
     EXPECT_TRUE(waitUntil([&] { return cardGone(); }));
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
 
-    click(item("clean"));
+    clickAtRest("clean");
     ASSERT_NE(visibleItem("confirmAction"), nullptr);
     EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
     click(item("confirmAction"));
@@ -218,6 +271,63 @@ TEST_F(CleanupWindow, AnOpenCategoryDrawsItsLargest200EntriesAndCountsTheRest)
     EXPECT_EQ(app->context()->cleanup()->items(QStringLiteral("userCaches"))->count(), 250);
 }
 
+// The invitation's symbol has no tint of its own, so the shared empty state
+// draws it in the accent of the current appearance.
+TEST_F(CleanupWindow, TheInvitationsSymbolIsTheAccent)
+{
+    open();
+    // The empty state around the scan button, then its symbol.
+    QQuickItem *state = visibleItem("scan");
+    while (state && state->property("symbol").toString() != "wind")
+        state = state->parentItem();
+    ASSERT_NE(state, nullptr);
+    QList<QQuickItem *> symbols;
+    collect(state, [](QQuickItem *i) { return i->property("name").toString() == "wind"; }, symbols);
+    ASSERT_EQ(symbols.size(), 1);
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        EXPECT_EQ(symbols[0]->property("color").value<QColor>().name(), Theme::shared().accent().name()) << dark;
+    }
+    Theme::shared().setEscuro(false);
+}
+
+// The confirmation's destructive button: its label against the capsule it
+// sits on, read from the drawn items, in both appearances.
+TEST_F(CleanupWindow, TheConfirmationsDestructiveButtonReadsInBothAppearances)
+{
+    open();
+    click(visibleItem("scan"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    clickAtRest("clean");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    QQuickItem *button = item("confirmAction");
+    const QString label = button->property("text").toString();
+    ASSERT_EQ(label, "Mover pra Lixeira");
+    auto *contentItem = button->property("contentItem").value<QQuickItem *>();
+    auto *background = button->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(contentItem && background);
+
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        QList<QQuickItem *> texts;
+        collect(contentItem, [&](QQuickItem *i) {
+            return i->property("text").toString() == label && i->property("color").value<QColor>().alpha() == 255;
+        }, texts);
+        QList<QQuickItem *> fills;
+        collect(background, [&](QQuickItem *i) {
+            return i->inherits("QQuickRectangle") && i->size() == background->size()
+                && i->property("color").value<QColor>().alpha() == 255;
+        }, fills);
+        ASSERT_EQ(texts.size(), 1) << dark;
+        ASSERT_EQ(fills.size(), 1) << dark;
+        const QColor ink = texts[0]->property("color").value<QColor>();
+        const QColor fill = fills[0]->property("color").value<QColor>();
+        EXPECT_GE(contrast(ink, fill), 4.5) << (dark ? "dark: " : "light: ") << ink.name().toStdString() << " on "
+                                            << fill.name().toStdString();
+    }
+    Theme::shared().setEscuro(false);
+}
+
 // Saves the page in each of its phases, light and dark, for looking at.
 TEST_F(CleanupWindow, Screenshots)
 {
@@ -249,7 +359,7 @@ TEST_F(CleanupWindow, Screenshots)
         waitForPhase(CleanupModel::Phase::Ready);
         click(visibleItem("header-userCaches"));
         save("pronto", [&] { return shown("entries-userCaches"); });
-        click(item("clean"));
+        clickAtRest("clean");
         save("confirmar", [&] { return cardIn(); });
         click(item("confirmAction"));
         save("movendo", [&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Cleaning && cardGone(); });

@@ -76,7 +76,6 @@ Item {
                 symbol: "wind"
                 title: "Procurar lixo"
                 text: "Caches de apps, logs antigos e restos de build. Você revisa antes de qualquer coisa sair."
-                tint: Theme.suave
                 morros: true
                 PrimaryButton {
                     objectName: "scan"

@@ -14,6 +14,9 @@ Item {
     property bool onda: false
     property bool interativo: false
     property bool reduce: Motion.reduced
+    // The appearance the dots are drawn for; a view fixed in the dark one
+    // (the island) sets it.
+    property bool dark: Theme.escuro
 
     readonly property bool animando: onda && !reduce
     readonly property bool relogioCorre: visible && (animando || follower.dentro)
@@ -39,7 +42,7 @@ Item {
         readonly property real entrada: backdrop.entrada
         readonly property real saida: backdrop.MorroSaida.saida
         readonly property real soDireita: backdrop.soDireita ? 1 : 0
-        readonly property real escuro: Theme.escuro ? 1 : 0
+        readonly property real escuro: backdrop.dark ? 1 : 0
         readonly property real espaco: backdrop.espaco
         readonly property point mouse: follower.ponto
         readonly property real luz: follower.forca

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Varrelo.Design
 
 // The confirmation before a removal, over the whole window: a title that
-// names the bytes, a sentence, the destructive button and "Cancelar".
+// names the bytes, a sentence, the destructive button and "Cancelar", both
+// in the window's button style as a platform confirmation draws them.
 // Escape or a click outside counts as cancelling.
 Popup {
     id: dialog
@@ -89,11 +90,11 @@ Popup {
                     text: "Cancelar"
                     onClicked: dialog.close()
                 }
-                PrimaryButton {
+                Button {
                     objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialog.actionText
-                    fillColor: Theme.danger
+                    destructive: true
                     onClicked: dialog._confirm()
                 }
             }

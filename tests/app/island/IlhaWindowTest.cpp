@@ -217,6 +217,34 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
 }
 
+// The open card stands on a strip of dotted hills at its foot, waving while
+// the work runs and still once it has ended.
+TEST_F(IlhaOnScreen, TheOpenCardHasDottedHillsAtItsFoot)
+{
+    ilha().trabalhando(kProcura);
+    ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
+    ASSERT_TRUE(waitUntil([&] { return model().expandida() && item("card") && item("card")->opacity() == 1; }));
+    QQuickItem *cartao = item("card");
+    QQuickItem *morros = item("cardHalftone");
+    ASSERT_TRUE(morros);
+    EXPECT_TRUE(morros->isVisible());
+    EXPECT_EQ(morros->height(), 40);
+    EXPECT_EQ(morros->width(), cartao->width());
+    EXPECT_EQ(morros->mapToItem(cartao, QPointF(0, morros->height())), QPointF(0, cartao->height()));
+    EXPECT_DOUBLE_EQ(morros->opacity(), 0.75);
+    EXPECT_EQ(morros->property("espaco").toReal(), 6);
+    EXPECT_FALSE(morros->property("soDireita").toBool());
+    EXPECT_FALSE(morros->property("interativo").toBool());
+    EXPECT_TRUE(morros->property("onda").toBool());
+    // The island draws in the dark appearance whatever the window's.
+    EXPECT_TRUE(morros->property("dark").toBool());
+
+    ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
+    ASSERT_TRUE(waitUntil([&] { return item("confetti"); }));
+    EXPECT_FALSE(item("cardHalftone")->property("onda").toBool());
+    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+}
+
 TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
 {
     QQuickWindow *w = app->window();
@@ -259,7 +287,7 @@ TEST_F(IlhaOnScreen, Screenshots)
     save("barra", [&] { return barIn() && item("barValue") && item("barValue")->isVisible(); });
 
     ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
-    save("cartao", [&] { return model().expandida() && cardIn(); });
+    save("card", [&] { return model().expandida() && cardIn(); });
 
     ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
     save("concluido-confete", [&] { return confetti() >= 0.45; });

@@ -208,7 +208,20 @@ Item {
     Component {
         id: expanded
         Item {
-            // Behind the row, at the card's foot: the burst of a completion.
+            // Behind the row, at the card's foot: the dotted hills, still once
+            // the work has ended, and the burst of a completion.
+            Halftone {
+                objectName: "cardHalftone"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 40
+                opacity: 0.75
+                espaco: 6
+                soDireita: false
+                onda: !view.model.pronto
+                interativo: false
+                dark: true
+            }
             Loader {
                 anchors.fill: parent
                 active: view.model.pronto

@@ -7,6 +7,9 @@ T.Button {
     id: button
     readonly property bool small: ControlSize.pequeno
     readonly property bool raised: hovered && enabled
+    // A button in the destructive role: its label in the danger colour, as
+    // the platform marks such a button in a confirmation.
+    property bool destructive: false
 
     hoverEnabled: true
     font: Fonts.corpo(small ? 12 : 13.5, Font.DemiBold)
@@ -25,7 +28,7 @@ T.Button {
     contentItem: Text {
         text: button.text
         font: button.font
-        color: Theme.tinta
+        color: button.destructive ? Theme.danger : Theme.tinta
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
