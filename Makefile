@@ -40,3 +40,11 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARRELO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
+
+# make bench-idle: the application's CPU over 30 s left idle in a private X
+# server (Smart Care page, junk page, reduce motion), in the bench build.
+.PHONY: bench-idle
+bench-idle: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARRELO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-bench -j$(JOBS) --target varrelo
+	@python3 bench/idle.py build-bench/varrelo $(IDLE_ARGS)

@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QVector4D>
 
+#include <cmath>
+
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -131,39 +133,86 @@ void VistaMascote::quadro()
     if (window())
         e.vista = QRectF(mapToGlobal(QPointF(0, 0)), size());
     e.ativo = p.appActive();
-    const MascotBrain::Pose antes = pose();
     m_brain.quadro(e);
-    notify(antes);
+    notify();
 }
 
-void VistaMascote::notify(const MascotBrain::Pose &antes)
+namespace {
+
+// A settling spring keeps changing in its last digits for a long time, and
+// every change redraws the window: a movement far below a pixel (the body is
+// some 30 units tall in a view of about 100 points) is not passed on.
+constexpr double kVisible = 1e-4;
+
+bool moved(double a, double b) { return std::abs(a - b) > kVisible; }
+
+bool moved(const QVector3D &a, const QVector3D &b)
 {
-    // The scene re-evaluates only the bindings whose values moved.
+    return moved(a.x(), b.x()) || moved(a.y(), b.y()) || moved(a.z(), b.z());
+}
+
+} // namespace
+
+void VistaMascote::notify()
+{
+    // The scene re-evaluates only the bindings whose values moved since it
+    // last saw them.
     const MascotBrain::Pose &p = pose();
-    if (p.rootPosition != antes.rootPosition || p.rootRotation != antes.rootRotation || p.rootScale != antes.rootScale)
+    MascotBrain::Pose &s = m_shown;
+    if (moved(p.rootPosition, s.rootPosition) || moved(p.rootRotation, s.rootRotation)
+        || moved(p.rootScale, s.rootScale)) {
+        s.rootPosition = p.rootPosition;
+        s.rootRotation = p.rootRotation;
+        s.rootScale = p.rootScale;
         emit rootChanged();
-    if (p.eye != antes.eye)
+    }
+    if (p.eye != s.eye) {
+        s.eye = p.eye;
         emit eyeChanged();
-    if (p.mouth != antes.mouth)
+    }
+    if (p.mouth != s.mouth) {
+        s.mouth = p.mouth;
         emit mouthChanged();
-    if (p.olhoX != antes.olhoX || p.olhoY != antes.olhoY)
+    }
+    if (moved(p.olhoX, s.olhoX) || moved(p.olhoY, s.olhoY)) {
+        s.olhoX = p.olhoX;
+        s.olhoY = p.olhoY;
         emit eyePositionChanged();
-    if (p.giro != antes.giro)
+    }
+    if (moved(p.giro, s.giro)) {
+        s.giro = p.giro;
         emit giroChanged();
-    if (p.brilho != antes.brilho)
+    }
+    if (moved(p.brilho, s.brilho)) {
+        s.brilho = p.brilho;
         emit brilhoChanged();
-    if (p.shadowScale != antes.shadowScale || p.shadowX != antes.shadowX || p.shadowOpacity != antes.shadowOpacity)
+    }
+    if (moved(p.shadowScale, s.shadowScale) || moved(p.shadowX, s.shadowX)
+        || moved(p.shadowOpacity, s.shadowOpacity)) {
+        s.shadowScale = p.shadowScale;
+        s.shadowX = p.shadowX;
+        s.shadowOpacity = p.shadowOpacity;
         emit shadowChanged();
-    if (p.lagrimas != antes.lagrimas)
+    }
+    if (p.lagrimas != s.lagrimas) {
+        s.lagrimas = p.lagrimas;
         emit lagrimasChanged();
+    }
     const auto voo = [](const MascotBrain::Pose &x) {
         return x.voo ? std::tuple(int(x.voo->tipo), x.voo->posicao, x.voo->rotacao, x.voo->escala)
                      : std::tuple(-1, QVector3D(), QVector3D(), 0.0);
     };
-    if (p.lixeira != antes.lixeira || p.canY != antes.canY || p.tampa != antes.tampa || voo(p) != voo(antes))
+    if (p.lixeira != s.lixeira || p.canY != s.canY || p.tampa != s.tampa || voo(p) != voo(s)) {
+        s.lixeira = p.lixeira;
+        s.canY = p.canY;
+        s.tampa = p.tampa;
+        s.voo = p.voo;
         emit refeicaoChanged();
-    if (!p.farelos.empty() || !antes.farelos.empty())
+    }
+    if (!p.farelos.empty() || !s.farelos.empty()) {
+        s.farelos = p.farelos;
         emit farelosChanged();
+    }
     emit quadroChanged();
 }
 

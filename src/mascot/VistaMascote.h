@@ -128,13 +128,15 @@ private:
     void listen(const QString &nome);
     void ligar(bool ligado);
 
-    void notify(const MascotBrain::Pose &antes);
+    void notify();
 
     MascotBrain m_brain;
     int m_humor = 0;
     bool m_demoCarregando = false;
     QString m_modelSource = MascotModel::recurso;
     std::shared_ptr<const MascotModel> m_modelo;
+    // The pose the scene was last told of, per group of values.
+    MascotBrain::Pose m_shown;
     QTimer m_link;
     int m_rate = 60;
 };
