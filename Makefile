@@ -6,6 +6,16 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1600x1000x24"
 
+# Ninja, not Unix Makefiles: with Makefiles, Qt 6.4 regenerates every QML
+# module's metatypes on each build (its AUTOMOC json extraction is a target
+# that always runs and rewrites its list), so an unchanged tree recompiled the
+# type registrations and QML caches and relinked everything. A build folder
+# made by another generator is started afresh.
+define configure_in
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt; then rm -rf $(1); fi
+	@cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >/dev/null
+endef
+
 .PHONY: all deps configure build run test shots clean
 
 all: build
@@ -14,7 +24,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	$(call configure_in,$(BUILD),$(CMAKE_ARGS))
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -37,7 +47,7 @@ clean:
 # build of its own (BENCH_RUNS, BENCH_SEED to vary).
 .PHONY: bench
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARRELO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
 
