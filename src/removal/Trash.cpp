@@ -277,11 +277,6 @@ std::optional<MoveError> trashItem(const QByteArray &path)
     return mover ? mover(QFile::decodeName(path)) : gioTrash(path);
 }
 
-std::optional<MoveError> trashItem(const QString &path)
-{
-    return trashItem(QFile::encodeName(path));
-}
-
 Outcome moveOne(const QByteArray &path, MoveError *why)
 {
     struct stat st;

@@ -38,10 +38,9 @@ struct MoveError {
 // across devices. An item whose name is too long for an entry named after
 // it goes to the home Trash under a shortened name, its entry keeping the
 // whole original path (EXDEV when it lies on another device). nullopt on
-// success. The bytes form takes the file
-// system's own bytes, so a name that is not valid text moves too.
+// success. It takes the file system's own bytes, so a name that is not
+// valid text moves too.
 [[nodiscard]] std::optional<MoveError> trashItem(const QByteArray &path);
-[[nodiscard]] std::optional<MoveError> trashItem(const QString &path);
 
 // Where one location of a move ended up: the list of Result it joins.
 enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing };

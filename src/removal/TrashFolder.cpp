@@ -256,9 +256,4 @@ Emptying empty(const QString &files, const QString &info, const Remover &remove)
     return result;
 }
 
-int emptyEntries(const QString &files, const QString &info, const Remover &remove)
-{
-    return empty(files, info, remove).stayed;
-}
-
 } // namespace TrashFolder

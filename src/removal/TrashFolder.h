@@ -54,7 +54,5 @@ struct Emptying {
 // its immutable flag, together with its restore entry in `info`; an entry
 // that stays keeps its restore entry. `remove` defaults to removeTree.
 [[nodiscard]] Emptying empty(const QString &files, const QString &info, const Remover &remove = {});
-// The same, answering how many entries stayed.
-[[nodiscard]] int emptyEntries(const QString &files, const QString &info, const Remover &remove = {});
 
 } // namespace TrashFolder

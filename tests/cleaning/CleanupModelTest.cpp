@@ -253,7 +253,7 @@ TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)
     EXPECT_EQ(lstat(trashed.constData(), &st), 0);
     // The temporary folder's clean-up goes through text and could not remove
     // it nor its restore entry.
-    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
+    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
 }
 
 // A second scan starts over: what the abandoned pass finds afterwards is

@@ -52,7 +52,7 @@ struct ForeignHome
         home.mkdir("Documents");
     }
     // The temporary folder's own removal goes through text and cannot remove them.
-    ~ForeignHome() { EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0); }
+    ~ForeignHome() { EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0); }
 };
 
 } // namespace

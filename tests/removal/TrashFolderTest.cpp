@@ -137,9 +137,9 @@ TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
         home.write(QString(".local/share/Trash/files/") + name, 10);
         home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
     }
-    const int stayed = TrashFolder::emptyEntries(files, info, [](const QByteArray &path) {
-        return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
-    });
+    const int stayed = TrashFolder::empty(files, info, [](const QByteArray &path) {
+                           return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
+                       }).stayed;
     EXPECT_EQ(stayed, 1);
     EXPECT_FALSE(QFileInfo::exists(files + "/gone"));
     EXPECT_FALSE(QFileInfo::exists(info + "/gone.trashinfo"));
@@ -154,7 +154,7 @@ TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)
     const QString locked = home.write(".local/share/Trash/files/locked", 10);
     if (!setImmutable(locked, true))
         GTEST_SKIP() << "this file system or account cannot lock files";
-    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
+    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
     if (QFileInfo::exists(locked))
         setImmutable(locked, false);
     EXPECT_FALSE(QFileInfo::exists(locked));

@@ -116,6 +116,6 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
     EXPECT_EQ(TrashFolder::measure(Locations::trashFiles()).count, 1);
     // Emptying works on the same bytes, and leaves nothing the temporary
     // folder's clean-up could not remove.
-    EXPECT_EQ(TrashFolder::emptyEntries(Locations::trashFiles(), Locations::trashInfo()), 0);
+    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
     EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
 }
