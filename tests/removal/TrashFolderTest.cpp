@@ -1,4 +1,5 @@
 #include "FileFlags.h"
+#include "InChild.h"
 #include "Locations.h"
 #include "Scanner.h"
 #include "TempHome.h"
@@ -14,7 +15,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -28,34 +28,16 @@ namespace {
 std::optional<std::vector<qint64>> withBindMounts(const QList<QPair<QString, QString>> &binds,
                                                   const std::function<std::vector<qint64>()> &fn)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto mountAll = [&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(77);
+            return false;
         for (const auto &[source, target] : binds)
             if (mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
                       nullptr) != 0)
-                _exit(77);
-        const std::vector<qint64> answers = fn();
-        const auto bytes = ssize_t(answers.size() * sizeof(qint64));
-        _exit(write(fds[1], answers.data(), size_t(bytes)) == bytes ? 0 : 3);
-    }
-    ::close(fds[1]);
-    std::vector<qint64> answers(16);
-    const ssize_t got = ::read(fds[0], answers.data(), answers.size() * sizeof(qint64));
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got < 0)
-        return std::nullopt;
-    answers.resize(size_t(got) / sizeof(qint64));
-    return answers;
+                return false;
+        return true;
+    };
+    return inChild(mountAll, fn);
 }
 
 } // namespace
