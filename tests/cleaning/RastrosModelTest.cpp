@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -101,9 +102,12 @@ TEST_F(RastrosModelTest, StartsStoppedWithThirtyDays)
 TEST_F(RastrosModelTest, SearchTicksTheJunkAndARunningAppBlocksItsCache)
 {
     RunningApps::setOverride(QSet<QString>{"Cursor"});
+    QList<Fase> fases;
+    const QObject listening;
+    QObject::connect(&model, &RastrosModel::faseChanged, &listening, [&] { fases << model.fase(); });
     model.procurar();
-    EXPECT_EQ(model.fase(), Fase::Procurando);
     waitFor(Fase::Pronto);
+    EXPECT_EQ(fases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
     EXPECT_EQ(model.abertos(), QSet<QString>{"Cursor"});
 
     QSet<QString> lixo;
@@ -222,24 +226,32 @@ TEST_F(RastrosModelTest, CleaningNothingFreesNothing)
 TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
 {
     searched();
-    QSemaphore moving;
-    Trash::setItemMover([&moving](const QString &) -> std::optional<Trash::MoveError> {
-        moving.acquire();
+    // Shared with the workers, which may still hold them after the test.
+    const auto moving = std::make_shared<QSemaphore>();
+    Trash::setItemMover([moving](const QString &) -> std::optional<Trash::MoveError> {
+        moving->acquire();
         return Trash::MoveError{EBUSY};
     });
     model.limpar();
     model.procurar();
     EXPECT_EQ(model.fase(), Fase::Limpando);
-    moving.release(100);
+    moving->release(100);
     waitFor(Fase::Feito);
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(model.fase(), Fase::Feito);
     EXPECT_TRUE(model.itens().isEmpty());
 
+    // The pool's threads are all busy, so the search waits its turn.
     Trash::setItemMover({});
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const auto busy = std::make_shared<QSemaphore>();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([busy] { busy->acquire(); });
     model.procurar();
     model.limpar();
     EXPECT_EQ(model.fase(), Fase::Procurando);
+    busy->release(pool->maxThreadCount());
     waitFor(Fase::Pronto);
     EXPECT_FALSE(model.itens().isEmpty());
+    ASSERT_TRUE(waitForBackgroundWork());
 }
