@@ -2,7 +2,6 @@
 
 #include <QByteArrayList>
 #include <QList>
-#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -43,5 +42,3 @@ namespace Rastros {
 [[nodiscard]] QString grupoName(RastroItem::Grupo grupo);
 
 } // namespace Rastros
-
-Q_DECLARE_METATYPE(RastroItem)

@@ -26,11 +26,8 @@ Item {
     readonly property int baixados: 1
     readonly property int conversas: 2
 
-    Component.onCompleted: {
-        trashBin.measure()
-        if (procurarAoAbrir && fase === RastrosModel.Parado)
-            model.procurar()
-    }
+    Component.onCompleted: if (procurarAoAbrir && fase === RastrosModel.Parado) model.procurar()
+    // The Trash bar shows the Trash as a search or a removal left it.
     Connections {
         target: view.model
         function onFaseChanged() { view.trashBin.measure() }
