@@ -40,6 +40,9 @@ public:
     void setDias(int dias);
     QStringList abertos() const { return m_abertos; }
 
+    // Without the scanner the search finds nothing to start.
+    Q_INVOKABLE void procurar() {}
+
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 
