@@ -2,13 +2,16 @@
 #include "EsfreloApp.h"
 #include "FindItem.h"
 #include "KeyCaps.h"
+#include "PaletteSearch.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
 #include <QDir>
+#include <QJSEngine>
 #include <QJSValue>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -229,6 +232,56 @@ TEST_F(Palette, TheSelectedRowScrollsIntoView)
         const QRectF inList = last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height()));
         return inList.top() >= 0 && inList.bottom() <= list->height();
     }));
+}
+
+// The uninstall entries the list makes of the installed applications, as the
+// uninstaller's list gives them.
+TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
+{
+    open({"--abrir", "monitor"});
+    QObject *commands = item("paletteOverlay")->findChild<QObject *>("paletteCommands");
+    ASSERT_TRUE(commands);
+    QJSEngine *engine = qjsEngine(commands);
+    QJSValue apps = engine->newArray(2);
+    QJSValue code = engine->newObject();
+    code.setProperty("url", "/Applications/Código.app");
+    code.setProperty("name", "Código");
+    code.setProperty("bundleID", "com.exemplo.codigo");
+    apps.setProperty(0, code);
+    QJSValue notas = engine->newObject();
+    notas.setProperty("url", QString::fromUtf8(QUrl::fromLocalFile("/home/u/Applications/Notas.app").toEncoded()));
+    notas.setProperty("name", "Notas");
+    notas.setProperty("bundleID", "org.notas");
+    apps.setProperty(1, notas);
+
+    QVariant built;
+    ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),
+                                          Q_ARG(QVariant, QVariant::fromValue(apps))));
+    const QJSValue list = built.value<QJSValue>();
+    ASSERT_EQ(list.property("length").toInt(), 21);
+    const QJSValue entry = list.property(19);
+    EXPECT_EQ(entry.property("id").toString(), "app./Applications/Código.app");
+    EXPECT_EQ(entry.property("title").toString(), "Desinstalar Código");
+    EXPECT_EQ(entry.property("section").toString(), "Apps");
+    EXPECT_EQ(entry.property("keywords").toString(), "com.exemplo.codigo");
+    EXPECT_TRUE(entry.property("onlyWhenSearching").toBool());
+    EXPECT_EQ(entry.property("appURL").toVariant().toUrl(), QUrl::fromLocalFile("/Applications/Código.app"));
+    EXPECT_EQ(list.property(20).property("id").toString(), "app./home/u/Applications/Notas.app");
+
+    const auto shown = [&](const char *query) {
+        QStringList ids;
+        for (int i : PaletteSearch::results(list, QString::fromUtf8(query)))
+            ids << list.property(quint32(i)).property("id").toString();
+        return ids;
+    };
+    EXPECT_EQ(shown("").size(), 19);
+    EXPECT_EQ(shown("org.notas"), QStringList{"app./home/u/Applications/Notas.app"});
+    EXPECT_EQ(shown("desinstalar codigo"), QStringList{"app./Applications/Código.app"});
+
+    root()->setPaletteOpen(true);
+    entry.property("run").call();
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "uninstaller");
 }
 
 // The open palette, light and dark, with and without a search.

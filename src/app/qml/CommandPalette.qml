@@ -174,7 +174,8 @@ FocusScope {
                 id: entry
                 required property var modelData
                 required property int index
-                readonly property bool headed: index === 0 || sheet.results[index - 1].section !== modelData.section
+                readonly property bool headed: entry.index === 0
+                    || sheet.results[entry.index - 1].section !== entry.modelData.section
                 width: ListView.view.width - 16
 
                 Text {

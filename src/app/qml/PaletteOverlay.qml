@@ -7,6 +7,7 @@ import Varrelo.App
 // palette with an empty search.
 Item {
     id: overlay
+    objectName: "paletteOverlay"
     required property AppContext context
     readonly property RootController raiz: context.root
     readonly property bool open: raiz.paletteOpen
@@ -20,6 +21,7 @@ Item {
 
     PaletteCommands {
         id: commandList
+        objectName: "paletteCommands"
         context: overlay.context
     }
 
