@@ -15,4 +15,10 @@ AppContext::AppContext(const QStringList &arguments, ActivityDisplay &island, QO
     m_iphone.loadCache();
     connect(&m_feed, &ActivityFeed::atividadeChanged, &m_root, [this] { m_root.setAtividade(m_feed.atividade()); });
     m_root.setAtividade(m_feed.atividade());
+    // The palette offers an uninstall per installed application once the
+    // list has loaded.
+    connect(&m_root, &RootController::paletteOpenChanged, this, [this] {
+        if (m_root.paletteOpen() && m_uninstaller.apps().isEmpty())
+            m_uninstaller.loadApps();
+    });
 }

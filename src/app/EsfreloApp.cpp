@@ -7,12 +7,47 @@
 #include "SymbolImageProvider.h"
 #include "VistaMascote.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Varrelo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Varrelo"));
+}
+
+} // namespace
+
+int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto choice = SelfChecks::choose(arguments)) {
+        // No GUI application: a check runs where no display is reachable.
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        QTextStream out(stdout);
+        return SelfChecks::run(*choice, checks, out);
+    }
+
+    QGuiApplication qapp(argc, argv);
+    nameApplication();
+    QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
+
+    EsfreloApp app(QGuiApplication::arguments());
+    prepareAppearance();
+    if (!app.openWindow())
+        return 1;
+    return QGuiApplication::exec();
+}
 
 EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments)
 {

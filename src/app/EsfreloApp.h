@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SelfChecks.h"
+
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -16,6 +18,11 @@ class EsfreloApp : public QObject
     Q_DISABLE_COPY_MOVE(EsfreloApp)
 
 public:
+    // The whole process: the self-check the arguments ask for, printed to
+    // standard output before any window or display is touched, or else the
+    // application with its window. Answers the exit status.
+    static int main(int &argc, char **argv, const SelfChecks::Table &checks = SelfChecks::installed());
+
     explicit EsfreloApp(const QStringList &arguments, QObject *parent = nullptr);
     ~EsfreloApp() override;
 

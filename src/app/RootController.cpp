@@ -69,6 +69,13 @@ void RootController::goToPosition(int n)
     setSelection(Modules::order[std::size_t(n - 1)], false);
 }
 
+void RootController::goTo(const QString &raw)
+{
+    openPalette(false, false);
+    if (const auto m = Modules::fromRaw(raw))
+        setSelection(m, false);
+}
+
 Mascot::Humor RootController::humorMascote() const
 {
     using Mascot::Humor;

@@ -73,6 +73,9 @@ public:
     // Ctrl+1 to Ctrl+9: the page at position `n` of the navigation order,
     // the palette closed, without animation. Other positions do nothing.
     Q_INVOKABLE void goToPosition(int n);
+    // A palette entry's page: the palette closed, then the module named by
+    // `raw` selected, both without animation.
+    Q_INVOKABLE void goTo(const QString &raw);
 
     const std::optional<Atividade> &atividade() const { return m_atividade; }
     void setAtividade(const std::optional<Atividade> &atividade);

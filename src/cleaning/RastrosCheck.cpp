@@ -6,20 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-int checkRastros(const QStringList &arguments, QTextStream &out)
+int checkRastros(const QString &given, int dias, bool caminhos, QTextStream &out)
 {
-    const qsizetype p = arguments.indexOf(QStringLiteral("--check-rastros"));
-    const QString home = p >= 0 && p + 1 < arguments.size()
-        ? QDir::cleanPath(QDir::current().absoluteFilePath(arguments[p + 1]))
-        : QDir::homePath();
-    int dias = 30;
-    if (p >= 0 && p + 2 < arguments.size()) {
-        bool ok = false;
-        const int given = arguments[p + 2].toInt(&ok, 10);
-        if (ok)
-            dias = given;
-    }
-    const bool caminhos = arguments.contains(QStringLiteral("--caminhos"));
+    const QString home = QDir::cleanPath(QDir::current().absoluteFilePath(given));
 
     // A correct scan never returns a protected path; printing one is a failure.
     int status = 0;

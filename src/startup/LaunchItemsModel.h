@@ -23,6 +23,9 @@ public:
     bool scanning() const { return false; }
     bool scanned() const { return false; }
 
+    // Without the scanner there is nothing to read.
+    Q_INVOKABLE void scan() {}
+
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 

@@ -29,6 +29,12 @@ public:
     bool findingOrphans() const { return false; }
     qint64 selectedOrphanSize() const { return 0; }
 
+    // Without the scanners these start nothing: the list stays empty, no
+    // search runs and no application is selected.
+    Q_INVOKABLE void loadApps() {}
+    Q_INVOKABLE void scanOrphans() {}
+    Q_INVOKABLE void select(const QVariant &app) { Q_UNUSED(app) }
+
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 

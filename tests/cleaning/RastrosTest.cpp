@@ -349,12 +349,12 @@ TEST(Rastros, SelfCheckPrintsOneLinePerTrace)
 
     QString text;
     QTextStream out(&text);
-    EXPECT_EQ(checkRastros({"varrelo", "--check-rastros", h, "7"}, out), 0);
+    EXPECT_EQ(checkRastros(h, 7, false, out), 0);
     EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n");
 
     text.clear();
-    EXPECT_EQ(checkRastros({"varrelo", "--caminhos", "--check-rastros", h, "abc"}, out), 0);
+    EXPECT_EQ(checkRastros(h, 30, true, out), 0);
     EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "  " + h + "/.npm/_npx\n"
                     "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n"
@@ -362,13 +362,13 @@ TEST(Rastros, SelfCheckPrintsOneLinePerTrace)
                     "  " + h + "/Library/Application Support/Cursor/logs\n");
 
     // A relative home is taken from the current folder, even one that looks
-    // like an argument.
+    // like an argument ("--check-rastros --caminhos").
     const QString before = QDir::currentPath();
     QDir::setCurrent(h);
     QDir().mkpath("--caminhos/.npm/_npx");
     home.file("--caminhos/.npm/_npx/a", 0);
     text.clear();
-    EXPECT_EQ(checkRastros({"varrelo", "--check-rastros", "--caminhos"}, out), 0);
+    EXPECT_EQ(checkRastros("--caminhos", 30, true, out), 0);
     QDir::setCurrent(before);
     EXPECT_EQ(text, "baixados\t4 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "  " + h + "/--caminhos/.npm/_npx\n");

@@ -146,6 +146,11 @@ Item {
         anchors.fill: parent
         Loader { id: firstUse; anchors.fill: parent; z: 1 }
         Loader { id: permissionRequest; anchors.fill: parent; z: 2 }
-        Loader { id: commandPalette; anchors.fill: parent; z: 3 }
+        Loader {
+            id: commandPalette
+            anchors.fill: parent
+            z: 3
+            sourceComponent: PaletteOverlay { context: view.context }
+        }
     }
 }

@@ -1,0 +1,79 @@
+#include "SelfChecks.h"
+
+#include "Locations.h"
+#include "RastrosCheck.h"
+
+#include <cstdio>
+
+namespace SelfChecks {
+
+namespace {
+
+// A whole decimal integer, optionally signed; anything else (blanks, a
+// fraction, a word) is not one.
+std::optional<int> decimal(const QString &text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<Choice> choose(const QStringList &arguments)
+{
+    const auto has = [&](const char *argument) { return arguments.contains(QLatin1String(argument)); };
+    if (has("--check-nuvem"))
+        return Choice{Check::nuvem};
+    if (has("--check-monitor"))
+        return Choice{Check::monitor};
+    if (has("--check-ponte"))
+        return Choice{Check::ponte};
+    if (has("--check-orphans"))
+        return Choice{Check::orphans};
+
+    if (const qsizetype p = arguments.indexOf(QLatin1String("--check-rastros")); p >= 0) {
+        Choice c{Check::rastros};
+        if (p + 1 < arguments.size())
+            c.home = arguments.at(p + 1);
+        if (p + 2 < arguments.size())
+            c.dias = decimal(arguments.at(p + 2)).value_or(30);
+        c.caminhos = has("--caminhos");
+        return c;
+    }
+
+    if (const qsizetype p = arguments.indexOf(QLatin1String("--check-leftovers")); p >= 0 && p + 2 < arguments.size()) {
+        Choice c{Check::leftovers};
+        c.bundleID = arguments.at(p + 1);
+        c.name = arguments.at(p + 2);
+        return c;
+    }
+    return std::nullopt;
+}
+
+const Table &installed()
+{
+    static const Table table{
+        {Check::rastros,
+         [](QTextStream &out, const Choice &c) {
+             return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
+         }},
+    };
+    return table;
+}
+
+int run(const Choice &choice, const Table &table, QTextStream &out)
+{
+    const auto runner = table.find(choice.check);
+    if (runner == table.end()) {
+        std::fputs("varrelo: this build has no such check\n", stderr);
+        return 1;
+    }
+    const int status = runner->second(out, choice);
+    out.flush();
+    return status;
+}
+
+} // namespace SelfChecks

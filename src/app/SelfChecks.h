@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <map>
+#include <optional>
+
+// The hidden launch arguments that run one engine, print its report to
+// standard output and end the process before any window exists.
+namespace SelfChecks {
+
+// In the order the dispatcher tests them: the first that applies wins.
+enum class Check { nuvem, monitor, ponte, orphans, rastros, leftovers };
+
+struct Choice {
+    Check check;
+    // "--check-rastros": the argument after it as given (a relative path is
+    // the runner's to resolve), absent for the user's home; the one after
+    // that as days when it is a decimal integer, else 30; "--caminhos"
+    // anywhere among the arguments.
+    std::optional<QString> home{};
+    int dias = 30;
+    bool caminhos = false;
+    // "--check-leftovers": the two arguments after it.
+    QString bundleID{};
+    QString name{};
+
+    bool operator==(const Choice &) const = default;
+};
+
+// The check the launch arguments ask for, compared whole and with exact
+// case, values taken after the first occurrence; none when the application
+// starts normally ("--check-leftovers" with fewer than two arguments after
+// it is no check).
+[[nodiscard]] std::optional<Choice> choose(const QStringList &arguments);
+
+// A check writes its report to `out` and answers the exit status: 0, or 1
+// when the report shows a fault.
+using Runner = std::function<int(QTextStream &out, const Choice &choice)>;
+using Table = std::map<Check, Runner>;
+
+// The checks of the subsystems this build holds.
+const Table &installed();
+
+// Runs the chosen check from `table` and answers its exit status. A check
+// this build does not hold says so on standard error and answers 1.
+[[nodiscard]] int run(const Choice &choice, const Table &table, QTextStream &out);
+
+} // namespace SelfChecks

@@ -1,0 +1,77 @@
+import QtQuick
+import Varrelo.App
+
+// The palette's entries, rebuilt whenever the installed applications change:
+// the ten pages, the nine quick actions and, for searches only, the uninstall
+// of each installed application.
+QtObject {
+    id: commands
+    required property AppContext context
+    readonly property var list: build(context.uninstaller.apps)
+
+    function build(apps) {
+        const context = commands.context
+        const raiz = context.root
+        const out = []
+        Modules.order.forEach((raw, i) => out.push({
+            id: "go." + raw, title: Modules.title(raw), subtitle: "", symbol: Modules.symbol(raw), appURL: "",
+            shortcut: i < 9 ? KeyCaps.text("Ctrl+" + (i + 1)) : "", section: "Ir para", keywords: "",
+            onlyWhenSearching: false, run: () => raiz.goTo(raw)
+        }))
+
+        const action = (id, title, subtitle, symbol, keywords, run) => out.push({
+            id: id, title: title, subtitle: subtitle, symbol: symbol, appURL: "", shortcut: "",
+            section: "Ações", keywords: keywords, onlyWhenSearching: false, run: run
+        })
+        action("do.smart", "Analisar o Mac", "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
+               "smart care checar escanear", () => {
+            raiz.goTo("smartCare")
+            context.cleanup.scan()
+            context.uninstaller.scanOrphans()
+            context.largeFiles.scan()
+            context.launchItems.scan()
+        })
+        action("do.junk", "Procurar lixo", "caches e logs", "wind", "limpeza cache log", () => {
+            raiz.goTo("cleanup")
+            context.cleanup.scan()
+        })
+        action("do.orphans", "Procurar restos de apps apagados", "", "shippingbox.and.arrow.backward",
+               "orfaos sobras", () => {
+            raiz.goTo("uninstaller")
+            context.uninstaller.scanOrphans()
+        })
+        action("do.dups", "Procurar duplicados", "", "square.on.square.dashed", "copias repetidos", () => {
+            raiz.goTo("duplicates")
+            context.duplicates.scan()
+        })
+        action("do.large", "Procurar arquivos grandes", "", "scalemass", "pesados", () => {
+            raiz.goTo("largeFiles")
+            context.largeFiles.scan()
+        })
+        action("do.map", "Mapear o disco", "", "rectangle.split.3x3", "espaco storage", () => {
+            raiz.goTo("storage")
+            context.storage.scan()
+        })
+        action("do.rastros", "Limpar rastros dos agentes", "Claude, Codex, Gemini, Cursor, OpenBot", "pawprint",
+               "logs sessoes conversas claude codex", () => {
+            raiz.goTo("rastros")
+            context.rastros.procurar()
+        })
+        action("do.trash", "Abrir a Lixeira", "no Finder", "trash", "lixo", () => PaletteSearch.openTrash())
+        action("do.fda", "Acesso total ao disco", "Ajustes do Sistema", "lock.open", "permissao privacidade",
+               () => PaletteSearch.openFullDiskAccess())
+
+        for (const app of apps) {
+            const location = PaletteSearch.fileUrl(app.url)
+            out.push({
+                id: "app." + PaletteSearch.path(location), title: "Desinstalar " + app.name, subtitle: "",
+                symbol: "arrow.right", appURL: location, shortcut: "", section: "Apps", keywords: app.bundleID,
+                onlyWhenSearching: true, run: () => {
+                    raiz.goTo("uninstaller")
+                    context.uninstaller.select(app)
+                }
+            })
+        }
+        return out
+    }
+}

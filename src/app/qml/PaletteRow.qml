@@ -1,0 +1,88 @@
+import QtQuick
+import Varrelo.Design
+import Varrelo.App
+
+// One result of the palette: icon, title, subtitle and shortcut chip on a
+// highlight that shows the selection. Hovering selects it, a click runs it.
+Item {
+    id: row
+    required property var command
+    property bool selected: false
+    // The pointer moved onto the row (`scenePoint` is where it is now).
+    signal hovered(point scenePoint)
+    signal clicked()
+
+    implicitWidth: content.implicitWidth + 20
+    implicitHeight: content.implicitHeight + 14
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: row.selected ? Theme.par(0).fundo : Theme.alfa(Theme.par(0).fundo, 0)
+        Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+    }
+
+    Row {
+        id: content
+        x: 10
+        y: 7
+        width: row.width - 20
+        spacing: 12
+
+        Item {
+            id: iconBox
+            width: 28
+            height: 28
+            AppIcon {
+                anchors.centerIn: parent
+                visible: row.command.appURL != ""
+                url: row.command.appURL
+                size: 22
+            }
+            Symbol {
+                anchors.centerIn: parent
+                visible: row.command.appURL == ""
+                name: row.command.symbol
+                pointSize: 13
+                color: Theme.alfa(Theme.tinta, 0.8)
+            }
+        }
+
+        Text {
+            id: titleText
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, content.width - iconBox.width - chip.width - 3 * content.spacing)
+            text: row.command.title
+            font: Fonts.corpo(14, Font.Medium)
+            color: Theme.tinta
+            elide: Text.ElideRight
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.command.subtitle !== ""
+            width: Math.max(0, content.width - iconBox.width - titleText.width - chip.width - 4 * content.spacing)
+            text: row.command.subtitle
+            font: Fonts.corpo(12)
+            color: Theme.suave
+            elide: Text.ElideRight
+        }
+    }
+
+    KeyChip {
+        id: chip
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.command.shortcut !== ""
+        text: row.command.shortcut
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        onEntered: row.hovered(mapToItem(null, mouseX, mouseY))
+        onPositionChanged: mouse => row.hovered(mapToItem(null, mouse.x, mouse.y))
+        onClicked: row.clicked()
+    }
+}

@@ -1,0 +1,309 @@
+#include "AppContext.h"
+#include "EsfreloApp.h"
+#include "FindItem.h"
+#include "KeyCaps.h"
+#include "PaletteSearch.h"
+#include "TempHome.h"
+#include "Theme.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Palette : public ::testing::Test
+{
+protected:
+    void open(QStringList args = {})
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+        app->window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    }
+
+    RootController *root() const { return app->context()->root(); }
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
+    QQuickItem *palette() const
+    {
+        QQuickItem *loader = item("commandPalette");
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    QQuickItem *field() const { return item("paletteField"); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::keyClick(app->window(), key, modifiers);
+    }
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(app->window(), c.toLatin1());
+    }
+
+    // Ctrl+K, then the field has the keyboard.
+    void openPalette() const
+    {
+        press(Qt::Key_K, Qt::ControlModifier);
+        ASSERT_TRUE(root()->paletteOpen());
+        ASSERT_TRUE(waitUntil([&] { return field() && field()->hasActiveFocus(); }));
+    }
+
+    QStringList resultIds() const
+    {
+        QStringList ids;
+        const QJSValue results = palette()->property("results").value<QJSValue>();
+        for (int i = 0, n = results.property("length").toInt(); i < n; ++i)
+            ids << results.property(quint32(i)).property("id").toString();
+        return ids;
+    }
+    int selected() const { return palette()->property("selected").toInt(); }
+
+    void click(QQuickItem *target) const
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    TempHome home;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+const QStringList kDefaultIds{
+    "go.smartCare", "go.iphone",   "go.cleanup", "go.uninstaller", "go.duplicates", "go.largeFiles", "go.monitor",
+    "go.storage",   "go.launchItems", "go.rastros", "do.smart",   "do.junk",        "do.orphans",    "do.dups",
+    "do.large",     "do.map",      "do.rastros", "do.trash",       "do.fda"};
+
+} // namespace
+
+TEST_F(Palette, CtrlKOpensItWithTheFieldFocusedAndEscapeOrCtrlKCloses)
+{
+    open();
+    openPalette();
+    type("mapa");
+    EXPECT_EQ(field()->property("text").toString(), "mapa");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(root()->paletteOpen());
+
+    // Every opening starts afresh.
+    openPalette();
+    EXPECT_EQ(field()->property("text").toString(), "");
+    press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(root()->paletteOpen());
+}
+
+TEST_F(Palette, AnEmptySearchShowsThePagesThenTheActionsWithTheirKeys)
+{
+    open();
+    openPalette();
+    EXPECT_EQ(resultIds(), kDefaultIds);
+    for (int n = 1; n <= 10; ++n) {
+        QQuickItem *row = item("paletteRow-" + kDefaultIds[n - 1]);
+        ASSERT_TRUE(row) << n;
+        const QString shortcut = row->property("command").value<QJSValue>().property("shortcut").toString();
+        EXPECT_EQ(shortcut, n < 10 ? KeyCaps::text(QStringLiteral("Ctrl+%1").arg(n)) : QString()) << n;
+    }
+}
+
+TEST_F(Palette, ArrowsWrapTypingResetsAndReturnRunsTheSelection)
+{
+    open();
+    openPalette();
+    type("procurar");
+    EXPECT_EQ(resultIds(), (QStringList{"do.junk", "do.orphans", "do.dups", "do.large"}));
+    EXPECT_EQ(selected(), 0);
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), 3);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), 2);
+    type(" ");
+    EXPECT_EQ(selected(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "uninstaller");
+}
+
+TEST_F(Palette, WithNoResultsTheKeysChangeNothingAndReturnKeepsItOpen)
+{
+    open();
+    openPalette();
+    type("zzz");
+    EXPECT_TRUE(resultIds().isEmpty());
+    QQuickItem *nothing = item("paletteNothing");
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->isVisible());
+    EXPECT_EQ(nothing->property("text").toString(), QString::fromUtf8("Nada com “zzz”."));
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), 0);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(root()->paletteOpen());
+    EXPECT_EQ(field()->property("text").toString(), "zzz");
+}
+
+TEST_F(Palette, APastedLineFeedRunsTheSelectionOfTheCleanedText)
+{
+    open({"--abrir", "monitor"});
+    openPalette();
+    type("espaco");
+    ASSERT_EQ(resultIds(), (QStringList{"go.storage", "do.map"}));
+    // The second stays selected through the paste.
+    press(Qt::Key_Down);
+    ASSERT_EQ(selected(), 1);
+    field()->setProperty("text", "espaco\n");
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "storage");
+    EXPECT_FALSE(app->context()->storage()->pending().isEmpty());
+}
+
+TEST_F(Palette, AnalisarSelectsSmartCareAndStartsItsScans)
+{
+    open({"--abrir", "cleanup"});
+    openPalette();
+    type("analisar");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "smartCare");
+    EXPECT_NE(app->context()->cleanup()->phase(), CleanupModel::Phase::Idle);
+    // On the empty home the walk may be over already.
+    LargeFilesModel *largeFiles = app->context()->largeFiles();
+    EXPECT_TRUE(largeFiles->scanning() || largeFiles->scanned());
+}
+
+TEST_F(Palette, OpeningTheTrashLeavesThePageAlone)
+{
+    open({"--abrir", "monitor"});
+    openPalette();
+    type("lixeira");
+    EXPECT_EQ(resultIds(), QStringList{"do.trash"});
+    press(Qt::Key_Return);
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "monitor");
+}
+
+TEST_F(Palette, HoverSelectsAClickRunsAndAClickOutsideCloses)
+{
+    open();
+    openPalette();
+    QQuickItem *row = item("paletteRow-go.duplicates");
+    ASSERT_TRUE(row);
+    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    // The pointer moving over the row, not one that was already resting there.
+    QTest::mouseMove(app->window(), centre - QPoint(20, 0));
+    QTest::mouseMove(app->window(), centre);
+    EXPECT_TRUE(waitUntil([&] { return selected() == 4; }));
+    click(row);
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "duplicates");
+
+    openPalette();
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(40, app->window()->height() - 40));
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "duplicates");
+}
+
+TEST_F(Palette, TheSelectedRowScrollsIntoView)
+{
+    open();
+    openPalette();
+    QQuickItem *list = item("paletteList");
+    ASSERT_TRUE(list);
+    EXPECT_LE(list->height(), 380);
+    press(Qt::Key_Up);
+    ASSERT_EQ(selected(), int(kDefaultIds.size()) - 1);
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem *last = item("paletteRow-do.fda");
+        if (!last)
+            return false;
+        const QRectF inList = last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height()));
+        return inList.top() >= 0 && inList.bottom() <= list->height();
+    }));
+}
+
+// The uninstall entries the list makes of the installed applications, as the
+// uninstaller's list gives them.
+TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
+{
+    open({"--abrir", "monitor"});
+    QObject *commands = item("paletteOverlay")->findChild<QObject *>("paletteCommands");
+    ASSERT_TRUE(commands);
+    QJSEngine *engine = qjsEngine(commands);
+    QJSValue apps = engine->newArray(2);
+    QJSValue code = engine->newObject();
+    code.setProperty("url", "/Applications/Código.app");
+    code.setProperty("name", "Código");
+    code.setProperty("bundleID", "com.exemplo.codigo");
+    apps.setProperty(0, code);
+    QJSValue notas = engine->newObject();
+    notas.setProperty("url", QString::fromUtf8(QUrl::fromLocalFile("/home/u/Applications/Notas.app").toEncoded()));
+    notas.setProperty("name", "Notas");
+    notas.setProperty("bundleID", "org.notas");
+    apps.setProperty(1, notas);
+
+    QVariant built;
+    ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),
+                                          Q_ARG(QVariant, QVariant::fromValue(apps))));
+    const QJSValue list = built.value<QJSValue>();
+    ASSERT_EQ(list.property("length").toInt(), 21);
+    const QJSValue entry = list.property(19);
+    EXPECT_EQ(entry.property("id").toString(), "app./Applications/Código.app");
+    EXPECT_EQ(entry.property("title").toString(), "Desinstalar Código");
+    EXPECT_EQ(entry.property("section").toString(), "Apps");
+    EXPECT_EQ(entry.property("keywords").toString(), "com.exemplo.codigo");
+    EXPECT_TRUE(entry.property("onlyWhenSearching").toBool());
+    EXPECT_EQ(entry.property("appURL").toVariant().toUrl(), QUrl::fromLocalFile("/Applications/Código.app"));
+    EXPECT_EQ(list.property(20).property("id").toString(), "app./home/u/Applications/Notas.app");
+
+    const auto shown = [&](const char *query) {
+        QStringList ids;
+        for (int i : PaletteSearch::results(list, QString::fromUtf8(query)))
+            ids << list.property(quint32(i)).property("id").toString();
+        return ids;
+    };
+    EXPECT_EQ(shown("").size(), 19);
+    EXPECT_EQ(shown("org.notas"), QStringList{"app./home/u/Applications/Notas.app"});
+    EXPECT_EQ(shown("desinstalar codigo"), QStringList{"app./Applications/Código.app"});
+
+    root()->setPaletteOpen(true);
+    entry.property("run").call();
+    EXPECT_FALSE(root()->paletteOpen());
+    EXPECT_EQ(root()->page(), "uninstaller");
+}
+
+// The open palette, light and dark, with and without a search.
+TEST_F(Palette, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        open();
+        openPalette();
+        for (const char *query : {"", "procurar", "zzz"}) {
+            field()->setProperty("text", query);
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/palette-%2-%3.png")
+                                       .arg(folder, *query ? query : "vazia", dark ? "escuro" : "claro")));
+        }
+        app.reset();
+    }
+    Theme::shared().setEscuro(false);
+}

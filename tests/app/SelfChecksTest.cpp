@@ -1,0 +1,145 @@
+#include "SelfChecks.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using SelfChecks::Check;
+using SelfChecks::Choice;
+
+namespace {
+
+Choice rastros(std::optional<QString> home, int dias, bool caminhos)
+{
+    Choice c{Check::rastros};
+    c.home = std::move(home);
+    c.dias = dias;
+    c.caminhos = caminhos;
+    return c;
+}
+
+Choice leftovers(const QString &id, const QString &name)
+{
+    Choice c{Check::leftovers};
+    c.bundleID = id;
+    c.name = name;
+    return c;
+}
+
+} // namespace
+
+TEST(SelfChecks, TheFirstApplicableArgumentWinsAndValuesFollowItsFirstOccurrence)
+{
+    const struct {
+        QStringList arguments;
+        std::optional<Choice> choice;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--abrir", "monitor"}, std::nullopt},
+        // Whole and exact.
+        {{"--Check-monitor", "--check-monitor=1", "check-monitor"}, std::nullopt},
+        {{"--check-ponte", "--check-monitor"}, Choice{Check::monitor}},
+        {{"--check-leftovers", "a", "b", "--check-orphans", "--check-nuvem"}, Choice{Check::nuvem}},
+        {{"--check-rastros", "--check-orphans"}, Choice{Check::orphans}},
+        {{"--check-leftovers", "com.x", "X", "--check-rastros"}, rastros(std::nullopt, 30, false)},
+        // Home and days after the first occurrence; any text is a home.
+        {{"--check-rastros"}, rastros(std::nullopt, 30, false)},
+        {{"--check-rastros", "/tmp/casa", "7", "--check-rastros", "/outra", "9"}, rastros("/tmp/casa", 7, false)},
+        {{"--check-rastros", "casa", "abc"}, rastros("casa", 30, false)},
+        {{"--check-rastros", "casa", "-3"}, rastros("casa", -3, false)},
+        {{"--check-rastros", "casa", " 5"}, rastros("casa", 30, false)},
+        {{"--check-rastros", "casa", "5.0"}, rastros("casa", 30, false)},
+        {{"--check-rastros", "casa", ""}, rastros("casa", 30, false)},
+        {{"--check-rastros", "--caminhos"}, rastros("--caminhos", 30, true)},
+        {{"--caminhos", "--check-rastros", "casa", "--caminhos"}, rastros("casa", 30, true)},
+        // Two arguments after the first "--check-leftovers", or no check.
+        {{"--check-leftovers", "com.x"}, std::nullopt},
+        {{"--check-leftovers"}, std::nullopt},
+        {{"--check-leftovers", "com.x", "X"}, leftovers("com.x", "X")},
+        {{"--check-leftovers", "com.x", "X", "--check-leftovers", "com.y", "Y"}, leftovers("com.x", "X")},
+    };
+    for (const auto &c : cases) {
+        const QStringList arguments = QStringList{"/usr/bin/varrelo"} + c.arguments;
+        EXPECT_EQ(SelfChecks::choose(arguments), c.choice) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST(SelfChecks, RunAnswersTheCheckStatusAndAMissingCheckIsAFailure)
+{
+    QString text;
+    QTextStream out(&text);
+    const SelfChecks::Table table{{Check::orphans, [](QTextStream &o, const Choice &) {
+                                       o << "com.x.atualizador: 1 KB\n";
+                                       return 1;
+                                   }}};
+    EXPECT_EQ(SelfChecks::run(Choice{Check::orphans}, table, out), 1);
+    EXPECT_EQ(text, "com.x.atualizador: 1 KB\n");
+    EXPECT_EQ(SelfChecks::run(Choice{Check::monitor}, table, out), 1);
+}
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The probe's start-up in a child process that no display is reachable
+// from: a check prints and ends, the application start fails at the window.
+Outcome launch(const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(SELF_CHECK_PROBE), arguments);
+    Outcome o;
+    o.finished = child.waitForFinished(30000);
+    o.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    o.out = QString::fromUtf8(child.readAllStandardOutput());
+    o.err = QString::fromUtf8(child.readAllStandardError());
+    return o;
+}
+
+} // namespace
+
+TEST(SelfChecks, ACheckPrintsToStandardOutputAndEndsWithoutAWindow)
+{
+    const struct {
+        QStringList arguments;
+        int status;
+        const char *out;
+    } cases[] = {
+        {{"--check-monitor", "--check-ponte"}, 0, "1 home=(home) dias=30 caminhos=0 id= name=\n"},
+        {{"--check-leftovers", "com.x", "X", "--check-rastros"}, 0, "4 home=(home) dias=30 caminhos=0 id= name=\n"},
+        {{"--check-rastros", "--caminhos"}, 0, "4 home=--caminhos dias=30 caminhos=1 id= name=\n"},
+        {{"--check-rastros", "casa", "abc"}, 0, "4 home=casa dias=30 caminhos=0 id= name=\n"},
+        {{"--check-leftovers", "com.x", "Código"}, 0, "5 home=(home) dias=30 caminhos=0 id=com.x name=Código\n"},
+        // A report that shows a fault ends with status 1.
+        {{"--check-leftovers", "com.x", "falha"}, 1, "5 home=(home) dias=30 caminhos=0 id=com.x name=falha\n"},
+        // A check this build does not hold fails, and still opens nothing.
+        {{"--check-nuvem"}, 1, ""},
+    };
+    for (const auto &c : cases) {
+        const Outcome o = launch(c.arguments);
+        const std::string args = c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(o.finished) << args;
+        EXPECT_EQ(o.status, c.status) << args << "\n" << o.err.toStdString();
+        EXPECT_EQ(o.out, QString::fromUtf8(c.out)) << args;
+        EXPECT_FALSE(o.err.contains("display")) << args << "\n" << o.err.toStdString();
+    }
+}
+
+TEST(SelfChecks, LeftoversWithOneArgumentStartsTheApplication)
+{
+    const Outcome o = launch({"--check-leftovers", "com.x"});
+    ASSERT_TRUE(o.finished);
+    EXPECT_NE(o.status, 0);
+    EXPECT_TRUE(o.out.isEmpty());
+    // It went for the window, which needs the display it was not given.
+    EXPECT_TRUE(o.err.contains("display")) << o.err.toStdString();
+}
