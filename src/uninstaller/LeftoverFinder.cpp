@@ -13,6 +13,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,25 @@ QString stripExtensions(QString key)
             key.chop(suffix.size());
     }
     return key;
+}
+
+// Calls `visit` with each name directly in `folder`, hidden ones included,
+// in listing order; nothing when it cannot be listed. The one listing of a
+// search that sees every entry of the Library folders: no list is built.
+template<class Visit>
+void eachName(const QByteArray &folder, Visit &&visit)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    DIR *dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent *entry = TreeWalk::nextEntry(dir))
+        visit(QByteArrayView(entry->d_name));
+    closedir(dir);
 }
 
 enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot };
@@ -199,15 +220,21 @@ public:
         for (const QString &id : I.ids) {
             if (std::optional<QString> vendor = vendorOf(id))
                 m_vendors.insert(*vendor);
+            m_groupPatterns.append({QStringLiteral("group.") + id, QLatin1Char('.') + id,
+                                    QLatin1Char('.') + id + QLatin1Char('.')});
         }
+        if (I.teamID)
+            m_teamPrefix = I.teamID->toLower() + QLatin1Char('.');
+        m_otherLengths.reserve(I.otherIDs.size());
+        for (const QString &other : I.otherIDs)
+            m_otherLengths.append(characterCount(other));
     }
 
     void run()
     {
         for (const Place &place : places()) {
-            const QByteArray folder = QFile::encodeName(place.folder);
-            for (const QByteArray &name : TreeWalk::list(folder))
-                visit(place, folder + '/' + name, QFile::decodeName(name));
+            const QByteArray folder = QFile::encodeName(place.folder) + '/';
+            eachName(folder, [&](QByteArrayView name) { visit(place, folder, name); });
         }
         for (const QString &receipt : std::as_const(m_receipts)) {
             for (const QString &file : pkgFiles(receipt)) {
@@ -228,27 +255,31 @@ public:
     }
 
 private:
-    void visit(const Place &place, const QByteArray &path, const QString &name)
+    // `folder` ends with "/"; the entry's path is made only when a rule
+    // needs it.
+    void visit(const Place &place, const QByteArray &folder, QByteArrayView name)
     {
-        const QString key = stripExtensions(name.toLower());
+        const QString key = stripExtensions(QString::fromUtf8(name).toLower());
+        const auto path = [&] { return QByteArray(folder).append(name); };
         switch (place.rule) {
         case Rule::Id:
             if (matchesID(key))
-                add(path, place.label, QStringLiteral("Bundle id do app"), true);
+                add(path(), place.label, QStringLiteral("Bundle id do app"), true);
             break;
         case Rule::IdOrName:
             if (matchesID(key))
-                add(path, place.label, QStringLiteral("Bundle id do app"), true);
-            else if (I.names.contains(key) || I.names.contains(QString(key).remove(QLatin1Char(' '))))
-                add(path, place.label, QStringLiteral("Nome do app"), true);
+                add(path(), place.label, QStringLiteral("Bundle id do app"), true);
+            else if (I.names.contains(key)
+                     || (key.contains(QLatin1Char(' ')) && I.names.contains(QString(key).remove(QLatin1Char(' ')))))
+                add(path(), place.label, QStringLiteral("Nome do app"), true);
             else if (m_vendors.contains(key))
-                vendorFolder(path, key, place.label);
+                vendorFolder(path(), key, place.label);
             break;
         case Rule::Group:
-            group(path, key, place.label);
+            group(path(), key, place.label);
             break;
         case Rule::Launch:
-            launch(path, key, place.label);
+            launch(path(), key, place.label);
             break;
         case Rule::Crash: {
             QStringList candidates;
@@ -261,7 +292,7 @@ private:
                     continue;
                 if (key.startsWith(candidate + QLatin1Char('_')) || key.startsWith(candidate + QLatin1Char('-'))
                     || key.startsWith(candidate + QLatin1Char('.'))) {
-                    add(path, place.label, QStringLiteral("Relatório de erro do app"), true);
+                    add(path(), place.label, QStringLiteral("Relatório de erro do app"), true);
                     break;
                 }
             }
@@ -269,12 +300,12 @@ private:
         }
         case Rule::Receipt:
             if (matchesID(key)) {
-                add(path, place.label, QStringLiteral("Recibo do instalador"), true);
+                add(path(), place.label, QStringLiteral("Recibo do instalador"), true);
                 m_receipts.insert(key);
             }
             break;
         case Rule::VendorRoot:
-            vendorRoot(path, key, place.label);
+            vendorRoot(path(), key, place.label);
             break;
         }
     }
@@ -290,8 +321,8 @@ private:
         if (own == I.ids.cend())
             return false;
         const int length = characterCount(*own);
-        for (const QString &other : I.otherIDs) {
-            if (characterCount(other) > length && claims(other))
+        for (qsizetype i = 0; i < I.otherIDs.size(); ++i) {
+            if (m_otherLengths.at(i) > length && claims(I.otherIDs.at(i)))
                 return false;
         }
         return true;
@@ -358,14 +389,13 @@ private:
 
     void group(const QByteArray &path, const QString &key, const QString &place)
     {
-        for (const QString &id : I.ids) {
-            if (key == QStringLiteral("group.") + id || key.endsWith(QLatin1Char('.') + id)
-                || key.contains(QLatin1Char('.') + id + QLatin1Char('.'))) {
+        for (const GroupPattern &p : m_groupPatterns) {
+            if (key == p.group || key.endsWith(p.suffix) || key.contains(p.inner)) {
                 add(path, place, QStringLiteral("Grupo do app"), true);
                 return;
             }
         }
-        if (I.teamID && key.startsWith(I.teamID->toLower() + QLatin1Char('.'))) {
+        if (I.teamID && key.startsWith(m_teamPrefix)) {
             if (I.teamShared)
                 add(path, place, QStringLiteral("Mesmo desenvolvedor (compartilhado com outro app seu)"), false);
             else
@@ -429,8 +459,18 @@ private:
         return false;
     }
 
+    // "group." + D, "." + D and "." + D + "." for each identifier D.
+    struct GroupPattern {
+        QString group;
+        QString suffix;
+        QString inner;
+    };
+
     const AppIdentity &I;
     QSet<QString> m_vendors;
+    QList<GroupPattern> m_groupPatterns;
+    QString m_teamPrefix;
+    QList<int> m_otherLengths; // characters of each of I.otherIDs
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
 };
