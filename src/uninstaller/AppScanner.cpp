@@ -1,0 +1,208 @@
+#include "AppScanner.h"
+
+#include "LastUsed.h"
+#include "Locations.h"
+#include "PropertyList.h"
+#include "TreeWalk.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
+#include <algorithm>
+
+namespace AppScanner {
+
+namespace {
+
+struct TeamSeam {
+    QMutex mutex;
+    std::function<std::optional<QString>(const QString &)> reader;
+};
+
+TeamSeam &teamSeam()
+{
+    static TeamSeam seam;
+    return seam;
+}
+
+QString extensionOf(const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : QString::fromUtf8(name.mid(dot + 1));
+}
+
+bool isDirectory(const QByteArray &path)
+{
+    struct statx st;
+    return TreeWalk::status(path, st, 0) && TreeWalk::isDirectory(st);
+}
+
+// What the desktop of the original system shows as one item and a walk of
+// the application folders does not enter.
+bool isPackage(const QByteArray &path, const QByteArray &name)
+{
+    return name.toLower().endsWith(".app") || QFileInfo::exists(QFile::decodeName(path) + QStringLiteral("/Contents/Info.plist"));
+}
+
+std::optional<QVariantMap> infoOf(const QString &bundlePath)
+{
+    if (auto info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist")))
+        return info;
+    return PropertyList::readDictionary(bundlePath + QStringLiteral("/Info.plist"));
+}
+
+std::optional<InstalledApp> loadWith(const QString &bundlePath, const LastUsed::Reader *lastUsed)
+{
+    const std::optional<QVariantMap> info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!info)
+        return std::nullopt;
+    const std::optional<QString> id = PropertyList::string(*info, QStringLiteral("CFBundleIdentifier"));
+    // An empty identifier would claim every name beginning with a dot.
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    InstalledApp app;
+    app.isAppStore = QFileInfo::exists(bundlePath + QStringLiteral("/Contents/_MASReceipt"));
+    if (id->startsWith(QLatin1String("com.apple.")) && !app.isAppStore)
+        return std::nullopt;
+    if (*id == QStringView(ownBundleID))
+        return std::nullopt;
+
+    app.url = bundlePath;
+    app.bundleID = *id;
+    const QString fileName = QFileInfo(bundlePath).fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    app.name = dot > 0 ? fileName.left(dot) : fileName;
+    app.executable = PropertyList::string(*info, QStringLiteral("CFBundleExecutable"));
+    app.version = PropertyList::string(*info, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    app.names.append(app.name);
+    for (const std::optional<QString> &candidate :
+         {PropertyList::string(*info, QStringLiteral("CFBundleName")),
+          PropertyList::string(*info, QStringLiteral("CFBundleDisplayName")), app.executable}) {
+        if (candidate && !app.names.contains(*candidate))
+            app.names.append(*candidate);
+    }
+    app.lastUsed = lastUsed ? lastUsed->date(bundlePath) : LastUsed::date(bundlePath);
+    return app;
+}
+
+// Entries directly in a root are level 1; a folder of level 1 that is not a
+// package is entered, nothing of level 2 is.
+void walkRoot(const QByteArray &folder, int level, const LastUsed::Reader &lastUsed, QSet<QString> &seen,
+              QList<InstalledApp> &apps)
+{
+    for (const QByteArray &name : TreeWalk::list(folder)) {
+        if (name.startsWith('.'))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        if (extensionOf(name) == QLatin1String("app")) {
+            const QString text = QFile::decodeName(path);
+            if (std::optional<InstalledApp> app = loadWith(text, &lastUsed)) {
+                const QString resolved = QFileInfo(text).canonicalFilePath();
+                if (!seen.contains(resolved)) {
+                    seen.insert(resolved);
+                    apps.append(std::move(*app));
+                }
+            }
+        }
+        if (level < 2 && isDirectory(path) && !isPackage(path, name))
+            walkRoot(path, level + 1, lastUsed, seen, apps);
+    }
+}
+
+void walkContents(const QByteArray &folder, int level, QStringList &ids)
+{
+    static const QSet<QString> bundles = {QStringLiteral("app"), QStringLiteral("appex"), QStringLiteral("xpc")};
+    static const QSet<QString> closed = {QStringLiteral("framework"), QStringLiteral("dylib"),
+                                         QStringLiteral("lproj"),     QStringLiteral("nib"),
+                                         QStringLiteral("storyboardc"), QStringLiteral("car"),
+                                         QStringLiteral("metallib")};
+    for (const QByteArray &name : TreeWalk::list(folder)) {
+        if (name.startsWith('.'))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        const QString extension = extensionOf(name);
+        if (bundles.contains(extension)) {
+            if (std::optional<QString> id = bundleIdentifier(QFile::decodeName(path)); id && !ids.contains(*id))
+                ids.append(*id);
+        } else if (closed.contains(extension)) {
+            continue;
+        }
+        if (level < 8 && isDirectory(path))
+            walkContents(path, level + 1, ids);
+    }
+}
+
+} // namespace
+
+QList<InstalledApp> installedApps()
+{
+    const LastUsed::Reader lastUsed;
+    QSet<QString> seen;
+    QList<InstalledApp> apps;
+    for (const QString &root : {Locations::system(QStringLiteral("/Applications")),
+                                Locations::home() + QStringLiteral("/Applications")})
+        walkRoot(QFile::encodeName(root), 1, lastUsed, seen, apps);
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(apps.begin(), apps.end(), [&](const InstalledApp &a, const InstalledApp &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    return apps;
+}
+
+std::optional<InstalledApp> load(const QString &bundlePath)
+{
+    return loadWith(bundlePath, nullptr);
+}
+
+std::optional<QDateTime> lastUsedDate(const QString &path)
+{
+    return LastUsed::date(path);
+}
+
+std::optional<QString> teamID(const QString &bundlePath)
+{
+    std::function<std::optional<QString>(const QString &)> reader;
+    {
+        QMutexLocker lock(&teamSeam().mutex);
+        reader = teamSeam().reader;
+    }
+    return reader ? reader(bundlePath) : std::nullopt;
+}
+
+void setTeamIDReader(std::function<std::optional<QString>(const QString &)> reader)
+{
+    QMutexLocker lock(&teamSeam().mutex);
+    teamSeam().reader = std::move(reader);
+}
+
+QStringList embeddedIDs(const QString &bundlePath)
+{
+    QStringList ids;
+    const QByteArray contents = QFile::encodeName(bundlePath) + "/Contents";
+    walkContents(contents, 1, ids);
+    // Privileged helper tools, named after their identifiers.
+    for (const QByteArray &name : TreeWalk::list(contents + "/Library/LaunchServices")) {
+        const QString text = QFile::decodeName(name);
+        if (!ids.contains(text))
+            ids.append(text);
+    }
+    return ids;
+}
+
+std::optional<QString> bundleIdentifier(const QString &bundlePath)
+{
+    const std::optional<QVariantMap> info = infoOf(bundlePath);
+    if (!info)
+        return std::nullopt;
+    std::optional<QString> id = PropertyList::string(*info, QStringLiteral("CFBundleIdentifier"));
+    if (id && id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+} // namespace AppScanner

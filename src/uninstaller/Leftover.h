@@ -1,0 +1,43 @@
+#pragma once
+
+#include "NativePath.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// One file or folder attributed to an application.
+struct Leftover
+{
+    QString url;            // its path, for display and reports
+    qint64 size = 0;        // allocated bytes when it was found
+    QString place;          // the label of the folder it was found in
+    QString reason;         // why it was attributed to the application
+    bool defaultOn = false; // ticked unless the user unticks it
+    QByteArray path;        // the same path as the file system's bytes, for moving it
+
+    // One search never gives two leftovers with the same id.
+    QString id() const { return NativePath::key(nativePath()); }
+    QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
+    bool operator==(const Leftover &) const = default;
+};
+
+// The leftovers of one application no longer installed, or the updaters
+// and folders of a vendor none of whose applications is installed.
+struct OrphanGroup
+{
+    QString bundleID; // the root identifier, or "<vendor> — atualizador"
+    QList<Leftover> items;
+
+    QString id() const { return bundleID; }
+    qint64 total() const
+    {
+        qint64 sum = 0;
+        for (const Leftover &item : items)
+            sum += item.size;
+        return sum;
+    }
+    bool operator==(const OrphanGroup &) const = default;
+};

@@ -1,0 +1,203 @@
+#include "OrphanFinder.h"
+
+#include "AppLookup.h"
+#include "AppScanner.h"
+#include "LeftoverFinder.h"
+#include "Locations.h"
+#include "Scanner.h"
+#include "TreeWalk.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace OrphanFinder {
+
+namespace {
+
+struct Folder {
+    QString path;
+    QString label;
+};
+
+const QString &updaterReason()
+{
+    static const QString reason = QStringLiteral("Atualizador de uma empresa sem nenhum app instalado");
+    return reason;
+}
+
+Leftover leftover(const QByteArray &path, const QString &place, const QString &reason)
+{
+    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path};
+}
+
+QString stripSuffixes(QString key)
+{
+    for (QLatin1String suffix : {QLatin1String(".plist"), QLatin1String(".savedstate"), QLatin1String(".binarycookies")}) {
+        if (key.endsWith(suffix))
+            key.chop(suffix.size());
+    }
+    return key;
+}
+
+bool isClaimed(const QString &name, const QSet<QString> &installed)
+{
+    if (installed.contains(name))
+        return true;
+    // A name continuing an installed identifier, or one an installed
+    // identifier continues: each prefix ending at a dot.
+    for (qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0; dot = name.indexOf(QLatin1Char('.'), dot + 1)) {
+        if (installed.contains(name.left(dot)))
+            return true;
+    }
+    const QString withDot = name + QLatin1Char('.');
+    return std::any_of(installed.cbegin(), installed.cend(), [&](const QString &id) { return id.startsWith(withDot); });
+}
+
+QString rootID(const QString &id)
+{
+    return id.split(QLatin1Char('.'), Qt::SkipEmptyParts).mid(0, 3).join(QLatin1Char('.'));
+}
+
+void sortBySize(QList<Leftover> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const Leftover &a, const Leftover &b) { return a.size > b.size; });
+}
+
+// The first name in `folder` that is `vendor` ignoring case.
+std::optional<QByteArray> vendorFolderIn(const QString &folder, const QString &vendor)
+{
+    const QByteArray base = QFile::encodeName(folder);
+    for (const QByteArray &name : TreeWalk::list(base)) {
+        if (QFile::decodeName(name).toLower() == vendor)
+            return base + '/' + name;
+    }
+    return std::nullopt;
+}
+
+QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
+{
+    QSet<QString> installedVendors;
+    for (const QString &id : installedIDs) {
+        if (std::optional<QString> vendor = LeftoverFinder::vendorOf(id))
+            installedVendors.insert(*vendor);
+    }
+    const auto orphaned = [&](const QString &vendor) {
+        return !installedVendors.contains(vendor) && vendor != QLatin1String("apple");
+    };
+
+    const QString home = Locations::home();
+    const QList<Folder> services = {
+        {home + QStringLiteral("/Library/LaunchAgents"), QStringLiteral("Serviço de inicialização")},
+        {Locations::system(QStringLiteral("/Library/LaunchAgents")), QStringLiteral("Serviço de inicialização (sistema)")},
+        {Locations::system(QStringLiteral("/Library/LaunchDaemons")), QStringLiteral("Serviço em segundo plano (sistema)")},
+    };
+    QMap<QString, QList<Leftover>> byVendor;
+    for (const Folder &folder : services) {
+        const QByteArray base = QFile::encodeName(folder.path);
+        for (const QByteArray &name : TreeWalk::list(base)) {
+            if (!name.endsWith(".plist"))
+                continue;
+            const QString key = QFile::decodeName(name).toLower().chopped(6);
+            const std::optional<QString> vendor = LeftoverFinder::vendorOf(key);
+            if (!vendor || !LeftoverFinder::isVendorService(key) || !orphaned(*vendor))
+                continue;
+            byVendor[*vendor].append(leftover(base + '/' + name, folder.label, updaterReason()));
+        }
+    }
+
+    const QList<Folder> vendorHomes = {
+        {home + QStringLiteral("/Library"), QStringLiteral("Pasta da empresa")},
+        {Locations::system(QStringLiteral("/Library")), QStringLiteral("Pasta da empresa (sistema)")},
+    };
+    const QList<Folder> supportHomes = {
+        {home + QStringLiteral("/Library/Application Support"), QStringLiteral("Application Support")},
+        {Locations::system(QStringLiteral("/Library/Application Support")), QStringLiteral("Application Support (sistema)")},
+    };
+    QList<OrphanGroup> groups;
+    for (auto it = byVendor.begin(); it != byVendor.end(); ++it) {
+        const QString &vendor = it.key();
+        QList<Leftover> &items = it.value();
+        for (const Folder &folder : vendorHomes) {
+            if (std::optional<QByteArray> path = vendorFolderIn(folder.path, vendor))
+                items.append(leftover(*path, folder.label, updaterReason()));
+        }
+        for (const Folder &folder : supportHomes) {
+            const std::optional<QByteArray> path = vendorFolderIn(folder.path, vendor);
+            if (!path)
+                continue;
+            for (const QByteArray &name : TreeWalk::list(*path)) {
+                if (LeftoverFinder::isVendorService(QFile::decodeName(name).toLower()))
+                    items.append(leftover(*path + '/' + name, folder.label, updaterReason()));
+            }
+        }
+        sortBySize(items);
+        groups.append(OrphanGroup{vendor + QStringLiteral(" — atualizador"), items});
+    }
+    return groups;
+}
+
+} // namespace
+
+QList<OrphanGroup> find(const QList<InstalledApp> &installed)
+{
+    QSet<QString> installedIDs;
+    for (const InstalledApp &app : installed) {
+        installedIDs.insert(app.bundleID.toLower());
+        for (const QString &id : AppScanner::embeddedIDs(app.url))
+            installedIDs.insert(id.toLower());
+    }
+
+    static const QRegularExpression bundleIDPattern(QStringLiteral("^[a-z0-9-]+\\.[a-z0-9-]+\\.[a-z0-9.\\-]+$"));
+    const QString lib = Locations::home() + QStringLiteral("/Library");
+    const QList<Folder> places = {
+        {lib + QStringLiteral("/Containers"), QStringLiteral("Containers")},
+        {lib + QStringLiteral("/Application Support"), QStringLiteral("Application Support")},
+        {lib + QStringLiteral("/Caches"), QStringLiteral("Caches")},
+        {lib + QStringLiteral("/Preferences"), QStringLiteral("Preferências")},
+        {lib + QStringLiteral("/Saved Application State"), QStringLiteral("Estado salvo")},
+        {lib + QStringLiteral("/HTTPStorages"), QStringLiteral("Dados de rede")},
+        {lib + QStringLiteral("/WebKit"), QStringLiteral("Dados web")},
+        {lib + QStringLiteral("/Cookies"), QStringLiteral("Cookies")},
+        {lib + QStringLiteral("/Application Scripts"), QStringLiteral("Scripts")},
+        {lib + QStringLiteral("/Logs"), QStringLiteral("Logs")},
+    };
+
+    AppLookup lookup;
+    QHash<QString, bool> stillThere;
+    QMap<QString, OrphanGroup> groups;
+    for (const Folder &folder : places) {
+        const QByteArray base = QFile::encodeName(folder.path);
+        for (const QByteArray &name : TreeWalk::list(base)) {
+            const QString key = stripSuffixes(QFile::decodeName(name).toLower());
+            if (!bundleIDPattern.match(key).hasMatch())
+                continue;
+            if (key.startsWith(QLatin1String("com.apple.")) || key.startsWith(QLatin1String("group.com.apple.")))
+                continue;
+            if (isClaimed(key, installedIDs))
+                continue;
+            const QString root = rootID(key);
+            auto verdict = stillThere.constFind(root);
+            if (verdict == stillThere.cend())
+                verdict = stillThere.insert(root, lookup.isInstalled(root) || lookup.isInstalled(key));
+            if (*verdict)
+                continue;
+            OrphanGroup &group = groups[root];
+            group.bundleID = root;
+            group.items.append(leftover(base + '/' + name, folder.label,
+                                        QStringLiteral("App ") + root + QStringLiteral(" não está mais instalado")));
+        }
+    }
+    for (OrphanGroup &group : vendorUpdaters(installedIDs))
+        groups.insert(group.bundleID, std::move(group));
+
+    QList<OrphanGroup> result = groups.values();
+    std::stable_sort(result.begin(), result.end(),
+                     [](const OrphanGroup &a, const OrphanGroup &b) { return a.total() > b.total(); });
+    return result;
+}
+
+} // namespace OrphanFinder

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+// The uninstaller's two self-checks: reports of the leftover searches over
+// the real folders, written to `out` (standard output when run from the
+// launch arguments). Neither opens a window or changes anything.
+namespace UninstallerChecks {
+
+// The vendor-updater groups of the orphan search: "<key>: <bytes>" and then
+// "   <path>" per item, for each group whose key holds "atualizador".
+void checkOrphans(QTextStream &out);
+
+// The leftovers of an application given by identifier and name (it need not
+// exist): "[x] " or "[ ] ", the bytes, a tab, the path, "  — " and the
+// reason, one line each; then "<count> itens".
+void checkLeftovers(const QString &bundleID, const QString &name, QTextStream &out);
+
+} // namespace UninstallerChecks

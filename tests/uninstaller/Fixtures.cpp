@@ -1,0 +1,137 @@
+#include "Fixtures.h"
+
+#include "Locations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+
+namespace {
+
+plist_t toNode(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return plist_new_uint(value.toULongLong());
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t array = plist_new_array();
+        for (const QVariant &item : value.toList())
+            plist_array_append_item(array, toNode(item));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), toNode(it.value()));
+        return dict;
+    }
+    default:
+        return plist_new_string(value.toString().toUtf8().constData());
+    }
+}
+
+} // namespace
+
+void writePlist(const QString &path, const QVariantMap &dictionary, PlistFormat format)
+{
+    plist_t root = toNode(dictionary);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    if (format == PlistFormat::Binary)
+        plist_to_bin(root, &bytes, &length);
+    else
+        plist_to_xml(root, &bytes, &length);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes, length);
+    std::free(bytes);
+    plist_free(root);
+}
+
+QString makeBundle(const QString &path, const BundleSpec &spec)
+{
+    QVariantMap info = spec.extra;
+    if (!spec.id.isEmpty())
+        info.insert(QStringLiteral("CFBundleIdentifier"), spec.id);
+    writePlist(path + QStringLiteral("/Contents/Info.plist"), info, spec.format);
+    makeFile(path + QStringLiteral("/Contents/MacOS/main"), 4096);
+    if (spec.appStoreReceipt)
+        makeFile(path + QStringLiteral("/Contents/_MASReceipt/receipt"), 10);
+    return path;
+}
+
+QString makeFile(const QString &path, qint64 bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(bytes, 'x'));
+    return path;
+}
+
+QString makeFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+SystemRoot::SystemRoot()
+{
+    Locations::setSystemRoot(m_dir.path());
+}
+
+SystemRoot::~SystemRoot()
+{
+    Locations::setSystemRoot({});
+}
+
+void SystemRoot::installPkgutil() const
+{
+    const QString tool = at(QStringLiteral("/usr/sbin/pkgutil"));
+    const QString pkg = at(QStringLiteral("/pkg"));
+    makeFolder(pkg);
+    QFile file(tool);
+    QDir().mkpath(QFileInfo(tool).path());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "dir='%1'\n"
+                                  "echo \"$*\" >> \"$dir/calls\"\n"
+                                  "case \"$1\" in\n"
+                                  "  --pkg-info) cat \"$dir/$2.info\" 2>/dev/null ;;\n"
+                                  "  --files) cat \"$dir/$2.files\" 2>/dev/null ;;\n"
+                                  "esac\n")
+                       .arg(pkg)
+                       .toUtf8());
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void SystemRoot::setPackage(const QString &id, const QString &info, const QString &files) const
+{
+    QFile i(at(QStringLiteral("/pkg/") + id + QStringLiteral(".info")));
+    if (i.open(QIODevice::WriteOnly))
+        i.write(info.toUtf8());
+    QFile f(at(QStringLiteral("/pkg/") + id + QStringLiteral(".files")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(files.toUtf8());
+}
+
+QStringList SystemRoot::pkgutilCalls() const
+{
+    QFile file(at(QStringLiteral("/pkg/calls")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
