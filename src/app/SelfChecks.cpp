@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "RastrosCheck.h"
+#include "UninstallerChecks.h"
 
 #include <cstdio>
 
@@ -59,6 +60,16 @@ const Table &installed()
         {Check::rastros,
          [](QTextStream &out, const Choice &c) {
              return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
+         }},
+        {Check::orphans,
+         [](QTextStream &out, const Choice &) {
+             UninstallerChecks::checkOrphans(out);
+             return 0;
+         }},
+        {Check::leftovers,
+         [](QTextStream &out, const Choice &c) {
+             UninstallerChecks::checkLeftovers(c.bundleID, c.name, out);
+             return 0;
          }},
     };
     return table;
