@@ -185,10 +185,13 @@ QVariantList LivePanelText::blocks(const QVariantMap &sinais)
     return list;
 }
 
-QVariantList LivePanelText::faisca(const QList<qreal> &valores, double width, double height)
+QVariantList LivePanelText::faisca(const QVariantList &valores, double width, double height)
 {
+    QList<double> values;
+    for (const QVariant &v : valores)
+        values.append(v.toDouble());
     QVariantList points;
-    for (const QPointF &p : LivePanel::faisca(valores, width, height))
+    for (const QPointF &p : LivePanel::faisca(values, width, height))
         points.append(p);
     return points;
 }

@@ -62,5 +62,5 @@ public:
     // Each block as {titulo, simbolo, cor, valor, tamanho, numerico, linha,
     // corLinha, extra, fracao}; colours and extras by their names.
     Q_INVOKABLE static QVariantList blocks(const QVariantMap &sinais);
-    Q_INVOKABLE static QVariantList faisca(const QList<qreal> &valores, double width, double height);
+    Q_INVOKABLE static QVariantList faisca(const QVariantList &valores, double width, double height);
 };

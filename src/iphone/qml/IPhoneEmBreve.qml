@@ -15,12 +15,13 @@ Item {
     readonly property bool reduce: Motion.reduced
     readonly property string productPage: "https://varrelo.app/"
 
-    ComingSoonDeck { id: deck }
+    ComingSoonDeck { id: deck; objectName: "deck" }
 
     // The demo: 0.9 s after the page becomes active, one swipe every 2 s.
     // Every change of `ativo` starts it over from the card where it stopped.
     Timer {
         id: firstSwipe
+        objectName: "firstSwipe"
         interval: 900
         onTriggered: { page.swipe(); loop.start() }
     }

@@ -105,10 +105,11 @@ Item {
 
             Row {
                 spacing: 18
-                CardBackground {
+                Item {
                     id: phoneCard
                     width: 300
                     height: 490
+                    CardBackground {}
                     AparelhoDePontos {
                         objectName: "aparelhoDePontos"
                         anchors.centerIn: parent
@@ -334,10 +335,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: Formats.bytes(legendRow.modelData.valor)
-                font.family: Fonts.corpo(13, Font.DemiBold).family
-                font.pointSize: 13
-                font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
+                font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }
         }
@@ -350,9 +348,10 @@ Item {
         property real maior: 1
         readonly property real soma: modelData.appSize + modelData.dataSize
         RowDivider { visible: appRow.index > 0; width: parent.width; inset: 14 }
-        LinhaHover {
+        Item {
             width: parent.width
             height: rowContent.height + 18
+            LinhaHover {}
             Item {
                 id: rowContent
                 x: 12
