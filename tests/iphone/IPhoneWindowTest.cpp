@@ -149,6 +149,12 @@ TEST(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
     const int stopped = deck->topo();
     EXPECT_FALSE(firstSwipe->property("running").toBool());
     ASSERT_TRUE(waitUntil([&] { return deck->topo() == stopped; }));
+
+    // Reduced motion is looked at when the demo starts: the deck stays.
+    page->setProperty("reduce", true);
+    page->setProperty("ativo", true);
+    EXPECT_FALSE(firstSwipe->property("running").toBool());
+    EXPECT_EQ(deck->topo(), stopped);
 }
 
 TEST_F(PhoneView, StatesAndTheHeaderButton)

@@ -12,7 +12,7 @@ Item {
 
     property bool shown: false
     property bool ativo: Qt.application.state === Qt.ApplicationActive
-    readonly property bool reduce: Motion.reduced
+    property bool reduce: Motion.reduced
     readonly property string productPage: "https://varrelo.app/"
 
     ComingSoonDeck { id: deck; objectName: "deck" }
