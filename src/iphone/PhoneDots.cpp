@@ -13,6 +13,11 @@ double sweep(double rowShare, double t)
     return std::max(0.0, 1.0 - 12.0 * std::fabs(rowShare - phase));
 }
 
+double highlightOpacity(const QString &slice, const std::optional<QString> &destaque)
+{
+    return !destaque ? 0.5 : *destaque == slice ? 0.95 : 0.16;
+}
+
 Layout layout(const Input &in)
 {
     Layout l;
@@ -77,7 +82,9 @@ Layout layout(const Input &in)
                     break;
                 }
             }
-            const double base = !in.destaque ? 0.5 : *in.destaque == edge->id ? 0.95 : 0.16;
+            const double t = std::clamp(in.transicao, 0.0, 1.0);
+            const double base = highlightOpacity(edge->id, in.destaque) * t
+                + highlightOpacity(edge->id, in.destaqueAnterior) * (1 - t);
             l.dots.append({x, y, radii[edge->position] + boost, std::min(base + boost, 1.0), edge->position});
         }
     }

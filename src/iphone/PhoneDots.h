@@ -47,7 +47,14 @@ struct Input {
     bool sweeping = false;
     double t = 0;
     std::optional<QString> destaque;
+    // While the highlight changes: the previous one and how far the change
+    // has gone (1 = done), so the dots fade from one to the other.
+    std::optional<QString> destaqueAnterior;
+    double transicao = 1;
 };
+
+// A filled dot's base opacity for its slice under a highlight.
+double highlightOpacity(const QString &slice, const std::optional<QString> &destaque);
 
 Layout layout(const Input &input);
 

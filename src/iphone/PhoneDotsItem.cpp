@@ -24,6 +24,9 @@ void PhoneDotsItem::paint(QPainter *painter)
     in.t = m_t;
     if (!m_destaque.isEmpty())
         in.destaque = m_destaque;
+    if (!m_destaqueAnterior.isEmpty())
+        in.destaqueAnterior = m_destaqueAnterior;
+    in.transicao = m_transicao;
     const PhoneDots::Layout l = PhoneDots::layout(in);
 
     painter->setRenderHint(QPainter::Antialiasing);

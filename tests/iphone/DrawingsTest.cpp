@@ -84,6 +84,11 @@ TEST(PhoneDots, FillLevelsSlicesAndHighlight)
     full.destaque = "apps";
     for (const Dot &d : layout(full).dots)
         EXPECT_DOUBLE_EQ(d.opacity, d.slice == 1 ? 0.95 : 0.16);
+    // Halfway through a change from no highlight to "apps".
+    full.transicao = 0.5;
+    for (const Dot &d : layout(full).dots)
+        EXPECT_DOUBLE_EQ(d.opacity, d.slice == 1 ? 0.725 : 0.33);
+    full.transicao = 1;
     full.destaque = "nenhuma";
     for (const Dot &d : layout(full).dots)
         EXPECT_DOUBLE_EQ(d.opacity, 0.16);

@@ -29,6 +29,23 @@ Item {
         tinta: Theme.tinta
         t: 0
     }
+    // A change of highlight fades the dots with Motion.quick.
+    property string shownDestaque: ""
+    onDestaqueChanged: {
+        canvas.destaqueAnterior = shownDestaque
+        shownDestaque = destaque
+        canvas.transicao = 0
+        fade.restart()
+    }
+    NumberAnimation {
+        id: fade
+        target: canvas
+        property: "transicao"
+        to: 1
+        duration: Motion.quickMs
+        easing: Motion.quick
+    }
+
     FrameAnimation {
         running: canvas.sweeping
         onTriggered: canvas.t = Date.now() / 1000 % 3600
