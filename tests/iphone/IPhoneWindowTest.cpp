@@ -16,6 +16,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QCursor>
+#include <QThread>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +94,9 @@ protected:
         root->setSize(view->size());
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        // The pointer rests off the legend, so no slice is highlighted.
+        QCursor::setPos(view->mapToGlobal(QPoint(view->width() - 2, view->height() - 2)));
+        QTest::mouseMove(view.get(), QPoint(view->width() - 2, view->height() - 2));
     }
     void save(const QString &name)
     {
@@ -198,6 +205,17 @@ TEST_F(PhoneView, Screenshots)
             ponte.setMemOutro({0.6, 0.62, 0.61, 0.64, 0.63});
             ponte.setEstado(Ponte::Estado::conectado);
             save("iphone-aovivo");
+            // A new reading sweeps the held one.
+            std::atomic<bool> release = false;
+            model.setReader([&] {
+                while (!release)
+                    QThread::msleep(5);
+                return IPhoneReader::Outcome(reading());
+            });
+            model.read();
+            save("iphone-relendo");
+            release = true;
+            ASSERT_TRUE(waitUntil([&] { return !model.reading(); }));
             close();
         }
         {
