@@ -48,7 +48,7 @@ Item {
 
     FrameAnimation {
         running: canvas.sweeping
-        onTriggered: canvas.t = Date.now() / 1000 % 3600
+        onTriggered: canvas.t = (Date.now() / 1000 - 978307200) % 3600
     }
 
     Bichinho {

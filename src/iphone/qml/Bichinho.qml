@@ -11,16 +11,15 @@ CreatureCanvas {
     accent: Theme.accent
     Accessible.ignored: true
 
+    // Seconds since 2001-01-01 UTC, the clock the blinks are counted on.
+    function now() { return Date.now() / 1000 - 978307200 }
     FrameAnimation {
         running: !creature.reduce && creature.visible
-        property real last: 0
         onTriggered: {
-            const now = Date.now() / 1000 % 3600
-            if (now - last >= 1 / 30 || now < last) {
-                last = now
-                creature.t = now
-            }
+            const t = creature.now()
+            if (t - creature.t >= 1 / 30)
+                creature.t = t
         }
     }
-    Component.onCompleted: t = Date.now() / 1000 % 3600
+    Component.onCompleted: t = now()
 }
