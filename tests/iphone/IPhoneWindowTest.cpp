@@ -186,6 +186,39 @@ TEST_F(PhoneView, StatesAndTheHeaderButton)
     close();
 }
 
+TEST_F(PhoneView, LiveStripStates)
+{
+    struct Row {
+        Ponte::Estado estado;
+        bool remoto;
+        bool outro;
+        const char *label;
+        bool panel;
+    };
+    const Row rows[] = {
+        {Ponte::Estado::conectado, false, true, "AO VIVO", true},
+        {Ponte::Estado::conectado, true, false, "AO VIVO", false},
+        {Ponte::Estado::procurando, true, true, "AO VIVO · PELO ICLOUD", true},
+        {Ponte::Estado::parado, true, false, "AO VIVO · PELO ICLOUD", false},
+        {Ponte::Estado::procurando, false, true, "ESPERANDO O IPHONE", false},
+    };
+    IPhoneModel model;
+    for (const Row &row : rows) {
+        Ponte ponte(Ponte::Papel::mac);
+        ponte.setEstado(row.estado);
+        ponte.setRemoto(row.remoto);
+        if (row.outro)
+            ponte.setOutro(phoneSignals());
+        show(model, ponte);
+        EXPECT_EQ(item("liveLabel")->property("text").toString(), row.label) << row.label;
+        // The panel or the invitation, once the strip's spring has settled.
+        EXPECT_TRUE(waitUntil([&] { return item("painelVivo")->isVisible() == row.panel
+                                           && item("invitation")->isVisible() == !row.panel; }))
+            << row.label;
+        close();
+    }
+}
+
 TEST_F(PhoneView, Screenshots)
 {
     if (qEnvironmentVariable("CAPTURAS").isEmpty())

@@ -13,6 +13,16 @@ Item {
 
     implicitHeight: column.implicitHeight + 12
 
+    // How far the live panel has come in: follows `showsPanel` with the
+    // strip's spring.
+    SpringFollower {
+        id: entrance
+        response: 0.5
+        damping: 0.85
+        animated: !Motion.reduced
+        target: strip.showsPanel ? 1 : 0
+    }
+
     Column {
         id: column
         x: 28
@@ -56,8 +66,7 @@ Item {
 
         Item {
             width: parent.width
-            height: strip.showsPanel ? panel.implicitHeight : invitation.implicitHeight
-            Behavior on height { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+            height: invitation.implicitHeight + (panel.implicitHeight - invitation.implicitHeight) * entrance.value
             clip: true
 
             PainelVivo {
@@ -69,17 +78,16 @@ Item {
                 cpuHist: strip.ponte.cpuOutro
                 memHist: strip.ponte.memOutro
                 compacto: true
-                opacity: strip.showsPanel ? 1 : 0
-                y: strip.showsPanel ? 0 : -20
+                opacity: Math.max(0, Math.min(1, entrance.value))
+                y: -20 * (1 - entrance.value)
                 visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                Behavior on y { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
             }
             Text {
                 id: invitation
                 objectName: "invitation"
                 width: parent.width
-                visible: !strip.showsPanel
+                opacity: Math.max(0, 1 - entrance.value)
+                visible: opacity > 0
                 text: "Abre o Varrelo no iPhone pra ver a temperatura, a memória, a CPU e a bateria dele em tempo real. Funciona pelo Wi-Fi ou direto, sem rede."
                 font: Fonts.corpo(12)
                 color: Theme.suave
