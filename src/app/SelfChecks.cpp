@@ -1,5 +1,6 @@
 #include "SelfChecks.h"
 
+#include "IPhoneChecks.h"
 #include "Locations.h"
 #include "RastrosCheck.h"
 #include "UninstallerChecks.h"
@@ -60,6 +61,16 @@ const Table &installed()
         {Check::rastros,
          [](QTextStream &out, const Choice &c) {
              return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
+         }},
+        {Check::nuvem,
+         [](QTextStream &out, const Choice &) {
+             checkNuvem(out);
+             return 0;
+         }},
+        {Check::ponte,
+         [](QTextStream &out, const Choice &) {
+             checkPonte(out);
+             return 0;
          }},
         {Check::orphans,
          [](QTextStream &out, const Choice &) {

@@ -4,6 +4,16 @@
 #include "RegularFile.h"
 
 #include <QDir>
+#include <QFutureWatcher>
+#include <QSaveFile>
+#include <QVariantList>
+#include <QtConcurrent/QtConcurrentRun>
+
+IPhoneModel::IPhoneModel(QObject *parent)
+    : QObject(parent)
+    , m_reader([] { return IPhoneReader::read(); })
+{
+}
 
 QString IPhoneModel::arquivo()
 {
@@ -20,7 +30,123 @@ void IPhoneModel::loadCache()
     const RegularFile::Content cache = RegularFile::read(arquivo(), maxCacheSize, RegularFile::Links::Refuse);
     if (cache.status != RegularFile::Status::Usable)
         return;
-    m_snapshot = IPhoneSnapshot::fromJson(cache.bytes);
-    if (m_snapshot)
-        emit snapshotChanged();
+    setSnapshot(IPhoneSnapshot::fromJson(cache.bytes));
+}
+
+void IPhoneModel::read()
+{
+    if (m_reading)
+        return;
+    setReading(true);
+    setProblema(std::nullopt);
+    auto *watcher = new QFutureWatcher<IPhoneReader::Outcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        apply(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(m_reader));
+}
+
+void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
+{
+    if (const auto *reading = std::get_if<IPhoneSnapshot>(&outcome)) {
+        setSnapshot(*reading);
+        setLive(true);
+        setFaltaFerramenta(false);
+        save(*reading);
+    } else {
+        const auto &problema = std::get<IPhoneReader::Problema>(outcome);
+        setLive(false);
+        switch (problema.kind) {
+        case IPhoneReader::Problema::SemFerramentas:
+            setFaltaFerramenta(true);
+            break;
+        case IPhoneReader::Problema::SemIPhone:
+            setProblema(QStringLiteral("Não achei o iPhone. Ele precisa estar no mesmo Wi-Fi (e desbloqueado) ou no cabo."));
+            break;
+        case IPhoneReader::Problema::Falhou:
+            setProblema(problema.texto);
+            break;
+        }
+    }
+    setReading(false);
+}
+
+void IPhoneModel::save(const IPhoneSnapshot &snapshot)
+{
+    // A failed write keeps the old file and says nothing: the reading is
+    // still shown, and the next start shows the previous cache.
+    QSaveFile file(arquivo());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(snapshot.toJson());
+    file.commit();
+}
+
+void IPhoneModel::setSnapshot(const std::optional<IPhoneSnapshot> &snapshot)
+{
+    if (m_snapshot == snapshot)
+        return;
+    m_snapshot = snapshot;
+    emit snapshotChanged();
+}
+
+QVariantMap IPhoneModel::snapshotMap() const
+{
+    if (!m_snapshot)
+        return {};
+    const IPhoneSnapshot &s = *m_snapshot;
+    QVariantList apps;
+    for (const IPhoneSnapshot::App &a : s.apps)
+        apps.append(QVariantMap{{QStringLiteral("bundleID"), a.bundleID},
+                                {QStringLiteral("name"), a.name},
+                                {QStringLiteral("appSize"), double(a.appSize)},
+                                {QStringLiteral("dataSize"), double(a.dataSize)}});
+    QVariantMap map{{QStringLiteral("name"), s.name},
+                    {QStringLiteral("model"), s.model},
+                    {QStringLiteral("iosVersion"), s.iosVersion},
+                    {QStringLiteral("total"), double(s.total)},
+                    {QStringLiteral("free"), double(s.free)},
+                    {QStringLiteral("photos"), double(s.photos)},
+                    {QStringLiteral("videos"), double(s.videos)},
+                    {QStringLiteral("mediaCount"), s.mediaCount},
+                    {QStringLiteral("charging"), s.charging},
+                    {QStringLiteral("apps"), apps},
+                    {QStringLiteral("date"), s.date},
+                    {QStringLiteral("via"), s.via}};
+    if (s.battery)
+        map.insert(QStringLiteral("battery"), *s.battery);
+    return map;
+}
+
+void IPhoneModel::setReading(bool value)
+{
+    if (m_reading == value)
+        return;
+    m_reading = value;
+    emit readingChanged();
+}
+
+void IPhoneModel::setLive(bool value)
+{
+    if (m_live == value)
+        return;
+    m_live = value;
+    emit liveChanged();
+}
+
+void IPhoneModel::setFaltaFerramenta(bool value)
+{
+    if (m_faltaFerramenta == value)
+        return;
+    m_faltaFerramenta = value;
+    emit faltaFerramentaChanged();
+}
+
+void IPhoneModel::setProblema(const std::optional<QString> &value)
+{
+    if (m_problema == value)
+        return;
+    m_problema = value;
+    emit problemaChanged();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "IPhoneReader.h"
 #include "IPhoneSnapshot.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
-// The iPhone page's model. The reader that talks to a phone is not part of
-// this build yet; the model starts with the cached reading, if any.
+// The iPhone module's model: the latest reading (cached or made in this
+// run), whether one is running, and how the last one failed. Readings run
+// off the GUI thread, one at a time; the cache is rewritten after each
+// success.
 class IPhoneModel : public QObject
 {
     Q_OBJECT
@@ -16,13 +21,19 @@ class IPhoneModel : public QObject
     Q_DISABLE_COPY_MOVE(IPhoneModel)
 
     Q_PROPERTY(bool temLeitura READ temLeitura NOTIFY snapshotChanged)
+    // The reading for views: the record's fields by name, "battery" left out
+    // when absent, "apps" a list of maps. Empty without a reading.
+    Q_PROPERTY(QVariantMap snapshot READ snapshotMap NOTIFY snapshotChanged)
     Q_PROPERTY(bool reading READ reading NOTIFY readingChanged)
     Q_PROPERTY(bool live READ live NOTIFY liveChanged)
     Q_PROPERTY(bool faltaFerramenta READ faltaFerramenta NOTIFY faltaFerramentaChanged)
-    Q_PROPERTY(QString problema READ problema NOTIFY problemaChanged)
+    // "" when none.
+    Q_PROPERTY(QString problema READ problemaText NOTIFY problemaChanged)
 
 public:
-    explicit IPhoneModel(QObject *parent = nullptr) : QObject(parent) {}
+    using Reader = std::function<IPhoneReader::Outcome()>;
+
+    explicit IPhoneModel(QObject *parent = nullptr);
 
     // The cache of the last reading: "iphone.json" in the folder "Esfrelo"
     // of the data folder, which is created when missing.
@@ -33,12 +44,22 @@ public:
     // sane size (left unread, with a warning).
     void loadCache();
 
+    // Starts one reading and returns; does nothing while one runs.
+    Q_INVOKABLE void read();
+
+    // What read() runs on a worker thread; the real reader by default.
+    void setReader(Reader reader) { m_reader = std::move(reader); }
+    // A reading put in place as if the reader had made it (demonstrations).
+    void setSnapshot(const std::optional<IPhoneSnapshot> &snapshot);
+
     const std::optional<IPhoneSnapshot> &snapshot() const { return m_snapshot; }
     bool temLeitura() const { return m_snapshot.has_value(); }
-    bool reading() const { return false; }
-    bool live() const { return false; }
-    bool faltaFerramenta() const { return false; }
-    QString problema() const { return {}; }
+    QVariantMap snapshotMap() const;
+    bool reading() const { return m_reading; }
+    bool live() const { return m_live; }
+    bool faltaFerramenta() const { return m_faltaFerramenta; }
+    const std::optional<QString> &problema() const { return m_problema; }
+    QString problemaText() const { return m_problema.value_or(QString()); }
 
 signals:
     void snapshotChanged();
@@ -48,5 +69,17 @@ signals:
     void problemaChanged();
 
 private:
+    void apply(const IPhoneReader::Outcome &outcome);
+    void setReading(bool value);
+    void setLive(bool value);
+    void setFaltaFerramenta(bool value);
+    void setProblema(const std::optional<QString> &value);
+    static void save(const IPhoneSnapshot &snapshot);
+
+    Reader m_reader;
     std::optional<IPhoneSnapshot> m_snapshot;
+    bool m_reading = false;
+    bool m_live = false;
+    bool m_faltaFerramenta = false;
+    std::optional<QString> m_problema;
 };

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
+import Varrelo.IPhone
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -95,14 +96,17 @@ Item {
 
     // The page of a selection; modules whose view has not landed show their title.
     function componentFor(moduleId) {
-        return moduleId === "cleanup" ? cleanupPage
-             : moduleId === "rastros" ? rastrosPage
-             : modulePage
+        const pages = { cleanup: cleanupPage, rastros: rastrosPage, iphone: iphonePage }
+        return pages[moduleId] ?? modulePage
     }
 
     Component {
         id: modulePage
         ModulePage { moduleId: page.moduleId }
+    }
+    Component {
+        id: iphonePage
+        IPhoneEmBreve { readonly property string moduleId: "iphone" }
     }
     Component {
         id: cleanupPage

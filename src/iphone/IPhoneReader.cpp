@@ -1,0 +1,393 @@
+#include "IPhoneReader.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <plist/plist.h>
+
+#include <algorithm>
+
+namespace IPhoneReader {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmed(const QString &text, bool marksToo)
+{
+    auto strip = [&](QChar c) {
+        return isBlank(c) || (marksToo && (c == QChar(0x200E) || c == QChar(0x200F)));
+    };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && strip(text[from]))
+        ++from;
+    while (to > from && strip(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QStringList pieces(const QString &line)
+{
+    return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+std::optional<qint64> decimal(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QString afcCommands(const QString &afc, const QStringList &base, const QStringList &commands, const Setup &setup)
+{
+    const QString input = (commands + QStringList{QStringLiteral("exit")}).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return stripAfc(run(afc, base, input, setup.timeoutMs));
+}
+
+QString info(const QString &tool, const QStringList &base, const QStringList &extra, const Setup &setup)
+{
+    return run(tool, base + extra, std::nullopt, setup.timeoutMs).trimmed();
+}
+
+Media readMedia(const QString &afc, const QStringList &base, const Setup &setup)
+{
+    QStringList commands;
+    for (const QString &name : dcimFolders(afcCommands(afc, base, {QStringLiteral("ls -l /DCIM")}, setup))) {
+        if (safeFolderName(name))
+            commands << QStringLiteral("ls -l /DCIM/") + name;
+    }
+    if (commands.isEmpty())
+        return {};
+    return mediaIn(afcCommands(afc, base, commands, setup));
+}
+
+QList<IPhoneSnapshot::App> readApps(const QString &installer, const QStringList &base, const Setup &setup)
+{
+    const QStringList args{QStringLiteral("list"),
+                           QStringLiteral("--user"),
+                           QStringLiteral("-a"),
+                           QStringLiteral("CFBundleIdentifier"),
+                           QStringLiteral("-a"),
+                           QStringLiteral("CFBundleDisplayName"),
+                           QStringLiteral("-a"),
+                           QStringLiteral("StaticDiskUsage"),
+                           QStringLiteral("-a"),
+                           QStringLiteral("DynamicDiskUsage"),
+                           QStringLiteral("--xml")};
+    return appsFrom(run(installer, base + args, std::nullopt, setup.timeoutMs).toUtf8());
+}
+
+std::optional<QString> plistString(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    char *value = nullptr;
+    plist_get_string_val(node, &value);
+    const QString text = QString::fromUtf8(value);
+    free(value);
+    return text;
+}
+
+qint64 plistNumber(plist_t node)
+{
+    if (!node)
+        return 0;
+    if (plist_get_node_type(node) == PLIST_UINT) {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return qint64(v);
+    }
+    if (plist_get_node_type(node) == PLIST_REAL) {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return qint64(v);
+    }
+    return 0;
+}
+
+} // namespace
+
+Setup standardSetup()
+{
+    return {{QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")}};
+}
+
+std::optional<QString> tool(const QString &name, const Setup &setup)
+{
+    for (const QString &folder : setup.folders) {
+        const QFileInfo file(folder + QLatin1Char('/') + name);
+        if (file.isFile() && file.isExecutable())
+            return file.filePath();
+    }
+    return std::nullopt;
+}
+
+bool temFerramentas(const Setup &setup)
+{
+    for (const char *name : {"idevice_id", "ideviceinfo", "afcclient", "ideviceinstaller"}) {
+        if (!tool(QLatin1String(name), setup))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Device> find(const Setup &setup)
+{
+    const auto ids = tool(QStringLiteral("idevice_id"), setup);
+    if (!ids)
+        return std::nullopt;
+    const QStringList usb = lines(run(*ids, {QStringLiteral("-l")}, std::nullopt, setup.timeoutMs));
+    if (!usb.isEmpty())
+        return Device{usb.first(), false};
+    const QStringList network = lines(run(*ids, {QStringLiteral("-n")}, std::nullopt, setup.timeoutMs));
+    if (!network.isEmpty())
+        return Device{network.first(), true};
+    return std::nullopt;
+}
+
+Outcome read(const Setup &setup)
+{
+    const auto deviceInfo = tool(QStringLiteral("ideviceinfo"), setup);
+    const auto afc = tool(QStringLiteral("afcclient"), setup);
+    const auto installer = tool(QStringLiteral("ideviceinstaller"), setup);
+    if (!temFerramentas(setup) || !deviceInfo || !afc || !installer)
+        return Problema{Problema::SemFerramentas, {}};
+    const auto device = find(setup);
+    if (!device)
+        return Problema{Problema::SemIPhone, {}};
+
+    QStringList base{QStringLiteral("-u"), device->udid};
+    if (device->network)
+        base.prepend(QStringLiteral("-n"));
+    const QString battery = QStringLiteral("com.apple.mobile.battery");
+
+    IPhoneSnapshot s;
+    s.name = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("DeviceName")}, setup);
+    if (s.name.isEmpty())
+        return Problema{Problema::Falhou, QStringLiteral("O iPhone não respondeu. Desbloqueia ele e tenta de novo.")};
+
+    const QString devinfo = afcCommands(*afc, base, {QStringLiteral("devinfo")}, setup);
+    s.total = qint64(firstNumber(QStringLiteral("FSTotalBytes"), devinfo).value_or(0));
+    s.free = qint64(firstNumber(QStringLiteral("FSFreeBytes"), devinfo).value_or(0));
+    if (s.total <= 0)
+        return Problema{Problema::Falhou, QStringLiteral("Não deu pra ler o armazenamento do iPhone.")};
+
+    const Media media = readMedia(*afc, base, setup);
+    s.photos = media.photos;
+    s.videos = media.videos;
+    s.mediaCount = media.count;
+    s.apps = readApps(*installer, base, setup);
+    s.battery = batteryFrom(
+        info(*deviceInfo, base, {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryCurrentCapacity")},
+             setup));
+    s.model = modelName(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductType")}, setup));
+    s.iosVersion = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductVersion")}, setup);
+    s.charging = info(*deviceInfo, base,
+                      {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryIsCharging")}, setup)
+        == QLatin1String("true");
+    s.date = QDateTime::currentDateTimeUtc();
+    s.via = device->network ? QStringLiteral("Wi-Fi") : QStringLiteral("cabo");
+    return s;
+}
+
+QString run(const QString &path, const QStringList &arguments, const std::optional<QString> &input, int timeoutMs,
+            qint64 maxOutput)
+{
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!input)
+        process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1))
+        return {};
+    if (input) {
+        process.write(input->toUtf8());
+        process.closeWriteChannel();
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(timeoutMs);
+    bool stopped = false;
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)));
+        output += process.readAllStandardOutput();
+        if (output.size() > maxOutput || deadline.hasExpired()) {
+            stopped = true;
+            break;
+        }
+    }
+    if (stopped) {
+        process.terminate();
+        if (!process.waitForFinished(1000)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+    }
+    output += process.readAllStandardOutput();
+    if (output.size() > maxOutput)
+        output.truncate(maxOutput);
+    return QString::fromUtf8(output);
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList result;
+    for (const QString &piece : text.split(QLatin1Char('\n'))) {
+        const QString line = trimmed(piece, false);
+        if (!line.isEmpty())
+            result << line;
+    }
+    return result;
+}
+
+QString stripAfc(const QString &text)
+{
+    static const QRegularExpression colour(QStringLiteral("\\x1b\\[[0-9;]*m"));
+    static const QRegularExpression prompt(QStringLiteral("afc:[^>]*> "));
+    QString clean = text;
+    clean.remove(colour);
+    clean.remove(prompt);
+    return clean;
+}
+
+std::optional<double> firstNumber(const QString &key, const QString &text)
+{
+    const QRegularExpression pattern(QLatin1Char('"') + QRegularExpression::escape(key)
+                                     + QStringLiteral("\"\\s*:\\s*[0-9]+"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = match.captured().split(QLatin1Char(':')).last().trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QStringList dcimFolders(const QString &listing)
+{
+    QStringList folders;
+    for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = pieces(line);
+        if (p.size() < 9 || !p[0].startsWith(QLatin1Char('d')))
+            continue;
+        const auto links = decimal(p[4]);
+        if (links && *links >= 65)
+            folders << p.last();
+    }
+    return folders;
+}
+
+bool safeFolderName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
+    });
+}
+
+Media mediaIn(const QString &listing)
+{
+    static const QStringList videoExtensions{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v")};
+    Media media;
+    for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = pieces(line);
+        if (p.size() < 9 || !p[0].startsWith(QLatin1Char('-')))
+            continue;
+        const auto size = decimal(p[4]);
+        if (!size)
+            continue;
+        const QStringList parts = p.last().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        const QString extension = (parts.isEmpty() ? p.last() : parts.last()).toLower();
+        if (videoExtensions.contains(extension))
+            media.videos += *size;
+        else
+            media.photos += *size;
+        ++media.count;
+    }
+    return media;
+}
+
+QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
+{
+    QList<IPhoneSnapshot::App> apps;
+    if (plistXml.isEmpty())
+        return apps;
+    plist_t root = nullptr;
+    plist_from_xml(plistXml.constData(), uint32_t(plistXml.size()), &root);
+    if (!root)
+        return apps;
+    if (plist_get_node_type(root) == PLIST_ARRAY) {
+        const uint32_t n = plist_array_get_size(root);
+        bool allDicts = true;
+        for (uint32_t i = 0; i < n && allDicts; ++i) {
+            plist_t item = plist_array_get_item(root, i);
+            if (plist_get_node_type(item) != PLIST_DICT) {
+                allDicts = false;
+                break;
+            }
+            const auto id = plistString(plist_dict_get_item(item, "CFBundleIdentifier"));
+            if (!id)
+                continue;
+            const QString name = plistString(plist_dict_get_item(item, "CFBundleDisplayName")).value_or(*id);
+            apps.append({*id, trimmed(name, true), plistNumber(plist_dict_get_item(item, "StaticDiskUsage")),
+                         plistNumber(plist_dict_get_item(item, "DynamicDiskUsage"))});
+        }
+        if (!allDicts)
+            apps.clear();
+    }
+    plist_free(root);
+    std::stable_sort(apps.begin(), apps.end(), [](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
+        return a.appSize + a.dataSize > b.appSize + b.dataSize;
+    });
+    return apps;
+}
+
+std::optional<int> batteryFrom(const QString &text)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString modelName(const QString &productType)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("iPhone14,4"), QStringLiteral("iPhone 13 mini")},
+        {QStringLiteral("iPhone14,5"), QStringLiteral("iPhone 13")},
+        {QStringLiteral("iPhone14,2"), QStringLiteral("iPhone 13 Pro")},
+        {QStringLiteral("iPhone14,3"), QStringLiteral("iPhone 13 Pro Max")},
+        {QStringLiteral("iPhone14,7"), QStringLiteral("iPhone 14")},
+        {QStringLiteral("iPhone14,8"), QStringLiteral("iPhone 14 Plus")},
+        {QStringLiteral("iPhone15,2"), QStringLiteral("iPhone 14 Pro")},
+        {QStringLiteral("iPhone15,3"), QStringLiteral("iPhone 14 Pro Max")},
+        {QStringLiteral("iPhone15,4"), QStringLiteral("iPhone 15")},
+        {QStringLiteral("iPhone15,5"), QStringLiteral("iPhone 15 Plus")},
+        {QStringLiteral("iPhone16,1"), QStringLiteral("iPhone 15 Pro")},
+        {QStringLiteral("iPhone16,2"), QStringLiteral("iPhone 15 Pro Max")},
+        {QStringLiteral("iPhone17,3"), QStringLiteral("iPhone 16")},
+        {QStringLiteral("iPhone17,4"), QStringLiteral("iPhone 16 Plus")},
+        {QStringLiteral("iPhone17,1"), QStringLiteral("iPhone 16 Pro")},
+        {QStringLiteral("iPhone17,2"), QStringLiteral("iPhone 16 Pro Max")},
+        {QStringLiteral("iPhone17,5"), QStringLiteral("iPhone 16e")},
+    };
+    return names.value(productType, productType);
+}
+
+} // namespace IPhoneReader

@@ -1,0 +1,197 @@
+#include "LivePanel.h"
+
+#include "BytesText.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace LivePanel {
+
+namespace {
+
+const QStringList kNiveis{QStringLiteral("Fresquinho"), QStringLiteral("Morno"), QStringLiteral("Quente"),
+                          QStringLiteral("Pegando fogo")};
+
+int nivel(const Sinais &s)
+{
+    return std::clamp(s.termico, 0, 3);
+}
+
+QString percent(double value)
+{
+    return QString::number(std::lround(value)) + QLatin1Char('%');
+}
+
+} // namespace
+
+Cor corTermica(const Sinais &s)
+{
+    if (!s.temperatura) {
+        static constexpr Cor byLevel[] = {Cor::verde, Cor::amarelo, Cor::laranja, Cor::vermelho};
+        return byLevel[nivel(s)];
+    }
+    return *s.temperatura > 85 ? Cor::vermelho : *s.temperatura > 70 ? Cor::amarelo : Cor::verde;
+}
+
+QString tempo(double seconds)
+{
+    const auto h = qint64(seconds / 3600);
+    if (h < 24)
+        return QString::number(h) + QStringLiteral("h ") + QString::number(qint64(seconds / 60) % 60)
+            + QStringLiteral("min");
+    return QString::number(h / 24) + QStringLiteral("d ") + QString::number(h % 24) + QLatin1Char('h');
+}
+
+QString bytes(qint64 count)
+{
+    return bytesText(count).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QList<Block> blocksFor(const Sinais &s)
+{
+    QList<Block> blocks;
+    const Cor termica = corTermica(s);
+    Block temperatura{QStringLiteral("Temperatura"), QStringLiteral("thermometer.medium"), termica};
+    temperatura.numerico = true;
+    if (s.temperatura) {
+        temperatura.valor = QString::number(std::lround(*s.temperatura)) + QStringLiteral("°C");
+        temperatura.linha = kNiveis[nivel(s)];
+    } else {
+        temperatura.valor = kNiveis[nivel(s)];
+        temperatura.linha = QStringLiteral("o iOS só conta o nível");
+    }
+    temperatura.corLinha = termica;
+    blocks << temperatura;
+
+    Block cpu{QStringLiteral("CPU"), QStringLiteral("cpu"), Cor::laranja};
+    cpu.numerico = true;
+    cpu.valor = s.cpu ? percent(*s.cpu * 100) : QStringLiteral("—");
+    cpu.extra = Extra::faiscaCpu;
+    blocks << cpu;
+
+    const bool memCheia = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
+    Block mem{QStringLiteral("Memória RAM"), QStringLiteral("memorychip"), memCheia ? Cor::vermelho : Cor::amarelo};
+    mem.numerico = true;
+    mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
+    mem.linha = bytes(s.memUsada) + QStringLiteral(" de ") + bytes(s.memTotal);
+    mem.extra = Extra::faiscaMem;
+    blocks << mem;
+
+    const double usado = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
+    const bool discoCheio = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
+    Block disco{QStringLiteral("Espaço"), QStringLiteral("internaldrive"), discoCheio ? Cor::vermelho : Cor::verde};
+    disco.valor = bytes(s.discoLivre) + QStringLiteral(" livres");
+    disco.tamanho = 22;
+    disco.linha = QStringLiteral("de ") + bytes(s.discoTotal);
+    disco.extra = Extra::barra;
+    disco.fracao = usado;
+    blocks << disco;
+
+    if (s.bateria) {
+        Block bateria{QStringLiteral("Bateria"),
+                      s.carregando ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.75"),
+                      *s.bateria > 20 ? Cor::verde : Cor::vermelho};
+        bateria.numerico = true;
+        bateria.valor = QString::number(*s.bateria) + QLatin1Char('%');
+        bateria.linha = s.carregando ? QStringLiteral("carregando")
+            : s.economia             ? QStringLiteral("modo economia")
+                                     : QStringLiteral("na bateria");
+        blocks << bateria;
+    }
+
+    if (s.lixo || s.lixeira) {
+        const qint64 v = s.lixo ? *s.lixo : *s.lixeira;
+        Block lixo{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), QStringLiteral("trash"),
+                   Cor::laranja};
+        lixo.valor = v > 0 ? bytes(v) : QStringLiteral("Vazia");
+        lixo.tamanho = 24;
+        lixo.linha = s.lixo ? QStringLiteral("dá pra liberar")
+            : v <= 0        ? QStringLiteral("nada pra limpar")
+                            : QStringLiteral("esperando pra esvaziar");
+        blocks << lixo;
+    }
+
+    Block ligado{QStringLiteral("Ligado há"), QStringLiteral("clock"), Cor::secundaria};
+    ligado.valor = tempo(s.ligadoHa);
+    ligado.tamanho = 24;
+    ligado.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
+    blocks << ligado;
+
+    if (s.fotos && s.videos) {
+        Block rolo{QStringLiteral("Rolo da câmera"), QStringLiteral("photo.on.rectangle"), Cor::laranja};
+        rolo.valor = QString::number(*s.fotos + *s.videos);
+        rolo.linha = QString::number(*s.fotos) + QStringLiteral(" fotos · ") + QString::number(*s.videos)
+            + QStringLiteral(" vídeos");
+        blocks << rolo;
+    }
+    return blocks;
+}
+
+QList<QPointF> faisca(const QList<double> &valores, double width, double height)
+{
+    const QList<double> window = valores.mid(std::max<qsizetype>(valores.size() - 40, 0));
+    if (window.size() < 2)
+        return {};
+    const double step = width / double(window.size() - 1);
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < window.size(); ++i) {
+        const double v = window[i];
+        points.append({step * double(i), v > 0 ? height * (1 - std::min(v, 1.0)) : height});
+    }
+    return points;
+}
+
+} // namespace LivePanel
+
+namespace {
+
+QString name(LivePanel::Cor cor)
+{
+    static const char *names[] = {"laranja", "verde", "vermelho", "amarelo", "secundaria"};
+    return QLatin1String(names[int(cor)]);
+}
+
+QString name(LivePanel::Extra extra)
+{
+    static const char *names[] = {"nada", "faiscaCpu", "faiscaMem", "barra"};
+    return QLatin1String(names[int(extra)]);
+}
+
+} // namespace
+
+QVariantList LivePanelText::blocks(const QVariantMap &sinais)
+{
+    // The map is the record's JSON form with "quando" as a date; the date
+    // plays no part in the panel.
+    QVariantMap json = sinais;
+    json.insert(QStringLiteral("quando"), 0);
+    const auto s = Sinais::fromJson(QJsonObject::fromVariantMap(json));
+    if (!s)
+        return {};
+    QVariantList list;
+    for (const LivePanel::Block &b : LivePanel::blocksFor(*s))
+        list.append(QVariantMap{{QStringLiteral("titulo"), b.titulo},
+                                {QStringLiteral("simbolo"), b.simbolo},
+                                {QStringLiteral("cor"), name(b.cor)},
+                                {QStringLiteral("valor"), b.valor},
+                                {QStringLiteral("tamanho"), b.tamanho},
+                                {QStringLiteral("numerico"), b.numerico},
+                                {QStringLiteral("linha"), b.linha},
+                                {QStringLiteral("corLinha"), name(b.corLinha)},
+                                {QStringLiteral("extra"), name(b.extra)},
+                                {QStringLiteral("fracao"), b.fracao}});
+    return list;
+}
+
+QVariantList LivePanelText::faisca(const QVariantList &valores, double width, double height)
+{
+    QList<double> values;
+    for (const QVariant &v : valores)
+        values.append(v.toDouble());
+    QVariantList points;
+    for (const QPointF &p : LivePanel::faisca(values, width, height))
+        points.append(p);
+    return points;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Sinais.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// What the live panel shows of one device's signals, as plain blocks.
+namespace LivePanel {
+
+enum class Cor { laranja, verde, vermelho, amarelo, secundaria };
+
+// The drawing under a block's value.
+enum class Extra { nada, faiscaCpu, faiscaMem, barra };
+
+struct Block {
+    QString titulo;
+    QString simbolo;
+    Cor cor = Cor::laranja;
+    QString valor;
+    double tamanho = 26;
+    // The value is a number that rolls when it changes.
+    bool numerico = false;
+    QString linha;  // the small line, "" for none
+    Cor corLinha = Cor::secundaria;
+    Extra extra = Extra::nada;
+    double fracao = 0;
+    bool operator==(const Block &) const = default;
+};
+
+QList<Block> blocksFor(const Sinais &s);
+
+// Colour of the temperature block.
+Cor corTermica(const Sinais &s);
+
+// "5h 12min" below a day, "3d 4h" from a day on.
+QString tempo(double seconds);
+
+// The byte-count formatter's file style as it comes ("1.5 GB"): this panel
+// keeps the point.
+QString bytes(qint64 count);
+
+// The sparkline's points in a W × H box: the last 40 values, none for fewer
+// than 2.
+QList<QPointF> faisca(const QList<double> &valores, double width, double height);
+
+} // namespace LivePanel
+
+// The panel's texts for QML: LivePanelText.blocks(ponte.outro).
+class LivePanelText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    // Each block as {titulo, simbolo, cor, valor, tamanho, numerico, linha,
+    // corLinha, extra, fracao}; colours and extras by their names.
+    Q_INVOKABLE static QVariantList blocks(const QVariantMap &sinais);
+    Q_INVOKABLE static QVariantList faisca(const QVariantList &valores, double width, double height);
+};

@@ -1,0 +1,137 @@
+#include "IPhoneModel.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using IPhoneReader::Outcome;
+using IPhoneReader::Problema;
+
+namespace {
+
+IPhoneSnapshot reading(const QString &name = QStringLiteral("Fone"))
+{
+    IPhoneSnapshot s;
+    s.name = name;
+    s.model = QStringLiteral("iPhone 15");
+    s.iosVersion = QStringLiteral("18.0");
+    s.total = 128'000'000'000;
+    s.free = 30'000'000'000;
+    s.date = QDateTime(QDate(2026, 12, 1), QTime(9, 30), Qt::UTC);
+    s.via = QStringLiteral("cabo");
+    return s;
+}
+
+void readWith(IPhoneModel &model, Outcome outcome)
+{
+    model.setReader([outcome] { return outcome; });
+    model.read();
+    ASSERT_TRUE(model.reading());
+    ASSERT_TRUE(waitUntil([&] { return !model.reading(); }));
+}
+
+const QString notFound = QStringLiteral("Não achei o iPhone. Ele precisa estar no mesmo Wi-Fi (e desbloqueado) ou no cabo.");
+
+} // namespace
+
+TEST(IPhoneModel, OutcomeTable)
+{
+    struct Row {
+        const char *what;
+        Outcome outcome;
+        bool live;
+        QString problema;
+        bool falta;
+    };
+    const Row rows[] = {
+        {"reading", reading(), true, {}, false},
+        {"no tools", Problema{Problema::SemFerramentas, {}}, false, {}, true},
+        {"no phone", Problema{Problema::SemIPhone, {}}, false, notFound, false},
+        {"failed", Problema{Problema::Falhou, "Não deu pra ler o armazenamento do iPhone."}, false,
+         "Não deu pra ler o armazenamento do iPhone.", false},
+    };
+    for (const Row &row : rows) {
+        TempHome home;
+        IPhoneModel model;
+        readWith(model, row.outcome);
+        EXPECT_EQ(model.live(), row.live) << row.what;
+        EXPECT_EQ(model.problemaText(), row.problema) << row.what;
+        EXPECT_EQ(model.faltaFerramenta(), row.falta) << row.what;
+        EXPECT_EQ(model.temLeitura(), row.live) << row.what;
+        // Only a success writes the cache.
+        EXPECT_EQ(QFile::exists(IPhoneModel::arquivo()), row.live) << row.what;
+    }
+}
+
+TEST(IPhoneModel, FailuresKeepTheLastReadingAndTheMissingToolsFlag)
+{
+    TempHome home;
+    IPhoneModel model;
+    readWith(model, reading());
+    readWith(model, Problema{Problema::SemFerramentas, {}});
+    EXPECT_TRUE(model.temLeitura());
+    EXPECT_FALSE(model.live());
+    EXPECT_TRUE(model.faltaFerramenta());
+    EXPECT_EQ(model.problema(), std::nullopt);
+
+    readWith(model, Problema{Problema::SemIPhone, {}});
+    EXPECT_TRUE(model.faltaFerramenta()) << "cleared only by a success";
+    EXPECT_EQ(model.problemaText(), notFound);
+    EXPECT_EQ(model.snapshot()->name, "Fone");
+
+    readWith(model, reading(QStringLiteral("Outro")));
+    EXPECT_FALSE(model.faltaFerramenta());
+    EXPECT_EQ(model.problema(), std::nullopt);
+
+    IPhoneModel next;
+    next.loadCache();
+    ASSERT_TRUE(next.temLeitura());
+    EXPECT_EQ(next.snapshot()->name, "Outro");
+    EXPECT_FALSE(next.live());
+}
+
+TEST(IPhoneModel, OneReadingAtATimeAndNoSignalForAnEqualReading)
+{
+    TempHome home;
+    IPhoneModel model;
+    readWith(model, reading());
+
+    std::atomic<int> runs = 0;
+    std::atomic<bool> release = false;
+    model.setReader([&]() -> Outcome {
+        ++runs;
+        while (!release)
+            QThread::msleep(5);
+        return reading();
+    });
+    QSignalSpy snapshots(&model, &IPhoneModel::snapshotChanged);
+    QSignalSpy problems(&model, &IPhoneModel::problemaChanged);
+    model.read();
+    model.read();
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return !model.reading(); }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(snapshots.count(), 0);
+    EXPECT_EQ(problems.count(), 0);
+}
+
+TEST(IPhoneModel, AnUnwritableCacheIsSilent)
+{
+    TempHome home;
+    // A folder where the file belongs: the atomic rename cannot replace it,
+    // whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(IPhoneModel::arquivo()));
+    IPhoneModel model;
+    readWith(model, reading());
+    EXPECT_TRUE(model.live());
+    EXPECT_TRUE(model.temLeitura());
+    EXPECT_EQ(model.problema(), std::nullopt);
+    EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo()).isDir());
+}

@@ -1,0 +1,274 @@
+#include "IPhoneReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace IPhoneReader;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    QFile f(QStringLiteral(IPHONE_FIXTURES "/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// A folder of fake tools: each is a shell script that appends its arguments
+// and its standard input to a log and prints a canned answer.
+class FakeTools
+{
+public:
+    FakeTools() { QDir().mkpath(folder()); }
+
+    QString folder() const { return m_dir.path() + QStringLiteral("/bin"); }
+    QString log() const { return m_dir.path() + QStringLiteral("/log"); }
+
+    void add(const QString &name, const QString &body) const
+    {
+        QFile f(folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho \"" + name + " $*\" >> '" + log() + "'\n" + body + "\n").toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Writes a file the scripts can cat.
+    QString data(const QString &name, const QString &content) const
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content.toUtf8());
+        return path;
+    }
+    QStringList calls() const
+    {
+        QFile f(log());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    IPhoneReader::Setup setup() const { return {{folder()}, 5000}; }
+
+    // A phone that answers every tool the way the Part describes.
+    void phone(const QString &listing = fixture("dcim.txt"), const QString &name = QStringLiteral("Fone da Ana"))
+    {
+        add("idevice_id", "[ \"$1\" = -l ] && echo 'abc123'");
+        add("ideviceinfo", QStringLiteral(R"(case "$*" in
+  *DeviceName) echo '%1' ;;
+  *BatteryCurrentCapacity) echo ' 81 ' ;;
+  *BatteryIsCharging) echo 'true' ;;
+  *ProductType) echo 'iPhone17,5' ;;
+  *ProductVersion) echo '18.2' ;;
+esac)").arg(name));
+        const QString devinfo = data("devinfo", fixture("devinfo.txt"));
+        const QString dcim = data("dcim", listing);
+        const QString media = data("media", fixture("media.txt"));
+        add("afcclient", QStringLiteral(R"sh(input=$(cat); printf '%s\n--\n' "$input" >> '%1'
+case "$(printf '%s\n' "$input" | head -n 1)" in
+  devinfo) cat '%2' ;;
+  "ls -l /DCIM") cat '%3' ;;
+  *) cat '%4' ;;
+esac)sh").arg(log(), devinfo, dcim, media));
+        const QString apps = data("apps", fixture("apps.plist"));
+        add("ideviceinstaller", "cat '" + apps + "'");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(IPhoneReaderParse, AfcOutputWithoutColoursAndPrompts)
+{
+    const QString clean = stripAfc(fixture("devinfo.txt"));
+    EXPECT_FALSE(clean.contains(QChar(0x1b)));
+    EXPECT_FALSE(clean.contains(QStringLiteral("afc:")));
+    EXPECT_EQ(firstNumber(QStringLiteral("FSTotalBytes"), clean), 127989493760.0);
+    EXPECT_EQ(firstNumber(QStringLiteral("FSFreeBytes"), clean), 41254273024.0);
+    EXPECT_FALSE(firstNumber(QStringLiteral("FSTotalBytes"), QStringLiteral("FSTotalBytes: 12")));
+    EXPECT_FALSE(firstNumber(QStringLiteral("Missing"), clean));
+}
+
+TEST(IPhoneReaderParse, CameraRollFoldersAndFiles)
+{
+    EXPECT_EQ(dcimFolders(stripAfc(fixture("dcim.txt"))),
+              (QStringList{QStringLiteral("100APPLE"), QStringLiteral("101APPLE")}));
+    // HEIC and JPG are photos; MOV in capitals and m4v are videos; the
+    // folder line and the line without a size are not files.
+    EXPECT_EQ(mediaIn(stripAfc(fixture("media.txt"))), (Media{2'300'000, 35'000'000, 4}));
+    EXPECT_EQ(mediaIn(QString()), Media{});
+    // A name without a dot is its own extension.
+    EXPECT_EQ(mediaIn(QStringLiteral("-rw-r--r-- 1 m m 7 Mar 12 09:41 mov")), (Media{0, 7, 1}));
+}
+
+TEST(IPhoneReaderParse, DeviceFolderNamesThatCouldBreakTheCommands)
+{
+    struct Case {
+        QString name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {QStringLiteral("100APPLE"), true},
+        {QStringLiteral("Câmera"), true},
+        {QStringLiteral("../Books"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("100APPLE\rrm x"), false},
+        {QStringLiteral("x\x1b[2J"), false},
+        {QStringLiteral("x") + QChar(0x2028) + QStringLiteral("rm"), false},
+        {QString(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(safeFolderName(c.name), c.safe) << c.name.toStdString();
+}
+
+TEST(IPhoneReaderParse, AppsFromThePropertyList)
+{
+    const auto apps = appsFrom(fixture("apps.plist").toUtf8());
+    ASSERT_EQ(apps.size(), 4);
+    EXPECT_EQ(apps[0], (IPhoneSnapshot::App{"net.whatsapp.WhatsApp", "WhatsApp", 300000000, 4000000000}));
+    // Equal totals keep the tool's order; no sizes sort last; no display
+    // name shows the identifier.
+    EXPECT_EQ(apps[1].name, "Pequeno");
+    EXPECT_EQ(apps[2].name, "Pequeno 2");
+    EXPECT_EQ(apps[3], (IPhoneSnapshot::App{"com.nosize.app", "com.nosize.app", 0, 0}));
+
+    EXPECT_TRUE(appsFrom("usage: ideviceinstaller OPTIONS").isEmpty());
+    EXPECT_TRUE(appsFrom(QByteArray()).isEmpty());
+    EXPECT_TRUE(appsFrom("<plist version=\"1.0\"><array><dict><key>CFBundleIdentifier</key><string>a</string></dict>"
+                         "<string>b</string></array></plist>")
+                    .isEmpty());
+    EXPECT_TRUE(appsFrom("<plist version=\"1.0\"><dict/></plist>").isEmpty());
+}
+
+TEST(IPhoneReaderParse, BatteryModelAndLines)
+{
+    EXPECT_EQ(batteryFrom("81"), 81);
+    EXPECT_EQ(batteryFrom("-3"), -3);
+    EXPECT_EQ(batteryFrom("+7"), 7);
+    for (const char *bad : {"", "8 1", "81%", "0x51", "ERROR: no device"})
+        EXPECT_FALSE(batteryFrom(QLatin1String(bad))) << bad;
+    EXPECT_EQ(modelName("iPhone17,5"), "iPhone 16e");
+    EXPECT_EQ(modelName("iPhone14,7"), "iPhone 14");
+    EXPECT_EQ(modelName("iPhone99,1"), "iPhone99,1");
+    EXPECT_EQ(lines(" \tabc \n\n  \ndef\t\n"), (QStringList{"abc", "def"}));
+}
+
+TEST(IPhoneReaderTools, LookupOrderAndMissingTools)
+{
+    FakeTools first;
+    FakeTools second;
+    second.phone();
+    first.add("ideviceinfo", "true");
+    const IPhoneReader::Setup both{{first.folder(), second.folder()}, 5000};
+    EXPECT_EQ(tool("ideviceinfo", both), first.folder() + "/ideviceinfo");
+    EXPECT_EQ(tool("afcclient", both), second.folder() + "/afcclient");
+    EXPECT_TRUE(temFerramentas(both));
+
+    FakeTools partial;
+    partial.add("idevice_id", "echo abc");
+    partial.add("ideviceinfo", "echo x");
+    EXPECT_FALSE(temFerramentas(partial.setup()));
+    EXPECT_EQ(read(partial.setup()), Outcome(Problema{Problema::SemFerramentas, {}}));
+    EXPECT_TRUE(partial.calls().isEmpty()) << "no tool runs when one is missing";
+}
+
+TEST(IPhoneReaderTools, AFullReadingByCable)
+{
+    FakeTools tools;
+    tools.phone();
+    const Outcome outcome = read(tools.setup());
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    const auto &s = std::get<IPhoneSnapshot>(outcome);
+    EXPECT_EQ(s.name, "Fone da Ana");
+    EXPECT_EQ(s.model, "iPhone 16e");
+    EXPECT_EQ(s.iosVersion, "18.2");
+    EXPECT_EQ(s.total, 127989493760);
+    EXPECT_EQ(s.free, 41254273024);
+    EXPECT_EQ(s.photos, 2'300'000);
+    EXPECT_EQ(s.videos, 35'000'000);
+    EXPECT_EQ(s.mediaCount, 4);
+    EXPECT_EQ(s.battery, 81);
+    EXPECT_TRUE(s.charging);
+    EXPECT_EQ(s.apps.size(), 4);
+    EXPECT_EQ(s.via, "cabo");
+
+    const QStringList calls = tools.calls();
+    EXPECT_EQ(calls.first(), "idevice_id -l");
+    EXPECT_TRUE(calls.contains("ideviceinfo -u abc123 -k DeviceName"));
+    EXPECT_TRUE(calls.contains("ideviceinfo -u abc123 -q com.apple.mobile.battery -k BatteryIsCharging"));
+    EXPECT_TRUE(calls.contains("ideviceinstaller -u abc123 list --user -a CFBundleIdentifier -a CFBundleDisplayName "
+                               "-a StaticDiskUsage -a DynamicDiskUsage --xml"));
+    // The afcclient runs with their standard input, each ending in "exit".
+    EXPECT_TRUE(calls.contains("ls -l /DCIM/100APPLE"));
+    const int second = calls.indexOf("ls -l /DCIM/100APPLE");
+    EXPECT_EQ(calls.mid(second, 3), (QStringList{"ls -l /DCIM/100APPLE", "ls -l /DCIM/101APPLE", "exit"}));
+    EXPECT_EQ(calls.count("afcclient -u abc123"), 3);
+}
+
+TEST(IPhoneReaderTools, NetworkDeviceAndFailures)
+{
+    {
+        FakeTools tools;
+        tools.phone();
+        tools.add("idevice_id", "[ \"$1\" = -n ] && echo '  net999  '");
+        const Outcome outcome = read(tools.setup());
+        ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+        EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).via, "Wi-Fi");
+        EXPECT_TRUE(tools.calls().contains("ideviceinfo -n -u net999 -k DeviceName"));
+    }
+    {
+        FakeTools tools;
+        tools.phone();
+        tools.add("idevice_id", "true");
+        EXPECT_EQ(read(tools.setup()), Outcome(Problema{Problema::SemIPhone, {}}));
+    }
+    {
+        // A locked phone answers nothing.
+        FakeTools tools;
+        tools.phone(fixture("dcim.txt"), QString());
+        EXPECT_EQ(read(tools.setup()),
+                  Outcome(Problema{Problema::Falhou, "O iPhone não respondeu. Desbloqueia ele e tenta de novo."}));
+    }
+    {
+        FakeTools tools;
+        tools.phone();
+        tools.add("afcclient", "echo '\"FSFreeBytes\": 5'");
+        EXPECT_EQ(read(tools.setup()),
+                  Outcome(Problema{Problema::Falhou, "Não deu pra ler o armazenamento do iPhone."}));
+    }
+}
+
+TEST(IPhoneReaderTools, HostileFolderNamesNeverReachTheCommands)
+{
+    FakeTools tools;
+    tools.phone(QStringLiteral("drwxr-xr-x 2 m m 99 Mar 12 09:41 ../../private\n"
+                               "drwxr-xr-x 2 m m 99 Mar 12 09:41 x\rrm\n"));
+    const Outcome outcome = read(tools.setup());
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).mediaCount, 0);
+    EXPECT_EQ(tools.calls().count("afcclient -u abc123"), 2) << "no listing run for unsafe names";
+}
+
+TEST(IPhoneReaderRun, BoundsAndInputs)
+{
+    FakeTools tools;
+    tools.add("sleeper", "echo early; sleep 30; echo late");
+    tools.add("flood", "yes");
+    tools.add("reader", "cat; echo done");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(tools.folder() + "/sleeper", {}, std::nullopt, 300), "early\n");
+    EXPECT_LT(clock.elapsed(), 10'000);
+
+    EXPECT_EQ(run(tools.folder() + "/flood", {}, std::nullopt, 5000, 4096).size(), 4096);
+    // Without input the tool reads the null device and goes on at once.
+    EXPECT_EQ(run(tools.folder() + "/reader", {}, std::nullopt, 5000), "done\n");
+    EXPECT_EQ(run(tools.folder() + "/reader", {}, QStringLiteral("ls\nexit\n"), 5000), "ls\nexit\ndone\n");
+    EXPECT_EQ(run(tools.folder() + "/missing", {}, std::nullopt, 5000), "");
+}
