@@ -52,7 +52,6 @@ Item {
                 width: 56
                 height: 56
                 anchors.verticalCenter: parent.verticalCenter
-                rotation: 6
                 // Swings whatever the reduce-motion wish.
                 SequentialAnimation on rotation {
                     loops: Animation.Infinite

@@ -36,32 +36,51 @@ Item {
         onTriggered: screen.shown = true
     }
 
-    // Two texts for the two values of `liberado`: the one leaving fades out
+    // The text for each value of `liberado`: the one leaving fades out
     // moving `drop` points down, the one coming in fades in from there.
     component Swap: Item {
         id: swap
-        property alias falso: whenFalse
-        property alias verdadeiro: whenTrue
-        property real drop: 6
         property bool liberado: false
+        property string textoFalso
+        property string textoVerdadeiro
+        readonly property string text: liberado ? textoVerdadeiro : textoFalso
+        property font font
+        property color color
+        property int textFormat: Text.PlainText
+        property int wrapMode: Text.NoWrap
+        property int horizontalAlignment: Text.AlignLeft
+        property real drop: 6
         implicitWidth: Math.max(whenFalse.implicitWidth, whenTrue.implicitWidth)
-        implicitHeight: swap.liberado ? whenTrue.implicitHeight : whenFalse.implicitHeight
-        Text {
+        implicitHeight: liberado ? whenTrue.implicitHeight : whenFalse.implicitHeight
+
+        SwapFace {
             id: whenFalse
-            width: swap.width
-            opacity: swap.liberado ? 0 : 1
-            y: swap.liberado ? swap.drop : 0
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
-            Behavior on y { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            swap: swap
+            mine: !swap.liberado
+            text: swap.textoFalso
         }
-        Text {
+        SwapFace {
             id: whenTrue
-            width: swap.width
-            opacity: swap.liberado ? 1 : 0
-            y: swap.liberado ? 0 : swap.drop
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
-            Behavior on y { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            swap: swap
+            mine: swap.liberado
+            text: swap.textoVerdadeiro
         }
+    }
+
+    // One of a Swap's two texts.
+    component SwapFace: Text {
+        required property Swap swap
+        required property bool mine
+        width: swap.width
+        font: swap.font
+        color: swap.color
+        textFormat: swap.textFormat
+        wrapMode: swap.wrapMode
+        horizontalAlignment: swap.horizontalAlignment
+        opacity: mine ? 1 : 0
+        y: mine ? 0 : swap.drop
+        Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+        Behavior on y { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
     }
 
     Rectangle {
@@ -103,15 +122,11 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: implicitWidth
                 liberado: screen.liberado
-                readonly property string text: liberado ? verdadeiro.text : falso.text
-                falso.text: "Me deixa olhar direito?"
-                verdadeiro.text: "Agora eu vejo tudo!"
-                falso.font: Fonts.titulo(15, Font.DemiBold)
-                verdadeiro.font: Fonts.titulo(15, Font.DemiBold)
-                falso.color: Theme.suave
-                verdadeiro.color: Theme.suave
-                falso.horizontalAlignment: Text.AlignHCenter
-                verdadeiro.horizontalAlignment: Text.AlignHCenter
+                textoFalso: "Me deixa olhar direito?"
+                textoVerdadeiro: "Agora eu vejo tudo!"
+                font: Fonts.titulo(15, Font.DemiBold)
+                color: Theme.suave
+                horizontalAlignment: Text.AlignHCenter
             }
         }
 
@@ -141,18 +156,13 @@ Item {
                     width: parent.width
                     drop: 8
                     liberado: screen.liberado
-                    readonly property string text: liberado ? verdadeiro.text : falso.text
-                    falso.text: "Deixa o Varrelo ver o Mac inteiro" + accentStop
-                    verdadeiro.text: "Liberado. Bora limpar" + accentStop
                     readonly property string accentStop: "<font color=\"" + Theme.accent + "\">.</font>"
-                    falso.textFormat: Text.StyledText
-                    verdadeiro.textFormat: Text.StyledText
-                    falso.wrapMode: Text.WordWrap
-                    verdadeiro.wrapMode: Text.WordWrap
-                    falso.font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)
-                    verdadeiro.font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)
-                    falso.color: Theme.tinta
-                    verdadeiro.color: Theme.tinta
+                    textoFalso: "Deixa o Varrelo ver o Mac inteiro" + accentStop
+                    textoVerdadeiro: "Liberado. Bora limpar" + accentStop
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)
+                    color: Theme.tinta
                 }
                 Text {
                     objectName: "firstUseExplanation"
