@@ -157,7 +157,7 @@ TEST_F(Window, TheFirstUseScreenShowsUntilClosedOnce)
 {
     Trash::setFullDiskAccessOverride(false);
     open();
-    ASSERT_NE(item("firstUseLater"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return item("firstUseText") && item("firstUseText")->opacity() == 1; }));
     click(item("firstUseLater"));
     EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
     EXPECT_TRUE(waitUntil([&] { return item("firstUseLater") == nullptr; }));

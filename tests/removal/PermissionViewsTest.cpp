@@ -103,6 +103,12 @@ protected:
         return mine;
     }
 
+    // The first-use screen's texts have come in.
+    void waitForFirstUse() const
+    {
+        ASSERT_TRUE(waitUntil([&] { return item("firstUseText") && item("firstUseText")->opacity() == 1; }));
+    }
+
     bool cardShown() const { return item("permissionCard") != nullptr; }
 
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -212,6 +218,7 @@ TEST_F(PermissionViews, FirstUseStates)
     for (const Case &c : cases) {
         Trash::setFullDiskAccessOverride(c.liberado);
         open("PrimeiroUso { anchors.fill: parent }");
+        waitForFirstUse();
         if (c.abriuAjustes)
             click(item("firstUseOpen"));
         EXPECT_EQ(text("firstUseEyebrow"), c.eyebrow);
@@ -236,6 +243,7 @@ TEST_F(PermissionViews, FirstUseButtonsOnlyClose)
     for (const bool liberado : {false, true}) {
         Trash::setFullDiskAccessOverride(liberado);
         open("PrimeiroUso { objectName: \"firstUse\"; anchors.fill: parent }");
+        waitForFirstUse();
         QSignalSpy closed(item("firstUse"), SIGNAL(fechar()));
         click(item(liberado ? "firstUseStart" : "firstUseLater"));
         EXPECT_EQ(closed.count(), 1) << liberado;

@@ -132,6 +132,7 @@ Item {
 
         Column {
             id: textColumn
+            objectName: "firstUseText"
             anchors.verticalCenter: parent.verticalCenter
             width: 470
             spacing: 24
