@@ -1,4 +1,3 @@
-#include "Clock.h"
 #include "FindItem.h"
 #include "Fonts.h"
 #include "GuiaAjustes.h"
@@ -7,10 +6,12 @@
 #include "Settings.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
+#include "Theme.h"
 #include "Trash.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -278,4 +279,47 @@ TEST_F(PermissionViews, AGuideWithoutFooterOrActionShowsOnlyVoltar)
     QSignalSpy action(item("guide"), SIGNAL(botao()));
     click(item("guideAction"));
     EXPECT_EQ(action.count(), 1);
+}
+
+TEST_F(PermissionViews, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    const auto save = [&](const QString &name, bool dark) {
+        ASSERT_TRUE(waitForFrames(window, 2));
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, dark ? "escuro" : "claro")));
+    };
+    for (const bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        openCard();
+        const std::pair<const char *, Pedido> cards[] = {{"pedido-finder", Pedido::finder(false)},
+                                                         {"pedido-finder-negado", Pedido::finder(true)},
+                                                         {"pedido-apps", Pedido::gerenciarApps("Exemplo", false)}};
+        for (const auto &[name, pedido] : cards) {
+            ask(pedido);
+            ASSERT_TRUE(waitUntil([&] { return cardShown() && item("permissionCard")->opacity() == 1; }));
+            save(name, dark);
+            Permissoes::shared().responder(false);
+            ASSERT_TRUE(waitUntil([&] { return !cardShown(); }));
+        }
+        engine.reset();
+
+        for (const bool liberado : {false, true}) {
+            Trash::setFullDiskAccessOverride(liberado);
+            open("PrimeiroUso { anchors.fill: parent }");
+            waitForFirstUse();
+            save(liberado ? "primeiro-uso-liberado" : "primeiro-uso", dark);
+            engine.reset();
+        }
+    }
+    Theme::shared().setEscuro(false);
+
+    const GuiaAjustes::Conteudo guide{"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "", "Pronto",
+                                      true};
+    open("color: \"#808080\"\nproperty var conteudo\nGuiaAjustesView { objectName: \"guide\"; x: 20; y: 20; c: conteudo }",
+         {{"conteudo", GuiaAjustesWindow::contentOf(guide)}});
+    ASSERT_TRUE(waitUntil([&] { return item("guide")->opacity() == 1; }));
+    save("guia-ajustes", false);
 }
