@@ -1,5 +1,7 @@
 #include "GuiaAjustes.h"
 
+#include "Clock.h"
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Clock.h"
-
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -98,8 +96,8 @@ public:
 
     // The panel's buttons: each closes the panel first, then runs its action,
     // so the action may show another panel at once.
-    Q_INVOKABLE void pressButton();
-    Q_INVOKABLE void pressBack();
+    void pressButton();
+    void pressBack();
 
     // Where a panel of `size` first appears: 28 points in from the right of
     // the visible area, centred vertically.
