@@ -111,9 +111,11 @@ void EsfreloApp::preparePermissions()
     // The guide's panels are built in this engine; the broker brings this
     // window back when the user is done in the settings.
     QQmlEngine *engine = m_engine.get();
+    QWindow *principal = window();
     GuiaAjustes::Environment guide;
-    guide.makePanel = [engine](const GuiaAjustes::Conteudo &conteudo, QRect frame) {
-        return std::unique_ptr<GuiaAjustes::Panel>(std::make_unique<GuiaAjustesWindow>(engine, conteudo, frame));
+    guide.makePanel = [engine, principal](const GuiaAjustes::Conteudo &conteudo, QRect frame) {
+        return std::unique_ptr<GuiaAjustes::Panel>(
+            std::make_unique<GuiaAjustesWindow>(engine, conteudo, frame, principal));
     };
     GuiaAjustes::shared().install(std::move(guide));
     Permissoes::shared().setBringToFront([this] { raiseWindow(); });

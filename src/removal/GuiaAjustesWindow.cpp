@@ -23,9 +23,11 @@ QVariantMap GuiaAjustesWindow::contentOf(const GuiaAjustes::Conteudo &conteudo)
             {QStringLiteral("app"), QUrl::fromLocalFile(QCoreApplication::applicationFilePath())}};
 }
 
-GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame)
+GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame,
+                                     QWindow *principal)
     : QQuickView(engine, nullptr)
 {
+    setTransientParent(principal);
     setFlags(panelFlags());
     setTitle(QStringLiteral("Varrelo"));
     QSurfaceFormat formato = format();
