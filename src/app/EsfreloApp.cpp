@@ -2,8 +2,11 @@
 
 #include "AppContext.h"
 #include "Fonts.h"
+#include "GuiaAjustes.h"
+#include "GuiaAjustesWindow.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
+#include "Permissoes.h"
 #include "SymbolImageProvider.h"
 #include "VistaMascote.h"
 
@@ -59,8 +62,12 @@ EsfreloApp::~EsfreloApp()
 {
     // The island's panel lives in this engine; the windows go before the
     // models they show.
-    if (m_engine)
+    if (m_engine) {
         IlhaController::shared().install({});
+        GuiaAjustes::shared().fecharPainel();
+        GuiaAjustes::shared().install({});
+        Permissoes::shared().setBringToFront({});
+    }
     m_engine.reset();
 }
 
@@ -86,10 +93,12 @@ bool EsfreloApp::openWindow()
     if (!window())
         return false;
     prepareIlha();
+    preparePermissions();
 
     // First appearance.
     if (m_arguments.contains(QStringLiteral("--demo-analise")))
         m_context->cleanup()->scan();
+    Permissoes::shared().demo(m_arguments);
     return true;
 }
 
@@ -130,6 +139,21 @@ void EsfreloApp::prepareIlha()
     };
     ambiente.trazerApp = [this] { raiseWindow(); };
     IlhaController::shared().install(std::move(ambiente));
+}
+
+void EsfreloApp::preparePermissions()
+{
+    // The guide's panels are built in this engine; the broker brings this
+    // window back when the user is done in the settings.
+    QQmlEngine *engine = m_engine.get();
+    QWindow *principal = window();
+    GuiaAjustes::Environment guide;
+    guide.makePanel = [engine, principal](const GuiaAjustes::Conteudo &conteudo, QRect frame) {
+        return std::unique_ptr<GuiaAjustes::Panel>(
+            std::make_unique<GuiaAjustesWindow>(engine, conteudo, frame, principal));
+    };
+    GuiaAjustes::shared().install(std::move(guide));
+    Permissoes::shared().setBringToFront([this] { raiseWindow(); });
 }
 
 void EsfreloApp::raiseWindow()

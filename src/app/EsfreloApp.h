@@ -39,7 +39,9 @@ public:
 
 private:
     void prepareIlha();
-    // The island's click and "Abrir": the main window comes forward.
+    void preparePermissions();
+    // The island's click and "Abrir", and the end of a permission guide:
+    // the main window comes forward.
     void raiseWindow();
 
     QStringList m_arguments;

@@ -362,7 +362,11 @@ void bootoutUserAgent(const QString &path)
 
 bool hasFullDiskAccess()
 {
-    return seam(&Seams::fullDiskAccess).value_or(true);
+    if (const auto forced = seam(&Seams::fullDiskAccess))
+        return *forced;
+    // VARRELO_ACESSO_TOTAL=0 plays a machine without access, so the first-use
+    // screen can be seen waiting.
+    return qgetenv("VARRELO_ACESSO_TOTAL") != "0";
 }
 
 QString datedFolderName(const QDateTime &when)

@@ -78,7 +78,8 @@ QString run(const QString &program, const QStringList &arguments);
 void bootoutUserAgent(const QString &path);
 
 // Whether the application may read other applications' data. This system
-// has no such guard, so access is granted unless overridden.
+// has no such guard, so access is granted unless overridden, by the test
+// seam or by VARRELO_ACESSO_TOTAL=0 in the environment.
 [[nodiscard]] bool hasFullDiskAccess();
 
 // The parts of the administrator move.

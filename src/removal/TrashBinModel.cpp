@@ -2,11 +2,13 @@
 
 #include "Clock.h"
 #include "Locations.h"
+#include "Permissoes.h"
 #include "Trash.h"
 #include "TrashFolder.h"
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -95,14 +97,33 @@ void TrashBinModel::empty()
                 finishEmptying(sizeBefore, emptying.readOnly);
                 return;
             }
-            // Finder automation is always granted here, so what stayed goes
-            // straight to the desktop's own emptying; its errors show only
-            // in the measurement that follows.
-            QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
-                .withPriority(userInitiatedPriority)
-                .spawn()
-                .then(this, [this, sizeBefore] { finishEmptying(sizeBefore, false); });
+            // What stayed goes to the desktop's own emptying, once the user
+            // lets us ask it.
+            const Permissoes::EstadoFinder estado = Permissoes::finder();
+            if (estado == Permissoes::EstadoFinder::liberado) {
+                askDesktop(sizeBefore);
+                return;
+            }
+            QPointer<TrashBinModel> self(this);
+            Permissoes::shared().perguntar(
+                Permissoes::Pedido::finder(estado == Permissoes::EstadoFinder::negado), [self, sizeBefore](bool sim) {
+                    if (!self)
+                        return;
+                    if (sim)
+                        self->askDesktop(sizeBefore);
+                    else
+                        self->finishEmptying(sizeBefore, false);
+                });
         });
+}
+
+// Its errors show only in the measurement that follows.
+void TrashBinModel::askDesktop(qint64 sizeBefore)
+{
+    QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this, sizeBefore] { finishEmptying(sizeBefore, false); });
 }
 
 // Reports once the Trash is measured again and the short pause is over, so

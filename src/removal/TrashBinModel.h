@@ -60,9 +60,10 @@ public:
 
     // Test seams. What deletes one entry, given its path's bytes (default:
     // TrashFolder::removeTree; called off the GUI thread), and the desktop's
-    // own emptying of the Trash, asked for what stayed (default: "gio trash
-    // --empty"; never asked when the Trash cannot be changed or something
-    // mounted inside kept an entry, since it would reach into the mount).
+    // own emptying of the Trash, asked for what stayed once the permission
+    // broker says yes (default: "gio trash --empty"; never asked when the
+    // Trash cannot be changed or something mounted inside kept an entry,
+    // since it would reach into the mount).
     void setEntryRemover(TrashFolder::Remover remover);
     void setDesktopEmptier(std::function<void()> emptier);
 
@@ -84,6 +85,7 @@ private:
     // Starts a measurement; `done` runs on the GUI thread once its result
     // (or a newer one) is in place.
     void startMeasure(std::function<void()> done);
+    void askDesktop(qint64 sizeBefore);
     void finishEmptying(qint64 sizeBefore, bool readOnly);
     void setSize(std::optional<qint64> size);
     void setCount(int count);

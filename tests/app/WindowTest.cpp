@@ -1,12 +1,14 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
+#include "Permissoes.h"
 #include "VarreloPlugins.h"
 #include "FindItem.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "Trash.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -151,6 +153,37 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
 }
 
 // Saves every page, light and dark, for looking at.
+TEST_F(Window, TheFirstUseScreenShowsUntilClosedOnce)
+{
+    Trash::setFullDiskAccessOverride(false);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return item("firstUseText") && item("firstUseText")->opacity() == 1; }));
+    click(item("firstUseLater"));
+    EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
+    EXPECT_TRUE(waitUntil([&] { return item("firstUseLater") == nullptr; }));
+    app.reset();
+
+    open();
+    EXPECT_EQ(item("firstUseEyebrow"), nullptr);
+    app.reset();
+
+    // The launch argument shows it all the same, granted here.
+    Trash::setFullDiskAccessOverride(std::nullopt);
+    open({"--primeiro-uso"});
+    ASSERT_TRUE(waitUntil([&] { return item("firstUseStart") != nullptr; }));
+    EXPECT_EQ(item("firstUseEyebrow")->property("text").toString(), "PRONTO");
+}
+
+TEST_F(Window, DemoPermissaoShowsItsCard)
+{
+    open({"--demo-permissao", "apps"});
+    ASSERT_TRUE(waitUntil([&] { return item("permissionTitle") != nullptr; }));
+    EXPECT_TRUE(item("permissionTitle")->property("text").toString().startsWith("O macOS segurou o Exemplo"));
+    click(item("permissionDecline"));
+    EXPECT_FALSE(Permissoes::shared().pedido().has_value());
+    EXPECT_TRUE(waitUntil([&] { return item("permissionTitle") == nullptr; }));
+}
+
 TEST_F(Window, Screenshots)
 {
     const QString folder = qEnvironmentVariable("CAPTURAS");

@@ -2,6 +2,7 @@
 #include "FileFlags.h"
 #include "GioHome.h"
 #include "Locations.h"
+#include "Permissoes.h"
 #include "Printers.h"
 #include "Scanner.h"
 #include "TempHome.h"
@@ -138,6 +139,50 @@ TEST_F(TrashBinModelTest, WhatStaysGoesToTheDesktopAndIsReported)
     emptied(model);
     EXPECT_EQ(model.leftBehind(), 0);
     EXPECT_EQ(sad.count(), 1);
+}
+
+// Without Finder automation granted, what stays waits for the user's yes
+// before the desktop is asked; a no leaves it and says so.
+TEST_F(TrashBinModelTest, WhatStaysWaitsForThePermissionBroker)
+{
+    struct Case {
+        Permissoes::EstadoFinder estado;
+        bool sim;
+    };
+    const Case cases[] = {{Permissoes::EstadoFinder::pendente, false},
+                          {Permissoes::EstadoFinder::negado, true}};
+    for (const Case &c : cases) {
+        const bool negado = c.estado == Permissoes::EstadoFinder::negado;
+        Permissoes::setFinderOverride(c.estado);
+        const char *name = negado ? "stuck-denied" : "stuck-undecided";
+        trash({name});
+        const QString stuck = TrashBinModel::url() + "/" + name;
+        TrashBinModel model({}, nullptr);
+        model.setEntryRemover([](const QByteArray &) { return false; });
+        std::atomic<int> desktopAsked = 0;
+        model.setDesktopEmptier([&desktopAsked, stuck] {
+            ++desktopAsked;
+            (void)TrashFolder::removeTree(stuck);
+        });
+        QSignalSpy sad(&model, &TrashBinModel::mascotSad);
+        measured(model);
+
+        model.empty();
+        ASSERT_TRUE(waitUntil([] { return Permissoes::shared().pedido().has_value(); }));
+        EXPECT_EQ(Permissoes::shared().pedido(), Permissoes::Pedido::finder(negado));
+        EXPECT_TRUE(model.emptying());
+        EXPECT_EQ(desktopAsked, 0);
+
+        Permissoes::shared().responder(c.sim);
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() > 0; }));
+        clock.advance(600);
+        ASSERT_TRUE(waitUntil([&] { return !model.emptying(); }));
+        EXPECT_EQ(desktopAsked, c.sim ? 1 : 0) << negado;
+        EXPECT_EQ(model.leftBehind(), c.sim ? 0 : 1) << negado;
+        EXPECT_EQ(sad.count(), c.sim ? 0 : 1) << negado;
+        (void)TrashFolder::removeTree(stuck);
+        Permissoes::setFinderOverride(std::nullopt);
+    }
 }
 
 TEST_F(TrashBinModelTest, DemoStagesAnEmptyingAndTouchesNothing)

@@ -4,6 +4,7 @@ import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
 import Varrelo.IPhone
+import Varrelo.Removal
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -148,8 +149,36 @@ Item {
     Item {
         id: overlays
         anchors.fill: parent
-        Loader { id: firstUse; anchors.fill: parent; z: 1 }
-        Loader { id: permissionRequest; anchors.fill: parent; z: 2 }
+        // Leaves growing to 1.02 as it fades; closing records it as seen.
+        Loader {
+            id: firstUse
+            anchors.fill: parent
+            z: 1
+            readonly property bool shows: view.raiz.showsFirstUse
+            active: shows || opacity > 0
+            opacity: shows ? 1 : 0
+            scale: shows ? 1 : 1.02
+            enabled: shows
+            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on scale { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            sourceComponent: PrimeiroUso { onFechar: view.raiz.closeFirstUse() }
+        }
+        // While the broker has a request; the card keeps the last one while
+        // it fades out.
+        Loader {
+            id: permissionRequest
+            anchors.fill: parent
+            z: 2
+            readonly property var current: Permissoes.pedido
+            readonly property bool shows: current !== undefined
+            property var last
+            active: last !== undefined && (shows || opacity > 0)
+            opacity: shows ? 1 : 0
+            enabled: shows
+            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            onCurrentChanged: if (current !== undefined) last = current
+            sourceComponent: PedidoPermissaoView { pedido: permissionRequest.last }
+        }
         Loader {
             id: commandPalette
             anchors.fill: parent

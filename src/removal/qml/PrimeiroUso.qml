@@ -1,0 +1,319 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Mascot
+import Varrelo.Removal
+
+// The first-use screen over the whole window: why Full Disk Access matters,
+// what the switch looks like in the settings, the button that opens them,
+// and noticing by itself when access is granted. It never closes by
+// itself: "Agora não" and "Começar" ask the presenter through fechar().
+Item {
+    id: screen
+    signal fechar()
+
+    // The time-driven state: the access checks and the flipping switch.
+    property alias watch: watch
+    readonly property bool liberado: watch.liberado
+    property bool shown: false
+    property bool abriuAjustes: false
+    readonly property bool switchOn: liberado || watch.chave
+
+    function abrirAjustes() {
+        GuiaAjustes.openPane("Privacy_AllFiles")
+        abriuAjustes = true
+    }
+
+    FirstUseWatch { id: watch }
+
+    Component.onCompleted: {
+        watch.start()
+        entrance.start()
+    }
+    Timer {
+        id: entrance
+        interval: 100
+        onTriggered: screen.shown = true
+    }
+
+    // The text for each value of `liberado`: the one leaving fades out
+    // moving `drop` points down, the one coming in fades in from there.
+    component Swap: Item {
+        id: swap
+        property bool liberado: false
+        property string textoFalso
+        property string textoVerdadeiro
+        readonly property string text: liberado ? textoVerdadeiro : textoFalso
+        property font font
+        property color color
+        property int textFormat: Text.PlainText
+        property int wrapMode: Text.NoWrap
+        property int horizontalAlignment: Text.AlignLeft
+        property real drop: 6
+        implicitWidth: Math.max(whenFalse.implicitWidth, whenTrue.implicitWidth)
+        implicitHeight: liberado ? whenTrue.implicitHeight : whenFalse.implicitHeight
+
+        SwapFace {
+            id: whenFalse
+            swap: swap
+            mine: !swap.liberado
+            text: swap.textoFalso
+        }
+        SwapFace {
+            id: whenTrue
+            swap: swap
+            mine: swap.liberado
+            text: swap.textoVerdadeiro
+        }
+    }
+
+    // One of a Swap's two texts.
+    component SwapFace: Text {
+        required property Swap swap
+        required property bool mine
+        width: swap.width
+        font: swap.font
+        color: swap.color
+        textFormat: swap.textFormat
+        wrapMode: swap.wrapMode
+        horizontalAlignment: swap.horizontalAlignment
+        opacity: mine ? 1 : 0
+        y: mine ? 0 : swap.drop
+        Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+        Behavior on y { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.painel
+    }
+    Halftone {
+        anchors.fill: parent
+        espaco: 6
+        soDireita: true
+        onda: false
+        interativo: true
+        opacity: 0.55
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 60
+        padding: 48
+
+        Column {
+            id: mascotColumn
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            opacity: screen.shown ? 1 : 0
+            scale: screen.shown ? 1 : 0.9
+            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on scale { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+
+            Mascote3D {
+                objectName: "firstUseMascot"
+                width: 230
+                height: 210
+                anchors.horizontalCenter: parent.horizontalCenter
+                humor: screen.liberado ? Mascote3D.Feliz : Mascote3D.Normal
+            }
+            Swap {
+                objectName: "firstUseLine"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: implicitWidth
+                liberado: screen.liberado
+                textoFalso: "Me deixa olhar direito?"
+                textoVerdadeiro: "Agora eu vejo tudo!"
+                font: Fonts.titulo(15, Font.DemiBold)
+                color: Theme.suave
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        Column {
+            id: textColumn
+            objectName: "firstUseText"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 470
+            spacing: 24
+            opacity: screen.shown ? 1 : 0
+            transform: Translate {
+                x: screen.shown ? 0 : 20
+                Behavior on x { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            }
+            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+
+            Column {
+                width: parent.width
+                spacing: 10
+                Text {
+                    objectName: "firstUseEyebrow"
+                    text: screen.liberado ? "PRONTO" : "ANTES DE COMEÇAR"
+                    font: Fonts.spaced(Fonts.corpo(10.5, Font.DemiBold), 1.7)
+                    color: Theme.suave
+                }
+                Swap {
+                    objectName: "firstUseTitle"
+                    width: parent.width
+                    drop: 8
+                    liberado: screen.liberado
+                    readonly property string accentStop: "<font color=\"" + Theme.accent + "\">.</font>"
+                    textoFalso: "Deixa o Varrelo ver o Mac inteiro" + accentStop
+                    textoVerdadeiro: "Liberado. Bora limpar" + accentStop
+                    textFormat: Text.StyledText
+                    wrapMode: Text.WordWrap
+                    font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)
+                    color: Theme.tinta
+                }
+                Text {
+                    objectName: "firstUseExplanation"
+                    width: parent.width
+                    text: "Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O Varrelo acharia bem menos lixo do que existe."
+                    font: Fonts.corpo(14)
+                    color: Theme.suave
+                    wrapMode: Text.WordWrap
+                    lineHeight: 1.1
+                }
+            }
+
+            Column {
+                spacing: 10
+                Repeater {
+                    model: [
+                        { simbolo: "lock.fill", texto: "Nada sai do seu Mac. Ele só lê pra medir." },
+                        { simbolo: "trash", texto: "Tudo que ele limpa vai pra Lixeira, dá pra desfazer." },
+                        { simbolo: "switch.2", texto: "Você desliga quando quiser, no mesmo Ajuste." }
+                    ]
+                    delegate: Row {
+                        id: reassurance
+                        required property var modelData
+                        spacing: 10
+                        Rectangle {
+                            width: 26
+                            height: 26
+                            radius: 13
+                            color: Theme.alfa(Theme.accent, 0.12)
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: reassurance.modelData.simbolo
+                                pointSize: 12
+                                weight: Font.DemiBold
+                                color: Theme.accent
+                            }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: reassurance.modelData.texto
+                            font: Fonts.corpo(13)
+                            color: Theme.tinta
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                Text {
+                    text: "Ajustes › Privacidade e Segurança › Acesso Total ao Disco"
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 46
+                    radius: 12
+                    color: Theme.superficie
+                    border.width: 1
+                    border.color: Theme.linha
+
+                    AppIcon {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        url: watch.ownProgram
+                        size: 26
+                    }
+                    Text {
+                        x: 14 + 26 + 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Varrelo"
+                        font: Fonts.corpo(13, Font.DemiBold)
+                        color: Theme.tinta
+                    }
+                    Rectangle {
+                        id: mockSwitch
+                        objectName: "firstUseSwitch"
+                        readonly property bool on: screen.switchOn
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 38
+                        height: 22
+                        radius: 11
+                        color: on ? Qt.rgba(52 / 255, 199 / 255, 89 / 255, 1) : Theme.linha
+                        Behavior on color { ColorAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+                        Shadow {
+                            target: knob
+                            cornerRadius: 9
+                            blur: 2
+                            dy: 1
+                            strength: 0.15
+                        }
+                        Rectangle {
+                            id: knob
+                            width: 18
+                            height: 18
+                            radius: 9
+                            y: 2
+                            x: mockSwitch.on ? mockSwitch.width - width - 2 : 2
+                            color: "white"
+                            Behavior on x { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+                        }
+                    }
+                }
+            }
+
+            Row {
+                spacing: 12
+                PrimaryButton {
+                    objectName: "firstUseStart"
+                    visible: screen.liberado
+                    text: "Começar"
+                    fillColor: Theme.botao
+                    onClicked: screen.fechar()
+                }
+                PrimaryButton {
+                    objectName: "firstUseOpen"
+                    visible: !screen.liberado
+                    text: screen.abriuAjustes ? "Abrir Ajustes de novo" : "Abrir Ajustes"
+                    fillColor: Theme.botao
+                    onClicked: screen.abrirAjustes()
+                }
+                Button {
+                    objectName: "firstUseLater"
+                    visible: !screen.liberado
+                    text: "Agora não"
+                    onClicked: screen.fechar()
+                }
+            }
+
+            Text {
+                id: hint
+                objectName: "firstUseHint"
+                readonly property bool shows: screen.abriuAjustes && !screen.liberado
+                width: parent.width
+                visible: opacity > 0
+                opacity: shows ? 1 : 0
+                text: "Não achou o Varrelo na lista? Clique em +, escolha o Varrelo em Aplicativos. Se o macOS pedir, toque em “Sair e Reabrir”."
+                font: Fonts.corpo(12)
+                color: Theme.suave
+                wrapMode: Text.WordWrap
+                transform: Translate {
+                    y: hint.shows ? 0 : -4
+                    Behavior on y { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                }
+                Behavior on opacity { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+            }
+        }
+    }
+}

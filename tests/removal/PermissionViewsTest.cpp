@@ -1,0 +1,325 @@
+#include "FindItem.h"
+#include "Fonts.h"
+#include "GuiaAjustes.h"
+#include "GuiaAjustesWindow.h"
+#include "Permissoes.h"
+#include "Settings.h"
+#include "SymbolImageProvider.h"
+#include "TempHome.h"
+#include "Theme.h"
+#include "Trash.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <list>
+#include <vector>
+
+namespace {
+
+using Pedido = Permissoes::Pedido;
+
+// One of the permission views alone in a window.
+class PermissionViews : public ::testing::Test
+{
+protected:
+    PermissionViews()
+    {
+        GuiaAjustes::Environment e;
+        e.openSettings = [this](const QString &address) { opened << address; };
+        GuiaAjustes::shared().install(std::move(e));
+    }
+    ~PermissionViews() override
+    {
+        engine.reset();
+        Permissoes::shared().reset();
+        GuiaAjustes::shared().install({});
+        Trash::setFullDiskAccessOverride(std::nullopt);
+    }
+
+    void open(const char *content, const QVariantMap &properties = {})
+    {
+        static const bool styled = [] {
+            Fonts::registerAll();
+            QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
+            return true;
+        }();
+        Q_UNUSED(styled)
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        engine->setInitialProperties(properties);
+        engine->loadData(QByteArray(R"(
+            import QtQuick
+            import Varrelo.Removal
+            Window {
+                width: 1100; height: 760; visible: true
+                )") + content + "\n}");
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // The card for whatever the broker asks, while it asks.
+    void openCard()
+    {
+        open(R"(
+            Loader {
+                anchors.fill: parent
+                active: Permissoes.pedido !== undefined
+                sourceComponent: PedidoPermissaoView { pedido: Permissoes.pedido }
+            })");
+    }
+
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+    QString text(const char *name) const { return item(name)->property("text").toString(); }
+    bool shows(const char *name) const
+    {
+        QQuickItem *i = item(name);
+        return i && i->isVisible() && i->opacity() > 0;
+    }
+
+    void click(QQuickItem *target, QPointF at = {-1, -1}) const
+    {
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+
+    // Asks the broker; each request keeps its own answers.
+    std::vector<bool> *ask(const Pedido &pedido)
+    {
+        std::vector<bool> *mine = &answers.emplace_back();
+        Permissoes::shared().perguntar(pedido, [mine](bool sim) { mine->push_back(sim); });
+        return mine;
+    }
+
+    // The first-use screen's texts have come in.
+    void waitForFirstUse() const
+    {
+        ASSERT_TRUE(waitUntil([&] { return item("firstUseText") && item("firstUseText")->opacity() == 1; }));
+    }
+
+    bool cardShown() const { return item("permissionCard") != nullptr; }
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    QStringList opened;
+    std::list<std::vector<bool>> answers;
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(PermissionViews, TheCardSaysWhatEachRequestNeeds)
+{
+    struct Case {
+        Pedido pedido;
+        QString titulo;
+        QString caminho;
+        QString primario;
+    };
+    const Case cases[] = {
+        {Pedido::finder(false), "Posso chamar o Finder", "", "Continuar"},
+        {Pedido::finder(true), "O Finder não deixou", "Ajustes › Privacidade e Segurança › Automação",
+         "Abrir Ajustes"},
+        {Pedido::gerenciarApps("Exemplo", false), "O macOS segurou o Exemplo",
+         "Ajustes › Privacidade e Segurança › Gerenciamento de Apps", "Abrir Ajustes"},
+    };
+    openCard();
+    for (const Case &c : cases) {
+        ask(c.pedido);
+        ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+        const QString title = text("permissionTitle");
+        EXPECT_TRUE(title.startsWith(c.titulo + "<font color=")) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(">.</font>")) << title.toStdString();
+        EXPECT_EQ(shows("permissionPath"), !c.caminho.isEmpty()) << c.titulo.toStdString();
+        if (!c.caminho.isEmpty()) {
+            EXPECT_EQ(item("permissionPath")->childItems().value(0)->property("text").toString(), c.caminho);
+        }
+        EXPECT_EQ(text("permissionPrimary"), c.primario);
+        EXPECT_EQ(text("permissionDecline"), "Agora não");
+        EXPECT_FALSE(text("permissionText").isEmpty());
+        Permissoes::shared().responder(false);
+        ASSERT_TRUE(waitUntil([&] { return !cardShown(); }));
+    }
+}
+
+TEST_F(PermissionViews, ReturnGoesOnEscapeAndTheBackdropDecline)
+{
+    openCard();
+
+    // A Finder request not denied: Return answers yes, no guide.
+    auto *answer = ask(Pedido::finder(false));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(*answer, std::vector<bool>{true});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Denied: Return opens the settings with the guide; the caller waits.
+    answer = ask(Pedido::finder(true));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(answer->empty());
+    EXPECT_TRUE(Permissoes::shared().waiting());
+    EXPECT_FALSE(Permissoes::shared().pedido().has_value());
+    EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_Automation"});
+
+    auto *denied = answer;
+    answer = ask(Pedido::gerenciarApps("Exemplo", false));
+    EXPECT_EQ(*denied, std::vector<bool>{false});
+    ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(*answer, std::vector<bool>{false});
+
+    // A click on the card does nothing; one beside it declines.
+    answer = ask(Pedido::gerenciarApps("Exemplo", false));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+    QQuickItem *card = item("permissionCard");
+    click(card, QPointF(30, 30));
+    EXPECT_TRUE(answer->empty());
+    click(item("permissionBackdrop"), QPointF(20, 20));
+    EXPECT_EQ(*answer, std::vector<bool>{false});
+
+    answer = ask(Pedido::finder(true));
+    ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
+    click(item("permissionDecline"));
+    EXPECT_EQ(*answer, std::vector<bool>{false});
+}
+
+TEST_F(PermissionViews, FirstUseStates)
+{
+    struct Case {
+        bool liberado;
+        bool abriuAjustes;
+        const char *eyebrow;
+        const char *title;
+        const char *line;
+        bool open;
+        const char *openText;
+        bool hint;
+    };
+    const Case cases[] = {
+        {false, false, "ANTES DE COMEÇAR", "Deixa o Varrelo ver o Mac inteiro", "Me deixa olhar direito?", true,
+         "Abrir Ajustes", false},
+        {false, true, "ANTES DE COMEÇAR", "Deixa o Varrelo ver o Mac inteiro", "Me deixa olhar direito?", true,
+         "Abrir Ajustes de novo", true},
+        {true, false, "PRONTO", "Liberado. Bora limpar", "Agora eu vejo tudo!", false, "", false},
+    };
+    for (const Case &c : cases) {
+        Trash::setFullDiskAccessOverride(c.liberado);
+        open("PrimeiroUso { anchors.fill: parent }");
+        waitForFirstUse();
+        if (c.abriuAjustes)
+            click(item("firstUseOpen"));
+        EXPECT_EQ(text("firstUseEyebrow"), c.eyebrow);
+        EXPECT_TRUE(text("firstUseTitle").startsWith(c.title)) << text("firstUseTitle").toStdString();
+        EXPECT_TRUE(text("firstUseTitle").endsWith(">.</font>"));
+        EXPECT_EQ(text("firstUseLine"), c.line);
+        EXPECT_EQ(shows("firstUseOpen"), c.open) << c.title;
+        EXPECT_EQ(shows("firstUseLater"), c.open) << c.title;
+        EXPECT_EQ(shows("firstUseStart"), !c.open) << c.title;
+        if (c.open) {
+            EXPECT_EQ(text("firstUseOpen"), c.openText);
+        }
+        EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title;
+        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.liberado) << c.title;
+        engine.reset();
+    }
+    EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});
+}
+
+TEST_F(PermissionViews, FirstUseButtonsOnlyClose)
+{
+    for (const bool liberado : {false, true}) {
+        Trash::setFullDiskAccessOverride(liberado);
+        open("PrimeiroUso { objectName: \"firstUse\"; anchors.fill: parent }");
+        waitForFirstUse();
+        QSignalSpy closed(item("firstUse"), SIGNAL(fechar()));
+        click(item(liberado ? "firstUseStart" : "firstUseLater"));
+        EXPECT_EQ(closed.count(), 1) << liberado;
+        EXPECT_TRUE(shows("firstUseEyebrow"));
+        EXPECT_FALSE(Settings::store()->contains(Settings::primeiroUsoDiscoVisto));
+        engine.reset();
+    }
+}
+
+TEST_F(PermissionViews, AGuideWithoutFooterOrActionShowsOnlyVoltar)
+{
+    const GuiaAjustes::Conteudo plain{"Liga o Finder embaixo de mim", "Abre o Varrelo na lista.", "", std::nullopt,
+                                      false};
+    open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
+         {{"conteudo", GuiaAjustesWindow::contentOf(plain)}});
+    EXPECT_EQ(text("guideTitle"), plain.titulo);
+    EXPECT_EQ(text("guideSubtitle"), plain.subtitulo);
+    EXPECT_FALSE(shows("guideFooter"));
+    EXPECT_FALSE(shows("guideAction"));
+    EXPECT_TRUE(shows("guideBack"));
+    QSignalSpy back(item("guide"), SIGNAL(voltar()));
+    click(item("guideBack"));
+    EXPECT_EQ(back.count(), 1);
+    engine.reset();
+
+    const GuiaAjustes::Conteudo full{"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "Rodapé",
+                                     "Pronto", true};
+    open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
+         {{"conteudo", GuiaAjustesWindow::contentOf(full)}});
+    EXPECT_TRUE(shows("guideFooter"));
+    EXPECT_EQ(text("guideAction"), "Pronto");
+    QSignalSpy action(item("guide"), SIGNAL(botao()));
+    click(item("guideAction"));
+    EXPECT_EQ(action.count(), 1);
+}
+
+TEST_F(PermissionViews, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    const auto save = [&](const QString &name, bool dark) {
+        ASSERT_TRUE(waitForFrames(window, 2));
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, dark ? "escuro" : "claro")));
+    };
+    for (const bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        openCard();
+        const std::pair<const char *, Pedido> cards[] = {{"pedido-finder", Pedido::finder(false)},
+                                                         {"pedido-finder-negado", Pedido::finder(true)},
+                                                         {"pedido-apps", Pedido::gerenciarApps("Exemplo", false)}};
+        for (const auto &[name, pedido] : cards) {
+            ask(pedido);
+            ASSERT_TRUE(waitUntil([&] { return cardShown() && item("permissionCard")->opacity() == 1; }));
+            save(name, dark);
+            Permissoes::shared().responder(false);
+            ASSERT_TRUE(waitUntil([&] { return !cardShown(); }));
+        }
+        engine.reset();
+
+        for (const bool liberado : {false, true}) {
+            Trash::setFullDiskAccessOverride(liberado);
+            open("PrimeiroUso { anchors.fill: parent }");
+            waitForFirstUse();
+            save(liberado ? "primeiro-uso-liberado" : "primeiro-uso", dark);
+            engine.reset();
+        }
+    }
+    Theme::shared().setEscuro(false);
+
+    const GuiaAjustes::Conteudo guide{"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "", "Pronto",
+                                      true};
+    open("color: \"#808080\"\nproperty var conteudo\nGuiaAjustesView { objectName: \"guide\"; x: 20; y: 20; c: conteudo }",
+         {{"conteudo", GuiaAjustesWindow::contentOf(guide)}});
+    ASSERT_TRUE(waitUntil([&] { return item("guide")->opacity() == 1; }));
+    save("guia-ajustes", false);
+}
