@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
+import Varrelo.Startup
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -95,7 +96,10 @@ Item {
 
     // The page of a selection; modules whose view has not landed show their title.
     function componentFor(moduleId) {
-        return moduleId === "cleanup" ? cleanupPage : modulePage
+        return moduleId === "cleanup" ? cleanupPage
+             : moduleId === "smartCare" ? smartCarePage
+             : moduleId === "launchItems" ? launchItemsPage
+             : modulePage
     }
 
     Component {
@@ -108,6 +112,25 @@ Item {
             readonly property string moduleId: "cleanup"
             model: view.context.cleanup
             trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: smartCarePage
+        SmartCareView {
+            readonly property string moduleId: "smartCare"
+            cleanup: view.context.cleanup
+            uninstaller: view.context.uninstaller
+            largeFiles: view.context.largeFiles
+            launchItems: view.context.launchItems
+            trashBin: view.context.trashBin
+            onModuleChosen: (chosen) => view.raiz.select(chosen)
+        }
+    }
+    Component {
+        id: launchItemsPage
+        LaunchItemsView {
+            readonly property string moduleId: "launchItems"
+            model: view.context.launchItems
         }
     }
 
