@@ -64,7 +64,7 @@ Item {
             tint: Theme.suave
             morros: true
             PrimaryButton {
-                objectName: "search"
+                objectName: "findLaunchItems"
                 text: "Procurar"
                 fillColor: Theme.botao
                 onClicked: view.model.scan()

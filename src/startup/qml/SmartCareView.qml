@@ -168,7 +168,10 @@ Item {
                     id: buttons
                     objectName: "heroButtons"
                     spacing: 10
-                    visible: !view.scanning
+                    // While the checks run the ring stands for the button;
+                    // the row keeps its place so the card does not jump.
+                    opacity: view.scanning ? 0 : 1
+                    enabled: !view.scanning
                     readonly property bool convite: view.fase === CleanupModel.Idle
                     PrimaryButton {
                         objectName: "analyse"
