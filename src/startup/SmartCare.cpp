@@ -3,13 +3,14 @@
 #include "Events.h"
 #include "Haptics.h"
 #include "Humor.h"
+#include "Trash.h"
 
-SmartCare::SmartCare(QObject *parent) : QObject(parent) {}
+SmartCare::SmartCare(QObject *parent) : QObject(parent), m_fullDiskAccess(Trash::hasFullDiskAccess()) {}
 
 SmartCare::SmartCare(CleanupModel *cleanup, UninstallerModel *uninstaller, LargeFilesModel *largeFiles,
                      LaunchItemsModel *launchItems, TrashBinModel *trashBin, QObject *parent)
     : QObject(parent), m_cleanup(cleanup), m_uninstaller(uninstaller), m_largeFiles(largeFiles),
-      m_launchItems(launchItems), m_trashBin(trashBin)
+      m_launchItems(launchItems), m_trashBin(trashBin), m_fullDiskAccess(Trash::hasFullDiskAccess())
 {
     watch();
 }

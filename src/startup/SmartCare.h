@@ -35,6 +35,9 @@ class SmartCare : public QObject
     Q_PROPERTY(bool analysed READ analysed NOTIFY stateChanged)
     Q_PROPERTY(double progresso READ progresso NOTIFY stateChanged)
     Q_PROPERTY(int humorMascote READ humorMascote NOTIFY stateChanged)
+    // Whether the checks may read other applications' data, probed when the
+    // page is made; without it the page asks for it first.
+    Q_PROPERTY(bool fullDiskAccess READ fullDiskAccess CONSTANT)
     // Bytes the last cleaning seen here moved to the Trash; undefined when none.
     Q_PROPERTY(QVariant liberado READ liberadoValue NOTIFY liberadoChanged)
 
@@ -59,6 +62,7 @@ public:
     bool analysed() const;
     double progresso() const;
     int humorMascote() const;
+    bool fullDiskAccess() const { return m_fullDiskAccess; }
     std::optional<qint64> liberado() const { return m_liberado; }
     QVariant liberadoValue() const { return m_liberado ? QVariant(*m_liberado) : QVariant(); }
 
@@ -90,4 +94,5 @@ private:
     // The scanning state last seen; unknown until every model is given.
     std::optional<bool> m_wasScanning;
     std::optional<qint64> m_liberado;
+    bool m_fullDiskAccess;
 };

@@ -225,6 +225,18 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     QQuickItem *row = item("launchItem-com.antigo");
     ASSERT_NE(row, nullptr);
     EXPECT_NE(item("goneText", row), nullptr);
+    EXPECT_EQ(row->property("estado").toString(), "Quebrado");
+    EXPECT_EQ(item("launchItem-relogio")->property("estado").toString(), "Parado");
+    EXPECT_EQ(item("goneText", item("launchItem-relogio")), nullptr);
+
+    // The banner's singular against the dialog's plural; cancelling moves
+    // nothing.
+    click("removeBroken");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Remover 1 serviços quebrados?");
+    click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+    EXPECT_TRUE(QFile::exists(agent));
 
     click("remove", row);
     ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
@@ -260,6 +272,7 @@ TEST_F(StartupWindow, Screenshots)
         save("smartcare-analisado", [&] { return !analysing() && shown("safeTotal"); });
         app.reset();
         open("launchItems");
+        save("itens-de-inicio-convite", [&] { return shown("findLaunchItems"); });
         click("findLaunchItems");
         save("itens-de-inicio", [&] { return shown("launchItemsCard"); });
         app.reset();

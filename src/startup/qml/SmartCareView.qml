@@ -55,6 +55,11 @@ Item {
         height: parent.height - y
         spacing: 16
 
+        FullDiskAccessBanner {
+            visible: !care.fullDiskAccess
+            width: page.largura
+        }
+
         Item {
             id: hero
             objectName: "hero"
