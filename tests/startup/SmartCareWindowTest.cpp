@@ -122,6 +122,14 @@ protected:
         return true;
     }
 
+    // The named item has finished its entrance: its blur layer is gone.
+    bool entered(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        const QObject *layer = i ? i->property("layer").value<QObject *>() : nullptr;
+        return shown(name) && layer && !layer->property("enabled").toBool();
+    }
+
     // Clicks the named item once it is enabled, fully shown and at rest:
     // pages and cards rise and grow as they come in.
     void click(const QString &name, QQuickItem *from = nullptr) const
@@ -265,7 +273,7 @@ TEST_F(StartupWindow, Screenshots)
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
         open("smartCare");
-        save("smartcare-inicio", [&] { return shown("analyse"); });
+        save("smartcare-inicio", [&] { return shown("analyse") && entered("cell-launchItems"); });
         click("analyse");
         save("smartcare-analisando", [&] { return shown("analysing") && text("progressLine").startsWith("75%"); });
         launchctl.set(true);

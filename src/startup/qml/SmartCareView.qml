@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 import Varrelo.Design
 import Varrelo.Mascot
 import Varrelo.Removal
@@ -88,16 +88,23 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 2
                 // The warm glow behind the mascot, fading out from 40 to 118.
-                RadialGradient {
+                Shape {
                     anchors.centerIn: parent
                     width: 236
                     height: 236
-                    horizontalRadius: 118
-                    verticalRadius: 118
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Theme.alfa(Theme.accent, 0.3) }
-                        GradientStop { position: 0.17; color: Theme.alfa(Theme.accent, 0.3) }
-                        GradientStop { position: 0.5; color: Theme.alfa(Theme.accent, 0) }
+                    ShapePath {
+                        strokeColor: "transparent"
+                        fillGradient: RadialGradient {
+                            centerX: 118; centerY: 118; centerRadius: 118
+                            focalX: 118; focalY: 118; focalRadius: 40
+                            GradientStop { position: 0; color: Theme.alfa(Theme.accent, 0.3) }
+                            GradientStop { position: 1; color: Theme.alfa(Theme.accent, 0) }
+                        }
+                        startX: 0; startY: 0
+                        PathLine { x: 236; y: 0 }
+                        PathLine { x: 236; y: 236 }
+                        PathLine { x: 0; y: 236 }
+                        PathLine { x: 0; y: 0 }
                     }
                 }
                 Mascote3D {
