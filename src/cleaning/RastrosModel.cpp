@@ -1,5 +1,67 @@
 #include "RastrosModel.h"
 
+#include "Locations.h"
+#include "NativePath.h"
+#include "RunningApps.h"
+#include "Scanner.h"
+#include "TrashJob.h"
+
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Searches and removals are what the user is waiting for: ahead of
+// background measuring in the pool's queue.
+constexpr int userInitiatedPriority = 1;
+
+struct Found {
+    QSet<QString> abertos;
+    QList<RastroItem> itens;
+};
+
+struct Cleaned {
+    qint64 liberado = 0;
+    int falhas = 0;
+};
+
+bool stillThere(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// Moves the traces' paths to the Trash, except those of a trace whose
+// application runs now, and measures what stayed.
+Cleaned clean(const QList<RastroItem> &traces)
+{
+    // An application started after the search must not have its caches
+    // moved from under it.
+    const QSet<QString> running = RunningApps::names();
+    QByteArrayList toMove;
+    QByteArrayList kept;
+    Cleaned result;
+    for (const RastroItem &item : traces) {
+        result.liberado += item.size;
+        (item.fechar && running.contains(*item.fechar) ? kept : toMove) += item.urls;
+    }
+    for (const TrashJob::Item &move : TrashJob::moveAll(toMove))
+        if (move.outcome != Trash::Outcome::Moved)
+            kept.append(move.path);
+    // A path already gone did not stay: only what is still there counts.
+    for (const QByteArray &path : std::as_const(kept)) {
+        if (!stillThere(path))
+            continue;
+        ++result.falhas;
+        result.liberado -= Scanner::allocatedSize(path);
+    }
+    return result;
+}
+
+} // namespace
+
 RastrosModel::RastrosModel(QObject *parent) : QObject(parent) {}
 
 void RastrosModel::setDias(int dias)
@@ -8,6 +70,188 @@ void RastrosModel::setDias(int dias)
         return;
     m_dias = dias;
     emit diasChanged();
+}
+
+QList<RastroItem> RastrosModel::itens(RastroItem::Grupo de) const
+{
+    QList<RastroItem> found;
+    for (const RastroItem &item : m_itens)
+        if (item.grupo == de)
+            found.append(item);
+    return found;
+}
+
+qint64 RastrosModel::total(RastroItem::Grupo de) const
+{
+    qint64 sum = 0;
+    for (const RastroItem &item : m_itens)
+        if (item.grupo == de)
+            sum += item.size;
+    return sum;
+}
+
+bool RastrosModel::bloqueado(const RastroItem &item) const
+{
+    return item.fechar && m_abertos.contains(*item.fechar);
+}
+
+bool RastrosModel::marcado(const RastroItem &item) const
+{
+    return m_marcados.contains(item.id) && !bloqueado(item);
+}
+
+void RastrosModel::alternar(const RastroItem &item)
+{
+    alternar(item.id);
+}
+
+void RastrosModel::alternar(const QString &id)
+{
+    if (!m_marcados.remove(id))
+        m_marcados.insert(id);
+    emit marcadosChanged();
+    updateTamanhoSelecionado();
+}
+
+QList<RastroItem> RastrosModel::selecionados() const
+{
+    QList<RastroItem> selected;
+    for (const RastroItem &item : m_itens)
+        if (marcado(item))
+            selected.append(item);
+    return selected;
+}
+
+qint64 RastrosModel::tamanhoSelecionado() const
+{
+    return m_tamanhoSelecionado;
+}
+
+void RastrosModel::procurar()
+{
+    // A list found while traces are moving would be emptied by the end of
+    // the move.
+    if (m_fase == Fase::Limpando)
+        return;
+    const quint64 generation = ++m_generation;
+    setFase(Fase::Procurando);
+    QtConcurrent::task([home = Locations::home(), dias = m_dias] {
+        return Found{RunningApps::names(), Rastros::varrer(home, dias)};
+    })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this, generation](const Found &found) {
+            if (generation != m_generation)
+                return;
+            setAbertos(found.abertos);
+            setItens(found.itens);
+            QSet<QString> lixo;
+            for (const RastroItem &item : found.itens)
+                if (item.grupo == RastroItem::Grupo::lixo)
+                    lixo.insert(item.id);
+            setMarcados(lixo);
+            setFase(Fase::Pronto);
+        });
+}
+
+void RastrosModel::limpar()
+{
+    if (m_fase == Fase::Procurando || m_fase == Fase::Limpando)
+        return;
+    const QList<RastroItem> taken = selecionados();
+    ++m_generation;
+    setFase(Fase::Limpando);
+    QtConcurrent::task([taken] { return clean(taken); })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this](const Cleaned &cleaned) {
+            setFase(Fase::Feito, cleaned.liberado, cleaned.falhas);
+            setItens({});
+            setMarcados({});
+        });
+}
+
+QVariantList RastrosModel::itensForQml() const
+{
+    QVariantList list;
+    list.reserve(m_itens.size());
+    for (const RastroItem &item : m_itens)
+        list.append(QVariantMap{
+            {QStringLiteral("id"), item.id},
+            {QStringLiteral("ferramenta"), item.ferramenta},
+            {QStringLiteral("nome"), item.nome},
+            {QStringLiteral("detalhe"), item.detalhe},
+            {QStringLiteral("size"), item.size},
+            {QStringLiteral("grupo"), int(item.grupo)},
+            {QStringLiteral("fechar"), item.fechar.value_or(QString())},
+            {QStringLiteral("url"), NativePath::url(item.urls.first())},
+        });
+    return list;
+}
+
+QVariantList RastrosModel::totais() const
+{
+    return {total(RastroItem::Grupo::lixo), total(RastroItem::Grupo::baixados),
+            total(RastroItem::Grupo::conversas)};
+}
+
+QStringList RastrosModel::marcadosForQml() const
+{
+    return QStringList(m_marcados.cbegin(), m_marcados.cend());
+}
+
+QStringList RastrosModel::abertosForQml() const
+{
+    return QStringList(m_abertos.cbegin(), m_abertos.cend());
+}
+
+void RastrosModel::setFase(Fase fase, qint64 liberado, int falhas)
+{
+    if (fase == m_fase && liberado == m_liberado && falhas == m_falhas)
+        return;
+    m_fase = fase;
+    m_liberado = liberado;
+    m_falhas = falhas;
+    emit faseChanged();
+}
+
+void RastrosModel::setItens(const QList<RastroItem> &itens)
+{
+    if (itens == m_itens)
+        return;
+    m_itens = itens;
+    emit itensChanged();
+    updateTamanhoSelecionado();
+}
+
+void RastrosModel::setMarcados(const QSet<QString> &marcados)
+{
+    if (marcados == m_marcados)
+        return;
+    m_marcados = marcados;
+    emit marcadosChanged();
+    updateTamanhoSelecionado();
+}
+
+void RastrosModel::setAbertos(const QSet<QString> &abertos)
+{
+    if (abertos == m_abertos)
+        return;
+    m_abertos = abertos;
+    emit abertosChanged();
+    updateTamanhoSelecionado();
+}
+
+void RastrosModel::updateTamanhoSelecionado()
+{
+    qint64 total = 0;
+    for (const RastroItem &item : m_itens)
+        if (marcado(item))
+            total += item.size;
+    if (total == m_tamanhoSelecionado)
+        return;
+    m_tamanhoSelecionado = total;
+    emit tamanhoSelecionadoChanged();
 }
 
 ActivityReport RastrosModel::activityReport() const

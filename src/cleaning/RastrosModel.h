@@ -1,15 +1,19 @@
 #pragma once
 
 #include "ActivitySource.h"
+#include "Rastros.h"
 
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQmlIntegration>
 
 // The cleaner of what AI coding agents leave behind: its phase, the traces of
 // the last search, the ticked ones, the age limit and the applications that
-// were running when the search began. For now it holds its starting state.
+// were running when the search began. Lives on the GUI thread; the scan and
+// the move run in background tasks that hand plain values back.
 class RastrosModel : public QObject
 {
     Q_OBJECT
@@ -19,10 +23,15 @@ class RastrosModel : public QObject
     // The outcome of the last removal; meaningful while fase is Feito.
     Q_PROPERTY(qint64 liberado READ liberado NOTIFY faseChanged)
     Q_PROPERTY(int falhas READ falhas NOTIFY faseChanged)
-    Q_PROPERTY(QVariantList itens READ itens NOTIFY itensChanged)
-    Q_PROPERTY(QStringList marcados READ marcados NOTIFY marcadosChanged)
+    // The traces as maps: id, ferramenta, nome, detalhe, size, grupo (the
+    // Grupo's number), fechar ("" when absent) and url (the first path's).
+    Q_PROPERTY(QVariantList itens READ itensForQml NOTIFY itensChanged)
+    // total(de:) of each group, in Grupo order.
+    Q_PROPERTY(QVariantList totais READ totais NOTIFY itensChanged)
+    Q_PROPERTY(QStringList marcados READ marcadosForQml NOTIFY marcadosChanged)
     Q_PROPERTY(int dias READ dias WRITE setDias NOTIFY diasChanged)
-    Q_PROPERTY(QStringList abertos READ abertos NOTIFY abertosChanged)
+    Q_PROPERTY(QStringList abertos READ abertosForQml NOTIFY abertosChanged)
+    Q_PROPERTY(qint64 tamanhoSelecionado READ tamanhoSelecionado NOTIFY tamanhoSelecionadoChanged)
 
 public:
     enum class Fase { Parado, Procurando, Pronto, Limpando, Feito };
@@ -34,11 +43,36 @@ public:
     Fase fase() const { return m_fase; }
     qint64 liberado() const { return m_liberado; }
     int falhas() const { return m_falhas; }
-    QVariantList itens() const { return m_itens; }
-    QStringList marcados() const { return m_marcados; }
+    const QList<RastroItem> &itens() const { return m_itens; }
+    const QSet<QString> &marcados() const { return m_marcados; }
     int dias() const { return m_dias; }
     void setDias(int dias);
-    QStringList abertos() const { return m_abertos; }
+    const QSet<QString> &abertos() const { return m_abertos; }
+
+    // The traces of one group, in the order of itens.
+    [[nodiscard]] QList<RastroItem> itens(RastroItem::Grupo de) const;
+    // Every trace of the group, ticked or not, blocked or not.
+    [[nodiscard]] qint64 total(RastroItem::Grupo de) const;
+    // Ticked and not blocked: its application to quit is not running.
+    [[nodiscard]] bool marcado(const RastroItem &item) const;
+    [[nodiscard]] bool bloqueado(const RastroItem &item) const;
+    void alternar(const RastroItem &item);
+    [[nodiscard]] QList<RastroItem> selecionados() const;
+    qint64 tamanhoSelecionado() const;
+
+    // Starts a new search; returns at once. Ignored while a removal runs; a
+    // search still running is overtaken.
+    Q_INVOKABLE void procurar();
+    // Moves the selected traces to the Trash; returns at once. Ignored while
+    // a search or a removal runs.
+    Q_INVOKABLE void limpar();
+    // Ticks or unticks the trace with this id.
+    Q_INVOKABLE void alternar(const QString &id);
+
+    QVariantList itensForQml() const;
+    QVariantList totais() const;
+    QStringList marcadosForQml() const;
+    QStringList abertosForQml() const;
 
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
@@ -49,15 +83,25 @@ signals:
     void marcadosChanged();
     void diasChanged();
     void abertosChanged();
+    void tamanhoSelecionadoChanged();
 
 private:
+    void setFase(Fase fase, qint64 liberado = 0, int falhas = 0);
+    void setItens(const QList<RastroItem> &itens);
+    void setMarcados(const QSet<QString> &marcados);
+    void setAbertos(const QSet<QString> &abertos);
+    void updateTamanhoSelecionado();
+
     Fase m_fase = Fase::Parado;
     qint64 m_liberado = 0;
     int m_falhas = 0;
-    QVariantList m_itens;
-    QStringList m_marcados;
+    QList<RastroItem> m_itens;
+    QSet<QString> m_marcados;
     int m_dias = 30;
-    QStringList m_abertos;
+    QSet<QString> m_abertos;
+    qint64 m_tamanhoSelecionado = 0;
+    // Bumped by every search, so the list of an overtaken one is dropped.
+    quint64 m_generation = 0;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &RastrosModel::activityReport, {&RastrosModel::faseChanged}};

@@ -1,12 +1,91 @@
+#include "GioHome.h"
+#include "Locations.h"
+#include "Printers.h"
 #include "RastrosModel.h"
+#include "RunningApps.h"
+#include "Scanner.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
-TEST(RastrosModel, StartsStoppedWithThirtyDays)
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Grupo = RastroItem::Grupo;
+using Fase = RastrosModel::Fase;
+
+// A home with one trace of each group, the Cursor cache among the junk, and
+// what the agents need beside them.
+class RastrosModelTest : public ::testing::Test
 {
+protected:
+    RastrosModelTest()
+    {
+        GioHome::follow(home);
+        RunningApps::setOverride(QSet<QString>{});
+        old(".claude/debug/a", 10'000);
+        old(".claude/debug/memory", 10'000);
+        home.write(".claude/daemon.log", 3000);
+        home.write("Library/Application Support/Cursor/logs/main.log", 20'000);
+        home.write("Library/Application Support/Cursor/Crashpad/c", 5000);
+        home.write(".config/Cursor/User/settings.json", 100);
+        home.write(".npm/_npx/p/index.js", 30'000);
+        old(".claude/file-history/f", 8000, 40);
+        home.write(".claude/settings.json", 100);
+        home.write(".claude/skills/s/SKILL.md", 100);
+    }
+    ~RastrosModelTest() override
+    {
+        Trash::setItemMover({});
+        RunningApps::setOverride(std::nullopt);
+    }
+
+    QString old(const QString &relative, qint64 bytes, int days = 2) const
+    {
+        const QString path = home.write(relative, bytes);
+        const timespec when{time(nullptr) - days * 86'400, 0};
+        const timespec times[2] = {when, when};
+        utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        return path;
+    }
+    void waitFor(Fase fase) { ASSERT_TRUE(waitUntil([&] { return model.fase() == fase; })); }
+    void searched()
+    {
+        model.procurar();
+        waitFor(Fase::Pronto);
+    }
+    const RastroItem &trace(const QString &ferramenta, const QString &nome) const
+    {
+        for (const RastroItem &item : model.itens())
+            if (item.ferramenta == ferramenta && item.nome == nome)
+                return item;
+        static const RastroItem none;
+        ADD_FAILURE() << "no trace " << nome.toStdString();
+        return none;
+    }
+    bool exists(const QString &relative) const { return QFileInfo::exists(home.path() + '/' + relative); }
+    // Names in the home's Trash.
+    QStringList trashed() const { return QDir(Locations::trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
+
+    TempHome home;
     RastrosModel model;
-    EXPECT_EQ(model.fase(), RastrosModel::Fase::Parado);
+};
+
+} // namespace
+
+TEST_F(RastrosModelTest, StartsStoppedWithThirtyDays)
+{
+    EXPECT_EQ(model.fase(), Fase::Parado);
     EXPECT_TRUE(model.itens().isEmpty());
     EXPECT_TRUE(model.marcados().isEmpty());
     EXPECT_TRUE(model.abertos().isEmpty());
@@ -16,4 +95,163 @@ TEST(RastrosModel, StartsStoppedWithThirtyDays)
     model.setDias(30);
     model.setDias(7);
     EXPECT_EQ(spy.count(), 1);
+}
+
+// A search ticks exactly the junk; a trace whose application runs stays
+// ticked but counts as unticked, and is never moved.
+TEST_F(RastrosModelTest, SearchTicksTheJunkAndARunningAppBlocksItsCache)
+{
+    RunningApps::setOverride(QSet<QString>{"Cursor"});
+    QList<Fase> fases;
+    const QObject listening;
+    QObject::connect(&model, &RastrosModel::faseChanged, &listening, [&] { fases << model.fase(); });
+    model.procurar();
+    waitFor(Fase::Pronto);
+    EXPECT_EQ(fases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
+    EXPECT_EQ(model.abertos(), QSet<QString>{"Cursor"});
+
+    QSet<QString> lixo;
+    for (const RastroItem &item : model.itens(Grupo::lixo))
+        lixo.insert(item.id);
+    EXPECT_EQ(lixo.size(), 3);
+    EXPECT_EQ(model.marcados(), lixo);
+
+    const RastroItem cursor = trace("Cursor", "Cache e logs do app");
+    EXPECT_TRUE(model.marcados().contains(cursor.id));
+    EXPECT_FALSE(model.marcado(cursor));
+    EXPECT_FALSE(model.selecionados().contains(cursor));
+    EXPECT_EQ(model.tamanhoSelecionado(), model.total(Grupo::lixo) - cursor.size);
+    EXPECT_EQ(model.total(Grupo::baixados), trace("Ferramentas", "Pacotes do npx").size);
+
+    // Toggling a blocked trace changes the set, never what it answers.
+    model.alternar(cursor);
+    EXPECT_FALSE(model.marcados().contains(cursor.id));
+    EXPECT_FALSE(model.marcado(cursor));
+    model.alternar(cursor);
+    EXPECT_EQ(model.marcados(), lixo);
+
+    const qint64 selected = model.tamanhoSelecionado();
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.liberado(), selected);
+    EXPECT_EQ(model.falhas(), 0);
+    EXPECT_TRUE(exists("Library/Application Support/Cursor/logs/main.log"));
+    EXPECT_FALSE(exists(".claude/debug/a"));
+    EXPECT_TRUE(model.itens().isEmpty());
+    EXPECT_TRUE(model.marcados().isEmpty());
+    EXPECT_EQ(model.abertos(), QSet<QString>{"Cursor"});
+}
+
+// Exactly the ticked traces reach the Trash; what the agents need stays.
+TEST_F(RastrosModelTest, CleaningMovesOnlyTheTickedTracesToTheTrash)
+{
+    searched();
+    const RastroItem npx = trace("Ferramentas", "Pacotes do npx");
+    const RastroItem debug = trace("Claude Code", "Logs de depuração");
+    model.alternar(npx);
+    model.alternar(debug);
+    EXPECT_TRUE(model.marcado(npx));
+    EXPECT_FALSE(model.marcado(debug));
+
+    // A new search forgets the user's ticks.
+    searched();
+    EXPECT_FALSE(model.marcado(npx));
+    EXPECT_TRUE(model.marcado(debug));
+    model.alternar(npx);
+
+    const qint64 selected = model.tamanhoSelecionado();
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.liberado(), selected);
+    EXPECT_EQ(model.falhas(), 0);
+    QStringList inTrash = trashed();
+    inTrash.sort();
+    EXPECT_EQ(inTrash, (QStringList{"Crashpad", "_npx", "a", "daemon.log", "logs"}));
+    for (const char *kept : {".claude/debug/memory", ".claude/settings.json", ".claude/skills/s/SKILL.md",
+                             ".config/Cursor/User/settings.json", ".claude/file-history/f"})
+        EXPECT_TRUE(exists(kept)) << kept;
+}
+
+// What stays is counted by path and comes off the bytes freed; a path gone
+// before the move did not stay.
+TEST_F(RastrosModelTest, PathsLeftInPlaceAreCountedAndMeasured)
+{
+    searched();
+    const RastroItem cursor = trace("Cursor", "Cache e logs do app");
+    ASSERT_EQ(cursor.urls.size(), 2);
+    const QString stuck = QFile::decodeName(cursor.urls[0]);
+    Trash::setItemMover([stuck](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path == stuck)
+            return Trash::MoveError{EBUSY};
+        return std::nullopt;
+    });
+    QFile::remove(home.path() + "/.claude/daemon.log");
+    const qint64 selected = model.tamanhoSelecionado();
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.falhas(), 1);
+    EXPECT_EQ(model.liberado(), selected - Scanner::allocatedSize(stuck));
+}
+
+// An application started after the search keeps its caches.
+TEST_F(RastrosModelTest, AnAppStartedAfterTheSearchKeepsItsCache)
+{
+    searched();
+    const RastroItem cursor = trace("Cursor", "Cache e logs do app");
+    EXPECT_TRUE(model.marcado(cursor));
+    const qint64 selected = model.tamanhoSelecionado();
+    RunningApps::setOverride(QSet<QString>{"Cursor"});
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.falhas(), 2);
+    EXPECT_EQ(model.liberado(), selected - cursor.size);
+    EXPECT_TRUE(exists("Library/Application Support/Cursor/logs/main.log"));
+    EXPECT_TRUE(model.abertos().isEmpty());
+}
+
+TEST_F(RastrosModelTest, CleaningNothingFreesNothing)
+{
+    searched();
+    for (const RastroItem &item : model.selecionados())
+        model.alternar(item);
+    EXPECT_EQ(model.tamanhoSelecionado(), 0);
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.liberado(), 0);
+    EXPECT_EQ(model.falhas(), 0);
+    EXPECT_TRUE(model.itens().isEmpty());
+}
+
+// A search during a removal, or a removal during a search, is ignored.
+TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
+{
+    searched();
+    // Shared with the workers, which may still hold them after the test.
+    const auto moving = std::make_shared<QSemaphore>();
+    Trash::setItemMover([moving](const QString &) -> std::optional<Trash::MoveError> {
+        moving->acquire();
+        return Trash::MoveError{EBUSY};
+    });
+    model.limpar();
+    model.procurar();
+    EXPECT_EQ(model.fase(), Fase::Limpando);
+    moving->release(100);
+    waitFor(Fase::Feito);
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(model.fase(), Fase::Feito);
+    EXPECT_TRUE(model.itens().isEmpty());
+
+    // The pool's threads are all busy, so the search waits its turn.
+    Trash::setItemMover({});
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const auto busy = std::make_shared<QSemaphore>();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([busy] { busy->acquire(); });
+    model.procurar();
+    model.limpar();
+    EXPECT_EQ(model.fase(), Fase::Procurando);
+    busy->release(pool->maxThreadCount());
+    waitFor(Fase::Pronto);
+    EXPECT_FALSE(model.itens().isEmpty());
+    ASSERT_TRUE(waitForBackgroundWork());
 }

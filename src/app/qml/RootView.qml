@@ -97,6 +97,7 @@ Item {
     // The page of a selection; modules whose view has not landed show their title.
     function componentFor(moduleId) {
         return moduleId === "cleanup" ? cleanupPage
+             : moduleId === "rastros" ? rastrosPage
              : moduleId === "smartCare" ? smartCarePage
              : moduleId === "launchItems" ? launchItemsPage
              : modulePage
@@ -111,6 +112,14 @@ Item {
         CleanupView {
             readonly property string moduleId: "cleanup"
             model: view.context.cleanup
+            trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: rastrosPage
+        RastrosView {
+            readonly property string moduleId: "rastros"
+            model: view.context.rastros
             trashBin: view.context.trashBin
         }
     }

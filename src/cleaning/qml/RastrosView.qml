@@ -1,0 +1,443 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Removal
+import Varrelo.Cleaning
+
+// The page of what AI coding agents leave behind: an invitation to search,
+// the traces in three groups with their ticks and the age for conversations,
+// the selected total with the clean button, a confirmation before anything
+// moves, and the result with the Trash bar. Everything shown follows the
+// model, so leaving the page and coming back shows the same state.
+Item {
+    id: view
+    required property RastrosModel model
+    required property TrashBinModel trashBin
+    property bool confirmando: false
+    // With "--procurar-rastros" the page searches when it comes on screen idle.
+    property bool procurarAoAbrir: Qt.application.arguments.indexOf("--procurar-rastros") >= 0
+
+    readonly property int fase: model.fase
+    readonly property bool ocupado: fase === RastrosModel.Procurando || fase === RastrosModel.Limpando
+    readonly property bool pronto: fase === RastrosModel.Pronto
+
+    // The groups as the model numbers them.
+    readonly property int lixo: 0
+    readonly property int baixados: 1
+    readonly property int conversas: 2
+
+    Component.onCompleted: if (procurarAoAbrir && fase === RastrosModel.Parado) model.procurar()
+    // The Trash bar shows the Trash as a search or a removal left it.
+    Connections {
+        target: view.model
+        function onFaseChanged() { view.trashBin.measure() }
+        // A new age searches again at once, but only over a finished list.
+        function onDiasChanged() { if (view.pronto) view.model.procurar() }
+    }
+
+    ModuleHeader {
+        id: heading
+        width: parent.width
+        shown: true
+        eyebrow: "LIMPAR · O QUE OS AGENTES DEIXAM PRA TRÁS"
+        title: "Rastros de agentes"
+        subtitle: "Logs, caches e conversas antigas de Claude, Codex, Gemini, Cursor e OpenBot."
+
+        Button {
+            objectName: "procurarDeNovo"
+            visible: view.fase !== RastrosModel.Parado
+            enabled: !view.ocupado
+            text: "Procurar de novo"
+            onClicked: view.model.procurar()
+        }
+    }
+
+    EstadoTransition {
+        id: contents
+        objectName: "rastrosContent"
+        y: heading.height
+        width: parent.width
+        height: parent.height - y
+        key: view.fase
+        viewComponent: view.fase === RastrosModel.Parado ? invite
+                  : view.fase === RastrosModel.Procurando ? searching
+                  : view.fase === RastrosModel.Pronto ? list
+                  : view.fase === RastrosModel.Limpando ? moving
+                  : result
+    }
+
+    Component {
+        id: invite
+        EmptyState {
+            symbol: "pawprint"
+            title: "Procurar rastros"
+            text: "Eu separo o lixo do que importa. Memórias, skills, configurações e logins ficam de fora."
+            tint: Theme.suave
+            morros: true
+            PrimaryButton {
+                objectName: "procurar"
+                text: "Procurar"
+                fillColor: Theme.botao
+                onClicked: view.model.procurar()
+            }
+        }
+    }
+
+    Component {
+        id: searching
+        LoadingState { objectName: "rastrosSearching"; text: "Seguindo os rastros…"; morros: true }
+    }
+
+    Component {
+        id: moving
+        LoadingState { text: "Movendo pra Lixeira…"; morros: true }
+    }
+
+    Component {
+        id: list
+        Page {
+            id: page
+            objectName: "rastrosList"
+            spacing: 24
+
+            Secao {
+                width: page.largura
+                grupo: view.lixo
+                titulo: "Lixo"
+                explicacao: "Recriado sozinho. Pode limpar sem medo."
+                indice: 0
+            }
+            Secao {
+                width: page.largura
+                grupo: view.baixados
+                titulo: "Ferramentas baixadas"
+                explicacao: "Baixam de novo quando precisar. Podem atrasar a próxima sessão."
+                indice: 1
+            }
+            Secao {
+                width: page.largura
+                grupo: view.conversas
+                titulo: "Conversas antigas"
+                explicacao: "Depois de limpar, essas sessões não dá mais pra retomar."
+                indice: 2
+                extra: ageComponent
+            }
+
+            Surface {
+                id: note
+                width: page.largura
+                padding: 16
+                Row {
+                    width: note.largura
+                    spacing: 14
+                    IconTile {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "lock"
+                        color: Theme.suave
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text {
+                            text: "Nunca entram na lista"
+                            font: Fonts.corpo(14, Font.Medium)
+                            color: Theme.tinta
+                        }
+                        Text {
+                            text: "Memórias, skills, plugins, configurações, logins e conversas recentes."
+                            font: Fonts.corpo(12)
+                            color: Theme.suave
+                        }
+                    }
+                }
+                Appear { alvo: note; index: 3 }
+            }
+
+            Item { width: 1; height: 60 }
+        }
+    }
+
+    // The age after which a conversation counts as old.
+    Component {
+        id: ageComponent
+        ComboBox {
+            id: age
+            objectName: "rastrosDias"
+            readonly property var dias: [7, 30, 90]
+            model: ["+ 7 dias", "+ 30 dias", "+ 90 dias"]
+            currentIndex: dias.indexOf(view.model.dias)
+            onActivated: index => view.model.dias = dias[index]
+            implicitWidth: 118
+            implicitHeight: 28
+            font: Fonts.corpo(12, Font.Medium)
+            background: Rectangle {
+                radius: 8
+                color: age.hovered ? Theme.alfa(Theme.tinta, 0.06) : Theme.superficie
+                border.width: 1
+                border.color: Theme.linha
+            }
+            contentItem: Text {
+                leftPadding: 10
+                text: age.displayText
+                font: age.font
+                color: Theme.tinta
+                verticalAlignment: Text.AlignVCenter
+            }
+            indicator: Symbol {
+                x: age.width - width - 9
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.down"
+                pointSize: 10
+                weight: Font.DemiBold
+                color: Theme.suave
+            }
+            delegate: ItemDelegate {
+                id: option
+                required property int index
+                required property string modelData
+                width: age.width
+                highlighted: age.highlightedIndex === index
+                contentItem: Text {
+                    text: option.modelData
+                    font: age.font
+                    color: Theme.tinta
+                }
+                background: Rectangle { color: option.highlighted ? Theme.alfa(Theme.tinta, 0.08) : "transparent" }
+            }
+            popup.background: Rectangle {
+                radius: 8
+                color: Theme.superficie
+                border.width: 1
+                border.color: Theme.linha
+            }
+        }
+    }
+
+    // One group: its title, explanation, header view and total, then its rows.
+    component Secao: Surface {
+        id: secao
+        required property int grupo
+        required property string titulo
+        required property string explicacao
+        required property int indice
+        property Component extra: null
+        readonly property var itens: view.model.itens.filter(item => item.grupo === secao.grupo)
+
+        objectName: "secao-" + grupo
+        padding: 6
+
+        Column {
+            width: secao.largura
+
+            Item {
+                width: parent.width
+                height: 12 + Math.max(texts.implicitHeight, extraSlot.height, total.implicitHeight) + 12
+                Column {
+                    id: texts
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 28 - extraSlot.width - total.width - 2 * 12
+                    spacing: 2
+                    Text {
+                        text: secao.titulo
+                        font: Fonts.corpo(14, Font.DemiBold)
+                        color: Theme.tinta
+                    }
+                    Text {
+                        width: parent.width
+                        text: secao.explicacao
+                        font: Fonts.corpo(12)
+                        color: Theme.suave
+                        elide: Text.ElideRight
+                    }
+                }
+                Loader {
+                    id: extraSlot
+                    anchors.right: total.left
+                    anchors.rightMargin: secao.extra ? 12 : 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: secao.extra
+                    width: item ? item.implicitWidth : 0
+                    height: item ? item.implicitHeight : 0
+                }
+                Text {
+                    id: total
+                    objectName: "total-" + secao.grupo
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Counts upward to a new total, straight down to a smaller one.
+                    property real mostrado: view.model.totais[secao.grupo]
+                    Behavior on mostrado {
+                        NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
+                    }
+                    text: Formats.bytes(Math.round(mostrado))
+                    font: Fonts.titulo(15, Font.DemiBold)
+                    color: Theme.tinta
+                }
+            }
+
+            Text {
+                objectName: "vazio-" + secao.grupo
+                visible: secao.itens.length === 0
+                x: 14
+                width: parent.width - 28
+                bottomPadding: 12
+                text: secao.grupo === view.conversas ? "Nenhuma conversa com essa idade." : "Nada por aqui."
+                font: Fonts.corpo(12)
+                color: Theme.suave
+            }
+
+            Repeater {
+                model: secao.itens
+                delegate: Column {
+                    id: cell
+                    required property var modelData
+                    width: secao.largura
+                    RowDivider { width: parent.width; inset: 14 }
+                    LinhaRastro { width: parent.width; item: cell.modelData }
+                }
+            }
+        }
+        Appear { alvo: secao; index: secao.indice }
+    }
+
+    // One trace: its tick, name, tool with its detail (or why it cannot be
+    // ticked while its application is open), size and a reveal button.
+    component LinhaRastro: Item {
+        id: linha
+        required property var item
+        readonly property bool aberto: item.fechar !== "" && view.model.abertos.indexOf(item.fechar) >= 0
+
+        objectName: "rastro-" + item.id
+        height: 8 + Math.max(mark.implicitHeight, lines.implicitHeight) + 8
+        opacity: aberto ? 0.55 : 1
+
+        LinhaHover { anchors.fill: parent }
+
+        CheckBox {
+            id: mark
+            objectName: "marca-" + linha.item.id
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: !linha.aberto
+            checked: !linha.aberto && view.model.marcados.indexOf(linha.item.id) >= 0
+            onToggled: {
+                view.model.alternar(linha.item.id)
+                checked = Qt.binding(() => !linha.aberto && view.model.marcados.indexOf(linha.item.id) >= 0)
+            }
+        }
+        Column {
+            id: lines
+            anchors.left: mark.right
+            anchors.leftMargin: 12
+            anchors.right: size.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Text {
+                width: parent.width
+                text: linha.item.nome
+                font: Fonts.corpo(13, Font.Medium)
+                color: Theme.tinta
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "linha2-" + linha.item.id
+                width: parent.width
+                text: linha.aberto ? linha.item.ferramenta + " · Feche o app pra limpar isto"
+                                   : linha.item.ferramenta + " · " + linha.item.detalhe
+                font: Fonts.corpo(12)
+                color: Theme.suave
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        Text {
+            id: size
+            anchors.right: reveal.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: Formats.bytes(linha.item.size)
+            font: Fonts.corpo(13)
+            color: Theme.suave
+        }
+        RevealButton {
+            id: reveal
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            url: linha.item.url
+        }
+    }
+
+    Component {
+        id: result
+        Page {
+            id: page
+            objectName: "rastrosResult"
+            spacing: 24
+
+            Celebracao {
+                objectName: "rastrosCelebration"
+                width: page.largura
+                height: 300
+                valor: view.model.liberado
+                titulo: "foram pra Lixeira"
+                detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
+                                                : view.model.falhas + " itens estavam em uso e ficaram."
+            }
+
+            Surface {
+                id: trashCard
+                width: page.largura
+                padding: 0
+                TrashBinBar { width: trashCard.largura; model: view.trashBin }
+                Appear { alvo: trashCard; index: 1 }
+            }
+        }
+    }
+
+    // The selected total and the clean button, in from the bottom edge while
+    // the list is ready.
+    ActionBar {
+        id: bar
+        objectName: "rastrosBar"
+        width: parent.width
+        property real mostrar: view.pronto ? 1 : 0
+        Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+        y: parent.height - height * mostrar
+        opacity: mostrar
+        visible: mostrar > 0
+
+        leading: ActionSummary {
+            objectName: "rastrosSummary"
+            value: view.model.tamanhoSelecionado
+            caption: "selecionados"
+        }
+        trailing: PrimaryButton {
+            objectName: "limpar"
+            text: "Limpar"
+            fillColor: Theme.botao
+            enabled: view.pronto && view.model.tamanhoSelecionado !== 0
+            onClicked: view.confirmando = true
+        }
+    }
+
+    ConfirmDialog {
+        objectName: "rastrosConfirm"
+        visible: view.confirmando
+        title: "Mover " + Formats.bytes(view.model.tamanhoSelecionado) + " pra Lixeira?"
+        message: "Dá pra recuperar pela Lixeira até você esvaziá-la. Memórias, skills, configurações e logins não entram."
+        actionText: "Mover pra Lixeira"
+        onConfirmed: {
+            view.confirmando = false
+            view.model.limpar()
+        }
+        onCancelled: {
+            view.confirmando = false
+            Events.sad()
+        }
+    }
+}

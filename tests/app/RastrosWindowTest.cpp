@@ -1,0 +1,247 @@
+#include "AppContext.h"
+#include "EsfreloApp.h"
+#include "Events.h"
+#include "FindItem.h"
+#include "Formats.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "RunningApps.h"
+#include "TempHome.h"
+#include "TrashBinModel.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Fase = RastrosModel::Fase;
+
+// The agent-trace page in the real window over a test home with agent
+// folders and what the agents need beside them; Cursor runs.
+class RastrosWindow : public ::testing::Test
+{
+protected:
+    RastrosWindow()
+    {
+        GioHome::follow(home);
+        RunningApps::setOverride(QSet<QString>{"Cursor"});
+        old(".claude/debug/sessao.txt", 300'000);
+        old(".claude/debug/memory", 10'000);
+        home.write(".claude/daemon.log", 20'000);
+        home.write(".config/Cursor/CachedData/x.bin", 900'000);
+        home.write(".config/Cursor/User/settings.json", 100);
+        home.write(".npm/_npx/p/index.js", 200'000);
+        home.write(".claude/settings.json", 100);
+    }
+    ~RastrosWindow() override
+    {
+        app.reset();
+        RunningApps::setOverride(std::nullopt);
+    }
+
+    void old(const QString &relative, qint64 bytes) const
+    {
+        const QString path = home.write(relative, bytes);
+        const timespec when{time(nullptr) - 3 * 86'400, 0};
+        const timespec times[2] = {when, when};
+        utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    }
+
+    void open()
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "rastros"});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    }
+    RastrosModel *model() const { return app->context()->rastros(); }
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
+    QQuickItem *visibleItem(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        const bool seen = waitUntil([&] {
+            found = item(name);
+            return found && found->isVisible();
+        });
+        return seen ? found : nullptr;
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    void click(QQuickItem *target) const
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // Clicks once the item is enabled and inside the window: the bottom bar
+    // springs in from below.
+    void clickWhenIn(const QString &name) const
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem *target = item(name);
+            if (!target || !target->isEnabled())
+                return false;
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            return item("rastrosBar")->opacity() == 1 && QRectF(QPointF(), app->window()->size()).contains(centre);
+        })) << name.toStdString();
+        click(item(name));
+    }
+    void waitFor(Fase fase) const { ASSERT_TRUE(waitUntil([&] { return model()->fase() == fase; })); }
+    const RastroItem &trace(const QString &ferramenta) const
+    {
+        for (const RastroItem &i : model()->itens())
+            if (i.ferramenta == ferramenta)
+                return i;
+        static const RastroItem none;
+        ADD_FAILURE() << "no trace of " << ferramenta.toStdString();
+        return none;
+    }
+    bool cardGone() const
+    {
+        QQuickItem *c = item("confirmAction");
+        return !c || !c->isVisible();
+    }
+
+    TempHome home;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
+{
+    open();
+    EXPECT_FALSE(item("procurarDeNovo")->isVisible());
+    EXPECT_FALSE(item("rastrosBar")->isVisible());
+
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    ASSERT_NE(visibleItem("rastrosList"), nullptr);
+    EXPECT_TRUE(item("procurarDeNovo")->isEnabled());
+    for (int grupo : {0, 1, 2})
+        EXPECT_NE(item(QStringLiteral("secao-%1").arg(grupo)), nullptr) << grupo;
+    EXPECT_TRUE(item("vazio-2")->isVisible());
+    EXPECT_EQ(text("vazio-2"), "Nenhuma conversa com essa idade.");
+    EXPECT_FALSE(item("vazio-0")->isVisible());
+
+    // Cursor runs: its row is dimmed and cannot be ticked, yet counts in its
+    // group's total and not in the bar's.
+    const RastroItem cursor = trace("Cursor");
+    QQuickItem *cursorRow = visibleItem("rastro-" + cursor.id);
+    ASSERT_NE(cursorRow, nullptr);
+    EXPECT_DOUBLE_EQ(cursorRow->opacity(), 0.55);
+    EXPECT_FALSE(item("marca-" + cursor.id)->isEnabled());
+    EXPECT_FALSE(item("marca-" + cursor.id)->property("checked").toBool());
+    EXPECT_EQ(text("linha2-" + cursor.id), "Cursor · Feche o app pra limpar isto");
+    EXPECT_TRUE(waitUntil([&] { return text("total-0") == Formats::bytes(double(model()->total(RastroItem::Grupo::lixo))); }))
+        << text("total-0").toStdString();
+    EXPECT_EQ(model()->tamanhoSelecionado(), model()->total(RastroItem::Grupo::lixo) - cursor.size);
+
+    // The npx packages start unticked; a tick adds them.
+    const RastroItem npx = trace("Ferramentas");
+    EXPECT_FALSE(item("marca-" + npx.id)->property("checked").toBool());
+    click(item("marca-" + npx.id));
+    EXPECT_TRUE(waitUntil([&] { return model()->marcado(npx); }));
+    EXPECT_TRUE(item("marca-" + npx.id)->property("checked").toBool());
+
+    // Cancelling moves nothing and saddens the mascot once.
+    QSignalSpy posted(&Events::shared(), &Events::posted);
+    clickWhenIn("limpar");
+    ASSERT_NE(visibleItem("confirmCancel"), nullptr);
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(double(model()->tamanhoSelecionado())) + " pra Lixeira?");
+    click(item("confirmCancel"));
+    ASSERT_TRUE(waitUntil([&] { return cardGone(); }));
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 1; }));
+    EXPECT_EQ(posted.takeFirst().at(0).toString(), Events::sad);
+    EXPECT_EQ(model()->fase(), Fase::Pronto);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.npm/_npx"));
+
+    clickWhenIn("limpar");
+    ASSERT_NE(visibleItem("confirmAction"), nullptr);
+    click(item("confirmAction"));
+    waitFor(Fase::Feito);
+    ASSERT_NE(visibleItem("rastrosResult"), nullptr);
+    EXPECT_EQ(item("rastrosCelebration")->property("detalhe").toString(),
+              "Pra liberar o espaço de verdade, esvazie a Lixeira.");
+    EXPECT_TRUE(posted.isEmpty());
+
+    QStringList trashed = QDir(Locations::trashFiles()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    trashed.sort();
+    EXPECT_EQ(trashed, (QStringList{"_npx", "daemon.log", "sessao.txt"}));
+    for (const char *kept : {".claude/debug/memory", ".claude/settings.json", ".config/Cursor/User/settings.json",
+                             ".config/Cursor/CachedData/x.bin"})
+        EXPECT_TRUE(QFileInfo::exists(home.path() + '/' + kept)) << kept;
+    EXPECT_TRUE(waitUntil([&] { return !item("rastrosBar")->isVisible(); }));
+    EXPECT_TRUE(item("procurarDeNovo")->isEnabled());
+}
+
+// A new age searches again only over a finished list.
+TEST_F(RastrosWindow, ANewAgeSearchesAgainOnlyWhenTheListIsReady)
+{
+    open();
+    QSignalSpy fases(model(), &RastrosModel::faseChanged);
+    model()->setDias(7);
+    EXPECT_EQ(model()->fase(), Fase::Parado);
+    EXPECT_EQ(fases.size(), 0);
+
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    ASSERT_NE(visibleItem("rastrosDias"), nullptr);
+    EXPECT_EQ(item("rastrosDias")->property("displayText").toString(), "+ 7 dias");
+    fases.clear();
+    model()->setDias(90);
+    waitFor(Fase::Pronto);
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(fases.size(), 2);
+    EXPECT_EQ(item("rastrosDias")->property("displayText").toString(), "+ 90 dias");
+}
+
+// With "--procurar-rastros" the page searches when it comes on screen idle,
+// and not again when it comes back.
+TEST_F(RastrosWindow, TheLaunchArgumentSearchesOnceWhenThePageFirstShows)
+{
+    open();
+    QQmlEngine *engine = qmlEngine(app->window()->contentItem());
+    ASSERT_NE(engine, nullptr);
+    QQmlComponent component(engine);
+    component.setData("import Varrelo.Cleaning\nRastrosView {}", QUrl("qrc:/RastrosWindowTest.qml"));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    const auto show = [&] {
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{"model", QVariant::fromValue(model())},
+             {"trashBin", QVariant::fromValue(app->context()->trashBin())},
+             {"procurarAoAbrir", true}}));
+        EXPECT_NE(page, nullptr) << component.errorString().toStdString();
+        return page;
+    };
+    QList<Fase> fases;
+    const QObject listening;
+    QObject::connect(model(), &RastrosModel::faseChanged, &listening, [&] { fases << model()->fase(); });
+    {
+        const auto page = show();
+    }
+    waitFor(Fase::Pronto);
+    EXPECT_EQ(fases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
+    fases.clear();
+    {
+        const auto page = show();
+    }
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_EQ(fases.size(), 0);
+    EXPECT_EQ(model()->fase(), Fase::Pronto);
+}

@@ -1,0 +1,375 @@
+#include "Rastros.h"
+#include "RastrosCheck.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Grupo = RastroItem::Grupo;
+
+constexpr qint64 hour = 3600;
+constexpr qint64 day = 24 * hour;
+
+// A home with agent folders in it, each entry's age set by hand.
+class AgentHome
+{
+public:
+    // A file of `bytes` modified `age` seconds ago (folders on the way are
+    // made, and keep their current date).
+    QString file(const QString &relative, qint64 age = 2 * day, qint64 bytes = 1000) const
+    {
+        const QString path = home.write(relative, bytes);
+        setAge(path, age);
+        return path;
+    }
+    QString folder(const QString &relative, qint64 age = 2 * day) const
+    {
+        const QString path = home.mkdir(relative);
+        setAge(path, age);
+        return path;
+    }
+    // A conversation file whose first line names its working folder.
+    QString conversation(const QString &relative, const QString &cwd, qint64 age = 40 * day) const
+    {
+        const QString path = home.path() + '/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"type":"user","cwd":")" + cwd.toUtf8() + R"(","text":"oi"})" "\n");
+        f.close();
+        setAge(path, age);
+        return path;
+    }
+    static void setAge(const QString &path, qint64 age)
+    {
+        const timespec now{time(nullptr) - age, 0};
+        const timespec times[2] = {now, now};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    QList<RastroItem> scan(int dias = 30) const { return Rastros::varrer(home.path(), dias); }
+    QString path() const { return home.path(); }
+
+    TempHome home;
+};
+
+const RastroItem *find(const QList<RastroItem> &items, const QString &ferramenta, const QString &nome)
+{
+    for (const RastroItem &item : items)
+        if (item.ferramenta == ferramenta && item.nome == nome)
+            return &item;
+    return nullptr;
+}
+
+QStringList pathsOf(const RastroItem &item, const QString &home)
+{
+    QStringList paths;
+    for (const QByteArray &url : item.urls)
+        paths << QFile::decodeName(url).mid(home.size() + 1);
+    return paths;
+}
+
+} // namespace
+
+TEST(Rastros, AHomeWithoutAgentsHasNoTraces)
+{
+    AgentHome home;
+    home.file("Documents/notes.txt");
+    EXPECT_TRUE(home.scan().isEmpty());
+}
+
+// One trace of every step, all the same size: they come out in the order of
+// the steps, each with its names and texts as the page shows them.
+TEST(Rastros, EveryStepGivesItsTraceInStepOrder)
+{
+    AgentHome home;
+    for (const char *folder : {"debug", "telemetry", "paste-cache", "shell-snapshots", "cache", "downloads", "session-env"})
+        home.file(QStringLiteral(".claude/%1/a").arg(folder));
+    home.file(".claude/daemon.log", 0);
+    for (const char *folder : {"tmp", ".tmp", "cache", "shell_snapshots"})
+        home.file(QStringLiteral(".codex/%1/a").arg(folder));
+    home.file(".gemini/tmp/a");
+    home.file(".gemini/escrita.tmp", 0);
+    home.file("Library/Application Support/Cursor/logs/a", 0);
+    home.file("Library/Application Support/Codex/sentry/a", 0);
+    home.file("Library/Application Support/OpenBot/Cache/a", 0);
+    home.file(".npm/_npx/a", 0);
+    home.file(".cache/uv/a", 0);
+    home.conversation(".claude/projects/-home-ana-loja/1.jsonl", "/home/ana/loja");
+    home.file(".claude/file-history/a", 40 * day);
+    home.file(".codex/sessions/2025/a.jsonl", 40 * day);
+    home.file(".codex/archived_sessions/a.jsonl", 40 * day);
+
+    struct Expected {
+        Grupo grupo;
+        const char *ferramenta, *nome, *detalhe, *fechar;
+    };
+    const Expected expected[] = {
+        {Grupo::lixo, "Claude Code", "Logs de depuração", "Registros técnicos de sessões passadas.", nullptr},
+        {Grupo::lixo, "Claude Code", "Telemetria", "Métricas que ficaram paradas no disco.", nullptr},
+        {Grupo::lixo, "Claude Code", "Textos colados", "Cópias temporárias do que você colou.", nullptr},
+        {Grupo::lixo, "Claude Code", "Fotos do terminal", "Estado do shell de sessões que já acabaram.", nullptr},
+        {Grupo::lixo, "Claude Code", "Cache", "Recriado quando precisa.", nullptr},
+        {Grupo::lixo, "Claude Code", "Downloads temporários", "Arquivos baixados durante sessões.", nullptr},
+        {Grupo::lixo, "Claude Code", "Ambiente de sessões antigas", "Variáveis de sessões que já acabaram.", nullptr},
+        {Grupo::lixo, "Claude Code", "Arquivos de log", "Logs de comandos e de custo.", nullptr},
+        {Grupo::lixo, "Codex", "Temporários", "Sobras de execuções passadas.", nullptr},
+        {Grupo::lixo, "Codex", "Temporários internos", "Sobras de execuções passadas.", nullptr},
+        {Grupo::lixo, "Codex", "Cache", "Recriado quando precisa.", nullptr},
+        {Grupo::lixo, "Codex", "Fotos do terminal", "Estado do shell de sessões que já acabaram.", nullptr},
+        {Grupo::lixo, "Gemini", "Temporários", "Sobras de execuções passadas.", nullptr},
+        {Grupo::lixo, "Gemini", "Arquivos temporários soltos", "Cópias que ficaram pela metade.", nullptr},
+        {Grupo::lixo, "Cursor", "Cache e logs do app", "O app recria sozinho.", "Cursor"},
+        {Grupo::lixo, "Codex", "Cache e logs do app", "O app recria sozinho.", "Codex"},
+        {Grupo::lixo, "OpenBot", "Cache e logs do app", "O app recria sozinho.", "OpenBot"},
+        {Grupo::baixados, "Ferramentas", "Pacotes do npx", "Baixam de novo quando um agente pedir.", nullptr},
+        {Grupo::baixados, "Ferramentas", "Cache do uv", "Pacotes de Python. Baixam de novo quando precisar.", nullptr},
+        {Grupo::conversas, "Claude Code", "loja", "1 conversa antiga", nullptr},
+        {Grupo::conversas, "Claude Code", "Histórico de edições", "Cópias dos arquivos antes de cada edição.", nullptr},
+        {Grupo::conversas, "Codex", "Sessões antigas", "1 sessões", nullptr},
+        {Grupo::conversas, "Codex", "Sessões arquivadas", "1 sessões", nullptr},
+    };
+
+    const QList<RastroItem> items = home.scan();
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const RastroItem &item = items[qsizetype(i)];
+        const Expected &e = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item.grupo, e.grupo);
+        EXPECT_EQ(item.ferramenta, QString::fromUtf8(e.ferramenta));
+        EXPECT_EQ(item.nome, QString::fromUtf8(e.nome));
+        EXPECT_EQ(item.detalhe, QString::fromUtf8(e.detalhe));
+        EXPECT_EQ(item.fechar, e.fechar ? std::optional<QString>(e.fechar) : std::nullopt);
+        EXPECT_EQ(item.size, items.first().size);
+        EXPECT_EQ(item.id, item.ferramenta + item.nome + QFile::decodeName(item.urls.first()));
+    }
+}
+
+// Junk is old after a day, conversations after the days asked for; an
+// entry exactly as old as neither is never taken, and bigger traces lead.
+TEST(Rastros, AgeCutoffsAndOrder)
+{
+    AgentHome home;
+    home.file(".claude/debug/new", 23 * hour);
+    home.file(".claude/debug/old", 25 * hour);
+    home.file(".claude/debug/oldFolder/inside", 0, 50'000);
+    home.folder(".claude/debug/oldFolder", 3 * day);
+    home.file(".claude/file-history/ten", 10 * day);
+    home.file(".claude/file-history/fifty", 50 * day, 30'000);
+
+    QList<RastroItem> items = home.scan(30);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].nome, "Logs de depuração");
+    QStringList debug = pathsOf(items[0], home.path());
+    debug.sort();
+    EXPECT_EQ(debug, (QStringList{".claude/debug/old", ".claude/debug/oldFolder"}));
+    EXPECT_EQ(pathsOf(items[1], home.path()), QStringList{".claude/file-history/fifty"});
+    EXPECT_GT(items[0].size, items[1].size);
+
+    items = home.scan(7);
+    const RastroItem *history = find(items, "Claude Code", "Histórico de edições");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->urls.size(), 2);
+    EXPECT_EQ(items.first().nome, "Logs de depuração");
+}
+
+// Log files and loose ".tmp" files go whatever their age; the caches of the
+// applications list what exists, in table order, from the design's support
+// folder and from the configuration folder where Electron keeps them here.
+TEST(Rastros, AgelessCandidatesAndApplicationCaches)
+{
+    AgentHome home;
+    home.file(".claude/cost-tracker.log", 0);
+    home.file(".claude/daemon.log", 0);
+    home.file(".gemini/a.tmp", 0);
+    home.file(".gemini/b.TMP", 0);
+    home.file(".gemini/settings.tmp.json", 0);
+    home.file(".config/Cursor/logs/main.log", 0);
+    home.file(".config/Cursor/CachedData/x", 0);
+    home.file(".config/Cursor/User/globalStorage/state.vscdb", 0);
+    home.file("Library/Application Support/Cursor/GPUCache/data_0", 0);
+    home.file("Library/Application Support/Cursor/Preferences", 0);
+
+    const QList<RastroItem> items = home.scan();
+    const RastroItem *logs = find(items, "Claude Code", "Arquivos de log");
+    ASSERT_NE(logs, nullptr);
+    EXPECT_EQ(pathsOf(*logs, home.path()), (QStringList{".claude/cost-tracker.log", ".claude/daemon.log"}));
+    EXPECT_EQ(logs->id, "Claude CodeArquivos de log" + home.path() + "/.claude/cost-tracker.log");
+
+    const RastroItem *loose = find(items, "Gemini", "Arquivos temporários soltos");
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(pathsOf(*loose, home.path()), QStringList{".gemini/a.tmp"});
+
+    const RastroItem *cursor = find(items, "Cursor", "Cache e logs do app");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(pathsOf(*cursor, home.path()),
+              (QStringList{"Library/Application Support/Cursor/GPUCache", ".config/Cursor/CachedData", ".config/Cursor/logs"}));
+    EXPECT_EQ(cursor->fechar, "Cursor");
+    for (const RastroItem &item : items)
+        EXPECT_EQ(item.fechar.has_value(), item.nome == "Cache e logs do app") << item.nome.toStdString();
+}
+
+// Conversations by project: the companion folder follows its file, folders
+// that name the same project make one trace, and the working folder decides
+// the name.
+TEST(Rastros, ConversationsByProject)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.conversation(".claude/projects/-a-loja/1.jsonl", "/home/ana/loja");
+    home.file(".claude/projects/-a-loja/1/tool-results/x", 0);
+    home.conversation(".claude/projects/-a-loja/2.jsonl", "/home/ana/loja", 1 * day);
+    home.conversation(".claude/projects/-b-loja/3.jsonl", "/srv/outra/loja");
+    home.conversation(".claude/projects/-b-loja/4.JSONL", "/srv/outra/loja");
+    home.conversation(".claude/projects/casa/5.jsonl", h);
+    home.conversation(".claude/projects/tmp/6.jsonl", "/tmp/x/y");
+    home.conversation(".claude/projects/ws/7.jsonl", "/Users/ana/workspaces/z");
+    home.conversation(".claude/projects/bot/8.jsonl", "/tmp/OpenBot/Agents/a");
+    home.conversation(".claude/projects/barra/9.jsonl", "/home/ana/site/");
+    // Nothing names a working folder in the first 64,000 bytes.
+    home.file(".claude/projects/-home-ana-longe-/10.jsonl", 40 * day, 64'000);
+    QFile far(h + "/.claude/projects/-home-ana-longe-/10.jsonl");
+    ASSERT_TRUE(far.open(QIODevice::Append));
+    far.write(R"({"cwd":"/home/ana/perto"})");
+    far.close();
+    AgentHome::setAge(far.fileName(), 40 * day);
+
+    const QList<RastroItem> items = home.scan();
+    QMap<QString, QString> details;
+    for (const RastroItem &item : items)
+        if (item.grupo == Grupo::conversas)
+            details.insert(item.nome, item.detalhe);
+    EXPECT_EQ(details, (QMap<QString, QString>{{"loja", "2 conversas antigas"},
+                                              {"Pasta pessoal", "1 conversa antiga"},
+                                              {"Sessões temporárias", "2 conversas antigas"},
+                                              {"Agentes do OpenBot", "1 conversa antiga"},
+                                              {"site", "1 conversa antiga"},
+                                              {"home ana longe", "1 conversa antiga"}}));
+    // Each folder's files come before their companions; the folders
+    // themselves are listed in the file system's order.
+    const RastroItem *loja = find(items, "Claude Code", "loja");
+    ASSERT_NE(loja, nullptr);
+    const QStringList a{".claude/projects/-a-loja/1.jsonl", ".claude/projects/-a-loja/1"};
+    const QStringList b{".claude/projects/-b-loja/3.jsonl"};
+    const QStringList got = pathsOf(*loja, h);
+    EXPECT_TRUE(got == a + b || got == b + a) << got.join(' ').toStdString();
+}
+
+// Codex records at any depth, links left out; a fresh one is not old.
+TEST(Rastros, CodexSessionsAtAnyDepth)
+{
+    AgentHome home;
+    const QString deep = home.file(".codex/sessions/2025/01/02/rollout.jsonl", 40 * day);
+    home.file(".codex/sessions/2025/01/03/rollout.jsonl", 1 * day);
+    ASSERT_EQ(symlink(QFile::encodeName(deep).constData(),
+                      QFile::encodeName(home.path() + "/.codex/sessions/2025/link.jsonl").constData()), 0);
+
+    const RastroItem *sessions = nullptr;
+    const QList<RastroItem> items = home.scan();
+    sessions = find(items, "Codex", "Sessões antigas");
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_EQ(sessions->detalhe, "1 sessões");
+    EXPECT_EQ(pathsOf(*sessions, home.path()), QStringList{".codex/sessions/2025/01/02/rollout.jsonl"});
+    EXPECT_EQ(sessions->grupo, Grupo::conversas);
+}
+
+// What the agents need is never a candidate: by its own name, by a folder
+// above it, or by what a candidate folder holds at any depth. A trace left
+// with links only measures nothing and is not listed.
+TEST(Rastros, ProtectedNamesAreNeverProposed)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.file(".claude/debug/memory");
+    home.file(".claude/debug/CLAUDE.md");
+    home.file(".claude/debug/Memory");
+    home.folder(".claude/cache/antigo");
+    home.file(".claude/cache/antigo/a/b/settings.json", 0);
+    AgentHome::setAge(h + "/.claude/cache/antigo", 3 * day);
+    home.file(".claude/downloads/solto");
+    home.file(".config/OpenBot/Local Storage/leveldb/x", 0);
+    home.file(".config/OpenBot/Cache/Cookies", 0);
+    home.file(".config/OpenBot/GPUCache/data", 0);
+    home.file(".claude/file-history/skills/a", 40 * day);
+    AgentHome::setAge(h + "/.claude/file-history/skills", 40 * day);
+    home.folder(".claude/telemetry");
+    ASSERT_EQ(symlink("/etc/hostname", QFile::encodeName(h + "/.claude/telemetry/link").constData()), 0);
+    AgentHome::setAge(h + "/.claude/telemetry/link", 3 * day);
+
+    const QList<RastroItem> items = home.scan();
+    QStringList all;
+    for (const RastroItem &item : items)
+        all += pathsOf(item, h);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{".claude/debug/Memory", ".claude/downloads/solto", ".config/OpenBot/GPUCache"}));
+    EXPECT_EQ(find(items, "Claude Code", "Telemetria"), nullptr);
+
+    struct Case {
+        const char *path;
+        bool protegido;
+    };
+    const Case cases[] = {
+        {"/.claude/memory", true},
+        {"/.claude/projects/x/memory/MEMORY.md", true},
+        {"/.config/Cursor/User", true},
+        {"/.config/Cursor/user", false},
+        {"/.claude/settings.json", true},
+        {"/.claude/settings.json.bak", false},
+        {"/Library/Application Support/OpenBot/Local Storage", true},
+        {"/.claude/debug/a", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Rastros::protegido(h + c.path, h), c.protegido) << c.path;
+    // Only the home's own prefix comes off: a home inside a folder named
+    // after a protected name does not protect everything.
+    EXPECT_FALSE(Rastros::protegido("/data/skills/home/.claude/debug/a", "/data/skills/home"));
+}
+
+// The self-check's lines: tab-separated fields, "-" without an application
+// to quit, the paths with "--caminhos", and exit status 0 when nothing
+// protected showed.
+TEST(Rastros, SelfCheckPrintsOneLinePerTrace)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.file(".npm/_npx/pacote/index.js", 0, 20'000);
+    home.file("Library/Application Support/Cursor/logs/a", 0, 1000);
+    home.file("Library/Application Support/Cursor/Crashpad/b", 0, 1000);
+    home.file(".claude/settings.json", 0);
+
+    QString text;
+    QTextStream out(&text);
+    EXPECT_EQ(checkRastros({"varrelo", "--check-rastros", h, "7"}, out), 0);
+    EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+                    "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n");
+
+    text.clear();
+    EXPECT_EQ(checkRastros({"varrelo", "--caminhos", "--check-rastros", h, "abc"}, out), 0);
+    EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+                    "  " + h + "/.npm/_npx\n"
+                    "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n"
+                    "  " + h + "/Library/Application Support/Cursor/Crashpad\n"
+                    "  " + h + "/Library/Application Support/Cursor/logs\n");
+
+    // A relative home is taken from the current folder, even one that looks
+    // like an argument.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(h);
+    QDir().mkpath("--caminhos/.npm/_npx");
+    home.file("--caminhos/.npm/_npx/a", 0);
+    text.clear();
+    EXPECT_EQ(checkRastros({"varrelo", "--check-rastros", "--caminhos"}, out), 0);
+    QDir::setCurrent(before);
+    EXPECT_EQ(text, "baixados\t4 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+                    "  " + h + "/--caminhos/.npm/_npx\n");
+}
