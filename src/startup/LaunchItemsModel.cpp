@@ -46,7 +46,7 @@ QVariantList LaunchItemsModel::itemMaps() const
     QVariantList maps;
     for (const LaunchItem &item : m_items) {
         maps << QVariantMap{{QStringLiteral("id"), item.id()},
-                            {QStringLiteral("url"), item.url},
+                            {QStringLiteral("url"), QUrl::fromLocalFile(item.url)},
                             {QStringLiteral("label"), item.label},
                             {QStringLiteral("owner"), item.owner},
                             {QStringLiteral("domain"), domainRawValue(item.domain)},
@@ -57,9 +57,9 @@ QVariantList LaunchItemsModel::itemMaps() const
     return maps;
 }
 
-QString LaunchItemsModel::autostartFolder()
+QUrl LaunchItemsModel::autostartFolder()
 {
-    return Locations::config() + QStringLiteral("/autostart");
+    return QUrl::fromLocalFile(Locations::config() + QStringLiteral("/autostart"));
 }
 
 int LaunchItemsModel::brokenCount() const

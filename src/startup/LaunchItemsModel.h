@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,15 +20,16 @@ class LaunchItemsModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(LaunchItemsModel)
 
-    // One map per item, in list order: id, url, label, owner, domain (its raw
-    // value), broken, runAtLoad, running.
+    // One map per item, in list order: id (the file's path), url (the file's
+    // address), label, owner, domain (its raw value), broken, runAtLoad,
+    // running.
     Q_PROPERTY(QVariantList items READ itemMaps NOTIFY itemsChanged)
     Q_PROPERTY(int brokenCount READ brokenCount NOTIFY itemsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
     // The user's autostart folder: where the page's settings button leads,
     // this desktop having no single pane for startup items.
-    Q_PROPERTY(QString autostartFolder READ autostartFolder CONSTANT)
+    Q_PROPERTY(QUrl autostartFolder READ autostartFolder CONSTANT)
 
 public:
     explicit LaunchItemsModel(QObject *parent = nullptr) : QObject(parent) {}
@@ -37,7 +39,7 @@ public:
     int brokenCount() const;
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }
-    static QString autostartFolder();
+    static QUrl autostartFolder();
 
     // Starts a scan and returns at once. Scans are not refused while one runs:
     // each applies its own result, so the last to end decides the list, and

@@ -95,7 +95,7 @@ Item {
             }
             RevealButton {
                 anchors.verticalCenter: parent.verticalCenter
-                url: "file://" + row.item.url
+                url: row.item.url
             }
             Button {
                 objectName: "remove"

@@ -29,7 +29,7 @@ Item {
             Button {
                 objectName: "settings"
                 text: "Ajustes do Sistema…"
-                onClicked: Qt.openUrlExternally("file://" + view.model.autostartFolder)
+                onClicked: Qt.openUrlExternally(view.model.autostartFolder)
             }
             Button {
                 objectName: "refresh"
