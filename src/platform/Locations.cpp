@@ -70,6 +70,16 @@ QString cache()
     return QDir::homePath() + QStringLiteral("/.cache");
 }
 
+QString config()
+{
+    if (!overrides().home.isEmpty())
+        return overrides().home + QStringLiteral("/.config");
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
 QString trashFiles()
 {
     return trashRoot() + QStringLiteral("/files");

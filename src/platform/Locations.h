@@ -20,6 +20,9 @@ QString applicationSupport();
 // The user's cache folder, the counterpart of "Library/Caches"
 // ($XDG_CACHE_HOME, ~/.cache by default).
 QString cache();
+// The user's configuration folder, where autostart entries and user units
+// live ($XDG_CONFIG_HOME, ~/.config by default).
+QString config();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();

@@ -385,15 +385,24 @@ QString adminShellText(const QStringList &paths, const QString &datedFolder, uin
 {
     const QString daemons = Locations::system(QStringLiteral("/Library/LaunchDaemons")) + QLatin1Char('/');
     const QString agents = Locations::system(QStringLiteral("/Library/LaunchAgents")) + QLatin1Char('/');
+    const QString systemUnits = Locations::system(QStringLiteral("/etc/systemd/system")) + QLatin1Char('/');
+    const QString userUnits = Locations::system(QStringLiteral("/etc/systemd/user")) + QLatin1Char('/');
     const QString user = QString::number(uid);
     QStringList commands;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString &path = paths[i];
+        const QString unit = QFileInfo(path).fileName();
         if (path.startsWith(daemons))
             commands << QStringLiteral("launchctl bootout system ") + quoted(path) + QStringLiteral(" 2>/dev/null");
         else if (path.startsWith(agents))
             commands << QStringLiteral("launchctl bootout gui/") + user + QLatin1Char(' ') + quoted(path)
                             + QStringLiteral(" 2>/dev/null");
+        // This system's services stop the systemd way; "--" keeps a unit
+        // name from reading as an option.
+        else if (path.startsWith(systemUnits) && !path.mid(systemUnits.size()).contains(QLatin1Char('/')))
+            commands << QStringLiteral("systemctl disable --now -- ") + quoted(unit) + QStringLiteral(" 2>/dev/null");
+        else if (path.startsWith(userUnits) && !path.mid(userUnits.size()).contains(QLatin1Char('/')))
+            commands << QStringLiteral("systemctl --global disable -- ") + quoted(unit) + QStringLiteral(" 2>/dev/null");
         const QString target = quoted(datedFolder + QLatin1Char('/') + QString::number(i));
         commands << QStringLiteral("mkdir -p ") + target + QStringLiteral(" && mv -f ") + quoted(path)
                         + QLatin1Char(' ') + target + QLatin1Char('/');

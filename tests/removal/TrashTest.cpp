@@ -203,6 +203,25 @@ TEST_F(TrashTest, AdminScriptOfTheWorkedExample)
     EXPECT_EQ(agent.count("launchctl"), 1); // the home's own agents are not booted out here
 }
 
+// This system's services in the shared folders stop the systemd way before
+// their unit moves; a unit name is never taken for an option, and anything
+// deeper (an enabling link in a .wants folder) is not a unit to stop.
+TEST_F(TrashTest, SharedSystemdUnitsAreDisabledBeforeTheMove)
+{
+    const QString folder = "/t/Esfrelo 2026-01-02 03.04.05";
+    const QString shell = Trash::adminShellText({"/etc/systemd/system/-x.service", "/etc/systemd/user/a'b.service",
+                                                 "/etc/systemd/system/multi-user.target.wants/y.service"},
+                                                folder, 1000);
+    const QStringList commands = shell.split("; ");
+    ASSERT_EQ(commands.size(), 6) << shell.toStdString();
+    EXPECT_EQ(commands[0], "systemctl disable --now -- '-x.service' 2>/dev/null");
+    EXPECT_TRUE(commands[1].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/etc/systemd/system/-x.service' "));
+    EXPECT_EQ(commands[2], "systemctl --global disable -- 'a'\\''b.service' 2>/dev/null");
+    EXPECT_TRUE(commands[3].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/1' && mv -f "));
+    EXPECT_TRUE(commands[4].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/2' && mv -f "));
+    EXPECT_FALSE(shell.contains("'y.service'"));
+}
+
 TEST_F(TrashTest, ScriptTextSurvivesBothEscapings)
 {
     const QString hostile = "a'b\"c\\d \\\" $(x) `y` \n'\\''";

@@ -5,6 +5,7 @@ import Varrelo.App
 import Varrelo.Cleaning
 import Varrelo.IPhone
 import Varrelo.Removal
+import Varrelo.Startup
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -97,7 +98,10 @@ Item {
 
     // The page of a selection; modules whose view has not landed show their title.
     function componentFor(moduleId) {
-        const pages = { cleanup: cleanupPage, rastros: rastrosPage, iphone: iphonePage }
+        const pages = {
+            smartCare: smartCarePage, cleanup: cleanupPage, rastros: rastrosPage,
+            launchItems: launchItemsPage, iphone: iphonePage
+        }
         return pages[moduleId] ?? modulePage
     }
 
@@ -123,6 +127,25 @@ Item {
             readonly property string moduleId: "rastros"
             model: view.context.rastros
             trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: smartCarePage
+        SmartCareView {
+            readonly property string moduleId: "smartCare"
+            cleanup: view.context.cleanup
+            uninstaller: view.context.uninstaller
+            largeFiles: view.context.largeFiles
+            launchItems: view.context.launchItems
+            trashBin: view.context.trashBin
+            onModuleChosen: (chosen) => view.raiz.select(chosen)
+        }
+    }
+    Component {
+        id: launchItemsPage
+        LaunchItemsView {
+            readonly property string moduleId: "launchItems"
+            model: view.context.launchItems
         }
     }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One startup entry found on disk: a launchd property list, an autostart
+// entry or a systemd unit. Its identity is the path of its file.
+struct LaunchItem {
+    // The folder the file was found in; the page shows the raw value.
+    enum class Domain { user, agent, daemon };
+    // What kind of file it is, which decides how its service is stopped.
+    enum class Source { launchd, autostart, systemd };
+
+    QString url; // the file's path
+    QString label;
+    std::optional<QString> program;
+    Domain domain = Domain::user;
+    QString owner;
+    bool broken = false;
+    bool runAtLoad = false;
+    bool running = false;
+    Source source = Source::launchd;
+
+    [[nodiscard]] const QString &id() const { return url; }
+    friend bool operator==(const LaunchItem &, const LaunchItem &) = default;
+};
+
+// "Só você", "Todos os usuários", "Sistema (segundo plano)".
+QString domainRawValue(LaunchItem::Domain domain);
+// Exactly the three raw values; nullopt for any other text.
+std::optional<LaunchItem::Domain> domainFromRawValue(const QString &text);

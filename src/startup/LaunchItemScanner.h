@@ -1,0 +1,58 @@
+#pragma once
+
+#include "LaunchItem.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The read-only half of the startup items: lists the launchd folders, the
+// autostart entries and the systemd units of the user, of every user and of
+// the system, and asks the service managers once which of them run. Keeps no
+// state, changes nothing on disk, reports no errors; runs on any thread.
+namespace LaunchItemScanner {
+
+// Runs a tool with its arguments and answers its standard output ("" when it
+// cannot start).
+using Runner = std::function<QString(const QString &program, const QStringList &arguments)>;
+
+// Every item found, broken ones first.
+[[nodiscard]] QList<LaunchItem> scan();
+
+// The labels with a process id in "launchctl list" output: the header line is
+// skipped, and a line counts only with exactly three tab-separated fields whose
+// first is not "-".
+[[nodiscard]] QSet<QString> parseLaunchctlList(const QString &output);
+// The unit names of "systemctl list-units --state=running --plain --no-legend"
+// output: the first space-separated column of each line.
+[[nodiscard]] QSet<QString> parseRunningUnits(const QString &output);
+
+// One property list. An unreadable file or one that is not a dictionary is
+// read as an empty dictionary; `installed` says whether an application with a
+// bundle identifier is installed.
+[[nodiscard]] LaunchItem readPropertyList(const QString &path, LaunchItem::Domain domain,
+                                          const QSet<QString> &runningLabels,
+                                          const std::function<bool(const QString &)> &installed);
+// One autostart entry; `runningPrograms` are the names of the user's processes.
+[[nodiscard]] LaunchItem readAutostartEntry(const QString &path, LaunchItem::Domain domain,
+                                            const QSet<QString> &runningPrograms);
+// One systemd unit; `wantsRoot` is the folder whose "*.wants" folders enable it.
+[[nodiscard]] LaunchItem readUnit(const QString &path, LaunchItem::Domain domain, const QString &wantsRoot,
+                                  const QSet<QString> &runningUnits);
+
+// The owner: the outer application bundle's name when the program lies in
+// one, otherwise the label.
+[[nodiscard]] QString ownerOf(const std::optional<QString> &program, const QString &label);
+// Broken first, then by lower-cased owner (composed, compared by code point);
+// stable.
+void sortItems(QList<LaunchItem> &items);
+
+// The tool runner every startup-item command goes through (default:
+// Trash::run); an empty function restores it. For tests.
+void setRunner(Runner runner);
+QString run(const QString &program, const QStringList &arguments);
+
+} // namespace LaunchItemScanner

@@ -1,0 +1,147 @@
+#include "LaunchItemsModel.h"
+
+#include "Events.h"
+#include "LaunchItemScanner.h"
+#include "Locations.h"
+#include "Trash.h"
+
+#include <QFile>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool gone(const QString &path)
+{
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) != 0;
+}
+
+// Stops a service of the user's own, the way its kind is stopped. An
+// autostart entry has nothing running to stop.
+void stopUserService(const LaunchItem &item)
+{
+    switch (item.source) {
+    case LaunchItem::Source::launchd:
+        LaunchItemScanner::run(Locations::system(QStringLiteral("/bin/launchctl")),
+                               {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
+        break;
+    case LaunchItem::Source::systemd:
+        LaunchItemScanner::run(Locations::system(QStringLiteral("/usr/bin/systemctl")),
+                               {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
+                                QStringLiteral("--"), item.label});
+        break;
+    case LaunchItem::Source::autostart:
+        break;
+    }
+}
+
+} // namespace
+
+QVariantList LaunchItemsModel::itemMaps() const
+{
+    QVariantList maps;
+    for (const LaunchItem &item : m_items) {
+        maps << QVariantMap{{QStringLiteral("id"), item.id()},
+                            {QStringLiteral("url"), QUrl::fromLocalFile(item.url)},
+                            {QStringLiteral("label"), item.label},
+                            {QStringLiteral("owner"), item.owner},
+                            {QStringLiteral("domain"), domainRawValue(item.domain)},
+                            {QStringLiteral("broken"), item.broken},
+                            {QStringLiteral("runAtLoad"), item.runAtLoad},
+                            {QStringLiteral("running"), item.running}};
+    }
+    return maps;
+}
+
+QUrl LaunchItemsModel::autostartFolder()
+{
+    return QUrl::fromLocalFile(Locations::config() + QStringLiteral("/autostart"));
+}
+
+int LaunchItemsModel::brokenCount() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(), [](const LaunchItem &i) { return i.broken; }));
+}
+
+void LaunchItemsModel::scan()
+{
+    if (!m_scanning) {
+        m_scanning = true;
+        emit scanningChanged();
+    }
+    QtConcurrent::run(&LaunchItemScanner::scan).then(this, [this](const QList<LaunchItem> &items) { apply(items); });
+}
+
+void LaunchItemsModel::apply(const QList<LaunchItem> &items)
+{
+    if (items != m_items) {
+        m_items = items;
+        emit itemsChanged();
+    }
+    if (m_scanning) {
+        m_scanning = false;
+        emit scanningChanged();
+    }
+    if (!m_scanned) {
+        m_scanned = true;
+        emit scannedChanged();
+    }
+}
+
+void LaunchItemsModel::remove(const LaunchItem &item)
+{
+    Events::post(Events::eat);
+    if (item.domain == LaunchItem::Domain::user) {
+        stopUserService(item);
+        (void)Trash::move({item.url});
+    } else {
+        Trash::moveWithAdmin({item.url});
+    }
+    if (!gone(item.url))
+        return;
+    dropMissing([&item](const LaunchItem &entry) { return entry.id() == item.id(); });
+}
+
+void LaunchItemsModel::remove(const QString &id)
+{
+    for (const LaunchItem &item : std::as_const(m_items)) {
+        if (item.id() == id) {
+            remove(LaunchItem(item));
+            return;
+        }
+    }
+}
+
+void LaunchItemsModel::removeAllBroken()
+{
+    Events::post(Events::eat);
+    QList<LaunchItem> broken;
+    for (const LaunchItem &item : std::as_const(m_items)) {
+        if (item.broken)
+            broken << item;
+    }
+    QStringList userFiles, sharedFiles;
+    for (const LaunchItem &item : std::as_const(broken)) {
+        if (item.domain == LaunchItem::Domain::user) {
+            stopUserService(item);
+            userFiles << item.url;
+        } else {
+            sharedFiles << item.url;
+        }
+    }
+    (void)Trash::move(userFiles);
+    if (!sharedFiles.isEmpty())
+        Trash::moveWithAdmin(sharedFiles);
+    dropMissing([](const LaunchItem &) { return true; });
+}
+
+void LaunchItemsModel::dropMissing(const std::function<bool(const LaunchItem &)> &consider)
+{
+    m_items.removeIf([&consider](const LaunchItem &entry) { return consider(entry) && gone(entry.url); });
+    // A removal always tells its readers, whatever left the list.
+    emit itemsChanged();
+}

@@ -1,0 +1,191 @@
+#include "SmartCare.h"
+
+#include "Events.h"
+#include "Haptics.h"
+#include "Humor.h"
+#include "Trash.h"
+
+SmartCare::SmartCare(QObject *parent) : QObject(parent), m_fullDiskAccess(Trash::hasFullDiskAccess()) {}
+
+SmartCare::SmartCare(CleanupModel *cleanup, UninstallerModel *uninstaller, LargeFilesModel *largeFiles,
+                     LaunchItemsModel *launchItems, TrashBinModel *trashBin, QObject *parent)
+    : QObject(parent), m_cleanup(cleanup), m_uninstaller(uninstaller), m_largeFiles(largeFiles),
+      m_launchItems(launchItems), m_trashBin(trashBin), m_fullDiskAccess(Trash::hasFullDiskAccess())
+{
+    watch();
+}
+
+void SmartCare::setCleanup(CleanupModel *model)
+{
+    if (m_cleanup || !model)
+        return;
+    m_cleanup = model;
+    watch();
+}
+
+void SmartCare::setUninstaller(UninstallerModel *model)
+{
+    if (m_uninstaller || !model)
+        return;
+    m_uninstaller = model;
+    watch();
+}
+
+void SmartCare::setLargeFiles(LargeFilesModel *model)
+{
+    if (m_largeFiles || !model)
+        return;
+    m_largeFiles = model;
+    watch();
+}
+
+void SmartCare::setLaunchItems(LaunchItemsModel *model)
+{
+    if (m_launchItems || !model)
+        return;
+    m_launchItems = model;
+    watch();
+}
+
+void SmartCare::setTrashBin(TrashBinModel *model)
+{
+    if (m_trashBin || !model)
+        return;
+    m_trashBin = model;
+    watch();
+}
+
+bool SmartCare::complete() const
+{
+    return m_cleanup && m_uninstaller && m_largeFiles && m_launchItems && m_trashBin;
+}
+
+// Listens once every model is given; what they hold then is the starting
+// point, not a change.
+void SmartCare::watch()
+{
+    emit modelsChanged();
+    if (!complete())
+        return;
+    const auto refresh = [this] { update(); };
+    connect(m_cleanup, &CleanupModel::phaseChanged, this, &SmartCare::junkPhaseChanged);
+    connect(m_cleanup, &CleanupModel::resultsChanged, this, refresh);
+    connect(m_cleanup, &CleanupModel::selectedSizeChanged, this, refresh);
+    connect(m_uninstaller, &UninstallerModel::findingOrphansChanged, this, refresh);
+    connect(m_uninstaller, &UninstallerModel::selectedOrphanSizeChanged, this, refresh);
+    connect(m_uninstaller, &UninstallerModel::workingChanged, this, [this] {
+        m_trashBin->measure();
+        update();
+    });
+    connect(m_largeFiles, &LargeFilesModel::scanningChanged, this, refresh);
+    connect(m_launchItems, &LaunchItemsModel::scanningChanged, this, refresh);
+    connect(m_trashBin, &TrashBinModel::emptyingChanged, this, refresh);
+    m_wasScanning = scanning();
+    emit stateChanged();
+}
+
+void SmartCare::update()
+{
+    const bool now = scanning();
+    const bool was = m_wasScanning.value_or(now);
+    m_wasScanning = now;
+    emit stateChanged();
+    if (now && !was) {
+        setLiberado(std::nullopt);
+    } else if (was && !now) {
+        // The last running check has finished.
+        Haptics::perform(Haptics::Pattern::LevelChange);
+        if (safeTotal() == 0)
+            Events::post(Events::sad);
+    }
+}
+
+void SmartCare::junkPhaseChanged()
+{
+    m_trashBin->measure();
+    // Only the junk cleaner's own figure: the leftovers' removal has not
+    // landed in this build, so no report of an earlier removal can be
+    // counted again.
+    if (m_cleanup->phase() == CleanupModel::Phase::Done && m_cleanup->freed() > 0)
+        setLiberado(m_cleanup->freed());
+    update();
+}
+
+void SmartCare::setLiberado(std::optional<qint64> bytes)
+{
+    if (bytes == m_liberado)
+        return;
+    m_liberado = bytes;
+    emit liberadoChanged();
+    emit stateChanged();
+}
+
+bool SmartCare::scanning() const
+{
+    if (!complete())
+        return false;
+    return m_cleanup->phase() == CleanupModel::Phase::Scanning || m_uninstaller->findingOrphans()
+           || m_largeFiles->scanning() || m_launchItems->scanning();
+}
+
+qint64 SmartCare::safeTotal() const
+{
+    if (!complete())
+        return 0;
+    const qint64 junk = m_cleanup->phase() == CleanupModel::Phase::Ready ? m_cleanup->selectedSize() : 0;
+    return junk + m_uninstaller->selectedOrphanSize();
+}
+
+bool SmartCare::analysed() const
+{
+    // The leftover search is not in this build, so it never counts as done.
+    return complete() && m_cleanup->phase() != CleanupModel::Phase::Idle;
+}
+
+double SmartCare::progresso() const
+{
+    if (!complete())
+        return 1;
+    double x = 1;
+    if (m_cleanup->phase() == CleanupModel::Phase::Scanning)
+        x = double(m_cleanup->scannedCount()) / double(qMax(qsizetype(1), m_cleanup->categories().size()));
+    const int n = int(!m_uninstaller->findingOrphans()) + int(!m_largeFiles->scanning())
+                  + int(!m_launchItems->scanning());
+    return (x + n) * 0.25;
+}
+
+int SmartCare::humorMascote() const
+{
+    using Mascot::Humor;
+    if (!complete())
+        return int(Humor::Normal);
+    if (m_trashBin->emptying() || m_cleanup->phase() == CleanupModel::Phase::Cleaning || m_uninstaller->working())
+        return int(Humor::Comendo);
+    if (scanning())
+        return int(Humor::Trabalhando);
+    if (m_liberado)
+        return int(Humor::Feliz);
+    return int(Humor::Normal);
+}
+
+void SmartCare::analyse()
+{
+    if (!complete())
+        return;
+    // The uninstaller's leftover search is not in this build; it goes second
+    // when it lands.
+    m_cleanup->scan();
+    m_largeFiles->scan();
+    m_launchItems->scan();
+}
+
+void SmartCare::confirm()
+{
+    if (complete() && m_cleanup->phase() == CleanupModel::Phase::Ready)
+        m_cleanup->clean();
+}
+
+void SmartCare::cancel()
+{
+    Events::post(Events::sad);
+}

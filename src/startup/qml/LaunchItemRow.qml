@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+
+// One startup item: its state dot, owner, label, whether it opens at start,
+// its scope, the file manager button and "Remover".
+Item {
+    id: row
+    required property var item
+    signal removeAsked()
+
+    readonly property string estado: item.broken ? "Quebrado" : item.running ? "Rodando agora" : "Parado"
+
+    objectName: "launchItem-" + item.label
+    implicitHeight: contents.height + 18
+
+    LinhaHover { anchors.fill: parent }
+
+    Row {
+        id: contents
+        x: 12
+        y: 9
+        width: parent.width - 24
+        spacing: 12
+
+        Rectangle {
+            id: dot
+            objectName: "statusDot"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7
+            height: 7
+            radius: 3.5
+            color: row.item.broken ? Theme.aviso : row.item.running ? Theme.accent : Theme.alfa(Theme.tinta, 0.2)
+            HoverHandler { id: dotHover }
+            ToolTip.visible: dotHover.hovered
+            ToolTip.text: row.estado
+        }
+
+        Column {
+            id: texts
+            anchors.verticalCenter: parent.verticalCenter
+            width: contents.width - dot.width - trailing.width - 2 * contents.spacing
+            spacing: 2
+            Row {
+                width: parent.width
+                spacing: 6
+                Label {
+                    id: owner
+                    width: Math.min(implicitWidth, parent.width - (gone.visible ? gone.width + 6 : 0))
+                    text: row.item.owner
+                    font: Fonts.corpo(13, Font.Medium)
+                    color: Theme.tinta
+                    elide: Text.ElideRight
+                }
+                Label {
+                    id: gone
+                    objectName: "goneText"
+                    visible: row.item.broken
+                    anchors.baseline: owner.baseline
+                    text: "app não existe mais"
+                    font: Fonts.corpo(11)
+                    color: Theme.aviso
+                }
+            }
+            Label {
+                width: parent.width
+                text: row.item.label
+                font.family: "monospace"
+                font.pixelSize: 11
+                color: Theme.suave
+                elide: Text.ElideRight
+            }
+        }
+
+        Row {
+            id: trailing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            Symbol {
+                objectName: "bolt"
+                visible: row.item.runAtLoad
+                anchors.verticalCenter: parent.verticalCenter
+                name: "bolt"
+                pointSize: 11
+                color: Theme.suave
+                HoverHandler { id: boltHover }
+                ToolTip.visible: boltHover.hovered
+                ToolTip.text: "Abre ao ligar o Mac"
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.item.domain
+                font: Fonts.corpo(12)
+                color: Theme.suave
+            }
+            RevealButton {
+                anchors.verticalCenter: parent.verticalCenter
+                url: row.item.url
+            }
+            Button {
+                objectName: "remove"
+                anchors.verticalCenter: parent.verticalCenter
+                ControlSize.size: ControlSize.Small
+                text: "Remover"
+                onClicked: row.removeAsked()
+            }
+        }
+    }
+}

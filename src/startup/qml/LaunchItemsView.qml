@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Removal
+import Varrelo.Startup
+
+// The startup items' page: reading, the invitation before any scan, or every
+// item found with the broken ones called out. Removing asks first, then
+// calls the model, which stops the service and moves its file to the Trash.
+Item {
+    id: view
+    required property LaunchItemsModel model
+    // The item whose removal awaits confirmation; null when none.
+    property var toRemove: null
+    property bool confirmingBroken: false
+
+    readonly property string estado: model.scanning ? "lendo" : model.scanned ? "lista" : "convite"
+
+    ModuleHeader {
+        id: heading
+        width: parent.width
+        shown: true
+        eyebrow: "ENTENDER · O QUE LIGA SOZINHO"
+        title: "Itens de início"
+        subtitle: "Serviços que abrem sozinhos com o Mac e ficam rodando escondidos."
+
+        Row {
+            spacing: 8
+            Button {
+                objectName: "settings"
+                text: "Ajustes do Sistema…"
+                onClicked: Qt.openUrlExternally(view.model.autostartFolder)
+            }
+            Button {
+                objectName: "refresh"
+                visible: view.model.scanned
+                enabled: !view.model.scanning
+                text: "Atualizar"
+                onClicked: view.model.scan()
+            }
+        }
+    }
+
+    EstadoTransition {
+        objectName: "launchItemsContent"
+        y: heading.height
+        width: parent.width
+        height: parent.height - y
+        key: view.estado
+        viewComponent: view.estado === "lendo" ? reading : view.estado === "lista" ? list : invite
+    }
+
+    Component {
+        id: reading
+        LoadingState { text: "Lendo os serviços de início…"; morros: true }
+    }
+
+    Component {
+        id: invite
+        EmptyState {
+            symbol: "power.dotted"
+            title: "O que abre com o Mac"
+            text: "Serviços que ligam sozinhos e ficam rodando escondidos. Os quebrados apontam pra apps que você já apagou."
+            tint: Theme.suave
+            morros: true
+            PrimaryButton {
+                objectName: "findLaunchItems"
+                text: "Procurar"
+                fillColor: Theme.botao
+                onClicked: view.model.scan()
+            }
+        }
+    }
+
+    Component {
+        id: list
+        Page {
+            id: page
+            objectName: "launchItemsList"
+            spacing: 14
+
+            Surface {
+                id: banner
+                objectName: "brokenBanner"
+                visible: view.model.brokenCount > 0
+                width: page.largura
+                padding: 14
+                Row {
+                    width: banner.largura
+                    spacing: 12
+                    IconTile {
+                        id: bannerIcon
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "exclamationmark.triangle"
+                        color: Theme.aviso
+                    }
+                    Label {
+                        objectName: "bannerText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - bannerIcon.width - removeBroken.width - 2 * parent.spacing
+                        text: view.model.brokenCount === 1 ? "1 serviço aponta pra um app que não existe mais."
+                              : view.model.brokenCount + " serviços apontam pra apps que não existem mais."
+                        font: Fonts.corpo(13, Font.Medium)
+                        color: Theme.tinta
+                        elide: Text.ElideRight
+                    }
+                    Button {
+                        id: removeBroken
+                        objectName: "removeBroken"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Remover os quebrados"
+                        onClicked: view.confirmingBroken = true
+                    }
+                }
+                Appear { alvo: banner; index: 0 }
+            }
+
+            Surface {
+                id: card
+                objectName: "launchItemsCard"
+                width: page.largura
+                padding: 6
+                Column {
+                    width: card.largura
+                    Repeater {
+                        model: view.model.items
+                        delegate: Column {
+                            id: entry
+                            required property int index
+                            required property var modelData
+                            width: parent.width
+                            RowDivider {
+                                visible: entry.index > 0
+                                width: parent.width
+                                inset: 34
+                            }
+                            LaunchItemRow {
+                                width: parent.width
+                                item: entry.modelData
+                                onRemoveAsked: view.toRemove = entry.modelData
+                            }
+                        }
+                    }
+                }
+                Appear { alvo: card; index: 1 }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        objectName: "removeOneConfirm"
+        visible: view.toRemove !== null
+        title: "Remover " + (view.toRemove ? view.toRemove.owner : "") + "?"
+        message: "O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."
+        actionText: "Desligar e mover pra Lixeira"
+        onConfirmed: {
+            const item = view.toRemove
+            view.toRemove = null
+            if (item)
+                view.model.remove(item.id)
+        }
+        onCancelled: view.toRemove = null
+    }
+
+    ConfirmDialog {
+        objectName: "removeBrokenConfirm"
+        visible: view.confirmingBroken
+        title: "Remover " + view.model.brokenCount + " serviços quebrados?"
+        message: "Eles tentam abrir programas que já foram apagados."
+        actionText: "Remover"
+        onConfirmed: {
+            view.confirmingBroken = false
+            view.model.removeAllBroken()
+        }
+        onCancelled: view.confirmingBroken = false
+    }
+}

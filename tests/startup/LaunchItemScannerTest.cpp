@@ -1,0 +1,320 @@
+#include "LaunchItemScanner.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "TempHome.h"
+
+#include <plist/plist.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using Domain = LaunchItem::Domain;
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray xmlPlist(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+}
+
+// The same dictionary in the binary encoding.
+QByteArray binaryPlist(const QByteArray &xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    char *bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    QByteArray bytes(bin, qsizetype(length));
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return bytes;
+}
+
+// Bundle identifiers that count as installed in these tests.
+bool installed(const QString &id)
+{
+    return id == QLatin1String("com.example.present");
+}
+
+struct PlistCase {
+    const char *name;
+    QByteArray body; // the dictionary's keys; "" with raw set
+    QByteArray raw;  // used as the whole file when not empty
+    QString label;
+    std::optional<QString> program;
+    QString owner;
+    bool broken;
+    bool runAtLoad;
+};
+
+class PropertyLists : public ::testing::TestWithParam<PlistCase>
+{
+};
+
+} // namespace
+
+// Each case is read from an XML and from a binary file: both encodings give
+// the same item.
+TEST_P(PropertyLists, ReadTheDesignKeys)
+{
+    TempHome home;
+    const PlistCase &c = GetParam();
+    const QString existing = home.write("bin/tool");
+    const auto fill = [&](QByteArray text) { return text.replace("$EXISTING", existing.toUtf8()); };
+    const QByteArray xml = c.raw.isEmpty() ? xmlPlist(fill(c.body)) : c.raw;
+    const QByteArray encodings[] = {xml, c.raw.isEmpty() ? binaryPlist(xml) : c.raw};
+    for (const QByteArray &bytes : encodings) {
+        const QString path = write(home.path() + "/agents/" + c.name + ".plist", bytes);
+        const LaunchItem item = LaunchItemScanner::readPropertyList(path, Domain::user, {}, installed);
+        SCOPED_TRACE(bytes.startsWith("bplist") ? "binary" : "xml");
+        EXPECT_EQ(item.url, path);
+        EXPECT_EQ(item.label, c.label);
+        std::optional<QString> program = c.program;
+        if (program)
+            program->replace("$EXISTING", existing);
+        EXPECT_EQ(item.program, program);
+        EXPECT_EQ(item.owner, c.owner);
+        EXPECT_EQ(item.broken, c.broken);
+        EXPECT_EQ(item.runAtLoad, c.runAtLoad);
+        EXPECT_FALSE(item.running);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertyLists,
+    ::testing::Values(
+        PlistCase{"unreadable", {}, "not a property list", "unreadable", std::nullopt, "unreadable", false, false},
+        PlistCase{"empty", {}, "\n", "empty", std::nullopt, "empty", false, false},
+        PlistCase{"arrayRoot", {}, "<plist version=\"1.0\"><array><string>x</string></array></plist>", "arrayRoot",
+                  std::nullopt, "arrayRoot", false, false},
+        PlistCase{"labelled",
+                  "<key>Label</key><string>com.example.agent</string><key>Program</key><string>$EXISTING</string>"
+                  "<key>RunAtLoad</key><true/>",
+                  {}, "com.example.agent", "$EXISTING", "com.example.agent", false, true},
+        PlistCase{"labelOfWrongType", "<key>Label</key><integer>3</integer><key>RunAtLoad</key><string>yes</string>",
+                  {}, "labelOfWrongType", std::nullopt, "labelOfWrongType", false, false},
+        PlistCase{"programNumber",
+                  "<key>Program</key><integer>1</integer>"
+                  "<key>ProgramArguments</key><array><string>/Applications/Foo Bar.app/Contents/MacOS/foo</string>"
+                  "<string>--x</string></array>",
+                  {}, "programNumber", "/Applications/Foo Bar.app/Contents/MacOS/foo", "Foo Bar", true, false},
+        PlistCase{"emptyArguments", "<key>ProgramArguments</key><array/>", {}, "emptyArguments", std::nullopt,
+                  "emptyArguments", false, false},
+        PlistCase{"mixedArguments", "<key>ProgramArguments</key><array><string>/x</string><integer>1</integer></array>",
+                  {}, "mixedArguments", std::nullopt, "mixedArguments", false, false},
+        PlistCase{"relative", "<key>Program</key><string>bin/nowhere</string>", {}, "relative", "bin/nowhere",
+                  "relative", false, false},
+        PlistCase{"gone", "<key>Program</key><string>/Applications/Gone.app/Contents/MacOS/gone</string>", {}, "gone",
+                  "/Applications/Gone.app/Contents/MacOS/gone", "Gone", true, false},
+        PlistCase{"nested",
+                  "<key>Program</key><string>/Applications/A.app/Contents/Library/LoginItems/B.app/Contents/MacOS/B"
+                  "</string>",
+                  {}, "nested", "/Applications/A.app/Contents/Library/LoginItems/B.app/Contents/MacOS/B", "A", true,
+                  false},
+        PlistCase{"bundleEmptyList",
+                  "<key>Program</key><string>$EXISTING</string><key>BundleProgram</key><string>x</string>"
+                  "<key>AssociatedBundleIdentifiers</key><array/>",
+                  {}, "bundleEmptyList", "$EXISTING", "bundleEmptyList", true, false},
+        PlistCase{"bundleInstalled",
+                  "<key>Program</key><string>/missing/tool</string><key>BundleProgram</key><integer>0</integer>"
+                  "<key>AssociatedBundleIdentifiers</key><array><string>com.example.gone</string>"
+                  "<string>com.example.present</string></array>",
+                  {}, "bundleInstalled", "/missing/tool", "bundleInstalled", false, false},
+        PlistCase{"bundleNoneInstalled",
+                  "<key>BundleProgram</key><string>x</string>"
+                  "<key>AssociatedBundleIdentifiers</key><array><string>com.example.gone</string></array>",
+                  {}, "bundleNoneInstalled", std::nullopt, "bundleNoneInstalled", true, false},
+        PlistCase{"identifiersWithoutBundleProgram",
+                  "<key>Program</key><string>/missing/tool</string>"
+                  "<key>AssociatedBundleIdentifiers</key><array><string>com.example.present</string></array>",
+                  {}, "identifiersWithoutBundleProgram", "/missing/tool", "identifiersWithoutBundleProgram", true,
+                  false},
+        PlistCase{"identifiersNotAList",
+                  "<key>Program</key><string>/missing/tool</string><key>BundleProgram</key><string>x</string>"
+                  "<key>AssociatedBundleIdentifiers</key><string>com.example.present</string>",
+                  {}, "identifiersNotAList", "/missing/tool", "identifiersNotAList", true, false}),
+    [](const ::testing::TestParamInfo<PlistCase> &info) { return std::string(info.param.name); });
+
+TEST(LaunchItemScanner, ADanglingLinkIsAMissingProgram)
+{
+    TempHome home;
+    const QString link = home.path() + "/dangling";
+    ASSERT_EQ(symlink("/nonexistent/target", QFile::encodeName(link).constData()), 0);
+    const QString path = write(home.path() + "/a.plist",
+                               xmlPlist("<key>Program</key><string>" + link.toUtf8() + "</string>"));
+    EXPECT_TRUE(LaunchItemScanner::readPropertyList(path, Domain::user, {}, installed).broken);
+}
+
+TEST(LaunchItemScanner, RunningLabelsFromLaunchctl)
+{
+    struct Case {
+        const char *output;
+        QSet<QString> labels;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"PID\tStatus\tLabel\n", {}},
+        {"PID\tStatus\tLabel\n412\t0\tcom.a\n-\t0\tcom.b\n", {"com.a"}},
+        {"PID\tStatus\tLabel\n12\tcom.two\n13\t0\tcom.four\textra\n", {}},
+        {"PID\tStatus\tLabel\n\n7\t\t0\tcom.gaps\n", {"com.gaps"}},
+        {"412\t0\tcom.headerless\n", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LaunchItemScanner::parseLaunchctlList(QString::fromUtf8(c.output)), c.labels) << c.output;
+}
+
+TEST(LaunchItemScanner, RunningUnitsFromSystemctl)
+{
+    const QString output = "dbus.service   loaded active running D-Bus User Message Bus\n"
+                           "pipewire.service loaded active running PipeWire Multimedia Service\n\n";
+    EXPECT_EQ(LaunchItemScanner::parseRunningUnits(output), (QSet<QString>{"dbus.service", "pipewire.service"}));
+    EXPECT_TRUE(LaunchItemScanner::parseRunningUnits("").isEmpty());
+}
+
+TEST(LaunchItemScanner, AutostartEntries)
+{
+    TempHome home;
+    const QString tool = home.write("bin/tool");
+    struct Case {
+        const char *name;
+        QByteArray text;
+        std::optional<QString> program;
+        bool broken;
+        bool runAtLoad;
+        bool running;
+    };
+    const Case cases[] = {
+        {"plain", "[Desktop Entry]\nType=Application\nExec=" + tool.toUtf8() + " --start\n", tool, false, true, true},
+        {"quoted", "[Desktop Entry]\nExec=\"/opt/My App/run\" %U\n", "/opt/My App/run", true, true, false},
+        {"relative", "[Desktop Entry]\nExec=gone-tool\n", "gone-tool", false, true, false},
+        {"hidden", "[Desktop Entry]\nExec=/gone/x\nHidden=true\n", "/gone/x", true, false, false},
+        {"gnomeOff", "[Desktop Entry]\nExec=/gone/x\nX-GNOME-Autostart-enabled=false\n", "/gone/x", true, false, false},
+        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, true, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = write(home.path() + "/autostart/" + c.name + ".desktop", c.text);
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(path, Domain::agent, {"tool"});
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(item.label, QString(c.name));
+        EXPECT_EQ(item.owner, QString(c.name));
+        EXPECT_EQ(item.program, c.program);
+        EXPECT_EQ(item.broken, c.broken);
+        EXPECT_EQ(item.runAtLoad, c.runAtLoad);
+        EXPECT_EQ(item.running, c.running);
+        EXPECT_EQ(item.domain, Domain::agent);
+        EXPECT_EQ(item.source, LaunchItem::Source::autostart);
+    }
+}
+
+TEST(LaunchItemScanner, SystemdUnits)
+{
+    TempHome home;
+    const QString tool = home.write("bin/tool");
+    const QString units = home.path() + "/units";
+    const QString unit = write(units + "/sync.service", "[Unit]\nDescription=x\n[Service]\nExecStart=-@" +
+                                                             tool.toUtf8() + " arg\nExecStart=/other\n");
+    const QString gone = write(units + "/gone.service", "[Service]\nExecStart=!!/usr/lib/gone/daemon\n");
+    QDir().mkpath(units + "/default.target.wants");
+    ASSERT_EQ(symlink(QFile::encodeName(unit).constData(),
+                      QFile::encodeName(units + "/default.target.wants/sync.service").constData()),
+              0);
+
+    const LaunchItem enabled = LaunchItemScanner::readUnit(unit, Domain::daemon, units, {"sync.service"});
+    EXPECT_EQ(enabled.label, "sync.service");
+    EXPECT_EQ(enabled.program, tool);
+    EXPECT_FALSE(enabled.broken);
+    EXPECT_TRUE(enabled.runAtLoad);
+    EXPECT_TRUE(enabled.running);
+    EXPECT_EQ(enabled.source, LaunchItem::Source::systemd);
+
+    const LaunchItem broken = LaunchItemScanner::readUnit(gone, Domain::daemon, units, {"sync.service"});
+    EXPECT_EQ(broken.program, "/usr/lib/gone/daemon");
+    EXPECT_TRUE(broken.broken);
+    EXPECT_FALSE(broken.runAtLoad);
+    EXPECT_FALSE(broken.running);
+}
+
+TEST(LaunchItemScanner, SortPutsBrokenFirstThenOwnersByCodePoint)
+{
+    const auto item = [](const char *id, const char *owner, bool broken) {
+        LaunchItem i;
+        i.url = id;
+        i.owner = QString::fromUtf8(owner);
+        i.broken = broken;
+        return i;
+    };
+    QList<LaunchItem> items = {item("1", "zeta", false),   item("2", "Alpha", false), item("3", "alpha", false),
+                               item("4", "Zulu", true),    item("5", "Émile", false), item("6", "e\u0301cole", false),
+                               item("7", "\U0001F600", false), item("8", "\uFFFD", false)};
+    LaunchItemScanner::sortItems(items);
+    QStringList order;
+    for (const LaunchItem &i : items)
+        order << i.url;
+    // Broken first; same lower-cased owner keeps scan order; composed "é"
+    // (U+00E9) sorts after "z"; the emoji's code point is above U+FFFD.
+    EXPECT_EQ(order, (QStringList{"4", "2", "3", "1", "6", "5", "8", "7"}));
+}
+
+TEST(LaunchItemScanner, DomainRawValues)
+{
+    for (const auto d : {Domain::user, Domain::agent, Domain::daemon})
+        EXPECT_EQ(domainFromRawValue(domainRawValue(d)), d);
+    EXPECT_EQ(domainRawValue(Domain::user), "Só você");
+    EXPECT_EQ(domainRawValue(Domain::agent), "Todos os usuários");
+    EXPECT_EQ(domainRawValue(Domain::daemon), "Sistema (segundo plano)");
+    EXPECT_EQ(domainFromRawValue("só você"), std::nullopt);
+}
+
+// A whole scan over a home and a system root of fixture files, with the
+// tools answered by recorded output.
+TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
+{
+    TempHome home;
+    const QString root = home.mkdir("root");
+    Locations::setSystemRoot(root);
+    QStringList calls;
+    LaunchItemScanner::setRunner([&](const QString &program, const QStringList &arguments) {
+        calls << program + ' ' + arguments.join(' ');
+        if (program.endsWith("launchctl"))
+            return QString("PID\tStatus\tLabel\n99\t0\tcom.user.running\n");
+        if (arguments.contains("--user"))
+            return QString("mine.service loaded active running Mine\n");
+        return QString("sys.service loaded active running Sys\n");
+    });
+    write(home.path() + "/Library/LaunchAgents/r.plist",
+          xmlPlist("<key>Label</key><string>com.user.running</string>"));
+    write(home.path() + "/Library/LaunchAgents/notes.txt", "ignored");
+    write(home.path() + "/Library/LaunchAgents/upper.PLIST", "ignored");
+    write(home.path() + "/.config/autostart/a.desktop", "[Desktop Entry]\nExec=/gone/a\n");
+    write(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
+    write(root + "/Library/LaunchDaemons/d.plist", xmlPlist(""));
+    write(root + "/etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
+    write(root + "/etc/systemd/system/sys.service", "[Service]\nExecStart=/bin/sh\n");
+    QDir().mkpath(root + "/etc/systemd/system/multi-user.target.wants");
+    symlink("../sys.service", QFile::encodeName(root + "/etc/systemd/system/linked.service").constData());
+
+    const QList<LaunchItem> items = LaunchItemScanner::scan();
+    LaunchItemScanner::setRunner({});
+
+    QStringList seen;
+    for (const LaunchItem &i : items)
+        seen << domainRawValue(i.domain) + ':' + i.label + (i.running ? "*" : "") + (i.broken ? "!" : "");
+    EXPECT_EQ(seen, (QStringList{"Só você:a!", "Só você:com.user.running*", "Sistema (segundo plano):d",
+                                 "Só você:mine.service*", "Todos os usuários:shared", "Sistema (segundo plano):sys.service*"}));
+    EXPECT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls.value(0), root + "/bin/launchctl list");
+}

@@ -1,0 +1,242 @@
+#include "Events.h"
+#include "LaunchItemScanner.h"
+#include "LaunchItemsModel.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray plist(const QByteArray &program)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Program</key><string>" + program
+           + "</string></dict></plist>";
+}
+
+// A home and a system root with broken and healthy items of every kind, and
+// seams that record every tool run, Trash move and administrator move in one
+// log instead of touching the machine. The Trash move puts the file aside
+// inside the home; the administrator move moves nothing unless told to.
+class LaunchItemsModelTest : public ::testing::Test
+{
+protected:
+    LaunchItemsModelTest()
+    {
+        Locations::setSystemRoot(root);
+        LaunchItemScanner::setRunner([this](const QString &program, const QStringList &arguments) {
+            if (recording)
+                log << "run " + QFileInfo(program).fileName() + ' ' + arguments.join(' ');
+            return QString();
+        });
+        Trash::setItemMover([this](const QString &path) -> std::optional<Trash::MoveError> {
+            log << "move " + path;
+            if (refuseMoves)
+                return Trash::MoveError{EACCES};
+            QDir().mkpath(home.path() + "/aside");
+            QFile::rename(path, home.path() + "/aside/" + QFileInfo(path).fileName());
+            return std::nullopt;
+        });
+        Trash::setAdminRunner([this](const QString &shellText) {
+            log << "admin " + shellText;
+            if (adminMoves) {
+                for (const QString &path : adminPaths)
+                    QFile::remove(path);
+            }
+            return adminMoves;
+        });
+        QObject::connect(&Events::shared(), &Events::posted, &model, [this](const QString &name) { events << name; });
+    }
+    ~LaunchItemsModelTest() override
+    {
+        LaunchItemScanner::setRunner({});
+        Trash::setItemMover({});
+        Trash::setAdminRunner({});
+    }
+
+    void scan()
+    {
+        model.scan();
+        ASSERT_TRUE(waitUntil([this] { return !model.scanning(); }));
+        recording = true;
+    }
+    QStringList ids() const
+    {
+        QStringList list;
+        for (const LaunchItem &item : model.items())
+            list << QFileInfo(item.url).fileName();
+        return list;
+    }
+    const LaunchItem *find(const QString &name) const
+    {
+        for (const LaunchItem &item : model.items())
+            if (QFileInfo(item.url).fileName() == name)
+                return &item;
+        return nullptr;
+    }
+
+    TempHome home;
+    QString root = home.mkdir("root");
+    QString userAgents = home.path() + "/Library/LaunchAgents";
+    LaunchItemsModel model;
+    QStringList log;
+    QStringList events;
+    QStringList adminPaths;
+    bool recording = false;
+    bool refuseMoves = false;
+    bool adminMoves = false;
+};
+
+} // namespace
+
+TEST_F(LaunchItemsModelTest, StartsEmptyAndNotScanned)
+{
+    EXPECT_TRUE(model.items().isEmpty());
+    EXPECT_FALSE(model.scanning());
+    EXPECT_FALSE(model.scanned());
+    EXPECT_EQ(model.brokenCount(), 0);
+}
+
+TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAsksOnceForTheShared)
+{
+    const QString userBroken = write(userAgents + "/u.plist", plist("/Applications/Gone.app/Contents/MacOS/u"));
+    write(userAgents + "/healthy.plist", plist("/bin/sh"));
+    const QString unit = write(home.path() + "/.config/systemd/user/gone.service", "[Service]\nExecStart=/gone/x\n");
+    const QString entry = write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
+    const QString agent = write(root + "/Library/LaunchAgents/a.plist", plist("/gone/a"));
+    const QString daemon = write(root + "/etc/systemd/system/d.service", "[Service]\nExecStart=/gone/d\n");
+    scan();
+    ASSERT_EQ(model.brokenCount(), 5);
+    QSignalSpy changed(&model, &LaunchItemsModel::itemsChanged);
+
+    model.removeAllBroken();
+
+    // In list order: owners "a", "d.service", "gone" (the property list,
+    // scanned first), "gone" (the autostart entry), "gone.service".
+    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], "run launchctl bootout gui/" + QString::number(getuid()) + ' ' + userBroken);
+    EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
+    EXPECT_EQ(QStringList(log.mid(2, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
+    EXPECT_TRUE(log[5].startsWith("admin ")) << log[5].toStdString();
+    EXPECT_TRUE(log[5].contains(Trash::quoted(agent)));
+    EXPECT_TRUE(log[5].contains("systemctl disable --now -- 'd.service'"));
+    // The password prompt was dismissed: the shared items stay, the moved
+    // ones leave, the healthy one is untouched.
+    EXPECT_EQ(ids(), (QStringList{"a.plist", "d.service", "healthy.plist"}));
+    EXPECT_TRUE(QFile::exists(userAgents + "/healthy.plist"));
+    EXPECT_EQ(events, QStringList{Events::eat});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(LaunchItemsModelTest, OnlyUserItemsBrokenAsksForNoPassword)
+{
+    write(userAgents + "/u.plist", plist("/gone/u"));
+    write(root + "/Library/LaunchDaemons/ok.plist", plist("/bin/sh"));
+    scan();
+    model.removeAllBroken();
+    EXPECT_FALSE(log.join('\n').contains("admin")) << log.join('\n').toStdString();
+    EXPECT_EQ(ids(), QStringList{"ok.plist"});
+}
+
+TEST_F(LaunchItemsModelTest, AnEntryDeletedElsewhereLeavesWithTheBrokenOnes)
+{
+    const QString healthy = write(userAgents + "/healthy.plist", plist("/bin/sh"));
+    write(userAgents + "/other.plist", plist("/bin/sh"));
+    scan();
+    QFile::remove(healthy);
+    model.removeAllBroken();
+    EXPECT_EQ(ids(), QStringList{"other.plist"});
+    EXPECT_FALSE(log.join('\n').contains("move")) << "nothing was broken";
+}
+
+TEST_F(LaunchItemsModelTest, RemovingOneItem)
+{
+    struct Case {
+        const char *name;
+        bool refuse;
+        bool adminMoves;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"user item moved", false, false, false},
+        {"user item the Trash refuses", true, false, true},
+        {"shared item, prompt dismissed", false, false, true},
+        {"shared item, moved with the password", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool shared = QString(c.name).startsWith("shared");
+        const QString path = write((shared ? root + "/Library/LaunchDaemons" : userAgents) + "/x.plist", plist("/bin/sh"));
+        adminPaths = {path};
+        scan();
+        log.clear();
+        events.clear();
+        refuseMoves = c.refuse;
+        adminMoves = c.adminMoves;
+        model.remove(*find("x.plist"));
+        EXPECT_EQ(events, QStringList{Events::eat});
+        EXPECT_EQ(ids().contains("x.plist"), c.stays);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+        if (shared)
+            EXPECT_TRUE(log.value(0).startsWith("admin launchctl bootout system "));
+        else
+            EXPECT_TRUE(log.value(0).startsWith("run launchctl bootout gui/"));
+        QFile::remove(path);
+    }
+}
+
+TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
+{
+    const QString path = write(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");
+    scan();
+    QFile::remove(path);
+    model.remove(path);
+    EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- s.service"});
+    EXPECT_TRUE(model.items().isEmpty());
+}
+
+// The scan that ends first clears scanning; the one that ends last decides
+// the list.
+TEST_F(LaunchItemsModelTest, OverlappingScans)
+{
+    QSemaphore hold, entered;
+    std::atomic<int> calls = 0;
+    LaunchItemScanner::setRunner([&](const QString &program, const QStringList &) {
+        if (program.endsWith("launchctl") && calls++ == 0) {
+            entered.release();
+            hold.acquire();
+        }
+        return QString();
+    });
+    write(userAgents + "/first.plist", plist("/bin/sh"));
+    model.scan();
+    ASSERT_TRUE(entered.tryAcquire(1, 5000));
+    model.scan();
+    ASSERT_TRUE(waitUntil([this] { return model.scanned(); }));
+    EXPECT_FALSE(model.scanning());
+    EXPECT_EQ(ids(), QStringList{"first.plist"});
+
+    write(userAgents + "/second.plist", plist("/bin/sh"));
+    hold.release();
+    ASSERT_TRUE(waitUntil([this] { return model.items().size() == 2; }));
+    EXPECT_FALSE(model.scanning());
+}

@@ -1,0 +1,161 @@
+#include "CleanupModel.h"
+#include "Events.h"
+#include "GioHome.h"
+#include "Haptics.h"
+#include "Humor.h"
+#include "LargeFilesModel.h"
+#include "LaunchItemScanner.h"
+#include "LaunchItemsModel.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "SmartCare.h"
+#include "TempHome.h"
+#include "TrashBinModel.h"
+#include "UninstallerModel.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real models over a throw-away home, its Trash the home's own; the
+// tools answer nothing.
+class SmartCareTest : public ::testing::Test
+{
+protected:
+    SmartCareTest()
+    {
+        GioHome::follow(home);
+        Locations::setSystemRoot(home.mkdir("root"));
+        LaunchItemScanner::setRunner([](const QString &, const QStringList &) { return QString(); });
+        Haptics::clearLog();
+        QObject::connect(&Events::shared(), &Events::posted, &care, [this](const QString &name) { events << name; });
+    }
+    ~SmartCareTest() override { LaunchItemScanner::setRunner({}); }
+
+    void analyseAndWait()
+    {
+        care.analyse();
+        ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
+    }
+    QStringList trashed() const
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    int levelChanges() const
+    {
+        return int(std::count(Haptics::log().begin(), Haptics::log().end(), Haptics::Pattern::LevelChange));
+    }
+
+    TempHome home;
+    CleanupModel cleanup;
+    UninstallerModel uninstaller;
+    LargeFilesModel largeFiles;
+    LaunchItemsModel launchItems;
+    TrashBinModel trashBin;
+    SmartCare care{&cleanup, &uninstaller, &largeFiles, &launchItems, &trashBin};
+    QStringList events;
+};
+
+} // namespace
+
+TEST_F(SmartCareTest, BeforeAnyAnalysis)
+{
+    EXPECT_FALSE(care.scanning());
+    EXPECT_DOUBLE_EQ(care.progresso(), 1);
+    EXPECT_EQ(care.safeTotal(), 0);
+    EXPECT_FALSE(care.analysed());
+    EXPECT_EQ(care.humorMascote(), int(Mascot::Humor::Normal));
+    EXPECT_FALSE(care.liberado());
+}
+
+// Each check weighs a quarter; the leftover search, absent from this build,
+// counts as done from the start.
+TEST_F(SmartCareTest, AnalysisStartsEveryCheckAndEndsOnce)
+{
+    home.write(".cache/app/blob", 50000);
+    care.analyse();
+    EXPECT_TRUE(care.scanning());
+    EXPECT_TRUE(largeFiles.scanning());
+    EXPECT_TRUE(launchItems.scanning());
+    EXPECT_DOUBLE_EQ(care.progresso(), 0.25);
+    EXPECT_EQ(care.humorMascote(), int(Mascot::Humor::Trabalhando));
+    ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
+
+    EXPECT_EQ(cleanup.phase(), CleanupModel::Phase::Ready);
+    EXPECT_TRUE(largeFiles.scanned());
+    EXPECT_TRUE(launchItems.scanned());
+    EXPECT_TRUE(care.analysed());
+    EXPECT_GT(care.safeTotal(), 0);
+    EXPECT_EQ(care.safeTotal(), cleanup.selectedSize());
+    EXPECT_DOUBLE_EQ(care.progresso(), 1);
+    EXPECT_EQ(levelChanges(), 1);
+    EXPECT_TRUE(events.isEmpty()) << "something safe was found";
+}
+
+TEST_F(SmartCareTest, NothingSafeFoundIsSadOnceWhenTheLastCheckEnds)
+{
+    analyseAndWait();
+    EXPECT_EQ(care.safeTotal(), 0);
+    EXPECT_EQ(levelChanges(), 1);
+    EXPECT_EQ(events, QStringList{Events::sad});
+}
+
+TEST_F(SmartCareTest, AStateFoundAtCreationIsNotAChange)
+{
+    care.analyse();
+    ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
+    Haptics::clearLog();
+    events.clear();
+    // A page opened while the checks run sees them end; one opened later
+    // sees nothing happen.
+    SmartCare later{&cleanup, &uninstaller, &largeFiles, &launchItems, &trashBin};
+    EXPECT_TRUE(later.analysed());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelChanges(), 0);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
+{
+    const QString junk = home.write(".cache/app/blob", 50000);
+    const QString big = home.write("Documents/film.mkv", 4096);
+    const QString agent = home.write("Library/LaunchAgents/gone.plist", 10);
+    analyseAndWait();
+    const qint64 expected = care.safeTotal();
+    ASSERT_GT(expected, 0);
+
+    care.confirm();
+    EXPECT_EQ(care.humorMascote(), int(Mascot::Humor::Comendo));
+    ASSERT_TRUE(waitUntil([this] { return cleanup.phase() == CleanupModel::Phase::Done; }));
+    ASSERT_TRUE(care.liberado());
+    EXPECT_EQ(*care.liberado(), cleanup.freed());
+    EXPECT_EQ(*care.liberado(), expected);
+    EXPECT_EQ(care.humorMascote(), int(Mascot::Humor::Feliz));
+    EXPECT_FALSE(QFile::exists(junk));
+    EXPECT_TRUE(QFile::exists(big));
+    EXPECT_TRUE(QFile::exists(agent));
+    EXPECT_EQ(trashed(), QStringList{"app"});
+
+    // A new analysis forgets the figure.
+    care.analyse();
+    EXPECT_FALSE(care.liberado());
+    ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
+}
+
+TEST_F(SmartCareTest, ConfirmingOutsideTheReadyPhaseMovesNothing)
+{
+    home.write(".cache/app/blob", 50000);
+    care.confirm();
+    EXPECT_EQ(cleanup.phase(), CleanupModel::Phase::Idle);
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_FALSE(care.liberado());
+}
+
+TEST_F(SmartCareTest, CancellingIsSad)
+{
+    care.cancel();
+    EXPECT_EQ(events, QStringList{Events::sad});
+}

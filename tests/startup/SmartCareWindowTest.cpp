@@ -1,0 +1,289 @@
+#include "AppContext.h"
+#include "EsfreloApp.h"
+#include "GioHome.h"
+#include "LaunchItemScanner.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "TempHome.h"
+#include "Theme.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+// Holds whoever waits until opened; can be closed again.
+class Gate
+{
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    void set(bool open)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = open;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// The visible item named `name` at or below `from`: closed dialogs keep
+// their items in the tree.
+QQuickItem *findVisible(QQuickItem *from, const QString &name)
+{
+    if (from->objectName() == name && from->isVisible())
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    return nullptr;
+}
+
+// The application's window over a test home with junk, one large file and a
+// broken launch agent; the system root is an empty folder of the home, and
+// launchctl's answer waits until the test lets it go, so the analysis can be
+// seen while it runs. Whatever moves lands in the home's Trash.
+class StartupWindow : public ::testing::Test
+{
+protected:
+    StartupWindow()
+    {
+        GioHome::follow(home);
+        Locations::setSystemRoot(home.mkdir("root"));
+        junk << home.write(".cache/editor/blob", 3'000'000) << home.write("Library/Logs/sincronia.log", 250'000);
+        big = home.write("Documents/video.mkv");
+        const int fd = ::open(QFile::encodeName(big).constData(), O_WRONLY);
+        EXPECT_EQ(posix_fallocate(fd, 0, 120'000'000), 0);
+        ::close(fd);
+        agent = home.write("Library/LaunchAgents/com.antigo.plist");
+        QFile f(agent);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<plist version=\"1.0\"><dict><key>Label</key><string>com.antigo</string><key>Program</key>"
+                "<string>/Applications/Antigo.app/Contents/MacOS/antigo</string></dict></plist>");
+        f.close();
+        LaunchItemScanner::setRunner([this](const QString &program, const QStringList &) {
+            if (program.endsWith("launchctl"))
+                launchctl.wait();
+            return QString();
+        });
+    }
+    ~StartupWindow() override
+    {
+        launchctl.set(true);
+        app.reset();
+        LaunchItemScanner::setRunner({});
+        Theme::shared().setEscuro(false);
+    }
+
+    void open(const char *page)
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", page});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    }
+
+    QQuickItem *item(const QString &name, QQuickItem *from = nullptr) const
+    {
+        return findVisible(from ? from : app->window()->contentItem(), name);
+    }
+
+    // The named item is on screen at full strength, nothing above it faded.
+    bool shown(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        if (!i)
+            return false;
+        for (; i; i = i->parentItem())
+            if (i->opacity() < 1)
+                return false;
+        return true;
+    }
+
+    // The named item has finished its entrance: its blur layer is gone.
+    bool entered(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        const QObject *layer = i ? i->property("layer").value<QObject *>() : nullptr;
+        return shown(name) && layer && !layer->property("enabled").toBool();
+    }
+
+    // Clicks the named item once it is enabled, fully shown and at rest:
+    // pages and cards rise and grow as they come in.
+    void click(const QString &name, QQuickItem *from = nullptr) const
+    {
+        QQuickItem *target = nullptr;
+        QPointF last(-1, -1);
+        ASSERT_TRUE(waitUntil([&] {
+            target = item(name, from);
+            if (!target || !target->isEnabled() || (!from && !shown(name)))
+                return false;
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            const bool still = centre == last;
+            last = centre;
+            if (!still) {
+                app->window()->update();
+                waitForFrames(app->window(), 2);
+            }
+            return still;
+        })) << name.toStdString();
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, last.toPoint());
+    }
+
+    QString text(const QString &name, QQuickItem *from = nullptr) const
+    {
+        QQuickItem *i = item(name, from);
+        return i ? i->property("text").toString() : QString();
+    }
+    QString cellValue(const QString &cell) const
+    {
+        QQuickItem *c = item(cell);
+        QQuickItem *value = c ? item("cellValue", c) : nullptr;
+        return value ? value->property("value").toString() : QString();
+    }
+    QStringList trashed() const
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+    }
+    bool analysing() const { return app->context()->launchItems()->scanning(); }
+
+    TempHome home;
+    QStringList junk;
+    QString big;
+    QString agent;
+    Gate launchctl;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+// One press runs the checks with one ring; the safe total is the junk, and
+// the confirmed cleaning moves the junk and nothing else.
+TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
+{
+    open("smartCare");
+    click("analyse");
+    ASSERT_TRUE(waitUntil([&] { return shown("analysing"); }));
+    // Junk and large files are done, the startup items wait on launchctl.
+    ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Ready
+                                       && app->context()->largeFiles()->scanned(); }));
+    EXPECT_TRUE(waitUntil([&] { return text("progressLine") == "75% · lixo, restos, arquivos grandes e serviços"; }))
+        << text("progressLine").toStdString();
+    EXPECT_NE(item("cellSpinner", item("cell-launchItems")), nullptr);
+
+    launchctl.set(true);
+    ASSERT_TRUE(waitUntil([&] { return !analysing() && shown("safeTotal"); }));
+    EXPECT_EQ(cellValue("cell-largeFiles"), "1");
+    EXPECT_EQ(cellValue("cell-launchItems"), "1");
+    EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "1 aponta pra app apagado");
+    EXPECT_NE(item("cellDash", item("cell-uninstaller")), nullptr);
+
+    const qint64 safe = app->context()->cleanup()->selectedSize();
+    click("clean");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_TRUE(text("confirmTitle").startsWith("Limpar ")) << text("confirmTitle").toStdString();
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Done; }));
+    ASSERT_TRUE(waitUntil([&] { return shown("celebration"); }));
+    EXPECT_EQ(item("celebration")->property("valor").toLongLong(), safe);
+    EXPECT_EQ(app->context()->cleanup()->freed(), safe);
+    for (const QString &path : junk)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(big));
+    EXPECT_TRUE(QFile::exists(agent));
+    EXPECT_TRUE(trashed().contains("editor"));
+    EXPECT_TRUE(trashed().contains("sincronia.log"));
+    EXPECT_FALSE(trashed().contains("video.mkv"));
+    EXPECT_FALSE(trashed().contains("com.antigo.plist"));
+}
+
+// The broken agent is listed with its warning, and removing it moves its
+// file to the Trash and takes its row away.
+TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
+{
+    launchctl.set(true);
+    home.write(".config/autostart/relogio.desktop");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return shown("brokenBanner"); }));
+    EXPECT_EQ(text("bannerText"), "1 serviço aponta pra um app que não existe mais.");
+    QQuickItem *row = item("launchItem-com.antigo");
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(item("goneText", row), nullptr);
+    EXPECT_EQ(row->property("estado").toString(), "Quebrado");
+    EXPECT_EQ(item("launchItem-relogio")->property("estado").toString(), "Parado");
+    EXPECT_EQ(item("goneText", item("launchItem-relogio")), nullptr);
+
+    // The banner's singular against the dialog's plural; cancelling moves
+    // nothing.
+    click("removeBroken");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Remover 1 serviços quebrados?");
+    click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+    EXPECT_TRUE(QFile::exists(agent));
+
+    click("remove", row);
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Remover Antigo?");
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return !item("launchItem-com.antigo"); }));
+    EXPECT_FALSE(QFile::exists(agent));
+    EXPECT_EQ(trashed(), QStringList{"com.antigo.plist"});
+    EXPECT_NE(item("launchItem-relogio"), nullptr);
+    EXPECT_EQ(item("brokenBanner"), nullptr);
+}
+
+// Saves both pages in their states, light and dark, for looking at.
+TEST_F(StartupWindow, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+        ASSERT_TRUE(waitUntil(ready)) << name.toStdString();
+        ASSERT_TRUE(waitForFrames(app->window(), 2));
+        const QString theme = Theme::shared().escuro() ? "escuro" : "claro";
+        EXPECT_TRUE(app->window()->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, theme)));
+    };
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        open("smartCare");
+        save("smartcare-inicio", [&] { return shown("analyse") && entered("cell-launchItems"); });
+        click("analyse");
+        save("smartcare-analisando", [&] { return shown("analysing") && text("progressLine").startsWith("75%"); });
+        launchctl.set(true);
+        save("smartcare-analisado", [&] { return !analysing() && shown("safeTotal"); });
+        app.reset();
+        open("launchItems");
+        save("itens-de-inicio-convite", [&] { return shown("findLaunchItems"); });
+        click("findLaunchItems");
+        save("itens-de-inicio", [&] { return shown("launchItemsCard"); });
+        app.reset();
+        launchctl.set(false);
+    }
+}
