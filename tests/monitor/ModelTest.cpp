@@ -405,3 +405,29 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 }
+
+TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
+{
+    FakeMonitor f;
+    pid_t child = 0;
+    const char *argv[] = {"/bin/sh", "-c", "exec sleep 30", nullptr};
+    posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ);
+    std::optional<ProcInfo> listed;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcInfo &p : ProcessScanner::processes())
+            if (p.pid == child && p.path.endsWith("sleep"))
+                listed = p;
+        return listed.has_value();
+    }));
+    MonitorModel::Pass pass;
+    pass.groups = {AppGroup{"proc:sleep", "sleep", std::nullopt, {*listed}}};
+    f.model->aplicar(pass, true);
+    const QVariantMap group = f.model->groupsVariant().first().toMap();
+    EXPECT_EQ(group.value("canStop"), true);
+    EXPECT_EQ(group.value("processes").toList().first().toMap().value("pid"), child);
+    f.model->aplicar(MonitorModel::Pass{}, true); // the group leaves the list; the page still holds it
+    f.model->quit(group, false);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}

@@ -72,7 +72,10 @@ QVariantMap toVariant(const ProcInfo &p)
                   {QStringLiteral("cpu"), p.cpu},
                   {QStringLiteral("cpuSeconds"), p.cpuSeconds},
                   {QStringLiteral("uptime"), p.uptime},
-                  {QStringLiteral("uso"), toVariant(p.uso)}};
+                  {QStringLiteral("uso"), toVariant(p.uso)},
+                  // What the stop guards compare when the object comes back.
+                  {QStringLiteral("startTicks"), p.startTicks},
+                  {QStringLiteral("appId"), p.appId}};
     if (p.contadores)
         m.insert(QStringLiteral("contadores"),
                  QVariantMap{{QStringLiteral("lidos"), double(p.contadores->lidos)},
@@ -171,17 +174,6 @@ QVariantMap toVariant(const Snapshot &s)
 QVariantMap toVariant(const Leitura &l)
 {
     return {{QStringLiteral("frase"), l.frase}, {QStringLiteral("apoio"), l.apoio}, {QStringLiteral("tom"), int(l.tom)}};
-}
-
-QString termicoRaw(Termico t)
-{
-    switch (t) {
-    case Termico::fair: return QStringLiteral("fair");
-    case Termico::serious: return QStringLiteral("serious");
-    case Termico::critical: return QStringLiteral("critical");
-    case Termico::nominal: break;
-    }
-    return QStringLiteral("nominal");
 }
 
 const double kGroupMinimum[] = {0.5, 1000000, 0.2, 4096, 256, 0.005, 0.005};
@@ -655,14 +647,35 @@ void MonitorModel::recordStep()
     });
 }
 
-void MonitorModel::quit(const QString &groupId, bool forcar)
+namespace {
+
+ProcInfo procFromVariant(const QVariantMap &m)
 {
-    for (const AppGroup &g : std::as_const(m_groups)) {
-        if (g.id == groupId) {
-            quit(AppGroup(g), forcar);
-            return;
-        }
-    }
+    ProcInfo p;
+    p.pid = m.value(QStringLiteral("pid")).toInt();
+    p.ppid = m.value(QStringLiteral("ppid")).toInt();
+    p.uid = m.value(QStringLiteral("uid")).toUInt();
+    p.path = m.value(QStringLiteral("path")).toString();
+    p.memory = qint64(m.value(QStringLiteral("memory")).toDouble());
+    p.cpuSeconds = m.value(QStringLiteral("cpuSeconds")).toDouble();
+    p.uptime = m.value(QStringLiteral("uptime")).toDouble();
+    p.startTicks = m.value(QStringLiteral("startTicks")).toULongLong();
+    p.appId = m.value(QStringLiteral("appId")).toString();
+    return p;
+}
+
+} // namespace
+
+void MonitorModel::quit(const QVariantMap &group, bool forcar)
+{
+    AppGroup g;
+    g.id = group.value(QStringLiteral("id")).toString();
+    g.name = group.value(QStringLiteral("name")).toString();
+    if (group.contains(QStringLiteral("appURL")))
+        g.appURL = group.value(QStringLiteral("appURL")).toUrl();
+    for (const QVariant &p : group.value(QStringLiteral("processes")).toList())
+        g.processes.append(procFromVariant(p.toMap()));
+    quit(g, forcar);
 }
 
 namespace {
@@ -707,14 +720,11 @@ void MonitorModel::quit(const AppGroup &group, bool forcar)
     Clock::current().after(1000, this, [this] { refresh(); });
 }
 
-void MonitorModel::stop(qint32 serverPid)
+void MonitorModel::stop(const QVariantMap &server)
 {
-    for (const DevServer &s : std::as_const(m_servers)) {
-        if (s.id() == serverPid) {
-            stop(DevServer(s));
-            return;
-        }
-    }
+    DevServer s;
+    s.process = procFromVariant(server.value(QStringLiteral("process")).toMap());
+    stop(s);
 }
 
 void MonitorModel::stop(const DevServer &server)
@@ -760,7 +770,8 @@ QVariant MonitorModel::temperaturasVariant() const
     if (!m_temperaturas)
         return {};
     const Temperaturas &t = *m_temperaturas;
-    QVariantMap m{{QStringLiteral("termico"), termicoRaw(t.termico)}};
+    // The thermal state's raw value: 0 nominal, 1 fair, 2 serious, 3 critical.
+    QVariantMap m{{QStringLiteral("termico"), int(t.termico)}};
     if (t.chipMaximo)
         m.insert(QStringLiteral("chipMaximo"), *t.chipMaximo);
     if (t.chipMedia)

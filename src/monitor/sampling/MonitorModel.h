@@ -121,9 +121,11 @@ public:
     Q_INVOKABLE void selecionar(const QString &recurso);
     void selecionar(std::optional<Recurso> r);
     Q_INVOKABLE void iniciarHistorico();
-    Q_INVOKABLE void quit(const QString &groupId, bool forcar);
+    // QML hands back the group or server object it read from `groups` or
+    // `servers`, also after it left the list.
+    Q_INVOKABLE void quit(const QVariantMap &group, bool forcar);
     void quit(const AppGroup &group, bool forcar);
-    Q_INVOKABLE void stop(qint32 serverPid);
+    Q_INVOKABLE void stop(const QVariantMap &server);
     void stop(const DevServer &server);
     // The value text of a resource ("12,5%", "1,2 GB", "3 MB/s", "0,40 W").
     Q_INVOKABLE QString texto(const QString &recurso, double valor) const;
