@@ -179,3 +179,10 @@ TEST(Rates, DrmFdinfo)
     EXPECT_EQ(c->second, 7u);
     EXPECT_FALSE(GPU::parseFdinfo("pos:\t0\nflags:\t02\n"));
 }
+
+TEST(Rates, AHungToolIsStopped)
+{
+    EXPECT_EQ(Rede::runWithTimeout("/bin/sh", {"-c", "echo out; exec sleep 30"}, 300), QString());
+    EXPECT_EQ(Rede::runWithTimeout("/bin/sh", {"-c", "echo out"}, 5000), QStringLiteral("out\n"));
+    EXPECT_EQ(Rede::runWithTimeout("/nonexistent/nettop", {}, 5000), QString());
+}

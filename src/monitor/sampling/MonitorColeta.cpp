@@ -1,9 +1,8 @@
 #include "MonitorColeta.h"
 
-#include "Trash.h"
-
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <unistd.h>
@@ -69,12 +68,31 @@ QHash<qint32, quint64> tempoPorProcesso(const SystemRoots &roots)
 
 namespace Rede {
 
+QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted())
+        return {};
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QHash<qint32, Bytes> bytesPorProcesso()
 {
-    const QString output = Trash::run(QStringLiteral("/usr/bin/nettop"),
-                                      {QStringLiteral("-P"), QStringLiteral("-L"), QStringLiteral("1"), QStringLiteral("-n"),
-                                       QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("external"),
-                                       QStringLiteral("-J"), QStringLiteral("bytes_in,bytes_out")});
+    // A pass waits for this tool; one that hangs would stall every later pass.
+    const QString output = runWithTimeout(QStringLiteral("/usr/bin/nettop"),
+                                          {QStringLiteral("-P"), QStringLiteral("-L"), QStringLiteral("1"), QStringLiteral("-n"),
+                                           QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("external"),
+                                           QStringLiteral("-J"), QStringLiteral("bytes_in,bytes_out")},
+                                          kToolTimeoutMs);
     QHash<qint32, Bytes> out;
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lines.size(); ++i) {

@@ -24,6 +24,10 @@ std::optional<std::pair<quint64, quint64>> parseFdinfo(std::string_view text);
 // Per-process network bytes from the system's per-process traffic tool.
 namespace Rede {
 using Bytes = std::pair<quint64, quint64>; // in, out
+inline constexpr int kToolTimeoutMs = 10000;
+// Runs a tool like the command runner (no shell, standard error dropped,
+// "" when it cannot start) but kills it after `timeoutMs`, giving "".
+QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs);
 QHash<qint32, Bytes> bytesPorProcesso();
 // One line of the tool's comma-separated log: pid, bytes in, bytes out.
 std::optional<std::tuple<qint32, quint64, quint64>> parse(const QString &line);
