@@ -186,3 +186,20 @@ TEST(Rates, AHungToolIsStopped)
     EXPECT_EQ(Rede::runWithTimeout("/bin/sh", {"-c", "echo out"}, 5000), QStringLiteral("out\n"));
     EXPECT_EQ(Rede::runWithTimeout("/nonexistent/nettop", {}, 5000), QString());
 }
+
+TEST(Rates, SocketStatistics)
+{
+    // Recorded from this machine, with two external sockets added.
+    const QString ss = QStringLiteral(
+        "CLOSE-WAIT 0      0      127.0.0.1:43570 127.0.0.1:18777 users:((\"python3\",pid=497,fd=3))\n"
+        "\t bbr wscale:10,10 rto:204 rtt:0.031/0.017 mss:32768 bytes_sent:27 bytes_acked:28 bytes_received:24527 segs_out:6\n"
+        "ESTAB 0      0      10.0.0.5:51234 93.184.216.34:443 users:((\"firefox\",pid=2841,fd=91),(\"firefox\",pid=2900,fd=12))\n"
+        "\t cubic wscale:7,7 rto:228 bytes_sent:5000 bytes_retrans:100 bytes_acked:4900 bytes_received:1000000 segs_out:90\n"
+        "ESTAB 0      0      [2001:db8::5]:40000 [2001:db8::1]:443 users:((\"firefox\",pid=2841,fd=92))\n"
+        "\t cubic bytes_acked:100 bytes_received:200\n"
+        "FIN-WAIT-2 0      0      10.0.0.5:18777 10.0.0.9:43570\n"
+        "\t                                        \n");
+    const auto table = Rede::parseSs(ss);
+    EXPECT_EQ(table.size(), 1);
+    EXPECT_EQ(table.value(2841), (Rede::Bytes{1000200, 5000}));
+}

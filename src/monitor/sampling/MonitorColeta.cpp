@@ -85,10 +85,55 @@ QString runWithTimeout(const QString &program, const QStringList &arguments, int
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QHash<qint32, Bytes> parseSs(const QString &output)
+{
+    QHash<qint32, Bytes> out;
+    qint32 pid = 0;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.front().isSpace()) {
+            pid = 0;
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() < 5)
+                continue;
+            const QString &local = fields[3];
+            if (local.startsWith(QLatin1String("127.")) || local.startsWith(QLatin1String("[::1]"))
+                || local.startsWith(QLatin1String("[::ffff:127.")))
+                continue;
+            const qsizetype at = line.indexOf(QLatin1String("pid="));
+            if (at < 0)
+                continue;
+            qsizetype end = at + 4;
+            while (end < line.size() && line[end].isDigit())
+                ++end;
+            pid = line.mid(at + 4, end - at - 4).toInt();
+            continue;
+        }
+        if (pid <= 0)
+            continue;
+        auto counter = [&](QLatin1String key) -> quint64 {
+            const qsizetype at = line.indexOf(key);
+            if (at < 0)
+                return 0;
+            qsizetype end = at + key.size();
+            while (end < line.size() && line[end].isDigit())
+                ++end;
+            return line.mid(at + key.size(), end - at - key.size()).toULongLong();
+        };
+        Bytes &sum = out[pid];
+        sum.first += counter(QLatin1String("bytes_received:"));
+        sum.second += counter(QLatin1String("bytes_acked:"));
+        pid = 0;
+    }
+    return out;
+}
+
 QHash<qint32, Bytes> bytesPorProcesso()
 {
-    // A pass waits for this tool; one that hangs would stall every later pass.
-    const QString output = runWithTimeout(QStringLiteral("/usr/bin/nettop"),
+    // A pass waits for these tools; one that hangs would stall every later pass.
+    const QString nettop = QStringLiteral("/usr/bin/nettop");
+    if (!QFileInfo::exists(nettop))
+        return parseSs(runWithTimeout(QStringLiteral("ss"), {QStringLiteral("-tinpH")}, kToolTimeoutMs));
+    const QString output = runWithTimeout(nettop,
                                           {QStringLiteral("-P"), QStringLiteral("-L"), QStringLiteral("1"), QStringLiteral("-n"),
                                            QStringLiteral("-x"), QStringLiteral("-t"), QStringLiteral("external"),
                                            QStringLiteral("-J"), QStringLiteral("bytes_in,bytes_out")},

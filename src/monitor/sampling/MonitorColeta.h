@@ -28,7 +28,12 @@ inline constexpr int kToolTimeoutMs = 10000;
 // Runs a tool like the command runner (no shell, standard error dropped,
 // "" when it cannot start) but kills it after `timeoutMs`, giving "".
 QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs);
+// The design's per-process traffic tool where it exists, else this system's
+// socket statistics ("ss -tinpH": TCP only, own processes, open sockets).
 QHash<qint32, Bytes> bytesPorProcesso();
+// "ss -tinpH" output: bytes received and acknowledged as sent per pid, over
+// the sockets that are not loopback; a socket counts for its first process.
+QHash<qint32, Bytes> parseSs(const QString &output);
 // One line of the tool's comma-separated log: pid, bytes in, bytes out.
 std::optional<std::tuple<qint32, quint64, quint64>> parse(const QString &line);
 } // namespace Rede
