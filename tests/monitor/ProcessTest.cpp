@@ -294,7 +294,8 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     listen(12, {1003}, home.mkdir("x"), QByteArray("redis-server\0*:6379\0", 20));
     listen(13, {1004}, "/", QByteArray("sshd", 4));
     listen(14, {1005}, "/", QByteArray("Helper", 6));
-    listen(15, {1005}, "/", QByteArray("grep", 4));
+    listen(15, {1005}, "/", QByteArray("sshd", 4));
+    listen(16, {1005}, home.mkdir("api"), QByteArray("python3\0-m\0http.server\0", 23));
 
     ProcInfo active = proc(10, 1, "/usr/local/bin/node", me);
     active.uptime = 100;
@@ -306,9 +307,10 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     redis.uptime = 10;
     redis.cpuSeconds = 1;
     const QList<ProcInfo> procs{active, idle, redis, proc(13, 1, "/opt/sshd", me + 1),
-                                proc(14, 1, "/Applications/X.app/Contents/MacOS/Helper", me), proc(15, 1, "/usr/bin/grep", me)};
+                                proc(14, 1, "/Applications/X.app/Contents/MacOS/Helper", me), proc(15, 1, "/usr/sbin/sshd", me),
+                                proc(16, 1, "/usr/bin/python3.11", me)};
     const QList<DevServer> servers = ProcessScanner::devServers(procs, tree.roots());
-    ASSERT_EQ(servers.size(), 3);
+    ASSERT_EQ(servers.size(), 4);
     EXPECT_EQ(servers[0].id(), 11); // idle first
     EXPECT_EQ(servers[0].project, QStringLiteral("idle-server"));
     EXPECT_FALSE(servers[0].folder); // the home folder
@@ -316,10 +318,13 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     EXPECT_EQ(servers[1].id(), 10); // then port 3000
     EXPECT_EQ(servers[1].project, QStringLiteral("site"));
     EXPECT_EQ(servers[1].command, QStringLiteral("node server.js"));
-    EXPECT_EQ(servers[2].ports, (QList<int>{6379}));
-    EXPECT_EQ(servers[2].brewFormula(), QStringLiteral("redis"));
-    EXPECT_EQ(servers[2].project, QStringLiteral("redis"));
-    EXPECT_FALSE(servers[2].folder);
+    EXPECT_EQ(servers[2].id(), 16); // a packaged interpreter on 5173
+    EXPECT_EQ(servers[2].project, QStringLiteral("api"));
+    EXPECT_EQ(servers[2].command, QStringLiteral("python3 -m http.server"));
+    EXPECT_EQ(servers[3].ports, (QList<int>{6379}));
+    EXPECT_EQ(servers[3].brewFormula(), QStringLiteral("redis"));
+    EXPECT_EQ(servers[3].project, QStringLiteral("redis"));
+    EXPECT_FALSE(servers[3].folder);
 }
 
 namespace {

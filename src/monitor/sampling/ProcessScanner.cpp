@@ -616,8 +616,12 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
         if (seen.contains(p.pid))
             continue;
         seen.insert(p.pid, true);
+        // "/usr/bin/" holds the system's own tools there, but the packaged
+        // interpreters servers run on here (python3, node): only the other
+        // system folders rule a process out.
         if (p.uid != user || p.path.contains(QLatin1String(".app/")) || p.path.endsWith(QLatin1String(".app"))
-            || startsWithAny(p.path, systemPrefixes()))
+            || (startsWithAny(p.path, systemPrefixes()) && !p.path.startsWith(QLatin1String("/usr/bin/")))
+            || startsWithAny(p.path, linuxSystemPrefixes()))
             continue;
         const QString base = roots.proc + QLatin1Char('/') + QString::number(p.pid);
         QList<int> ports;
