@@ -431,3 +431,20 @@ TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
+
+TEST(MonitorModel, APassOnThisMachine)
+{
+    MonitorModel model;
+    model.selecionar(Recurso::memoria);
+    model.refresh();
+    ASSERT_TRUE(waitUntil([&] { return model.loaded(); }));
+    ASSERT_TRUE(model.snapshot());
+    EXPECT_GT(model.snapshot()->memTotal, 0);
+    ASSERT_TRUE(model.memoryValue());
+    EXPECT_GT(model.memoryValue()->used, 0);
+    EXPECT_FALSE(model.groupList().isEmpty());
+    EXPECT_EQ(model.vivo().value(Recurso::cpu).size(), 1);
+    EXPECT_FALSE(model.itens().isEmpty()); // every process counts for memory
+    EXPECT_EQ(model.groupsVariant().size(), model.groupList().size());
+    ASSERT_TRUE(waitForBackgroundWork());
+}
