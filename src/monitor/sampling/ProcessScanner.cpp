@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 
 #include "Clock.h"
@@ -601,6 +602,38 @@ QHash<quint64, int> parseListeningSockets(std::string_view text)
     return sockets;
 }
 
+namespace {
+
+// The ports of the listening sockets among a process's descriptors: one
+// readlink per descriptor into a stack buffer, since every 15th pass walks
+// the descriptors of all the user's processes.
+QList<int> listeningPorts(const QByteArray &fdFolder, const QHash<quint64, int> &listening)
+{
+    QList<int> ports;
+    DIR *dir = ::opendir(fdFolder.constData());
+    if (!dir)
+        return ports;
+    const int dirFd = ::dirfd(dir);
+    char target[64];
+    while (const dirent *entry = ::readdir(dir)) {
+        const ssize_t n = ::readlinkat(dirFd, entry->d_name, target, sizeof target - 1);
+        constexpr std::string_view prefix = "socket:[";
+        if (n <= ssize_t(prefix.size()) + 1 || std::string_view(target, prefix.size()) != prefix)
+            continue;
+        unsigned long long inode = 0;
+        if (!toU64(std::string_view(target + prefix.size(), size_t(n) - prefix.size() - 1), inode))
+            continue;
+        const auto it = listening.constFind(inode);
+        if (it != listening.constEnd() && !ports.contains(it.value()))
+            ports.append(it.value());
+    }
+    ::closedir(dir);
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+} // namespace
+
 QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roots)
 {
     QHash<quint64, int> listening = parseListeningSockets(std::string_view(readSmallFile(roots.proc + QStringLiteral("/net/tcp"))));
@@ -610,12 +643,12 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
 
     const uid_t user = ::getuid();
     const QString home = QDir::cleanPath(Locations::home());
-    QHash<qint32, bool> seen;
+    QSet<qint32> seen;
     QList<DevServer> out;
     for (const ProcInfo &p : procs) {
         if (seen.contains(p.pid))
             continue;
-        seen.insert(p.pid, true);
+        seen.insert(p.pid);
         // "/usr/bin/" holds the system's own tools there, but the packaged
         // interpreters servers run on here (python3, node): only the other
         // system folders rule a process out.
@@ -624,21 +657,9 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
             || startsWithAny(p.path, linuxSystemPrefixes()))
             continue;
         const QString base = roots.proc + QLatin1Char('/') + QString::number(p.pid);
-        QList<int> ports;
-        QDir fds(base + QStringLiteral("/fd"));
-        for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-            const QString target = QFile::symLinkTarget(fds.filePath(fd));
-            const qsizetype open = target.indexOf(QLatin1String("socket:["));
-            if (open < 0)
-                continue;
-            bool ok = false;
-            const quint64 inode = target.mid(open + 8, target.size() - open - 9).toULongLong(&ok);
-            if (ok && listening.contains(inode) && !ports.contains(listening.value(inode)))
-                ports.append(listening.value(inode));
-        }
+        const QList<int> ports = listeningPorts(QFile::encodeName(base + QStringLiteral("/fd")), listening);
         if (ports.isEmpty())
             continue;
-        std::sort(ports.begin(), ports.end());
 
         DevServer s;
         s.process = p;
