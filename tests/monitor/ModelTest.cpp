@@ -342,8 +342,9 @@ TEST(MonitorModel, RecorderAppendsPrunesAndSavesEveryFifthPoint)
     for (int i = 1; i <= 9; ++i) {
         f.clock.advance(60000);
         ASSERT_TRUE(waitUntil([&] { return f.model->minutos().size() == i && f.clock.pendingCount() == 1; })) << i;
-        if (i == 8)
+        if (i == 8) {
             EXPECT_EQ(f.saves, (QList<qsizetype>{5}));
+        }
     }
     f.clock.advance(60000);
     ASSERT_TRUE(waitUntil([&] { return f.saves.size() == 2; }));

@@ -24,7 +24,6 @@ public:
     // The whole current text; valid until the next read. Empty when the file
     // is missing or unreadable.
     std::string_view read();
-    bool isOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
