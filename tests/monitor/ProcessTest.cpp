@@ -417,3 +417,27 @@ TEST(StopGuards, StopsPolitelyThenByForce)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     Clock::install(nullptr);
 }
+
+TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)
+{
+    QTemporaryDir data;
+    QDir().mkpath(data.filePath("applications"));
+    QFile entry(data.filePath("applications/org.example.Editor.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Editor de Texto\nIcon=editor\n[Desktop Action new]\nName=Nova janela\n");
+    entry.close();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    ProcInfo editor = proc(1, 1, "/usr/lib/editor/editor");
+    editor.appId = QStringLiteral("org.example.Editor");
+    ProcInfo unknown = proc(2, 1, "/opt/thing/thing", 501, 1);
+    unknown.appId = QStringLiteral("org.example.Thing");
+    const QList<AppGroup> groups = ProcessScanner::groups({editor, unknown});
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[1].id, QStringLiteral("app:org.example.Editor"));
+    EXPECT_EQ(groups[1].name, QStringLiteral("Editor de Texto"));
+    EXPECT_EQ(groups[1].appURL, QUrl::fromLocalFile(entry.fileName()));
+    EXPECT_EQ(groups[0].name, QStringLiteral("Thing"));
+    EXPECT_FALSE(groups[0].appURL);
+}

@@ -343,9 +343,9 @@ QString keyOf(const ProcInfo &p, int depth, KeyState &state)
 }
 
 QMutex namesMutex;
-QHash<QString, QString> &namesCache()
+QHash<QString, AppEntry> &namesCache()
 {
-    static QHash<QString, QString> names;
+    static QHash<QString, AppEntry> names;
     return names;
 }
 
@@ -366,35 +366,32 @@ QString desktopName(const QString &file)
 
 } // namespace
 
-QString appName(const QString &key, const QString &firstMemberPath)
+AppEntry appEntry(const QString &key, const QString &firstMemberPath)
 {
     {
         QMutexLocker lock(&namesMutex);
         if (auto it = namesCache().constFind(key); it != namesCache().constEnd())
             return it.value();
     }
-    QString name;
+    AppEntry entry;
     if (key.startsWith(QLatin1String("app:"))) {
         const QString id = key.mid(4);
-        QString desktopId = id;
-        if (id.startsWith(QLatin1String("snap."))) {
-            const QString snap = id.mid(5);
-            desktopId = snap + QLatin1Char('_') + snap;
-        }
-        const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId + QStringLiteral(".desktop"));
-        if (!file.isEmpty())
-            name = desktopName(file);
-        if (name.isEmpty())
-            name = id.startsWith(QLatin1String("snap.")) ? id.mid(5) : lastComponent(QString(id).replace(QLatin1Char('.'), QLatin1Char('/')));
-        if (name.isEmpty())
-            name = lastComponent(firstMemberPath);
+        const bool snap = id.startsWith(QLatin1String("snap."));
+        const QString desktopId = snap ? id.mid(5) + QLatin1Char('_') + id.mid(5) : id;
+        entry.desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId + QStringLiteral(".desktop"));
+        if (!entry.desktopFile.isEmpty())
+            entry.name = desktopName(entry.desktopFile);
+        if (entry.name.isEmpty())
+            entry.name = snap ? id.mid(5) : lastComponent(QString(id).replace(QLatin1Char('.'), QLatin1Char('/')));
+        if (entry.name.isEmpty())
+            entry.name = lastComponent(firstMemberPath);
     } else {
-        name = lastComponent(key);
-        name.remove(QLatin1String(".app"));
+        entry.name = lastComponent(key);
+        entry.name.remove(QLatin1String(".app"));
     }
     QMutexLocker lock(&namesMutex);
-    namesCache().insert(key, name);
-    return name;
+    namesCache().insert(key, entry);
+    return entry;
 }
 
 QList<AppGroup> groups(const QList<ProcInfo> &procs)
@@ -417,12 +414,17 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
             g.id = key;
             if (key.endsWith(QLatin1String(".app")))
                 g.appURL = QUrl::fromLocalFile(key);
-            if (key == QLatin1String("system"))
+            if (key == QLatin1String("system")) {
                 g.name = QStringLiteral("macOS (sistema)");
-            else if (!isApplicationKey(key))
+            } else if (!isApplicationKey(key)) {
                 g.name = lastComponent(p.path);
-            else
-                g.name = appName(key, p.path);
+            } else {
+                const AppEntry entry = appEntry(key, p.path);
+                g.name = entry.name;
+                // The desktop's own entry stands for the bundle: its icon and name.
+                if (!entry.desktopFile.isEmpty() && !g.appURL)
+                    g.appURL = QUrl::fromLocalFile(entry.desktopFile);
+            }
             it = byKey.insert(key, out.size());
             out.append(std::move(g));
         }

@@ -132,8 +132,13 @@ double seconds(const QString &text);
 // The application id of a systemd app scope or service, a snap or a flatpak,
 // from the last line of /proc/<pid>/cgroup; empty for anything else.
 QString appIdFromCgroup(std::string_view cgroup);
-// The shown name of an application key; cached for the process's life.
-QString appName(const QString &key, const QString &firstMemberPath);
+// The shown name of an application key and, for an application launched by
+// the desktop, its desktop entry file; cached for the process's life.
+struct AppEntry {
+    QString name;
+    QString desktopFile;
+};
+AppEntry appEntry(const QString &key, const QString &firstMemberPath);
 
 // Development servers: the user's own listening processes that are neither
 // applications nor the system's.
