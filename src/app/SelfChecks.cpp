@@ -2,6 +2,7 @@
 
 #include "IPhoneChecks.h"
 #include "Locations.h"
+#include "MonitorConferencia.h"
 #include "RastrosCheck.h"
 #include "UninstallerChecks.h"
 
@@ -65,6 +66,11 @@ const Table &installed()
         {Check::nuvem,
          [](QTextStream &out, const Choice &) {
              checkNuvem(out);
+             return 0;
+         }},
+        {Check::monitor,
+         [](QTextStream &out, const Choice &) {
+             MonitorConferencia::rodar(out);
              return 0;
          }},
         {Check::ponte,

@@ -85,6 +85,8 @@ TEST_F(Window, OneWindowTitledVarreloWithItsMinimumSize)
     EXPECT_GE(w->width(), 1060);
     EXPECT_GE(w->height(), 680);
     EXPECT_EQ(pageModule(), "smartCare");
+    // The root view starts the per-minute history recorder, once.
+    EXPECT_TRUE(app->context()->monitor()->gravador());
 }
 
 const char *const kModules[] = {"smartCare", "iphone", "cleanup", "rastros", "uninstaller", "duplicates",

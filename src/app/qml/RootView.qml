@@ -14,6 +14,9 @@ Item {
     required property AppContext context
     readonly property RootController raiz: context.root
 
+    // The per-minute history records for the whole run, page or not.
+    Component.onCompleted: view.context.monitor.iniciarHistorico()
+
     Sidebar {
         id: sidebar
         objectName: "sidebar"

@@ -1,10 +1,49 @@
 #pragma once
 
+#include "MonitorColeta.h"
+#include "MonitorHistorico.h"
+#include "MonitorLeitura.h"
+#include "ProcessScanner.h"
+#include "SystemStats.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// The monitor's model. Sampling and the per-minute history are not part of
-// this build yet: the model holds its starting state.
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One row of the open card's per-app list.
+struct ItemUso {
+    struct Processo {
+        qint32 pid = 0;
+        QString nome;
+        QString texto;
+        friend bool operator==(const Processo &, const Processo &) = default;
+    };
+    QString id;
+    AppGroup grupo;
+    double valor = 0;
+    QString texto;
+    QString detalhe;
+    double fracao = 0;
+    QList<double> historia;
+    QList<Processo> processos;
+    friend bool operator==(const ItemUso &, const ItemUso &) = default;
+};
+
+// The live monitor: the sampling loop while its page is shown, the verdicts,
+// the open card's per-app list, the per-minute history and the quit and stop
+// actions. Lives on the main thread; every reading runs on the thread pool.
+//
+// QML reads each value as plain data: objects carry the design's field
+// names (a group: id, name, appURL, processes, canQuit, canStop; a process:
+// pid, ppid, uid, path, memory, cpu, cpuSeconds, uptime, uso {...}; ...),
+// absent values are undefined, and resources are named by their raw values.
 class MonitorModel : public QObject
 {
     Q_OBJECT
@@ -12,6 +51,183 @@ class MonitorModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(MonitorModel)
 
+    Q_PROPERTY(QVariantList groups READ groupsVariant NOTIFY groupsChanged)
+    Q_PROPERTY(QVariantList servers READ serversVariant NOTIFY serversChanged)
+    Q_PROPERTY(QVariant memory READ memoryVariant NOTIFY memoryChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QVariant snapshot READ snapshotVariant NOTIFY snapshotChanged)
+    Q_PROPERTY(QVariant temperaturas READ temperaturasVariant NOTIFY temperaturasChanged)
+    Q_PROPERTY(QVariantMap vivo READ vivoVariant NOTIFY vivoChanged)
+    Q_PROPERTY(QVariantList minutos READ minutosVariant NOTIFY minutosChanged)
+    Q_PROPERTY(QVariant leituraGeral READ leituraGeralVariant NOTIFY leituraGeralChanged)
+    Q_PROPERTY(QString selecionado READ selecionadoRaw NOTIFY selecionadoChanged)
+    Q_PROPERTY(QVariantList itens READ itensVariant NOTIFY itensChanged)
+    Q_PROPERTY(QVariant leitura READ leituraVariant NOTIFY leituraChanged)
+    Q_PROPERTY(QVariant resto READ restoVariant NOTIFY restoChanged)
+    Q_PROPERTY(bool medindo READ medindo NOTIFY medindoChanged)
+    Q_PROPERTY(bool verServidores READ verServidores WRITE setVerServidores NOTIFY verServidoresChanged)
+    // Whether the sampling loop runs, and whether the recorder was started.
+    Q_PROPERTY(bool timer READ timer NOTIFY timerChanged)
+    Q_PROPERTY(bool gravador READ gravador NOTIFY gravadorChanged)
+
 public:
-    explicit MonitorModel(QObject *parent = nullptr) : QObject(parent) {}
+    // What one pass reads besides the processes, memory and snapshot.
+    struct Plan {
+        bool gpu = false;
+        bool rede = false;
+        bool servers = false;
+        bool temperatures = false;
+        friend bool operator==(const Plan &, const Plan &) = default;
+    };
+    struct Pass {
+        QList<AppGroup> groups;
+        std::optional<QList<DevServer>> servers;
+        SystemMemory memory;
+        Snapshot snapshot;
+        std::optional<Temperaturas> temperaturas;
+    };
+    // Where readings come from. Every function but appActive runs on the
+    // thread pool, one call at a time per function.
+    struct Services {
+        std::function<Pass(const Plan &)> pass;
+        std::function<QList<PontoMinuto>()> loadHistory;
+        std::function<std::optional<PontoMinuto>()> readPoint;
+        std::function<bool(const QList<PontoMinuto> &)> saveHistory;
+        std::function<bool()> appActive;
+        std::function<int()> cores;
+        std::function<QStringList()> arguments;
+    };
+
+    explicit MonitorModel(QObject *parent = nullptr);
+    MonitorModel(Services services, QObject *parent = nullptr);
+    ~MonitorModel() override;
+
+    // The cadence: what pass `t` reads with card `s` open.
+    static Plan plan(qint64 t, std::optional<Recurso> s, bool verServidores);
+    static QStringList ordenarSemPular(const QStringList &anterior, const QStringList &candidatos,
+                                       const QHash<QString, double> &valores);
+    static double valor(Recurso r, const AppGroup &g);
+    static double valorProcesso(Recurso r, const ProcInfo &p);
+    QString texto(Recurso r, double valor) const;
+    QString detalhe(Recurso r, const AppGroup &g) const;
+    std::optional<QString> calcularResto(Recurso r, const Snapshot &s) const;
+
+    Q_INVOKABLE void start();
+    // The page going away: the loop ends after the pass under way, if any.
+    Q_INVOKABLE void cancelLoop();
+    Q_INVOKABLE void refresh() { refresh({}); }
+    void refresh(std::function<void()> then);
+    // A raw value opens that card (closes it when it is the open one); "" closes.
+    Q_INVOKABLE void selecionar(const QString &recurso);
+    void selecionar(std::optional<Recurso> r);
+    Q_INVOKABLE void iniciarHistorico();
+    // QML hands back the group or server object it read from `groups` or
+    // `servers`, also after it left the list.
+    Q_INVOKABLE void quit(const QVariantMap &group, bool forcar);
+    void quit(const AppGroup &group, bool forcar);
+    Q_INVOKABLE void stop(const QVariantMap &server);
+    void stop(const DevServer &server);
+    // The value text of a resource ("12,5%", "1,2 GB", "3 MB/s", "0,40 W").
+    Q_INVOKABLE QString texto(const QString &recurso, double valor) const;
+    Q_INVOKABLE static QString duration(double seconds) { return MonitorView::duration(seconds); }
+
+    const QList<AppGroup> &groupList() const { return m_groups; }
+    const QList<DevServer> &serverList() const { return m_servers; }
+    std::optional<SystemMemory> memoryValue() const { return m_memory; }
+    bool loaded() const { return m_loaded; }
+    const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
+    const std::optional<Temperaturas> &temperaturas() const { return m_temperaturas; }
+    const QMap<Recurso, QList<double>> &vivo() const { return m_vivo; }
+    const QList<PontoMinuto> &minutos() const { return m_minutos; }
+    const std::optional<std::pair<Recurso, Leitura>> &leituraGeral() const { return m_leituraGeral; }
+    std::optional<Recurso> selecionado() const { return m_selecionado; }
+    const QList<ItemUso> &itens() const { return m_itens; }
+    const std::optional<Leitura> &leitura() const { return m_leitura; }
+    const std::optional<QString> &resto() const { return m_resto; }
+    bool medindo() const { return m_medindo; }
+    bool verServidores() const { return m_verServidores; }
+    void setVerServidores(bool on);
+    bool timer() const { return m_loopGeneration != 0; }
+    bool gravador() const { return m_gravador; }
+    bool temRede() const { return m_temRede; }
+    qint64 tick() const { return m_tick; }
+    const QHash<QString, qint64> &cpuAltaDesde() const { return m_cpuAltaDesde; }
+    EntradaLeitura entrada(const Snapshot &s, const QList<AppGroup> &groups) const;
+
+    // The recorder's and the history's pieces, for the model's own use.
+    void aplicar(const Pass &pass, bool medido);
+    void anotarCPUAlta(const QList<AppGroup> &groups);
+    void montarLista();
+
+    QVariantList groupsVariant() const;
+    QVariantList serversVariant() const;
+    QVariant memoryVariant() const;
+    QVariant snapshotVariant() const;
+    QVariant temperaturasVariant() const;
+    QVariantMap vivoVariant() const;
+    QVariantList minutosVariant() const;
+    QVariant leituraGeralVariant() const;
+    QString selecionadoRaw() const;
+    QVariantList itensVariant() const;
+    QVariant leituraVariant() const;
+    QVariant restoVariant() const;
+
+signals:
+    void groupsChanged();
+    void serversChanged();
+    void memoryChanged();
+    void loadedChanged();
+    void snapshotChanged();
+    void temperaturasChanged();
+    void vivoChanged();
+    void minutosChanged();
+    void leituraGeralChanged();
+    void selecionadoChanged();
+    void itensChanged();
+    void leituraChanged();
+    void restoChanged();
+    void medindoChanged();
+    void verServidoresChanged();
+    void timerChanged();
+    void gravadorChanged();
+    // A pass has been applied (tests and the page's own waits).
+    void passApplied();
+
+private:
+    void loopStep(quint64 generation);
+    void recordStep();
+    void setMedindo(bool on);
+    int cores() const;
+
+    Services m_services;
+    QList<AppGroup> m_groups;
+    QList<DevServer> m_servers;
+    std::optional<SystemMemory> m_memory;
+    bool m_loaded = false;
+    std::optional<Snapshot> m_snapshot;
+    std::optional<Temperaturas> m_temperaturas;
+    QMap<Recurso, QList<double>> m_vivo;
+    QList<PontoMinuto> m_minutos;
+    std::optional<std::pair<Recurso, Leitura>> m_leituraGeral;
+    std::optional<Recurso> m_selecionado;
+    QList<ItemUso> m_itens;
+    std::optional<Leitura> m_leitura;
+    std::optional<QString> m_resto;
+    bool m_medindo = false;
+    bool m_verServidores = false;
+    bool m_gravador = false;
+
+    bool m_atualizando = false;
+    qint64 m_tick = 0;
+    QStringList m_ordem;
+    QHash<QString, double> m_suaves;
+    QHash<QString, QList<double>> m_historias;
+    // Milliseconds on the clock seam since each group holds the CPU high.
+    QHash<QString, qint64> m_cpuAltaDesde;
+    bool m_temRede = false;
+    qint64 m_rodadasNoCard = 0;
+    // 0 while no loop runs; each start() makes a new generation.
+    quint64 m_loopGeneration = 0;
+    quint64 m_loopCounter = 0;
+    int m_pointsAppended = 0;
 };

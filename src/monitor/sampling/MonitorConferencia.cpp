@@ -1,0 +1,130 @@
+#include "MonitorConferencia.h"
+
+#include "BytesText.h"
+#include "MonitorLeitura.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+
+using namespace MonitorText;
+
+namespace MonitorConferencia {
+
+Fontes Fontes::real()
+{
+    auto coletor = std::make_shared<ColetorProcessos>();
+    auto sampler = std::make_shared<StatsSampler>();
+    Fontes f;
+    f.ler = [coletor](bool rede, bool gpu) { return coletor->ler(rede, gpu); };
+    f.sample = [sampler] { return sampler->sample(); };
+    f.sensores = [] { return Sensores().ler(); };
+    f.memoria = [] { return ProcessScanner::systemMemory(); };
+    f.nucleos = [] { return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); };
+    f.pausa = [] { QThread::sleep(3); };
+    f.relogio = steadySeconds;
+    f.processador = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+    return f;
+}
+
+void rodar(QTextStream &out)
+{
+    rodar(out, Fontes::real());
+}
+
+namespace {
+
+QString optionalFixed(const std::optional<double> &v, int decimals)
+{
+    return v ? fixed(*v, decimals) : QStringLiteral("-");
+}
+
+QString baseName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void top(QTextStream &out, const QList<ProcInfo> &procs, const QString &title, const std::function<double(const ProcInfo &)> &measure)
+{
+    out << "-- " << title << ", por processo\n";
+    QList<const ProcInfo *> sorted;
+    for (const ProcInfo &p : procs)
+        sorted.append(&p);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const ProcInfo *a, const ProcInfo *b) { return measure(*a) > measure(*b); });
+    for (qsizetype i = 0; i < sorted.size() && i < 5; ++i) {
+        const double m = measure(*sorted[i]);
+        if (m > 0)
+            out << "  " << sorted[i]->pid << ' ' << baseName(sorted[i]->path) << ": " << fixed(m, 2) << '\n';
+    }
+}
+
+} // namespace
+
+void rodar(QTextStream &out, const Fontes &f)
+{
+    f.ler(true, true);
+    f.sample();
+    f.pausa();
+
+    const double before = f.relogio();
+    const QList<ProcInfo> procs = f.ler(true, true);
+    const double cost = f.relogio() - before;
+    const Snapshot s = f.sample();
+    const QList<AppGroup> grupos = ProcessScanner::groups(procs);
+    const Temperaturas temps = f.sensores();
+    const int nucleos = f.nucleos();
+
+    auto timed = [&](const std::function<void()> &step) {
+        const double start = f.processador();
+        step();
+        return (f.processador() - start) * 1000;
+    };
+    const double tPs = timed([&] { f.ler(false, false); });
+    const double tGrupos = timed([&] { ProcessScanner::groups(procs); });
+    const double tSampler = timed([&] { f.sample(); });
+    const double tMemoria = timed([&] { f.memoria(); });
+    const double tSensores = timed([&] { f.sensores(); });
+
+    out << "rodada normal: ps " << fixed(tPs, 1) << " ms · grupos " << fixed(tGrupos, 1) << " ms · sampler " << fixed(tSampler, 1)
+        << " ms · memória " << fixed(tMemoria, 1) << " ms · sensores " << fixed(tSensores, 1) << " ms\n";
+    out << "custo da leitura: " << fixed(cost * 1000, 0) << " ms · " << procs.size() << " processos em " << grupos.size() << " grupos\n";
+    QStringList cores;
+    for (double c : s.nucleos)
+        cores.append(QLatin1Char('"') + fixed(c, 0) + QLatin1Char('"'));
+    out << "cpu " << fixed(s.cpuUser + s.cpuSystem, 1) << "% gpu " << optionalFixed(s.gpu, 0) << "% núcleos [" << cores.join(QStringLiteral(", "))
+        << "]\n";
+    out << "mem usada " << memoryBytes(std::max<qint64>(0, s.memTotal - s.memCached - s.memFree)) << " swap " << memoryBytes(s.swapUsado)
+        << " pressão " << s.pressao << '\n';
+    out << "disco ↓" << rate(s.diskRead) << " ↑" << rate(s.diskWrite) << " rede ↓" << rate(s.netDown) << " ↑" << rate(s.netUp) << '\n';
+    out << "bateria " << (s.battery ? s.battery->percent : -1) << "% "
+        << (s.battery ? optionalFixed(s.battery->watts, 1) : QStringLiteral("-")) << " W\n";
+    out << "temp chip " << optionalFixed(temps.chipMaximo, 1) << " média " << optionalFixed(temps.chipMedia, 1) << " bateria "
+        << optionalFixed(temps.bateria, 1) << " ssd " << optionalFixed(temps.ssd, 1) << '\n';
+
+    top(out, procs, QStringLiteral("cpu (% de 1 núcleo)"), [](const ProcInfo &p) { return p.cpu; });
+    top(out, procs, QStringLiteral("memória (MB)"), [](const ProcInfo &p) { return double(p.memory) / 1048576; });
+    top(out, procs, QStringLiteral("disco (B/s)"), [](const ProcInfo &p) { return p.uso.lendo + p.uso.gravando; });
+    top(out, procs, QStringLiteral("rede (B/s)"), [](const ProcInfo &p) { return p.uso.baixando + p.uso.enviando; });
+    top(out, procs, QStringLiteral("gpu (%)"), [](const ProcInfo &p) { return p.uso.gpu; });
+    top(out, procs, QStringLiteral("energia (W)"), [](const ProcInfo &p) { return p.uso.watts; });
+
+    EntradaLeitura e;
+    e.snapshot = s;
+    e.temperaturas = temps;
+    e.grupos = grupos;
+    e.nucleos = nucleos;
+    e.temRede = true;
+    out << "-- leituras\n";
+    for (Recurso r : Recursos::all) {
+        const Leitura l = Leitor::de(r, e);
+        out << "  " << Recursos::displayName(r) << ": " << l.frase << ". " << l.apoio << '\n';
+    }
+    const auto geral = Leitor::geral(e);
+    out << "  geral (" << Recursos::displayName(geral.first) << "): " << geral.second.frase << '\n';
+    out.flush();
+}
+
+} // namespace MonitorConferencia

@@ -1,0 +1,117 @@
+#include "Locations.h"
+#include "MonitorHistorico.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+void writeHistory(const QByteArray &json)
+{
+    QFile f(HistoricoMonitor::arquivo());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(json);
+}
+
+} // namespace
+
+TEST(History, FileFormatAndRoundTrip)
+{
+    TempHome home;
+    EXPECT_TRUE(HistoricoMonitor::arquivo().endsWith("/Varrelo/monitor-historico.json"));
+    EXPECT_TRUE(QFileInfo(HistoricoMonitor::arquivo()).absolutePath().startsWith(home.path()));
+    const QList<PontoMinuto> points{{0.0, {{"cpu", 12.5}, {"memoria", 40}}}, {60.25, {{"cpu", 1}}}};
+    EXPECT_EQ(HistoricoMonitor::encode(points),
+              QByteArray(R"([{"t":0,"v":{"cpu":12.5,"memoria":40}},{"t":60.25,"v":{"cpu":1}}])"));
+    // Unix 978,307,200 is the file's zero.
+    EXPECT_DOUBLE_EQ(978307200 - HistoricoMonitor::kReferenceOffset, 0.0);
+
+    ASSERT_TRUE(HistoricoMonitor::salvar(points));
+    EXPECT_EQ(HistoricoMonitor::carregar(100), points);
+}
+
+TEST(History, ValuesOnlyForTheHardwareThere)
+{
+    Snapshot s;
+    s.cpuUser = 10;
+    s.cpuSystem = 5;
+    s.memTotal = 1000;
+    s.memCached = 300;
+    s.memFree = 200;
+    s.diskRead = 7;
+    s.netUp = 3;
+    QMap<Recurso, double> v = HistoricoMonitor::valores(s, std::nullopt);
+    EXPECT_EQ(v, (QMap<Recurso, double>{{Recurso::cpu, 15}, {Recurso::memoria, 50}, {Recurso::disco, 7}, {Recurso::rede, 3}}));
+    s.gpu = 33;
+    s.battery = BatteryInfo{77, false, false, {}, {}, {}, {}};
+    v = HistoricoMonitor::valores(s, Temperaturas{61, 50, {}, {}, Termico::nominal});
+    EXPECT_EQ(v.value(Recurso::gpu), 33);
+    EXPECT_EQ(v.value(Recurso::bateria), 77);
+    EXPECT_EQ(v.value(Recurso::temperatura), 61);
+    s.memTotal = 0;
+    EXPECT_EQ(HistoricoMonitor::valores(s, std::nullopt).value(Recurso::memoria), 0);
+}
+
+TEST(History, LoadingKeepsTheLastDayAndSetsABadFileAside)
+{
+    TempHome home;
+    const double now = 1000000;
+    writeHistory(QByteArray(R"([{"v":{"cpu":1},"t":)") + QByteArray::number(now - 86400, 'f', 1) + R"(},{"t":)"
+                 + QByteArray::number(now - 86399.5, 'f', 1) + R"(,"v":{}}])");
+    const QList<PontoMinuto> loaded = HistoricoMonitor::carregar(now);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].t, now - 86399.5);
+
+    writeHistory("[]");
+    EXPECT_TRUE(HistoricoMonitor::carregar(now).isEmpty());
+
+    for (const QByteArray &bad : {QByteArray(R"([{"t":1,"v":{"cpu":1}},{"t":2}])"), QByteArray(R"([{"t":1,"v":{"cpu":null}}])"),
+                                  QByteArray("{}"), QByteArray("not json")}) {
+        writeHistory(bad);
+        EXPECT_TRUE(HistoricoMonitor::carregar(now).isEmpty()) << bad.constData();
+        EXPECT_FALSE(QFile::exists(HistoricoMonitor::arquivo()));
+        QFile aside(HistoricoMonitor::arquivo() + ".unreadable");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), bad);
+    }
+}
+
+TEST(History, ValuesThatAreNotFiniteAreLeftOut)
+{
+    TempHome home;
+    const QList<PontoMinuto> points{{5, {{"cpu", std::numeric_limits<double>::quiet_NaN()},
+                                         {"rede", std::numeric_limits<double>::infinity()},
+                                         {"memoria", 20}}}};
+    ASSERT_TRUE(HistoricoMonitor::salvar(points));
+    const QList<PontoMinuto> loaded = HistoricoMonitor::carregar(10);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].v, (QMap<QString, double>{{"memoria", 20}}));
+}
+
+TEST(History, AWriteFailureIsSilent)
+{
+    // A file where the data folder should be: no folder, no write (this
+    // holds for root too, unlike permissions).
+    TempHome home;
+    Locations::setApplicationSupport(home.write("blocked") + "/share");
+    EXPECT_FALSE(HistoricoMonitor::salvar({{1, {{"cpu", 1}}}}));
+    Locations::setApplicationSupport(home.mkdir("share"));
+    EXPECT_TRUE(HistoricoMonitor::salvar({{1, {{"cpu", 1}}}}));
+}
+
+TEST(History, FirstReadingOnlyPrimes)
+{
+    HistoricoMonitor h;
+    EXPECT_FALSE(h.ler());
+    const auto p = h.ler();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->v.contains("cpu"));
+    EXPECT_TRUE(p->v.contains("memoria"));
+    EXPECT_NEAR(p->t, HistoricoMonitor::agora(), 5);
+}

@@ -1,0 +1,443 @@
+#include "Fixture.h"
+#include "Locations.h"
+#include "ProcessScanner.h"
+#include "TempHome.h"
+#include "Clock.h"
+#include "WaitUntil.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+ProcInfo proc(qint32 pid, qint32 ppid, const QString &path, quint32 uid = 501, qint64 memory = 0)
+{
+    ProcInfo p;
+    p.pid = pid;
+    p.ppid = ppid;
+    p.path = path;
+    p.uid = uid;
+    p.memory = memory;
+    return p;
+}
+
+QString keyOf(const QList<AppGroup> &groups, qint32 pid)
+{
+    for (const AppGroup &g : groups)
+        for (const ProcInfo &p : g.processes)
+            if (p.pid == pid)
+                return g.id;
+    return {};
+}
+
+} // namespace
+
+TEST(PsLine, Fields)
+{
+    const auto p = ProcessScanner::parsePsLine(
+        QStringLiteral("  123     1   501   2048   0.0      0:00.10    01:02 /Applications/My App.app/Contents/MacOS/My App"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->pid, 123);
+    EXPECT_EQ(p->ppid, 1);
+    EXPECT_EQ(p->uid, 501u);
+    EXPECT_EQ(p->memory, 2048 * 1024);
+    EXPECT_DOUBLE_EQ(p->cpuSeconds, 0.1);
+    EXPECT_DOUBLE_EQ(p->uptime, 62);
+    EXPECT_EQ(p->path, QStringLiteral("/Applications/My App.app/Contents/MacOS/My App"));
+    for (const char *bad : {"123 1 501 2048 0.0 0:00.10 01:02", "x 1 501 2048 0.0 0:00.10 01:02 /bin/a",
+                            "1 1 501 big 0.0 0:00.10 01:02 /bin/a", "1 1 501 2048 n/a 0:00.10 01:02 /bin/a", ""})
+        EXPECT_FALSE(ProcessScanner::parsePsLine(QLatin1String(bad))) << bad;
+}
+
+TEST(PsLine, Seconds)
+{
+    struct Case { const char *text; double seconds; } cases[] = {
+        {"0:01.50", 1.5}, {"1-02:03:04", 93784}, {"03:04", 184}, {"x-00:10", 10}, {"1-00:00:00", 86400}, {"", 0}, {"a:b", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ProcessScanner::seconds(QLatin1String(c.text)), c.seconds) << c.text;
+}
+
+TEST(Grouping, Keys)
+{
+    QList<ProcInfo> list;
+    list << proc(10, 1, "/Applications/A.app/Contents/Frameworks/B.app/Contents/MacOS/B", 501, 100)
+         << proc(11, 1, "/Applications/Terminal.app/Contents/MacOS/Terminal", 501, 50)
+         << proc(12, 11, "/bin/zsh", 501, 5)              // joins Terminal
+         << proc(13, 1, "/bin/zsh", 501, 5)               // launchd's child: its own name
+         << proc(14, 0, "/usr/local/bin/tool", 501, 1)    // ppid 0: no lookup
+         << proc(15, 1, "/System/Applications/Notes.app/Contents/MacOS/Notes", 501, 10)
+         << proc(16, 1, "/usr/local/bin/daemon", 0, 1)   // root: system
+         << proc(17, 1, "/usr/bin/grep", 501, 1)          // system prefix
+         << proc(18, 11, "/usr/bin/grep", 501, 1)         // same tool under an app joins it
+         << proc(19, 1, "/opt/homebrew/bin/node", 501, 1)
+         << proc(20, 1, "/usr/local/bin/node", 501, 3)
+         << proc(21, 1, "/usr/lib/systemd/systemd", 501, 1)
+         << proc(22, 2, "kworker/0:1", 0, 0);
+    ProcInfo app = proc(23, 1, "/usr/lib/firefox/firefox", 501, 40);
+    app.appId = QStringLiteral("firefox");
+    ProcInfo child = proc(24, 23, "/usr/lib/firefox/firefox-bin", 501, 20);
+    ProcInfo kthread = proc(2, 0, "kthreadd", 0, 0);
+    kthread.kernelThread = true;
+    list << app << child << kthread;
+    const QList<AppGroup> groups = ProcessScanner::groups(list);
+
+    struct Case { qint32 pid; const char *key; } cases[] = {
+        {10, "/Applications/A.app"}, {12, "/Applications/Terminal.app"}, {13, "proc:zsh"}, {14, "proc:tool"},
+        {15, "/System/Applications/Notes.app"}, {16, "system"}, {17, "system"}, {18, "/Applications/Terminal.app"},
+        {19, "proc:node"}, {20, "proc:node"}, {21, "system"}, {22, "system"}, {23, "app:firefox"}, {24, "app:firefox"},
+        {2, "system"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keyOf(groups, c.pid), QLatin1String(c.key)) << c.pid;
+
+    // Largest total first; members largest first.
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        EXPECT_GE(groups[i - 1].totalMemory(), groups[i].totalMemory());
+    const auto node = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "proc:node"; });
+    ASSERT_NE(node, groups.end());
+    EXPECT_EQ(node->name, QStringLiteral("node"));
+    EXPECT_EQ(node->processes.first().pid, 20);
+    const auto notes = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id.endsWith("Notes.app"); });
+    EXPECT_TRUE(notes->appURL);
+    EXPECT_FALSE(notes->canQuit());
+    const auto system = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "system"; });
+    EXPECT_EQ(system->name, QStringLiteral("macOS (sistema)"));
+}
+
+TEST(Grouping, DeepChainsAndDuplicatePids)
+{
+    // Each chain listed leaf first, so the leaf walks the whole chain.
+    QList<ProcInfo> list;
+    for (int i = 30; i >= 1; --i)
+        list << proc(100 + i, 100 + i - 1, QStringLiteral("/usr/local/bin/step"));
+    list << proc(100, 1, "/Applications/Deep.app/Contents/MacOS/Deep");
+    for (int i = 31; i >= 1; --i)
+        list << proc(400 + i, 400 + i - 1, QStringLiteral("/usr/local/bin/step"));
+    list << proc(400, 1, "/Applications/Deep.app/Contents/MacOS/Deep");
+    list << proc(200, 1, "/usr/local/bin/first") << proc(200, 1, "/usr/local/bin/second");
+    list << proc(300, 300, "/usr/local/bin/self-parent");
+    const QList<AppGroup> groups = ProcessScanner::groups(list);
+    EXPECT_EQ(keyOf(groups, 130), QStringLiteral("/Applications/Deep.app")); // 30 levels up
+    EXPECT_EQ(keyOf(groups, 431), QStringLiteral("proc:step"));              // 31: stops looking
+    qsizetype inFirst = 0;
+    for (const AppGroup &g : groups)
+        if (g.id == "proc:first")
+            inFirst = g.processes.size();
+    EXPECT_EQ(inFirst, 2);
+    EXPECT_EQ(keyOf(groups, 300), QStringLiteral("proc:self-parent"));
+}
+
+TEST(Grouping, ApplicationFromCgroup)
+{
+    struct Case { const char *cgroup; const char *id; } cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n", "firefox"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-1234.scope\n", "org.gnome.Terminal"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Nautilus@0f1e.service\n", "org.gnome.Nautilus"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.gimp.GIMP-5550.scope\n", "org.gimp.GIMP"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-my\\x2dtool-77.scope\n", "my-tool"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-3b6f.scope\n", "snap.firefox"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/vte-spawn-8b1c.scope\n", ""},
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", ""},
+        {"9:name=systemd:/\n4:memory:/process_api/b98\n0::/\n", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessScanner::appIdFromCgroup(c.cgroup), QLatin1String(c.id)) << c.cgroup;
+}
+
+TEST(ProcessLister, ReadsAFixtureTree)
+{
+    KernelTree tree;
+    const long hz = sysconf(_SC_CLK_TCK);
+    const long page = sysconf(_SC_PAGESIZE);
+    tree.write("proc/uptime", "1000.00 5000.00\n");
+    // Recorded from this machine; the name holds spaces and parentheses.
+    tree.write("proc/4242/stat", "4242 (my (odd) name) S 1 4242 4242 0 -1 4194304 99 0 0 0 " + QByteArray::number(3 * hz) + " "
+                                     + QByteArray::number(1 * hz) + " 0 0 20 0 1 0 " + QByteArray::number(900 * hz)
+                                     + " 3133440 414 18446744073709551615\n");
+    tree.write("proc/4242/statm", "765 439 410 5 0 123 0\n");
+    tree.write("proc/4242/io", "rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 0\nread_bytes: 4096\nwrite_bytes: 8192\n");
+    tree.write("proc/4242/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n");
+    tree.link("/usr/lib/firefox/firefox (deleted)", "proc/4242/exe");
+    tree.write("proc/77/stat", "77 (kworker/0:1) I 2 0 0 0 -1 " + QByteArray::number(0x00208040) + " 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
+    tree.write("proc/88/stat", "88 (broken) S\n");
+    tree.write("proc/99/cmdline", QByteArray("/opt/tool\0--flag\0", 17));
+    tree.write("proc/99/stat", "99 (tool) S 1 99 99 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+    tree.mkdir("proc/self-is-not-a-pid");
+
+    ProcessLister lister(tree.roots());
+    QList<ProcInfo> list = lister.list();
+    std::sort(list.begin(), list.end(), [](const ProcInfo &a, const ProcInfo &b) { return a.pid < b.pid; });
+    ASSERT_EQ(list.size(), 3);
+    const ProcInfo &kworker = list[0];
+    EXPECT_TRUE(kworker.kernelThread);
+    EXPECT_EQ(kworker.ppid, 2);
+    EXPECT_EQ(kworker.path, QStringLiteral("kworker/0:1"));
+    const ProcInfo &tool = list[1];
+    EXPECT_EQ(tool.path, QStringLiteral("/opt/tool")); // no exe: argv[0]
+    const ProcInfo &p = list[2];
+    EXPECT_EQ(p.pid, 4242);
+    EXPECT_EQ(p.ppid, 1);
+    EXPECT_EQ(p.uid, getuid());
+    EXPECT_EQ(p.path, QStringLiteral("/usr/lib/firefox/firefox"));
+    EXPECT_EQ(p.appId, QStringLiteral("firefox"));
+    EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
+    EXPECT_DOUBLE_EQ(p.uptime, 100);
+    EXPECT_DOUBLE_EQ(p.cpu, 4); // lifetime average until a second reading
+    EXPECT_EQ(p.memory, (439 - 410) * page);
+    ASSERT_TRUE(p.contadores);
+    EXPECT_EQ(p.contadores->lidos, 4096u);
+    EXPECT_EQ(p.contadores->gravados, 8192u);
+    EXPECT_EQ(p.startTicks, quint64(900 * hz));
+}
+
+TEST(ProcessLister, AgreesWithPs)
+{
+    // The same processes as ps, with the same parent, owner and name, and
+    // CPU time within a second: what a shifted field would break.
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,uid=,cputimes=,rss=")});
+    ASSERT_TRUE(ps.waitForFinished());
+    const QList<ProcInfo> ours = ProcessScanner::processes();
+    QHash<qint32, ProcInfo> byPid;
+    for (const ProcInfo &p : ours)
+        byPid.insert(p.pid, p);
+    int compared = 0;
+    for (const QByteArray &line : ps.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 5 || !byPid.contains(f[0].toInt()))
+            continue;
+        const ProcInfo &p = byPid.value(f[0].toInt());
+        EXPECT_EQ(p.ppid, f[1].toInt()) << line.constData();
+        EXPECT_EQ(p.uid, f[2].toUInt()) << line.constData();
+        EXPECT_NEAR(p.cpuSeconds, f[3].toDouble(), 1.5) << line.constData();
+        ++compared;
+    }
+    EXPECT_GT(compared, 2);
+}
+
+TEST(SystemMemory, AgreesWithFreeAndFailsToZero)
+{
+    QProcess free;
+    free.start(QStringLiteral("free"), {QStringLiteral("-b")});
+    ASSERT_TRUE(free.waitForFinished());
+    qint64 total = 0, used = 0;
+    for (const QByteArray &line : free.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 2 && f[0] == "Mem:") {
+            total = f[1].toLongLong();
+            used = f[2].toLongLong();
+        }
+    }
+    const SystemMemory ours = ProcessScanner::systemMemory();
+    EXPECT_EQ(ours.total, total);
+    // Read a moment apart on a busy machine: within 2 % of the memory.
+    EXPECT_NEAR(double(ours.used), double(used), double(total) * 0.02);
+
+    KernelTree empty;
+    const SystemMemory none = ProcessScanner::systemMemory(empty.roots());
+    EXPECT_EQ(none.used, none.total);
+}
+
+TEST(DevServers, LsofRecords)
+{
+    const auto ports = ProcessScanner::parseLsofPorts(
+        QStringLiteral("p123\nf5\nn*:3000\nn[::1]:3000\nn127.0.0.1:5173\nn*:*\np456\nn*:http\nnlocalhost:8080\npbad\nn*:9\n"));
+    EXPECT_EQ(ports.value(123), (QList<int>{3000, 5173}));
+    EXPECT_EQ(ports.value(456), (QList<int>{8080}));
+    EXPECT_EQ(ports.value(0), (QList<int>{9}));
+}
+
+TEST(DevServers, ListeningSockets)
+{
+    const auto sockets = ProcessScanner::parseListeningSockets(
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 00000000:07E8 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 6147 1 0 100 0 0 10 0\n"
+        "   1: 0100007F:0BB8 0100007F:D431 01 00000000:00000000 00:00000000 00000000  1000        0 7000 1 0 20 4 30 10 -1\n"
+        "   2: 00000000000000000000000000000000:1F90 00000000000000000000000000000000:0000 0A 0:0 00:0 0 1000 0 8080 1\n");
+    EXPECT_EQ(sockets.size(), 2);
+    EXPECT_EQ(sockets.value(6147), 2024);
+    EXPECT_EQ(sockets.value(8080), 8080);
+}
+
+TEST(DevServers, FromProcFiltersDescribesAndSorts)
+{
+    TempHome home;
+    KernelTree tree;
+    const uid_t me = getuid();
+    tree.write("proc/net/tcp",
+               "  sl  local_address rem_address   st\n"
+               "   0: 00000000:0BB8 00000000:0000 0A 0:0 00:0 0 1000 0 1001 1\n"   // 3000
+               "   1: 00000000:1F90 00000000:0000 0A 0:0 00:0 0 1000 0 1002 1\n"   // 8080
+               "   2: 00000000:18EB 00000000:0000 0A 0:0 00:0 0 1000 0 1003 1\n"   // 6379
+               "   3: 00000000:0016 00000000:0000 0A 0:0 00:0 0 0 0 1004 1\n"      // 22
+               "   4: 00000000:1435 00000000:0000 0A 0:0 00:0 0 1000 0 1005 1\n"); // 5173
+    auto listen = [&](qint32 pid, std::initializer_list<int> inodes, const QString &cwd, const QByteArray &cmdline) {
+        int fd = 3;
+        for (int inode : inodes)
+            tree.link(QStringLiteral("socket:[%1]").arg(inode), QStringLiteral("proc/%1/fd/%2").arg(pid).arg(fd++));
+        if (!cwd.isEmpty())
+            tree.link(cwd, QStringLiteral("proc/%1/cwd").arg(pid));
+        tree.write(QStringLiteral("proc/%1/cmdline").arg(pid), cmdline);
+    };
+    listen(10, {1001}, home.mkdir("code/site"), QByteArray("node\0server.js\0", 15));
+    listen(11, {1002}, home.path(), QByteArray());
+    listen(12, {1003}, home.mkdir("x"), QByteArray("redis-server\0*:6379\0", 20));
+    listen(13, {1004}, "/", QByteArray("sshd", 4));
+    listen(14, {1005}, "/", QByteArray("Helper", 6));
+    listen(15, {1005}, "/", QByteArray("sshd", 4));
+    listen(16, {1005}, home.mkdir("api"), QByteArray("python3\0-m\0http.server\0", 23));
+
+    ProcInfo active = proc(10, 1, "/usr/local/bin/node", me);
+    active.uptime = 100;
+    active.cpuSeconds = 50;
+    ProcInfo idle = proc(11, 1, "/home/u/.cargo/bin/idle-server", me);
+    idle.uptime = 7200;
+    idle.cpuSeconds = 1;
+    ProcInfo redis = proc(12, 1, "/opt/homebrew/Cellar/redis/7.2.4/bin/redis-server", me);
+    redis.uptime = 10;
+    redis.cpuSeconds = 1;
+    const QList<ProcInfo> procs{active, idle, redis, proc(13, 1, "/opt/sshd", me + 1),
+                                proc(14, 1, "/Applications/X.app/Contents/MacOS/Helper", me), proc(15, 1, "/usr/sbin/sshd", me),
+                                proc(16, 1, "/usr/bin/python3.11", me)};
+    const QList<DevServer> servers = ProcessScanner::devServers(procs, tree.roots());
+    ASSERT_EQ(servers.size(), 4);
+    EXPECT_EQ(servers[0].id(), 11); // idle first
+    EXPECT_EQ(servers[0].project, QStringLiteral("idle-server"));
+    EXPECT_FALSE(servers[0].folder); // the home folder
+    EXPECT_EQ(servers[0].command, QStringLiteral("idle-server"));
+    EXPECT_EQ(servers[1].id(), 10); // then port 3000
+    EXPECT_EQ(servers[1].project, QStringLiteral("site"));
+    EXPECT_EQ(servers[1].command, QStringLiteral("node server.js"));
+    EXPECT_EQ(servers[2].id(), 16); // a packaged interpreter on 5173
+    EXPECT_EQ(servers[2].project, QStringLiteral("api"));
+    EXPECT_EQ(servers[2].command, QStringLiteral("python3 -m http.server"));
+    EXPECT_EQ(servers[3].ports, (QList<int>{6379}));
+    EXPECT_EQ(servers[3].brewFormula(), QStringLiteral("redis"));
+    EXPECT_EQ(servers[3].project, QStringLiteral("redis"));
+    EXPECT_FALSE(servers[3].folder);
+}
+
+namespace {
+
+pid_t spawn(const char *script)
+{
+    pid_t pid = 0;
+    const char *argv[] = {"/bin/sh", "-c", script, nullptr};
+    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ);
+    return pid;
+}
+
+std::optional<ProcInfo> listed(pid_t pid)
+{
+    for (const ProcInfo &p : ProcessScanner::processes())
+        if (p.pid == pid)
+            return p;
+    return std::nullopt;
+}
+
+bool running(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+} // namespace
+
+TEST(StopGuards, NeverSignalsTheseProcesses)
+{
+    ProcInfo self = proc(qint32(getpid()), 1, QString(), getuid());
+    for (qint32 pid : {0, -1, 1, qint32(getpid())}) {
+        self.pid = pid;
+        EXPECT_FALSE(ProcessScanner::sameProcess(self)) << pid;
+        EXPECT_FALSE(ProcessScanner::signalListed(self, 0)) << pid;
+    }
+}
+
+TEST(StopGuards, AReusedPidIsLeftAlone)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    const pid_t child = spawn("exec sleep 30");
+    ASSERT_TRUE(waitUntil([&] { return listed(child) && listed(child)->path.endsWith("sleep"); }));
+    const ProcInfo real = *listed(child);
+    EXPECT_TRUE(ProcessScanner::sameProcess(real));
+
+    ProcInfo otherExe = real;
+    otherExe.path = QStringLiteral("/usr/bin/other");
+    ProcInfo otherStart = real;
+    otherStart.startTicks += 1;
+    ProcInfo otherOwner = real;
+    otherOwner.uid += 1;
+    for (const ProcInfo &p : {otherExe, otherStart, otherOwner}) {
+        bool done = false;
+        ProcessScanner::stop(p, nullptr, [&] { done = true; });
+        clock.advance(5000);
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(running(child));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    Clock::install(nullptr);
+}
+
+TEST(StopGuards, StopsPolitelyThenByForce)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    const pid_t polite = spawn("exec sleep 30");
+    const pid_t stubborn = spawn("trap '' TERM; exec sleep 30");
+    ASSERT_TRUE(waitUntil([&] { return listed(polite) && listed(polite)->path.endsWith("sleep") && listed(stubborn)
+                                       && listed(stubborn)->path.endsWith("sleep"); }));
+
+    bool politeDone = false;
+    ProcessScanner::stop(*listed(polite), nullptr, [&] { politeDone = true; });
+    int status = 0;
+    ASSERT_EQ(waitpid(polite, &status, 0), polite);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    clock.advance(200); // one probe sees it gone
+    EXPECT_TRUE(politeDone);
+
+    bool stubbornDone = false;
+    ProcessScanner::stop(*listed(stubborn), nullptr, [&] { stubbornDone = true; });
+    clock.advance(2800);
+    EXPECT_FALSE(stubbornDone);
+    EXPECT_TRUE(running(stubborn));
+    clock.advance(200); // the 15th probe: SIGKILL
+    EXPECT_TRUE(stubbornDone);
+    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    Clock::install(nullptr);
+}
+
+TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)
+{
+    QTemporaryDir data;
+    QDir().mkpath(data.filePath("applications"));
+    QFile entry(data.filePath("applications/org.example.Editor.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Editor de Texto\nIcon=editor\n[Desktop Action new]\nName=Nova janela\n");
+    entry.close();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    ProcInfo editor = proc(1, 1, "/usr/lib/editor/editor");
+    editor.appId = QStringLiteral("org.example.Editor");
+    ProcInfo unknown = proc(2, 1, "/opt/thing/thing", 501, 1);
+    unknown.appId = QStringLiteral("org.example.Thing");
+    const QList<AppGroup> groups = ProcessScanner::groups({editor, unknown});
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[1].id, QStringLiteral("app:org.example.Editor"));
+    EXPECT_EQ(groups[1].name, QStringLiteral("Editor de Texto"));
+    EXPECT_EQ(groups[1].appURL, QUrl::fromLocalFile(entry.fileName()));
+    EXPECT_EQ(groups[0].name, QStringLiteral("Thing"));
+    EXPECT_FALSE(groups[0].appURL);
+}

@@ -1,0 +1,205 @@
+#include "Fixture.h"
+#include "MonitorColeta.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Sensor named(const char *nome, const char *chip = "")
+{
+    return Sensor{QLatin1String(nome), QString(), QLatin1String(chip), std::nullopt, std::nullopt};
+}
+
+using Tipo = Sensores::Tipo;
+
+} // namespace
+
+TEST(Sensores, Classification)
+{
+    struct Case {
+        const char *what;
+        QList<Sensor> sensors;
+        QList<std::optional<Tipo>> kinds;
+    };
+    const Case cases[] = {
+        {"tdie wins over tdev", {named("PMU tdie1"), named("PMU tdie2"), named("PMU tdev1")}, {Tipo::chip, Tipo::chip, std::nullopt}},
+        {"tdev when no tdie", {named("PMU tdev1"), named("PMU tdev2")}, {Tipo::chip, Tipo::chip}},
+        {"battery and storage names",
+         {named("gas gauge battery"), named("Gas gauge battery"), named("NAND CH0 temp"), named("nand ch0")},
+         {Tipo::bateria, std::nullopt, Tipo::ssd, std::nullopt}},
+        {"this system's drivers",
+         {named("coretemp Package id 0", "coretemp"), named("k10temp Tctl", "k10temp"), named("nvme Composite", "nvme"),
+          named("BAT0 temp1", "BAT0"), named("acpitz temp1", "acpitz"), named("x86_pkg_temp", "x86_pkg_temp")},
+         {Tipo::chip, Tipo::chip, Tipo::ssd, Tipo::bateria, std::nullopt, Tipo::chip}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sensores::classificar(c.sensors), c.kinds) << c.what;
+}
+
+TEST(Sensores, ValidRangeIsStrict)
+{
+    for (double t : {10.0, 130.0, 9.0, -5.0, 200.0})
+        EXPECT_FALSE(Temperatura::valida(t)) << t;
+    for (double t : {10.5, 129.9, 45.0})
+        EXPECT_TRUE(Temperatura::valida(t)) << t;
+}
+
+TEST(Sensores, ThermalStateFromTheDriversLimits)
+{
+    EXPECT_EQ(Sensores::termico(50, std::nullopt, std::nullopt), Termico::nominal);
+    EXPECT_EQ(Sensores::termico(69, 80.0, 100.0), Termico::nominal);
+    EXPECT_EQ(Sensores::termico(70, 80.0, 100.0), Termico::fair);
+    EXPECT_EQ(Sensores::termico(80, 80.0, 100.0), Termico::serious);
+    EXPECT_EQ(Sensores::termico(100, 80.0, 100.0), Termico::critical);
+    EXPECT_EQ(Sensores::termico(91, std::nullopt, 100.0), Termico::serious); // crit - 10
+}
+
+TEST(Sensores, ReadsHwmonAndKeepsTheClassification)
+{
+    KernelTree tree;
+    tree.write("sys/class/hwmon/hwmon0/name", "coretemp\n");
+    tree.write("sys/class/hwmon/hwmon0/temp1_label", "Package id 0\n");
+    tree.write("sys/class/hwmon/hwmon0/temp1_input", "40000\n");
+    tree.write("sys/class/hwmon/hwmon0/temp1_max", "80000\n");
+    tree.write("sys/class/hwmon/hwmon0/temp1_crit", "100000\n");
+    tree.write("sys/class/hwmon/hwmon0/temp2_label", "Core 0\n");
+    tree.write("sys/class/hwmon/hwmon0/temp2_input", "60000\n");
+    tree.write("sys/class/hwmon/hwmon0/temp3_input", "50000\n");
+    tree.write("sys/class/hwmon/hwmon0/temp4_input", "130000\n"); // out of range
+    tree.write("sys/class/hwmon/hwmon1/name", "nvme\n");
+    tree.write("sys/class/hwmon/hwmon1/temp1_label", "Composite\n");
+    tree.write("sys/class/hwmon/hwmon1/temp1_input", "38850\n");
+    tree.write("sys/class/hwmon/hwmon10/name", "acpitz\n");
+    tree.write("sys/class/hwmon/hwmon10/temp1_input", "99000\n");
+
+    const QList<Sensor> sensors = Temperatura::sensores(tree.roots());
+    ASSERT_EQ(sensors.size(), 6);
+    EXPECT_EQ(sensors[0].nome, QStringLiteral("coretemp Package id 0"));
+    EXPECT_EQ(sensors[2].nome, QStringLiteral("coretemp temp3"));
+    EXPECT_EQ(sensors[5].nome, QStringLiteral("acpitz temp1")); // hwmon10 after hwmon1
+
+    Sensores sensores(tree.roots());
+    Temperaturas t = sensores.ler();
+    EXPECT_EQ(t.chipMaximo, 60);
+    EXPECT_EQ(t.chipMedia, 50);
+    EXPECT_EQ(t.ssd, 38.85);
+    EXPECT_FALSE(t.bateria);
+    EXPECT_EQ(t.termico, Termico::nominal); // 60 against the core's unknown limits
+    // Later readings re-read the kept sensors only.
+    tree.write("sys/class/hwmon/hwmon0/temp1_input", "85000\n");
+    t = sensores.ler();
+    EXPECT_EQ(t.chipMaximo, 85);
+    EXPECT_EQ(t.termico, Termico::serious);
+    EXPECT_NEAR(*Temperatura::cpu(tree.roots()), (85 + 60 + 50) / 3.0, 1e-9);
+}
+
+TEST(Sensores, ThermalZonesWhenNoHwmonAndNothingAtAll)
+{
+    KernelTree tree;
+    EXPECT_EQ(Sensores(tree.roots()).ler(), Temperaturas{});
+    EXPECT_FALSE(Temperatura::cpu(tree.roots()));
+    tree.write("sys/class/thermal/thermal_zone0/type", "acpitz\n");
+    tree.write("sys/class/thermal/thermal_zone0/temp", "30000\n");
+    tree.write("sys/class/thermal/thermal_zone1/type", "x86_pkg_temp\n");
+    tree.write("sys/class/thermal/thermal_zone1/temp", "55000\n");
+    EXPECT_EQ(Sensores(tree.roots()).ler().chipMaximo, 55);
+    // No chip among them: the mean of every valid reading.
+    tree.write("sys/class/thermal/thermal_zone1/type", "pch\n");
+    EXPECT_EQ(Temperatura::cpu(tree.roots()), 42.5);
+}
+
+TEST(Rates, BetweenTwoReadings)
+{
+    double now = 10;
+    QList<ProcInfo> procs;
+    QHash<qint32, quint64> gpu;
+    QHash<qint32, Rede::Bytes> net;
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [&] { return gpu; }, [&] { return net; },
+                                                       [&] { return now; }});
+    auto p = [](qint32 pid, double cpuSeconds, std::optional<ContadoresProc> c, double listedCpu = 7) {
+        ProcInfo i;
+        i.pid = pid;
+        i.cpuSeconds = cpuSeconds;
+        i.cpu = listedCpu;
+        i.contadores = c;
+        return i;
+    };
+    procs = {p(1, 10, ContadoresProc{100, 100, 0}), p(2, 50, std::nullopt), p(3, 5, ContadoresProc{0, 0, 0})};
+    gpu = {{1, 1000000000}};
+    net = {{1, {1000, 1000}}};
+    QList<ProcInfo> first = coletor.ler(true, true);
+    EXPECT_EQ(first[0].cpu, 7); // no rates yet
+    EXPECT_EQ(first[0].uso, UsoProc{});
+
+    now += 2;
+    procs = {p(1, 11, ContadoresProc{4100, 100, 4000000000}), p(2, 1, std::nullopt), p(3, 6, std::nullopt), p(4, 1, std::nullopt)};
+    gpu = {{1, 1500000000}};
+    net = {{1, {900, 3000}}};
+    const QList<ProcInfo> second = coletor.ler(true, true);
+    EXPECT_DOUBLE_EQ(second[0].cpu, 50);
+    EXPECT_DOUBLE_EQ(second[0].uso.lendo, 2000);
+    EXPECT_DOUBLE_EQ(second[0].uso.gravando, 0);
+    EXPECT_DOUBLE_EQ(second[0].uso.watts, 2);
+    EXPECT_DOUBLE_EQ(second[0].uso.gpu, 25);
+    EXPECT_DOUBLE_EQ(second[0].uso.baixando, 0); // went back: clamped
+    EXPECT_DOUBLE_EQ(second[0].uso.enviando, 1000);
+    EXPECT_EQ(second[1].cpu, 7); // pid reused: listing value, no rates
+    EXPECT_DOUBLE_EQ(second[2].cpu, 50); // counters lost on one side: CPU only
+    EXPECT_EQ(second[2].uso.lendo, 0);
+    EXPECT_EQ(second[3].cpu, 7); // new process
+
+    // GPU off for one call: the next GPU call has no baseline.
+    now += 2;
+    coletor.ler(false, false);
+    now += 2;
+    gpu = {{1, 9000000000}};
+    EXPECT_EQ(coletor.ler(false, true)[0].uso.gpu, 0);
+    // The same instant: nothing measured, the reading still stored.
+    EXPECT_EQ(coletor.ler(false, true)[0].uso.gpu, 0);
+}
+
+TEST(Rates, NettopLines)
+{
+    using R = std::optional<std::tuple<qint32, quint64, quint64>>;
+    EXPECT_EQ(Rede::parse(QStringLiteral("12:00:00.1,a.b,c.42,100,200,")), R(std::make_tuple(42, 100, 200)));
+    EXPECT_EQ(Rede::parse(QStringLiteral("Safari.123,5,6,")), R(std::make_tuple(123, 5, 6)));
+    EXPECT_FALSE(Rede::parse(QStringLiteral("Safari.123,x,6,")));
+    EXPECT_FALSE(Rede::parse(QStringLiteral("Safari.123,,6,")));
+    EXPECT_FALSE(Rede::parse(QStringLiteral("123,5,")));
+    EXPECT_FALSE(Rede::parse(QStringLiteral("nopid,5,6,")));
+    EXPECT_FALSE(Rede::parse(QStringLiteral("name.,5,6,")));
+}
+
+TEST(Rates, DrmFdinfo)
+{
+    const auto c = GPU::parseFdinfo("pos:\t0\nflags:\t02100002\ndrm-driver:\ti915\ndrm-client-id:\t7\n"
+                                    "drm-engine-render:\t500000000 ns\ndrm-engine-video:\t25 ns\ndrm-engine-capacity-video:\t2\n");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->first, 500000025u);
+    EXPECT_EQ(c->second, 7u);
+    EXPECT_FALSE(GPU::parseFdinfo("pos:\t0\nflags:\t02\n"));
+}
+
+TEST(Rates, AHungToolIsStopped)
+{
+    EXPECT_EQ(Rede::runWithTimeout("/bin/sh", {"-c", "echo out; exec sleep 30"}, 300), QString());
+    EXPECT_EQ(Rede::runWithTimeout("/bin/sh", {"-c", "echo out"}, 5000), QStringLiteral("out\n"));
+    EXPECT_EQ(Rede::runWithTimeout("/nonexistent/nettop", {}, 5000), QString());
+}
+
+TEST(Rates, SocketStatistics)
+{
+    // Recorded from this machine, with two external sockets added.
+    const QString ss = QStringLiteral(
+        "CLOSE-WAIT 0      0      127.0.0.1:43570 127.0.0.1:18777 users:((\"python3\",pid=497,fd=3))\n"
+        "\t bbr wscale:10,10 rto:204 rtt:0.031/0.017 mss:32768 bytes_sent:27 bytes_acked:28 bytes_received:24527 segs_out:6\n"
+        "ESTAB 0      0      10.0.0.5:51234 93.184.216.34:443 users:((\"firefox\",pid=2841,fd=91),(\"firefox\",pid=2900,fd=12))\n"
+        "\t cubic wscale:7,7 rto:228 bytes_sent:5000 bytes_retrans:100 bytes_acked:4900 bytes_received:1000000 segs_out:90\n"
+        "ESTAB 0      0      [2001:db8::5]:40000 [2001:db8::1]:443 users:((\"firefox\",pid=2841,fd=92))\n"
+        "\t cubic bytes_acked:100 bytes_received:200\n"
+        "FIN-WAIT-2 0      0      10.0.0.5:18777 10.0.0.9:43570\n"
+        "\t                                        \n");
+    const auto table = Rede::parseSs(ss);
+    EXPECT_EQ(table.size(), 1);
+    EXPECT_EQ(table.value(2841), (Rede::Bytes{1000200, 5000}));
+}
