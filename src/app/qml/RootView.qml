@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
+import Varrelo.DiskSpace
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -95,7 +96,11 @@ Item {
 
     // The page of a selection; modules whose view has not landed show their title.
     function componentFor(moduleId) {
-        return moduleId === "cleanup" ? cleanupPage : modulePage
+        return moduleId === "cleanup" ? cleanupPage
+             : moduleId === "largeFiles" ? largeFilesPage
+             : moduleId === "duplicates" ? duplicatesPage
+             : moduleId === "storage" ? storagePage
+             : modulePage
     }
 
     Component {
@@ -108,6 +113,29 @@ Item {
             readonly property string moduleId: "cleanup"
             model: view.context.cleanup
             trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: largeFilesPage
+        LargeFilesView {
+            readonly property string moduleId: "largeFiles"
+            model: view.context.largeFiles
+            trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: duplicatesPage
+        DuplicatesView {
+            readonly property string moduleId: "duplicates"
+            model: view.context.duplicates
+            trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: storagePage
+        StorageMapView {
+            readonly property string moduleId: "storage"
+            model: view.context.storage
         }
     }
 

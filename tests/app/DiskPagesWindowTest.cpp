@@ -1,0 +1,265 @@
+#include "AppContext.h"
+#include "DuplicatesModel.h"
+#include "EsfreloApp.h"
+#include "FindItem.h"
+#include "Formats.h"
+#include "GioHome.h"
+#include "LargeFilesModel.h"
+#include "Locations.h"
+#include "StorageModel.h"
+#include "TempHome.h"
+#include "Theme.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The three disk pages in the real window over a test home; what they move
+// lands in that home's Trash.
+class DiskPagesWindow : public ::testing::Test
+{
+protected:
+    DiskPagesWindow() { GioHome::follow(home); }
+    ~DiskPagesWindow() override { app.reset(); }
+
+    // A file with `bytes` really allocated, made at once.
+    QString allocate(const QString &relative, qint64 bytes) const
+    {
+        const QString path = home.write(relative);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        EXPECT_EQ(::posix_fallocate(fd, 0, bytes), 0);
+        ::close(fd);
+        return path;
+    }
+
+    // A file of `bytes` copies of `fill`, aged `days`.
+    QString copy(const QString &relative, char fill, qint64 bytes, int days) const
+    {
+        const QString path = home.write(relative);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, fill));
+        f.close();
+        const QDateTime when = QDateTime::currentDateTime().addDays(-days);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+        f.setFileTime(when, QFileDevice::FileBirthTime);
+        return path;
+    }
+
+    void open(const char *module)
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", module});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
+
+    QQuickItem *visibleItem(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        const bool seen = waitUntil([&] {
+            found = item(name);
+            return found && found->isVisible();
+        });
+        return seen ? found : nullptr;
+    }
+
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), button, {}, centre.toPoint());
+    }
+
+    // Clicks the named item once it is enabled and has stayed put inside the
+    // window for two frames: bars spring in and cards enter.
+    void clickAtRest(const QString &name) const
+    {
+        QQuickWindow *window = app->window();
+        std::atomic<int> frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+        QPointF last;
+        int since = -1;
+        const bool settled = waitUntil([&] {
+            QQuickItem *target = item(name);
+            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
+            if (!target || !target->isVisible() || !target->isEnabled()
+                || !QRectF(QPointF(), window->size()).contains(now)) {
+                since = -1;
+            } else if (since < 0 || now != last) {
+                last = now;
+                since = frames;
+            } else if (frames > since + 1) {
+                return true;
+            }
+            window->update();
+            return false;
+        });
+        QObject::disconnect(counting);
+        ASSERT_TRUE(settled) << name.toStdString();
+        click(item(name));
+    }
+
+    // The confirmation card is fully in (its popup animates opacity and scale).
+    bool cardIn() const
+    {
+        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem"))
+                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
+        return false;
+    }
+
+    // What the home's Trash holds, by name.
+    static QStringList trashed()
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                       QDir::Name);
+    }
+
+    TempHome home;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
+{
+    allocate("Movies/férias.mov", 180'000'000);
+    allocate("Downloads/disco.iso", 120'000'000);
+    allocate("Documents/pequeno.bin", 20'000'000);
+    open("largeFiles");
+    LargeFilesModel *model = app->context()->largeFiles();
+
+    // Before a search the invitation follows the size pills at once.
+    ASSERT_NE(visibleItem("scan"), nullptr);
+    model->setMinSizeMB(1000);
+    EXPECT_FALSE(model->scanning());
+    model->setMinSizeMB(100);
+
+    click(item("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_NE(visibleItem("largeFilesList"), nullptr);
+    EXPECT_EQ(item("largeFilesList")->property("count").toInt(), 2);
+    EXPECT_FALSE(item("moveToTrash")->isEnabled());
+    EXPECT_EQ(item("largeFilesSummary")->property("caption").toString(), "0 arquivos marcados");
+
+    // The largest first; its folder reads from the home as "~".
+    QQuickItem *first = visibleItem("largeFile-0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->property("url").toString(), home.path() + "/Movies/férias.mov");
+    EXPECT_EQ(findItem(first, "fileFolder")->property("text").toString(), "~/Movies");
+    EXPECT_TRUE(findItem(first, "fileTrailing")->property("text").toString().startsWith("aberto "));
+    click(findItem(first, "fileMark"));
+    ASSERT_TRUE(waitUntil([&] { return model->markedCount() == 1; }));
+    EXPECT_EQ(item("largeFilesSummary")->property("caption").toString(), "1 arquivo marcado");
+
+    clickAtRest("moveToTrash");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    EXPECT_EQ(text("confirmTitle"), "Mover 1 arquivos (" + Formats::bytes(model->markedSize()) + ") pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_TRUE(waitUntil([&] { return model->files().size() == 1; }));
+    EXPECT_EQ(trashed(), QStringList{"férias.mov"});
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/férias.mov.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Downloads/disco.iso"));
+    EXPECT_EQ(model->markedCount(), 0);
+}
+
+TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
+{
+    copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    copy("Downloads/foto (1).jpg", 'a', 2'000'000, 3);
+    copy("Documents/outra.bin", 'b', 2'000'000, 10); // same size, other bytes
+    open("duplicates");
+    DuplicatesModel *model = app->context()->duplicates();
+
+    // Choosing folders sets them and starts nothing.
+    click(visibleItem("chooseFolders"));
+    click(visibleItem("chooserFolder-Pictures"));
+    click(item("chooserFolder-Desktop"));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->roots().size() == 2; }));
+    EXPECT_EQ(model->roots(), (QStringList{home.path() + "/Pictures", home.path() + "/Desktop"}));
+    EXPECT_FALSE(model->scanning());
+    EXPECT_FALSE(model->scanned());
+    model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop", home.path() + "/Downloads",
+                     home.path() + "/Documents"});
+
+    clickAtRest("scan");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_EQ(model->groups().size(), 1);
+    ASSERT_NE(visibleItem("copy-0-2"), nullptr);
+    // The oldest stays, unticked, reading "fica"; the other two are ticked.
+    EXPECT_EQ(findItem(item("copy-0-0"), "fileTrailing")->property("text").toString(), "fica");
+    EXPECT_FALSE(item("copy-0-0")->property("marked").toBool());
+    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
+    EXPECT_EQ(model->markedSize(), 4'000'000);
+
+    clickAtRest("moveCopies");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(4'000'000) + " de cópias pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("noDuplicates"), nullptr);
+    EXPECT_EQ(item("noDuplicates")->property("title").toString(), Formats::bytes(4'000'000) + " foram pra Lixeira");
+    EXPECT_EQ(trashed(), (QStringList{"foto (1).jpg", "foto.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Pictures/foto.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/outra.bin"));
+}
+
+TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
+{
+    allocate("Movies/grande.mov", 60'000'000);
+    allocate("Projetos/loja/build/saida.bin", 40'000'000);
+    allocate("Projetos/site/dados.bin", 25'000'000);
+    home.write("Projetos/notas.txt", 3'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    ASSERT_NE(visibleItem("treemap"), nullptr);
+    ASSERT_NE(visibleItem("block-Projetos"), nullptr);
+    const qint64 before = model->root()->size();
+    EXPECT_EQ(text("crumb-0"), QFileInfo(home.path()).fileName() + " (" + Formats::bytes(before) + ")");
+
+    // A click on a block enters the folder; the breadcrumbs follow.
+    click(visibleItem("block-Projetos"));
+    ASSERT_TRUE(waitUntil([&] { return model->path().size() == 2; }));
+    ASSERT_NE(visibleItem("item-loja"), nullptr);
+    EXPECT_EQ(text("crumb-1"), "Projetos");
+
+    // The context menu's move asks first; only the confirmed item moves.
+    click(item("item-loja"), Qt::RightButton);
+    click(visibleItem("menuTrash"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    const qint64 loja = model->path().last()->children().first()->size();
+    EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(loja) + ") pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - loja; }));
+    EXPECT_EQ(trashed(), QStringList{"loja"});
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
+    EXPECT_TRUE(waitUntil([&] { return text("crumb-0").endsWith("(" + Formats::bytes(before - loja) + ")"); }));
+    EXPECT_FALSE(item("storageFailed")->isVisible());
+}
