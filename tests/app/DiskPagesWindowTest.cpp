@@ -8,6 +8,7 @@
 #include "Locations.h"
 #include "StorageModel.h"
 #include "TempHome.h"
+#include "Trash.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,7 +34,11 @@ class DiskPagesWindow : public ::testing::Test
 {
 protected:
     DiskPagesWindow() { GioHome::follow(home); }
-    ~DiskPagesWindow() override { app.reset(); }
+    ~DiskPagesWindow() override
+    {
+        app.reset();
+        Trash::setItemMover({});
+    }
 
     // A file with `bytes` really allocated, made at once.
     QString allocate(const QString &relative, qint64 bytes) const
@@ -230,36 +236,58 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
 
 TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
 {
-    allocate("Movies/grande.mov", 60'000'000);
     allocate("Projetos/loja/build/saida.bin", 40'000'000);
     allocate("Projetos/site/dados.bin", 25'000'000);
     home.write("Projetos/notas.txt", 3'000);
     open("storage");
     StorageModel *model = app->context()->storage();
 
-    click(visibleItem("scan"));
+    // A chosen folder is measured alone, without the space outside the home.
+    click(visibleItem("chooseFolder"));
+    click(visibleItem("chooserFolder-Projetos"));
+    click(item("chooserPrompt"));
     ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
     ASSERT_NE(visibleItem("treemap"), nullptr);
-    ASSERT_NE(visibleItem("block-Projetos"), nullptr);
+    ASSERT_NE(visibleItem("block-loja"), nullptr);
     const qint64 before = model->root()->size();
-    EXPECT_EQ(text("crumb-0"), QFileInfo(home.path()).fileName() + " (" + Formats::bytes(before) + ")");
+    EXPECT_EQ(text("crumb-0"), "Projetos (" + Formats::bytes(before) + ")");
 
     // A click on a block enters the folder; the breadcrumbs follow.
-    click(visibleItem("block-Projetos"));
+    clickAtRest("block-loja");
     ASSERT_TRUE(waitUntil([&] { return model->path().size() == 2; }));
+    ASSERT_NE(visibleItem("item-build"), nullptr);
+    EXPECT_EQ(text("crumb-1"), "loja");
+    click(item("crumb-0"));
+    ASSERT_TRUE(waitUntil([&] { return model->path().size() == 1; }));
     ASSERT_NE(visibleItem("item-loja"), nullptr);
-    EXPECT_EQ(text("crumb-1"), "Projetos");
 
     // The context menu's move asks first; only the confirmed item moves.
     click(item("item-loja"), Qt::RightButton);
     click(visibleItem("menuTrash"));
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
-    const qint64 loja = model->path().last()->children().first()->size();
+    const qint64 loja = model->root()->children().first()->size();
     EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(loja) + ") pra Lixeira?");
     click(item("confirmAction"));
     ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - loja; }));
     EXPECT_EQ(trashed(), QStringList{"loja"});
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
     EXPECT_TRUE(waitUntil([&] { return text("crumb-0").endsWith("(" + Formats::bytes(before - loja) + ")"); }));
-    EXPECT_FALSE(item("storageFailed")->isVisible());
+    EXPECT_FALSE(item("alertTitle") && item("alertTitle")->isVisible());
+
+    // A move the system refuses is reported and changes nothing.
+    Trash::setItemMover([](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{EBUSY}; });
+    const qint64 now = model->root()->size();
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction") || !item("confirmAction")->isVisible(); }));
+    click(visibleItem("item-site"), Qt::RightButton);
+    click(visibleItem("menuTrash"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("alertTitle"), nullptr);
+    EXPECT_EQ(text("alertTitle"), "Não deu pra mover");
+    EXPECT_EQ(model->root()->size(), now);
+    EXPECT_NE(item("item-site"), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
+    click(item("alertOk"));
+    EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
 }

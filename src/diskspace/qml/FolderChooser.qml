@@ -16,7 +16,9 @@ Popup {
 
     property string atual: startFolder
     property var marcadas: []
-    readonly property var pastas: FolderListing.subfolders(atual)
+    // Read again whenever the chooser opens or moves: folders come and go.
+    property var pastas: []
+    onAtualChanged: pastas = FolderListing.subfolders(atual)
 
     function entrar(folder) {
         atual = folder
@@ -44,6 +46,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {
         atual = startFolder
+        pastas = FolderListing.subfolders(atual)
         marcadas = []
     }
 
