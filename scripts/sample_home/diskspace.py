@@ -21,8 +21,9 @@ def generate(home):
         if opened is not None:
             home.opened(relative, opened)
 
-    # Groups of identical files in several folders; copies inside a cache
-    # folder are never ticked by default. The oldest copy stays.
+    # Groups of identical files in several folders; a copy inside a project
+    # bundle (a protected place) is never ticked by default. The oldest
+    # copy stays.
     photo = home.random.randbytes(3 * MB)
     for relative, age in [("Pictures/2024/IMG_0042.jpg", 300), ("Desktop/IMG_0042.jpg", 40),
                           ("Downloads/IMG_0042 (1).jpg", 10)]:
@@ -32,7 +33,7 @@ def generate(home):
         home.write(relative, content=report, age_days=age)
     song = home.random.randbytes(4_200_000)
     for relative, age in [("Music/Álbum/01 - Abertura.mp3", 500), ("Desktop/nova pasta/01 - Abertura.mp3", 60),
-                          ("Library/Caches/com.exemplo.player/01 - Abertura.mp3", 5)]:
+                          ("Music/Ensaio.band/Media/01 - Abertura.mp3", 5)]:
         home.write(relative, content=song, age_days=age)
     video = home.random.randbytes(6 * MB)
     for relative, age in [("Movies/clipe.mp4", 80), ("Documents/Projetos/clipe final.mp4", 20)]:

@@ -2,6 +2,7 @@
 #include "DuplicatesModel.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
+#include "DiskInfo.h"
 #include "Formats.h"
 #include "GioHome.h"
 #include "LargeFilesModel.h"
@@ -290,4 +291,101 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
     click(item("alertOk"));
     EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
+}
+
+// The map of a home: the folded small files, the space outside the home and
+// the hidden space each get only the menu entries that make sense for them.
+TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
+{
+    const QString system = home.mkdir("sistema-falso");
+    Locations::setSystemRoot(system);
+    allocate("sistema-falso/opt/homebrew/pacote.bin", 30'000'000);
+    allocate("Movies/filme.mov", 30'000'000);
+    home.write("Movies/legenda.srt", 5'000);
+    home.write("nota.txt", 5'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    model->setDiskSource([](const QString &) { return std::optional<DiskInfo>(DiskInfo{100'000'000'000, 10'000'000'000}); });
+
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(text("diskText"), Formats::bytes(90'000'000'000) + " usados de " + Formats::bytes(100'000'000'000)
+                                    + " · " + Formats::bytes(10'000'000'000) + " livres");
+
+    struct Case
+    {
+        const char *row;
+        bool open;
+        bool reveal;
+        bool trash;
+    };
+    const auto check = [&](const Case &c) {
+        SCOPED_TRACE(c.row);
+        QQuickItem *row = visibleItem(QStringLiteral("item-") + c.row);
+        ASSERT_NE(row, nullptr);
+        click(row, Qt::RightButton);
+        if (!c.open && !c.reveal && !c.trash) {
+            // Nothing to offer: no menu opens.
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(waitForFrames(app->window()));
+            EXPECT_FALSE(item("menuReveal") && item("menuReveal")->isVisible());
+            return;
+        }
+        ASSERT_NE(visibleItem("menuReveal"), nullptr);
+        ASSERT_TRUE(waitForFrames(app->window()));
+        EXPECT_EQ(item("menuOpen")->isVisible(), c.open);
+        EXPECT_EQ(item("menuReveal")->isVisible(), c.reveal);
+        EXPECT_EQ(item("menuTrash")->isVisible(), c.trash);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !item("menuReveal") || !item("menuReveal")->isVisible(); }));
+    };
+    check({"Movies", true, true, true});
+    check({"nota.txt", false, true, true});
+    check({"Fora da sua pasta", true, true, false});
+
+    const auto enter = [&](const QString &name) {
+        for (StorageNode *child : model->path().last()->children())
+            if (child->name() == name)
+                model->open(child);
+        ASSERT_EQ(model->path().last()->name(), name);
+    };
+    enter("Movies");
+    check({"Arquivos menores", false, true, false});
+    model->goTo(0);
+    enter("Fora da sua pasta");
+    check({"opt", true, true, false});
+    check({"Snapshots e itens protegidos", false, false, false});
+    Locations::setSystemRoot({});
+}
+
+// A folder of 75 items draws its first 60 as blocks and lists all 75; the
+// list's dots keep cycling the block colours past the 60th.
+TEST_F(DiskPagesWindow, SeventyFiveItemsGiveSixtyBlocksAndSeventyFiveRows)
+{
+    for (int i = 0; i < 75; ++i)
+        home.write(QStringLiteral("Muitas/pasta-%1/dados.bin").arg(i, 2, 10, QLatin1Char('0')), 8'192 * (i + 1));
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    model->scan(home.path() + "/Muitas");
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    ASSERT_NE(visibleItem("treemap"), nullptr);
+    QQuickItem *treemap = item("treemap");
+    EXPECT_EQ(treemap->property("nodes").toList().size(), 60);
+    QQuickItem *list = item("storageItems");
+    EXPECT_EQ(list->property("count").toInt(), 75);
+}
+
+TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)
+{
+    open("storage");
+    QQuickItem *page = item("page")->property("item").value<QQuickItem *>();
+    ASSERT_NE(page, nullptr);
+    const auto banner = [&](const QStringList &names) {
+        QVariant out;
+        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, names));
+        return out.toString();
+    };
+    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads"}), "Ainda medindo: Movies, Music, Library, Downloads");
+    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads", "Desktop", "Fora da sua pasta"}),
+              "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
 }
