@@ -51,6 +51,16 @@ bench: deps
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
 
+# make bench-map: the storage map page on a generated 150k-file tree, in a
+# private X server: from the scan's end to the first frame, and one treemap
+# layout of the root's children.
+.PHONY: bench-map
+bench-map: deps
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
+	@cmake --build build-bench -j$(JOBS) --target treemapbench
+	@[ -e build-bench/map-data/.made ] || { rm -rf build-bench/map-data && python3 bench/gentree.py build-bench/map-data --seed 20260 && touch build-bench/map-data/.made; }
+	@$(XVFB) build-bench/bench/treemapbench build-bench/map-data/mapa
+
 # make bench-idle: the application's CPU over 30 s left idle in a private X
 # server (Smart Care page, junk page, reduce motion), in the bench build.
 .PHONY: bench-idle
