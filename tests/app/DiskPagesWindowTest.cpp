@@ -263,6 +263,19 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     ASSERT_TRUE(waitUntil([&] { return model->path().size() == 1; }));
     ASSERT_NE(visibleItem("item-loja"), nullptr);
 
+    // Hovering a block highlights its row, and then hovering a row outlines
+    // its block.
+    const auto hover = [&](const QString &name) {
+        QQuickItem *target = visibleItem(name);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseMove(app->window(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto lit = [&](const QString &name) { return item(name) && item(name)->property("sobre").toBool(); };
+    hover("block-site");
+    EXPECT_TRUE(waitUntil([&] { return lit("item-site") && lit("block-site"); }));
+    hover("item-loja");
+    EXPECT_TRUE(waitUntil([&] { return lit("block-loja") && !lit("block-site") && !lit("item-site"); }));
+
     // The context menu's move asks first; only the confirmed item moves.
     click(item("item-loja"), Qt::RightButton);
     click(visibleItem("menuTrash"));

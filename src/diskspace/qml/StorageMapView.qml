@@ -198,7 +198,7 @@ Item {
                             anchors.fill: parent
                             nodes: view.pasta ? view.pasta.children.slice(0, 60) : []
                             hovered: view.hovered
-                            onHoveredChanged: view.hovered = hovered
+                            onHoverMoved: nodeId => view.hovered = nodeId
                             onOpen: node => view.model.open(node)
                         }
                     }

@@ -11,8 +11,11 @@ Item {
     id: map
     // StorageNodes in drawing order; the page passes at most 60.
     property var nodes: []
-    // The id of the node under the pointer, shared with the page's list.
+    // The id of the node under the pointer, shared with the page's list: the
+    // page binds it and hears of changes through hoverMoved, so the binding
+    // stays whole.
     property string hovered: ""
+    signal hoverMoved(string nodeId)
     signal open(StorageNode node)
 
     readonly property var blocks: TreemapLayout.blocks(nodes, width, height)
@@ -79,9 +82,9 @@ Item {
                 id: hover
                 onHoveredChanged: {
                     if (hovered)
-                        map.hovered = block.modelData.id
+                        map.hoverMoved(block.modelData.id)
                     else if (map.hovered === block.modelData.id)
-                        map.hovered = ""
+                        map.hoverMoved("")
                 }
             }
             TapHandler { onTapped: map.open(block.modelData) }
