@@ -191,6 +191,11 @@ TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/férias.mov.trashinfo"));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Downloads/disco.iso"));
     EXPECT_EQ(model->markedCount(), 0);
+
+    // A filter that hides every file says so above the action bar.
+    model->setAge(LargeFilesModel::Age::Year);
+    ASSERT_NE(visibleItem("nothingInFilter"), nullptr);
+    EXPECT_TRUE(item("largeFilesBar")->isVisible());
 }
 
 TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
