@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -406,4 +407,78 @@ TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)
     EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads"}), "Ainda medindo: Movies, Music, Library, Downloads");
     EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads", "Desktop", "Fora da sua pasta"}),
               "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
+}
+
+// Saves each disk page in its states, light and dark, for looking at.
+TEST_F(DiskPagesWindow, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    allocate("Movies/Férias na praia.mov", 1'250'000'000);
+    allocate("Downloads/debian-12-amd64-DVD-1.iso", 640'000'000);
+    allocate("Documents/Backups/fotos antigas.zip", 120'000'000);
+    allocate("Projetos/loja/build/saida.bin", 400'000'000);
+    allocate("Projetos/site/dados.bin", 250'000'000);
+    allocate("Projetos/tese/figuras.bin", 90'000'000);
+    home.write("Projetos/notas.txt", 3'000);
+
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+            ASSERT_TRUE(waitUntil(ready)) << name.toStdString();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, name, dark ? "escuro" : "claro")));
+        };
+        // The named item is on screen at full strength and no card is on the way in or out.
+        const auto shown = [&](const char *name) {
+            return [this, name] {
+                QQuickItem *i = item(name);
+                if (!i || !i->isVisible() || (item("confirmAction") && item("confirmAction")->isVisible()))
+                    return false;
+                for (; i; i = i->parentItem())
+                    if (i->opacity() < 1)
+                        return false;
+                return true;
+            };
+        };
+
+        open("largeFiles");
+        save("arquivos-grandes-inicio", shown("scan"));
+        click(item("scan"));
+        ASSERT_NE(visibleItem("largeFile-0"), nullptr);
+        click(findItem(item("largeFile-0"), "fileMark"));
+        save("arquivos-grandes-lista", [&] { return app->context()->largeFiles()->markedCount() == 1 && shown("largeFile-2")(); });
+        clickAtRest("moveToTrash");
+        save("arquivos-grandes-confirmar", [&] { return cardIn(); });
+        app.reset();
+
+        copy("Pictures/foto.jpg", 'a', 3'000'000, 300);
+        copy("Desktop/foto.jpg", 'a', 3'000'000, 30);
+        copy("Downloads/foto (1).jpg", 'a', 3'000'000, 3);
+        copy("Music/Álbum/faixa.mp3", 'c', 4'200'000, 500);
+        copy("Desktop/faixa.mp3", 'c', 4'200'000, 60);
+        open("duplicates");
+        save("duplicados-inicio", shown("scan"));
+        click(item("scan"));
+        save("duplicados-grupos", shown("copy-1-1"));
+        clickAtRest("moveCopies");
+        save("duplicados-confirmar", [&] { return cardIn(); });
+        click(item("confirmAction"));
+        save("duplicados-resultado", shown("noDuplicates"));
+        app.reset();
+
+        open("storage");
+        save("mapa-inicio", shown("scan"));
+        app->context()->storage()->scan(home.path() + "/Projetos");
+        save("mapa-blocos", [&] { return app->context()->storage()->pending().isEmpty() && shown("block-tese")(); });
+        click(item("item-site"), Qt::RightButton);
+        click(visibleItem("menuTrash"));
+        save("mapa-confirmar", [&] { return cardIn(); });
+        app.reset();
+    }
+    Theme::shared().setEscuro(false);
 }

@@ -89,15 +89,29 @@ Item {
         LoadingState { text: view.model.status !== "" ? view.model.status : "Procurando…"; morros: true }
     }
 
+    // The result, with what the Trash now holds below it.
     Component {
         id: nothingLeft
-        EmptyState {
-            objectName: "noDuplicates"
-            symbol: "checkmark"
-            title: view.model.lastFreed !== null && view.model.lastFreed !== undefined
-                   ? Formats.bytes(view.model.lastFreed) + " foram pra Lixeira" : "Nenhuma cópia"
-            text: "Nenhum arquivo duplicado acima de 1 MB."
-            tint: Theme.accent
+        Item {
+            id: resultArea
+            EmptyState {
+                objectName: "noDuplicates"
+                width: parent.width
+                height: parent.height - trashCard.height - 24
+                symbol: "checkmark"
+                title: view.model.lastFreed !== null && view.model.lastFreed !== undefined
+                       ? Formats.bytes(view.model.lastFreed) + " foram pra Lixeira" : "Nenhuma cópia"
+                text: "Nenhum arquivo duplicado acima de 1 MB."
+                tint: Theme.accent
+            }
+            Surface {
+                id: trashCard
+                x: 32
+                y: resultArea.height - height - 24
+                width: Math.max(0, Math.min(resultArea.width, 1144) - 64)
+                padding: 0
+                TrashBinBar { width: trashCard.largura; model: view.trashBin }
+            }
         }
     }
 
