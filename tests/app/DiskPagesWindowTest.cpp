@@ -276,7 +276,7 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
         ASSERT_NE(target, nullptr);
         QTest::mouseMove(app->window(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     };
-    const auto lit = [&](const QString &name) { return item(name) && item(name)->property("sobre").toBool(); };
+    const auto lit = [&](const QString &name) { return item(name) && item(name)->property("highlighted").toBool(); };
     hover("block-site");
     EXPECT_TRUE(waitUntil([&] { return lit("item-site") && lit("block-site"); }));
     hover("item-loja");

@@ -15,11 +15,12 @@ Item {
     required property TrashBinModel trashBin
     property bool confirming: false
 
-    readonly property int limite: 150
-    readonly property string estado: model.scanning ? "procurando"
-                                   : model.scanned && model.groups.count > 0 ? "grupos"
-                                   : model.scanned ? "vazio" : "convite"
+    readonly property int cardLimit: 150
+    readonly property string stage: model.scanning ? "searching"
+                                   : model.scanned && model.groups.count > 0 ? "groups"
+                                   : model.scanned ? "empty" : "invite"
 
+    // The Trash bar re-reads the Trash when the page opens and after a move.
     Component.onCompleted: trashBin.measure()
     Connections {
         target: view.model
@@ -60,10 +61,10 @@ Item {
         y: heading.height
         width: parent.width
         height: parent.height - y
-        key: view.estado
-        viewComponent: view.estado === "convite" ? invite
-                     : view.estado === "procurando" ? searching
-                     : view.estado === "grupos" ? groupList
+        key: view.stage
+        viewComponent: view.stage === "invite" ? invite
+                     : view.stage === "searching" ? searching
+                     : view.stage === "groups" ? groupList
                      : nothingLeft
     }
 
@@ -124,7 +125,7 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             spacing: 14
-            model: FirstRowsModel { sourceModel: view.model.groups; limit: view.limite }
+            model: FirstRowsModel { sourceModel: view.model.groups; limit: view.cardLimit }
             ScrollBar.vertical: ScrollBar {}
 
             delegate: Column {

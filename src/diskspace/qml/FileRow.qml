@@ -19,14 +19,14 @@ Item {
     property var size: undefined
     signal toggled()
 
-    readonly property bool temTamanho: size !== undefined && size !== null
-    readonly property string nome: {
+    readonly property bool hasSize: size !== undefined && size !== null
+    readonly property string fileName: {
         const slash = url.lastIndexOf("/")
         return slash < 0 ? url : url.substring(slash + 1)
     }
 
     implicitHeight: 9 + Math.max(28, texts.implicitHeight) + 9
-    opacity: FileRowTexts.opacity(marked, temTamanho, trailing)
+    opacity: FileRowTexts.opacity(marked, hasSize, trailing)
 
     LinhaHover {}
 
@@ -42,7 +42,7 @@ Item {
             objectName: "fileMark"
             anchors.verticalCenter: parent.verticalCenter
             checked: row.marked
-            Accessible.name: row.nome
+            Accessible.name: row.fileName
             onToggled: {
                 row.toggled()
                 checked = Qt.binding(() => row.marked)
@@ -60,7 +60,7 @@ Item {
             spacing: 2
             Text {
                 width: parent.width
-                text: row.nome
+                text: row.fileName
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideMiddle
@@ -90,10 +90,10 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: row.temTamanho
+                visible: row.hasSize
                 width: 76
                 horizontalAlignment: Text.AlignRight
-                text: row.temTamanho ? Formats.bytes(row.size) : ""
+                text: row.hasSize ? Formats.bytes(row.size) : ""
                 font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }

@@ -12,30 +12,30 @@ Popup {
     property bool multiple: false
     property string prompt
     property string startFolder: FolderListing.home()
-    signal chosen(var folders)
+    signal chosen(var picked)
 
-    property string atual: startFolder
-    property var marcadas: []
+    property string current: startFolder
+    property var ticked: []
     // Read again whenever the chooser opens or moves: folders come and go.
-    property var pastas: []
-    onAtualChanged: pastas = FolderListing.subfolders(atual)
+    property var folders: []
+    onCurrentChanged: folders = FolderListing.subfolders(current)
 
-    function entrar(folder) {
-        atual = folder
+    function enter(folder) {
+        current = folder
         if (!multiple)
-            marcadas = []
+            ticked = []
     }
-    function marcar(folder) {
-        const i = marcadas.indexOf(folder)
+    function toggle(folder) {
+        const i = ticked.indexOf(folder)
         if (i >= 0)
-            marcadas = marcadas.filter(f => f !== folder)
+            ticked = ticked.filter(f => f !== folder)
         else
-            marcadas = multiple ? marcadas.concat([folder]) : [folder]
+            ticked = multiple ? ticked.concat([folder]) : [folder]
     }
-    function confirmar() {
-        const escolhidas = marcadas.length > 0 ? marcadas : [atual]
+    function confirm() {
+        const picked = ticked.length > 0 ? ticked : [current]
         close()
-        chosen(escolhidas)
+        chosen(picked)
     }
 
     parent: Overlay.overlay
@@ -45,9 +45,9 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {
-        atual = startFolder
-        pastas = FolderListing.subfolders(atual)
-        marcadas = []
+        current = startFolder
+        folders = FolderListing.subfolders(current)
+        ticked = []
     }
 
     Overlay.modal: Rectangle { color: Theme.alfa("#1A120A", Theme.escuro ? 0.5 : 0.28) }
@@ -79,13 +79,13 @@ Popup {
                     objectName: "chooserUp"
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "chevron.left"
-                    enabled: chooser.atual !== "/"
-                    onClicked: chooser.entrar(FolderListing.parentOf(chooser.atual))
+                    enabled: chooser.current !== "/"
+                    onClicked: chooser.enter(FolderListing.parentOf(chooser.current))
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
-                    text: chooser.atual
+                    text: chooser.current
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
                     elide: Text.ElideLeft
@@ -93,27 +93,27 @@ Popup {
             }
 
             ListView {
-                id: folders
+                id: folderList
                 objectName: "chooserFolders"
                 width: parent.width
                 height: 460 - 20 - 36 - 12 - 12 - 44 - 20
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: chooser.pastas
+                model: chooser.folders
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Item {
                     id: entry
                     required property string modelData
                     required property int index
-                    readonly property bool marcada: chooser.marcadas.indexOf(modelData) >= 0
+                    readonly property bool isTicked: chooser.ticked.indexOf(modelData) >= 0
                     objectName: "chooserFolder-" + FolderListing.nameOf(modelData)
-                    width: folders.width
+                    width: folderList.width
                     height: 34
 
                     Rectangle {
                         anchors.fill: parent
                         radius: 8
-                        color: entry.marcada ? Theme.alfa(Theme.accent, 0.18) : "transparent"
+                        color: entry.isTicked ? Theme.alfa(Theme.accent, 0.18) : "transparent"
                     }
                     LinhaHover {}
                     Row {
@@ -133,8 +133,8 @@ Popup {
                         }
                     }
                     TapHandler {
-                        onTapped: chooser.marcar(entry.modelData)
-                        onDoubleTapped: chooser.entrar(entry.modelData)
+                        onTapped: chooser.toggle(entry.modelData)
+                        onDoubleTapped: chooser.enter(entry.modelData)
                     }
                 }
             }
@@ -144,8 +144,8 @@ Popup {
                 spacing: 10
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: chooser.multiple && chooser.marcadas.length > 0
-                    text: chooser.marcadas.map(f => FolderListing.nameOf(f)).join(", ")
+                    visible: chooser.multiple && chooser.ticked.length > 0
+                    text: chooser.ticked.map(f => FolderListing.nameOf(f)).join(", ")
                     font: Fonts.corpo(12)
                     color: Theme.suave
                     elide: Text.ElideRight
@@ -162,7 +162,7 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chooser.prompt
                     fillColor: Theme.botao
-                    onClicked: chooser.confirmar()
+                    onClicked: chooser.confirm()
                 }
             }
         }

@@ -14,15 +14,15 @@ Item {
     required property TrashBinModel trashBin
     property bool confirming: false
 
-    readonly property bool resultados: model.scanned && !model.scanning
-    readonly property string estado: model.scanning ? "procurando" : model.scanned ? "resultados" : "convite"
-    readonly property real alturaLinha: 52
+    readonly property bool showingResults: model.scanned && !model.scanning
+    readonly property string stage: model.scanning ? "searching" : model.scanned ? "results" : "invite"
+    readonly property real rowHeight: 52
 
+    // The Trash bar re-reads the Trash when the page opens and after a move.
     Component.onCompleted: trashBin.measure()
     Connections {
         target: view.model
         function onTrashFinished() { view.trashBin.measure() }
-        function onScanningChanged() { view.trashBin.measure() }
     }
 
     ModuleHeader {
@@ -69,7 +69,7 @@ Item {
         y: heading.height
         width: parent.width
         height: agePills.height
-        opacity: view.resultados ? 1 : 0
+        opacity: view.showingResults ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 160 } }
         PillTabs {
@@ -89,11 +89,11 @@ Item {
     EstadoTransition {
         id: contents
         objectName: "largeFilesContent"
-        y: heading.height + (view.resultados ? ages.height + 8 : 0)
+        y: heading.height + (view.showingResults ? ages.height + 8 : 0)
         width: parent.width
         height: parent.height - y
-        key: view.estado
-        viewComponent: view.estado === "convite" ? invite : view.estado === "procurando" ? searching : results
+        key: view.stage
+        viewComponent: view.stage === "invite" ? invite : view.stage === "searching" ? searching : results
     }
 
     Component {
@@ -148,7 +148,7 @@ Item {
                 y: -6
                 z: -1
                 width: list.largura
-                height: list.count * view.alturaLinha + 12
+                height: list.count * view.rowHeight + 12
                 visible: list.count > 0
                 Appear { alvo: card; index: 0 }
             }
@@ -164,7 +164,7 @@ Item {
                 required property url location
                 x: 32 + 6
                 width: list.largura - 12
-                height: view.alturaLinha
+                height: view.rowHeight
 
                 RowDivider {
                     visible: cell.index > 0
@@ -213,7 +213,7 @@ Item {
         id: bar
         objectName: "largeFilesBar"
         width: parent.width
-        property real mostrar: view.resultados ? 1 : 0
+        property real mostrar: view.showingResults ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
         opacity: mostrar

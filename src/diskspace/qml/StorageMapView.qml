@@ -16,9 +16,9 @@ Item {
     property StorageNode toTrash: null
     property bool trashFailed: false
 
-    readonly property StorageNode pasta: model.path.length > 0 ? model.path[model.path.length - 1] : null
-    readonly property string estado: model.pending.length > 0 && (!model.root || model.root.children.length === 0)
-                                     ? "medindo" : model.path.length > 0 ? "mapa" : "convite"
+    readonly property StorageNode folder: model.path.length > 0 ? model.path[model.path.length - 1] : null
+    readonly property string stage: model.pending.length > 0 && (!model.root || model.root.children.length === 0)
+                                     ? "measuring" : model.path.length > 0 ? "map" : "invite"
 
     function pickFolder() { chooser.open() }
 
@@ -86,8 +86,8 @@ Item {
         y: header.height
         width: parent.width
         height: parent.height - y
-        key: view.estado
-        viewComponent: view.estado === "convite" ? invite : view.estado === "medindo" ? measuring : mapa
+        key: view.stage
+        viewComponent: view.stage === "invite" ? invite : view.stage === "measuring" ? measuring : mapView
     }
 
     Component {
@@ -115,7 +115,7 @@ Item {
     }
 
     Component {
-        id: mapa
+        id: mapView
         Item {
             id: area
             Column {
@@ -196,7 +196,7 @@ Item {
                         Treemap {
                             objectName: "treemap"
                             anchors.fill: parent
-                            nodes: view.pasta ? view.pasta.children.slice(0, 60) : []
+                            nodes: view.folder ? view.folder.children.slice(0, 60) : []
                             hovered: view.hovered
                             onHoverMoved: nodeId => view.hovered = nodeId
                             onOpen: node => view.model.open(node)
@@ -215,14 +215,14 @@ Item {
                             anchors.bottomMargin: 8
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
-                            model: view.pasta ? view.pasta.children : []
+                            model: view.folder ? view.folder.children : []
                             ScrollBar.vertical: ScrollBar {}
                             delegate: Item {
                                 id: itemRow
                                 required property int index
                                 required property StorageNode modelData
                                 readonly property StorageNode node: modelData
-                                readonly property bool sobre: view.hovered === node.id
+                                readonly property bool highlighted: view.hovered === node.id
                                 objectName: "item-" + node.name
                                 width: items.width
                                 height: rowContent.height + 4
@@ -232,7 +232,7 @@ Item {
                                     width: parent.width - 12
                                     height: parent.height
                                     radius: 8
-                                    color: Theme.alfa(Theme.tinta, itemRow.sobre ? 0.07 : 0)
+                                    color: Theme.alfa(Theme.tinta, itemRow.highlighted ? 0.07 : 0)
                                 }
                                 Row {
                                     id: rowContent
@@ -317,31 +317,31 @@ Item {
     Menu {
         id: itemMenu
         property StorageNode node: null
-        readonly property bool abre: node !== null && node.isDirectory && node.children.length > 0
-        readonly property bool revela: node !== null && (node.isDirectory || !node.locked)
-        readonly property bool move: node !== null && !node.isOther && !node.locked
+        readonly property bool canOpen: node !== null && node.isDirectory && node.children.length > 0
+        readonly property bool canReveal: node !== null && (node.isDirectory || !node.locked)
+        readonly property bool canMove: node !== null && !node.isOther && !node.locked
         MenuItem {
             objectName: "menuOpen"
             text: "Abrir"
-            visible: itemMenu.abre
+            visible: itemMenu.canOpen
             height: visible ? implicitHeight : 0
             onTriggered: view.model.open(itemMenu.node)
         }
         MenuItem {
             objectName: "menuReveal"
             text: "Mostrar no Finder"
-            visible: itemMenu.revela
+            visible: itemMenu.canReveal
             height: visible ? implicitHeight : 0
             onTriggered: Reveal.inFileManager(itemMenu.node.location)
         }
         MenuSeparator {
-            visible: itemMenu.move
+            visible: itemMenu.canMove
             height: visible ? implicitHeight : 0
         }
         MenuItem {
             objectName: "menuTrash"
             text: "Mover pra Lixeira…"
-            visible: itemMenu.move
+            visible: itemMenu.canMove
             height: visible ? implicitHeight : 0
             onTriggered: view.toTrash = itemMenu.node
         }
@@ -350,7 +350,7 @@ Item {
     // The context menu of one list row; a node with no entries opens nothing.
     function menuFor(node) {
         itemMenu.node = node
-        if (itemMenu.abre || itemMenu.revela || itemMenu.move)
+        if (itemMenu.canOpen || itemMenu.canReveal || itemMenu.canMove)
             itemMenu.popup()
     }
 

@@ -20,7 +20,7 @@ Item {
 
     readonly property var blocks: TreemapLayout.blocks(nodes, width, height)
 
-    function par(node) {
+    function pairFor(node) {
         const i = TreemapLayout.pairIndex(node, nodes)
         return i < 0 ? { fundo: Theme.linha, texto: Theme.suave } : Theme.pares[i]
     }
@@ -31,21 +31,21 @@ Item {
             id: block
             required property int index
             required property StorageNode modelData
-            readonly property rect caixa: map.blocks[index] ?? Qt.rect(0, 0, 0, 0)
-            readonly property var cores: map.par(modelData)
-            readonly property bool sobre: map.hovered === modelData.id
+            readonly property rect box: map.blocks[index] ?? Qt.rect(0, 0, 0, 0)
+            readonly property var colours: map.pairFor(modelData)
+            readonly property bool highlighted: map.hovered === modelData.id
             objectName: "block-" + modelData.name
-            x: caixa.x
-            y: caixa.y
-            width: caixa.width
-            height: caixa.height
+            x: box.x
+            y: box.y
+            width: box.width
+            height: box.height
             visible: width > 0 && height > 0
 
             Rectangle {
                 id: tile
                 anchors.fill: parent
                 radius: Math.min(14, width / 2, height / 2)
-                color: block.cores.fundo
+                color: block.colours.fundo
             }
             Column {
                 x: 8
@@ -57,7 +57,7 @@ Item {
                     width: parent.width
                     text: block.modelData.name
                     font: Fonts.corpo(11, Font.Bold)
-                    color: block.cores.texto
+                    color: block.colours.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -65,7 +65,7 @@ Item {
                     width: parent.width
                     text: Formats.bytes(block.modelData.size)
                     font: Fonts.corpo(10)
-                    color: block.cores.texto
+                    color: block.colours.texto
                     opacity: 0.85
                 }
             }
@@ -74,8 +74,8 @@ Item {
                 radius: tile.radius
                 color: "transparent"
                 border.width: 1.5
-                border.color: block.cores.texto
-                opacity: block.sobre ? 0.7 : 0
+                border.color: block.colours.texto
+                opacity: block.highlighted ? 0.7 : 0
             }
 
             HoverHandler {
