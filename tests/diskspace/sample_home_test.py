@@ -45,6 +45,14 @@ class SampleHome(unittest.TestCase):
             self.assertTrue(os.path.islink(os.path.join(target, ".cache/atalho-para-documentos")))
             self.assertTrue(os.path.isdir(os.path.join(target, ".claude/debug")))
 
+    def test_without_a_folder_fills_the_one_home_names(self):
+        with tempfile.TemporaryDirectory() as parent:
+            target = os.path.join(parent, "h")
+            env = dict(os.environ, HOME=target)
+            result = subprocess.run([sys.executable, SCRIPT], capture_output=True, text=True, env=env)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertTrue(os.path.isfile(os.path.join(target, "Applications/Quadro.app/Contents/Info.plist")))
+
     def test_refuses_a_folder_that_is_not_empty_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as target:
             with open(os.path.join(target, "meu.txt"), "w") as f:
