@@ -58,8 +58,10 @@ bench: deps
 bench-map: deps
 	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
 	@cmake --build build-bench -j$(JOBS) --target treemapbench
-	@[ -e build-bench/map-data/.made ] || { rm -rf build-bench/map-data && python3 bench/gentree.py build-bench/map-data --seed 20260 && touch build-bench/map-data/.made; }
-	@$(XVFB) build-bench/bench/treemapbench build-bench/map-data/mapa
+	@# The same trees as make bench, made once and shared.
+	@[ -e build-bench/bench-data/.trees-2-seed-20260 ] || { { [ ! -e build-bench/bench-data ] || chmod -R u+rwx build-bench/bench-data; } && rm -rf build-bench/bench-data && mkdir -p build-bench/bench-data \
+	  && python3 bench/gentree.py build-bench/bench-data --seed 20260 && touch build-bench/bench-data/.trees-2-seed-20260; }
+	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/mapa
 
 # make bench-idle: the application's CPU over 30 s left idle in a private X
 # server (Smart Care page, junk page, reduce motion), in the bench build.
