@@ -51,6 +51,18 @@ bench: deps
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
 
+# make bench-map: the storage map page on a generated 150k-file tree, in a
+# private X server: from the scan's end to the first frame, and one treemap
+# layout of the root's children.
+.PHONY: bench-map
+bench-map: deps
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
+	@cmake --build build-bench -j$(JOBS) --target treemapbench
+	@# The same trees as make bench, made once and shared.
+	@[ -e build-bench/bench-data/.trees-2-seed-20260 ] || { { [ ! -e build-bench/bench-data ] || chmod -R u+rwx build-bench/bench-data; } && rm -rf build-bench/bench-data && mkdir -p build-bench/bench-data \
+	  && python3 bench/gentree.py build-bench/bench-data --seed 20260 && touch build-bench/bench-data/.trees-2-seed-20260; }
+	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/mapa
+
 # make bench-idle: the application's CPU over 30 s left idle in a private X
 # server (Smart Care page, junk page, reduce motion), in the bench build.
 .PHONY: bench-idle

@@ -1,5 +1,7 @@
 #include "StorageNode.h"
 
+#include "NativePath.h"
+
 #include <vector>
 
 StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
@@ -80,4 +82,9 @@ void StorageNode::setNote(const QString &note)
         return;
     m_note = note;
     emit noteChanged();
+}
+
+QUrl StorageNode::location() const
+{
+    return NativePath::url(path());
 }

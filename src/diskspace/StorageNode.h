@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +18,7 @@ class StorageNode : public QObject
     QML_UNCREATABLE("Nodes come from the storage model")
     Q_PROPERTY(QString id READ idText CONSTANT)
     Q_PROPERTY(QString url READ url CONSTANT)
+    Q_PROPERTY(QUrl location READ location CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(bool isDirectory READ isDirectory CONSTANT)
     Q_PROPERTY(bool isOther READ isOther CONSTANT)
@@ -37,6 +39,8 @@ public:
     QString url() const { return m_url; }
     // The same location as the file system's bytes, for actions.
     QByteArray path() const { return m_path.isEmpty() ? QFile::encodeName(m_url) : m_path; }
+    // The file URL of `path()`, for the views' actions.
+    QUrl location() const;
     QString name() const { return m_name; }
     bool isDirectory() const { return m_isDirectory; }
     bool isOther() const { return m_isOther; }

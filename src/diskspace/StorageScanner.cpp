@@ -185,6 +185,14 @@ private:
     }
 };
 
+// Hands a node and its descendants to the main thread, where the views
+// connect to them.
+void toMainThread(StorageNode *node)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        node->moveToThread(app->thread());
+}
+
 // Builds the node objects of a measured tree, top-down and without recursion,
 // and hands them to the main thread.
 StorageNode *toNode(Measured &&m, const QByteArray &path)
@@ -215,8 +223,7 @@ StorageNode *toNode(Measured &&m, const QByteArray &path)
         }
         step.node->setChildren(std::move(children));
     }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        root->moveToThread(app->thread());
+    toMainThread(root);
     return root;
 }
 
@@ -348,6 +355,7 @@ StorageNode *outsideHome()
         if (used < 1)
             continue;
         auto *node = new StorageNode(QString::fromUtf8(v.path), QString::fromUtf8(v.name), false, false, used);
+        toMainThread(node);
         node->setLocked(true);
         node->setNote(QString::fromUtf8(v.note));
         children.append(node);
@@ -357,8 +365,11 @@ StorageNode *outsideHome()
     qint64 total = 0;
     for (const StorageNode *c : children)
         total += c->size();
-    auto *node = new StorageNode(QStringLiteral("/"), QStringLiteral("Fora da sua pasta"), true, false, total,
-                                 std::move(children));
+    // The measured folders already belong to the main thread, and a parent
+    // must live in its children's thread: move the node before adopting them.
+    auto *node = new StorageNode(QStringLiteral("/"), QStringLiteral("Fora da sua pasta"), true, false, total);
+    toMainThread(node);
+    node->setChildren(std::move(children));
     node->setLocked(true);
     node->setNote(QStringLiteral("Sistema, apps e volumes do macOS."));
     return node;

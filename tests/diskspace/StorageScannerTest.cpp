@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using Fixture::allocate;
@@ -233,4 +234,22 @@ TEST(StorageScanner, OutsideHomeIsLockedAndSkipsMissingFolders)
     EXPECT_EQ(outside->children().at(0)->note(), "Apps e drivers instalados pra todos os usuários.");
     EXPECT_EQ(outside->children().at(1)->note(), "Normalmente é o Homebrew.");
     EXPECT_EQ(outside->size(), outside->children().at(0)->size() + outside->children().at(1)->size());
+}
+
+// Measured off the GUI thread, the outside node and what it holds reach the
+// views' thread as one tree: views connect to every node they show.
+TEST(StorageScanner, OutsideHomeMadeInAWorkerBelongsToTheMainThreadWithItsChildren)
+{
+    TempHome home;
+    const QString sys = home.mkdir("sistema");
+    Locations::setSystemRoot(sys);
+    allocate(sys + "/opt/homebrew/bin", 40 * mib);
+    std::unique_ptr<StorageNode> outside(QtConcurrent::run(&StorageScanner::outsideHome).result());
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->thread(), QCoreApplication::instance()->thread());
+    ASSERT_FALSE(outside->children().isEmpty());
+    for (StorageNode *child : outside->children()) {
+        EXPECT_EQ(child->thread(), outside->thread());
+        EXPECT_EQ(child->parent(), outside.get());
+    }
 }

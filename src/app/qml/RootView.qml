@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
+import Varrelo.DiskSpace
 import Varrelo.IPhone
 import Varrelo.Removal
 import Varrelo.Startup
@@ -103,6 +104,7 @@ Item {
     function componentFor(moduleId) {
         const pages = {
             smartCare: smartCarePage, cleanup: cleanupPage, rastros: rastrosPage,
+            storage: storagePage, duplicates: duplicatesPage, largeFiles: largeFilesPage,
             launchItems: launchItemsPage, iphone: iphonePage
         }
         return pages[moduleId] ?? modulePage
@@ -149,6 +151,29 @@ Item {
         LaunchItemsView {
             readonly property string moduleId: "launchItems"
             model: view.context.launchItems
+        }
+    }
+    Component {
+        id: largeFilesPage
+        LargeFilesView {
+            readonly property string moduleId: "largeFiles"
+            model: view.context.largeFiles
+            trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: duplicatesPage
+        DuplicatesView {
+            readonly property string moduleId: "duplicates"
+            model: view.context.duplicates
+            trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: storagePage
+        StorageMapView {
+            readonly property string moduleId: "storage"
+            model: view.context.storage
         }
     }
 

@@ -72,6 +72,7 @@ Popup {
                 }
                 Text {
                     objectName: "confirmMessage"
+                    visible: dialog.message !== ""
                     width: parent.width
                     text: dialog.message
                     font: Fonts.corpo(13)

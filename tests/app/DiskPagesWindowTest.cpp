@@ -1,0 +1,484 @@
+#include "AppContext.h"
+#include "DuplicatesModel.h"
+#include "EsfreloApp.h"
+#include "FindItem.h"
+#include "DiskInfo.h"
+#include "Formats.h"
+#include "GioHome.h"
+#include "LargeFilesModel.h"
+#include "Locations.h"
+#include "StorageModel.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "Theme.h"
+#include "VarreloPlugins.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The three disk pages in the real window over a test home; what they move
+// lands in that home's Trash.
+class DiskPagesWindow : public ::testing::Test
+{
+protected:
+    DiskPagesWindow() { GioHome::follow(home); }
+    ~DiskPagesWindow() override
+    {
+        app.reset();
+        Trash::setItemMover({});
+    }
+
+    // A file with `bytes` really allocated, made at once.
+    QString allocate(const QString &relative, qint64 bytes) const
+    {
+        const QString path = home.write(relative);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        EXPECT_EQ(::posix_fallocate(fd, 0, bytes), 0);
+        ::close(fd);
+        return path;
+    }
+
+    // A file of `bytes` copies of `fill`, aged `days`.
+    QString copy(const QString &relative, char fill, qint64 bytes, int days) const
+    {
+        const QString path = home.write(relative);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, fill));
+        f.close();
+        const QDateTime when = QDateTime::currentDateTime().addDays(-days);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+        f.setFileTime(when, QFileDevice::FileBirthTime);
+        return path;
+    }
+
+    void open(const char *module)
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", module});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
+
+    QQuickItem *visibleItem(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        const bool seen = waitUntil([&] {
+            found = item(name);
+            return found && found->isVisible();
+        });
+        return seen ? found : nullptr;
+    }
+
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), button, {}, centre.toPoint());
+    }
+
+    // Clicks the named item once it is enabled and has stayed put inside the
+    // window for two frames: bars spring in and cards enter.
+    void clickAtRest(const QString &name) const
+    {
+        QQuickWindow *window = app->window();
+        std::atomic<int> frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+        QPointF last;
+        int since = -1;
+        const bool settled = waitUntil([&] {
+            QQuickItem *target = item(name);
+            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
+            if (!target || !target->isVisible() || !target->isEnabled()
+                || !QRectF(QPointF(), window->size()).contains(now)) {
+                since = -1;
+            } else if (since < 0 || now != last) {
+                last = now;
+                since = frames;
+            } else if (frames > since + 1) {
+                return true;
+            }
+            window->update();
+            return false;
+        });
+        QObject::disconnect(counting);
+        ASSERT_TRUE(settled) << name.toStdString();
+        click(item(name));
+    }
+
+    // The confirmation card is fully in (its popup animates opacity and scale).
+    bool cardIn() const
+    {
+        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem"))
+                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
+        return false;
+    }
+
+    // What the home's Trash holds, by name.
+    static QStringList trashed()
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                       QDir::Name);
+    }
+
+    TempHome home;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
+{
+    allocate("Movies/férias.mov", 180'000'000);
+    allocate("Downloads/disco.iso", 120'000'000);
+    allocate("Documents/pequeno.bin", 20'000'000);
+    open("largeFiles");
+    LargeFilesModel *model = app->context()->largeFiles();
+
+    // Before a search the invitation follows the size pills at once.
+    ASSERT_NE(visibleItem("scan"), nullptr);
+    model->setMinSizeMB(1000);
+    EXPECT_FALSE(model->scanning());
+    model->setMinSizeMB(100);
+
+    click(item("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_NE(visibleItem("largeFilesList"), nullptr);
+    EXPECT_EQ(item("largeFilesList")->property("count").toInt(), 2);
+    EXPECT_FALSE(item("moveToTrash")->isEnabled());
+    EXPECT_EQ(item("largeFilesSummary")->property("caption").toString(), "0 arquivos marcados");
+
+    // The largest first; its folder reads from the home as "~".
+    QQuickItem *first = visibleItem("largeFile-0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->property("url").toString(), home.path() + "/Movies/férias.mov");
+    EXPECT_EQ(findItem(first, "fileFolder")->property("text").toString(), "~/Movies");
+    EXPECT_TRUE(findItem(first, "fileTrailing")->property("text").toString().startsWith("aberto "));
+    click(findItem(first, "fileMark"));
+    ASSERT_TRUE(waitUntil([&] { return model->markedCount() == 1; }));
+    EXPECT_EQ(item("largeFilesSummary")->property("caption").toString(), "1 arquivo marcado");
+
+    clickAtRest("moveToTrash");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    EXPECT_EQ(text("confirmTitle"), "Mover 1 arquivos (" + Formats::bytes(model->markedSize()) + ") pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_TRUE(waitUntil([&] { return model->files().size() == 1; }));
+    EXPECT_EQ(trashed(), QStringList{"férias.mov"});
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/férias.mov.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Downloads/disco.iso"));
+    EXPECT_EQ(model->markedCount(), 0);
+
+    // A filter that hides every file says so above the action bar.
+    model->setAge(LargeFilesModel::Age::Year);
+    ASSERT_NE(visibleItem("nothingInFilter"), nullptr);
+    EXPECT_TRUE(item("largeFilesBar")->isVisible());
+}
+
+TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
+{
+    copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    copy("Downloads/foto (1).jpg", 'a', 2'000'000, 3);
+    copy("Documents/outra.bin", 'b', 2'000'000, 10); // same size, other bytes
+    open("duplicates");
+    DuplicatesModel *model = app->context()->duplicates();
+
+    // Choosing folders sets them and starts nothing.
+    click(visibleItem("chooseFolders"));
+    click(visibleItem("chooserFolder-Pictures"));
+    click(item("chooserFolder-Desktop"));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->roots().size() == 2; }));
+    EXPECT_EQ(model->roots(), (QStringList{home.path() + "/Pictures", home.path() + "/Desktop"}));
+    EXPECT_FALSE(model->scanning());
+    EXPECT_FALSE(model->scanned());
+    model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop", home.path() + "/Downloads",
+                     home.path() + "/Documents"});
+
+    clickAtRest("scan");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_EQ(model->groups().size(), 1);
+    ASSERT_NE(visibleItem("copy-0-2"), nullptr);
+    // The oldest stays, unticked, reading "fica"; the other two are ticked.
+    EXPECT_EQ(findItem(item("copy-0-0"), "fileTrailing")->property("text").toString(), "fica");
+    EXPECT_FALSE(item("copy-0-0")->property("marked").toBool());
+    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
+    EXPECT_EQ(model->markedSize(), 4'000'000);
+
+    clickAtRest("moveCopies");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(4'000'000) + " de cópias pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("noDuplicates"), nullptr);
+    EXPECT_EQ(item("noDuplicates")->property("title").toString(), Formats::bytes(4'000'000) + " foram pra Lixeira");
+    EXPECT_EQ(trashed(), (QStringList{"foto (1).jpg", "foto.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Pictures/foto.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/outra.bin"));
+}
+
+TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
+{
+    allocate("Projetos/loja/build/saida.bin", 40'000'000);
+    allocate("Projetos/site/dados.bin", 25'000'000);
+    home.write("Projetos/notas.txt", 3'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+
+    // A chosen folder is measured alone, without the space outside the home.
+    click(visibleItem("chooseFolder"));
+    click(visibleItem("chooserFolder-Projetos"));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
+    ASSERT_NE(visibleItem("treemap"), nullptr);
+    ASSERT_NE(visibleItem("block-loja"), nullptr);
+    const qint64 before = model->root()->size();
+    EXPECT_EQ(text("crumb-0"), "Projetos (" + Formats::bytes(before) + ")");
+
+    // A click on a block enters the folder; the breadcrumbs follow.
+    clickAtRest("block-loja");
+    ASSERT_TRUE(waitUntil([&] { return model->path().size() == 2; }));
+    ASSERT_NE(visibleItem("item-build"), nullptr);
+    EXPECT_EQ(text("crumb-1"), "loja");
+    click(item("crumb-0"));
+    ASSERT_TRUE(waitUntil([&] { return model->path().size() == 1; }));
+    ASSERT_NE(visibleItem("item-loja"), nullptr);
+
+    // Hovering a block highlights its row, and then hovering a row outlines
+    // its block.
+    const auto hover = [&](const QString &name) {
+        QQuickItem *target = visibleItem(name);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseMove(app->window(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto lit = [&](const QString &name) { return item(name) && item(name)->property("highlighted").toBool(); };
+    hover("block-site");
+    EXPECT_TRUE(waitUntil([&] { return lit("item-site") && lit("block-site"); }));
+    hover("item-loja");
+    EXPECT_TRUE(waitUntil([&] { return lit("block-loja") && !lit("block-site") && !lit("item-site"); }));
+
+    // The context menu's move asks first; only the confirmed item moves.
+    click(item("item-loja"), Qt::RightButton);
+    click(visibleItem("menuTrash"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    const qint64 loja = model->root()->children().first()->size();
+    EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(loja) + ") pra Lixeira?");
+    click(item("confirmAction"));
+    ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - loja; }));
+    EXPECT_EQ(trashed(), QStringList{"loja"});
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
+    EXPECT_TRUE(waitUntil([&] { return text("crumb-0").endsWith("(" + Formats::bytes(before - loja) + ")"); }));
+    EXPECT_FALSE(item("alertTitle") && item("alertTitle")->isVisible());
+
+    // A move the system refuses is reported and changes nothing.
+    Trash::setItemMover([](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{EBUSY}; });
+    const qint64 now = model->root()->size();
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction") || !item("confirmAction")->isVisible(); }));
+    click(visibleItem("item-site"), Qt::RightButton);
+    click(visibleItem("menuTrash"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("alertTitle"), nullptr);
+    EXPECT_EQ(text("alertTitle"), "Não deu pra mover");
+    EXPECT_EQ(model->root()->size(), now);
+    EXPECT_NE(item("item-site"), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
+    click(item("alertOk"));
+    EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
+}
+
+// The map of a home: the folded small files, the space outside the home and
+// the hidden space each get only the menu entries that make sense for them.
+TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
+{
+    const QString system = home.mkdir("sistema-falso");
+    Locations::setSystemRoot(system);
+    allocate("sistema-falso/opt/homebrew/pacote.bin", 30'000'000);
+    allocate("Movies/filme.mov", 30'000'000);
+    home.write("Movies/legenda.srt", 5'000);
+    home.write("nota.txt", 5'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    model->setDiskSource([](const QString &) { return std::optional<DiskInfo>(DiskInfo{100'000'000'000, 10'000'000'000}); });
+
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(text("diskText"), Formats::bytes(90'000'000'000) + " usados de " + Formats::bytes(100'000'000'000)
+                                    + " · " + Formats::bytes(10'000'000'000) + " livres");
+
+    struct Case
+    {
+        const char *row;
+        bool open;
+        bool reveal;
+        bool trash;
+    };
+    const auto check = [&](const Case &c) {
+        SCOPED_TRACE(c.row);
+        QQuickItem *row = visibleItem(QStringLiteral("item-") + c.row);
+        ASSERT_NE(row, nullptr);
+        click(row, Qt::RightButton);
+        if (!c.open && !c.reveal && !c.trash) {
+            // Nothing to offer: no menu opens.
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(waitForFrames(app->window()));
+            EXPECT_FALSE(item("menuReveal") && item("menuReveal")->isVisible());
+            return;
+        }
+        ASSERT_NE(visibleItem("menuReveal"), nullptr);
+        ASSERT_TRUE(waitForFrames(app->window()));
+        EXPECT_EQ(item("menuOpen")->isVisible(), c.open);
+        EXPECT_EQ(item("menuReveal")->isVisible(), c.reveal);
+        EXPECT_EQ(item("menuTrash")->isVisible(), c.trash);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !item("menuReveal") || !item("menuReveal")->isVisible(); }));
+    };
+    check({"Movies", true, true, true});
+    check({"nota.txt", false, true, true});
+    check({"Fora da sua pasta", true, true, false});
+
+    const auto enter = [&](const QString &name) {
+        for (StorageNode *child : model->path().last()->children())
+            if (child->name() == name)
+                model->open(child);
+        ASSERT_EQ(model->path().last()->name(), name);
+    };
+    enter("Movies");
+    check({"Arquivos menores", false, true, false});
+    model->goTo(0);
+    enter("Fora da sua pasta");
+    check({"opt", true, true, false});
+    check({"Snapshots e itens protegidos", false, false, false});
+    Locations::setSystemRoot({});
+}
+
+// A folder of 75 items draws its first 60 as blocks and lists all 75; the
+// list's dots keep cycling the block colours past the 60th.
+TEST_F(DiskPagesWindow, SeventyFiveItemsGiveSixtyBlocksAndSeventyFiveRows)
+{
+    for (int i = 0; i < 75; ++i)
+        home.write(QStringLiteral("Muitas/pasta-%1/dados.bin").arg(i, 2, 10, QLatin1Char('0')), 8'192 * (i + 1));
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    model->scan(home.path() + "/Muitas");
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    ASSERT_NE(visibleItem("treemap"), nullptr);
+    QQuickItem *treemap = item("treemap");
+    EXPECT_EQ(treemap->property("nodes").toList().size(), 60);
+    QQuickItem *list = item("storageItems");
+    EXPECT_EQ(list->property("count").toInt(), 75);
+}
+
+TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)
+{
+    open("storage");
+    QQuickItem *page = item("page")->property("item").value<QQuickItem *>();
+    ASSERT_NE(page, nullptr);
+    const auto banner = [&](const QStringList &names) {
+        QVariant out;
+        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, names));
+        return out.toString();
+    };
+    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads"}), "Ainda medindo: Movies, Music, Library, Downloads");
+    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads", "Desktop", "Fora da sua pasta"}),
+              "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
+}
+
+// Saves each disk page in its states, light and dark, for looking at.
+TEST_F(DiskPagesWindow, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("CAPTURAS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CAPTURAS not set";
+    QDir().mkpath(folder);
+    allocate("Movies/Férias na praia.mov", 1'250'000'000);
+    allocate("Downloads/debian-12-amd64-DVD-1.iso", 640'000'000);
+    allocate("Documents/Backups/fotos antigas.zip", 120'000'000);
+    allocate("Projetos/loja/build/saida.bin", 400'000'000);
+    allocate("Projetos/site/dados.bin", 250'000'000);
+    allocate("Projetos/tese/figuras.bin", 90'000'000);
+    home.write("Projetos/notas.txt", 3'000);
+
+    for (bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+            ASSERT_TRUE(waitUntil(ready)) << name.toStdString();
+            ASSERT_TRUE(waitForFrames(app->window(), 2));
+            const QImage image = app->window()->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, name, dark ? "escuro" : "claro")));
+        };
+        // The named item is on screen at full strength and no card is on the way in or out.
+        const auto shown = [&](const char *name) {
+            return [this, name] {
+                QQuickItem *i = item(name);
+                if (!i || !i->isVisible() || (item("confirmAction") && item("confirmAction")->isVisible()))
+                    return false;
+                for (; i; i = i->parentItem())
+                    if (i->opacity() < 1)
+                        return false;
+                return true;
+            };
+        };
+
+        open("largeFiles");
+        save("arquivos-grandes-inicio", shown("scan"));
+        click(item("scan"));
+        ASSERT_NE(visibleItem("largeFile-0"), nullptr);
+        click(findItem(item("largeFile-0"), "fileMark"));
+        save("arquivos-grandes-lista", [&] { return app->context()->largeFiles()->markedCount() == 1 && shown("largeFile-2")(); });
+        clickAtRest("moveToTrash");
+        save("arquivos-grandes-confirmar", [&] { return cardIn(); });
+        app.reset();
+
+        copy("Pictures/foto.jpg", 'a', 3'000'000, 300);
+        copy("Desktop/foto.jpg", 'a', 3'000'000, 30);
+        copy("Downloads/foto (1).jpg", 'a', 3'000'000, 3);
+        copy("Music/Álbum/faixa.mp3", 'c', 4'200'000, 500);
+        copy("Desktop/faixa.mp3", 'c', 4'200'000, 60);
+        open("duplicates");
+        save("duplicados-inicio", shown("scan"));
+        click(item("scan"));
+        save("duplicados-grupos", shown("copy-1-1"));
+        clickAtRest("moveCopies");
+        save("duplicados-confirmar", [&] { return cardIn(); });
+        click(item("confirmAction"));
+        save("duplicados-resultado", shown("noDuplicates"));
+        app.reset();
+
+        open("storage");
+        save("mapa-inicio", shown("scan"));
+        app->context()->storage()->scan(home.path() + "/Projetos");
+        save("mapa-blocos", [&] { return app->context()->storage()->pending().isEmpty() && shown("block-tese")(); });
+        click(item("item-site"), Qt::RightButton);
+        click(visibleItem("menuTrash"));
+        save("mapa-confirmar", [&] { return cardIn(); });
+        app.reset();
+    }
+    Theme::shared().setEscuro(false);
+}
