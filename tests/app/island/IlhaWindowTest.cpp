@@ -28,7 +28,9 @@ protected:
     static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
     void SetUp() override
     {
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
+        // On the junk page: the island follows the models whatever the page,
+        // and Smart Care's second 3D mascot only slows a loaded machine.
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "cleanup"});
         ASSERT_TRUE(app->openWindow());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         // Tests running beside this one move the shared pointer: this one
