@@ -74,7 +74,7 @@ public:
 
     // The number as the overlay and the posts write it: "%.1f" with a
     // decimal comma, whatever the locale.
-    static QString decimal(double value);
+    Q_INVOKABLE static QString decimal(double value);
 
 signals:
     void faseChanged();

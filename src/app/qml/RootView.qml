@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Cleaning
+import Varrelo.Onboarding
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -136,6 +137,19 @@ Item {
                 sequence: "Ctrl+" + (shortcut.index + 1)
                 onActivated: view.raiz.goToPosition(shortcut.index + 1)
             }
+        }
+    }
+
+    // The first-run onboarding over this window when it is due; a scan asked
+    // for at its end starts on the Smart Care page.
+    OnboardingHook {
+        onFinished: (escanear) => {
+            if (!escanear)
+                return
+            view.raiz.paletteOpen = false
+            view.raiz.select("smartCare")
+            view.context.cleanup.scan()
+            view.context.largeFiles.scan()
         }
     }
 
