@@ -1,5 +1,6 @@
 #include "Onboarding.h"
 
+#include "Locations.h"
 #include "Settings.h"
 
 #include <QCursor>
@@ -38,7 +39,7 @@ void setProbe(std::function<bool()> p)
 
 bool listsSafari()
 {
-    const QFileInfo info(QDir::homePath() + QStringLiteral("/Library/Safari"));
+    const QFileInfo info(Locations::home() + QStringLiteral("/Library/Safari"));
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
@@ -327,22 +328,42 @@ OnboardingHook::OnboardingHook(QQuickItem *parent)
 {
 }
 
+void OnboardingHook::setArguments(const QStringList &arguments)
+{
+    if (arguments == m_arguments)
+        return;
+    m_arguments = arguments;
+    emit argumentsChanged();
+}
+
+void OnboardingHook::componentComplete()
+{
+    QQuickItem::componentComplete();
+    m_complete = true;
+    check();
+}
+
 void OnboardingHook::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change != ItemSceneChange || !value.window)
+    if (change == ItemSceneChange && value.window)
+        check();
+}
+
+void OnboardingHook::check()
+{
+    QQuickWindow *window = this->window();
+    if (!m_complete || !window || m_arguments.isEmpty())
         return;
-    QQuickWindow *window = value.window;
-    const QStringList args = QGuiApplication::arguments();
-    if (Onboarding::atual() || !Onboarding::precisa(args, secondsNow()))
+    if (Onboarding::atual() || !Onboarding::precisa(m_arguments, secondsNow()))
         return;
-    if (args.contains(QLatin1String(Onboarding::argumentoSemAcesso)))
+    if (m_arguments.contains(QLatin1String(Onboarding::argumentoSemAcesso)))
         Acesso::setProbe(Acesso::listsSafari);
     QPointer<OnboardingHook> self(this);
     auto *onboarding = new Onboarding(window, [self](bool escanear) {
         if (self)
             emit self->finished(escanear);
-    }, {args, {}, nullptr, false});
+    }, {m_arguments, {}, nullptr, false});
     // Open once the main window is on screen, so it has a screen and a size.
     QTimer::singleShot(0, onboarding, &Onboarding::abrir);
 }

@@ -102,13 +102,25 @@ class OnboardingHook : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(OnboardingHook)
+    // The application's launch arguments.
+    Q_PROPERTY(QStringList arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
 
 public:
     explicit OnboardingHook(QQuickItem *parent = nullptr);
+    QStringList arguments() const { return m_arguments; }
+    void setArguments(const QStringList &arguments);
 
 signals:
     void finished(bool escanear);
+    void argumentsChanged();
 
 protected:
+    void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void check();
+
+    QStringList m_arguments;
+    bool m_complete = false;
 };

@@ -193,6 +193,9 @@ void VarizLogic::quadro(double T)
         labVisivel = false;
         for (Junk &j : comidas)
             j.noChao = false;
+        // Items caught mid-flight would hang in the air: no step moves them
+        // in this phase. They fade with the rest.
+        voando.clear();
     }
 
     QVector3D r;

@@ -143,6 +143,7 @@ Item {
     // The first-run onboarding over this window when it is due; a scan asked
     // for at its end starts on the Smart Care page.
     OnboardingHook {
+        arguments: view.context.arguments
         onFinished: (escanear) => {
             if (!escanear)
                 return

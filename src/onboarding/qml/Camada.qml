@@ -6,7 +6,7 @@ import Varrelo.Onboarding
 // the counter and last item, the maze's balloon, invitation and bottom bar,
 // and the permission step. It reads the state and acts through its callbacks.
 Item {
-    id: layer
+    id: overlay
     required property EstadoOnboarding estado
     // The invitation is in its bright half.
     property bool pulsa: false
@@ -18,24 +18,24 @@ Item {
     // The score column.
     Column {
         objectName: "score"
-        y: layer.height * 0.05
-        width: layer.width
+        y: overlay.height * 0.05
+        width: overlay.width
         spacing: 6
-        opacity: layer.fase === "jogando" || layer.fase === "labirinto" ? 1 : 0
+        opacity: overlay.fase === "jogando" || overlay.fase === "labirinto" ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
 
         SpringFollower {
             id: counterGrowth
             response: 0.6
             damping: 0.6
-            target: layer.modo === "venceu" ? 1 : 0
+            target: overlay.modo === "venceu" ? 1 : 0
         }
         Text {
             objectName: "counter"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: layer.estado.decimal(layer.estado.gb) + " GB"
+            text: overlay.estado.decimal(overlay.estado.gb) + " GB"
             font: Fonts.titulo(44 + 20 * Math.max(0, counterGrowth.value), Font.ExtraBold)
-            color: layer.modo === "venceu" ? OnboardingColors.laranjaOnb : OnboardingColors.creme
+            color: overlay.modo === "venceu" ? OnboardingColors.laranjaOnb : OnboardingColors.creme
             Behavior on color { ColorAnimation { duration: 400 } }
         }
         Item {
@@ -47,8 +47,8 @@ Item {
                 id: lastItem
                 objectName: "lastItem"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: layer.estado.ultimo !== "" ? layer.estado.ultimo
-                      : layer.fase === "labirinto" ? " " : "mexe o mouse: ele vai atrás"
+                text: overlay.estado.ultimo !== "" ? overlay.estado.ultimo
+                      : overlay.fase === "labirinto" ? " " : "mexe o mouse: ele vai atrás"
                 font: Fonts.corpo(13, Font.Medium)
                 color: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.4)
                 onTextChanged: arrival.restart()
@@ -65,10 +65,10 @@ Item {
     Loader {
         objectName: "permission"
         anchors.fill: parent
-        active: layer.fase === "permissao"
+        active: overlay.fase === "permissao"
         opacity: active ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 400 } }
-        sourceComponent: TelaPermissao { estado: layer.estado }
+        sourceComponent: TelaPermissao { estado: overlay.estado }
     }
 
     // The maze group.
@@ -76,28 +76,28 @@ Item {
         id: mazeGroup
         objectName: "maze"
         anchors.fill: parent
-        visible: layer.fase === "labirinto"
+        visible: overlay.fase === "labirinto"
         opacity: visible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 500 } }
 
         MouseArea {
             objectName: "mazeTap"
-            x: layer.area.x
-            y: layer.area.y
-            width: layer.area.width
-            height: layer.area.height
+            x: overlay.area.x
+            y: overlay.area.y
+            width: overlay.area.width
+            height: overlay.area.height
             enabled: mazeGroup.visible
             cursorShape: Qt.PointingHandCursor
-            onClicked: if (layer.modo !== "voce") layer.estado.aoJogar()
+            onClicked: if (overlay.modo !== "voce") overlay.estado.aoJogar()
         }
 
         Balao {
             id: balloon
             objectName: "balloon"
-            visible: layer.estado.dica !== ""
-            texto: layer.estado.dica
-            x: (layer.width - width) / 2
-            y: layer.area.y - 34 - height / 2
+            visible: overlay.estado.dica !== ""
+            texto: overlay.estado.dica
+            x: (overlay.width - width) / 2
+            y: overlay.area.y - 34 - height / 2
             transformOrigin: Item.Bottom
             scale: balloonPop.value
             opacity: Math.min(1, balloonPop.value)
@@ -113,19 +113,19 @@ Item {
         Fantasma {
             id: invitation
             objectName: "playInvitation"
-            visible: layer.modo === "sozinho"
+            visible: overlay.modo === "sozinho"
             text: "Clique pra jogar"
             symbol: "play.fill"
             symbolFirst: true
             textColor: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b,
-                               layer.pulsa ? 0.85 : 0.4)
-            x: (layer.width - width) / 2
-            y: layer.area.y + layer.area.height + 30 - height / 2
-            onClicked: layer.estado.aoJogar()
-            onVisibleChanged: if (visible) layer.pulsa = true
-            Component.onCompleted: if (visible) layer.pulsa = true
+                               overlay.pulsa ? 0.85 : 0.4)
+            x: (overlay.width - width) / 2
+            y: overlay.area.y + overlay.area.height + 30 - height / 2
+            onClicked: overlay.estado.aoJogar()
+            onVisibleChanged: if (visible) overlay.pulsa = true
+            Component.onCompleted: if (visible) overlay.pulsa = true
             SequentialAnimation on textColor {
-                running: invitation.visible && layer.pulsa
+                running: invitation.visible && overlay.pulsa
                 loops: Animation.Infinite
                 ColorAnimation {
                     to: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.85)
@@ -143,37 +143,37 @@ Item {
         Row {
             objectName: "bottomBar"
             spacing: 28
-            x: (layer.width - width) / 2
-            y: layer.height - layer.height * 0.08 - height / 2
+            x: (overlay.width - width) / 2
+            y: overlay.height - overlay.height * 0.08 - height / 2
             Fantasma {
                 objectName: "againButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "De novo"
                 symbol: "arrow.counterclockwise"
                 symbolFirst: true
-                onClicked: layer.estado.aoDeNovo()
+                onClicked: overlay.estado.aoDeNovo()
             }
             Principal {
                 objectName: "scanButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Escanear meu Mac"
                 symbol: "arrow.right"
-                destaque: layer.modo === "venceu"
-                onClicked: layer.estado.aoEscanear()
+                destaque: overlay.modo === "venceu"
+                onClicked: overlay.estado.aoEscanear()
             }
             Fantasma {
                 objectName: "leaveButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Sair"
                 keyCap: "esc"
-                onClicked: layer.estado.aoSair()
+                onClicked: overlay.estado.aoSair()
             }
         }
 
         Shortcut {
             sequences: ["Return", "Enter"]
             enabled: mazeGroup.visible
-            onActivated: layer.estado.aoEscanear()
+            onActivated: overlay.estado.aoEscanear()
         }
     }
 }

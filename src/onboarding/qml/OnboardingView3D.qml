@@ -172,9 +172,11 @@ View3D {
             Icone {
                 visible: flyer.state.junk === true
                 spec: flyer.state.junk === true ? flyer.state.spec : ""
+                alpha: view.scene.fadeOpacity
             }
             Model {
                 visible: flyer.state.visible === true && flyer.state.junk !== true
+                opacity: view.scene.fadeOpacity
                 source: "#Rectangle"
                 readonly property real k: (flyer.state.side ?? 0) / 100
                 scale: Qt.vector3d(k, k, 1)

@@ -6,11 +6,12 @@ import Varrelo.Onboarding
 // floats in the space left above the text.
 Item {
     id: step
-    required property EstadoOnboarding estado
+    // Set by the overlay's loader, so not a required property.
+    property EstadoOnboarding estado
     // The mock switch while access is missing.
     property bool chave: false
     property bool entrou: false
-    readonly property bool liberado: estado.liberado
+    readonly property bool liberado: estado ? estado.liberado : false
     readonly property color creme: OnboardingColors.creme
 
     function cremeAt(a) { return Qt.rgba(creme.r, creme.g, creme.b, a) }

@@ -28,7 +28,8 @@ protected:
     static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
     void SetUp() override
     {
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
+        // Any hidden argument keeps the first-run onboarding away.
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "smartCare"});
         ASSERT_TRUE(app->openWindow());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         // Tests running beside this one move the shared pointer: this one
