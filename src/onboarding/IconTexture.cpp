@@ -16,14 +16,27 @@ namespace {
 
 QImage themed(const QString &name, int side)
 {
-    // Without a desktop session Qt looks only in hicolor, which has no
-    // places or file types; the freedesktop theme Debian ships fills in.
-    static const bool fallback = [] {
-        if (QIcon::fromTheme(QStringLiteral("folder")).isNull())
+    // Without a desktop session Qt's theme is bare hicolor (or none at all),
+    // which has no places or file types; the freedesktop theme Debian ships
+    // stands in behind it.
+    static const bool themes = [] {
+        if (!QIcon::fromTheme(QStringLiteral("folder")).isNull())
+            return true;
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(dir))
+                paths << dir;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("hicolor"));
+        const QString fallback = QIcon::fallbackThemeName();
+        if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
-    Q_UNUSED(fallback);
+    Q_UNUSED(themes);
     const QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull())
         return {};

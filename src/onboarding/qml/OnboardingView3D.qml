@@ -67,13 +67,17 @@ View3D {
         geometry: ClothGeometry { scene: view.scene }
         castsShadows: true
         receivesShadows: true
-        materials: DefaultMaterial {
+        materials: CustomMaterial {
             cullMode: Material.BackFaceCulling
-            specularAmount: 0
-            diffuseMap: Texture {
-                textureData: picture
-                generateMipmaps: true
-                mipFilter: Texture.Linear
+            fragmentShader: "shaders/cloth.frag"
+            property bool paper: false
+            property color paperColor: "white"
+            property TextureInput picture: TextureInput {
+                texture: Texture {
+                    textureData: picture
+                    generateMipmaps: true
+                    mipFilter: Texture.Linear
+                }
             }
         }
     }
@@ -84,10 +88,14 @@ View3D {
         geometry: ClothGeometry { scene: view.scene; back: true }
         castsShadows: true
         receivesShadows: true
-        materials: DefaultMaterial {
+        materials: CustomMaterial {
             cullMode: Material.FrontFaceCulling
-            specularAmount: 0
-            diffuseColor: Qt.rgba(0.85, 0.82, 0.78, 1)
+            fragmentShader: "shaders/cloth.frag"
+            property bool paper: true
+            property color paperColor: Qt.rgba(0.85, 0.82, 0.78, 1)
+            property TextureInput picture: TextureInput {
+                texture: Texture { textureData: picture }
+            }
         }
     }
 
