@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -188,6 +189,7 @@ void Onboarding::abrir()
             }
         }
         if (m_janela) {
+            m_janela->installEventFilter(this);
             m_janela->setScreen(screen);
             m_janela->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
             m_janela->setGeometry(geometry);
@@ -236,6 +238,19 @@ void Onboarding::tecla(int key)
     v.querDir = dir;
     if (v.fase == VarizLogic::Fase::labirinto && v.lab.piloto)
         v.pedidoJogar = true;
+}
+
+bool Onboarding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_janela && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Return belongs to the overlay's default buttons.
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            tecla(key);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Onboarding::abrirAjustes()

@@ -79,6 +79,10 @@ public:
 signals:
     void terminandoChanged();
 
+protected:
+    // Every key pressed in the onboarding window, whatever item has focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showPointer(bool shown);
     void finish(bool escanear);

@@ -3,7 +3,7 @@ import QtQuick.Window
 import Varrelo.Onboarding
 
 // The full-screen onboarding: the darkened desktop picture, the 3D scene
-// and the overlay, back to front. Keys go to the controller.
+// and the overlay, back to front. The controller hears the keys.
 Window {
     id: window
     required property Onboarding controller
@@ -33,14 +33,5 @@ Window {
         estado: window.estado
         opacity: window.controller.terminando ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 700; easing.type: Easing.InOutQuad } }
-    }
-
-    Item {
-        anchors.fill: parent
-        focus: true
-        Keys.onPressed: (event) => {
-            window.controller.tecla(event.key)
-            event.accepted = event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter
-        }
     }
 }
