@@ -107,7 +107,13 @@ Item {
                 damping: 0.65
                 target: 1
             }
-            onTextoChanged: if (texto !== "") balloonPop.snap(0.6)
+            // Each new hint pops in from its pointer.
+            onTextoChanged: {
+                if (texto === "")
+                    return
+                balloonPop.snap(0.6)
+                balloonPop.target = 1
+            }
         }
 
         Fantasma {
