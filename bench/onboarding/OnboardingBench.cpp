@@ -1,8 +1,13 @@
 // Milliseconds per frame of the onboarding's logic on a 1440 x 900 screen:
 // the cloth's two fixed steps with its mesh (indices and normals) through a
-// whole tear, and one maze step on autopilot.
+// whole tear, one maze step on autopilot, and the whole scene's frame (tear,
+// junk on autopilot, maze) at 60 frames a second.
+#include "EstadoOnboarding.h"
 #include "Labirinto.h"
 #include "Pano.h"
+#include "VarizLogic.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +37,9 @@ void report(const char *what, std::vector<double> &frames)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     const float W = 1440, H = 900, D = H * 0.5f / 0.26794916f;
     Pano pano(W, H, D);
     std::vector<double> cloth;
@@ -70,5 +76,23 @@ int main()
             lab.montar(t);
     }
     report("maze step (autopilot)", maze);
+
+    EstadoOnboarding estado;
+    VarizLogic scene(W, H, &estado, {{}, {}, nullptr, true, 1});
+    std::vector<double> tear, eating, playing;
+    double T = 1;
+    scene.comecar(T);
+    while (scene.t < 40) {
+        T += 1.0 / 60;
+        const auto start = Clock::now();
+        scene.quadro(T);
+        const double took = ms(Clock::now() - start);
+        (scene.fase == VarizLogic::Fase::rasgando ? tear
+         : scene.fase == VarizLogic::Fase::jogando ? eating : playing).push_back(took);
+        QCoreApplication::processEvents();
+    }
+    report("scene frame, tearing", tear);
+    report("scene frame, eating", eating);
+    report("scene frame, maze", playing);
     return 0;
 }

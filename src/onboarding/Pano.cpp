@@ -161,11 +161,15 @@ int Pano::passo(float dt, float corte, std::optional<float> soltaTudo)
                 continue;
             }
             const int a = ca[i], b = cb[i];
+            const bool pinnedA = preso[a], pinnedB = preso[b];
+            // Between two pinned ends nothing breaks and nothing moves; until
+            // the release most of the cloth is such, so skip the square root.
+            if (pinnedA && pinnedB)
+                continue;
             V3 &pa = pos[a], &pb = pos[b];
             const float hx = pb.x - pa.x, hy = pb.y - pa.y, hz = pb.z - pa.z;
             const float l = std::max(std::sqrt(hx * hx + hy * hy + hz * hz), 0.000001f);
-            const bool pinnedA = preso[a], pinnedB = preso[b];
-            if (l > rep[i] * lim[i] && !(pinnedA && pinnedB)) {
+            if (l > rep[i] * lim[i]) {
                 viva[i] = 0;
                 ++count;
                 continue;
@@ -173,8 +177,6 @@ int Pano::passo(float dt, float corte, std::optional<float> soltaTudo)
             if (l < rep[i] && rig[i] < 0.5f)
                 continue;
             const float wa = pinnedA ? 0.0f : 1.0f, wb = pinnedB ? 0.0f : 1.0f;
-            if (wa + wb == 0)
-                continue;
             const float f = (l - rep[i]) / l * rig[i] / (wa + wb);
             pa.x += hx * f * wa;
             pa.y += hy * f * wa;
