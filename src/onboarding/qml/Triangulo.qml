@@ -1,17 +1,21 @@
 import QtQuick
-import QtQuick.Shapes
 
 // The balloon's pointer: base along the top edge, point at the bottom centre.
-Shape {
+// A square turned 45° with its upper half clipped away draws it exactly for
+// a pointer twice as wide as it is high.
+Item {
     id: triangle
     property color color: "white"
-    ShapePath {
-        strokeWidth: -1
-        fillColor: triangle.color
-        startX: 0
-        startY: 0
-        PathLine { x: triangle.width; y: 0 }
-        PathLine { x: triangle.width / 2; y: triangle.height }
-        PathLine { x: 0; y: 0 }
+    clip: true
+
+    Rectangle {
+        readonly property real side: triangle.width / Math.SQRT2
+        width: side
+        height: side
+        x: (triangle.width - side) / 2
+        y: -side / 2
+        rotation: 45
+        antialiasing: true
+        color: triangle.color
     }
 }
