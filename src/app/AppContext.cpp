@@ -4,6 +4,7 @@
 
 AppContext::AppContext(const QStringList &arguments, ActivityDisplay &island, QObject *parent)
     : QObject(parent)
+    , m_arguments(arguments)
     , m_root(arguments, Trash::hasFullDiskAccess())
     // The searches in the order they outrank one another; a removal or the
     // emptying outranks every search whatever its place.

@@ -42,6 +42,8 @@ class AppContext : public QObject
     Q_PROPERTY(TrashBinModel *trashBin READ trashBin CONSTANT)
     Q_PROPERTY(MonitorModel *monitor READ monitor CONSTANT)
     Q_PROPERTY(IPhoneModel *iphone READ iphone CONSTANT)
+    // The launch arguments, for the views that read them (the onboarding).
+    Q_PROPERTY(QStringList arguments READ arguments CONSTANT)
 
 public:
     // `arguments` are the launch arguments; `island` hears of every activity.
@@ -58,11 +60,13 @@ public:
     MonitorModel *monitor() { return &m_monitor; }
     IPhoneModel *iphone() { return &m_iphone; }
     RootController *root() { return &m_root; }
+    QStringList arguments() const { return m_arguments; }
     ActivityFeed *feed() { return &m_feed; }
 
 private:
     // Members are made in this order and destroyed in the reverse one: the
     // feed goes before the models it reads.
+    QStringList m_arguments;
     CleanupModel m_cleanup;
     RastrosModel m_rastros;
     StorageModel m_storage;

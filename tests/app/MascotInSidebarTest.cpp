@@ -34,7 +34,8 @@ protected:
 
     VistaMascote *abrir(const QStringList &args)
     {
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
+        // Any hidden argument keeps the first-run onboarding away.
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args + QStringList{"--abrir", "smartCare"});
         EXPECT_TRUE(app->openWindow());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         return qobject_cast<VistaMascote *>(findItem(app->window()->contentItem(), "mascot"));

@@ -25,6 +25,9 @@ protected:
     void open(QStringList args = {})
     {
         EsfreloApp::prepareAppearance();
+        // A launch argument keeps the first-run onboarding away.
+        if (args.isEmpty())
+            args = {"--abrir", "smartCare"};
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
         ASSERT_TRUE(app->openWindow());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));

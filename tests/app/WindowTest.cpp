@@ -25,7 +25,8 @@ protected:
     void open(QStringList args = {})
     {
         EsfreloApp::prepareAppearance();
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args);
+        // Any hidden argument keeps the first-run onboarding away.
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args + QStringList{"--abrir", "smartCare"});
         ASSERT_TRUE(app->openWindow());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
     }

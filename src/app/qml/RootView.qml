@@ -5,6 +5,7 @@ import Varrelo.App
 import Varrelo.Cleaning
 import Varrelo.DiskSpace
 import Varrelo.IPhone
+import Varrelo.Onboarding
 import Varrelo.Removal
 import Varrelo.Startup
 
@@ -192,6 +193,20 @@ Item {
                 sequence: "Ctrl+" + (shortcut.index + 1)
                 onActivated: view.raiz.goToPosition(shortcut.index + 1)
             }
+        }
+    }
+
+    // The first-run onboarding over this window when it is due; a scan asked
+    // for at its end starts on the Smart Care page.
+    OnboardingHook {
+        arguments: view.context.arguments
+        onFinished: (escanear) => {
+            if (!escanear)
+                return
+            view.raiz.paletteOpen = false
+            view.raiz.select("smartCare")
+            view.context.cleanup.scan()
+            view.context.largeFiles.scan()
         }
     }
 

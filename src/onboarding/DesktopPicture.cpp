@@ -1,0 +1,200 @@
+#include "DesktopPicture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtMath>
+
+namespace DesktopPicture {
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(2000)) {
+        p.kill();
+        p.waitForFinished(500);
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// gsettings prints a quoted value: 'file:///…'.
+QString unquote(QString v)
+{
+    if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) || v.startsWith(QLatin1Char('"'))))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+QString localFile(const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    const QUrl url(value);
+    const QString file = url.isLocalFile() ? url.toLocalFile() : value;
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+QString gnome(const Runner &run)
+{
+    const QString scheme = unquote(run(QStringLiteral("gsettings"),
+                                       {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                                        QStringLiteral("color-scheme")}));
+    const QString key = scheme == QLatin1String("prefer-dark") ? QStringLiteral("picture-uri-dark")
+                                                                 : QStringLiteral("picture-uri");
+    QString file = localFile(unquote(run(QStringLiteral("gsettings"),
+                                         {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), key})));
+    if (file.isEmpty() && key != QLatin1String("picture-uri"))
+        file = localFile(unquote(run(QStringLiteral("gsettings"),
+                                     {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                                      QStringLiteral("picture-uri")})));
+    return file;
+}
+
+QString kde()
+{
+    const QString rc = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                              QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
+    if (rc.isEmpty())
+        return {};
+    QFile f(rc);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text) || f.size() > 1 << 20)
+        return {};
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("Image="))) {
+            const QString file = localFile(line.mid(6));
+            if (!file.isEmpty())
+                return file;
+        }
+    }
+    return {};
+}
+
+QString xfce(const Runner &run)
+{
+    const QStringList props = run(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
+                                                                  QStringLiteral("-l")})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &prop : props) {
+        if (!prop.endsWith(QLatin1String("/last-image")))
+            continue;
+        const QString file = localFile(run(QStringLiteral("xfconf-query"),
+                                           {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"),
+                                            prop.trimmed()}));
+        if (!file.isEmpty())
+            return file;
+    }
+    return {};
+}
+
+QImage gradient(QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    // A line at -30° through the centre, long enough to cross the whole image.
+    const QPointF c(size.width() / 2.0, size.height() / 2.0);
+    const qreal a = qDegreesToRadians(-30.0);
+    const qreal half = (std::abs(std::cos(a)) * size.width() + std::abs(std::sin(a)) * size.height()) / 2;
+    // y grows downwards here; -30° points up and to the right.
+    QLinearGradient g(c - QPointF(std::cos(a), -std::sin(a)) * half, c + QPointF(std::cos(a), -std::sin(a)) * half);
+    g.setColorAt(0, QColor(10, 132, 255));
+    g.setColorAt(0.5, QColor(191, 90, 242));
+    g.setColorAt(1, QColor(255, 159, 10));
+    p.fillRect(img.rect(), g);
+    return img;
+}
+
+} // namespace
+
+QString path(const Runner &run)
+{
+    QString file = gnome(run);
+    if (file.isEmpty())
+        file = kde();
+    if (file.isEmpty())
+        file = xfce(run);
+    return file;
+}
+
+QString path()
+{
+    return path(runTool);
+}
+
+QImage fill(const QString &file, QSize size)
+{
+    QImage src;
+    if (!file.isEmpty())
+        src.load(file);
+    if (src.isNull() || size.isEmpty())
+        return gradient(size.isEmpty() ? QSize(1, 1) : size);
+    const qreal scale = std::max(qreal(size.width()) / src.width(), qreal(size.height()) / src.height());
+    const QSize scaled(qCeil(src.width() * scale), qCeil(src.height() * scale));
+    const QImage big = src.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return big.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
+                    size.height())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage forScreen(QSize size)
+{
+    static QHash<quint64, QImage> made;
+    const quint64 key = (quint64(size.width()) << 32) | quint64(size.height());
+    if (const auto it = made.constFind(key); it != made.constEnd())
+        return *it;
+    const QImage img = fill(path(), size);
+    made.insert(key, img);
+    return img;
+}
+
+} // namespace DesktopPicture
+
+void DesktopTexture::setSize(QSize size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    if (!size.isEmpty()) {
+        const QImage img = DesktopPicture::forScreen(size).convertToFormat(QImage::Format_RGBA8888);
+        QQuick3DTextureData::setSize(img.size());
+        setFormat(QQuick3DTextureData::RGBA8);
+        setHasTransparency(false);
+        setTextureData(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
+    }
+    emit sizeChanged();
+}
+
+DesktopBackdrop::DesktopBackdrop(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setOpaquePainting(true);
+}
+
+void DesktopBackdrop::paint(QPainter *painter)
+{
+    const QSize size = boundingRect().size().toSize();
+    if (size.isEmpty())
+        return;
+    if (m_for != size) {
+        // A strong blur for the price of two smooth scalings.
+        const QImage picture = DesktopPicture::forScreen(size);
+        m_blurred = picture.scaled(std::max(1, size.width() / 28), std::max(1, size.height() / 28),
+                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_for = size;
+    }
+    painter->drawImage(QPoint(0, 0), m_blurred);
+    painter->fillRect(QRect(QPoint(0, 0), size), QColor(0, 0, 0, qRound(0.42 * 255)));
+}

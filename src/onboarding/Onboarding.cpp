@@ -1,0 +1,404 @@
+#include "Onboarding.h"
+
+#include "GuiaAjustes.h"
+
+#include "Locations.h"
+#include "Settings.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QUrl>
+
+namespace Acesso {
+
+namespace {
+
+std::function<bool()> &probe()
+{
+    static std::function<bool()> p = [] { return true; };
+    return p;
+}
+
+} // namespace
+
+bool total()
+{
+    return probe()();
+}
+
+void setProbe(std::function<bool()> p)
+{
+    probe() = p ? std::move(p) : [] { return true; };
+}
+
+bool listsSafari()
+{
+    const QFileInfo info(Locations::home() + QStringLiteral("/Library/Safari"));
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+} // namespace Acesso
+
+namespace {
+
+Onboarding *g_atual = nullptr;
+
+double secondsNow()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+double pediuAcessoEm()
+{
+    return Settings::store()->value(QLatin1String(Settings::pediuAcessoEm), 0.0).toDouble();
+}
+
+void removePediuAcesso()
+{
+    Settings::store()->remove(QLatin1String(Settings::pediuAcessoEm));
+}
+
+} // namespace
+
+bool Onboarding::precisa(const QStringList &arguments, double agora)
+{
+    if (arguments.contains(QLatin1String(argumento)))
+        return true;
+    const double pediu = pediuAcessoEm();
+    if (pediu > 0 && agora - pediu < 900)
+        return true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(QLatin1String("--")))
+            return false;
+    }
+    return !Settings::boolValue(Settings::onboardingVisto);
+}
+
+Onboarding *Onboarding::atual()
+{
+    return g_atual;
+}
+
+Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options, QObject *parent)
+    : QObject(parent),
+      m_principal(principal),
+      m_aoTerminar(std::move(aoTerminar)),
+      m_options(std::move(options))
+{
+    if (!m_options.agora)
+        m_options.agora = secondsNow;
+    g_atual = this;
+    m_vigia.setInterval(1000);
+    connect(&m_vigia, &QTimer::timeout, this, [this] {
+        if (!Acesso::total())
+            return;
+        m_vigia.stop();
+        removePediuAcesso();
+        GuiaAjustes::shared().fecharPainel();
+        if (m_janela) {
+            m_janela->show();
+            m_janela->raise();
+            m_janela->requestActivate();
+        }
+        m_estado.liberar();
+    });
+}
+
+Onboarding::~Onboarding()
+{
+    showPointer(true);
+    if (m_janela)
+        delete m_janela;
+    if (g_atual == this)
+        g_atual = nullptr;
+}
+
+void Onboarding::showPointer(bool shown)
+{
+    // The scene hides and shows the pointer more than once; keep the
+    // override stack balanced.
+    if (shown == !m_pointerHidden || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    if (shown)
+        QGuiApplication::restoreOverrideCursor();
+    else
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    m_pointerHidden = !shown;
+}
+
+void Onboarding::abrir()
+{
+    QScreen *screen = m_options.screen;
+    if (!screen && m_principal)
+        screen = m_principal->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen && !m_options.headless) {
+        // Nothing to cover: the onboarding ends before it starts.
+        QTimer::singleShot(0, this, [this] { finish(false); });
+        return;
+    }
+    const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1440, 900);
+
+    if (m_principal) {
+        m_principal->setOpacity(0);
+        m_principal->hide();
+    }
+
+    VarizLogic::Environment env;
+    env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
+    env.ponteiro = [this](bool shown) { showPointer(shown); };
+    env.piloto = m_options.arguments.contains(QLatin1String(argumentoTeste));
+    env.seed = uint(QDateTime::currentMSecsSinceEpoch());
+    if (qEnvironmentVariableIsSet("VARIZ_FPS")) {
+        static QTextStream err(stderr);
+        env.fps = &err;
+    }
+    m_variz = std::make_unique<OnboardingScene>(float(geometry.width()), float(geometry.height()), &m_estado,
+                                                std::move(env));
+
+    m_estado.setCallbacks({
+        [this] { m_variz->logic().pedidoJogar = true; },
+        [this] {
+            m_variz->logic().pedidoPermissao = true;
+            vigiar();
+        },
+        [this] { m_variz->comecar(); },
+        [this] { terminar(false); },
+        [this] { abrirAjustes(); },
+        [this] { terminar(true); },
+    });
+
+    if (!m_options.headless) {
+        QQmlEngine *engine = m_principal ? qmlEngine(m_principal) : nullptr;
+        if (engine) {
+            QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Onboarding/OnboardingWindow.qml")));
+            QObject *made = component.createWithInitialProperties(
+                {{QStringLiteral("controller"), QVariant::fromValue(this)},
+                 {QStringLiteral("estado"), QVariant::fromValue(&m_estado)},
+                 {QStringLiteral("scene"), QVariant::fromValue(m_variz.get())}});
+            m_janela = qobject_cast<QQuickWindow *>(made);
+            if (!m_janela) {
+                qWarning() << "Onboarding: the window did not load" << component.errors();
+                delete made;
+            }
+        }
+        if (m_janela) {
+            m_janela->installEventFilter(this);
+            m_janela->setScreen(screen);
+            m_janela->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            m_janela->setGeometry(geometry);
+            m_janela->showFullScreen();
+            m_janela->requestActivate();
+        }
+    }
+
+    const double pediu = pediuAcessoEm();
+    if (pediu > 0 && m_options.agora() - pediu < 900) {
+        removePediuAcesso();
+        m_variz->comecarNaPermissao();
+        vigiar();
+        return;
+    }
+    // Hiding the other applications has no counterpart here; the flag
+    // keeps the design's bookkeeping.
+    m_escondeuApps = true;
+    QTimer::singleShot(500, this, [this] {
+        if (m_janela)
+            m_janela->requestActivate();
+        m_variz->comecar();
+    });
+}
+
+void Onboarding::tecla(int key)
+{
+    if (!m_variz)
+        return;
+    VarizLogic &v = m_variz->logic();
+    Labirinto::C dir;
+    switch (key) {
+    case Qt::Key_Escape:
+        terminar(false);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_A: dir = {-1, 0}; break;
+    case Qt::Key_Right:
+    case Qt::Key_D: dir = {1, 0}; break;
+    case Qt::Key_Up:
+    case Qt::Key_W: dir = {0, -1}; break;
+    case Qt::Key_Down:
+    case Qt::Key_S: dir = {0, 1}; break;
+    default: return;
+    }
+    v.querDir = dir;
+    if (v.fase == VarizLogic::Fase::labirinto && v.lab.piloto)
+        v.pedidoJogar = true;
+}
+
+bool Onboarding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_janela && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Return belongs to the overlay's default buttons.
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            tecla(key);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Onboarding::abrirAjustes()
+{
+    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), m_options.agora());
+    if (m_janela)
+        m_janela->hide();
+    const GuiaAjustes::Conteudo guia{
+        QStringLiteral("Liga a minha chavinha"),
+        QStringLiteral("Não tô na lista? Me arrasta pra lá."),
+        QStringLiteral("Eu percebo sozinho quando liberar."),
+        std::nullopt,
+        true,
+    };
+    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), guia, {}, [self = QPointer(this)] {
+        if (!self)
+            return;
+        removePediuAcesso();
+        if (self->m_janela) {
+            self->m_janela->show();
+            self->m_janela->raise();
+            self->m_janela->requestActivate();
+        }
+    });
+}
+
+void Onboarding::vigiar()
+{
+    if (Acesso::total()) {
+        m_estado.liberar();
+        return;
+    }
+    m_vigia.start();
+}
+
+void Onboarding::terminar(bool escanear)
+{
+    if (m_terminando)
+        return;
+    m_terminando = true;
+    emit terminandoChanged();
+    m_vigia.stop();
+    GuiaAjustes::shared().fecharPainel();
+
+    Settings::setBool(Settings::onboardingVisto, true);
+    removePediuAcesso();
+    const bool naPermissao = m_variz && m_variz->logic().fase == VarizLogic::Fase::permissao;
+    if (naPermissao)
+        Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
+    showPointer(true);
+    m_escondeuApps = false;
+
+    if (m_principal) {
+        m_principal->setOpacity(0);
+        m_principal->show();
+        m_principal->raise();
+    }
+    if (m_janela) {
+        m_janela->raise();
+        m_janela->requestActivate();
+    }
+    if (naPermissao && m_principal && m_janela) {
+        const QRect main = m_principal->geometry(), onb = m_janela->geometry();
+        m_variz->logic().voo = VarizLogic::Voo{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
+    }
+    if (m_principal) {
+        auto *fade = new QPropertyAnimation(m_principal, "opacity", this);
+        fade->setDuration(700);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    QTimer::singleShot(naPermissao ? 1100 : 700, this, [this, escanear] {
+        if (!m_janela) {
+            finish(escanear);
+            return;
+        }
+        auto *fade = new QPropertyAnimation(m_janela.data(), "opacity", this);
+        fade->setDuration(250);
+        fade->setEndValue(0.0);
+        connect(fade, &QAbstractAnimation::finished, this, [this, escanear] { finish(escanear); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+void Onboarding::finish(bool escanear)
+{
+    if (m_janela) {
+        m_janela->hide();
+        m_janela->deleteLater();
+    }
+    if (m_principal) {
+        m_principal->setOpacity(1);
+        m_principal->show();
+        m_principal->raise();
+        m_principal->requestActivate();
+    }
+    const Done done = m_aoTerminar;
+    if (g_atual == this)
+        g_atual = nullptr;
+    deleteLater();
+    if (done)
+        done(escanear);
+}
+
+OnboardingHook::OnboardingHook(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+}
+
+void OnboardingHook::setArguments(const QStringList &arguments)
+{
+    if (arguments == m_arguments)
+        return;
+    m_arguments = arguments;
+    emit argumentsChanged();
+}
+
+void OnboardingHook::componentComplete()
+{
+    QQuickItem::componentComplete();
+    m_complete = true;
+    check();
+}
+
+void OnboardingHook::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window)
+        check();
+}
+
+void OnboardingHook::check()
+{
+    QQuickWindow *window = this->window();
+    if (!m_complete || !window || m_arguments.isEmpty())
+        return;
+    if (Onboarding::atual() || !Onboarding::precisa(m_arguments, secondsNow()))
+        return;
+    if (m_arguments.contains(QLatin1String(Onboarding::argumentoSemAcesso)))
+        Acesso::setProbe(Acesso::listsSafari);
+    QPointer<OnboardingHook> self(this);
+    auto *onboarding = new Onboarding(window, [self](bool escanear) {
+        if (self)
+            emit self->finished(escanear);
+    }, {m_arguments, {}, nullptr, false});
+    // Open once the main window is on screen, so it has a screen and a size.
+    QTimer::singleShot(0, onboarding, &Onboarding::abrir);
+}

@@ -1,0 +1,221 @@
+#include "OnboardingScene.h"
+
+#include "MascotModel.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QVariantMap node(bool visible, QVector3D position, QQuaternion rotation, float scale)
+{
+    return {{QStringLiteral("visible"), visible},
+            {QStringLiteral("position"), position},
+            {QStringLiteral("rotation"), rotation},
+            {QStringLiteral("scale"), QVector3D(scale, scale, scale)}};
+}
+
+} // namespace
+
+OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, VarizLogic::Environment env,
+                                 QObject *parent)
+    : QObject(parent),
+      m_logic(std::make_unique<VarizLogic>(W, H, estado, std::move(env)))
+{
+    m_clock.start();
+    m_clothIndices = m_logic->pano.indices();
+    m_clothNormals = m_logic->pano.normais(m_clothIndices);
+    if (const auto model = MascotModel::carregar(MascotModel::recurso)) {
+        QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        int i = 0;
+        for (const MascotModel::Part &p : model->parts()) {
+            m_parts.append(QVariantMap{{QStringLiteral("indice"), i++},
+                                       {QStringLiteral("nome"), p.nome},
+                                       {QStringLiteral("material"), p.material},
+                                       {QStringLiteral("eye"), p.eye},
+                                       {QStringLiteral("posicao"), p.posicao}});
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], p.posicao[a] + p.minimo[a]);
+                hi[a] = std::max(hi[a], p.posicao[a] + p.maximo[a]);
+            }
+        }
+        m_logic->setModelSize(std::max(hi.y() - lo.y(), hi.z() - lo.z()));
+    } else {
+        qWarning("Onboarding: não achei o varrelo.usdz");
+    }
+}
+
+QString OnboardingScene::modelSource() const
+{
+    return MascotModel::recurso;
+}
+
+QStringList OnboardingScene::crumbExtensions() const
+{
+    return {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("jpg"), QStringLiteral("zip"),
+            QStringLiteral("png"), QStringLiteral("mov"), QStringLiteral("dmg"), QStringLiteral("xlsx"),
+            QStringLiteral("heic"), QStringLiteral("pkg")};
+}
+
+QStringList OnboardingScene::junkSpecs() const
+{
+    QStringList specs;
+    for (const Lixo::Item &i : Lixo::tabela())
+        specs << i.icone;
+    return specs;
+}
+
+void OnboardingScene::tick()
+{
+    tickAt(now());
+}
+
+void OnboardingScene::tickAt(double T)
+{
+    m_logic->quadro(T);
+    publish();
+}
+
+void OnboardingScene::publish()
+{
+    const VarizLogic &l = *m_logic;
+    if (l.panoVisivel || m_clothIndices.empty()) {
+        m_clothIndices = l.pano.indices();
+        m_clothNormals = l.pano.normais(m_clothIndices);
+    }
+    if (l.olhoAtual != m_eye) {
+        m_eye = l.olhoAtual;
+        emit eyeChanged();
+    }
+    if (l.bocaAtual != m_mouth) {
+        m_mouth = l.bocaAtual;
+        emit mouthChanged();
+    }
+    if (l.panoVisivel != m_clothVisible) {
+        m_clothVisible = l.panoVisivel;
+        emit clothVisibleChanged();
+    }
+    if (l.labVisivel != m_mazeVisible) {
+        m_mazeVisible = l.labVisivel;
+        emit mazeVisibleChanged();
+    }
+    m_junk = makeJunk();
+    m_flying = makeFlying();
+    if (l.labVisivel || m_cans.isEmpty()) {
+        m_cans = makeCans();
+        m_popups = makePopups();
+    }
+    emit frame();
+}
+
+bool OnboardingScene::softwareRenderer()
+{
+    static const bool software = [] {
+        if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
+            return true;
+        QOpenGLContext context;
+        QOffscreenSurface surface;
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface))
+            return false;
+        const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        const QByteArray name = renderer ? QByteArray(renderer).toLower() : QByteArray();
+        context.doneCurrent();
+        return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
+    }();
+    return software;
+}
+
+qreal OnboardingScene::fadeOpacity() const
+{
+    if (m_logic->sumindoDesde < 0)
+        return 1;
+    return std::clamp(1 - (m_logic->t - m_logic->sumindoDesde) / 0.4f, 0.0f, 1.0f);
+}
+
+QVariantList OnboardingScene::makeJunk() const
+{
+    QVariantList out;
+    for (const VarizLogic::Junk &j : m_logic->comidas) {
+        const auto &c = j.comida;
+        out.append(node(j.noChao, QVector3D(c.posicao[0], c.posicao[1], c.posicao[2]),
+                        VarizLogic::orientation(QVector3D(c.angulos[0], c.angulos[1], c.angulos[2])), c.escala));
+    }
+    return out;
+}
+
+QVariantList OnboardingScene::makeFlying() const
+{
+    QVariantList out;
+    const VarizLogic &l = *m_logic;
+    const auto specs = Lixo::tabela();
+    for (int i = 0; i < flyingSlots; ++i) {
+        if (i >= int(l.voando.size())) {
+            out.append(QVariantMap{{QStringLiteral("visible"), false}});
+            continue;
+        }
+        const VarizLogic::Voando &v = l.voando[size_t(i)];
+        QVariantMap m = node(true, v.posicao, VarizLogic::orientation(QVector3D(0, 0, v.giro)), v.escala);
+        QString spec;
+        float side = 96;
+        switch (v.kind) {
+        case VarizLogic::Voando::junk:
+            spec = specs[size_t(v.junkIndex)].icone;
+            break;
+        case VarizLogic::Voando::crumb:
+            spec = QString::fromStdString(Labirinto::migalhaEm(v.cel).ext);
+            side = l.lab.cel * 0.42f;
+            break;
+        case VarizLogic::Voando::can:
+            spec = QStringLiteral("lixeira");
+            side = l.lab.cel * 0.95f;
+            break;
+        }
+        m.insert(QStringLiteral("spec"), spec);
+        m.insert(QStringLiteral("side"), side);
+        m.insert(QStringLiteral("junk"), v.kind == VarizLogic::Voando::junk);
+        out.append(m);
+    }
+    return out;
+}
+
+std::pair<float, float> OnboardingScene::entrance(Labirinto::C cel) const
+{
+    const VarizLogic &l = *m_logic;
+    const float p = std::clamp((l.t - l.lab.inicio - Labirinto::atrasoDeEntrada(cel)) / 0.55f, 0.0f, 1.0f);
+    const float e = 1 - (1 - p) * (1 - p);
+    return {6 * l.lab.cel * (1 - e), 0.01f + 0.99f * e};
+}
+
+QVariantList OnboardingScene::makeCans() const
+{
+    QVariantList out;
+    const VarizLogic &l = *m_logic;
+    for (const Labirinto::C cel : {Labirinto::C{3, 3}, Labirinto::C{15, 7}}) {
+        const auto xy = l.lab.centro(float(cel.c), float(cel.r));
+        const auto [dz, s] = entrance(cel);
+        const float pulse = 1 + 0.08f * std::sin(5 * l.t + float(cel.c));
+        out.append(node(l.labVisivel && l.lab.lixeiras.count(cel),
+                        QVector3D(xy[0], xy[1], l.lab.z + l.lab.cel * 0.15f + dz), QQuaternion(), s * pulse));
+    }
+    return out;
+}
+
+QVariantList OnboardingScene::makePopups() const
+{
+    QVariantList out;
+    const VarizLogic &l = *m_logic;
+    for (const Labirinto::Popup &p : l.lab.popups) {
+        const auto [dz, s] = entrance(p.casa);
+        out.append(node(l.labVisivel, QVector3D(p.posicao[0], p.posicao[1], p.posicao[2] + dz),
+                        VarizLogic::orientation(QVector3D(0, 0, p.giro)), s));
+    }
+    while (out.size() < 2)
+        out.append(node(false, {}, {}, 1));
+    return out;
+}

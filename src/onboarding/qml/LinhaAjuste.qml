@@ -1,0 +1,92 @@
+import QtQuick
+import Varrelo.Design
+import Varrelo.Onboarding
+
+// A mock row of the settings list with the application's switch; it pops
+// and glows green when access is granted.
+Item {
+    id: row
+    property bool ligado: false
+    property bool liberado: false
+
+    width: 340
+    height: 54
+    scale: pop.value
+
+    SpringFollower {
+        id: pop
+        response: 0.5
+        damping: 0.5
+        target: row.liberado ? 1.06 : 1
+    }
+
+    Shadow {
+        target: plate
+        cornerRadius: 14
+        blur: 24
+        color: OnboardingColors.green
+        strength: row.liberado ? 0.35 : 0
+        Behavior on strength { NumberAnimation { duration: 400 } }
+    }
+    Rectangle {
+        id: plate
+        anchors.fill: parent
+        radius: 14
+        color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, row.liberado ? 0 : 0.08)
+    }
+    Row {
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        // The application's own icon: the mascot's orange face plate.
+        Rectangle {
+            width: 30
+            height: 30
+            radius: 8
+            color: OnboardingColors.laranjaOnb
+            Rectangle {
+                anchors.centerIn: parent
+                width: 20
+                height: 12
+                radius: 5
+                color: Qt.rgba(0.035, 0.035, 0.04, 1)
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Repeater {
+                        model: 2
+                        Rectangle { width: 3; height: 4; radius: 1; color: OnboardingColors.creme }
+                    }
+                }
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Varrelo"
+            font: Fonts.corpo(14, Font.Medium)
+            color: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.9)
+        }
+    }
+    Rectangle {
+        objectName: "switch"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 24
+        radius: 12
+        color: row.ligado ? OnboardingColors.green : Qt.rgba(1, 1, 1, 0.14)
+        Behavior on color { ColorAnimation { duration: 250 } }
+        Rectangle {
+            width: 20
+            height: 20
+            radius: 10
+            y: 2
+            x: row.ligado ? parent.width - width - 2 : 2
+            color: "white"
+            Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
+        }
+    }
+}

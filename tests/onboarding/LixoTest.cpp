@@ -1,0 +1,57 @@
+#include "Lixo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+TEST(Lixo, TableHoldsTwentyTwoItemsWorth31_9)
+{
+    const auto &t = Lixo::tabela();
+    ASSERT_EQ(t.size(), 22u);
+    const double sum = std::accumulate(t.begin(), t.end(), 0.0, [](double s, const Lixo::Item &i) { return s + i.gb; });
+    EXPECT_NEAR(sum, 31.9, 1e-9);
+    EXPECT_EQ(t[0].icone, QStringLiteral("app:com.google.Chrome|pasta"));
+    EXPECT_EQ(t[20].icone, QStringLiteral("lixeira"));
+}
+
+TEST(Lixo, ScatterIsTheSameEveryRunAndKeepsItsDistances)
+{
+    const float W = 1440, H = 900;
+    const auto a = Lixo::espalhar(W, H, -62);
+    const auto b = Lixo::espalhar(W, H, -62);
+    ASSERT_EQ(a.size(), 22u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].posicao, b[i].posicao);
+        EXPECT_EQ(a[i].angulos, b[i].angulos);
+        EXPECT_EQ(a[i].posicao[2], -62);
+        EXPECT_LE(std::fabs(a[i].posicao[0]), W * 0.43f);
+        EXPECT_FALSE(std::fabs(a[i].posicao[0]) < 260 && a[i].posicao[1] > 0.24f * H) << i;
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_GT(std::hypot(a[i].posicao[0] - a[k].posicao[0], a[i].posicao[1] - a[k].posicao[1]),
+                      std::min(W, H) * 0.13f);
+    }
+}
+
+TEST(Lixo, TinyScreenStillPlacesEveryItem)
+{
+    const auto items = Lixo::espalhar(120, 80, -62);
+    ASSERT_EQ(items.size(), 22u);
+    for (const auto &c : items) {
+        EXPECT_LE(std::fabs(c.posicao[0]), 60);
+        EXPECT_LE(std::fabs(c.posicao[1]), 40);
+    }
+}
+
+TEST(Lixo, ScaleGrowsWithSizeUpToFiveGigabytes)
+{
+    const float H = 1100;
+    const auto items = Lixo::espalhar(1600, H, -62);
+    const auto &t = Lixo::tabela();
+    for (const auto &c : items) {
+        const double gb = t[size_t(c.indice)].gb;
+        EXPECT_NEAR(c.escala, std::min(gb, 5.0) * 0.09 + 0.95, 1e-5) << c.indice;
+        EXPECT_FLOAT_EQ(c.raio, 42 * c.escala);
+    }
+    EXPECT_NEAR(items[9].escala, 1.40, 1e-5); // 5.3 GB is capped at 5
+}

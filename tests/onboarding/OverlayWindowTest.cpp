@@ -1,0 +1,174 @@
+// The overlay and the permission step over a state the test sets: what
+// each phase shows, the maze's tap and Return, the counter, the two faces.
+#include "EstadoOnboarding.h"
+#include "FindItem.h"
+#include "SymbolImageProvider.h"
+#include "WaitUntil.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Varrelo_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
+
+namespace {
+
+using Fase = EstadoOnboarding::Fase;
+using Modo = EstadoOnboarding::Modo;
+
+class Overlay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        estado.setAreaLab(QRectF(300, 200, 840, 440));
+        estado.setCallbacks({[this] { ++jogar; }, [this] { ++escanear; }, {}, [this] { ++sair; },
+                             [this] { ++ajustes; }, [this] { ++continuar; }});
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Varrelo.Onboarding
+            Window {
+                id: root
+                required property EstadoOnboarding estado
+                width: 1440; height: 900; visible: true; color: "black"
+                Camada { anchors.fill: parent; estado: root.estado }
+            })", QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{"estado", QVariant::fromValue(&estado)}})));
+        ASSERT_TRUE(window) << qPrintable(component.errorString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+    bool shown(const char *name) const
+    {
+        QQuickItem *i = item(name);
+        for (QQuickItem *p = i; p; p = p->parentItem())
+            if (!p->isVisible())
+                return false;
+        return i != nullptr;
+    }
+    void click(QPointF at) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, at.toPoint()); }
+
+    QQmlEngine engine;
+    EstadoOnboarding estado;
+    std::unique_ptr<QQuickWindow> window;
+    int jogar = 0, escanear = 0, sair = 0, ajustes = 0, continuar = 0;
+};
+
+} // namespace
+
+TEST_F(Overlay, EachPhaseShowsItsOwnLayers)
+{
+    struct Case {
+        Fase fase;
+        bool score, maze, permission;
+    };
+    for (const Case &c : {Case{Fase::rasgando, false, false, false}, Case{Fase::jogando, true, false, false},
+                          Case{Fase::labirinto, true, true, false}, Case{Fase::permissao, false, false, true}}) {
+        estado.setFase(c.fase);
+        SCOPED_TRACE(estado.phaseName().toStdString());
+        EXPECT_TRUE(waitUntil([&] { return (item("score")->opacity() == 1) == c.score; }));
+        EXPECT_EQ(shown("maze"), c.maze);
+        EXPECT_TRUE(waitUntil([&] { return shown("title") == c.permission; }));
+    }
+}
+
+TEST_F(Overlay, CounterAndLastItemLine)
+{
+    estado.setFase(Fase::jogando);
+    estado.setGb(12.34);
+    QQuickItem *counter = item("counter");
+    QQuickItem *last = item("lastItem");
+    EXPECT_TRUE(waitUntil([&] { return counter->property("text").toString() == QStringLiteral("12,3 GB"); }));
+    EXPECT_EQ(last->property("text").toString(), QStringLiteral("mexe o mouse: ele vai atrás"));
+    estado.setFase(Fase::labirinto);
+    EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral(" "); }));
+    estado.setUltimo(QStringLiteral("+0,4 GB"));
+    EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral("+0,4 GB"); }));
+
+    const qreal small = counter->height();
+    const QColor cream = counter->property("color").value<QColor>();
+    estado.setModo(Modo::venceu);
+    EXPECT_TRUE(waitUntil([&] { return counter->height() > small * 1.3; }));
+    EXPECT_TRUE(waitUntil([&] { return counter->property("color").value<QColor>() != cream; }));
+}
+
+TEST_F(Overlay, MazeTapPlaysUnlessTheUserAlreadyDoes)
+{
+    estado.setFase(Fase::labirinto);
+    ASSERT_TRUE(waitUntil([&] { return shown("mazeTap"); }));
+    const QPointF centre = estado.areaLab().center();
+    click(centre);
+    EXPECT_EQ(jogar, 1);
+    estado.setModo(Modo::voce);
+    QCoreApplication::processEvents();
+    click(centre);
+    EXPECT_EQ(jogar, 1);
+    estado.setModo(Modo::venceu);
+    QCoreApplication::processEvents();
+    click(centre);
+    EXPECT_EQ(jogar, 2);
+    EXPECT_FALSE(shown("playInvitation"));
+}
+
+TEST_F(Overlay, BalloonOnlyWithAHint)
+{
+    estado.setFase(Fase::labirinto);
+    ASSERT_TRUE(waitUntil([&] { return shown("maze"); }));
+    EXPECT_FALSE(shown("balloon"));
+    estado.setDica(QStringLiteral("Usa as setas  ←  ↑  →  ↓"));
+    EXPECT_TRUE(waitUntil([&] { return shown("balloon") && item("balloon")->scale() > 0.99; }));
+    // Its pointer sits 34 points above the maze.
+    QQuickItem *balloon = item("balloon");
+    EXPECT_NEAR(balloon->y() + balloon->height() / 2, estado.areaLab().top() - 34, 0.5);
+}
+
+TEST_F(Overlay, ReturnScansOnlyInTheMaze)
+{
+    estado.setFase(Fase::jogando);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(escanear, 0);
+    estado.setFase(Fase::labirinto);
+    ASSERT_TRUE(waitUntil([&] { return shown("maze"); }));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(escanear, 1);
+}
+
+TEST_F(Overlay, PermissionStepAsksThenThanks)
+{
+    estado.setFase(Fase::permissao);
+    ASSERT_TRUE(waitUntil([&] { return shown("title"); }));
+    QQuickItem *title = item("title");
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Me deixa ver o Mac inteiro?"));
+    EXPECT_TRUE(shown("reassurances"));
+    QQuickItem *row = item("settingRow");
+    // The mock switch flips every 1.3 s while access is missing.
+    EXPECT_FALSE(row->property("ligado").toBool());
+    EXPECT_TRUE(waitUntil([&] { return row->property("ligado").toBool(); }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(waitUntil([&] { return !row->property("ligado").toBool(); }, std::chrono::milliseconds(3000)));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(ajustes, 1);
+    EXPECT_EQ(continuar, 0);
+
+    estado.liberar();
+    EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Agora eu vejo tudo."); }));
+    EXPECT_TRUE(row->property("ligado").toBool());
+    EXPECT_FALSE(shown("reassurances"));
+    EXPECT_TRUE(shown("continueButton"));
+    EXPECT_FALSE(shown("settingsButton"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(continuar, 1);
+    EXPECT_EQ(ajustes, 1);
+}
