@@ -395,8 +395,9 @@ void VarizLogic::morder(Junk &item, float tt)
         if (n == total)
             e->setUltimo(QStringLiteral("acabou a comida"));
         else
+            // The decimal comma is the figure's; the item's name keeps its dots.
             e->setUltimo(QString::asprintf("+%.1f GB  ·  ", row.gb).replace(QLatin1Char('.'), QLatin1Char(','))
-                         + QString(row.nome).replace(QLatin1Char('.'), QLatin1Char(',')));
+                         + row.nome);
     });
 
     if (n == total) {

@@ -158,8 +158,8 @@ TEST(VarizLogic, BiteNearThePointerScoresTheItem)
     const Lixo::Item &row = Lixo::tabela()[size_t(bitten)];
     EXPECT_TRUE(s.logic.comidas[size_t(bitten)].comida.comida);
     EXPECT_NEAR(s.estado.gb(), row.gb, 1e-9);
-    QString expected = QString::asprintf("+%.1f GB  ·  ", row.gb) + row.nome;
-    EXPECT_EQ(s.estado.ultimo(), expected.replace(u'.', u','));
+    // A name such as "cache.db" keeps its dot.
+    EXPECT_EQ(s.estado.ultimo(), QString::asprintf("+%.1f GB  ·  ", row.gb).replace(u'.', u',') + row.nome);
     EXPECT_EQ(s.estado.mordidas(), 1);
     EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("feliz"));
     const float bite = s.logic.mordidaEm;
