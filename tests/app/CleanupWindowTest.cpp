@@ -1,16 +1,12 @@
 #include "AppContext.h"
-#include "EsfreloApp.h"
+#include "PageWindow.h"
 #include "Formats.h"
-#include "GioHome.h"
 #include "VarreloPlugins.h"
 #include "Locations.h"
 #include "Events.h"
-#include "FindItem.h"
-#include "TempHome.h"
 #include "Theme.h"
 #include "Trash.h"
 #include "TrashBinModel.h"
-#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,12 +48,11 @@ double contrast(const QColor &a, const QColor &b)
 
 // The junk page in the real window, over a test home with a little junk in
 // three of the four categories; what it moves lands in that home's Trash.
-class CleanupWindow : public ::testing::Test
+class CleanupWindow : public PageWindow
 {
 protected:
     CleanupWindow()
     {
-        GioHome::follow(home);
         home.write("Library/Caches/com.exemplo.editor/blob", 3'000'000);
         home.write("Library/Caches/com.exemplo.mapas/tiles", 900'000);
         home.write("Library/Logs/sincronia.log", 250'000);
@@ -69,26 +64,7 @@ protected:
         Trash::setItemMover({});
     }
 
-    void open()
-    {
-        EsfreloApp::prepareAppearance();
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "cleanup"});
-        ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
-    }
-
-    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
-
-    // The named item once it exists and is visible, for what animates in.
-    QQuickItem *visibleItem(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        const bool seen = waitUntil([&] {
-            found = item(name);
-            return found && found->isVisible();
-        });
-        return seen ? found : nullptr;
-    }
+    void open() { PageWindow::open("cleanup"); }
 
     // The confirmation card has come fully in: its popup animates opacity and scale.
     bool cardIn() const
@@ -118,55 +94,11 @@ protected:
         return true;
     }
 
-    void click(QQuickItem *target) const
-    {
-        ASSERT_NE(target, nullptr);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // Clicks the named item once it is enabled and has stayed put inside the
-    // window for a frame: the bottom bar springs in from below the window.
-    void clickAtRest(const QString &name) const
-    {
-        QQuickWindow *window = app->window();
-        std::atomic<int> frames = 0;
-        const QMetaObject::Connection counting = QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
-        QPointF last;
-        int since = -1;
-        const bool settled = waitUntil([&] {
-            QQuickItem *target = item(name);
-            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
-            if (!target || !target->isEnabled() || !QRectF(QPointF(), window->size()).contains(now)) {
-                since = -1;
-            } else if (since < 0 || now != last) {
-                last = now;
-                since = frames;
-            } else if (frames > since + 1) {
-                return true;
-            }
-            window->update();
-            return false;
-        });
-        QObject::disconnect(counting);
-        ASSERT_TRUE(settled) << name.toStdString();
-        click(item(name));
-    }
-
     void waitForPhase(CleanupModel::Phase phase) const
     {
         ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == phase; }));
     }
 
-    QString text(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-
-    TempHome home;
-    std::unique_ptr<EsfreloApp> app;
 };
 
 } // namespace
@@ -366,7 +298,6 @@ TEST_F(CleanupWindow, Screenshots)
         release.count_down();
         waitForPhase(CleanupModel::Phase::Done);
         save("resultado", [&] { return shown("cleanupResult"); });
-        app.reset();
         Trash::setItemMover({});
     }
     Theme::shared().setEscuro(false);

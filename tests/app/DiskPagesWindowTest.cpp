@@ -1,18 +1,14 @@
 #include "AppContext.h"
+#include "PageWindow.h"
 #include "DuplicatesModel.h"
-#include "EsfreloApp.h"
-#include "FindItem.h"
 #include "DiskInfo.h"
 #include "Formats.h"
-#include "GioHome.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
 #include "StorageModel.h"
-#include "TempHome.h"
 #include "Trash.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
-#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +28,9 @@ namespace {
 
 // The three disk pages in the real window over a test home; what they move
 // lands in that home's Trash.
-class DiskPagesWindow : public ::testing::Test
+class DiskPagesWindow : public PageWindow
 {
 protected:
-    DiskPagesWindow() { GioHome::follow(home); }
     ~DiskPagesWindow() override
     {
         app.reset();
@@ -67,69 +62,6 @@ protected:
         return path;
     }
 
-    void open(const char *module)
-    {
-        EsfreloApp::prepareAppearance();
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", module});
-        ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
-    }
-
-    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
-
-    QQuickItem *visibleItem(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        const bool seen = waitUntil([&] {
-            found = item(name);
-            return found && found->isVisible();
-        });
-        return seen ? found : nullptr;
-    }
-
-    QString text(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        ASSERT_NE(target, nullptr);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->window(), button, {}, centre.toPoint());
-    }
-
-    // Clicks the named item once it is enabled and has stayed put inside the
-    // window for two frames: bars spring in and cards enter.
-    void clickAtRest(const QString &name) const
-    {
-        QQuickWindow *window = app->window();
-        std::atomic<int> frames = 0;
-        const QMetaObject::Connection counting = QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
-        QPointF last;
-        int since = -1;
-        const bool settled = waitUntil([&] {
-            QQuickItem *target = item(name);
-            const QPointF now = target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)) : QPointF();
-            if (!target || !target->isVisible() || !target->isEnabled()
-                || !QRectF(QPointF(), window->size()).contains(now)) {
-                since = -1;
-            } else if (since < 0 || now != last) {
-                last = now;
-                since = frames;
-            } else if (frames > since + 1) {
-                return true;
-            }
-            window->update();
-            return false;
-        });
-        QObject::disconnect(counting);
-        ASSERT_TRUE(settled) << name.toStdString();
-        click(item(name));
-    }
-
     // The confirmation card is fully in (its popup animates opacity and scale).
     bool cardIn() const
     {
@@ -146,8 +78,6 @@ protected:
                                                        QDir::Name);
     }
 
-    TempHome home;
-    std::unique_ptr<EsfreloApp> app;
 };
 
 } // namespace
@@ -454,7 +384,6 @@ TEST_F(DiskPagesWindow, Screenshots)
         save("arquivos-grandes-lista", [&] { return app->context()->largeFiles()->markedCount() == 1 && shown("largeFile-2")(); });
         clickAtRest("moveToTrash");
         save("arquivos-grandes-confirmar", [&] { return cardIn(); });
-        app.reset();
 
         copy("Pictures/foto.jpg", 'a', 3'000'000, 300);
         copy("Desktop/foto.jpg", 'a', 3'000'000, 30);
@@ -469,7 +398,6 @@ TEST_F(DiskPagesWindow, Screenshots)
         save("duplicados-confirmar", [&] { return cardIn(); });
         click(item("confirmAction"));
         save("duplicados-resultado", shown("noDuplicates"));
-        app.reset();
 
         open("storage");
         save("mapa-inicio", shown("scan"));
@@ -478,7 +406,6 @@ TEST_F(DiskPagesWindow, Screenshots)
         click(item("item-site"), Qt::RightButton);
         click(visibleItem("menuTrash"));
         save("mapa-confirmar", [&] { return cardIn(); });
-        app.reset();
     }
     Theme::shared().setEscuro(false);
 }

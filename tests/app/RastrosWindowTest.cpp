@@ -1,14 +1,10 @@
 #include "AppContext.h"
-#include "EsfreloApp.h"
+#include "PageWindow.h"
 #include "Events.h"
-#include "FindItem.h"
 #include "Formats.h"
-#include "GioHome.h"
 #include "Locations.h"
 #include "RunningApps.h"
-#include "TempHome.h"
 #include "TrashBinModel.h"
-#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +26,11 @@ using Fase = RastrosModel::Fase;
 
 // The agent-trace page in the real window over a test home with agent
 // folders and what the agents need beside them; Cursor runs.
-class RastrosWindow : public ::testing::Test
+class RastrosWindow : public PageWindow
 {
 protected:
     RastrosWindow()
     {
-        GioHome::follow(home);
         RunningApps::setOverride(QSet<QString>{"Cursor"});
         old(".claude/debug/sessao.txt", 300'000);
         old(".claude/debug/memory", 10'000);
@@ -59,35 +54,8 @@ protected:
         utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     }
 
-    void open()
-    {
-        EsfreloApp::prepareAppearance();
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "rastros"});
-        ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
-    }
+    void open() { PageWindow::open("rastros"); }
     RastrosModel *model() const { return app->context()->rastros(); }
-    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
-    QQuickItem *visibleItem(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        const bool seen = waitUntil([&] {
-            found = item(name);
-            return found && found->isVisible();
-        });
-        return seen ? found : nullptr;
-    }
-    QString text(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-    void click(QQuickItem *target) const
-    {
-        ASSERT_NE(target, nullptr);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
-    }
     // Clicks once the item is enabled and inside the window: the bottom bar
     // springs in from below.
     void clickWhenIn(const QString &name) const
@@ -117,8 +85,6 @@ protected:
         return !c || !c->isVisible();
     }
 
-    TempHome home;
-    std::unique_ptr<EsfreloApp> app;
 };
 
 } // namespace
