@@ -7,9 +7,9 @@
 #include "Pointer.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QRunnable>
 #include <QSemaphore>
-#include <QRandomGenerator>
 #include <QVariantMap>
 #include <QVector4D>
 
@@ -247,9 +247,8 @@ void VistaMascote::itemChange(ItemChange change, const ItemChangeData &value)
     ligar(value.window != nullptr);
 }
 
-// Qt Quick 3D frees a scene's materials on this thread as soon as the scene
-// is deleted, even while the render thread is still drawing the frame
-// synchronised before. Once that frame is done, the render thread draws
+// Qt Quick 3D (6.4) frees a deleted scene's materials even while the render
+// thread is still drawing the frame synchronised before. Once that frame is done, the render thread draws
 // nothing more until the next synchronisation, which no longer holds the
 // scene: leaving the window, the mascot waits for it. A job on the render
 // thread runs between frames; it is deleted, run or not, only there.
