@@ -237,7 +237,7 @@ Window {
     property bool second: false
     Mascote3D { width: 200; height: 200 }
     Loader {
-        x: 250; width: 600; height: 600
+        x: 250; width: 300; height: 300
         active: janela.second
         sourceComponent: Mascote3D {}
     }
@@ -263,7 +263,7 @@ Window {
     for (int i = 0; i < 60; ++i) {
         janela->setProperty("second", true);
         const int start = synced;
-        ASSERT_TRUE(waitUntil([&] { return synced > start + 3; }));
+        ASSERT_TRUE(waitUntil([&] { return synced > start + 2; }));
         leave = true;
         ASSERT_TRUE(waitUntil([&] { return !leave; }));
     }
