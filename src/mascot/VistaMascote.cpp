@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QRunnable>
+#include <QSemaphore>
 #include <QVariantMap>
 #include <QVector4D>
 
@@ -228,11 +230,34 @@ void VistaMascote::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+VistaMascote::~VistaMascote()
+{
+    if (m_window)
+        waitForFrameInFlight(m_window);
+}
+
 void VistaMascote::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange)
-        ligar(value.window != nullptr);
+    if (change != ItemSceneChange)
+        return;
+    if (m_window && m_window != value.window)
+        waitForFrameInFlight(m_window);
+    m_window = value.window;
+    ligar(value.window != nullptr);
+}
+
+// Qt Quick 3D (6.4) frees a deleted scene's materials even while the render
+// thread is still drawing the frame synchronised before. Once that frame is done, the render thread draws
+// nothing more until the next synchronisation, which no longer holds the
+// scene: leaving the window, the mascot waits for it. A job on the render
+// thread runs between frames; it is deleted, run or not, only there.
+void VistaMascote::waitForFrameInFlight(QQuickWindow *window)
+{
+    const auto done = std::make_shared<QSemaphore>();
+    std::shared_ptr<void> onDelete(nullptr, [done](void *) { done->release(); });
+    window->scheduleRenderJob(QRunnable::create([onDelete = std::move(onDelete)] {}), QQuickWindow::NoStage);
+    done->tryAcquire(1, 5000);
 }
 
 void VistaMascote::ligar(bool ligado)

@@ -3,7 +3,9 @@
 #include "MascotBrain.h"
 #include "MascotModel.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVariantList>
 #include <QVector2D>
@@ -56,6 +58,7 @@ class VistaMascote : public QQuickItem
 
 public:
     explicit VistaMascote(QQuickItem *parent = nullptr);
+    ~VistaMascote() override;
 
     // The launch arguments the mascots read at creation ("--demo-comer",
     // "--demo-triste", "--demo-carregando"); the process's own by default.
@@ -127,6 +130,7 @@ private:
     void applyHumor();
     void listen(const QString &nome);
     void ligar(bool ligado);
+    static void waitForFrameInFlight(QQuickWindow *window);
 
     void notify();
 
@@ -139,4 +143,5 @@ private:
     MascotBrain::Pose m_shown;
     QTimer m_link;
     int m_rate = 60;
+    QPointer<QQuickWindow> m_window;
 };

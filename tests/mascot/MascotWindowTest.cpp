@@ -18,7 +18,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
 
@@ -217,4 +219,52 @@ TEST_F(Screenshots, Refeicao)
     capturar("refeicao-mordida", 0, 1.0, comer, 1.8);
     capturar("refeicao-engoliu", 0, 1.0, comer, 5.4);
     capturar("comendo", 2, 1.0, {}, 3.0);
+}
+
+// A mascot leaving the window right after a frame was synchronised, while
+// the render thread draws that frame, and deleted at once.
+TEST(MascotLeavingWindow, FreesNothingTheFrameInFlightUses)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent c(&engine);
+    c.setData(R"(
+import QtQuick
+import Varrelo.Mascot
+Window {
+    id: janela
+    width: 900; height: 600; visible: true
+    property bool second: false
+    Mascote3D { width: 200; height: 200 }
+    Loader {
+        x: 250; width: 300; height: 300
+        active: janela.second
+        sourceComponent: Mascote3D {}
+    }
+}
+)", QUrl());
+    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(janela);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    std::atomic<int> synced{0};
+    bool leave = false;
+    QObject::connect(janela.get(), &QQuickWindow::afterSynchronizing, janela.get(), [&] { ++synced; },
+                     Qt::DirectConnection);
+    // Queued: runs here as soon as the synchronisation ends and the frame is drawn.
+    QObject::connect(
+        janela.get(), &QQuickWindow::afterSynchronizing, janela.get(),
+        [&] {
+            if (!std::exchange(leave, false))
+                return;
+            janela->setProperty("second", false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        Qt::QueuedConnection);
+    for (int i = 0; i < 60; ++i) {
+        janela->setProperty("second", true);
+        const int start = synced;
+        ASSERT_TRUE(waitUntil([&] { return synced > start + 2; }));
+        leave = true;
+        ASSERT_TRUE(waitUntil([&] { return !leave; }));
+    }
 }

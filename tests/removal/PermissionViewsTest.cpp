@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FindItem.h"
 #include "Fonts.h"
 #include "GuiaAjustes.h"
@@ -199,6 +200,13 @@ TEST_F(PermissionViews, ReturnGoesOnEscapeAndTheBackdropDecline)
 
 TEST_F(PermissionViews, FirstUseStates)
 {
+    // Held still, the mock switch shows only whether access is granted: on
+    // its own it flips after 1.4 s, which a slow run may take.
+    struct HeldClock {
+        HeldClock() { Clock::install(&clock); }
+        ~HeldClock() { Clock::install(nullptr); }
+        ManualClock clock;
+    } held;
     struct Case {
         bool liberado;
         bool abriuAjustes;
