@@ -123,7 +123,6 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: Formats.bytes(row.item.size)
             font: Fonts.corpo(12)
-            font.features: { "tnum": 1 }
             color: Theme.suave
         }
         RevealButton {

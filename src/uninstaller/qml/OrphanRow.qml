@@ -64,7 +64,6 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: Formats.bytes(row.group.total)
             font: Fonts.corpo(14, Font.DemiBold)
-            font.features: { "tnum": 1 }
             color: Theme.tinta
         }
         Symbol {
@@ -126,7 +125,6 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Formats.bytes(item.modelData.size)
                     font: Fonts.corpo(12)
-                    font.features: { "tnum": 1 }
                     color: Theme.suave
                 }
                 RevealButton {

@@ -106,6 +106,8 @@ Item {
                     Text {
                         objectName: "orphansOutcome"
                         visible: tab.orphansReport
+                        height: summary.implicitHeight
+                        verticalAlignment: Text.AlignVCenter
                         text: !visible ? ""
                               : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
                                 + (tab.report.remaining >= 1 ? " · " + tab.report.remaining + " protegidos ficaram" : "")
@@ -113,6 +115,7 @@ Item {
                         color: Theme.suave
                     },
                     ActionSummary {
+                        id: summary
                         visible: !tab.orphansReport
                         value: tab.model.selectedOrphanSize
                         caption: "selecionados"

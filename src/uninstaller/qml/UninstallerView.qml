@@ -237,7 +237,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.app.size !== undefined ? Formats.bytes(row.app.size) : "…"
             font: Fonts.corpo(11)
-            font.features: { "tnum": 1 }
             color: Theme.suave
         }
     }
@@ -416,22 +415,24 @@ Item {
                 id: actions
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 1 + 16 + Math.max(summary.height, uninstallButton.height) + 16
+                height: 1 + 16 + Math.max(summary.implicitHeight, uninstallButton.height) + 16
+                readonly property bool summaryFits: 16 + summary.implicitWidth + 20 < finder.x
                 RowDivider { width: parent.width; inset: 0 }
                 ActionSummary {
                     id: summary
                     objectName: "uninstallSummary"
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    // Falls back to the bare number where the caption does not fit.
-                    visible: x + implicitWidth + 20 < finder.x
+                    // Falls back to the bare number where the caption does not
+                    // fit; hidden by opacity so its width stays measurable.
+                    opacity: actions.summaryFits ? 1 : 0
                     value: view.model.totalToRemove
                     caption: "app + " + view.model.selectedLeftoverCount + " restos"
                 }
                 BigNumber {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !summary.visible
+                    visible: !actions.summaryFits
                     readonly property var parts: Formats.splitBytes(view.model.totalToRemove)
                     value: parts.number
                     unit: parts.unit
