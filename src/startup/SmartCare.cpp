@@ -114,6 +114,8 @@ void SmartCare::junkPhaseChanged()
     // by an earlier cleaning.
     if (m_cleanup->phase() == CleanupModel::Phase::Done) {
         const qint64 total = m_cleanup->freed() + m_orphansFreed.value_or(0);
+        m_awaitingOrphans = false;
+        m_orphansFreed.reset();
         if (total > 0)
             setLiberado(total);
     }

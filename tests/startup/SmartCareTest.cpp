@@ -146,6 +146,25 @@ TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
     ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
 }
 
+// A removal of leftovers reported before the confirmation was counted
+// where it happened; the cleaning shows only its own bytes.
+TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
+{
+    home.write(".cache/app/blob", 50000);
+    const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
+    analyseAndWait();
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    uninstaller.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([this] { return uninstaller.report() && !uninstaller.working(); }));
+    ASSERT_GT(uninstaller.report()->freed, 0);
+    EXPECT_FALSE(QFile::exists(orphan));
+
+    care.confirm();
+    ASSERT_TRUE(waitUntil([this] { return cleanup.phase() == CleanupModel::Phase::Done; }));
+    ASSERT_TRUE(care.liberado());
+    EXPECT_EQ(*care.liberado(), cleanup.freed());
+}
+
 TEST_F(SmartCareTest, ConfirmingOutsideTheReadyPhaseMovesNothing)
 {
     home.write(".cache/app/blob", 50000);

@@ -227,9 +227,10 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     model.toggle(prefs); // the user keeps the preferences
     EXPECT_EQ(model.totalToRemove(), 1000 + 4096);
 
+    QSignalSpy working(&model, &UninstallerModel::workingChanged);
     model.uninstall();
-    EXPECT_TRUE(model.working());
-    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+    // The run may end before this turn of the event loop does.
+    ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
 
     EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true}));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
