@@ -50,6 +50,9 @@ QIcon doTema(const QString &path)
             return QIcon::fromTheme(nome);
         return {};
     }
+    // An application bundle is a folder here; it is drawn as an application.
+    if (info.isDir() && path.endsWith(QLatin1String(".app")))
+        return {};
     if (info.isDir())
         return QIcon::fromTheme(QStringLiteral("folder"));
     const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info);
@@ -64,9 +67,10 @@ QIcon doTema(const QString &path)
 QImage generico(const QString &path, int pixels)
 {
     const QFileInfo info(path);
-    const QString nome = info.isDir() ? QStringLiteral("folder")
-                       : path.endsWith(QLatin1String(".desktop")) ? QStringLiteral("app")
-                                                                  : QStringLiteral("doc");
+    const bool app = path.endsWith(QLatin1String(".desktop")) || path.endsWith(QLatin1String(".app"));
+    const QString nome = app ? QStringLiteral("app")
+                       : info.isDir() ? QStringLiteral("folder")
+                                      : QStringLiteral("doc");
     QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QSvgRenderer svg(Symbols::resource(nome, Symbols::Weight::Fill));

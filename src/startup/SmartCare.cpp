@@ -73,6 +73,12 @@ void SmartCare::watch()
     connect(m_cleanup, &CleanupModel::selectedSizeChanged, this, refresh);
     connect(m_uninstaller, &UninstallerModel::findingOrphansChanged, this, refresh);
     connect(m_uninstaller, &UninstallerModel::selectedOrphanSizeChanged, this, refresh);
+    connect(m_uninstaller, &UninstallerModel::orphansScannedChanged, this, refresh);
+    connect(m_uninstaller, &UninstallerModel::reportChanged, this, [this] {
+        const auto &report = m_uninstaller->report();
+        if (m_awaitingOrphans && report && report->kind == UninstallerModel::Report::Kind::orphansRemoved)
+            m_orphansFreed = report->freed;
+    });
     connect(m_uninstaller, &UninstallerModel::workingChanged, this, [this] {
         m_trashBin->measure();
         update();
@@ -103,11 +109,16 @@ void SmartCare::update()
 void SmartCare::junkPhaseChanged()
 {
     m_trashBin->measure();
-    // Only the junk cleaner's own figure: the leftovers' removal has not
-    // landed in this build, so no report of an earlier removal can be
-    // counted again.
-    if (m_cleanup->phase() == CleanupModel::Phase::Done && m_cleanup->freed() > 0)
-        setLiberado(m_cleanup->freed());
+    // The leftovers' bytes count only when their removal, started by the
+    // same confirmation, has already reported: an older report was counted
+    // by an earlier cleaning.
+    if (m_cleanup->phase() == CleanupModel::Phase::Done) {
+        const qint64 total = m_cleanup->freed() + m_orphansFreed.value_or(0);
+        m_awaitingOrphans = false;
+        m_orphansFreed.reset();
+        if (total > 0)
+            setLiberado(total);
+    }
     update();
 }
 
@@ -138,8 +149,7 @@ qint64 SmartCare::safeTotal() const
 
 bool SmartCare::analysed() const
 {
-    // The leftover search is not in this build, so it never counts as done.
-    return complete() && m_cleanup->phase() != CleanupModel::Phase::Idle;
+    return complete() && (m_cleanup->phase() != CleanupModel::Phase::Idle || m_uninstaller->orphansScanned());
 }
 
 double SmartCare::progresso() const
@@ -172,17 +182,21 @@ void SmartCare::analyse()
 {
     if (!complete())
         return;
-    // The uninstaller's leftover search is not in this build; it goes second
-    // when it lands.
     m_cleanup->scan();
+    m_uninstaller->scanOrphans();
     m_largeFiles->scan();
     m_launchItems->scan();
 }
 
 void SmartCare::confirm()
 {
-    if (complete() && m_cleanup->phase() == CleanupModel::Phase::Ready)
+    if (!complete())
+        return;
+    m_awaitingOrphans = true;
+    m_orphansFreed.reset();
+    if (m_cleanup->phase() == CleanupModel::Phase::Ready)
         m_cleanup->clean();
+    m_uninstaller->removeSelectedOrphans();
 }
 
 void SmartCare::cancel()

@@ -69,7 +69,8 @@ public:
     // Starts the checks at once; each runs in the background.
     Q_INVOKABLE void analyse();
     // The confirmed cleaning of the safe part: the junk selection when it is
-    // ready. Large files and startup items are never touched here.
+    // ready, then the ticked leftovers of deleted applications. Large files
+    // and startup items are never touched here.
     Q_INVOKABLE void confirm();
     // The confirmation was dismissed.
     Q_INVOKABLE void cancel();
@@ -94,5 +95,9 @@ private:
     // The scanning state last seen; unknown until every model is given.
     std::optional<bool> m_wasScanning;
     std::optional<qint64> m_liberado;
+    // Set by a confirmation: the leftovers' removal it started may report.
+    bool m_awaitingOrphans = false;
+    // The bytes that removal freed, once its report came.
+    std::optional<qint64> m_orphansFreed;
     bool m_fullDiskAccess;
 };

@@ -1,14 +1,27 @@
 #pragma once
 
 #include "ActivitySource.h"
+#include "AppIdentity.h"
+#include "InstalledApp.h"
+#include "Leftover.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The uninstaller's model. The installed-application scanner and the
-// leftover finders are not part of this build yet, so the model holds its
-// starting state: no applications, nothing running, no report.
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The uninstaller's one model: the installed applications measured in the
+// background, the search over them, the selected application with the
+// leftovers found for it and the user's ticks, the uninstall, and the
+// leftovers of applications no longer installed with their removal. Lives
+// on the GUI thread; the disk work runs on the thread pool and each result
+// is applied back here, a stale one dropped.
 class UninstallerModel : public QObject
 {
     Q_OBJECT
@@ -16,47 +29,188 @@ class UninstallerModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(UninstallerModel)
 
-    Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
+    // Applications as maps: url, name, bundleID, version, isAppStore, size
+    // (undefined until measured), lastUsed (undefined when unknown), icon.
+    Q_PROPERTY(QVariantList apps READ appsForQml NOTIFY appsChanged)
+    Q_PROPERTY(QVariantList filteredApps READ filteredAppsForQml NOTIFY filteredAppsChanged)
+    Q_PROPERTY(bool loadingApps READ loadingApps NOTIFY loadingAppsChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(QString selectedID READ selectedIDForQml NOTIFY selectedIDChanged)
+    // Leftovers as maps: id, url, name, size, place, reason, defaultOn,
+    // needsAdmin; grouped by place: [{place, items}].
+    Q_PROPERTY(QVariantList leftoverGroups READ leftoverGroups NOTIFY leftoversChanged)
+    Q_PROPERTY(bool findingLeftovers READ findingLeftovers NOTIFY findingLeftoversChanged)
+    Q_PROPERTY(QStringList deselected READ deselectedForQml NOTIFY deselectedChanged)
+    Q_PROPERTY(int selectedLeftoverCount READ selectedLeftoverCount NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+    // The last outcome as a map: kind ("uninstalled", "cancelled",
+    // "orphansRemoved"), name, freed, remaining, bundleGone; undefined when none.
+    Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
+    Q_PROPERTY(QVariantList remainingGroups READ remainingGroups NOTIFY remainingItemsChanged)
+    // Groups as maps: bundleID, total, items (as leftovers).
+    Q_PROPERTY(QVariantList orphans READ orphansForQml NOTIFY orphansChanged)
     Q_PROPERTY(bool findingOrphans READ findingOrphans NOTIFY findingOrphansChanged)
+    Q_PROPERTY(bool orphansScanned READ orphansScanned NOTIFY orphansScannedChanged)
+    Q_PROPERTY(QStringList orphanDeselected READ orphanDeselectedForQml NOTIFY orphanDeselectedChanged)
     Q_PROPERTY(qint64 selectedOrphanSize READ selectedOrphanSize NOTIFY selectedOrphanSizeChanged)
+    // Probed when a search starts, not while drawing.
+    Q_PROPERTY(bool fullDiskAccess READ fullDiskAccess NOTIFY fullDiskAccessChanged)
 
 public:
-    explicit UninstallerModel(QObject *parent = nullptr) : QObject(parent) {}
+    struct Report {
+        enum class Kind { uninstalled, cancelled, orphansRemoved };
+        Kind kind = Kind::uninstalled;
+        QString name;
+        qint64 freed = 0;
+        int remaining = 0;
+        // For a cancelled uninstall: whether the bundle itself went to the Trash.
+        bool bundleGone = false;
+        bool operator==(const Report &) const = default;
+    };
 
-    QVariantList apps() const { return {}; }
-    bool working() const { return false; }
-    bool findingOrphans() const { return false; }
-    qint64 selectedOrphanSize() const { return 0; }
+    // The disk work, replaceable by tests. Each runs on the thread pool.
+    struct Engines {
+        std::function<QList<InstalledApp>()> installedApps;
+        std::function<qint64(const QString &path)> sizeOf;
+        std::function<AppIdentity(const InstalledApp &, const QList<InstalledApp> &)> identity;
+        std::function<QList<Leftover>(const AppIdentity &)> find;
+        std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;
+        // Quits the programs running from inside a bundle, blocking.
+        std::function<void(const QString &bundlePath)> quitRunning;
+        // Moves with the administrator password; false when cancelled or failed.
+        std::function<bool(const QStringList &paths)> moveWithAdmin;
+        std::function<QString()> loginName;
+        static Engines real();
+    };
 
-    // Without the scanners these start nothing: the list stays empty, no
-    // search runs and no application is selected.
-    Q_INVOKABLE void loadApps() {}
-    Q_INVOKABLE void scanOrphans() {}
-    Q_INVOKABLE void select(const QVariant &app) { Q_UNUSED(app) }
+    explicit UninstallerModel(QObject *parent = nullptr);
+    explicit UninstallerModel(Engines engines, QObject *parent = nullptr);
+
+    const QList<InstalledApp> &apps() const { return m_apps; }
+    QList<InstalledApp> filteredApps() const;
+    bool loadingApps() const { return m_loadingApps; }
+    QString search() const { return m_search; }
+    void setSearch(const QString &search);
+    const std::optional<QString> &selectedID() const { return m_selectedID; }
+    const std::optional<AppIdentity> &identity() const { return m_identity; }
+    const QList<Leftover> &leftovers() const { return m_leftovers; }
+    bool findingLeftovers() const { return m_findingLeftovers; }
+    const QSet<QString> &deselected() const { return m_deselected; }
+    QList<Leftover> selectedLeftovers() const;
+    int selectedLeftoverCount() const { return int(selectedLeftovers().size()); }
+    qint64 totalToRemove() const;
+    bool working() const { return m_working; }
+    const std::optional<Report> &report() const { return m_report; }
+    const QList<Leftover> &remainingItems() const { return m_remainingItems; }
+    const QList<OrphanGroup> &orphans() const { return m_orphans; }
+    bool findingOrphans() const { return m_findingOrphans; }
+    bool orphansScanned() const { return m_orphansScanned; }
+    const QSet<QString> &orphanDeselected() const { return m_orphanDeselected; }
+    qint64 selectedOrphanSize() const;
+    bool fullDiskAccess() const { return m_fullDiskAccess; }
+
+    Q_INVOKABLE void loadApps();
+    // Takes an application as `apps` gives it (its url identifies it).
+    Q_INVOKABLE void select(const QVariant &app);
+    void select(const InstalledApp &app);
+    // Flips a leftover (a map with "id") or an orphan group (a map with "bundleID").
+    Q_INVOKABLE void toggle(const QVariant &entry);
+    void toggle(const Leftover &leftover);
+    void toggle(const OrphanGroup &group);
+    Q_INVOKABLE void uninstall();
+    Q_INVOKABLE void scanOrphans();
+    Q_INVOKABLE void removeSelectedOrphans();
+
+    QVariantList appsForQml() const;
+    QVariantList filteredAppsForQml() const;
+    QString selectedIDForQml() const { return m_selectedID.value_or(QString()); }
+    QVariantList leftoverGroups() const { return groupsOf(m_leftovers); }
+    QVariantList remainingGroups() const { return groupsOf(m_remainingItems); }
+    QStringList deselectedForQml() const { return m_deselected.values(); }
+    QVariant reportForQml() const;
+    QVariantList orphansForQml() const;
+    QStringList orphanDeselectedForQml() const { return m_orphanDeselected.values(); }
 
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 
 signals:
     void appsChanged();
+    void filteredAppsChanged();
+    void loadingAppsChanged();
+    void searchChanged();
+    void selectedIDChanged();
+    void identityChanged();
+    void leftoversChanged();
+    void findingLeftoversChanged();
+    void deselectedChanged();
+    void selectionChanged();
     void workingChanged();
+    void reportChanged();
+    void remainingItemsChanged();
+    void orphansChanged();
     void findingOrphansChanged();
+    void orphansScannedChanged();
+    void orphanDeselectedChanged();
     void selectedOrphanSizeChanged();
+    void fullDiskAccessChanged();
 
 private:
-    ActivityReport activityReport() const
-    {
-        // A removal outranks the leftover search.
-        ActivityReport r = working()          ? ActivityReport::removing()
-                           : findingOrphans() ? ActivityReport::searching(QStringLiteral("Procurando restos de apps"),
-                                                                          selectedOrphanSize())
-                                              : ActivityReport();
-        r.selected = selectedOrphanSize();
-        return r;
-    }
+    struct Run;
+
+    void computeSizes();
+    void setApps(const QList<InstalledApp> &apps);
+    void setLoadingApps(bool loading);
+    void setSelectedID(const std::optional<QString> &id);
+    void setIdentity(const std::optional<AppIdentity> &identity);
+    void setLeftovers(const QList<Leftover> &leftovers);
+    void setFindingLeftovers(bool finding);
+    void setDeselected(const QSet<QString> &deselected);
+    void setWorking(bool working);
+    void setReport(const std::optional<Report> &report);
+    void setRemainingItems(const QList<Leftover> &items);
+    void setOrphans(const QList<OrphanGroup> &orphans);
+    void setFindingOrphans(bool finding);
+    void setOrphansScanned(bool scanned);
+    void setOrphanDeselected(const QSet<QString> &deselected);
+    void probeFullDiskAccess();
+    void selectedOrphanSizeMayChange();
+
+    void afterMove(const std::shared_ptr<Run> &run, const QStringList &bloqueados);
+    void searchAgain(const std::shared_ptr<Run> &run);
+    void cancelled(const std::shared_ptr<Run> &run);
+    void findOrphans();
+
+    QVariantMap leftoverMap(const Leftover &leftover) const;
+    QVariantList groupsOf(const QList<Leftover> &leftovers) const;
+    ActivityReport activityReport() const;
+
+    Engines m_engines;
+    QList<InstalledApp> m_apps;
+    QHash<QString, QString> m_icons; // bundle path → its ICNS icon
+    bool m_loadingApps = false;
+    QString m_search;
+    std::optional<QString> m_selectedID;
+    std::optional<AppIdentity> m_identity;
+    QList<Leftover> m_leftovers;
+    QSet<QString> m_adminNeeded; // ids of shown leftovers that need the password
+    bool m_findingLeftovers = false;
+    QSet<QString> m_deselected;
+    bool m_working = false;
+    std::optional<Report> m_report;
+    QList<Leftover> m_remainingItems;
+    QList<OrphanGroup> m_orphans;
+    bool m_findingOrphans = false;
+    bool m_orphansScanned = false;
+    QSet<QString> m_orphanDeselected;
+    qint64 m_selectedOrphanSize = 0;
+    bool m_fullDiskAccess = true;
+    bool m_sizing = false;
+
     ActivitySource m_activitySource{this, &UninstallerModel::activityReport,
                                     {&UninstallerModel::workingChanged,
                                      &UninstallerModel::findingOrphansChanged,
-                                     &UninstallerModel::selectedOrphanSizeChanged}};
+                                     &UninstallerModel::selectedOrphanSizeChanged,
+                                     &UninstallerModel::reportChanged}};
 };

@@ -71,22 +71,23 @@ TEST_F(SmartCareTest, BeforeAnyAnalysis)
     EXPECT_FALSE(care.liberado());
 }
 
-// Each check weighs a quarter; the leftover search, absent from this build,
-// counts as done from the start.
+// Each check weighs a quarter; none is done at the start.
 TEST_F(SmartCareTest, AnalysisStartsEveryCheckAndEndsOnce)
 {
     home.write(".cache/app/blob", 50000);
     care.analyse();
     EXPECT_TRUE(care.scanning());
+    EXPECT_TRUE(uninstaller.findingOrphans());
     EXPECT_TRUE(largeFiles.scanning());
     EXPECT_TRUE(launchItems.scanning());
-    EXPECT_DOUBLE_EQ(care.progresso(), 0.25);
+    EXPECT_DOUBLE_EQ(care.progresso(), 0);
     EXPECT_EQ(care.humorMascote(), int(Mascot::Humor::Trabalhando));
     ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
 
     EXPECT_EQ(cleanup.phase(), CleanupModel::Phase::Ready);
     EXPECT_TRUE(largeFiles.scanned());
     EXPECT_TRUE(launchItems.scanned());
+    EXPECT_TRUE(uninstaller.orphansScanned());
     EXPECT_TRUE(care.analysed());
     EXPECT_GT(care.safeTotal(), 0);
     EXPECT_EQ(care.safeTotal(), cleanup.selectedSize());
@@ -143,6 +144,25 @@ TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
     care.analyse();
     EXPECT_FALSE(care.liberado());
     ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
+}
+
+// A removal of leftovers reported before the confirmation was counted
+// where it happened; the cleaning shows only its own bytes.
+TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
+{
+    home.write(".cache/app/blob", 50000);
+    const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
+    analyseAndWait();
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    uninstaller.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([this] { return uninstaller.report() && !uninstaller.working(); }));
+    ASSERT_GT(uninstaller.report()->freed, 0);
+    EXPECT_FALSE(QFile::exists(orphan));
+
+    care.confirm();
+    ASSERT_TRUE(waitUntil([this] { return cleanup.phase() == CleanupModel::Phase::Done; }));
+    ASSERT_TRUE(care.liberado());
+    EXPECT_EQ(*care.liberado(), cleanup.freed());
 }
 
 TEST_F(SmartCareTest, ConfirmingOutsideTheReadyPhaseMovesNothing)

@@ -8,6 +8,7 @@ import Varrelo.IPhone
 import Varrelo.Onboarding
 import Varrelo.Removal
 import Varrelo.Startup
+import Varrelo.Uninstaller
 
 // The whole content of the window: the side panel, the main column with its
 // top bar and the selected page, and the overlays above everything.
@@ -105,7 +106,7 @@ Item {
     function componentFor(moduleId) {
         const pages = {
             smartCare: smartCarePage, cleanup: cleanupPage, rastros: rastrosPage,
-            storage: storagePage, duplicates: duplicatesPage, largeFiles: largeFilesPage,
+            uninstaller: uninstallerPage, storage: storagePage, duplicates: duplicatesPage, largeFiles: largeFilesPage,
             launchItems: launchItemsPage, iphone: iphonePage
         }
         return pages[moduleId] ?? modulePage
@@ -133,6 +134,13 @@ Item {
             readonly property string moduleId: "rastros"
             model: view.context.rastros
             trashBin: view.context.trashBin
+        }
+    }
+    Component {
+        id: uninstallerPage
+        UninstallerView {
+            readonly property string moduleId: "uninstaller"
+            model: view.context.uninstaller
         }
     }
     Component {

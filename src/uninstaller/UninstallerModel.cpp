@@ -1,0 +1,755 @@
+#include "UninstallerModel.h"
+
+#include "AppScanner.h"
+#include "BundleProcesses.h"
+#include "Events.h"
+#include "LeftoverFinder.h"
+#include "OrphanFinder.h"
+#include "Permissoes.h"
+#include "PropertyList.h"
+#include "Scanner.h"
+#include "Trash.h"
+#include "TrashJob.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int userInitiatedPriority = 1;
+constexpr int utilityPriority = -1;
+
+// Present without following a link: a dangling link that stayed is still there.
+bool stillThere(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+bool isUserAgent(const Leftover &item)
+{
+    return item.url.contains(QLatin1String("/Library/LaunchAgents/")) && !Trash::needsAdmin(item.url);
+}
+
+// The ids among `leftovers` that only the administrator may move.
+QSet<QString> adminNeeded(const QList<Leftover> &leftovers)
+{
+    QSet<QString> ids;
+    for (const Leftover &item : leftovers)
+        if (Trash::needsAdmin(item.url))
+            ids.insert(item.id());
+    return ids;
+}
+
+// The bundle's own icon, when its Info.plist names an ICNS file that exists.
+QString iconOf(const QString &bundlePath)
+{
+    const auto info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!info)
+        return {};
+    QString name = PropertyList::string(*info, QStringLiteral("CFBundleIconFile")).value_or(QString());
+    if (name.isEmpty())
+        return {};
+    if (!name.endsWith(QLatin1String(".icns")))
+        name += QStringLiteral(".icns");
+    const QString path = bundlePath + QStringLiteral("/Contents/Resources/") + name;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+struct Loaded {
+    QList<InstalledApp> apps;
+    QHash<QString, QString> icons;
+};
+
+Loaded loadWith(const std::function<QList<InstalledApp>()> &installedApps)
+{
+    Loaded loaded{installedApps(), {}};
+    for (const InstalledApp &app : std::as_const(loaded.apps))
+        if (const QString icon = iconOf(app.url); !icon.isEmpty())
+            loaded.icons.insert(app.url, icon);
+    return loaded;
+}
+
+struct Found {
+    AppIdentity identity;
+    QList<Leftover> leftovers;
+    QSet<QString> adminNeeded;
+};
+
+} // namespace
+
+// What one uninstall works on, taken when it starts.
+struct UninstallerModel::Run {
+    InstalledApp app;
+    AppIdentity identity;
+    QList<Leftover> items;
+    QSet<QString> kept; // ids the user unticked
+    qint64 total = 0;
+};
+
+UninstallerModel::Engines UninstallerModel::Engines::real()
+{
+    return {
+        &AppScanner::installedApps,
+        [](const QString &path) { return Scanner::allocatedSize(path); },
+        &LeftoverFinder::identity,
+        &LeftoverFinder::find,
+        &OrphanFinder::find,
+        &BundleProcesses::quit,
+        [](const QStringList &paths) { return Trash::moveWithAdmin(paths); },
+        [] {
+            const passwd *pw = ::getpwuid(::getuid());
+            return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+        },
+    };
+}
+
+UninstallerModel::UninstallerModel(QObject *parent) : UninstallerModel(Engines::real(), parent) {}
+
+UninstallerModel::UninstallerModel(Engines engines, QObject *parent)
+    : QObject(parent), m_engines(std::move(engines)), m_fullDiskAccess(Trash::hasFullDiskAccess())
+{
+    connect(this, &UninstallerModel::appsChanged, this, &UninstallerModel::filteredAppsChanged);
+    connect(this, &UninstallerModel::searchChanged, this, &UninstallerModel::filteredAppsChanged);
+    connect(this, &UninstallerModel::appsChanged, this, &UninstallerModel::selectionChanged);
+    connect(this, &UninstallerModel::selectedIDChanged, this, &UninstallerModel::selectionChanged);
+    connect(this, &UninstallerModel::leftoversChanged, this, &UninstallerModel::selectionChanged);
+    connect(this, &UninstallerModel::deselectedChanged, this, &UninstallerModel::selectionChanged);
+}
+
+// --- the application list -------------------------------------------------
+
+void UninstallerModel::loadApps()
+{
+    if (m_loadingApps)
+        return;
+    setLoadingApps(true);
+    QtConcurrent::run([installed = m_engines.installedApps] { return loadWith(installed); })
+        .then(this, [this](const Loaded &loaded) {
+            m_icons = loaded.icons;
+            setApps(loaded.apps);
+            setLoadingApps(false);
+            computeSizes();
+        });
+}
+
+void UninstallerModel::computeSizes()
+{
+    if (m_sizing)
+        return;
+    m_sizing = true;
+    auto pending = std::make_shared<QList<InstalledApp>>();
+    for (const InstalledApp &app : std::as_const(m_apps))
+        if (!app.size)
+            pending->append(app);
+    // One bundle at a time, each written into the list current when it lands.
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [this, pending, next] {
+        if (pending->isEmpty()) {
+            m_sizing = false;
+            *next = nullptr; // breaks the cycle of the step holding itself
+            return;
+        }
+        const QString path = pending->takeFirst().url;
+        QtConcurrent::task([sizeOf = m_engines.sizeOf, path] { return sizeOf(path); })
+            .withPriority(utilityPriority)
+            .spawn()
+            .then(this, [this, path, next](qint64 size) {
+                const auto it = std::find_if(m_apps.begin(), m_apps.end(),
+                                             [&](const InstalledApp &app) { return app.url == path; });
+                if (it != m_apps.end()) {
+                    it->size = size;
+                    emit appsChanged();
+                }
+                (*next)();
+            });
+    };
+    (*next)();
+}
+
+QList<InstalledApp> UninstallerModel::filteredApps() const
+{
+    QList<InstalledApp> list;
+    if (m_search.isEmpty()) {
+        list = m_apps;
+    } else {
+        // Case ignored, accents kept: "cafe" does not find "Café".
+        for (const InstalledApp &app : m_apps)
+            if (app.name.contains(m_search, Qt::CaseInsensitive))
+                list.append(app);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const InstalledApp &a, const InstalledApp &b) {
+        return a.size.value_or(0) > b.size.value_or(0);
+    });
+    return list;
+}
+
+void UninstallerModel::setSearch(const QString &search)
+{
+    if (search == m_search)
+        return;
+    m_search = search;
+    emit searchChanged();
+}
+
+// --- selection --------------------------------------------------------------
+
+void UninstallerModel::select(const QVariant &app)
+{
+    const QString url = app.toMap().value(QStringLiteral("url")).toString();
+    const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(), [&](const InstalledApp &a) { return a.url == url; });
+    if (it != m_apps.cend())
+        select(*it);
+}
+
+void UninstallerModel::select(const InstalledApp &app)
+{
+    setSelectedID(app.id());
+    setReport(std::nullopt);
+    setRemainingItems({});
+    setLeftovers({});
+    setDeselected({});
+    setIdentity(std::nullopt);
+    setFindingLeftovers(true);
+    probeFullDiskAccess();
+    QtConcurrent::task([engines = m_engines, app, others = m_apps] {
+        Found found;
+        found.identity = engines.identity(app, others);
+        found.leftovers = engines.find(found.identity);
+        found.adminNeeded = adminNeeded(found.leftovers);
+        return found;
+    })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this, id = app.id()](const Found &found) {
+            // A newer selection owns the search state.
+            if (m_selectedID != id)
+                return;
+            setIdentity(found.identity);
+            m_adminNeeded = found.adminNeeded;
+            setLeftovers(found.leftovers);
+            QSet<QString> off;
+            for (const Leftover &item : found.leftovers)
+                if (!item.defaultOn)
+                    off.insert(item.id());
+            setDeselected(off);
+            setFindingLeftovers(false);
+        });
+}
+
+void UninstallerModel::toggle(const QVariant &entry)
+{
+    const QVariantMap map = entry.toMap();
+    if (map.contains(QStringLiteral("bundleID")) && map.contains(QStringLiteral("items"))) {
+        QSet<QString> set = m_orphanDeselected;
+        const QString key = map.value(QStringLiteral("bundleID")).toString();
+        if (!set.remove(key))
+            set.insert(key);
+        setOrphanDeselected(set);
+        return;
+    }
+    QSet<QString> set = m_deselected;
+    const QString id = map.value(QStringLiteral("id")).toString();
+    if (!set.remove(id))
+        set.insert(id);
+    setDeselected(set);
+}
+
+void UninstallerModel::toggle(const Leftover &leftover)
+{
+    toggle(QVariant(QVariantMap{{QStringLiteral("id"), leftover.id()}}));
+}
+
+void UninstallerModel::toggle(const OrphanGroup &group)
+{
+    toggle(QVariant(QVariantMap{{QStringLiteral("bundleID"), group.bundleID}, {QStringLiteral("items"), QVariantList()}}));
+}
+
+QList<Leftover> UninstallerModel::selectedLeftovers() const
+{
+    QList<Leftover> list;
+    for (const Leftover &item : m_leftovers)
+        if (!m_deselected.contains(item.id()))
+            list.append(item);
+    return list;
+}
+
+qint64 UninstallerModel::totalToRemove() const
+{
+    qint64 total = 0;
+    for (const InstalledApp &app : m_apps)
+        if (app.id() == m_selectedID) {
+            total = app.size.value_or(0);
+            break;
+        }
+    for (const Leftover &item : selectedLeftovers())
+        total += item.size;
+    return total;
+}
+
+// --- the uninstall ----------------------------------------------------------
+
+void UninstallerModel::uninstall()
+{
+    const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(),
+                                 [&](const InstalledApp &a) { return a.id() == m_selectedID; });
+    if (!m_selectedID || it == m_apps.cend() || !m_identity)
+        return;
+    setWorking(true);
+    auto run = std::make_shared<Run>();
+    run->app = *it;
+    run->identity = *m_identity;
+    run->items = selectedLeftovers();
+    for (const Leftover &item : std::as_const(m_leftovers))
+        if (m_deselected.contains(item.id()))
+            run->kept.insert(item.id());
+    run->total = totalToRemove();
+
+    QtConcurrent::run([run, quitRunning = m_engines.quitRunning] {
+        quitRunning(run->app.url);
+        for (const Leftover &item : std::as_const(run->items))
+            if (isUserAgent(item))
+                Trash::bootoutUserAgent(item.url);
+        QByteArrayList paths{QFile::encodeName(run->app.url)};
+        for (const Leftover &item : std::as_const(run->items))
+            paths.append(item.nativePath());
+        return TrashJob::resultOf(TrashJob::moveAll(paths));
+    }).then(this, [this, run](const Trash::Result &result) {
+        if (result.needsAdmin.isEmpty()) {
+            afterMove(run, result.bloqueados);
+            return;
+        }
+        QtConcurrent::run([admin = m_engines.moveWithAdmin, paths = result.needsAdmin] { return admin(paths); })
+            .then(this, [this, run, bloqueados = result.bloqueados](bool done) {
+                if (done)
+                    afterMove(run, bloqueados);
+                else
+                    cancelled(run);
+            });
+    });
+}
+
+// The system refused to move the bundle: ask for the permission and try
+// again for as long as the user says it was given.
+void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QStringList &bloqueados)
+{
+    if (bloqueados.isEmpty()) {
+        searchAgain(run);
+        return;
+    }
+    Permissoes::shared().perguntar(Permissoes::Pedido::gerenciarApps(run->app.name, false),
+                                   [this, run, bloqueados](bool given) {
+                                       if (!given) {
+                                           searchAgain(run);
+                                           return;
+                                       }
+                                       QtConcurrent::run([bloqueados] { return Trash::move(bloqueados); })
+                                           .then(this, [this, run](const Trash::Result &retry) {
+                                               afterMove(run, retry.bloqueados);
+                                           });
+                                   });
+}
+
+void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
+{
+    QtConcurrent::run([run, find = m_engines.find] {
+        Found found;
+        for (const Leftover &item : find(run->identity))
+            if (!run->kept.contains(item.id()))
+                found.leftovers.append(item);
+        found.adminNeeded = adminNeeded(found.leftovers);
+        return found;
+    }).then(this, [this, run](const Found &found) {
+        const bool bundleGone = !stillThere(QFile::encodeName(run->app.url));
+        if (bundleGone) {
+            QList<InstalledApp> apps = m_apps;
+            apps.removeIf([&](const InstalledApp &a) { return a.id() == run->app.id(); });
+            setApps(apps);
+        }
+        qint64 left = 0;
+        for (const Leftover &item : found.leftovers)
+            left += item.size;
+        m_adminNeeded = found.adminNeeded;
+        setRemainingItems(found.leftovers);
+        setLeftovers(found.leftovers);
+        setDeselected({});
+        setReport(Report{Report::Kind::uninstalled, run->app.name, run->total - left,
+                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone});
+        if (bundleGone)
+            setSelectedID(std::nullopt);
+        setWorking(false);
+        Events::post(Events::eat);
+    });
+}
+
+// The password was refused: what moved stays in the Trash, so the list shows
+// what is still there and the notice says whether the bundle went.
+void UninstallerModel::cancelled(const std::shared_ptr<Run> &run)
+{
+    QtConcurrent::run([run] {
+        Found found;
+        for (const Leftover &item : std::as_const(run->items))
+            if (stillThere(item.nativePath()))
+                found.leftovers.append(item);
+        found.adminNeeded = adminNeeded(found.leftovers);
+        return found;
+    }).then(this, [this, run](const Found &found) {
+        const bool bundleGone = !stillThere(QFile::encodeName(run->app.url));
+        if (m_selectedID == run->app.id()) {
+            QList<Leftover> shown;
+            for (const Leftover &item : std::as_const(m_leftovers))
+                if (run->kept.contains(item.id())
+                    || std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
+                                   [&](const Leftover &f) { return f.id() == item.id(); }))
+                    shown.append(item);
+            m_adminNeeded = adminNeeded(shown);
+            setLeftovers(shown);
+        }
+        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, bundleGone});
+        setWorking(false);
+    });
+}
+
+// --- orphans ----------------------------------------------------------------
+
+void UninstallerModel::scanOrphans()
+{
+    if (m_findingOrphans)
+        return;
+    setFindingOrphans(true);
+    probeFullDiskAccess();
+    if (!m_apps.isEmpty()) {
+        findOrphans();
+        return;
+    }
+    QtConcurrent::run([installed = m_engines.installedApps] { return loadWith(installed); })
+        .then(this, [this](const Loaded &loaded) {
+            m_icons = loaded.icons;
+            setApps(loaded.apps);
+            computeSizes();
+            findOrphans();
+        });
+}
+
+void UninstallerModel::findOrphans()
+{
+    QtConcurrent::task([engines = m_engines, apps = m_apps] { return engines.orphans(apps); })
+        .withPriority(userInitiatedPriority)
+        .spawn()
+        .then(this, [this](const QList<OrphanGroup> &groups) {
+            setOrphans(groups);
+            const QString login = m_engines.loginName().toLower();
+            QSet<QString> off;
+            if (!login.isEmpty())
+                for (const OrphanGroup &group : groups)
+                    if (group.bundleID.contains(login))
+                        off.insert(group.id());
+            setOrphanDeselected(off);
+            setFindingOrphans(false);
+            setOrphansScanned(true);
+        });
+}
+
+qint64 UninstallerModel::selectedOrphanSize() const
+{
+    return m_selectedOrphanSize;
+}
+
+void UninstallerModel::selectedOrphanSizeMayChange()
+{
+    qint64 total = 0;
+    for (const OrphanGroup &group : std::as_const(m_orphans))
+        if (!m_orphanDeselected.contains(group.id()))
+            total += group.total();
+    if (total == m_selectedOrphanSize)
+        return;
+    m_selectedOrphanSize = total;
+    emit selectedOrphanSizeChanged();
+}
+
+void UninstallerModel::removeSelectedOrphans()
+{
+    QList<Leftover> items;
+    for (const OrphanGroup &group : std::as_const(m_orphans))
+        if (!m_orphanDeselected.contains(group.id()))
+            items += group.items;
+    if (items.isEmpty())
+        return;
+    setWorking(true);
+    QtConcurrent::run([items, admin = m_engines.moveWithAdmin] {
+        for (const Leftover &item : items)
+            if (isUserAgent(item))
+                Trash::bootoutUserAgent(item.url);
+        QByteArrayList paths;
+        for (const Leftover &item : items)
+            paths.append(item.nativePath());
+        const Trash::Result result = TrashJob::resultOf(TrashJob::moveAll(paths));
+        // A refused password leaves those items where they are; they count below.
+        if (!result.needsAdmin.isEmpty())
+            admin(result.needsAdmin);
+        QSet<QString> left;
+        for (const Leftover &item : items)
+            if (stillThere(item.nativePath()))
+                left.insert(item.id());
+        return left;
+    }).then(this, [this, items](const QSet<QString> &left) {
+        qint64 total = 0;
+        qint64 leftBytes = 0;
+        for (const Leftover &item : items) {
+            total += item.size;
+            if (left.contains(item.id()))
+                leftBytes += item.size;
+        }
+        QList<OrphanGroup> groups;
+        for (OrphanGroup group : std::as_const(m_orphans)) {
+            if (!m_orphanDeselected.contains(group.id()))
+                group.items.removeIf([&](const Leftover &item) { return !left.contains(item.id()); });
+            if (!group.items.isEmpty())
+                groups.append(group);
+        }
+        setOrphans(groups);
+        setReport(Report{Report::Kind::orphansRemoved, {}, total - leftBytes, int(left.size()), false});
+        setWorking(false);
+        Events::post(Events::eat);
+    });
+}
+
+// --- what QML reads -----------------------------------------------------------
+
+QVariantList UninstallerModel::appsForQml() const
+{
+    QVariantList list;
+    for (const InstalledApp &app : m_apps) {
+        QVariantMap map{
+            {QStringLiteral("url"), app.url},
+            {QStringLiteral("name"), app.name},
+            {QStringLiteral("bundleID"), app.bundleID},
+            {QStringLiteral("version"), app.version},
+            {QStringLiteral("isAppStore"), app.isAppStore},
+            {QStringLiteral("icon"), m_icons.value(app.url)},
+        };
+        if (app.size)
+            map.insert(QStringLiteral("size"), *app.size);
+        if (app.lastUsed)
+            map.insert(QStringLiteral("lastUsed"), *app.lastUsed);
+        list.append(map);
+    }
+    return list;
+}
+
+QVariantList UninstallerModel::filteredAppsForQml() const
+{
+    const QVariantList all = appsForQml();
+    QHash<QString, QVariant> byUrl;
+    for (const QVariant &app : all)
+        byUrl.insert(app.toMap().value(QStringLiteral("url")).toString(), app);
+    QVariantList list;
+    for (const InstalledApp &app : filteredApps())
+        list.append(byUrl.value(app.url));
+    return list;
+}
+
+QVariantMap UninstallerModel::leftoverMap(const Leftover &item) const
+{
+    return {
+        {QStringLiteral("id"), item.id()},
+        {QStringLiteral("url"), item.url},
+        {QStringLiteral("name"), QFileInfo(item.url).fileName()},
+        {QStringLiteral("size"), item.size},
+        {QStringLiteral("place"), item.place},
+        {QStringLiteral("reason"), item.reason},
+        {QStringLiteral("defaultOn"), item.defaultOn},
+        {QStringLiteral("needsAdmin"), m_adminNeeded.contains(item.id())},
+    };
+}
+
+QVariantList UninstallerModel::groupsOf(const QList<Leftover> &leftovers) const
+{
+    QStringList places;
+    QHash<QString, QVariantList> byPlace;
+    for (const Leftover &item : leftovers) {
+        if (!byPlace.contains(item.place))
+            places.append(item.place);
+        byPlace[item.place].append(leftoverMap(item));
+    }
+    // By code point, as the labels are written.
+    std::sort(places.begin(), places.end(), [](const QString &a, const QString &b) {
+        return QStringView(a).compare(QStringView(b), Qt::CaseSensitive) < 0;
+    });
+    QVariantList groups;
+    for (const QString &place : std::as_const(places))
+        groups.append(QVariantMap{{QStringLiteral("place"), place}, {QStringLiteral("items"), byPlace.value(place)}});
+    return groups;
+}
+
+QVariant UninstallerModel::reportForQml() const
+{
+    if (!m_report)
+        return {};
+    static const char *const kinds[] = {"uninstalled", "cancelled", "orphansRemoved"};
+    return QVariantMap{
+        {QStringLiteral("kind"), QString::fromLatin1(kinds[int(m_report->kind)])},
+        {QStringLiteral("name"), m_report->name},
+        {QStringLiteral("freed"), m_report->freed},
+        {QStringLiteral("remaining"), m_report->remaining},
+        {QStringLiteral("bundleGone"), m_report->bundleGone},
+    };
+}
+
+QVariantList UninstallerModel::orphansForQml() const
+{
+    QVariantList list;
+    for (const OrphanGroup &group : m_orphans) {
+        QVariantList items;
+        for (const Leftover &item : group.items)
+            items.append(leftoverMap(item));
+        list.append(QVariantMap{
+            {QStringLiteral("bundleID"), group.bundleID},
+            {QStringLiteral("total"), group.total()},
+            {QStringLiteral("items"), items},
+        });
+    }
+    return list;
+}
+
+ActivityReport UninstallerModel::activityReport() const
+{
+    // A removal outranks the leftover search.
+    ActivityReport r = m_working          ? ActivityReport::removing()
+                       : m_findingOrphans ? ActivityReport::searching(QStringLiteral("Procurando restos de apps"),
+                                                                      m_selectedOrphanSize)
+                                          : ActivityReport();
+    if (!m_working && m_report && m_report->kind != Report::Kind::cancelled)
+        r.freed = m_report->freed;
+    r.selected = m_selectedOrphanSize;
+    return r;
+}
+
+// --- setters: each notifies only on a change, except the identity ------------
+
+void UninstallerModel::setApps(const QList<InstalledApp> &apps)
+{
+    if (apps == m_apps)
+        return;
+    m_apps = apps;
+    emit appsChanged();
+}
+
+void UninstallerModel::setLoadingApps(bool loading)
+{
+    if (loading == m_loadingApps)
+        return;
+    m_loadingApps = loading;
+    emit loadingAppsChanged();
+}
+
+void UninstallerModel::setSelectedID(const std::optional<QString> &id)
+{
+    if (id == m_selectedID)
+        return;
+    m_selectedID = id;
+    emit selectedIDChanged();
+}
+
+void UninstallerModel::setIdentity(const std::optional<AppIdentity> &identity)
+{
+    m_identity = identity;
+    emit identityChanged();
+}
+
+void UninstallerModel::setLeftovers(const QList<Leftover> &leftovers)
+{
+    if (leftovers == m_leftovers)
+        return;
+    m_leftovers = leftovers;
+    emit leftoversChanged();
+}
+
+void UninstallerModel::setFindingLeftovers(bool finding)
+{
+    if (finding == m_findingLeftovers)
+        return;
+    m_findingLeftovers = finding;
+    emit findingLeftoversChanged();
+}
+
+void UninstallerModel::setDeselected(const QSet<QString> &deselected)
+{
+    if (deselected == m_deselected)
+        return;
+    m_deselected = deselected;
+    emit deselectedChanged();
+}
+
+void UninstallerModel::setWorking(bool working)
+{
+    if (working == m_working)
+        return;
+    m_working = working;
+    emit workingChanged();
+}
+
+void UninstallerModel::setReport(const std::optional<Report> &report)
+{
+    if (report == m_report)
+        return;
+    m_report = report;
+    emit reportChanged();
+}
+
+void UninstallerModel::setRemainingItems(const QList<Leftover> &items)
+{
+    if (items == m_remainingItems)
+        return;
+    m_remainingItems = items;
+    emit remainingItemsChanged();
+}
+
+void UninstallerModel::setOrphans(const QList<OrphanGroup> &orphans)
+{
+    if (orphans == m_orphans)
+        return;
+    m_orphans = orphans;
+    emit orphansChanged();
+    selectedOrphanSizeMayChange();
+}
+
+void UninstallerModel::setFindingOrphans(bool finding)
+{
+    if (finding == m_findingOrphans)
+        return;
+    m_findingOrphans = finding;
+    emit findingOrphansChanged();
+}
+
+void UninstallerModel::setOrphansScanned(bool scanned)
+{
+    if (scanned == m_orphansScanned)
+        return;
+    m_orphansScanned = scanned;
+    emit orphansScannedChanged();
+}
+
+void UninstallerModel::setOrphanDeselected(const QSet<QString> &deselected)
+{
+    if (deselected == m_orphanDeselected)
+        return;
+    m_orphanDeselected = deselected;
+    emit orphanDeselectedChanged();
+    selectedOrphanSizeMayChange();
+}
+
+void UninstallerModel::probeFullDiskAccess()
+{
+    const bool granted = Trash::hasFullDiskAccess();
+    if (granted == m_fullDiskAccess)
+        return;
+    m_fullDiskAccess = granted;
+    emit fullDiskAccessChanged();
+}

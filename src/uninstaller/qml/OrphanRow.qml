@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Uninstaller
+
+// One group of leftovers of a deleted application: its tick (the whole group
+// goes or stays), key, item count, size and a chevron; a tap outside the
+// tick shows the items with their place, name, size and a reveal button.
+Column {
+    id: row
+    required property UninstallerModel model
+    required property var group
+    property bool expanded: false
+    objectName: "orphan-" + group.bundleID
+
+    Item {
+        id: header
+        width: parent.width
+        height: 10 + Math.max(tick.implicitHeight, texts.implicitHeight, total.implicitHeight) + 10
+        LinhaHover { anchors.fill: parent }
+        MouseArea {
+            objectName: "orphanHeader"
+            anchors.fill: parent
+            onClicked: row.expanded = !row.expanded
+        }
+        CheckBox {
+            id: tick
+            objectName: "orphanTick"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            checked: row.model.orphanDeselected.indexOf(row.group.bundleID) < 0
+            onToggled: {
+                row.model.toggle(row.group)
+                checked = Qt.binding(() => row.model.orphanDeselected.indexOf(row.group.bundleID) < 0)
+            }
+        }
+        Column {
+            id: texts
+            anchors.left: tick.right
+            anchors.leftMargin: 12
+            anchors.right: total.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: row.group.bundleID
+                font: Fonts.corpo(13, Font.Medium)
+                color: Theme.tinta
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "orphanCount"
+                text: row.group.items.length === 1 ? "1 item" : row.group.items.length + " itens"
+                font: Fonts.corpo(11)
+                color: Theme.suave
+            }
+        }
+        Text {
+            id: total
+            anchors.right: chevron.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: Formats.bytes(row.group.total)
+            font: Fonts.corpo(14, Font.DemiBold)
+            color: Theme.tinta
+        }
+        Symbol {
+            id: chevron
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            pointSize: 11
+            weight: Font.DemiBold
+            color: Theme.suave
+            opacity: 0.75
+            rotation: row.expanded ? 90 : 0
+            Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+        }
+    }
+
+    Column {
+        objectName: "orphanItems"
+        visible: row.expanded
+        x: 40
+        width: parent.width - 40 - 12
+        bottomPadding: 10
+        opacity: row.expanded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Motion.quickMs } }
+        Repeater {
+            model: row.expanded ? row.group.items : []
+            delegate: Item {
+                id: item
+                required property var modelData
+                width: parent.width
+                height: 4 + Math.max(name.implicitHeight, reveal.height) + 4
+                Text {
+                    id: place
+                    width: 130
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.modelData.place
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                    elide: Text.ElideRight
+                }
+                Text {
+                    id: name
+                    anchors.left: place.right
+                    anchors.leftMargin: 10
+                    anchors.right: size.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.modelData.name
+                    font: Fonts.corpo(12)
+                    color: Theme.tinta
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                Text {
+                    id: size
+                    anchors.right: reveal.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Formats.bytes(item.modelData.size)
+                    font: Fonts.corpo(12)
+                    color: Theme.suave
+                }
+                RevealButton {
+                    id: reveal
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    url: item.modelData.url
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Uninstaller
+
+// The second tab of the uninstaller: what deleted applications left, one
+// group per application or vendor, ticked per group, with the selected total
+// and the removal, which the page confirms first. Scans on its first visit.
+Item {
+    id: tab
+    required property UninstallerModel model
+    signal removeAsked()
+
+    readonly property var report: model.report
+    readonly property bool orphansReport: report !== undefined && report.kind === "orphansRemoved"
+    // finding → not scanned → nothing found → the groups.
+    readonly property int state: model.findingOrphans ? 0 : !model.orphansScanned ? 1 : model.orphans.length === 0 ? 2 : 3
+
+    Component.onCompleted: if (!model.orphansScanned) model.scanOrphans()
+
+    EstadoTransition {
+        objectName: "orphansContent"
+        anchors.fill: parent
+        key: tab.state
+        viewComponent: tab.state === 0 ? finding : tab.state === 1 ? notScanned : tab.state === 2 ? nothing : groups
+    }
+
+    Component {
+        id: finding
+        LoadingState { objectName: "findingOrphans"; text: "Procurando restos de apps que você já apagou…"; morros: true }
+    }
+
+    Component {
+        id: notScanned
+        EmptyState {
+            symbol: "archivebox"
+            title: "Restos de apps apagados"
+            text: "Apagar só o .app deixa preferências, caches e dados pra trás."
+            tint: Theme.suave
+            morros: true
+            PrimaryButton {
+                text: "Procurar"
+                fillColor: Theme.botao
+                onClicked: tab.model.scanOrphans()
+            }
+        }
+    }
+
+    Component {
+        id: nothing
+        EmptyState {
+            objectName: "noOrphans"
+            symbol: "checkmark"
+            title: tab.orphansReport ? Formats.bytes(tab.report.freed) + " foram pra Lixeira" : "Nada sobrando"
+            text: "Nenhum resto de app apagado. Tudo limpo!"
+            tint: Theme.accent
+            morros: true
+            Button {
+                text: "Procurar de novo"
+                onClicked: tab.model.scanOrphans()
+            }
+        }
+    }
+
+    Component {
+        id: groups
+        Item {
+            Page {
+                id: page
+                objectName: "orphanList"
+                anchors.fill: parent
+                spacing: 14
+                Surface {
+                    id: card
+                    width: page.largura
+                    padding: 6
+                    Column {
+                        width: card.largura
+                        Repeater {
+                            model: tab.model.orphans
+                            delegate: Column {
+                                id: entry
+                                required property var modelData
+                                required property int index
+                                width: card.largura
+                                RowDivider { visible: entry.index > 0; width: parent.width; inset: 40 }
+                                OrphanRow {
+                                    id: orphanRow
+                                    width: parent.width
+                                    model: tab.model
+                                    group: entry.modelData
+                                    Appear { alvo: orphanRow; index: Math.min(entry.index, 8) }
+                                }
+                            }
+                        }
+                    }
+                }
+                Item { width: 1; height: 60 }
+            }
+
+            ActionBar {
+                objectName: "orphansBar"
+                width: parent.width
+                anchors.bottom: parent.bottom
+                leading: [
+                    Text {
+                        objectName: "orphansOutcome"
+                        visible: tab.orphansReport
+                        height: summary.implicitHeight
+                        verticalAlignment: Text.AlignVCenter
+                        text: !visible ? ""
+                              : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
+                                + (tab.report.remaining >= 1 ? " · " + tab.report.remaining + " protegidos ficaram" : "")
+                        font: Fonts.corpo(13)
+                        color: Theme.suave
+                    },
+                    ActionSummary {
+                        id: summary
+                        visible: !tab.orphansReport
+                        value: tab.model.selectedOrphanSize
+                        caption: "selecionados"
+                    }
+                ]
+                trailing: Row {
+                    spacing: 10
+                    Button {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Procurar de novo"
+                        onClicked: tab.model.scanOrphans()
+                    }
+                    PrimaryButton {
+                        objectName: "removeOrphans"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Remover selecionados"
+                        fillColor: Theme.botao
+                        enabled: tab.model.selectedOrphanSize !== 0 && !tab.model.working
+                        onClicked: tab.removeAsked()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,502 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Removal
+import Varrelo.Uninstaller
+
+// The uninstaller page: on the first tab the installed applications with a
+// search, and beside them the chosen one with everything it left, the
+// uninstall and its report; on the second tab what deleted applications
+// left behind. Everything shown follows the model, so the list, the
+// selection and the last report are still there when the user comes back.
+Item {
+    id: view
+    required property UninstallerModel model
+    property int tab: 0
+    property bool confirming: false
+    property bool confirmingOrphans: false
+
+    readonly property var selectedApp: {
+        const apps = model.apps
+        for (let i = 0; i < apps.length; ++i)
+            if (apps[i].url === model.selectedID)
+                return apps[i]
+        return null
+    }
+    readonly property var report: model.report
+    readonly property real contentWidth: Math.max(0, Math.min(width, 1144) - 64)
+
+    Component.onCompleted: if (model.apps.length === 0) model.loadApps()
+
+    ModuleHeader {
+        id: heading
+        width: parent.width
+        shown: true
+        eyebrow: "LIMPAR · O APP E TUDO QUE ELE DEIXOU"
+        title: "Desinstalador"
+        subtitle: "Remove o app e tudo que ele espalhou pelo Mac."
+    }
+
+    TabsRow {
+        id: tabsRow
+        y: heading.height
+        width: parent.width
+        PillTabs {
+            objectName: "uninstallerTabs"
+            items: [
+                { valor: 0, titulo: "Apps instalados" },
+                { valor: 1, titulo: "Restos de apps apagados" }
+            ]
+            selection: view.tab
+            onEscolhido: valor => view.tab = valor
+        }
+    }
+
+    FullDiskAccessBanner {
+        id: banner
+        objectName: "fullDiskAccessBanner"
+        visible: !view.model.fullDiskAccess
+        x: 32
+        y: tabsRow.y + tabsRow.height
+        width: view.contentWidth
+        height: visible ? implicitHeight : 0
+    }
+
+    EstadoTransition {
+        id: content
+        objectName: "uninstallerContent"
+        kind: EstadoTransition.Desfoque
+        y: banner.y + (banner.visible ? banner.height + 16 : 0)
+        width: parent.width
+        height: parent.height - y
+        key: view.tab
+        viewComponent: view.tab === 0 ? appsTab : orphansTab
+    }
+
+    // --- first tab ---------------------------------------------------------
+
+    Component {
+        id: appsTab
+        Item {
+            Item {
+                id: leftColumn
+                x: 32
+                width: 290
+                height: parent.height - 32
+                CardBackground {}
+
+                Rectangle {
+                    id: searchField
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    height: 32
+                    radius: height / 2
+                    color: Theme.painel
+                    Symbol {
+                        id: glass
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        pointSize: 12
+                        color: Theme.suave
+                    }
+                    TextField {
+                        objectName: "appSearch"
+                        anchors.left: glass.right
+                        anchors.leftMargin: 8
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        placeholderText: "Buscar app"
+                        text: view.model.search
+                        onTextEdited: view.model.search = text
+                        font: Fonts.corpo(13)
+                        color: Theme.tinta
+                        placeholderTextColor: Theme.suave
+                        background: null
+                        leftPadding: 0
+                        rightPadding: 0
+                    }
+                }
+
+                LoadingState {
+                    anchors.top: searchField.bottom
+                    anchors.topMargin: 8
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    visible: view.model.loadingApps
+                    text: "Lendo os apps…"
+                }
+
+                ListView {
+                    id: appList
+                    objectName: "appList"
+                    anchors.top: searchField.bottom
+                    anchors.topMargin: 8
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 10
+                    x: 8
+                    width: parent.width - 16
+                    clip: true
+                    visible: !view.model.loadingApps
+                    model: view.model.filteredApps
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: AppRow {
+                        required property var modelData
+                        width: appList.width
+                        app: modelData
+                    }
+                }
+            }
+
+            Item {
+                id: detail
+                anchors.left: leftColumn.right
+                anchors.leftMargin: 16
+                width: view.contentWidth - 290 - 16
+                height: leftColumn.height
+                CardBackground {}
+
+                // working → uninstalled report → selected app → invitation.
+                readonly property int state: view.model.working ? 0
+                                           : view.report && view.report.kind === "uninstalled" ? 1
+                                           : view.selectedApp ? 2 : 3
+                Loader {
+                    anchors.fill: parent
+                    sourceComponent: detail.state === 0 ? uninstalling
+                                   : detail.state === 1 ? reportView
+                                   : detail.state === 2 ? appDetail : chooseApp
+                }
+            }
+        }
+    }
+
+    component AppRow: Item {
+        id: row
+        required property var app
+        readonly property bool chosen: app.url === view.model.selectedID
+        objectName: "app-" + app.name
+        height: 2 + Math.max(26, names.implicitHeight) + 2 + 8
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            anchors.bottomMargin: 1
+            radius: 8
+            color: row.chosen ? Theme.alfa(Theme.tinta, 0.09) : "transparent"
+        }
+        LinhaHover { anchors.fill: parent }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                // Looked up in the whole list, not the filtered one.
+                for (const app of view.model.apps)
+                    if (app.url === row.app.url) {
+                        view.model.select(app)
+                        return
+                    }
+            }
+        }
+        AppGlyph {
+            id: icon
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            app: row.app
+            size: 26
+        }
+        Column {
+            id: names
+            anchors.left: icon.right
+            anchors.leftMargin: 10
+            anchors.right: size.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Text {
+                width: parent.width
+                text: row.app.name
+                font: Fonts.corpo(13)
+                color: Theme.tinta
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                visible: row.app.lastUsed !== undefined
+                width: parent.width
+                text: visible ? "Aberto " + Formats.relativeTextNamed(row.app.lastUsed) : ""
+                font: Fonts.corpo(11)
+                color: Theme.suave
+                elide: Text.ElideRight
+            }
+        }
+        Text {
+            id: size
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.app.size !== undefined ? Formats.bytes(row.app.size) : "…"
+            font: Fonts.corpo(11)
+            color: Theme.suave
+        }
+    }
+
+    // The bundle's own icon when it has one, the shared icon otherwise.
+    component AppGlyph: Item {
+        id: glyph
+        required property var app
+        property real size: 26
+        width: size
+        height: size
+        Image {
+            anchors.fill: parent
+            visible: glyph.app.icon !== ""
+            source: glyph.app.icon !== "" ? "file://" + glyph.app.icon : ""
+            sourceSize: Qt.size(glyph.size * 2, glyph.size * 2)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+        AppIcon {
+            visible: glyph.app.icon === ""
+            url: glyph.app.url
+            size: glyph.size
+        }
+    }
+
+    Component {
+        id: uninstalling
+        LoadingState { objectName: "uninstalling"; text: "Desinstalando e conferindo…" }
+    }
+
+    Component {
+        id: chooseApp
+        EmptyState {
+            objectName: "chooseApp"
+            symbol: "shippingbox.and.arrow.backward"
+            title: "Escolha um app"
+            text: "Você vê tudo que ele deixou espalhado pelo Mac antes de remover."
+            tint: Theme.suave
+        }
+    }
+
+    Component {
+        id: reportView
+        Item {
+            objectName: "uninstallReport"
+            readonly property bool clean: view.report.remaining === 0
+            EmptyState {
+                id: outcome
+                width: parent.width
+                height: view.model.remainingGroups.length > 0 ? parent.height - leftList.height : parent.height
+                symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
+                title: parent.clean ? view.report.name + " saiu por completo"
+                                    : view.report.name + " saiu, mas " + view.report.remaining + " itens ficaram"
+                text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
+                                   : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
+                tint: parent.clean ? Theme.accent : Theme.aviso
+            }
+            ScrollView {
+                id: leftList
+                visible: view.model.remainingGroups.length > 0
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: visible ? Math.min(260, remaining.implicitHeight + 28) : 0
+                contentWidth: availableWidth
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                LeftoverList {
+                    id: remaining
+                    x: 14
+                    y: 14
+                    width: leftList.availableWidth - 28
+                    model: view.model
+                    groups: view.model.remainingGroups
+                }
+            }
+        }
+    }
+
+    Component {
+        id: appDetail
+        Item {
+            id: pane
+            objectName: "appDetail"
+            readonly property var app: view.selectedApp
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity { NumberAnimation { duration: Motion.quickMs } }
+
+            Column {
+                id: top
+                width: parent.width
+                Item {
+                    width: parent.width
+                    height: 56 + 40
+                    AppGlyph {
+                        id: bigIcon
+                        x: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        app: pane.app
+                        size: 56
+                    }
+                    Column {
+                        anchors.left: bigIcon.right
+                        anchors.leftMargin: 16
+                        anchors.right: parent.right
+                        anchors.rightMargin: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Text {
+                            width: parent.width
+                            text: pane.app.name
+                            font: Fonts.titulo(22, Font.DemiBold)
+                            color: Theme.tinta
+                            elide: Text.ElideRight
+                        }
+                        TextEdit {
+                            objectName: "appLine"
+                            width: parent.width
+                            readOnly: true
+                            selectByMouse: true
+                            text: pane.app.bundleID + " · versão " + pane.app.version
+                                  + (pane.app.isAppStore ? " · App Store" : "")
+                            font: Fonts.corpo(11)
+                            color: Theme.suave
+                        }
+                    }
+                }
+                Row {
+                    objectName: "cancelledNotice"
+                    visible: view.report !== undefined && view.report.kind === "cancelled"
+                    x: 20
+                    width: parent.width - 40
+                    height: visible ? implicitHeight + 8 : 0
+                    spacing: 6
+                    Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
+                    Text {
+                        width: parent.width - 20
+                        wrapMode: Text.WordWrap
+                        // Worded by whether the bundle itself reached the Trash.
+                        text: parent.visible && view.report.bundleGone
+                              ? "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram."
+                              : "Você cancelou a senha de admin: o app e os itens do sistema ficaram."
+                        font: Fonts.corpo(11)
+                        color: Theme.aviso
+                    }
+                }
+                RowDivider { width: parent.width; inset: 0 }
+            }
+
+            LoadingState {
+                anchors.top: top.bottom
+                anchors.bottom: actions.top
+                width: parent.width
+                visible: view.model.findingLeftovers
+                text: "Procurando restos em ~30 lugares do Mac…"
+            }
+            ScrollView {
+                id: leftovers
+                anchors.top: top.bottom
+                anchors.bottom: actions.top
+                width: parent.width
+                visible: !view.model.findingLeftovers
+                contentWidth: availableWidth
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                clip: true
+                LeftoverList {
+                    x: 14
+                    y: 14
+                    width: leftovers.availableWidth - 28
+                    model: view.model
+                    groups: view.model.leftoverGroups
+                }
+            }
+
+            Item {
+                id: actions
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1 + 16 + Math.max(summary.implicitHeight, uninstallButton.height) + 16
+                readonly property bool summaryFits: 16 + summary.implicitWidth + 20 < finder.x
+                RowDivider { width: parent.width; inset: 0 }
+                ActionSummary {
+                    id: summary
+                    objectName: "uninstallSummary"
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Falls back to the bare number where the caption does not
+                    // fit; hidden by opacity so its width stays measurable.
+                    opacity: actions.summaryFits ? 1 : 0
+                    value: view.model.totalToRemove
+                    caption: "app + " + view.model.selectedLeftoverCount + " restos"
+                }
+                BigNumber {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !actions.summaryFits
+                    readonly property var parts: Formats.splitBytes(view.model.totalToRemove)
+                    value: parts.number
+                    unit: parts.unit
+                    size: 22
+                    corUnidade: Theme.suave
+                }
+                Button {
+                    id: finder
+                    anchors.right: uninstallButton.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Mostrar no Finder"
+                    onClicked: Reveal.inFileManager(pane.app.url)
+                }
+                PrimaryButton {
+                    id: uninstallButton
+                    objectName: "uninstall"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Desinstalar"
+                    fillColor: Theme.danger
+                    enabled: !view.model.findingLeftovers
+                    onClicked: view.confirming = true
+                }
+            }
+        }
+    }
+
+    // --- second tab --------------------------------------------------------
+
+    Component {
+        id: orphansTab
+        OrphansTab {
+            model: view.model
+            onRemoveAsked: view.confirmingOrphans = true
+        }
+    }
+
+    // --- confirmations -----------------------------------------------------
+
+    ConfirmDialog {
+        objectName: "uninstallConfirm"
+        visible: view.confirming
+        title: "Desinstalar " + (view.selectedApp ? view.selectedApp.name : "") + "?"
+        message: "O app vai ser fechado. Itens de pastas do sistema pedem a senha de admin. Dá pra recuperar tudo pela Lixeira."
+        actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
+        onConfirmed: {
+            view.confirming = false
+            view.model.uninstall()
+        }
+        onCancelled: view.confirming = false
+    }
+
+    ConfirmDialog {
+        objectName: "orphansConfirm"
+        visible: view.confirmingOrphans
+        title: "Remover " + Formats.bytes(view.model.selectedOrphanSize) + " de restos?"
+        message: "São arquivos de apps que não estão mais instalados. Dá pra recuperar pela Lixeira."
+        actionText: "Mover pra Lixeira"
+        onConfirmed: {
+            view.confirmingOrphans = false
+            view.model.removeSelectedOrphans()
+        }
+        onCancelled: view.confirmingOrphans = false
+    }
+}

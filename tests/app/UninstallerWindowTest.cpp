@@ -1,0 +1,204 @@
+#include "AppContext.h"
+#include "EsfreloApp.h"
+#include "FindItem.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "TempHome.h"
+#include "UninstallerModel.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The uninstaller page in the real window over a test home holding one
+// application with its leftovers and the leftovers of a deleted one.
+class UninstallerWindow : public ::testing::Test
+{
+protected:
+    UninstallerWindow()
+    {
+        GioHome::follow(home);
+        Locations::setSystemRoot(home.mkdir("root"));
+        home.write("Applications/Acme.app/Contents/MacOS/Acme", 40000);
+        QFile info(home.path() + "/Applications/Acme.app/Contents/Info.plist");
+        EXPECT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.acmeware.acme</string>
+<key>CFBundleExecutable</key><string>Acme</string>
+<key>CFBundleShortVersionString</key><string>1.0</string>
+</dict></plist>)");
+        info.close();
+        home.write("Library/Caches/com.acmeware.acme/cache.db", 20000);
+        home.write("Library/Preferences/com.acmeware.acme.plist", 100);
+        home.write("Library/Caches/com.goneware.player/data", 30000);
+    }
+    ~UninstallerWindow() override { app.reset(); }
+
+    void open()
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "uninstaller"});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
+
+    QQuickItem *visibleItem(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        const bool seen = waitUntil([&] {
+            found = item(name);
+            return found && found->isVisible() && found->opacity() > 0.99;
+        });
+        return seen ? found : nullptr;
+    }
+
+    void click(QQuickItem *target) const
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // The action button of the confirmation on screen, once it is fully in.
+    void confirm() const
+    {
+        QQuickItem *action = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            action = visibleNamed(app->window()->contentItem(), "confirmAction");
+            if (!action)
+                return false;
+            for (QQuickItem *i = action; i; i = i->parentItem())
+                if (i->inherits("QQuickPopupItem"))
+                    return i->opacity() == 1 && i->scale() == 1;
+            return false;
+        }));
+        click(action);
+    }
+
+    // Both dialogs of the page have an action button; only one is shown.
+    static QQuickItem *visibleNamed(QQuickItem *from, const QString &name)
+    {
+        if (!from->isVisible())
+            return nullptr;
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems())
+            if (QQuickItem *found = visibleNamed(child, name))
+                return found;
+        return nullptr;
+    }
+
+    static void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (from->objectName() == name)
+            out.append(from);
+        for (QQuickItem *child : from->childItems())
+            collect(child, name, out);
+    }
+
+    // The one item named `name` once a leaving view is gone and it has stayed
+    // put for a few turns: tabs swap and rows enter animated.
+    QQuickItem *settled(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        QPointF last(-1, -1);
+        int still = 0;
+        const bool ok = waitUntil([&] {
+            QList<QQuickItem *> all;
+            collect(app->window()->contentItem(), name, all);
+            found = all.size() == 1 ? all.first() : nullptr;
+            const QPointF now = found ? found->mapToScene({}) : QPointF(-1, -1);
+            still = found && now == last && found->opacity() == 1 ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        });
+        return ok ? found : nullptr;
+    }
+
+    static QStringList trashed()
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempHome home;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(UninstallerWindow, UninstallsTheAppWithTheTickedLeftoversOnly)
+{
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Acme"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_NE(visibleItem("place-Caches"), nullptr);
+    ASSERT_NE(visibleItem("place-Preferências"), nullptr);
+    // Labels in code-point order: "Caches" above "Preferências".
+    EXPECT_TRUE(waitUntil([&] {
+        return item("place-Caches")->mapToScene({}).y() < item("place-Preferências")->mapToScene({}).y();
+    }));
+
+    click(visibleItem("tick-com.acmeware.acme.plist"));
+    ASSERT_EQ(model->deselected().size(), 1);
+    EXPECT_EQ(item("uninstallSummary")->property("caption").toString(), "app + 1 restos");
+
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->remaining, 0);
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme"}));
+    EXPECT_TRUE(QFile::exists(home.path() + "/Library/Preferences/com.acmeware.acme.plist"));
+    EXPECT_TRUE(model->apps().isEmpty());
+}
+
+TEST_F(UninstallerWindow, TheSecondTabScansOnceAndRemovesTheTickedGroups)
+{
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    QQuickItem *tabs = visibleItem("uninstallerTabs");
+    ASSERT_NE(tabs, nullptr);
+    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 1));
+    ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
+    QQuickItem *row = visibleItem("orphan-com.goneware.player");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(findItem(row, "orphanCount")->property("text").toString(), "1 item");
+
+    // Back and forth does not search again.
+    QSignalSpy scans(model, &UninstallerModel::findingOrphansChanged);
+    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 0));
+    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 1));
+    ASSERT_NE(visibleItem("removeOrphans"), nullptr);
+    EXPECT_EQ(scans.count(), 0);
+    // The tab was made anew.
+    row = settled("orphan-com.goneware.player");
+    ASSERT_NE(row, nullptr);
+
+    // A tap on the row outside the tick opens it; the tick only toggles.
+    click(findItem(row, "orphanHeader"));
+    EXPECT_TRUE(row->property("expanded").toBool());
+    click(findItem(row, "orphanTick"));
+    EXPECT_TRUE(row->property("expanded").toBool());
+    EXPECT_FALSE(item("removeOrphans")->isEnabled());
+    click(findItem(row, "orphanTick"));
+    ASSERT_TRUE(item("removeOrphans")->isEnabled());
+
+    click(item("removeOrphans"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::orphansRemoved);
+    EXPECT_EQ(trashed(), QStringList{"com.goneware.player"});
+    ASSERT_NE(visibleItem("noOrphans"), nullptr);
+}

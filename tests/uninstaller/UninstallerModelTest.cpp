@@ -1,0 +1,344 @@
+#include "BundleProcesses.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "Permissoes.h"
+#include "Printers.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "UninstallerModel.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t otherUid = 65534;
+
+InstalledApp appAt(const QString &path, const QString &name, std::optional<qint64> size = std::nullopt)
+{
+    InstalledApp app;
+    app.url = path;
+    app.name = name;
+    app.bundleID = QStringLiteral("com.example.") + name.toLower();
+    app.size = size;
+    return app;
+}
+
+Leftover leftoverAt(const QString &path, qint64 size, bool defaultOn = true)
+{
+    Leftover item;
+    item.url = path;
+    item.size = size;
+    item.place = QStringLiteral("Caches");
+    item.reason = QStringLiteral("nome do app");
+    item.defaultOn = defaultOn;
+    return item;
+}
+
+// Engines over fixed lists; nothing is measured, quit or moved with the password.
+UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QList<Leftover>(const AppIdentity &)> find)
+{
+    UninstallerModel::Engines e;
+    e.installedApps = [apps] { return apps; };
+    e.sizeOf = [](const QString &) { return qint64(0); };
+    e.identity = [](const InstalledApp &app, const QList<InstalledApp> &) {
+        AppIdentity id;
+        id.appURL = app.url;
+        return id;
+    };
+    e.find = std::move(find);
+    e.orphans = [](const QList<InstalledApp> &) { return QList<OrphanGroup>(); };
+    e.quitRunning = [](const QString &) {};
+    e.moveWithAdmin = [](const QStringList &) { return true; };
+    e.loginName = [] { return QStringLiteral("ana"); };
+    return e;
+}
+
+// A copy of a long-running program placed at `executable`, started.
+std::unique_ptr<QProcess> runFrom(const QString &executable)
+{
+    QDir().mkpath(QFileInfo(executable).path());
+    EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
+    auto process = std::make_unique<QProcess>();
+    process->start(executable, {QStringLiteral("60")});
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+}
+
+} // namespace
+
+// A program in "Acme.app2" shares the text prefix of "Acme.app" but lies
+// outside it: it is never touched.
+TEST(BundleProcessesTest, QuitsOnlyProgramsInsideTheBundle)
+{
+    TempHome home;
+    const QString bundle = home.path() + QStringLiteral("/Applications/Acme.app");
+    auto inside = runFrom(bundle + QStringLiteral("/Contents/MacOS/acme"));
+    auto sibling = runFrom(bundle + QStringLiteral("2/Contents/MacOS/acme"));
+
+    EXPECT_EQ(BundleProcesses::inside(bundle), QList<pid_t>{pid_t(inside->processId())});
+    BundleProcesses::quit(bundle);
+    EXPECT_TRUE(inside->waitForFinished(2000));
+    EXPECT_EQ(sibling->state(), QProcess::Running);
+    EXPECT_TRUE(BundleProcesses::inside(bundle).isEmpty());
+    sibling->kill();
+    sibling->waitForFinished();
+}
+
+// A newer selection overtakes an older search: the older result is dropped
+// and the search state stays until the newer one lands.
+TEST(UninstallerModelTest, ANewerSelectionOvertakesAnOlderSearch)
+{
+    TempHome home;
+    const InstalledApp a = appAt(home.path() + QStringLiteral("/Applications/A.app"), QStringLiteral("A"));
+    const InstalledApp b = appAt(home.path() + QStringLiteral("/Applications/B.app"), QStringLiteral("B"));
+    QSemaphore releaseA;
+    QSemaphore releaseB;
+    UninstallerModel model(fakeEngines({a, b}, [&](const AppIdentity &id) {
+        const bool isA = id.appURL == a.url;
+        (isA ? releaseA : releaseB).acquire();
+        return QList<Leftover>{leftoverAt(id.appURL + QStringLiteral("-cache"), 10, isA)};
+    }));
+    model.loadApps();
+    ASSERT_TRUE(waitUntil([&] { return model.apps().size() == 2; }));
+
+    model.select(a);
+    model.select(b);
+    releaseA.release();
+    QThreadPool::globalInstance()->waitForDone(200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.findingLeftovers());
+    EXPECT_TRUE(model.leftovers().isEmpty());
+
+    releaseB.release();
+    ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+    ASSERT_EQ(model.leftovers().size(), 1);
+    EXPECT_EQ(model.leftovers().first().url, b.url + QStringLiteral("-cache"));
+    // B's leftover is off by default: it starts unticked.
+    EXPECT_EQ(model.deselected(), QSet<QString>{model.leftovers().first().id()});
+    EXPECT_EQ(model.totalToRemove(), 0);
+}
+
+TEST(UninstallerModelTest, SearchIgnoresCaseKeepsAccentsAndSortsBySize)
+{
+    UninstallerModel::Engines e = fakeEngines({appAt("/x/Café.app", "Café"), appAt("/x/Zed.app", "Zed"),
+                                               appAt("/x/Cafeteira.app", "Cafeteira")},
+                                              [](const AppIdentity &) { return QList<Leftover>(); });
+    e.sizeOf = [](const QString &path) { return path.contains(QLatin1String("Cafeteira")) ? qint64(500) : qint64(0); };
+    UninstallerModel measured(e);
+    measured.loadApps();
+    ASSERT_TRUE(waitUntil([&] { return !measured.apps().isEmpty() && measured.apps().last().size.has_value(); }));
+
+    const auto names = [&](const QString &search) {
+        measured.setSearch(search);
+        QStringList out;
+        for (const InstalledApp &app : measured.filteredApps())
+            out << app.name;
+        return out;
+    };
+    EXPECT_EQ(names(""), (QStringList{"Cafeteira", "Café", "Zed"}));
+    EXPECT_EQ(names("CAFE"), QStringList{"Cafeteira"});
+    EXPECT_EQ(names("é"), QStringList{"Café"});
+    EXPECT_TRUE(names("com.example").isEmpty());
+    EXPECT_TRUE(names("   ").isEmpty());
+}
+
+// The uninstall over a temporary home: quit, move, search again, report.
+class UninstallRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GioHome::follow(home);
+        Permissoes::shared().reset();
+    }
+    void TearDown() override
+    {
+        Trash::setItemMover({});
+        Permissoes::shared().reset();
+    }
+
+    // Leftovers are what of `candidates` still exists.
+    UninstallerModel::Engines engines(const QList<Leftover> &candidates)
+    {
+        UninstallerModel::Engines e = fakeEngines({app}, [candidates](const AppIdentity &) {
+            QList<Leftover> found;
+            for (const Leftover &item : candidates)
+                if (QFileInfo::exists(item.url))
+                    found << item;
+            return found;
+        });
+        e.sizeOf = [](const QString &) { return qint64(1000); };
+        e.moveWithAdmin = [this](const QStringList &paths) {
+            adminAsked += paths;
+            return adminAnswer;
+        };
+        return e;
+    }
+    void selectAndWait(UninstallerModel &model)
+    {
+        model.loadApps();
+        ASSERT_TRUE(waitUntil([&] { return !model.apps().isEmpty() && model.apps().first().size.has_value(); }));
+        model.select(model.apps().first());
+        ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+    }
+    // Items owned by another account need the password; the mover refuses
+    // them and renames everything else into the Trash folder.
+    void refuseForeign()
+    {
+        Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
+                return Trash::MoveError{EACCES};
+            QDir().mkpath(Locations::trashFiles());
+            if (!QFile::rename(path, Locations::trashFiles() + QLatin1Char('/') + QFileInfo(path).fileName()))
+                return Trash::MoveError{EIO};
+            return std::nullopt;
+        });
+    }
+    QStringList trashed() const
+    {
+        return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    TempHome home;
+    InstalledApp app = appAt(home.path() + QStringLiteral("/Applications/Acme.app"), QStringLiteral("Acme"));
+    QStringList adminAsked;
+    bool adminAnswer = true;
+};
+
+TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
+{
+    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+    const Leftover cache = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.acme"), 100), 4096);
+    const Leftover prefs = leftoverAt(home.write(QStringLiteral("Library/Preferences/com.example.acme.plist"), 10), 4096);
+    const Leftover shared = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.shared"), 10), 4096, false);
+    UninstallerModel model(engines({cache, prefs, shared}));
+    selectAndWait(model);
+    model.toggle(prefs); // the user keeps the preferences
+    EXPECT_EQ(model.totalToRemove(), 1000 + 4096);
+
+    QSignalSpy working(&model, &UninstallerModel::workingChanged);
+    model.uninstall();
+    // The run may end before this turn of the event loop does.
+    ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
+
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true}));
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
+    EXPECT_TRUE(QFileInfo::exists(prefs.url));
+    EXPECT_TRUE(QFileInfo::exists(shared.url));
+    EXPECT_TRUE(model.apps().isEmpty());
+    EXPECT_FALSE(model.selectedID());
+    EXPECT_TRUE(model.leftovers().isEmpty()) << "unticked leftovers are not counted as remaining";
+    EXPECT_TRUE(adminAsked.isEmpty());
+}
+
+TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
+{
+    UninstallerModel model(engines({}));
+    model.uninstall();
+    EXPECT_FALSE(model.working());
+    EXPECT_FALSE(model.report());
+}
+
+// A cancelled password: what moved stays in the Trash and leaves the list;
+// the notice tells whether the bundle itself went.
+TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherTheBundleWent)
+{
+    for (const bool bundleNeedsAdmin : {false, true}) {
+        SCOPED_TRACE(bundleNeedsAdmin);
+        const QString dir = bundleNeedsAdmin ? QStringLiteral("b") : QStringLiteral("a");
+        app = appAt(home.path() + QStringLiteral("/") + dir + QStringLiteral("/Acme.app"), QStringLiteral("Acme"));
+        home.write(dir + QStringLiteral("/Acme.app/Contents/Info.plist"), 100);
+        const Leftover cache = leftoverAt(home.write(dir + QStringLiteral("/Caches/com.example.acme.") + dir, 100), 4096);
+        const Leftover system = leftoverAt(home.write(dir + QStringLiteral("/LaunchDaemons/com.example.acme.plist"), 10), 4096);
+        ASSERT_EQ(::lchown(QFile::encodeName(system.url).constData(), otherUid, otherUid), 0);
+        if (bundleNeedsAdmin) {
+            ASSERT_EQ(::lchown(QFile::encodeName(app.url).constData(), otherUid, otherUid), 0);
+        }
+        refuseForeign();
+        adminAnswer = false;
+        adminAsked.clear();
+        UninstallerModel model(engines({cache, system}));
+        selectAndWait(model);
+
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
+        EXPECT_EQ(model.report()->bundleGone, !bundleNeedsAdmin);
+        EXPECT_EQ(model.selectedID(), app.url);
+        EXPECT_EQ(model.apps().size(), 1);
+        ASSERT_EQ(model.leftovers().size(), 1);
+        EXPECT_EQ(model.leftovers().first().url, system.url);
+        EXPECT_TRUE(adminAsked.contains(system.url));
+        EXPECT_FALSE(QFileInfo::exists(cache.url));
+    }
+}
+
+// The system refuses the bundle and the user does not give the permission:
+// the bundle counts as remaining, its size still in the freed figure.
+TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
+{
+    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+    Trash::setItemMover([this](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path == app.url)
+            return Trash::MoveError{EPERM};
+        return std::nullopt;
+    });
+    UninstallerModel model(engines({}));
+    selectAndWait(model);
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([] { return bool(Permissoes::shared().pedido()); }));
+    EXPECT_EQ(Permissoes::shared().pedido()->app, QStringLiteral("Acme"));
+    Permissoes::shared().responder(false);
+    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false}));
+    EXPECT_EQ(model.selectedID(), app.url);
+    EXPECT_EQ(model.apps().size(), 1);
+}
+
+TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
+{
+    const Leftover gone = leftoverAt(home.write(QStringLiteral("Library/Caches/com.old.app"), 100), 4096);
+    const Leftover stuck = leftoverAt(home.write(QStringLiteral("Library/LaunchDaemons/com.old.app.plist"), 10), 4096);
+    const Leftover mine = leftoverAt(home.write(QStringLiteral("Library/Caches/com.ana.tool"), 10), 4096);
+    ASSERT_EQ(::lchown(QFile::encodeName(stuck.url).constData(), otherUid, otherUid), 0);
+    refuseForeign();
+    adminAnswer = false;
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {gone, stuck}}, {QStringLiteral("com.ana.tool"), {mine}}};
+    };
+    UninstallerModel model(e);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.ana.tool"}) << "named after the login";
+    EXPECT_EQ(model.selectedOrphanSize(), 2 * 4096);
+
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false}));
+    ASSERT_EQ(model.orphans().size(), 2);
+    EXPECT_EQ(model.orphans().at(0).items, QList<Leftover>{stuck});
+    EXPECT_EQ(model.orphans().at(1).items, QList<Leftover>{mine});
+    EXPECT_EQ(trashed(), QStringList{"com.old.app"});
+
+    // Nothing ticked: no run, no new report.
+    model.toggle(model.orphans().at(0));
+    const auto before = model.report();
+    model.removeSelectedOrphans();
+    EXPECT_FALSE(model.working());
+    EXPECT_EQ(model.report(), before);
+}
