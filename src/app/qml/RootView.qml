@@ -5,6 +5,7 @@ import Varrelo.App
 import Varrelo.Cleaning
 import Varrelo.DiskSpace
 import Varrelo.IPhone
+import Varrelo.Monitor
 import Varrelo.Removal
 import Varrelo.Startup
 
@@ -105,7 +106,7 @@ Item {
         const pages = {
             smartCare: smartCarePage, cleanup: cleanupPage, rastros: rastrosPage,
             storage: storagePage, duplicates: duplicatesPage, largeFiles: largeFilesPage,
-            launchItems: launchItemsPage, iphone: iphonePage
+            launchItems: launchItemsPage, iphone: iphonePage, monitor: monitorPage
         }
         return pages[moduleId] ?? modulePage
     }
@@ -113,6 +114,13 @@ Item {
     Component {
         id: modulePage
         ModulePage { moduleId: page.moduleId }
+    }
+    Component {
+        id: monitorPage
+        MonitorView {
+            readonly property string moduleId: "monitor"
+            model: view.context.monitor
+        }
     }
     Component {
         id: iphonePage
