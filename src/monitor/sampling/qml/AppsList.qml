@@ -48,9 +48,10 @@ Item {
                 readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
                 width: view.width
 
-                LinhaHover {
+                Item {
                     width: parent.width
                     height: 40
+                    LinhaHover {}
                     Row {
                         x: 12
                         width: parent.width - 24

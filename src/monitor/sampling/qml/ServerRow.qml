@@ -5,7 +5,7 @@ import Varrelo.Monitor
 
 // One development server: its port, project and how long it has run, its
 // memory, its folder, and either "trabalhando" or a stop button.
-LinhaHover {
+Item {
     id: row
     property var server
     property bool highlight: false
@@ -13,6 +13,8 @@ LinhaHover {
 
     readonly property var linha: MonitorCards.serverRow(server)
     height: 58
+
+    LinhaHover {}
 
     Row {
         x: 14
