@@ -59,7 +59,7 @@ Column {
         width: parent.width
         spacing: 8
         readonly property var partes: facts.s ? MonitorCards.memoryParts(facts.s) : []
-        readonly property var cores: [Theme.accent, Theme.par(1).texto, Theme.par(2).texto, Theme.par(3).texto]
+        readonly property var cores: [Theme.accent, Theme.pares[1].texto, Theme.pares[2].texto, Theme.pares[3].texto]
 
         Row {
             id: memoryBar

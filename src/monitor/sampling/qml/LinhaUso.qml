@@ -35,7 +35,7 @@ Item {
             width: parent.width * (row.item ? Math.min(1, row.item.fracao) : 0)
             height: parent.height
             radius: 12
-            color: Theme.par(0).fundo
+            color: Theme.pares[0].fundo
             opacity: row.dentro ? 1 : 0.7
             Behavior on width { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
             Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }

@@ -28,7 +28,7 @@ Item {
             width: Math.max(52, port.implicitWidth + 16)
             height: port.implicitHeight + 8
             radius: height / 2
-            color: Theme.par(0).fundo
+            color: Theme.pares[0].fundo
             Text {
                 id: port
                 objectName: "portBadge"
