@@ -9,6 +9,7 @@ import Varrelo.Monitor
 // servers. Samples only while it exists; hosts the quit and stop dialogs.
 Item {
     id: view
+    objectName: "monitorView"
     required property MonitorModel model
     property int tab: 0
     property var toQuit: null
