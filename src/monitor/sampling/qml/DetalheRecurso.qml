@@ -27,6 +27,20 @@ Item {
         aberto = next
     }
 
+    // The panel grows down from under its row as it fades in.
+    property real abertura
+    NumberAnimation on abertura { from: 0; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha }
+    opacity: abertura
+    transform: Scale {
+        origin.x: panel.width / 2
+        xScale: 0.97 + 0.03 * panel.abertura
+        yScale: 0.55 + 0.45 * panel.abertura
+    }
+
+    // Another card of the row: the content comes in again, the tooth slides.
+    onRecursoChanged: if (abertura === 1) recursoIn.restart()
+    NumberAnimation { id: recursoIn; target: body; property: "opacity"; from: 0; to: 1; duration: Motion.telaMs; easing: Motion.tela }
+
     property real denteAnimado: denteX
     Behavior on denteAnimado { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
 

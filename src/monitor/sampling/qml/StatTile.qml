@@ -1,6 +1,5 @@
 import QtQuick
 import Varrelo.Design
-import Varrelo.Monitor
 
 // The card of one resource: symbol and title, the big value, a detail line
 // and the live sparkline. Selected, it takes the side panel's gradient and
