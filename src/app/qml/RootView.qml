@@ -5,6 +5,7 @@ import Varrelo.App
 import Varrelo.Cleaning
 import Varrelo.DiskSpace
 import Varrelo.IPhone
+import Varrelo.Monitor
 import Varrelo.Onboarding
 import Varrelo.Removal
 import Varrelo.Startup
@@ -106,8 +107,9 @@ Item {
     function componentFor(moduleId) {
         const pages = {
             smartCare: smartCarePage, cleanup: cleanupPage, rastros: rastrosPage,
-            uninstaller: uninstallerPage, storage: storagePage, duplicates: duplicatesPage, largeFiles: largeFilesPage,
-            launchItems: launchItemsPage, iphone: iphonePage
+            uninstaller: uninstallerPage, storage: storagePage, duplicates: duplicatesPage,
+            largeFiles: largeFilesPage, monitor: monitorPage, launchItems: launchItemsPage,
+            iphone: iphonePage
         }
         return pages[moduleId] ?? modulePage
     }
@@ -115,6 +117,13 @@ Item {
     Component {
         id: modulePage
         ModulePage { moduleId: page.moduleId }
+    }
+    Component {
+        id: monitorPage
+        MonitorView {
+            readonly property string moduleId: "monitor"
+            model: view.context.monitor
+        }
     }
     Component {
         id: iphonePage

@@ -11,6 +11,8 @@ Popup {
     property string title
     property string message
     property string actionText
+    // Off for an action that loses nothing (closing an app normally).
+    property bool destructive: true
     signal confirmed()
     signal cancelled()
 
@@ -95,7 +97,7 @@ Popup {
                     objectName: "confirmAction"
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialog.actionText
-                    destructive: true
+                    destructive: dialog.destructive
                     onClicked: dialog._confirm()
                 }
             }

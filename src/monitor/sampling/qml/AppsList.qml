@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Monitor
+
+// The apps tab: the 80 groups that use the most memory with their totals,
+// each unfolding into its first 15 processes. "Fechar" asks the page to
+// confirm a normal quit.
+Item {
+    id: list
+    required property MonitorModel model
+    signal fechar(var grupo)
+    // Ids of the unfolded groups.
+    property var abertos: []
+
+    readonly property var grupos: MonitorCards.appsShown(model.groups)
+
+    function alternar(id) {
+        const i = abertos.indexOf(id)
+        const next = abertos.slice()
+        if (i >= 0)
+            next.splice(i, 1)
+        else
+            next.push(id)
+        abertos = next
+    }
+
+    Item {
+        id: card
+        x: 32
+        width: Math.max(0, Math.min(list.width, 1144) - 64)
+        height: list.height - 32
+        CardBackground {}
+        ListView {
+            id: view
+            objectName: "appsList"
+            anchors.fill: parent
+            anchors.margins: 10
+            clip: true
+            model: list.grupos.length
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Column {
+                id: entry
+                required property int index
+                readonly property var grupo: list.grupos[index] ?? ({ id: "", name: "", processes: [] })
+                readonly property var linha: MonitorCards.appRow(grupo)
+                readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
+                width: view.width
+
+                Item {
+                    width: parent.width
+                    height: 40
+                    LinhaHover {}
+                    Row {
+                        x: 12
+                        width: parent.width - 24
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            pointSize: 10
+                            color: Theme.suave
+                            rotation: entry.aberto ? 90 : 0
+                            Behavior on rotation { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+                        }
+                        Item {
+                            width: 22
+                            height: 22
+                            anchors.verticalCenter: parent.verticalCenter
+                            AppIcon {
+                                visible: entry.grupo.appURL !== undefined
+                                anchors.fill: parent
+                                url: visible ? entry.grupo.appURL : ""
+                                size: 22
+                            }
+                            Symbol {
+                                visible: entry.grupo.appURL === undefined
+                                anchors.centerIn: parent
+                                name: entry.grupo.id === "system" ? "gearshape.2" : "terminal"
+                                color: Theme.suave
+                            }
+                        }
+                        Text {
+                            id: name
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - 22 - 10 - count.implicitWidth - 70 - 90 - 52 - 7 * 10 - 14)
+                            text: entry.grupo.name
+                            elide: Text.ElideRight
+                            font: Fonts.corpo(13)
+                            color: Theme.tinta
+                        }
+                        Text {
+                            id: count
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.linha.processos
+                            font: Fonts.corpo(11)
+                            color: Theme.suave
+                        }
+                        Item {
+                            width: Math.max(0, parent.width - 14 - 22 - name.width - count.width - 70 - 90 - 52 - 7 * 10)
+                            height: 1
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 70
+                            horizontalAlignment: Text.AlignRight
+                            text: entry.linha.cpu
+                            font: Fonts.corpo(13)
+                            color: entry.linha.cpuAlto ? Theme.danger : Theme.suave
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 90
+                            horizontalAlignment: Text.AlignRight
+                            text: entry.linha.memoria
+                            font: Fonts.corpo(13, Font.Bold)
+                            color: entry.linha.memoriaAlta ? Theme.danger : Theme.tinta
+                        }
+                        Item {
+                            width: 52
+                            height: 1
+                            anchors.verticalCenter: parent.verticalCenter
+                            Button {
+                                objectName: "fecharApp"
+                                visible: entry.grupo.canQuit === true
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                ControlSize.size: ControlSize.Small
+                                text: "Fechar"
+                                onClicked: list.fechar(entry.grupo)
+                            }
+                        }
+                    }
+                    TapHandler { onTapped: list.alternar(entry.grupo.id) }
+                }
+
+                Column {
+                    visible: entry.aberto
+                    x: 56
+                    width: parent.width - 56 - 12 - 52 - 10
+                    bottomPadding: 6
+                    spacing: 4
+                    Repeater {
+                        model: entry.aberto ? entry.linha.filhos : []
+                        Row {
+                            required property var modelData
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                id: procName
+                                width: Math.min(implicitWidth, parent.width - procPid.implicitWidth - 60 - 80 - 32)
+                                text: modelData.nome
+                                elide: Text.ElideMiddle
+                                font: Fonts.corpo(11)
+                                color: Theme.tinta
+                            }
+                            Text {
+                                id: procPid
+                                anchors.baseline: procName.baseline
+                                text: modelData.pidTexto
+                                font.family: "monospace"
+                                font.pixelSize: 10
+                                color: Theme.alfa(Theme.suave, 0.7)
+                            }
+                            Item { width: Math.max(0, parent.width - procName.width - procPid.width - 60 - 80 - 32); height: 1 }
+                            Text { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.corpo(11); color: Theme.suave }
+                            Text { width: 80; horizontalAlignment: Text.AlignRight; text: modelData.memoria; font: Fonts.corpo(11); color: Theme.suave }
+                        }
+                    }
+                    Text {
+                        visible: entry.linha.menores !== ""
+                        text: entry.linha.menores
+                        font: Fonts.corpo(10)
+                        color: Theme.suave
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Monitor
+
+// One group in the open card's list: icon, name and detail, its recent use
+// as dots, its value, and a bar for its share. A click shows its processes;
+// hovering offers to quit it, which the page confirms first.
+Item {
+    id: row
+    property var item
+    property bool aberto: false
+    property string recurso
+    signal fechar(var grupo, bool forcado)
+    signal alternar()
+
+    readonly property bool dentro: hover.hovered
+    readonly property var grupo: item ? item.grupo : undefined
+    readonly property var entradas: grupo ? MonitorCards.menuEntries(grupo) : []
+    readonly property bool podeFechar: entradas.indexOf("fechar") >= 0
+
+    implicitHeight: main.height + (processList.visible ? processList.height : 0)
+    height: implicitHeight
+
+    HoverHandler { id: hover }
+
+    Item {
+        id: main
+        width: parent.width
+        height: 26 + 14
+
+        Rectangle {
+            objectName: "shareBar"
+            visible: row.item !== undefined && row.item.fracao >= 0.08
+            width: parent.width * (row.item ? Math.min(1, row.item.fracao) : 0)
+            height: parent.height
+            radius: 12
+            color: Theme.pares[0].fundo
+            opacity: row.dentro ? 1 : 0.7
+            Behavior on width { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+            Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+        }
+
+        Row {
+            x: 10
+            width: parent.width - 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            IconeGrupo {
+                anchors.verticalCenter: parent.verticalCenter
+                grupo: row.grupo
+                tamanho: 26
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - 26 - 46 - 76 - 6 - 4 * 10)
+                spacing: 1
+                Text {
+                    width: parent.width
+                    text: row.grupo ? row.grupo.name : ""
+                    elide: Text.ElideRight
+                    font: Fonts.corpo(13, Font.DemiBold)
+                    color: Theme.tinta
+                }
+                Text {
+                    width: parent.width
+                    text: row.item ? row.item.detalhe : ""
+                    elide: Text.ElideRight
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                }
+            }
+            Item { width: 6; height: 1 }
+            MiniHistoria {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 46
+                height: 20
+                valores: row.item ? row.item.historia : []
+                cor: Theme.accent
+                Accessible.ignored: true
+            }
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 76
+                height: valueText.height
+                TextoRolando {
+                    id: valueText
+                    anchors.right: parent.right
+                    texto: row.item ? row.item.texto : ""
+                    fonte: Fonts.corpo(13, Font.DemiBold)
+                }
+            }
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: row.alternar()
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: if (row.entradas.length > 0) menu.popup()
+        }
+
+        Button {
+            objectName: "quitButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            ControlSize.size: ControlSize.Small
+            visible: opacity > 0
+            opacity: row.dentro && row.podeFechar ? 1 : 0
+            scale: 0.9 + 0.1 * opacity
+            transformOrigin: Item.Right
+            Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+            text: row.grupo ? MonitorCards.quitButtonTitle(row.grupo) : ""
+            onClicked: row.fechar(row.grupo, false)
+        }
+    }
+
+    Column {
+        id: processList
+        objectName: "processList"
+        visible: row.aberto
+        y: main.height
+        x: 46
+        width: parent.width - 46 - 10
+        topPadding: 6
+        bottomPadding: 6
+        spacing: 3
+        Repeater {
+            model: row.aberto && row.item ? row.item.processos : []
+            Item {
+                required property var modelData
+                width: processList.width
+                height: nome.height
+                Text {
+                    id: nome
+                    width: Math.min(implicitWidth, parent.width - pid.width - valor.width - 24)
+                    text: modelData.nome
+                    elide: Text.ElideMiddle
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                }
+                Text {
+                    id: pid
+                    x: nome.width + 8
+                    anchors.baseline: nome.baseline
+                    text: "pid " + modelData.pid
+                    font.family: "monospace"
+                    font.pixelSize: 10
+                    color: Theme.alfa(Theme.suave, 0.7)
+                }
+                Text {
+                    id: valor
+                    anchors.right: parent.right
+                    text: modelData.texto
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            text: row.grupo ? MonitorCards.quitButtonTitle(row.grupo) : ""
+            visible: row.entradas.indexOf("fechar") >= 0
+            height: visible ? implicitHeight : 0
+            onTriggered: row.fechar(row.grupo, false)
+        }
+        MenuItem {
+            text: "Forçar encerramento…"
+            visible: row.entradas.indexOf("forcar") >= 0
+            height: visible ? implicitHeight : 0
+            onTriggered: row.fechar(row.grupo, true)
+        }
+        MenuItem {
+            text: "Mostrar no Finder"
+            visible: row.entradas.indexOf("revelar") >= 0
+            height: visible ? implicitHeight : 0
+            onTriggered: Reveal.inFileManager(row.grupo.appURL)
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import Varrelo.Design
+import Varrelo.Monitor
+
+// The dev-server tab: the user's processes listening on TCP ports, idle
+// ones first; stopping goes through the page's confirmation.
+Item {
+    id: list
+    required property MonitorModel model
+    signal parar(var server)
+
+    readonly property var servers: model.servers
+    readonly property int destaque: MonitorCards.highlightedPid(servers)
+
+    Placeholder {
+        objectName: "serversEmpty"
+        visible: list.servers.length === 0
+        anchors.fill: parent
+        symbol: "server.rack"
+        text: "Nenhum servidor de desenvolvimento rodando agora."
+    }
+
+    Flickable {
+        visible: list.servers.length > 0
+        anchors.fill: parent
+        contentHeight: card.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Item {
+            id: card
+            x: 32
+            width: Math.max(0, Math.min(list.width, 1144) - 64)
+            height: column.height
+            CardBackground {}
+            Column {
+                id: column
+                width: parent.width
+                Item {
+                    width: parent.width
+                    height: 28 + heading.height
+                    Row {
+                        id: heading
+                        x: 18
+                        y: 14
+                        spacing: 10
+                        IconTile { symbol: "folder"; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Projetos"
+                            font: Fonts.titulo(15, Font.DemiBold)
+                            color: Theme.tinta
+                        }
+                    }
+                    Text {
+                        objectName: "serversSummary"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 18
+                        anchors.verticalCenter: heading.verticalCenter
+                        text: MonitorCards.serversSummary(list.servers)
+                        font: Fonts.corpo(12)
+                        color: Theme.suave
+                    }
+                }
+                Column {
+                    width: parent.width
+                    bottomPadding: 6
+                    Repeater {
+                        model: list.servers.length
+                        Column {
+                            required property int index
+                            readonly property var server: list.servers[index]
+                            width: column.width
+                            RowDivider {
+                                visible: index > 0
+                                width: parent.width
+                                inset: 96
+                            }
+                            ServerRow {
+                                width: parent.width
+                                server: parent.server
+                                highlight: parent.server !== undefined && parent.server.process.pid === list.destaque
+                                onStopRequested: list.parar(parent.server)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

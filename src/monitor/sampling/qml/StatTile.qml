@@ -1,0 +1,114 @@
+import QtQuick
+import Varrelo.Design
+
+// The card of one resource: symbol and title, the big value, a detail line
+// and the live sparkline. Selected, it takes the side panel's gradient and
+// white texts and grows 1.5 %; an alert colours the dot, detail and line.
+Item {
+    id: tile
+    property string title
+    property string simbolo
+    property string value
+    property string unit
+    property string detail
+    property var history: []
+    property var maxValue: undefined
+    property bool alert: false
+    property bool selecionado: false
+
+    readonly property color tinta: selecionado ? "white" : Theme.tinta
+    readonly property color secundaria: selecionado ? Qt.rgba(1, 1, 1, 0.7) : Theme.suave
+    implicitHeight: stack.implicitHeight + 36
+
+    property real selecao: selecionado ? 1 : 0
+    Behavior on selecao { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    scale: 1 + 0.015 * selecao
+
+    Hoverable {
+        anchors.fill: parent
+        Item {
+            anchors.fill: parent
+            CardBackground {}
+            GradientShape {
+                anchors.fill: parent
+                radius: 26
+                stops: Theme.lateral
+                from: Theme.lateralFrom
+                to: Theme.lateralTo
+                opacity: tile.selecao
+                visible: opacity > 0
+            }
+            Column {
+                id: stack
+                x: 18
+                y: 18
+                width: parent.width - 36
+                spacing: 6
+
+                Row {
+                    width: parent.width
+                    spacing: 6
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: tile.simbolo
+                        pointSize: 12
+                        weight: Font.Medium
+                        color: tile.secundaria
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tile.title
+                        font: Fonts.corpo(13, Font.Medium)
+                        color: tile.secundaria
+                    }
+                    Rectangle {
+                        objectName: "alertDot"
+                        visible: tile.alert
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: tile.selecionado ? "white" : Theme.aviso
+                    }
+                }
+                BigNumber {
+                    value: tile.value
+                    unit: tile.unit
+                    size: 34
+                    cor: tile.tinta
+                    corUnidade: tile.selecionado ? Qt.rgba(1, 1, 1, 0.8) : Theme.suave
+                }
+                Text {
+                    objectName: "tileDetail"
+                    width: parent.width
+                    text: tile.detail
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Fonts.corpo(12)
+                    color: tile.selecionado ? Qt.rgba(1, 1, 1, 0.85) : tile.alert ? Theme.aviso : Theme.suave
+                }
+                Item {
+                    width: parent.width
+                    height: 52
+                    Sparkline {
+                        y: 8
+                        width: parent.width
+                        height: 44
+                        values: tile.history
+                        maxValue: tile.maxValue
+                        tint: tile.selecionado ? "white" : tile.alert ? Theme.aviso : Theme.accent
+                    }
+                }
+            }
+            Symbol {
+                x: parent.width - 18 - width
+                y: 18 + 2
+                name: "chevron.down"
+                pointSize: 10
+                weight: Font.Bold
+                color: tile.selecionado ? Qt.rgba(1, 1, 1, 0.5) : Theme.alfa(Theme.tinta, 0.35)
+                rotation: 180 * tile.selecao
+            }
+        }
+    }
+}
