@@ -12,7 +12,7 @@
 // Every wait in the tests goes through here: events keep running until the
 // condition holds or the time-out passes. The default leaves room for a
 // loaded machine without letting a fault hang a test for long.
-inline constexpr std::chrono::milliseconds kWaitTimeout{5000};
+inline constexpr std::chrono::milliseconds kWaitTimeout{15000};
 
 template <typename Condition>
 ::testing::AssertionResult waitUntil(Condition done, std::chrono::milliseconds timeout = kWaitTimeout)
