@@ -4,6 +4,7 @@
 #include "IlhaController.h"
 
 #include <algorithm>
+#include <utility>
 
 ActivityFeed::ActivityFeed(QList<ActivitySource *> sources, ActivityDisplay &island, QObject *parent)
     : QObject(parent), m_sources(std::move(sources)), m_island(island)
@@ -60,7 +61,15 @@ QList<ActivityReport> ActivityFeed::currentReports() const
 
 void ActivityFeed::onSourceChanged()
 {
-    const auto now = derive(currentReports());
+    const QList<ActivityReport> reports = currentReports();
+    const auto now = derive(reports);
+    if (now) {
+        m_seen = now;
+        m_seenWinner = winner(reports);
+        for (qsizetype i = 0; i < reports.size(); ++i)
+            if (reports[i].work == ActivityReport::Work::Removing)
+                m_sawRemoving.insert(m_sources[i]);
+    }
     if (now != m_current) {
         m_current = now;
         emit atividadeChanged();
@@ -78,6 +87,14 @@ void ActivityFeed::settle()
 {
     const QList<ActivityReport> now = currentReports();
     const std::optional<Atividade> next = derive(now);
+    const std::optional<Atividade> seen = std::exchange(m_seen, std::nullopt);
+    // A quick scan can start and end before the island is told: it is told
+    // the work and then its result, never nothing.
+    if (!next && !m_told && seen) {
+        m_island.trabalhando(*seen);
+        m_told = seen;
+        m_winner = m_seenWinner;
+    }
     if (next == m_told)
         return;
     const std::optional<Atividade> previous = m_told;
@@ -86,9 +103,6 @@ void ActivityFeed::settle()
     m_winner = winner(now);
 
     if (next) {
-        for (qsizetype i = 0; i < now.size(); ++i)
-            if (now[i].work == ActivityReport::Work::Removing)
-                m_sawRemoving.insert(m_sources[i]);
         m_island.trabalhando(*next);
     } else if (previous) {
         finish(*previous, endedWinner, now);

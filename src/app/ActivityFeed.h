@@ -58,5 +58,9 @@ private:
     // The index of the source whose report gave it, -1 for none.
     qsizetype m_winner = -1;
     bool m_scheduled = false;
+    // The last work seen since the island was last told, and its source's
+    // index: work that starts and ends within one turn still gets its result.
+    std::optional<Atividade> m_seen;
+    qsizetype m_seenWinner = -1;
     QSet<const ActivitySource *> m_sawRemoving;
 };

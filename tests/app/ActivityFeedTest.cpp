@@ -254,6 +254,36 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
     EXPECT_EQ(lastCall().valor, 4500) << "junk ready: selected junk plus selected leftovers";
 }
 
+// A scan over an almost empty home starts and ends before the turn does:
+// the island still shows the work and then its result, and a removal as
+// quick still counts what it moved.
+TEST_F(Feed, WorkThatEndsWithinOneTurnStillShowsItsResult)
+{
+    criar();
+    o.junk = junkScanning(0, 0.0);
+    changed(o.junk);
+    o.junk = junkReady(3000);
+    changed(o.junk);
+    clock.advance(0);
+    ASSERT_EQ(island.calls.size(), 2);
+    EXPECT_EQ(island.calls[0].titulo, "Procurando lixo");
+    EXPECT_EQ(lastCall().titulo, "Análise pronta");
+    EXPECT_EQ(lastCall().valor, 3000);
+
+    o.duplicates = removing();
+    changed(o.duplicates);
+    o.duplicates = finished(700);
+    changed(o.duplicates);
+    clock.advance(0);
+    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().valor, 700);
+
+    // Nothing happened since: nothing more is told.
+    const qsizetype calls = island.calls.size();
+    changeAndSettle(o.duplicates);
+    EXPECT_EQ(island.calls.size(), calls);
+}
+
 TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
 {
     criar();

@@ -159,7 +159,9 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     QObject::connect(&model(), &IlhaModel::estadoChanged, &ouvinte,
                      [&] { vistos.append({model().titulo(), model().progressForQml()}); });
     app->context()->cleanup()->scan();
-    ASSERT_TRUE(waitUntil([&] { return model().pronto(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().pronto(); }))
+        << "island: " << model().titulo().toStdString() << ", junk phase "
+        << int(app->context()->cleanup()->phase()) << ", " << vistos.size() << " states";
 
     ASSERT_GE(vistos.size(), 2);
     EXPECT_EQ(vistos.first().first, "Procurando lixo");
