@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,26 @@ TEST_F(Window, TheFirstUseScreenShowsUntilClosedOnce)
     open({"--primeiro-uso"});
     ASSERT_TRUE(waitUntil([&] { return item("firstUseStart") != nullptr; }));
     EXPECT_EQ(item("firstUseEyebrow")->property("text").toString(), "PRONTO");
+}
+
+// The onboarding's end with a scan request: Smart Care, the palette closed,
+// and the four checks started.
+TEST_F(Window, TheOnboardingsScanRequestStartsEveryCheckOnSmartCare)
+{
+    open({"--abrir", "cleanup"});
+    AppContext *context = app->context();
+    context->root()->setPaletteOpen(true);
+    QSignalSpy junk(context->cleanup(), &CleanupModel::phaseChanged);
+    QSignalSpy orphans(context->uninstaller(), &UninstallerModel::findingOrphansChanged);
+    QSignalSpy large(context->largeFiles(), &LargeFilesModel::scanningChanged);
+    QSignalSpy launch(context->launchItems(), &LaunchItemsModel::scanningChanged);
+    QObject *hook = app->window()->findChild<QObject *>("onboardingHook");
+    ASSERT_NE(hook, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(hook, "finished", Q_ARG(bool, true)));
+    EXPECT_EQ(context->root()->page(), "smartCare");
+    EXPECT_FALSE(context->root()->paletteOpen());
+    for (const QSignalSpy *spy : {&junk, &orphans, &large, &launch})
+        EXPECT_GE(spy->count(), 1);
 }
 
 TEST_F(Window, DemoPermissaoShowsItsCard)

@@ -216,6 +216,7 @@ Item {
     // The first-run onboarding over this window when it is due; a scan asked
     // for at its end starts on the Smart Care page.
     OnboardingHook {
+        objectName: "onboardingHook"
         arguments: view.context.arguments
         onFinished: (escanear) => {
             if (!escanear)
@@ -223,7 +224,9 @@ Item {
             view.raiz.paletteOpen = false
             view.raiz.select("smartCare")
             view.context.cleanup.scan()
+            view.context.uninstaller.scanOrphans()
             view.context.largeFiles.scan()
+            view.context.launchItems.scan()
         }
     }
 
