@@ -126,9 +126,9 @@ QString applicationIcon(const QString &appId)
     return {};
 }
 
-QImage imagem(const QString &spec, int side)
+QImage imagem(const QString &picture, int side)
 {
-    for (const QString &alt : spec.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString &alt : picture.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QImage img;
         if (alt.startsWith(QLatin1String("app:")))
             img = fromTheme(applicationIcon(alt.mid(4)), side);
@@ -143,7 +143,7 @@ QImage imagem(const QString &spec, int side)
     }
     QImage generic = fromTheme(QStringLiteral("application-octet-stream"), side);
     if (generic.isNull()) {
-        const QString last = spec.section(QLatin1Char('|'), -1);
+        const QString last = picture.section(QLatin1Char('|'), -1);
         generic = drawnDocument(last.startsWith(QLatin1String("app:")) ? QString() : last, side);
     }
     return generic;
@@ -199,28 +199,28 @@ QImage manchaSombra(int side)
 
 } // namespace OnboardingIcons
 
-void IconTexture::setSpec(const QString &spec)
+void IconTexture::setPicture(const QString &picture)
 {
-    if (spec == m_spec)
+    if (picture == m_picture)
         return;
-    m_spec = spec;
+    m_picture = picture;
     // Each picture is made once per process and shared by every texture.
     static QHash<QString, QImage> made;
-    QImage img = made.value(spec);
+    QImage img = made.value(picture);
     if (img.isNull()) {
-        if (spec == QLatin1String("popup"))
+        if (picture == QLatin1String("popup"))
             img = OnboardingIcons::popup(2);
-        else if (spec == QLatin1String("sombra"))
+        else if (picture == QLatin1String("sombra"))
             img = OnboardingIcons::manchaSombra(128);
         else
-            img = OnboardingIcons::imagem(spec, 256);
+            img = OnboardingIcons::imagem(picture, 256);
         // The planes' texture coordinates start at the bottom row.
         img = img.convertToFormat(QImage::Format_RGBA8888).mirrored(false, true);
-        made.insert(spec, img);
+        made.insert(picture, img);
     }
     setSize(img.size());
     setFormat(QQuick3DTextureData::RGBA8);
     setHasTransparency(true);
     setTextureData(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
-    emit specChanged();
+    emit pictureChanged();
 }

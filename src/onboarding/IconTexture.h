@@ -19,10 +19,10 @@ void setThemeLookup(ThemeLookup lookup);
 // entry in the XDG and Flatpak application folders; "" when not installed.
 QString applicationIcon(const QString &appId);
 
-// The picture for a junk specification ("app:<id>", "pasta", "lixeira" or a
+// The picture for a junk picture name ("app:<id>", "pasta", "lixeira" or a
 // file extension, alternatives separated by "|"), trying each in turn and
 // ending at the generic data icon, at side x side pixels.
-QImage imagem(const QString &spec, int side);
+QImage imagem(const QString &picture, int side);
 
 // The 260 x 150 update dialog, drawn at `scale`.
 QImage popup(qreal scale);
@@ -31,22 +31,22 @@ QImage manchaSombra(int side);
 
 } // namespace OnboardingIcons
 
-// One of those pictures as a texture: `spec` is a junk specification,
+// One of those pictures as a texture: `picture` is a junk picture name,
 // "popup" or "sombra".
 class IconTexture : public QQuick3DTextureData
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString spec READ spec WRITE setSpec NOTIFY specChanged)
+    Q_PROPERTY(QString picture READ picture WRITE setPicture NOTIFY pictureChanged)
 
 public:
     explicit IconTexture(QQuick3DObject *parent = nullptr) : QQuick3DTextureData(parent) {}
-    QString spec() const { return m_spec; }
-    void setSpec(const QString &spec);
+    QString picture() const { return m_picture; }
+    void setPicture(const QString &picture);
 
 signals:
-    void specChanged();
+    void pictureChanged();
 
 private:
-    QString m_spec;
+    QString m_picture;
 };

@@ -62,12 +62,12 @@ QStringList OnboardingScene::crumbExtensions() const
             QStringLiteral("heic"), QStringLiteral("pkg")};
 }
 
-QStringList OnboardingScene::junkSpecs() const
+QStringList OnboardingScene::junkPictures() const
 {
-    QStringList specs;
+    QStringList pictures;
     for (const Lixo::Item &i : Lixo::tabela())
-        specs << i.icone;
-    return specs;
+        pictures << i.icone;
+    return pictures;
 }
 
 void OnboardingScene::tick()
@@ -153,7 +153,7 @@ QVariantList OnboardingScene::makeFlying() const
 {
     QVariantList out;
     const VarizLogic &l = *m_logic;
-    const auto specs = Lixo::tabela();
+    const auto pictures = Lixo::tabela();
     for (int i = 0; i < flyingSlots; ++i) {
         if (i >= int(l.voando.size())) {
             out.append(QVariantMap{{QStringLiteral("visible"), false}});
@@ -161,22 +161,22 @@ QVariantList OnboardingScene::makeFlying() const
         }
         const VarizLogic::Voando &v = l.voando[size_t(i)];
         QVariantMap m = node(true, v.posicao, VarizLogic::orientation(QVector3D(0, 0, v.giro)), v.escala);
-        QString spec;
+        QString picture;
         float side = 96;
         switch (v.kind) {
         case VarizLogic::Voando::junk:
-            spec = specs[size_t(v.junkIndex)].icone;
+            picture = pictures[size_t(v.junkIndex)].icone;
             break;
         case VarizLogic::Voando::crumb:
-            spec = QString::fromStdString(Labirinto::migalhaEm(v.cel).ext);
+            picture = QString::fromStdString(Labirinto::migalhaEm(v.cel).ext);
             side = l.lab.cel * 0.42f;
             break;
         case VarizLogic::Voando::can:
-            spec = QStringLiteral("lixeira");
+            picture = QStringLiteral("lixeira");
             side = l.lab.cel * 0.95f;
             break;
         }
-        m.insert(QStringLiteral("spec"), spec);
+        m.insert(QStringLiteral("picture"), picture);
         m.insert(QStringLiteral("side"), side);
         m.insert(QStringLiteral("junk"), v.kind == VarizLogic::Voando::junk);
         out.append(m);

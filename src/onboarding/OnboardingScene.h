@@ -30,7 +30,7 @@ class OnboardingScene : public QObject
     // Each: {indice, nome, material, eye, posicao}.
     Q_PROPERTY(QVariantList mascotParts READ mascotParts CONSTANT)
     Q_PROPERTY(QStringList crumbExtensions READ crumbExtensions CONSTANT)
-    Q_PROPERTY(QStringList junkSpecs READ junkSpecs CONSTANT)
+    Q_PROPERTY(QStringList junkPictures READ junkPictures CONSTANT)
     Q_PROPERTY(qreal cellSize READ cellSize CONSTANT)
     Q_PROPERTY(int flyingSlotCount READ flyingSlotCount CONSTANT)
 
@@ -46,7 +46,7 @@ class OnboardingScene : public QObject
     Q_PROPERTY(qreal fadeOpacity READ fadeOpacity NOTIFY frame)
     // Per junk item: {visible, position, rotation, scale}.
     Q_PROPERTY(QVariantList junk READ junk NOTIFY frame)
-    // Per flying slot: {visible, spec, position, rotation, scale, side}.
+    // Per flying slot: {visible, picture, position, rotation, scale, side}.
     Q_PROPERTY(QVariantList flying READ flying NOTIFY frame)
     // The two cans and the two pop-ups: {visible, position, rotation, scale}.
     Q_PROPERTY(QVariantList cans READ cans NOTIFY frame)
@@ -77,7 +77,7 @@ public:
     bool hasModel() const { return !m_parts.isEmpty(); }
     QVariantList mascotParts() const { return m_parts; }
     QStringList crumbExtensions() const;
-    QStringList junkSpecs() const;
+    QStringList junkPictures() const;
     qreal cellSize() const { return m_logic->lab.cel; }
     int flyingSlotCount() const { return flyingSlots; }
     bool software() const { return softwareRenderer(); }

@@ -72,7 +72,7 @@ TEST(DesktopPicture, FillsTheScreenCroppingEvenlyOrPaintsTheGradient)
     EXPECT_GT(gradient.pixelColor(159, 0).red(), gradient.pixelColor(159, 0).blue());
 }
 
-TEST(OnboardingIcons, EachSpecificationFallsBackInTurn)
+TEST(OnboardingIcons, EachPictureNameFallsBackInTurn)
 {
     QStringList asked;
     OnboardingIcons::setThemeLookup([&](const QString &name, int side) {

@@ -60,14 +60,14 @@ void writePlist(const QString &path, const QVariantMap &dictionary, PlistFormat 
     plist_free(root);
 }
 
-QString makeBundle(const QString &path, const BundleSpec &spec)
+QString makeBundle(const QString &path, const BundleSpec &bundle)
 {
-    QVariantMap info = spec.extra;
-    if (!spec.id.isEmpty())
-        info.insert(QStringLiteral("CFBundleIdentifier"), spec.id);
-    writePlist(path + QStringLiteral("/Contents/Info.plist"), info, spec.format);
+    QVariantMap info = bundle.extra;
+    if (!bundle.id.isEmpty())
+        info.insert(QStringLiteral("CFBundleIdentifier"), bundle.id);
+    writePlist(path + QStringLiteral("/Contents/Info.plist"), info, bundle.format);
     makeFile(path + QStringLiteral("/Contents/MacOS/main"), 4096);
-    if (spec.appStoreReceipt)
+    if (bundle.appStoreReceipt)
         makeFile(path + QStringLiteral("/Contents/_MASReceipt/receipt"), 10);
     return path;
 }

@@ -26,7 +26,7 @@ struct BundleSpec {
 
 // Makes a bundle at `path` (an .app, .appex, .xpc...) with Contents/Info.plist
 // and a small executable file; returns `path`.
-QString makeBundle(const QString &path, const BundleSpec &spec);
+QString makeBundle(const QString &path, const BundleSpec &bundle);
 
 // Makes a file with `bytes` of content (and its folders); returns its path.
 QString makeFile(const QString &path, qint64 bytes = 0);

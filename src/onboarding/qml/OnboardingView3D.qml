@@ -102,12 +102,12 @@ View3D {
     // A thick icon: its soft shadow, five darker copies behind and the icon.
     component Icone: Node {
         id: icon
-        property string spec
+        property string picture
         property real side: 96
         property real alpha: 1
         readonly property real k: side / 100
-        IconTexture { id: iconTexture; spec: icon.spec }
-        IconTexture { id: shadowTexture; spec: "sombra" }
+        IconTexture { id: iconTexture; picture: icon.picture }
+        IconTexture { id: shadowTexture; picture: "sombra" }
         Model {
             source: "#Rectangle"
             position: Qt.vector3d(icon.side * 0.1, -icon.side * 0.14, -10)
@@ -153,12 +153,12 @@ View3D {
 
     // The junk lying behind the picture.
     Repeater3D {
-        model: view.scene.junkSpecs.length
+        model: view.scene.junkPictures.length
         delegate: Icone {
             required property int index
             readonly property var state: view.scene.junk[index] ?? { visible: false }
             visible: state.visible === true
-            spec: view.scene.junkSpecs[index]
+            picture: view.scene.junkPictures[index]
             position: state.position ?? Qt.vector3d(0, 0, 0)
             rotation: state.rotation ?? Qt.quaternion(1, 0, 0, 0)
             scale: state.scale ?? Qt.vector3d(1, 1, 1)
@@ -179,7 +179,7 @@ View3D {
             scale: state.scale ?? Qt.vector3d(1, 1, 1)
             Icone {
                 visible: flyer.state.junk === true
-                spec: flyer.state.junk === true ? flyer.state.spec : ""
+                picture: flyer.state.junk === true ? flyer.state.picture : ""
                 alpha: view.scene.fadeOpacity
             }
             Model {
@@ -192,7 +192,7 @@ View3D {
                     lighting: DefaultMaterial.NoLighting
                     cullMode: Material.NoCulling
                     diffuseMap: Texture {
-                        textureData: IconTexture { spec: flyer.state.junk !== true ? (flyer.state.spec ?? "") : "" }
+                        textureData: IconTexture { picture: flyer.state.junk !== true ? (flyer.state.picture ?? "") : "" }
                     }
                 }
             }
@@ -224,7 +224,7 @@ View3D {
                 instancing: MazeInstances { scene: view.scene; kind: modelData }
                 castsShadows: false
                 opacity: view.scene.fadeOpacity
-                IconTexture { id: crumbTexture; spec: modelData }
+                IconTexture { id: crumbTexture; picture: modelData }
                 materials: DefaultMaterial {
                     lighting: DefaultMaterial.NoLighting
                     cullMode: Material.NoCulling
@@ -232,7 +232,7 @@ View3D {
                 }
             }
         }
-        IconTexture { id: canTexture; spec: "lixeira" }
+        IconTexture { id: canTexture; picture: "lixeira" }
         Repeater3D {
             model: 2
             delegate: Model {
@@ -251,7 +251,7 @@ View3D {
                 }
             }
         }
-        IconTexture { id: popupTexture; spec: "popup" }
+        IconTexture { id: popupTexture; picture: "popup" }
         Repeater3D {
             model: 2
             delegate: Model {
