@@ -59,10 +59,6 @@ std::optional<Choice> choose(const QStringList &arguments)
 const Table &installed()
 {
     static const Table table{
-        {Check::rastros,
-         [](QTextStream &out, const Choice &c) {
-             return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
-         }},
         {Check::nuvem,
          [](QTextStream &out, const Choice &) {
              checkNuvem(out);
@@ -82,6 +78,10 @@ const Table &installed()
          [](QTextStream &out, const Choice &) {
              UninstallerChecks::checkOrphans(out);
              return 0;
+         }},
+        {Check::rastros,
+         [](QTextStream &out, const Choice &c) {
+             return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
          }},
         {Check::leftovers,
          [](QTextStream &out, const Choice &c) {
