@@ -21,11 +21,12 @@ import time
 # (label, launch arguments, environment, seconds to wait before counting
 # beyond --settle). The mascot falls asleep after 45 s without the pointer
 # moving; with reduce motion nothing of it moves then.
+# A page argument keeps the first-run onboarding of the empty home away.
 CASES = [
-    ("Smart Care", [], {}, 0),
+    ("Smart Care", ["--abrir", "smartCare"], {}, 0),
     ("junk page", ["--abrir", "cleanup"], {}, 0),
-    ("reduce motion", [], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 0),
-    ("reduce, asleep", [], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
+    ("reduce motion", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 0),
+    ("reduce, asleep", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
 ]
 
 TICK = os.sysconf("SC_CLK_TCK")
