@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
+#include "FindItem.h"
 #include "GioHome.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
@@ -220,6 +221,32 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
     EXPECT_FALSE(trashed().contains("com.antigo.plist"));
 }
 
+// The ring starts on the button it replaces and comes to rest at its own
+// place, beside the title, with nothing of the move left over.
+TEST_F(StartupWindow, TheRingTakesTheButtonsPlace)
+{
+    open("smartCare");
+    click("analyse");
+    const QQuickItem *button = item("analyse");
+    ASSERT_NE(button, nullptr);
+    const QPointF buttonCentre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QQuickItem *ring = findItem(app->window()->contentItem(), "heroRing");
+    ASSERT_NE(ring, nullptr);
+    const auto centre = [&] { return ring->mapToScene(QPointF(ring->width() / 2, ring->height() / 2)); };
+    const auto rest = [&] {
+        return ring->parentItem()->mapToScene(ring->position() + QPointF(ring->width() / 2, ring->height() / 2));
+    };
+    EXPECT_LT((centre() - buttonCentre).manhattanLength(), 2) << centre().x() << "," << centre().y();
+    EXPECT_GT((rest() - buttonCentre).manhattanLength(), 20);
+
+    ASSERT_TRUE(waitUntil([&] { return shown("analysing"); }));
+    ASSERT_TRUE(waitUntil([&] { return (centre() - rest()).manhattanLength() < 0.01; }));
+    const QQuickItem *line = item("progressLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(centre().x(), line->mapToScene(QPointF(0, 0)).x());
+    EXPECT_FALSE(shown("analyse"));
+}
+
 // The broken agent is listed with its warning, and removing it moves its
 // file to the Trash and takes its row away.
 TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
@@ -275,6 +302,15 @@ TEST_F(StartupWindow, Screenshots)
         open("smartCare");
         save("smartcare-inicio", [&] { return shown("analyse") && entered("cell-launchItems"); });
         click("analyse");
+        // The button's move to the ring, a few frames apart.
+        int waited = 0;
+        for (int frame : {1, 4, 8, 14}) {
+            ASSERT_TRUE(waitForFrames(app->window(), frame - waited));
+            waited = frame;
+            EXPECT_TRUE(app->window()->grabWindow().save(
+                QStringLiteral("%1/smartcare-movimento-%2-%3.png")
+                    .arg(folder, QString::number(frame), Theme::shared().escuro() ? "escuro" : "claro")));
+        }
         save("smartcare-analisando", [&] { return shown("analysing") && text("progressLine").startsWith("75%"); });
         launchctl.set(true);
         save("smartcare-analisado", [&] { return !analysing() && shown("safeTotal"); });

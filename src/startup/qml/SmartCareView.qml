@@ -38,6 +38,40 @@ Item {
 
     Component.onCompleted: trashBin.measure()
 
+    // "Analisar o Mac" and the progress ring share one frame: when one takes
+    // the other's place, both travel between the two places with the spring
+    // while one fades out and the other in. `acao` runs from the button's
+    // place (0) to the ring's (1); outside a move neither is displaced.
+    property real acao: 0
+    property bool acaoAtiva: false
+    // From the ring's place to the button's, both at rest, in the card.
+    function acaoDesvio() {
+        const b = buttons.mapToItem(hero, analyseSlot.x + analyseSlot.width / 2, analyseSlot.y + analyseSlot.height / 2)
+        const r = analysing.mapToItem(hero, ring.x + ring.width / 2, ring.y + ring.height / 2)
+        return Qt.point(b.x - r.x, b.y - r.y)
+    }
+    NumberAnimation {
+        id: acaoMove
+        target: view
+        property: "acao"
+        duration: Motion.springMs
+        easing: Motion.spring
+        onFinished: view.acaoAtiva = false
+    }
+    onScanningChanged: {
+        // The button leaves for the ring, or comes back from it.
+        const matched = scanning ? analyseSlot.presenca > 0 : buttons.convite
+        // A move cut short turns back from where it is.
+        const from = acaoMove.running ? acao : scanning ? 0 : 1
+        acaoMove.stop()
+        acaoAtiva = matched
+        if (!matched)
+            return
+        acaoMove.from = from
+        acaoMove.to = scanning ? 1 : 0
+        acaoMove.start()
+    }
+
     ModuleHeader {
         id: heading
         width: parent.width
@@ -156,56 +190,191 @@ Item {
                     readonly property string estado: care.liberado !== undefined && !view.scanning ? "liberado"
                                                    : view.scanning ? "analisando"
                                                    : care.analysed ? "total" : "convite"
-                    height: Math.max(64, figureContent.item ? figureContent.item.implicitHeight : 0)
+                    // The card grows and shrinks with the spring as the figure changes.
+                    readonly property real alturaAlvo: Math.max(64, estado === "liberado" ? freed.implicitHeight
+                                                              : estado === "analisando" ? analysing.implicitHeight
+                                                              : estado === "total" ? total.implicitHeight
+                                                              : question.implicitHeight)
+                    SpringFollower {
+                        id: figureHeight
+                        curve: figure.estado === "liberado" ? Motion.Ilha : Motion.Spring
+                        target: figure.alturaAlvo
+                    }
+                    height: figureHeight.value
+
+                    // The result panel is made each time it comes on screen, so
+                    // its entrance plays then and only then.
                     Loader {
-                        id: figureContent
+                        id: freed
+                        objectName: "freedFigure"
                         width: parent.width
-                        sourceComponent: figure.estado === "liberado" ? freed
-                                       : figure.estado === "analisando" ? analysing
-                                       : figure.estado === "total" ? total : question
-                        onLoaded: fade.restart()
-                        NumberAnimation {
-                            id: fade
-                            target: figureContent.item
-                            property: "opacity"
-                            from: 0
-                            to: 1
-                            duration: Motion.springMs
-                            easing: Motion.spring
+                        property real presenca: figure.estado === "liberado" ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+                        active: presenca > 0
+                        opacity: presenca
+                        visible: active
+                        scale: 0.9 + 0.1 * presenca
+                        // Kept while it leaves: liberado is gone by then.
+                        property var ultimo: 0
+                        readonly property var liberado: care.liberado
+                        onLiberadoChanged: if (liberado !== undefined) ultimo = liberado
+                        sourceComponent: Item {
+                            implicitHeight: celebration.implicitHeight + 12
+                            Celebracao {
+                                id: celebration
+                                objectName: "celebration"
+                                anchors.centerIn: parent
+                                valor: freed.ultimo
+                                titulo: "liberados"
+                                detalhe: "Foi tudo pra Lixeira. Esvazie ela pra o espaço voltar de verdade."
+                            }
                         }
+                    }
+
+                    Row {
+                        id: analysing
+                        objectName: "analysing"
+                        spacing: 14
+                        property real presenca: figure.estado === "analisando" ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presenca
+                        visible: presenca > 0
+                        AnelDeProgresso {
+                            id: ring
+                            objectName: "heroRing"
+                            anchors.verticalCenter: parent.verticalCenter
+                            progresso: care.progresso
+                            tamanho: 42
+                            transform: Translate {
+                                x: view.acaoAtiva ? view.acaoDesvio().x * (1 - view.acao) : 0
+                                y: view.acaoAtiva ? view.acaoDesvio().y * (1 - view.acao) : 0
+                            }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Label {
+                                text: "Analisando o Mac…"
+                                font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
+                                color: Theme.tinta
+                            }
+                            Label {
+                                objectName: "progressLine"
+                                text: Math.floor(care.progresso * 100) + "% · lixo, restos, arquivos grandes e serviços"
+                                font: Fonts.corpo(12)
+                                color: Theme.suave
+                            }
+                        }
+                    }
+
+                    Row {
+                        id: total
+                        objectName: "safeTotal"
+                        spacing: 12
+                        property real presenca: figure.estado === "total" ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presenca
+                        visible: presenca > 0
+                        transform: Scale {
+                            origin.y: total.height / 2
+                            xScale: 0.96 + 0.04 * total.presenca
+                            yScale: xScale
+                        }
+                        readonly property var partes: Formats.splitBytes(care.safeTotal)
+                        BigNumber {
+                            id: number
+                            value: total.partes.number
+                            unit: total.partes.unit
+                            size: 54
+                        }
+                        Label {
+                            anchors.baseline: number.baseline
+                            text: "dá pra liberar com segurança"
+                            font: Fonts.corpo(14)
+                            color: Theme.suave
+                        }
+                    }
+
+                    Label {
+                        id: question
+                        objectName: "question"
+                        property real presenca: figure.estado === "convite" ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presenca
+                        visible: presenca > 0
+                        text: "Vamos ver o que dá pra limpar?"
+                        font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
+                        color: Theme.tinta
                     }
                 }
 
-                Row {
+                Item {
                     id: buttons
                     objectName: "heroButtons"
-                    spacing: 10
                     // While the checks run the ring stands for the button;
                     // the row keeps its place so the card does not jump.
-                    opacity: view.scanning ? 0 : 1
-                    enabled: !view.scanning
+                    width: parent.width
+                    height: Math.max(analyseSlot.height, cleanSlot.height)
                     readonly property bool convite: view.fase === CleanupModel.Idle
-                    PrimaryButton {
-                        objectName: "analyse"
-                        visible: buttons.convite
-                        text: "Analisar o Mac"
-                        fillColor: Theme.botao
-                        onClicked: care.analyse()
+
+                    Item {
+                        id: analyseSlot
+                        width: analyse.implicitWidth
+                        height: analyse.implicitHeight
+                        property real presenca: buttons.convite && !view.scanning ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presenca
+                        visible: presenca > 0
+                        transform: Translate {
+                            x: view.acaoAtiva ? -view.acaoDesvio().x * view.acao : 0
+                            y: view.acaoAtiva ? -view.acaoDesvio().y * view.acao : 0
+                        }
+                        PrimaryButton {
+                            id: analyse
+                            objectName: "analyse"
+                            anchors.fill: parent
+                            text: "Analisar o Mac"
+                            fillColor: Theme.botao
+                            // Not dimmed while it leaves for the ring, only deaf.
+                            onClicked: if (buttons.convite && !view.scanning) care.analyse()
+                        }
                     }
-                    PrimaryButton {
-                        objectName: "clean"
-                        visible: !buttons.convite
-                        text: "Limpar"
-                        fillColor: Theme.botao
-                        enabled: care.safeTotal > 0
-                        onClicked: view.confirming = true
-                    }
-                    Button {
-                        objectName: "analyseAgain"
-                        visible: !buttons.convite
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Analisar de novo"
-                        onClicked: care.analyse()
+
+                    Item {
+                        id: cleanSlot
+                        width: cleanRow.implicitWidth
+                        height: cleanRow.implicitHeight
+                        property real presenca: !buttons.convite && !view.scanning ? 1 : 0
+                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        visible: presenca > 0
+                        enabled: !buttons.convite && !view.scanning
+                        Row {
+                            id: cleanRow
+                            spacing: 10
+                            // Comes in from its leading edge and leaves the same way.
+                            Item {
+                                width: clean.implicitWidth
+                                height: clean.implicitHeight
+                                opacity: cleanSlot.presenca
+                                transform: Translate { x: -clean.implicitWidth * (1 - cleanSlot.presenca) }
+                                PrimaryButton {
+                                    id: clean
+                                    objectName: "clean"
+                                    anchors.fill: parent
+                                    text: "Limpar"
+                                    fillColor: Theme.botao
+                                    enabled: care.safeTotal > 0
+                                    onClicked: view.confirming = true
+                                }
+                            }
+                            Button {
+                                objectName: "analyseAgain"
+                                anchors.verticalCenter: parent.verticalCenter
+                                opacity: cleanSlot.presenca
+                                text: "Analisar de novo"
+                                onClicked: care.analyse()
+                            }
+                        }
                     }
                 }
             }
@@ -289,79 +458,6 @@ Item {
             padding: 0
             TrashBinBar { width: trashCard.largura; model: view.trashBin }
             Appear { alvo: trashCard; index: 6 }
-        }
-    }
-
-    Component {
-        id: freed
-        Item {
-            implicitHeight: celebration.implicitHeight + 12
-            Celebracao {
-                id: celebration
-                objectName: "celebration"
-                anchors.centerIn: parent
-                valor: care.liberado
-                titulo: "liberados"
-                detalhe: "Foi tudo pra Lixeira. Esvazie ela pra o espaço voltar de verdade."
-            }
-        }
-    }
-
-    Component {
-        id: analysing
-        Row {
-            objectName: "analysing"
-            spacing: 14
-            AnelDeProgresso {
-                anchors.verticalCenter: parent.verticalCenter
-                progresso: care.progresso
-                tamanho: 42
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
-                Label {
-                    text: "Analisando o Mac…"
-                    font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
-                    color: Theme.tinta
-                }
-                Label {
-                    objectName: "progressLine"
-                    text: Math.floor(care.progresso * 100) + "% · lixo, restos, arquivos grandes e serviços"
-                    font: Fonts.corpo(12)
-                    color: Theme.suave
-                }
-            }
-        }
-    }
-
-    Component {
-        id: total
-        Row {
-            objectName: "safeTotal"
-            spacing: 12
-            readonly property var partes: Formats.splitBytes(care.safeTotal)
-            BigNumber {
-                id: number
-                value: parent.partes.number
-                unit: parent.partes.unit
-                size: 54
-            }
-            Label {
-                anchors.baseline: number.baseline
-                text: "dá pra liberar com segurança"
-                font: Fonts.corpo(14)
-                color: Theme.suave
-            }
-        }
-    }
-
-    Component {
-        id: question
-        Label {
-            text: "Vamos ver o que dá pra limpar?"
-            font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
-            color: Theme.tinta
         }
     }
 
