@@ -200,7 +200,14 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
     EXPECT_EQ(cellValue("cell-largeFiles"), "1");
     EXPECT_EQ(cellValue("cell-launchItems"), "1");
     EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "1 aponta pra app apagado");
-    EXPECT_NE(item("cellDash", item("cell-uninstaller")), nullptr);
+    // The leftover search has finished: its bytes, and how many deleted
+    // applications left something.
+    ASSERT_TRUE(waitUntil([&] { return app->context()->uninstaller()->orphansScanned(); }));
+    EXPECT_EQ(item("cellDash", item("cell-uninstaller")), nullptr);
+    const qsizetype groups = app->context()->uninstaller()->property("orphans").toList().size();
+    EXPECT_EQ(text("cellDetail", item("cell-uninstaller")),
+              groups == 1 ? QString("Restos de 1 app apagado") : QString("Restos de %1 apps apagados").arg(groups));
+    EXPECT_FALSE(shown("analyse")) << "an analysis done: no invitation";
 
     const qint64 safe = app->context()->cleanup()->selectedSize();
     click("clean");

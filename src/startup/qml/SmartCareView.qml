@@ -316,6 +316,7 @@ Item {
                     width: parent.width
                     height: Math.max(analyseSlot.height, cleanSlot.height)
                     readonly property bool convite: view.fase === CleanupModel.Idle
+                                                    && !view.uninstaller.orphansScanned
 
                     Item {
                         id: analyseSlot
@@ -413,9 +414,11 @@ Item {
                     height: cells.tallest
                     index: 2
                     title: "Desinstalador"
-                    value: ""
+                    value: view.uninstaller.orphansScanned ? Formats.bytes(view.uninstaller.selectedOrphanSize) : ""
                     scanning: view.scanning
-                    detail: "Restos de apps apagados"
+                    detail: !view.uninstaller.orphansScanned ? "Restos de apps apagados"
+                          : view.uninstaller.orphans.length === 1 ? "Restos de 1 app apagado"
+                          : "Restos de " + view.uninstaller.orphans.length + " apps apagados"
                     auto: true
                     onClicked: view.moduleChosen("uninstaller")
                 }
