@@ -74,13 +74,17 @@ void SmartCare::watch()
     connect(m_uninstaller, &UninstallerModel::findingOrphansChanged, this, refresh);
     connect(m_uninstaller, &UninstallerModel::selectedOrphanSizeChanged, this, refresh);
     connect(m_uninstaller, &UninstallerModel::orphansScannedChanged, this, refresh);
-    connect(m_uninstaller, &UninstallerModel::reportChanged, this, [this] {
-        const auto &report = m_uninstaller->report();
-        if (m_awaitingOrphans && report && report->kind == UninstallerModel::Report::Kind::orphansRemoved)
-            m_orphansFreed = report->freed;
-    });
     connect(m_uninstaller, &UninstallerModel::workingChanged, this, [this] {
         m_trashBin->measure();
+        if (m_awaitingOrphans && !m_uninstaller->working()) {
+            // The removal this confirmation started has ended; its report
+            // is set before the flag drops.
+            m_awaitingOrphans = false;
+            const auto &report = m_uninstaller->report();
+            if (report && report->kind == UninstallerModel::Report::Kind::orphansRemoved)
+                m_orphansFreed = report->freed;
+            settleFreed();
+        }
         update();
     });
     connect(m_largeFiles, &LargeFilesModel::scanningChanged, this, refresh);
@@ -109,17 +113,25 @@ void SmartCare::update()
 void SmartCare::junkPhaseChanged()
 {
     m_trashBin->measure();
-    // The leftovers' bytes count only when their removal, started by the
-    // same confirmation, has already reported: an older report was counted
-    // by an earlier cleaning.
-    if (m_cleanup->phase() == CleanupModel::Phase::Done) {
-        const qint64 total = m_cleanup->freed() + m_orphansFreed.value_or(0);
-        m_awaitingOrphans = false;
-        m_orphansFreed.reset();
-        if (total > 0)
-            setLiberado(total);
+    if (m_awaitingJunk && m_cleanup->phase() == CleanupModel::Phase::Done) {
+        m_awaitingJunk = false;
+        m_junkFreed = m_cleanup->freed();
+        settleFreed();
     }
     update();
+}
+
+void SmartCare::settleFreed()
+{
+    // What one confirmation freed shows once both of its moves have ended:
+    // the junk's and the leftovers', never a report of an earlier removal.
+    if (m_awaitingJunk || m_awaitingOrphans)
+        return;
+    const qint64 total = m_junkFreed.value_or(0) + m_orphansFreed.value_or(0);
+    m_junkFreed.reset();
+    m_orphansFreed.reset();
+    if (total > 0)
+        setLiberado(total);
 }
 
 void SmartCare::setLiberado(std::optional<qint64> bytes)
@@ -192,11 +204,15 @@ void SmartCare::confirm()
 {
     if (!complete())
         return;
-    m_awaitingOrphans = true;
+    m_junkFreed.reset();
     m_orphansFreed.reset();
-    if (m_cleanup->phase() == CleanupModel::Phase::Ready)
+    m_awaitingJunk = m_cleanup->phase() == CleanupModel::Phase::Ready;
+    if (m_awaitingJunk)
         m_cleanup->clean();
+    // It starts nothing when no leftover is ticked.
+    const bool wasWorking = m_uninstaller->working();
     m_uninstaller->removeSelectedOrphans();
+    m_awaitingOrphans = !wasWorking && m_uninstaller->working();
 }
 
 void SmartCare::cancel()

@@ -85,6 +85,7 @@ private:
     void watch();
     void update();
     void junkPhaseChanged();
+    void settleFreed();
     void setLiberado(std::optional<qint64> bytes);
 
     QPointer<CleanupModel> m_cleanup;
@@ -95,9 +96,11 @@ private:
     // The scanning state last seen; unknown until every model is given.
     std::optional<bool> m_wasScanning;
     std::optional<qint64> m_liberado;
-    // Set by a confirmation: the leftovers' removal it started may report.
+    // Set by a confirmation while the junk's and the leftovers' moves it
+    // started run, and the bytes each freed once it ended.
+    bool m_awaitingJunk = false;
     bool m_awaitingOrphans = false;
-    // The bytes that removal freed, once its report came.
+    std::optional<qint64> m_junkFreed;
     std::optional<qint64> m_orphansFreed;
     bool m_fullDiskAccess;
 };

@@ -146,6 +146,25 @@ TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
     ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
 }
 
+// The junk and the leftovers of a deleted application move together, each
+// in the background: the figure waits for both, whichever ends last.
+TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
+{
+    home.write(".cache/app/blob", 50000);
+    const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
+    analyseAndWait();
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    const qint64 expected = care.safeTotal();
+
+    care.confirm();
+    ASSERT_TRUE(waitUntil([this] {
+        return cleanup.phase() == CleanupModel::Phase::Done && !uninstaller.working() && care.liberado();
+    }));
+    EXPECT_EQ(*care.liberado(), expected);
+    EXPECT_EQ(*care.liberado(), cleanup.freed() + uninstaller.report()->freed);
+    EXPECT_FALSE(QFile::exists(orphan));
+}
+
 // A removal of leftovers reported before the confirmation was counted
 // where it happened; the cleaning shows only its own bytes.
 TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
