@@ -482,6 +482,13 @@ void UninstallerModel::removeSelectedOrphans()
     if (items.isEmpty())
         return;
     setWorking(true);
+    // What this removal itself moved counts as freed: an item gone before it
+    // came (the junk cleaning of the same confirmation may take a cache
+    // first) was counted by whoever moved it.
+    struct Moved {
+        QSet<QString> left;
+        QSet<QString> gone;
+    };
     QtConcurrent::run([items, admin = m_engines.moveWithAdmin] {
         for (const Leftover &item : items)
             if (isUserAgent(item))
@@ -489,23 +496,26 @@ void UninstallerModel::removeSelectedOrphans()
         QByteArrayList paths;
         for (const Leftover &item : items)
             paths.append(item.nativePath());
-        const Trash::Result result = TrashJob::resultOf(TrashJob::moveAll(paths));
+        const QList<TrashJob::Item> outcomes = TrashJob::moveAll(paths);
+        const Trash::Result result = TrashJob::resultOf(outcomes);
         // A refused password leaves those items where they are; they count below.
         if (!result.needsAdmin.isEmpty())
             admin(result.needsAdmin);
-        QSet<QString> left;
-        for (const Leftover &item : items)
+        Moved moved;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Leftover &item = items[i];
             if (stillThere(item.nativePath()))
-                left.insert(item.id());
-        return left;
-    }).then(this, [this, items](const QSet<QString> &left) {
-        qint64 total = 0;
-        qint64 leftBytes = 0;
-        for (const Leftover &item : items) {
-            total += item.size;
-            if (left.contains(item.id()))
-                leftBytes += item.size;
+                moved.left.insert(item.id());
+            else if (outcomes[i].outcome == Trash::Outcome::Missing)
+                moved.gone.insert(item.id());
         }
+        return moved;
+    }).then(this, [this, items](const Moved &moved) {
+        const QSet<QString> &left = moved.left;
+        qint64 freed = 0;
+        for (const Leftover &item : items)
+            if (!left.contains(item.id()) && !moved.gone.contains(item.id()))
+                freed += item.size;
         QList<OrphanGroup> groups;
         for (OrphanGroup group : std::as_const(m_orphans)) {
             if (!m_orphanDeselected.contains(group.id()))
@@ -514,7 +524,7 @@ void UninstallerModel::removeSelectedOrphans()
                 groups.append(group);
         }
         setOrphans(groups);
-        setReport(Report{Report::Kind::orphansRemoved, {}, total - leftBytes, int(left.size()), false});
+        setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false});
         setWorking(false);
         Events::post(Events::eat);
     });

@@ -151,7 +151,7 @@ TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
 TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
 {
     home.write(".cache/app/blob", 50000);
-    const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
+    const QString orphan = home.write("Library/Application Support/com.goneware.player/data", 30000);
     analyseAndWait();
     ASSERT_EQ(uninstaller.orphans().size(), 1);
     const qint64 expected = care.safeTotal();

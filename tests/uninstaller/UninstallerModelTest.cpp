@@ -309,6 +309,27 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     EXPECT_EQ(model.apps().size(), 1);
 }
 
+// An item another removal took first (the junk cleaning of the same
+// confirmation may move a cache) is not counted as freed again.
+TEST_F(UninstallRunTest, OrphanRemovalCountsOnlyWhatItMovedItself)
+{
+    const Leftover taken = leftoverAt(home.write(QStringLiteral("Library/Caches/com.old.app"), 100), 4096);
+    const Leftover moved = leftoverAt(home.write(QStringLiteral("Library/Preferences/com.old.app.plist"), 10), 4096);
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {taken, moved}}};
+    };
+    UninstallerModel model(e);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    ASSERT_TRUE(QFile::remove(taken.url));
+
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false}));
+    EXPECT_TRUE(model.orphans().isEmpty());
+}
+
 TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 {
     const Leftover gone = leftoverAt(home.write(QStringLiteral("Library/Caches/com.old.app"), 100), 4096);
