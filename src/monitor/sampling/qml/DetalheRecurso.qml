@@ -68,7 +68,7 @@ Item {
     // the shadow.
     layer.enabled: !Motion.reduced && openAnimation.running
     layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
-    layer.effect: FastBlur { radius: 8 * (1 - panel.abertura) }
+    layer.effect: FastBlur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
     // Another card of the row: the content comes in again blurred, the
     // tooth slides.
@@ -114,7 +114,7 @@ Item {
             yScale: xScale
         }
         layer.enabled: !Motion.reduced && contentIn.running
-        layer.effect: FastBlur { radius: 5 * panel.troca }
+        layer.effect: FastBlur { radius: 5 * Math.max(0, panel.troca) }
 
         Column {
             id: verdict
