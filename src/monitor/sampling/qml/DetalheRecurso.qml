@@ -31,9 +31,9 @@ Item {
     // What the panel shows, held still while it leaves: the model clears
     // its list as soon as the card closes.
     property var leitura
-    property var itens: []
+    property var itens
     property var resto
-    property bool medindo: false
+    property bool medindo
     Binding on leitura { value: panel.model.leitura; when: !panel.fechando; restoreMode: Binding.RestoreNone }
     Binding on itens { value: panel.model.itens; when: !panel.fechando; restoreMode: Binding.RestoreNone }
     Binding on resto { value: panel.model.resto; when: !panel.fechando; restoreMode: Binding.RestoreNone }
