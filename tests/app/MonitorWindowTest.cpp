@@ -138,6 +138,37 @@ TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
     EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
 }
 
+TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass(1, 1);
+    pass.groups[0].processes[0].memory = 900000000;
+    pass.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(pass, true);
+
+    QQmlComponent component(qmlEngine(app->window()->contentItem()));
+    component.setData("import Varrelo.Monitor\nMonitorOverview { z: 100; width: 1000; height: 900 }", QUrl("qrc:/MonitorWindowTest.qml"));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(fed.get())}}));
+    ASSERT_NE(made, nullptr) << qPrintable(component.errorString());
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    overview->setParentItem(app->window()->contentItem());
+    QQuickItem *a = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (a = findItem(overview, "topApp_proc:a")) != nullptr; }));
+    const qreal step = findItem(overview, "topApp_proc:b")->y();
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(a->y(), 0);
+
+    std::swap(pass.groups[0], pass.groups[1]);
+    pass.groups[0].processes[0].memory = 900000000;
+    pass.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(pass, true);
+    // The same row travels down to its new place rather than showing another group.
+    EXPECT_EQ(findItem(overview, "topApp_proc:a"), a);
+    EXPECT_LT(a->y(), step);
+    EXPECT_TRUE(waitUntil([&] { return a->y() > 0 && a->y() < step; }));
+    EXPECT_TRUE(waitUntil([&] { return a->y() == step; }));
+}
+
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)
 {
     EXPECT_TRUE(model()->timer());
