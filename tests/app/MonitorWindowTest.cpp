@@ -7,10 +7,14 @@
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,7 +67,107 @@ protected:
     std::unique_ptr<EsfreloApp> app;
 };
 
+// A model fed by hand: the panel's list holds exactly the groups given.
+std::unique_ptr<MonitorModel> handFedModel()
+{
+    MonitorModel::Services s;
+    s.pass = [](const MonitorModel::Plan &) { return MonitorModel::Pass{}; };
+    s.loadHistory = [] { return QList<PontoMinuto>{}; };
+    s.readPoint = []() -> std::optional<PontoMinuto> { return std::nullopt; };
+    s.saveHistory = [](const QList<PontoMinuto> &) { return true; };
+    s.appActive = [] { return true; };
+    s.cores = [] { return 1; };
+    s.arguments = [] { return QStringList{}; };
+    return std::make_unique<MonitorModel>(s);
+}
+
+MonitorModel::Pass cpuPass(double a, double b)
+{
+    auto group = [](const QString &id, qint32 pid, double cpu) {
+        ProcInfo p;
+        p.pid = pid;
+        p.path = QStringLiteral("/bin/") + id;
+        p.cpu = cpu;
+        p.uid = getuid();
+        return AppGroup{QStringLiteral("proc:") + id, id, std::nullopt, {p}};
+    };
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    pass.groups = {group("a", 101, a), group("b", 102, b)};
+    return pass;
+}
+
+// The usage row showing that group, found by what it shows.
+QQuickItem *rowShowing(QQuickItem *from, const QString &id)
+{
+    const QVariant shown = from->property("item");
+    if (from->property("dentro").isValid() && shown.toMap().value("id").toString() == id)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = rowShowing(child, id))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    fed->selecionar(Recurso::cpu);
+    ASSERT_EQ(fed->itens().size(), 2);
+    ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:a"));
+
+    QQmlComponent component(qmlEngine(app->window()->contentItem()));
+    component.setData("import Varrelo.Monitor\nDetalheRecurso { z: 100; width: 900 }", QUrl("qrc:/MonitorWindowTest.qml"));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(fed.get())}, {"recurso", "cpu"}}));
+    ASSERT_NE(made, nullptr) << qPrintable(component.errorString());
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    panel->setParentItem(app->window()->contentItem());
+
+    QQuickItem *a = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (a = rowShowing(panel, "proc:a")) && panel->opacity() == 1; }));
+    const QPointF centre = a->mapToScene(QPointF(a->width() / 2, 20));
+    QTest::mouseMove(app->window(), centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return a->property("dentro").toBool(); }));
+
+    fed->aplicar(cpuPass(1, 100), true);
+    ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:b"));
+    EXPECT_TRUE(rowShowing(panel, "proc:a")->property("dentro").toBool());
+    EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
+}
+
+TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass(1, 1);
+    pass.groups[0].processes[0].memory = 900000000;
+    pass.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(pass, true);
+
+    QQmlComponent component(qmlEngine(app->window()->contentItem()));
+    component.setData("import Varrelo.Monitor\nMonitorOverview { z: 100; width: 1000; height: 900 }", QUrl("qrc:/MonitorWindowTest.qml"));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(fed.get())}}));
+    ASSERT_NE(made, nullptr) << qPrintable(component.errorString());
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    overview->setParentItem(app->window()->contentItem());
+    QQuickItem *a = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (a = findItem(overview, "topApp_proc:a")) != nullptr; }));
+    const qreal step = findItem(overview, "topApp_proc:b")->y();
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(a->y(), 0);
+
+    std::swap(pass.groups[0], pass.groups[1]);
+    pass.groups[0].processes[0].memory = 900000000;
+    pass.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(pass, true);
+    // The same row travels down to its new place rather than showing another group.
+    EXPECT_EQ(findItem(overview, "topApp_proc:a"), a);
+    EXPECT_LT(a->y(), step);
+    EXPECT_TRUE(waitUntil([&] { return a->y() > 0 && a->y() < step; }));
+    EXPECT_TRUE(waitUntil([&] { return a->y() == step; }));
+}
 
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)
 {

@@ -1,6 +1,7 @@
 import QtQuick
 import Varrelo.Design
 import Varrelo.Monitor
+import Qt5Compat.GraphicalEffects
 
 // The open card's panel: the resource's verdict, who uses it now, its
 // history and its facts, on an outline whose tooth points at the card.
@@ -27,19 +28,53 @@ Item {
         aberto = next
     }
 
-    // The panel grows down from under its row as it fades in.
+    // What the panel shows, held still while it leaves: the model clears
+    // its list as soon as the card closes.
+    property var leitura
+    property var itens
+    property var resto
+    property bool medindo
+    Binding on leitura { value: panel.model.leitura; when: !panel.fechando; restoreMode: Binding.RestoreNone }
+    Binding on itens { value: panel.model.itens; when: !panel.fechando; restoreMode: Binding.RestoreNone }
+    Binding on resto { value: panel.model.resto; when: !panel.fechando; restoreMode: Binding.RestoreNone }
+    Binding on medindo { value: panel.model.medindo; when: !panel.fechando; restoreMode: Binding.RestoreNone }
+
+    // The panel grows down from under its row as it sharpens and fades in,
+    // and leaves shrinking a little towards its top as it fades out. With
+    // reduce motion only the fades are left.
     property real abertura
-    NumberAnimation on abertura { from: 0; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha }
-    opacity: abertura
+    property real saida
+    property bool fechando: false
+    signal fechado()
+    function dismiss() {
+        fechando = true
+        openAnimation.stop()
+        closeAnimation.from = saida
+        closeAnimation.start()
+    }
+    NumberAnimation on abertura { id: openAnimation; from: 0; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha }
+    NumberAnimation {
+        id: closeAnimation
+        target: panel; property: "saida"; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha
+        onFinished: panel.fechado()
+    }
+    opacity: abertura * (1 - saida)
     transform: Scale {
         origin.x: panel.width / 2
-        xScale: 0.97 + 0.03 * panel.abertura
-        yScale: 0.55 + 0.45 * panel.abertura
+        xScale: Motion.reduced ? 1 : (0.97 + 0.03 * panel.abertura) * (1 - 0.02 * panel.saida)
+        yScale: Motion.reduced ? 1 : (0.55 + 0.45 * panel.abertura) * (1 - 0.02 * panel.saida)
     }
+    // The blur only while it opens; the source reaches out to the tooth and
+    // the shadow.
+    layer.enabled: !Motion.reduced && openAnimation.running
+    layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
+    layer.effect: FastBlur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
-    // Another card of the row: the content comes in again, the tooth slides.
-    onRecursoChanged: if (abertura === 1) recursoIn.restart()
-    NumberAnimation { id: recursoIn; target: body; property: "opacity"; from: 0; to: 1; duration: Motion.telaMs; easing: Motion.tela }
+    // Another card of the row: the content comes in again blurred, the
+    // tooth slides.
+    onRecursoChanged: if (abertura === 1 && !fechando) contentIn.restart()
+    property real troca: 0
+    NumberAnimation { id: contentIn; target: panel; property: "troca"; from: 1; to: 0; duration: Motion.telaMs; easing: Motion.tela }
 
     property real denteAnimado: denteX
     Behavior on denteAnimado { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
@@ -71,13 +106,22 @@ Item {
         y: 26
         width: panel.width - 48
         spacing: 22
+        opacity: 1 - panel.troca
+        transform: Scale {
+            origin.x: body.width / 2
+            origin.y: body.height / 2
+            xScale: Motion.reduced ? 1 : 1 - 0.025 * panel.troca
+            yScale: xScale
+        }
+        layer.enabled: !Motion.reduced && contentIn.running
+        layer.effect: FastBlur { radius: 5 * Math.max(0, panel.troca) }
 
         Column {
             id: verdict
-            visible: panel.model.leitura !== undefined
+            visible: panel.leitura !== undefined
             width: parent.width
             spacing: 4
-            readonly property string chave: panel.model.leitura ? panel.model.leitura.frase + panel.model.leitura.apoio : ""
+            readonly property string chave: panel.leitura ? panel.leitura.frase + panel.leitura.apoio : ""
             onChaveChanged: verdictIn.restart()
             ParallelAnimation {
                 id: verdictIn
@@ -90,17 +134,17 @@ Item {
                 objectName: "verdictTitle"
                 width: parent.width
                 textFormat: Text.StyledText
-                text: panel.model.leitura ? panel.model.leitura.frase + "<font color=\"" + Theme.accent + "\">.</font>" : ""
+                text: panel.leitura ? panel.leitura.frase + "<font color=\"" + Theme.accent + "\">.</font>" : ""
                 font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.4)
                 color: Theme.tinta
                 wrapMode: Text.WordWrap
             }
             Text {
                 width: parent.width
-                text: panel.model.leitura ? panel.model.leitura.apoio : ""
+                text: panel.leitura ? panel.leitura.apoio : ""
                 font: Fonts.corpo(13)
-                color: !panel.model.leitura ? Theme.suave : panel.model.leitura.tom === 2 ? Theme.danger
-                     : panel.model.leitura.tom === 1 ? Theme.aviso : Theme.suave
+                color: !panel.leitura ? Theme.suave : panel.leitura.tom === 2 ? Theme.danger
+                     : panel.leitura.tom === 1 ? Theme.aviso : Theme.suave
                 wrapMode: Text.WordWrap
             }
         }
@@ -114,7 +158,7 @@ Item {
                 objectName: "usageList"
                 width: panel.ladoALado ? parent.width - 26 - 340 : parent.width
                 spacing: 8
-                readonly property string estado: MonitorCards.listState(panel.model.medindo, panel.model.itens.length)
+                readonly property string estado: MonitorCards.listState(panel.medindo, panel.itens.length)
 
                 SectionTitle { text: MonitorCards.panelTitle(panel.recurso) }
                 Text {
@@ -129,29 +173,41 @@ Item {
                     color: Theme.suave
                 }
                 Column {
+                    id: usageRows
                     visible: lista.estado === "itens"
                     width: parent.width
                     spacing: 2
+                    readonly property var porId: {
+                        const m = {}
+                        for (const i of panel.itens)
+                            m[i.id] = i
+                        return m
+                    }
+                    move: Transition {
+                        enabled: !Motion.reduced
+                        NumberAnimation { properties: "y"; duration: Motion.springMs; easing: Motion.spring }
+                    }
                     Repeater {
-                        model: lista.estado === "itens" ? panel.model.itens.length : 0
+                        model: KeyedRows { keys: lista.estado === "itens" ? panel.itens.map(i => i.id) : [] }
                         LinhaUso {
-                            required property int index
+                            required property string key
+                            objectName: "usageRow_" + key
                             width: lista.width
-                            item: panel.model.itens[index]
-                            aberto: item ? panel.aberto.indexOf(item.id) >= 0 : false
+                            item: usageRows.porId[key]
+                            aberto: panel.aberto.indexOf(key) >= 0
                             recurso: panel.recurso
                             onFechar: (grupo, forcado) => panel.fechar(grupo, forcado)
-                            onAlternar: panel.alternar(item.id)
+                            onAlternar: panel.alternar(key)
                         }
                     }
                 }
                 Text {
-                    visible: panel.model.resto !== undefined
+                    visible: panel.resto !== undefined
                     leftPadding: 10
                     topPadding: 4
                     width: parent.width
                     wrapMode: Text.WordWrap
-                    text: panel.model.resto ?? ""
+                    text: panel.resto ?? ""
                     font: Fonts.corpo(11)
                     color: Theme.suave
                 }

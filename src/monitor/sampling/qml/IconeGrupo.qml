@@ -10,14 +10,16 @@ Item {
     implicitWidth: tamanho
     implicitHeight: tamanho
 
+    // A row that is leaving may already have lost its group.
+    readonly property bool temApp: !!icon.grupo && icon.grupo.appURL !== undefined
     AppIcon {
-        visible: icon.grupo && icon.grupo.appURL !== undefined
+        visible: icon.temApp
         anchors.fill: parent
-        url: visible ? icon.grupo.appURL : ""
+        url: icon.temApp ? icon.grupo.appURL : ""
         size: icon.tamanho
     }
     Symbol {
-        visible: !icon.grupo || icon.grupo.appURL === undefined
+        visible: !icon.temApp
         anchors.centerIn: parent
         name: icon.grupo && icon.grupo.id === "system" ? "applelogo" : "terminal"
         color: Theme.suave

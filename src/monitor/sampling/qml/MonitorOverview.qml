@@ -105,17 +105,39 @@ Flickable {
                             }
                         }
                     }
+                    // The panel under this row: its card opens it; closing
+                    // lets it play its way out before it goes.
+                    readonly property bool abrePainel: overview.fileiraAberta === index
+                    // The card the panel points at, kept while the panel leaves.
+                    property string painelRecurso
+                    readonly property string escolhido: recursos.indexOf(overview.model.selecionado) >= 0 ? overview.model.selecionado : ""
+                    onEscolhidoChanged: if (escolhido !== "") painelRecurso = escolhido
+                    onAbrePainelChanged: {
+                        if (abrePainel) {
+                            panelLoader.active = false
+                            panelLoader.active = true
+                        } else if (panelLoader.item) {
+                            panelLoader.item.dismiss()
+                        }
+                    }
+                    Component.onCompleted: {
+                        painelRecurso = escolhido
+                        panelLoader.active = abrePainel
+                    }
+
                     Loader {
+                        id: panelLoader
                         width: parent.width
-                        active: overview.fileiraAberta === fileira.index
+                        active: false
                         visible: active
                         sourceComponent: DetalheRecurso {
                             model: overview.model
-                            recurso: overview.model.selecionado
+                            recurso: fileira.painelRecurso
                             snapshot: overview.model.snapshot
                             fechar: overview.fechar
-                            denteX: MonitorCards.denteX(fileira.recursos.indexOf(overview.model.selecionado),
+                            denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
                                                         overview.largura, overview.vao, overview.colunas)
+                            onFechado: panelLoader.active = false
                         }
                     }
                 }
@@ -132,19 +154,33 @@ Flickable {
                 width: parent.width
                 height: strip.height + 16
                 padding: 8
-                Column {
+                Item {
                     id: strip
                     width: parent.width
                     readonly property var grupos: overview.model.groups.slice(0, 6)
+                    readonly property var ids: grupos.map(g => g.id)
                     readonly property real escala: MonitorCards.topAppsScale(grupos)
+                    readonly property real rowHeight: 22 + 20
+                    height: grupos.length * rowHeight
                     Repeater {
-                        model: strip.grupos.length
+                        model: KeyedRows { keys: strip.ids }
                         Item {
                             id: topRow
-                            required property int index
-                            readonly property var grupo: strip.grupos[index]
+                            required property string key
+                            readonly property int slot: strip.ids.indexOf(key)
+                            readonly property var grupo: slot >= 0 ? strip.grupos[slot] : undefined
+                            objectName: "topApp_" + key
                             width: strip.width
-                            height: 22 + 20
+                            height: strip.rowHeight
+                            // A new order slides the rows to their places.
+                            y: place.value
+                            SpringFollower {
+                                id: place
+                                response: 0.5
+                                damping: 1.0
+                                animated: !Motion.reduced
+                                target: Math.max(0, topRow.slot) * strip.rowHeight
+                            }
                             Row {
                                 x: 12
                                 width: parent.width - 24
