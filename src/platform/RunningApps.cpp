@@ -71,36 +71,42 @@ QSet<QString> readProc()
 {
     QSet<QString> names;
     const QMultiHash<QString, QString> entries = desktopNames();
-    const uid_t me = getuid();
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        pid.toInt(&numeric);
-        if (!numeric)
-            continue;
-        struct stat st {};
-        const QByteArray folder = QFile::encodeName(proc.filePath(pid));
-        if (::stat(folder.constData(), &st) != 0 || st.st_uid != me)
-            continue;
-        QFile comm(proc.filePath(pid) + QStringLiteral("/comm"));
+    RunningApps::forEachOwnProcess(QStringLiteral("/proc"), [&](const QString &folder) {
+        QFile comm(folder + QStringLiteral("/comm"));
         QString shortName;
         if (comm.open(QIODevice::ReadOnly))
             shortName = QString::fromUtf8(comm.readAll()).trimmed();
-        const QString exe = QFileInfo(proc.filePath(pid) + QStringLiteral("/exe")).symLinkTarget();
+        const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
         if (!shortName.isEmpty())
             names.insert(shortName);
         if (exe.isEmpty())
-            continue;
+            return;
         for (const QString &program : {exe, QFileInfo(exe).fileName()})
             for (auto it = entries.constFind(program); it != entries.cend() && it.key() == program; ++it)
                 names.insert(it.value());
-    }
+    });
     return names;
 }
 
 } // namespace
 
 namespace RunningApps {
+
+void forEachOwnProcess(const QString &proc, const std::function<void(const QString &folder)> &visit)
+{
+    const uid_t me = getuid();
+    for (const QString &pid : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        if (!numeric)
+            continue;
+        const QString folder = proc + QLatin1Char('/') + pid;
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != me)
+            continue;
+        visit(folder);
+    }
+}
 
 QSet<QString> names()
 {

@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "RegularFile.h"
+#include "RunningApps.h"
 #include "Trash.h"
 
 #include <plist/plist.h>
@@ -137,23 +138,13 @@ bool applicationInstalled(const QString &bundleId)
 QSet<QString> runningPrograms()
 {
     QSet<QString> names;
-    const QString proc = Locations::system(QStringLiteral("/proc"));
-    const uid_t me = getuid();
-    for (const QString &pid : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
-            continue;
-        const QString folder = proc + QLatin1Char('/') + pid;
-        struct stat st;
-        if (stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != me)
-            continue;
+    RunningApps::forEachOwnProcess(Locations::system(QStringLiteral("/proc")), [&names](const QString &folder) {
         const QByteArray cmdline =
             RegularFile::read(folder + QStringLiteral("/cmdline"), maxFileSize, RegularFile::Links::Refuse).bytes;
         const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
         if (!argv0.isEmpty())
             names << QFileInfo(QFile::decodeName(argv0)).fileName();
-    }
+    });
     return names;
 }
 
