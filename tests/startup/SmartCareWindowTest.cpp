@@ -244,10 +244,11 @@ TEST_F(StartupWindow, TheRingTakesTheButtonsPlace)
         return ring->parentItem()->mapToScene(ring->position() + QPointF(ring->width() / 2, ring->height() / 2));
     };
     EXPECT_LT((centre() - buttonCentre).manhattanLength(), 2) << centre().x() << "," << centre().y();
-    EXPECT_GT((rest() - buttonCentre).manhattanLength(), 20);
 
     ASSERT_TRUE(waitUntil([&] { return shown("analysing"); }));
     ASSERT_TRUE(waitUntil([&] { return (centre() - rest()).manhattanLength() < 0.01; }));
+    // Its own place, once laid out, is away from the button's: it travelled.
+    EXPECT_GT((rest() - buttonCentre).manhattanLength(), 20);
     const QQuickItem *line = item("progressLine");
     ASSERT_NE(line, nullptr);
     EXPECT_LT(centre().x(), line->mapToScene(QPointF(0, 0)).x());
