@@ -1,6 +1,7 @@
 #include "JunkScanner.h"
 
 #include "Scanner.h"
+#include "FileIdentity.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -36,17 +37,6 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
     return items;
 }
 
-struct Identity {
-    dev_t dev;
-    ino_t ino;
-    friend bool operator==(const Identity &, const Identity &) = default;
-};
-
-size_t qHash(const Identity &id, size_t seed = 0)
-{
-    return qHashMulti(seed, quint64(id.dev), quint64(id.ino));
-}
-
 } // namespace
 
 QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
@@ -62,7 +52,7 @@ QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipp
 qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
 {
     qint64 total = 0;
-    QSet<Identity> seen;
+    QSet<FileIdentity> seen;
     for (const JunkItem &item : items) {
         total += item.size;
         const auto it = links.constFind(item.id);
@@ -72,7 +62,7 @@ qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
         // an earlier entry comes off again.
         for (const Scanner::Linked &l : *it) {
             const qsizetype before = seen.size();
-            seen.insert(Identity{l.dev, l.ino});
+            seen.insert(FileIdentity{l.dev, l.ino});
             if (seen.size() == before)
                 total -= l.bytes;
         }

@@ -1,5 +1,6 @@
 #include "StorageScanner.h"
 
+#include "FileIdentity.h"
 #include "Locations.h"
 #include "Scanner.h"
 #include "Trash.h"
@@ -99,7 +100,7 @@ public:
         if (st.stx_nlink < 2)
             return true;
         std::lock_guard lock(m_seenMutex);
-        return m_seen.insert({TreeWalk::device(st), st.stx_ino}).second;
+        return m_seen.insert(FileIdentity{TreeWalk::device(st), st.stx_ino}).second;
     }
 
     void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
@@ -164,15 +165,8 @@ public:
     std::function<void(Item &)> onItem;
 
 private:
-    struct IdentityHash
-    {
-        size_t operator()(const std::pair<dev_t, ino_t> &id) const
-        {
-            return std::hash<quint64>()(quint64(id.second) * 0x9E3779B97F4A7C15ull ^ quint64(id.first));
-        }
-    };
     std::mutex m_seenMutex;
-    std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_seen;
+    std::unordered_set<FileIdentity> m_seen;
 
     static FolderState *child(FolderState *parent, size_t slot, bool wholeOnly)
     {

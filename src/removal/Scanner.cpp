@@ -1,22 +1,12 @@
 #include "Scanner.h"
 
+#include "FileIdentity.h"
 #include "TreeWalk.h"
 
 #include <QFile>
 #include <QSet>
 
 namespace {
-
-struct Identity {
-    dev_t dev;
-    ino_t ino;
-    friend bool operator==(const Identity &, const Identity &) = default;
-};
-
-size_t qHash(const Identity &id, size_t seed = 0)
-{
-    return qHashMulti(seed, quint64(id.dev), quint64(id.ino));
-}
 
 class Measure final : public TreeWalk::Visitor
 {
@@ -29,7 +19,7 @@ public:
             return true;
         // Only files with other names can be met twice; the rest need no record.
         if (e.st.stx_nlink > 1) {
-            const Identity id{TreeWalk::device(e.st), e.st.stx_ino};
+            const FileIdentity id{TreeWalk::device(e.st), e.st.stx_ino};
             if (!insertOnce(id))
                 return false;
             if (m_linked)
@@ -42,14 +32,14 @@ public:
     qint64 total = 0;
 
 private:
-    bool insertOnce(const Identity &id)
+    bool insertOnce(const FileIdentity &id)
     {
         const qsizetype before = m_seen.size();
         m_seen.insert(id);
         return m_seen.size() != before;
     }
 
-    QSet<Identity> m_seen;
+    QSet<FileIdentity> m_seen;
     std::vector<Scanner::Linked> *m_linked;
 };
 

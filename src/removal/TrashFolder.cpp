@@ -1,5 +1,6 @@
 #include "TrashFolder.h"
 
+#include "FileIdentity.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -27,17 +28,6 @@ bool sameItem(int fd, const struct statx &st)
     struct statx now {};
     return statx(fd, "", AT_EMPTY_PATH, STATX_INO, &now) == 0 && TreeWalk::device(now) == TreeWalk::device(st)
         && now.stx_ino == st.stx_ino;
-}
-
-struct Identity {
-    dev_t dev;
-    ino_t ino;
-    friend bool operator==(const Identity &, const Identity &) = default;
-};
-
-size_t qHash(const Identity &id, size_t seed = 0)
-{
-    return qHashMulti(seed, quint64(id.dev), quint64(id.ino));
 }
 
 // One entry of the Trash and everything below it, measured or deleted. Both
@@ -121,7 +111,7 @@ private:
         // A file with several names counts once per measure.
         if (st.stx_nlink > 1) {
             const qsizetype before = m_seen.size();
-            m_seen.insert(Identity{TreeWalk::device(st), st.stx_ino});
+            m_seen.insert(FileIdentity{TreeWalk::device(st), st.stx_ino});
             if (m_seen.size() == before)
                 return;
         }
@@ -130,7 +120,7 @@ private:
 
     const Mode m_mode;
     dev_t m_device = 0;
-    QSet<Identity> m_seen;
+    QSet<FileIdentity> m_seen;
 };
 
 // The Trash folder, resolved once: a link to it is followed here and nowhere
