@@ -1,7 +1,5 @@
 #include "DuplicatesModel.h"
 
-#include "NativePath.h"
-
 #include "DuplicateFinder.h"
 #include "Events.h"
 #include "Trash.h"
@@ -200,10 +198,7 @@ void DuplicatesModel::trashMarked()
 
 void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)
 {
-    QSet<QString> moved;
-    for (const TrashJob::Item &item : moves)
-        if (item.outcome == Trash::Outcome::Moved)
-            moved.insert(NativePath::key(item.path));
+    const QSet<QString> moved = TrashJob::movedKeys(moves);
 
     // Only what really went to the Trash counts as freed.
     qint64 freed = 0;

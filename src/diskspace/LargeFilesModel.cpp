@@ -1,7 +1,5 @@
 #include "LargeFilesModel.h"
 
-#include "NativePath.h"
-
 #include "BigFileScanner.h"
 #include "Locations.h"
 #include "Events.h"
@@ -137,10 +135,7 @@ void LargeFilesModel::trashMarked()
 
 void LargeFilesModel::finishMove(const QList<TrashJob::Item> &moves)
 {
-    QSet<QString> moved;
-    for (const TrashJob::Item &item : moves)
-        if (item.outcome == Trash::Outcome::Moved)
-            moved.insert(NativePath::key(item.path));
+    const QSet<QString> moved = TrashJob::movedKeys(moves);
     if (!moved.isEmpty()) {
         m_files.removePaths(moved);
         m_visible.removePaths(moved);

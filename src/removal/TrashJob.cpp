@@ -1,5 +1,7 @@
 #include "TrashJob.h"
 
+#include "NativePath.h"
+
 #include <QFile>
 #include <QPromise>
 #include <QtConcurrent>
@@ -76,4 +78,13 @@ Trash::Result TrashJob::resultOf(const QList<Item> &items)
     for (const Item &item : items)
         Trash::record(result, item.outcome, QFile::decodeName(item.path));
     return result;
+}
+
+QSet<QString> TrashJob::movedKeys(const QList<Item> &items)
+{
+    QSet<QString> moved;
+    for (const Item &item : items)
+        if (item.outcome == Trash::Outcome::Moved)
+            moved.insert(NativePath::key(item.path));
+    return moved;
 }

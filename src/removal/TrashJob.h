@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 // The one way a page moves items to the Trash: the moves run one after the
 // other on a worker thread, never on the GUI thread, and each item's outcome
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] static Item moveOne(const QByteArray &path);
     // The outcomes sorted into the design's lists, paths decoded for display.
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
+    // The keys (NativePath::key) of the items that really went to the Trash.
+    [[nodiscard]] static QSet<QString> movedKeys(const QList<Item> &items);
 
 signals:
     // `done` of `total` items tried.
