@@ -1,11 +1,7 @@
 #include "AppContext.h"
-#include "EsfreloApp.h"
-#include "FindItem.h"
-#include "GioHome.h"
 #include "Locations.h"
-#include "TempHome.h"
+#include "PageWindow.h"
 #include "UninstallerModel.h"
-#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +15,11 @@ namespace {
 
 // The uninstaller page in the real window over a test home holding one
 // application with its leftovers and the leftovers of a deleted one.
-class UninstallerWindow : public ::testing::Test
+class UninstallerWindow : public PageWindow
 {
 protected:
     UninstallerWindow()
     {
-        GioHome::follow(home);
         Locations::setSystemRoot(home.mkdir("root"));
         home.write("Applications/Acme.app/Contents/MacOS/Acme", 40000);
         QFile info(home.path() + "/Applications/Acme.app/Contents/Info.plist");
@@ -40,18 +35,10 @@ protected:
         home.write("Library/Preferences/com.acmeware.acme.plist", 100);
         home.write("Library/Caches/com.goneware.player/data", 30000);
     }
-    ~UninstallerWindow() override { app.reset(); }
 
-    void open()
-    {
-        EsfreloApp::prepareAppearance();
-        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "uninstaller"});
-        ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
-    }
+    void open() { PageWindow::open("uninstaller"); }
 
-    QQuickItem *item(const QString &name) const { return findItem(app->window()->contentItem(), name); }
-
+    // Fully in: the tabs swap with a fade.
     QQuickItem *visibleItem(const QString &name) const
     {
         QQuickItem *found = nullptr;
@@ -60,13 +47,6 @@ protected:
             return found && found->isVisible() && found->opacity() > 0.99;
         });
         return seen ? found : nullptr;
-    }
-
-    void click(QQuickItem *target) const
-    {
-        ASSERT_NE(target, nullptr);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     // The action button of the confirmation on screen, once it is fully in.
@@ -129,9 +109,6 @@ protected:
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
-
-    TempHome home;
-    std::unique_ptr<EsfreloApp> app;
 };
 
 } // namespace
