@@ -24,27 +24,23 @@ Item {
     property var _last
     function _follow() {
         const k = chave(leitura)
-        if (k !== _shownKey) {
-            if (_shownKey !== "") {
-                // Snap first: stopping a fade still under way ends its copy.
-                outgoingPresence.snap(1)
-                outgoing.active = true
-                outgoing.item.leitura = _last
-                outgoingPresence.target = 0
-            }
+        // A verdict where there was none comes with the block that shows it.
+        if (k !== _shownKey && _shownKey !== "") {
+            // Snap first: stopping a fade still under way ends its copy.
+            outgoingPresence.snap(1)
+            outgoing.active = true
+            outgoing.item.leitura = _last
+            outgoingPresence.target = 0
             if (k !== "") {
                 incomingPresence.snap(0)
                 incomingPresence.target = 1
             }
-            _shownKey = k
         }
+        _shownKey = k
         _last = leitura
     }
     onLeituraChanged: _follow()
-    Component.onCompleted: {
-        _shownKey = chave(leitura)
-        _last = leitura
-    }
+    Component.onCompleted: _follow()
 
     SpringFollower {
         id: incomingPresence
