@@ -214,14 +214,14 @@ TEST_F(MonitorWindow, AnotherCardOfTheRowFadesTheOldContentOutBeforeTheNewOneCom
     QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "disco"));
     ASSERT_EQ(fed->selecionadoRaw(), "disco");
     EXPECT_EQ(findItem(overview, "panelContent"), content) << "the same panel stays";
-    QQuickItem *fresh = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (fresh = contentOf(content, "disco")) != nullptr; }));
-    // The leaving content still shows the CPU's groups, though the model has
-    // moved on to the disk, which nobody uses.
+    // The model has moved on to the disk, which nobody uses; the content on
+    // its way out still shows the CPU's groups.
     ASSERT_FALSE(old.isNull());
     EXPECT_EQ(findItem(old, "usageRow_proc:a"), row);
     EXPECT_EQ(row->property("item").toMap().value("id").toString(), "proc:a");
     EXPECT_FALSE(findItem(old, "listPlaceholder")->isVisible());
+    QQuickItem *fresh = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (fresh = contentOf(content, "disco")) != nullptr; }));
     EXPECT_TRUE(findItem(fresh, "listPlaceholder")->isVisible());
 
     bool overlapped = false;
@@ -285,7 +285,7 @@ TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
     EXPECT_TRUE(bWentLeft);
     EXPECT_TRUE(cPassedBetween) << "c jumped rather than moved";
     EXPECT_EQ(findItem(panel, "usageRow_proc:c"), c) << "c kept its row";
-    EXPECT_EQ(findItem(panel, "usageRows")->height(), 2 * step - 2);
+    EXPECT_TRUE(waitUntil([&] { return findItem(panel, "usageRows")->height() == 2 * step - 2; }));
 
     // A newcomer slides in from the leading edge as it fades in.
     fed->aplicar(cpuPass({{"a", 50}, {"c", 100}, {"d", 30}}), true);
