@@ -16,7 +16,7 @@ Item {
     property var aberto: []
 
     readonly property bool ladoALado: width - 48 >= 766
-    implicitHeight: content.height + 26 + 22
+    implicitHeight: contentHeight.value + 26 + 22
 
     function alternar(id) {
         const i = aberto.indexOf(id)
@@ -95,8 +95,17 @@ Item {
     }
 
     // Another card of the row: the tooth slides while the old content fades
-    // out and the new one comes in blurred. The expanded rows are the
+    // out and the new one comes in blurred, and the outline takes the new
+    // content's height on the same spring. The expanded rows are the
     // panel's, so they outlive the swap.
+    Timer { id: swapping; interval: 160 + Motion.telaMs }
+    onRecursoChanged: swapping.restart()
+    SpringFollower {
+        id: contentHeight
+        curve: Motion.Tela
+        animated: !Motion.reduced && swapping.running
+        target: content.height
+    }
     EstadoTransition {
         id: content
         objectName: "panelContent"
