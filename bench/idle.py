@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """CPU an idle window spends: the application started in a private X server
 over an empty temporary home, left alone, and its CPU seconds counted over a
-window of time on the Smart Care page, on the junk page and with reduce
-motion. Usage:
+window of time on the Smart Care page, on the junk page, with reduce
+motion, and on the live monitor beside the storage map. Usage:
 
     bench/idle.py VARRELO [--seconds 30] [--settle 8] [--shots FOLDER]
 
@@ -27,6 +27,9 @@ CASES = [
     ("junk page", ["--abrir", "cleanup"], {}, 0),
     ("reduce motion", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 0),
     ("reduce, asleep", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
+    # The monitor samples every second; the storage map is a page at rest.
+    ("monitor page", ["--abrir", "monitor"], {}, 0),
+    ("storage page", ["--abrir", "storage"], {}, 0),
 ]
 
 TICK = os.sysconf("SC_CLK_TCK")

@@ -7,6 +7,7 @@
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,20 +82,48 @@ std::unique_ptr<MonitorModel> handFedModel()
     return std::make_unique<MonitorModel>(s);
 }
 
-MonitorModel::Pass cpuPass(double a, double b)
+// A pass whose groups, named a, b…, use that much CPU, in that order.
+MonitorModel::Pass cpuPass(const QList<std::pair<QString, double>> &groups)
 {
-    auto group = [](const QString &id, qint32 pid, double cpu) {
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    qint32 pid = 100;
+    for (const auto &[id, cpu] : groups) {
         ProcInfo p;
-        p.pid = pid;
+        p.pid = ++pid;
         p.path = QStringLiteral("/bin/") + id;
         p.cpu = cpu;
         p.uid = getuid();
-        return AppGroup{QStringLiteral("proc:") + id, id, std::nullopt, {p}};
-    };
-    MonitorModel::Pass pass;
-    pass.snapshot.memTotal = 1000;
-    pass.groups = {group("a", 101, a), group("b", 102, b)};
+        pass.groups.append(AppGroup{QStringLiteral("proc:") + id, id, std::nullopt, {p}});
+    }
     return pass;
+}
+
+MonitorModel::Pass cpuPass(double a, double b) { return cpuPass({{"a", a}, {"b", b}}); }
+
+// A view of the monitor module made over a hand-fed model, shown above the page.
+std::unique_ptr<QObject> makeView(QQuickWindow *window, const QByteArray &qml, MonitorModel *fed,
+                                  QVariantMap properties = {})
+{
+    QQmlComponent component(qmlEngine(window->contentItem()));
+    component.setData("import QtQuick\nimport Varrelo.Monitor\n" + qml, QUrl("qrc:/MonitorWindowTest.qml"));
+    if (fed)
+        properties.insert("model", QVariant::fromValue(fed));
+    std::unique_ptr<QObject> made(component.isReady() ? component.createWithInitialProperties(properties) : nullptr);
+    EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+    if (made)
+        qobject_cast<QQuickItem *>(made.get())->setParentItem(window->contentItem());
+    return made;
+}
+
+// The panel's content made for that resource; the newest when two are.
+QQuickItem *contentOf(QQuickItem *panelContent, const QString &recurso)
+{
+    QQuickItem *found = nullptr;
+    for (QQuickItem *child : panelContent->childItems())
+        if (child->property("recurso").toString() == recurso)
+            found = child;
+    return found;
 }
 
 // The usage row showing that group, found by what it shows.
@@ -119,12 +148,9 @@ TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
     ASSERT_EQ(fed->itens().size(), 2);
     ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:a"));
 
-    QQmlComponent component(qmlEngine(app->window()->contentItem()));
-    component.setData("import Varrelo.Monitor\nDetalheRecurso { z: 100; width: 900 }", QUrl("qrc:/MonitorWindowTest.qml"));
-    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(fed.get())}, {"recurso", "cpu"}}));
-    ASSERT_NE(made, nullptr) << qPrintable(component.errorString());
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
     auto *panel = qobject_cast<QQuickItem *>(made.get());
-    panel->setParentItem(app->window()->contentItem());
 
     QQuickItem *a = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (a = rowShowing(panel, "proc:a")) && panel->opacity() == 1; }));
@@ -146,12 +172,9 @@ TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
     pass.groups[1].processes[0].memory = 100000000;
     fed->aplicar(pass, true);
 
-    QQmlComponent component(qmlEngine(app->window()->contentItem()));
-    component.setData("import Varrelo.Monitor\nMonitorOverview { z: 100; width: 1000; height: 900 }", QUrl("qrc:/MonitorWindowTest.qml"));
-    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"model", QVariant::fromValue(fed.get())}}));
-    ASSERT_NE(made, nullptr) << qPrintable(component.errorString());
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
     auto *overview = qobject_cast<QQuickItem *>(made.get());
-    overview->setParentItem(app->window()->contentItem());
     QQuickItem *a = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (a = findItem(overview, "topApp_proc:a")) != nullptr; }));
     const qreal step = findItem(overview, "topApp_proc:b")->y();
@@ -167,6 +190,151 @@ TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
     EXPECT_LT(a->y(), step);
     EXPECT_TRUE(waitUntil([&] { return a->y() > 0 && a->y() < step; }));
     EXPECT_TRUE(waitUntil([&] { return a->y() == step; }));
+}
+
+TEST_F(MonitorWindow, AnotherCardOfTheRowFadesTheOldContentOutBeforeTheNewOneComesIn)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    // 1000 points hold three cards a row: cpu, memoria and disco share the first.
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    QQuickItem *content = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (content = findItem(overview, "panelContent")) && content->parentItem()->opacity() == 1; }));
+    QQuickItem *panel = content->parentItem();
+    QPointer<QQuickItem> old = contentOf(content, "cpu");
+    ASSERT_NE(old, nullptr);
+    QQuickItem *row = findItem(old, "usageRow_proc:a");
+    ASSERT_NE(row, nullptr);
+    QMetaObject::invokeMethod(row, "alternar");
+    ASSERT_TRUE(row->property("aberto").toBool());
+
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "disco"));
+    ASSERT_EQ(fed->selecionadoRaw(), "disco");
+    EXPECT_EQ(findItem(overview, "panelContent"), content) << "the same panel stays";
+    // The model has moved on to the disk, which nobody uses; the content on
+    // its way out still shows the CPU's groups.
+    ASSERT_FALSE(old.isNull());
+    EXPECT_EQ(findItem(old, "usageRow_proc:a"), row);
+    EXPECT_EQ(row->property("item").toMap().value("id").toString(), "proc:a");
+    EXPECT_FALSE(findItem(old, "listPlaceholder")->isVisible());
+    QQuickItem *fresh = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (fresh = contentOf(content, "disco")) != nullptr; }));
+    EXPECT_TRUE(findItem(fresh, "listPlaceholder")->isVisible());
+
+    bool overlapped = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (old && old->opacity() > 0 && fresh->opacity() > 0)
+            overlapped = true;
+        return old.isNull() && fresh->opacity() == 1;
+    }));
+    EXPECT_FALSE(overlapped) << "the new content came in while the old one still showed";
+
+    // The expanded rows belong to the panel: back on the CPU, a's processes show again.
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    QQuickItem *again = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (again = contentOf(content, "cpu")) && findItem(again, "usageRow_proc:a"); }));
+    EXPECT_TRUE(findItem(again, "usageRow_proc:a")->property("aberto").toBool());
+    EXPECT_EQ(content->parentItem(), panel);
+}
+
+TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass({{"a", 50}, {"b", 30}, {"c", 10}}), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QPointer<QQuickItem> b;
+    QQuickItem *c = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        c = findItem(panel, "usageRow_proc:c");
+        return a && b && c && panel->opacity() == 1;
+    }));
+    // The rows a panel opens with are simply there.
+    for (QQuickItem *row : {a, b.data(), c})
+        EXPECT_TRUE(row->opacity() == 1 && row->x() == 0);
+    const qreal step = b->y();
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(c->y(), 2 * step);
+
+    // b is gone from the sample and c overtakes a.
+    fed->aplicar(cpuPass({{"a", 50}, {"c", 100}}), true);
+    ASSERT_EQ(fed->itens().size(), 2);
+    ASSERT_EQ(fed->itens()[0].id, "proc:c");
+    ASSERT_FALSE(b.isNull());
+    EXPECT_TRUE(b->property("leaving").toBool());
+    bool bShowedItsGroup = true;
+    bool bWentLeft = false;
+    bool cPassedBetween = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (b) {
+            bShowedItsGroup &= b->property("item").toMap().value("id").toString() == "proc:b";
+            bWentLeft |= b->x() < 0 && b->opacity() < 1;
+        }
+        cPassedBetween |= c->y() > 0 && c->y() < 2 * step;
+        return b.isNull() && c->y() == 0 && a->y() == step;
+    }));
+    EXPECT_TRUE(bShowedItsGroup) << "the leaving row lost its data";
+    EXPECT_TRUE(bWentLeft);
+    EXPECT_TRUE(cPassedBetween) << "c jumped rather than moved";
+    EXPECT_EQ(findItem(panel, "usageRow_proc:c"), c) << "c kept its row";
+    EXPECT_TRUE(waitUntil([&] { return findItem(panel, "usageRows")->height() == 2 * step - 2; }));
+
+    // A newcomer slides in from the leading edge as it fades in.
+    fed->aplicar(cpuPass({{"a", 50}, {"c", 100}, {"d", 30}}), true);
+    QQuickItem *d = findItem(panel, "usageRow_proc:d");
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(d->x(), 0);
+    EXPECT_LT(d->opacity(), 1);
+    EXPECT_EQ(d->y(), 2 * step);
+    EXPECT_TRUE(waitUntil([&] { return d->x() == 0 && d->opacity() == 1; }));
+}
+
+TEST_F(MonitorWindow, AVerdictFadesOutSinkingAsTheNextRisesAndTheSameTextsPlayNothing)
+{
+    const QByteArray qml = "VerdictSwap { z: 100; width: 400; offset: 5\n"
+                           "  texts: Text { property var leitura; objectName: 'verdictText'\n"
+                           "    text: leitura ? leitura.frase : ''; color: leitura && leitura.tom === 2 ? 'red' : 'black' } }";
+    auto verdict = [](const QString &frase, int tom) {
+        return QVariantMap{{"frase", frase}, {"apoio", "apoio"}, {"tom", tom}};
+    };
+    std::unique_ptr<QObject> made = makeView(app->window(), qml, nullptr, {{"leitura", verdict("Calmo", 0)}});
+    ASSERT_NE(made, nullptr);
+    auto *swap = qobject_cast<QQuickItem *>(made.get());
+    auto *leaving = qobject_cast<QQuickItem *>(findItem(swap, "verdictLeaving"));
+    ASSERT_NE(leaving, nullptr);
+    auto *current = qvariant_cast<QQuickItem *>(swap->property("current"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(swap->property("swapping").toBool()) << "the first verdict is simply there";
+
+    // The same texts in another tone: recoloured, nothing moves.
+    swap->setProperty("leitura", verdict("Calmo", 2));
+    EXPECT_FALSE(swap->property("swapping").toBool());
+    EXPECT_FALSE(leaving->property("active").toBool());
+    EXPECT_EQ(current->property("color").value<QColor>(), QColor("red"));
+
+    swap->setProperty("leitura", verdict("Quente", 2));
+    ASSERT_TRUE(leaving->property("active").toBool());
+    auto *old = qvariant_cast<QQuickItem *>(leaving->property("item"));
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->property("text").toString(), "Calmo");
+    EXPECT_EQ(current->property("text").toString(), "Quente");
+    QQuickItem *incoming = current->parentItem();
+    bool crossed = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (leaving->property("active").toBool())
+            crossed |= leaving->y() > 0 && leaving->opacity() < 1 && incoming->y() < 5 && incoming->opacity() > 0;
+        return !leaving->property("active").toBool() && incoming->opacity() == 1;
+    }));
+    EXPECT_TRUE(crossed) << "the old verdict did not sink out while the new one rose";
+    EXPECT_EQ(incoming->y(), 0);
 }
 
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)

@@ -16,7 +16,7 @@ Item {
     property var aberto: []
 
     readonly property bool ladoALado: width - 48 >= 766
-    implicitHeight: body.height + 26 + 22
+    implicitHeight: contentHeight.value + 26 + 22
 
     function alternar(id) {
         const i = aberto.indexOf(id)
@@ -70,12 +70,6 @@ Item {
     layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
     layer.effect: FastBlur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
-    // Another card of the row: the content comes in again blurred, the
-    // tooth slides.
-    onRecursoChanged: if (abertura === 1 && !fechando) contentIn.restart()
-    property real troca: 0
-    NumberAnimation { id: contentIn; target: panel; property: "troca"; from: 1; to: 0; duration: Motion.telaMs; easing: Motion.tela }
-
     property real denteAnimado: denteX
     Behavior on denteAnimado { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
 
@@ -100,136 +94,219 @@ Item {
         contorno: Theme.linha
     }
 
-    Column {
-        id: body
+    // Another card of the row: the tooth slides while the old content fades
+    // out and the new one comes in blurred, and the outline takes the new
+    // content's height on the same spring. The expanded rows are the
+    // panel's, so they outlive the swap.
+    Timer { id: swapping; interval: 160 + Motion.telaMs }
+    onRecursoChanged: swapping.restart()
+    SpringFollower {
+        id: contentHeight
+        curve: Motion.Tela
+        animated: !Motion.reduced && swapping.running
+        target: content.height
+    }
+    EstadoTransition {
+        id: content
+        objectName: "panelContent"
+        kind: EstadoTransition.Desfoque
         x: 24
         y: 26
         width: panel.width - 48
-        spacing: 22
-        opacity: 1 - panel.troca
-        transform: Scale {
-            origin.x: body.width / 2
-            origin.y: body.height / 2
-            xScale: Motion.reduced ? 1 : 1 - 0.025 * panel.troca
-            yScale: xScale
-        }
-        layer.enabled: !Motion.reduced && contentIn.running
-        layer.effect: FastBlur { radius: 5 * Math.max(0, panel.troca) }
+        height: current ? current.implicitHeight : 0
+        key: panel.recurso
+        viewComponent: Column {
+            id: body
+            // The resource this content was made for. Once another card is
+            // chosen it keeps showing what it showed while it fades out; the
+            // model moves on to the new card at once.
+            property string recurso: panel.recurso
+            Component.onCompleted: recurso = panel.recurso
+            readonly property bool proprio: recurso === panel.recurso
+            property var leitura
+            property var itens
+            property var resto
+            property bool medindo
+            Binding on leitura { value: panel.leitura; when: body.proprio; restoreMode: Binding.RestoreNone }
+            Binding on itens { value: panel.itens; when: body.proprio; restoreMode: Binding.RestoreNone }
+            Binding on resto { value: panel.resto; when: body.proprio; restoreMode: Binding.RestoreNone }
+            Binding on medindo { value: panel.medindo; when: body.proprio; restoreMode: Binding.RestoreNone }
 
-        Column {
-            id: verdict
-            visible: panel.leitura !== undefined
-            width: parent.width
-            spacing: 4
-            readonly property string chave: panel.leitura ? panel.leitura.frase + panel.leitura.apoio : ""
-            onChaveChanged: verdictIn.restart()
-            ParallelAnimation {
-                id: verdictIn
-                NumberAnimation { target: verdict; property: "opacity"; from: 0; to: 1; duration: 400; easing.type: Easing.OutCubic }
-                NumberAnimation { target: verdictShift; property: "y"; from: 5; to: 0; duration: 400; easing.type: Easing.OutCubic }
-            }
-            transform: Translate { id: verdictShift }
+            spacing: 22
 
-            Text {
-                objectName: "verdictTitle"
+            VerdictSwap {
+                id: verdict
+                objectName: "verdict"
+                visible: body.leitura !== undefined
                 width: parent.width
-                textFormat: Text.StyledText
-                text: panel.leitura ? panel.leitura.frase + "<font color=\"" + Theme.accent + "\">.</font>" : ""
-                font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.4)
-                color: Theme.tinta
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                width: parent.width
-                text: panel.leitura ? panel.leitura.apoio : ""
-                font: Fonts.corpo(13)
-                color: !panel.leitura ? Theme.suave : panel.leitura.tom === 2 ? Theme.danger
-                     : panel.leitura.tom === 1 ? Theme.aviso : Theme.suave
-                wrapMode: Text.WordWrap
-            }
-        }
-
-        Item {
-            width: parent.width
-            height: panel.ladoALado ? Math.max(lista.height, historico.height) : lista.height + 24 + historico.height
-
-            Column {
-                id: lista
-                objectName: "usageList"
-                width: panel.ladoALado ? parent.width - 26 - 340 : parent.width
-                spacing: 8
-                readonly property string estado: MonitorCards.listState(panel.medindo, panel.itens.length)
-
-                SectionTitle { text: MonitorCards.panelTitle(panel.recurso) }
-                Text {
-                    objectName: "listPlaceholder"
-                    visible: lista.estado !== "itens"
-                    width: parent.width
-                    height: 120
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: lista.estado === "medindo" ? "Medindo…" : MonitorCards.emptyText(panel.recurso)
-                    font: Fonts.corpo(13)
-                    color: Theme.suave
+                leitura: body.leitura
+                offset: 5
+                texts: Column {
+                    property var leitura
+                    spacing: 4
+                    Text {
+                        objectName: "verdictTitle"
+                        width: parent.width
+                        textFormat: Text.StyledText
+                        text: parent.leitura ? parent.leitura.frase + "<font color=\"" + Theme.accent + "\">.</font>" : ""
+                        font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.4)
+                        color: Theme.tinta
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        objectName: "verdictSupport"
+                        width: parent.width
+                        text: parent.leitura ? parent.leitura.apoio : ""
+                        font: Fonts.corpo(13)
+                        color: !parent.leitura ? Theme.suave : parent.leitura.tom === 2 ? Theme.danger
+                             : parent.leitura.tom === 1 ? Theme.aviso : Theme.suave
+                        wrapMode: Text.WordWrap
+                    }
                 }
+            }
+
+            Item {
+                width: parent.width
+                height: panel.ladoALado ? Math.max(lista.height, historico.height) : lista.height + 24 + historico.height
+
                 Column {
-                    id: usageRows
-                    visible: lista.estado === "itens"
-                    width: parent.width
-                    spacing: 2
-                    readonly property var porId: {
-                        const m = {}
-                        for (const i of panel.itens)
-                            m[i.id] = i
-                        return m
+                    id: lista
+                    objectName: "usageList"
+                    width: panel.ladoALado ? parent.width - 26 - 340 : parent.width
+                    spacing: 8
+                    readonly property string estado: MonitorCards.listState(body.medindo, body.itens.length)
+
+                    SectionTitle { text: MonitorCards.panelTitle(body.recurso) }
+                    Text {
+                        objectName: "listPlaceholder"
+                        visible: lista.estado !== "itens"
+                        width: parent.width
+                        height: 120
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: lista.estado === "medindo" ? "Medindo…" : MonitorCards.emptyText(body.recurso)
+                        font: Fonts.corpo(13)
+                        color: Theme.suave
                     }
-                    move: Transition {
-                        enabled: !Motion.reduced
-                        NumberAnimation { properties: "y"; duration: Motion.springMs; easing: Motion.spring }
-                    }
-                    Repeater {
-                        model: KeyedRows { keys: lista.estado === "itens" ? panel.itens.map(i => i.id) : [] }
-                        LinhaUso {
-                            required property string key
-                            objectName: "usageRow_" + key
-                            width: lista.width
-                            item: usageRows.porId[key]
-                            aberto: panel.aberto.indexOf(key) >= 0
-                            recurso: panel.recurso
-                            onFechar: (grupo, forcado) => panel.fechar(grupo, forcado)
-                            onAlternar: panel.alternar(key)
+                    // One row per group, one under another. A row that stays
+                    // glides to its new place; one that arrives slides in from
+                    // the leading edge as it fades in, and one that goes slides
+                    // out the same way, showing what it showed until it is gone.
+                    Item {
+                        id: usageRows
+                        objectName: "usageRows"
+                        visible: lista.estado === "itens"
+                        width: parent.width
+                        height: listHeight.value
+                        readonly property real spacing: 2
+                        readonly property var porId: {
+                            const m = {}
+                            for (const i of body.itens)
+                                m[i.id] = i
+                            return m
+                        }
+                        // Where each row stands, in the rows' order: a leaving
+                        // row takes no room from those after it.
+                        readonly property var slots: {
+                            void keyed.revision
+                            const offsets = []
+                            let y = 0
+                            for (let i = 0; i < rowsRepeater.count; ++i) {
+                                offsets.push(y)
+                                const r = rowsRepeater.itemAt(i)
+                                if (r && !r.leaving)
+                                    y += r.height + spacing
+                            }
+                            return { offsets: offsets, total: Math.max(0, y - spacing) }
+                        }
+                        SpringFollower {
+                            id: listHeight
+                            // The first rows are taken at once.
+                            animated: !Motion.reduced && value > 0
+                            target: usageRows.slots.total
+                        }
+
+                        Repeater {
+                            id: rowsRepeater
+                            model: KeyedRows {
+                                id: keyed
+                                holdLeaving: true
+                                keys: lista.estado === "itens" ? body.itens.map(i => i.id) : []
+                            }
+                            LinhaUso {
+                                id: usageRow
+                                required property string key
+                                required property bool leaving
+                                required property bool entering
+                                required property int index
+                                objectName: "usageRow_" + key
+                                width: usageRows.width
+                                // The model forgets a group the sample dropped:
+                                // the row keeps the last data it had.
+                                readonly property var latest: usageRows.porId[key]
+                                onLatestChanged: if (latest !== undefined) item = latest
+                                aberto: panel.aberto.indexOf(key) >= 0
+                                recurso: body.recurso
+                                onFechar: (grupo, forcado) => panel.fechar(grupo, forcado)
+                                onAlternar: panel.alternar(key)
+
+                                y: place.value
+                                x: Motion.reduced ? 0 : -width * (1 - presence.value)
+                                opacity: presence.value
+                                property bool chegou: !entering
+                                SpringFollower {
+                                    id: place
+                                    animated: !Motion.reduced
+                                }
+                                Binding {
+                                    target: place
+                                    property: "target"
+                                    value: usageRows.slots.offsets[usageRow.index]
+                                    when: !usageRow.leaving && usageRows.slots.offsets[usageRow.index] !== undefined
+                                    restoreMode: Binding.RestoreNone
+                                }
+                                SpringFollower {
+                                    id: presence
+                                    target: usageRow.chegou && !usageRow.leaving ? 1 : 0
+                                    onMovingChanged: if (!moving && usageRow.leaving) keyed.release(usageRow.key)
+                                }
+                                Component.onCompleted: {
+                                    item = latest
+                                    chegou = true
+                                }
+                            }
                         }
                     }
+                    Text {
+                        visible: body.resto !== undefined
+                        leftPadding: 10
+                        topPadding: 4
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: body.resto ?? ""
+                        font: Fonts.corpo(11)
+                        color: Theme.suave
+                    }
                 }
-                Text {
-                    visible: panel.resto !== undefined
-                    leftPadding: 10
-                    topPadding: 4
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: panel.resto ?? ""
-                    font: Fonts.corpo(11)
-                    color: Theme.suave
-                }
-            }
 
-            Column {
-                id: historico
-                x: panel.ladoALado ? parent.width - 340 : 0
-                y: panel.ladoALado ? 0 : lista.height + 24
-                width: panel.ladoALado ? 340 : parent.width
-                spacing: 18
-                HistoricoRecurso {
-                    width: parent.width
-                    model: panel.model
-                    recurso: panel.recurso
-                    colunas: 42
-                }
-                FatosRecurso {
-                    width: parent.width
-                    recurso: panel.recurso
-                    s: panel.snapshot
-                    t: panel.model.temperaturas
+                Column {
+                    id: historico
+                    x: panel.ladoALado ? parent.width - 340 : 0
+                    y: panel.ladoALado ? 0 : lista.height + 24
+                    width: panel.ladoALado ? 340 : parent.width
+                    spacing: 18
+                    HistoricoRecurso {
+                        width: parent.width
+                        model: panel.model
+                        recurso: body.recurso
+                        colunas: 42
+                    }
+                    FatosRecurso {
+                        width: parent.width
+                        recurso: body.recurso
+                        s: panel.snapshot
+                        t: panel.model.temperaturas
+                    }
                 }
             }
         }
