@@ -55,6 +55,27 @@ View3D {
         shadowMapFar: 5000
     }
 
+    // Catches the shadows falling behind the picture and shows only them, over
+    // whatever lies behind the scene. Without the light's shadows (a software
+    // rasteriser) it would catch nothing, so it is left out.
+    Model {
+        objectName: "shadowCatcher"
+        readonly property real k: (view.dist + 70) / view.dist * 1.1
+        visible: !view.scene.software
+        source: "#Rectangle"
+        z: -70
+        scale: Qt.vector3d(view.sceneW * k / 100, view.sceneH * k / 100, 1)
+        castsShadows: false
+        receivesShadows: true
+        materials: CustomMaterial {
+            shadingMode: CustomMaterial.Shaded
+            sourceBlend: CustomMaterial.One
+            destinationBlend: CustomMaterial.OneMinusSrcAlpha
+            depthDrawMode: Material.NeverDepthDraw
+            fragmentShader: "shaders/shadowcatcher.frag"
+        }
+    }
+
     // The cloth: the desktop picture in front, paper behind.
     DesktopTexture {
         id: picture
@@ -204,7 +225,8 @@ View3D {
         objectName: "maze"
         visible: view.scene.mazeVisible
         Model {
-            source: "#Cube"
+            objectName: "walls"
+            geometry: WallGeometry {}
             instancing: MazeInstances { scene: view.scene; kind: "parede" }
             castsShadows: true
             receivesShadows: true
