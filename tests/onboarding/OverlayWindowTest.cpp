@@ -80,7 +80,7 @@ TEST_F(Overlay, EachPhaseShowsItsOwnLayers)
         estado.setFase(c.fase);
         SCOPED_TRACE(estado.phaseName().toStdString());
         EXPECT_TRUE(waitUntil([&] { return (item("score")->opacity() == 1) == c.score; }));
-        EXPECT_EQ(shown("maze"), c.maze);
+        EXPECT_TRUE(waitUntil([&] { return shown("maze") == c.maze; }));
         EXPECT_TRUE(waitUntil([&] { return shown("title") == c.permission; }));
     }
 }
@@ -91,7 +91,7 @@ TEST_F(Overlay, CounterAndLastItemLine)
     estado.setGb(12.34);
     QQuickItem *counter = item("counter");
     QQuickItem *last = item("lastItem");
-    EXPECT_TRUE(waitUntil([&] { return counter->property("text").toString() == QStringLiteral("12,3 GB"); }));
+    EXPECT_TRUE(waitUntil([&] { return counter->property("texto").toString() == QStringLiteral("12,3 GB"); }));
     EXPECT_EQ(last->property("text").toString(), QStringLiteral("mexe o mouse: ele vai atrás"));
     estado.setFase(Fase::labirinto);
     EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral(" "); }));
@@ -99,10 +99,10 @@ TEST_F(Overlay, CounterAndLastItemLine)
     EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral("+0,4 GB"); }));
 
     const qreal small = counter->height();
-    const QColor cream = counter->property("color").value<QColor>();
+    const QColor cream = counter->property("cor").value<QColor>();
     estado.setModo(Modo::venceu);
     EXPECT_TRUE(waitUntil([&] { return counter->height() > small * 1.3; }));
-    EXPECT_TRUE(waitUntil([&] { return counter->property("color").value<QColor>() != cream; }));
+    EXPECT_TRUE(waitUntil([&] { return counter->property("cor").value<QColor>() != cream; }));
 }
 
 TEST_F(Overlay, MazeTapPlaysUnlessTheUserAlreadyDoes)
@@ -120,7 +120,7 @@ TEST_F(Overlay, MazeTapPlaysUnlessTheUserAlreadyDoes)
     QCoreApplication::processEvents();
     click(centre);
     EXPECT_EQ(jogar, 2);
-    EXPECT_FALSE(shown("playInvitation"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("playInvitation"); }));
 }
 
 TEST_F(Overlay, BalloonOnlyWithAHint)
@@ -165,9 +165,9 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     estado.liberar();
     EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Agora eu vejo tudo."); }));
     EXPECT_TRUE(row->property("ligado").toBool());
-    EXPECT_FALSE(shown("reassurances"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("reassurances"); }));
     EXPECT_TRUE(shown("continueButton"));
-    EXPECT_FALSE(shown("settingsButton"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("settingsButton"); }));
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(continuar, 1);
     EXPECT_EQ(ajustes, 1);

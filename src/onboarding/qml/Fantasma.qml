@@ -29,7 +29,10 @@ T.Button {
         damping: 1.0
         target: button.down ? 0.95 : 1
     }
-    Behavior on textColor { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+    // The hover's ease-out.
+    Behavior on textColor {
+        ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+    }
 
     contentItem: Row {
         spacing: button.keyCap !== "" ? 6 : 8
@@ -60,6 +63,8 @@ T.Button {
         implicitHeight: 36
         radius: height / 2
         color: Qt.rgba(1, 1, 1, button.hovered ? 0.06 : 0)
-        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on color {
+            ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
     }
 }

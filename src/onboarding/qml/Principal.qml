@@ -11,6 +11,11 @@ T.Button {
     // An SF Symbol name shown after the text, bold at 13.
     property string symbol: ""
     readonly property bool sobre: hovered
+    // The scale springs with the hover's spring or the press's, whichever
+    // state changed last.
+    property bool pressChangedLast: false
+    onSobreChanged: pressChangedLast = false
+    onDownChanged: pressChangedLast = true
 
     hoverEnabled: true
     font: Fonts.corpo(15, Font.Bold)
@@ -22,8 +27,8 @@ T.Button {
 
     SpringFollower {
         id: scaleSpring
-        response: button.down ? 0.2 : 0.3
-        damping: button.down ? 1.0 : 0.6
+        response: button.pressChangedLast ? 0.2 : 0.3
+        damping: button.pressChangedLast ? 1.0 : 0.6
         target: button.down ? 0.96 : button.sobre ? 1.03 : 1
     }
     SpringFollower {
