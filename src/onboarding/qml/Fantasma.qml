@@ -38,6 +38,7 @@ T.Button {
         spacing: button.keyCap !== "" ? 6 : 8
         layoutDirection: button.symbolFirst ? Qt.RightToLeft : Qt.LeftToRight
         Text {
+            objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             font: button.font
@@ -52,6 +53,7 @@ T.Button {
             color: button.textColor
         }
         Tecla {
+            objectName: "keyCap"
             anchors.verticalCenter: parent.verticalCenter
             visible: button.keyCap !== ""
             texto: button.keyCap
@@ -60,6 +62,7 @@ T.Button {
     }
 
     background: Rectangle {
+        objectName: "pill"
         implicitHeight: 36
         radius: height / 2
         color: Qt.rgba(1, 1, 1, button.hovered ? 0.06 : 0)

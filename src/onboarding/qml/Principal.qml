@@ -65,6 +65,7 @@ T.Button {
     background: Item {
         implicitHeight: 46
         Shadow {
+            objectName: "shadow"
             target: capsule
             dy: 6
             blur: 12 + 10 * hoverGlow.value
@@ -74,6 +75,7 @@ T.Button {
         }
         Rectangle {
             id: capsule
+            objectName: "capsule"
             anchors.fill: parent
             radius: height / 2
             color: Qt.tint(OnboardingColors.creme, Qt.rgba(OnboardingColors.laranjaOnb.r, OnboardingColors.laranjaOnb.g,
