@@ -51,7 +51,9 @@ View3D {
         shadowMapQuality: Light.ShadowMapQualityVeryHigh
         shadowFactor: 82
         shadowFilter: 10
-        shadowBias: 2
+        // Qt 6.4 reads the bias as a fraction in [-1, 1]: a larger one pushes
+        // every shadow out of reach.
+        shadowBias: 0.02
         shadowMapFar: 5000
     }
 
@@ -65,7 +67,9 @@ View3D {
         source: "#Rectangle"
         z: -70
         scale: Qt.vector3d(view.sceneW * k / 100, view.sceneH * k / 100, 1)
-        castsShadows: false
+        // The light's shadow map spans what casts shadows; casting too, the
+        // catcher lies wholly inside it instead of smearing its border.
+        castsShadows: true
         receivesShadows: true
         materials: CustomMaterial {
             shadingMode: CustomMaterial.Shaded
