@@ -12,9 +12,10 @@ T.Button {
     property string symbol: ""
     readonly property bool sobre: hovered
     // The scale springs with the hover's spring or the press's, whichever
-    // state changed last.
+    // state changed last. While pressed the hover does not move it, so its
+    // spring is kept.
     property bool pressChangedLast: false
-    onSobreChanged: pressChangedLast = false
+    onSobreChanged: if (!down) pressChangedLast = false
     onDownChanged: pressChangedLast = true
 
     hoverEnabled: true
