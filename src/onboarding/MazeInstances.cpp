@@ -38,9 +38,8 @@ QByteArray MazeInstances::getInstanceBuffer(int *instanceCount)
         const bool walls = m_kind == QLatin1String("parede");
         const std::string ext = m_kind.toStdString();
         const float alpha = float(m_scene->fadeOpacity());
-        // The built-in cube and rectangle are 100 units wide.
-        const QVector3D size = walls ? QVector3D(0.94f, 0.94f, 0.55f) * lab.cel / 100
-                                     : QVector3D(0.42f, 0.42f, 1) * lab.cel / 100;
+        // The wall mesh is one cell wide; the built-in rectangle is 100 units.
+        const QVector3D size = walls ? QVector3D(1, 1, 1) * lab.cel : QVector3D(0.42f, 0.42f, 1) * lab.cel / 100;
         for (int r = 0; r < Labirinto::rows; ++r) {
             for (int c = 0; c < Labirinto::cols; ++c) {
                 const Labirinto::C cel{c, r};

@@ -2,6 +2,7 @@
 // each phase shows, the maze's tap and Return, the counter, the two faces.
 #include "EstadoOnboarding.h"
 #include "FindItem.h"
+#include "OnboardingColors.h"
 #include "SymbolImageProvider.h"
 #include "WaitUntil.h"
 
@@ -80,7 +81,7 @@ TEST_F(Overlay, EachPhaseShowsItsOwnLayers)
         estado.setFase(c.fase);
         SCOPED_TRACE(estado.phaseName().toStdString());
         EXPECT_TRUE(waitUntil([&] { return (item("score")->opacity() == 1) == c.score; }));
-        EXPECT_EQ(shown("maze"), c.maze);
+        EXPECT_TRUE(waitUntil([&] { return shown("maze") == c.maze; }));
         EXPECT_TRUE(waitUntil([&] { return shown("title") == c.permission; }));
     }
 }
@@ -91,7 +92,7 @@ TEST_F(Overlay, CounterAndLastItemLine)
     estado.setGb(12.34);
     QQuickItem *counter = item("counter");
     QQuickItem *last = item("lastItem");
-    EXPECT_TRUE(waitUntil([&] { return counter->property("text").toString() == QStringLiteral("12,3 GB"); }));
+    EXPECT_TRUE(waitUntil([&] { return counter->property("texto").toString() == QStringLiteral("12,3 GB"); }));
     EXPECT_EQ(last->property("text").toString(), QStringLiteral("mexe o mouse: ele vai atrás"));
     estado.setFase(Fase::labirinto);
     EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral(" "); }));
@@ -99,10 +100,10 @@ TEST_F(Overlay, CounterAndLastItemLine)
     EXPECT_TRUE(waitUntil([&] { return last->property("text").toString() == QStringLiteral("+0,4 GB"); }));
 
     const qreal small = counter->height();
-    const QColor cream = counter->property("color").value<QColor>();
+    const QColor cream = counter->property("cor").value<QColor>();
     estado.setModo(Modo::venceu);
     EXPECT_TRUE(waitUntil([&] { return counter->height() > small * 1.3; }));
-    EXPECT_TRUE(waitUntil([&] { return counter->property("color").value<QColor>() != cream; }));
+    EXPECT_TRUE(waitUntil([&] { return counter->property("cor").value<QColor>() != cream; }));
 }
 
 TEST_F(Overlay, MazeTapPlaysUnlessTheUserAlreadyDoes)
@@ -120,7 +121,7 @@ TEST_F(Overlay, MazeTapPlaysUnlessTheUserAlreadyDoes)
     QCoreApplication::processEvents();
     click(centre);
     EXPECT_EQ(jogar, 2);
-    EXPECT_FALSE(shown("playInvitation"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("playInvitation"); }));
 }
 
 TEST_F(Overlay, BalloonOnlyWithAHint)
@@ -165,10 +166,104 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     estado.liberar();
     EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Agora eu vejo tudo."); }));
     EXPECT_TRUE(row->property("ligado").toBool());
-    EXPECT_FALSE(shown("reassurances"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("reassurances"); }));
     EXPECT_TRUE(shown("continueButton"));
-    EXPECT_FALSE(shown("settingsButton"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("settingsButton"); }));
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(continuar, 1);
     EXPECT_EQ(ajustes, 1);
+}
+
+namespace {
+
+// Every text drawn at or below `from` that reads `text`.
+QList<QQuickItem *> textsReading(QQuickItem *from, const QString &text)
+{
+    QList<QQuickItem *> out;
+    if (from->inherits("QQuickText") && from->property("text").toString() == text)
+        out << from;
+    for (QQuickItem *child : from->childItems())
+        out << textsReading(child, text);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Overlay, CounterRollsItsChangedDigitUpAndGrowsForTheWinner)
+{
+    estado.setFase(Fase::labirinto);
+    estado.setGb(1.2);
+    QQuickItem *counter = item("counter");
+    ASSERT_TRUE(waitUntil([&] { return counter->property("texto").toString() == QStringLiteral("1,2 GB"); }));
+    ASSERT_TRUE(waitUntil([&] { return textsReading(counter, "2").size() == 1 && textsReading(counter, "2")[0]->y() == 0; }));
+
+    // Only the changed digit moves: the new one comes up from below.
+    estado.setGb(1.5);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto fives = textsReading(counter, "5");
+        return !fives.isEmpty() && fives[0]->isVisible() && fives[0]->y() > 1;
+    }));
+    for (QQuickItem *one : textsReading(counter, "1"))
+        EXPECT_EQ(one->y(), 0);
+    EXPECT_TRUE(waitUntil([&] { return textsReading(counter, "5").value(0) && textsReading(counter, "5")[0]->y() == 0; }));
+
+    // The winner's counter: 64 points of orange where it was 44 of cream.
+    const QFont small = counter->property("fonte").value<QFont>();
+    estado.setModo(Modo::venceu);
+    EXPECT_TRUE(waitUntil([&] {
+        const QFont big = counter->property("fonte").value<QFont>();
+        const QColor colour = counter->property("cor").value<QColor>();
+        const QColor orange = OnboardingColors::laranjaOnb();
+        return qFuzzyCompare(big.pointSizeF(), small.pointSizeF() * 64 / 44) &&
+               std::abs(colour.redF() - orange.redF()) + std::abs(colour.greenF() - orange.greenF()) +
+                       std::abs(colour.blueF() - orange.blueF()) < 0.01;
+    }));
+}
+
+TEST_F(Overlay, ANewLastItemSlidesUpWhileTheOldOneFades)
+{
+    estado.setFase(Fase::labirinto);
+    estado.setUltimo(QStringLiteral("+0,4 GB"));
+    QQuickItem *line = item("lastItem");
+    QQuickItem *leaving = item("leavingLastItem");
+    ASSERT_TRUE(waitUntil([&] { return line->property("text").toString() == "+0,4 GB" && line->y() == 0 && !leaving->isVisible(); }));
+
+    estado.setUltimo(QStringLiteral("+0,2 GB"));
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("+0,2 GB"));
+    EXPECT_EQ(leaving->property("text").toString(), QStringLiteral("+0,4 GB"));
+    EXPECT_TRUE(waitUntil([&] { return line->y() > 0 && line->opacity() < 1 && leaving->opacity() > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return line->y() == 0 && line->opacity() == 1 && !leaving->isVisible(); }));
+
+    // With no item the line reads by phase: a change of phase is the same
+    // line, changed in place.
+    estado.setUltimo(QString());
+    ASSERT_TRUE(waitUntil([&] { return line->property("text").toString() == " " && line->y() == 0 && !leaving->isVisible(); }));
+    estado.setFase(Fase::jogando);
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("mexe o mouse: ele vai atrás"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->y(), 0);
+    EXPECT_FALSE(leaving->isVisible());
+}
+
+TEST_F(Overlay, ANewHintPopsTheOldBalloonOut)
+{
+    estado.setFase(Fase::labirinto);
+    estado.setDica(QStringLiteral("Usa as setas  ←  ↑  →  ↓"));
+    QQuickItem *balloon = item("balloon");
+    QQuickItem *leaving = item("leavingBalloon");
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(balloon->scale(), 1.0) && !leaving->isVisible(); }));
+
+    estado.setDica(QStringLiteral("Cuidado com o pop-up!"));
+    EXPECT_EQ(balloon->property("texto").toString(), QStringLiteral("Cuidado com o pop-up!"));
+    EXPECT_EQ(leaving->property("texto").toString(), QStringLiteral("Usa as setas  ←  ↑  →  ↓"));
+    // Both scale about their pointer: the new one up from 0.6, the old one down to it.
+    EXPECT_TRUE(waitUntil([&] { return balloon->scale() > 0.6 && balloon->scale() < 1 && leaving->scale() < 1; }));
+    EXPECT_EQ(balloon->transformOrigin(), QQuickItem::Bottom);
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(balloon->scale(), 1.0) && !leaving->isVisible(); }));
+
+    // No hint, no balloon: the last one pops out.
+    estado.setDica(QString());
+    EXPECT_FALSE(balloon->isVisible());
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !leaving->isVisible(); }));
 }

@@ -16,6 +16,7 @@ Item {
     property bool animado: true
     // The spring of the roll.
     property real resposta: 0.38
+    property real damping: 1.0
 
     readonly property bool rola: animado && !reduce
     readonly property real larguraDigito: {
@@ -95,7 +96,7 @@ Item {
                 SpringFollower {
                     id: spring
                     response: root.resposta
-                    damping: 1.0
+                    damping: root.damping
                     onMovingChanged: if (!moving) cell.terminar()
                 }
 

@@ -14,6 +14,9 @@ Item {
     readonly property string fase: estado.phaseName
     readonly property string modo: estado.modeName
     readonly property rect area: estado.areaLab
+    // The standard ease-out and ease-in-out timing curves.
+    readonly property var easeOut: [0, 0, 0.58, 1, 1, 1]
+    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
 
     // The score column.
     Column {
@@ -22,7 +25,9 @@ Item {
         width: overlay.width
         spacing: 6
         opacity: overlay.fase === "jogando" || overlay.fase === "labirinto" ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            NumberAnimation { duration: 600; easing.type: Easing.BezierSpline; easing.bezierCurve: overlay.easeOut }
+        }
 
         SpringFollower {
             id: counterGrowth
@@ -30,32 +35,70 @@ Item {
             damping: 0.6
             target: overlay.modo === "venceu" ? 1 : 0
         }
-        Text {
+        TextoRolando {
             objectName: "counter"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: overlay.estado.decimal(overlay.estado.gb) + " GB"
-            font: Fonts.titulo(44 + 20 * Math.max(0, counterGrowth.value), Font.ExtraBold)
-            color: overlay.modo === "venceu" ? OnboardingColors.laranjaOnb : OnboardingColors.creme
-            Behavior on color { ColorAnimation { duration: 400 } }
+            texto: overlay.estado.decimal(overlay.estado.gb) + " GB"
+            fonte: Fonts.titulo(44 + 20 * Math.max(0, counterGrowth.value), Font.ExtraBold)
+            cor: Qt.tint(OnboardingColors.creme, Qt.rgba(OnboardingColors.laranjaOnb.r, OnboardingColors.laranjaOnb.g,
+                                                       OnboardingColors.laranjaOnb.b,
+                                                       Math.max(0, Math.min(1, counterGrowth.value))))
+            resposta: 0.5
+            damping: 0.85
         }
+        // The line is known by the value of `ultimo`: a new value slides a new
+        // line in from below while the old one fades where it was.
         Item {
+            id: lastLine
+            readonly property string shown: overlay.estado.ultimo !== "" ? overlay.estado.ultimo
+                                            : overlay.fase === "labirinto" ? " " : "mexe o mouse: ele vai atrás"
+            property string identity: overlay.estado.ultimo
             anchors.horizontalCenter: parent.horizontalCenter
             width: lastItem.implicitWidth
             height: lastItem.implicitHeight
-            clip: false
-            Text {
-                id: lastItem
-                objectName: "lastItem"
+
+            onShownChanged: {
+                if (overlay.estado.ultimo === identity) {
+                    lastItem.text = shown
+                    return
+                }
+                identity = overlay.estado.ultimo
+                leavingItem.text = lastItem.text
+                lastItem.text = shown
+                lineChange.restart()
+            }
+
+            component LineText: Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: overlay.estado.ultimo !== "" ? overlay.estado.ultimo
-                      : overlay.fase === "labirinto" ? " " : "mexe o mouse: ele vai atrás"
                 font: Fonts.corpo(13, Font.Medium)
                 color: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.4)
-                onTextChanged: arrival.restart()
-                ParallelAnimation {
-                    id: arrival
-                    NumberAnimation { target: lastItem; property: "y"; from: lastItem.height; to: 0; duration: 350; easing.type: Easing.OutCubic }
-                    NumberAnimation { target: lastItem; property: "opacity"; from: 0; to: 1; duration: 350 }
+            }
+            LineText {
+                id: leavingItem
+                objectName: "leavingLastItem"
+                opacity: 0
+                visible: opacity > 0
+            }
+            LineText {
+                id: lastItem
+                objectName: "lastItem"
+            }
+            Component.onCompleted: lastItem.text = shown
+            ParallelAnimation {
+                id: lineChange
+                readonly property int duration: Motion.duracaoMs(0.35, 1.0)
+                readonly property var curve: Motion.curva(0.35, 1.0)
+                NumberAnimation {
+                    target: lastItem; property: "y"; from: lastItem.height; to: 0
+                    duration: lineChange.duration; easing: lineChange.curve
+                }
+                NumberAnimation {
+                    target: lastItem; property: "opacity"; from: 0; to: 1
+                    duration: lineChange.duration; easing: lineChange.curve
+                }
+                NumberAnimation {
+                    target: leavingItem; property: "opacity"; from: 1; to: 0
+                    duration: lineChange.duration; easing: lineChange.curve
                 }
             }
         }
@@ -67,18 +110,26 @@ Item {
         anchors.fill: parent
         active: overlay.fase === "permissao"
         opacity: active ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 400 } }
+        Behavior on opacity { NumberAnimation { duration: Motion.duracaoMs(0.8, 1.0); easing: Motion.curva(0.8, 1.0) } }
         sourceComponent: TelaPermissao { estado: overlay.estado }
     }
 
-    // The maze group.
+    // The maze group. Its elements come and go with the phase's spring; while
+    // it fades out nothing in it takes input.
     Item {
         id: mazeGroup
         objectName: "maze"
+        readonly property bool present: overlay.fase === "labirinto"
         anchors.fill: parent
-        visible: overlay.fase === "labirinto"
-        opacity: visible ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 500 } }
+        visible: presence.value > 0.001
+        enabled: present
+        opacity: Math.min(1, presence.value)
+        SpringFollower {
+            id: presence
+            response: 0.8
+            damping: 1.0
+            target: mazeGroup.present ? 1 : 0
+        }
 
         MouseArea {
             objectName: "mazeTap"
@@ -86,32 +137,45 @@ Item {
             y: overlay.area.y
             width: overlay.area.width
             height: overlay.area.height
-            enabled: mazeGroup.visible
             cursorShape: Qt.PointingHandCursor
             onClicked: if (overlay.modo !== "voce") overlay.estado.aoJogar()
         }
 
-        Balao {
-            id: balloon
-            objectName: "balloon"
-            visible: overlay.estado.dica !== ""
-            texto: overlay.estado.dica
+        // The hint's balloon is known by its text: a new hint pops the old
+        // balloon out and the new one in, scaling from 0.6 at the pointer.
+        component HintBalloon: Balao {
+            required property SpringFollower pop
+            visible: texto !== "" && pop.value > 0.001
             x: (overlay.width - width) / 2
             y: overlay.area.y - 34 - height / 2
             transformOrigin: Item.Bottom
-            scale: balloonPop.value
-            opacity: Math.min(1, balloonPop.value)
-            SpringFollower {
-                id: balloonPop
-                response: 0.5
-                damping: 0.65
-                target: 1
-            }
-            // Each new hint pops in from its pointer.
-            onTextoChanged: {
-                if (texto === "")
-                    return
-                balloonPop.snap(0.6)
+            scale: 0.6 + 0.4 * pop.value
+            opacity: Math.max(0, Math.min(1, pop.value))
+        }
+        SpringFollower { id: leavingPop; response: 0.5; damping: 0.65; target: 0 }
+        SpringFollower { id: balloonPop; response: 0.5; damping: 0.65; target: 1 }
+        HintBalloon {
+            id: leavingBalloon
+            objectName: "leavingBalloon"
+            pop: leavingPop
+        }
+        HintBalloon {
+            id: balloon
+            objectName: "balloon"
+            pop: balloonPop
+            texto: ""
+            Component.onCompleted: texto = overlay.estado.dica
+        }
+        Connections {
+            target: overlay.estado
+            function onDicaChanged() {
+                if (balloon.texto !== "") {
+                    leavingBalloon.texto = balloon.texto
+                    leavingPop.snap(balloonPop.value)
+                    leavingPop.target = 0
+                }
+                balloon.texto = overlay.estado.dica
+                balloonPop.snap(0)
                 balloonPop.target = 1
             }
         }
@@ -119,7 +183,10 @@ Item {
         Fantasma {
             id: invitation
             objectName: "playInvitation"
-            visible: overlay.modo === "sozinho"
+            readonly property bool present: overlay.modo === "sozinho"
+            visible: invitationPresence.value > 0.001
+            enabled: present
+            opacity: Math.min(1, invitationPresence.value)
             text: "Clique pra jogar"
             symbol: "play.fill"
             symbolFirst: true
@@ -128,20 +195,28 @@ Item {
             x: (overlay.width - width) / 2
             y: overlay.area.y + overlay.area.height + 30 - height / 2
             onClicked: overlay.estado.aoJogar()
-            onVisibleChanged: if (visible) overlay.pulsa = true
-            Component.onCompleted: if (visible) overlay.pulsa = true
+            onPresentChanged: if (present) overlay.pulsa = true
+            Component.onCompleted: if (present) overlay.pulsa = true
+            SpringFollower {
+                id: invitationPresence
+                response: 0.6
+                damping: 1.0
+                target: invitation.present ? 1 : 0
+            }
             SequentialAnimation on textColor {
                 running: invitation.visible && overlay.pulsa
                 loops: Animation.Infinite
                 ColorAnimation {
                     to: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.85)
                     duration: 1400
-                    easing.type: Easing.InOutQuad
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: overlay.easeInOut
                 }
                 ColorAnimation {
                     to: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.4)
                     duration: 1400
-                    easing.type: Easing.InOutQuad
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: overlay.easeInOut
                 }
             }
         }
@@ -150,7 +225,8 @@ Item {
             objectName: "bottomBar"
             spacing: 28
             x: (overlay.width - width) / 2
-            y: overlay.height - overlay.height * 0.08 - height / 2
+            // Comes in from the bottom edge with the group.
+            y: overlay.height - overlay.height * 0.08 - height / 2 + (1 - presence.value) * height
             Fantasma {
                 objectName: "againButton"
                 anchors.verticalCenter: parent.verticalCenter
@@ -178,7 +254,7 @@ Item {
 
         Shortcut {
             sequences: ["Return", "Enter"]
-            enabled: mazeGroup.visible
+            enabled: mazeGroup.present
             onActivated: overlay.estado.aoEscanear()
         }
     }

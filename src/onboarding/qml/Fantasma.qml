@@ -29,12 +29,16 @@ T.Button {
         damping: 1.0
         target: button.down ? 0.95 : 1
     }
-    Behavior on textColor { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+    // The hover's ease-out.
+    Behavior on textColor {
+        ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+    }
 
     contentItem: Row {
         spacing: button.keyCap !== "" ? 6 : 8
         layoutDirection: button.symbolFirst ? Qt.RightToLeft : Qt.LeftToRight
         Text {
+            objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             font: button.font
@@ -49,6 +53,7 @@ T.Button {
             color: button.textColor
         }
         Tecla {
+            objectName: "keyCap"
             anchors.verticalCenter: parent.verticalCenter
             visible: button.keyCap !== ""
             texto: button.keyCap
@@ -57,9 +62,12 @@ T.Button {
     }
 
     background: Rectangle {
+        objectName: "pill"
         implicitHeight: 36
         radius: height / 2
         color: Qt.rgba(1, 1, 1, button.hovered ? 0.06 : 0)
-        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on color {
+            ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
     }
 }

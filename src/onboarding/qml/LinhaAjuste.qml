@@ -11,13 +11,23 @@ Item {
 
     width: 340
     height: 54
-    scale: pop.value
+    scale: 1 + 0.06 * pop.value
 
+    // The bouncy pop when access arrives: scale, glow and rim together.
     SpringFollower {
         id: pop
         response: 0.5
         damping: 0.5
-        target: row.liberado ? 1.06 : 1
+        target: row.liberado ? 1 : 0
+    }
+    readonly property real lit: Math.max(0, Math.min(1, pop.value))
+    // The switch flips with the mock's spring, or pops with the row when
+    // access turns it on for good.
+    SpringFollower {
+        id: knob
+        response: row.liberado ? 0.5 : 0.35
+        damping: row.liberado ? 0.5 : 0.7
+        target: row.ligado ? 1 : 0
     }
 
     Shadow {
@@ -25,8 +35,7 @@ Item {
         cornerRadius: 14
         blur: 24
         color: OnboardingColors.green
-        strength: row.liberado ? 0.35 : 0
-        Behavior on strength { NumberAnimation { duration: 400 } }
+        strength: 0.35 * row.lit
     }
     Rectangle {
         id: plate
@@ -34,7 +43,7 @@ Item {
         radius: 14
         color: Qt.rgba(1, 1, 1, 0.06)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, row.liberado ? 0 : 0.08)
+        border.color: Qt.rgba(1, 1, 1, 0.08 * (1 - row.lit))
     }
     Row {
         x: 16
@@ -77,16 +86,16 @@ Item {
         width: 40
         height: 24
         radius: 12
-        color: row.ligado ? OnboardingColors.green : Qt.rgba(1, 1, 1, 0.14)
-        Behavior on color { ColorAnimation { duration: 250 } }
+        readonly property real on: Math.max(0, Math.min(1, knob.value))
+        color: Qt.rgba(1 + (OnboardingColors.green.r - 1) * on, 1 + (OnboardingColors.green.g - 1) * on,
+                       1 + (OnboardingColors.green.b - 1) * on, 0.14 + 0.86 * on)
         Rectangle {
             width: 20
             height: 20
             radius: 10
             y: 2
-            x: row.ligado ? parent.width - width - 2 : 2
+            x: 2 + (parent.width - width - 4) * knob.value
             color: "white"
-            Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
         }
     }
 }

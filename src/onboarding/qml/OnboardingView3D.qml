@@ -51,8 +51,33 @@ View3D {
         shadowMapQuality: Light.ShadowMapQualityVeryHigh
         shadowFactor: 82
         shadowFilter: 10
-        shadowBias: 2
+        // Qt 6.4 reads the bias as a fraction in [-1, 1]: a larger one pushes
+        // every shadow out of reach.
+        shadowBias: 0.02
         shadowMapFar: 5000
+    }
+
+    // Catches the shadows falling behind the picture and shows only them, over
+    // whatever lies behind the scene. Without the light's shadows (a software
+    // rasteriser) it would catch nothing, so it is left out.
+    Model {
+        objectName: "shadowCatcher"
+        readonly property real k: (view.dist + 70) / view.dist * 1.1
+        visible: !view.scene.software
+        source: "#Rectangle"
+        z: -70
+        scale: Qt.vector3d(view.sceneW * k / 100, view.sceneH * k / 100, 1)
+        // The light's shadow map spans what casts shadows; casting too, the
+        // catcher lies wholly inside it instead of smearing its border.
+        castsShadows: true
+        receivesShadows: true
+        materials: CustomMaterial {
+            shadingMode: CustomMaterial.Shaded
+            sourceBlend: CustomMaterial.One
+            destinationBlend: CustomMaterial.OneMinusSrcAlpha
+            depthDrawMode: Material.NeverDepthDraw
+            fragmentShader: "shaders/shadowcatcher.frag"
+        }
     }
 
     // The cloth: the desktop picture in front, paper behind.
@@ -204,7 +229,8 @@ View3D {
         objectName: "maze"
         visible: view.scene.mazeVisible
         Model {
-            source: "#Cube"
+            objectName: "walls"
+            geometry: WallGeometry {}
             instancing: MazeInstances { scene: view.scene; kind: "parede" }
             castsShadows: true
             receivesShadows: true

@@ -11,6 +11,12 @@ T.Button {
     // An SF Symbol name shown after the text, bold at 13.
     property string symbol: ""
     readonly property bool sobre: hovered
+    // The scale springs with the hover's spring or the press's, whichever
+    // state changed last. While pressed the hover does not move it, so its
+    // spring is kept.
+    property bool pressChangedLast: false
+    onSobreChanged: if (!down) pressChangedLast = false
+    onDownChanged: pressChangedLast = true
 
     hoverEnabled: true
     font: Fonts.corpo(15, Font.Bold)
@@ -22,8 +28,8 @@ T.Button {
 
     SpringFollower {
         id: scaleSpring
-        response: button.down ? 0.2 : 0.3
-        damping: button.down ? 1.0 : 0.6
+        response: button.pressChangedLast ? 0.2 : 0.3
+        damping: button.pressChangedLast ? 1.0 : 0.6
         target: button.down ? 0.96 : button.sobre ? 1.03 : 1
     }
     SpringFollower {
@@ -60,6 +66,7 @@ T.Button {
     background: Item {
         implicitHeight: 46
         Shadow {
+            objectName: "shadow"
             target: capsule
             dy: 6
             blur: 12 + 10 * hoverGlow.value
@@ -69,6 +76,7 @@ T.Button {
         }
         Rectangle {
             id: capsule
+            objectName: "capsule"
             anchors.fill: parent
             radius: height / 2
             color: Qt.tint(OnboardingColors.creme, Qt.rgba(OnboardingColors.laranjaOnb.r, OnboardingColors.laranjaOnb.g,

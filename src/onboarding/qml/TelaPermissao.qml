@@ -16,6 +16,21 @@ Item {
 
     function cremeAt(a) { return Qt.rgba(creme.r, creme.g, creme.b, a) }
 
+    component TitleText: Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        horizontalAlignment: Text.AlignHCenter
+        font: Fonts.titulo(46, Font.ExtraBold)
+        color: step.creme
+    }
+    component ExplanationText: Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        horizontalAlignment: Text.AlignHCenter
+        width: Math.min(implicitWidth, step.width * 0.8)
+        wrapMode: Text.WordWrap
+        font: Fonts.corpo(16, Font.Medium)
+        color: step.cremeAt(0.5)
+    }
+
     Timer {
         interval: 500
         running: true
@@ -35,6 +50,14 @@ Item {
         damping: 1.0
         target: step.entrou ? 1 : 0
     }
+    // The swap to the thank-you face: texts, reassurances and buttons.
+    SpringFollower {
+        id: thanks
+        response: 0.6
+        damping: 0.7
+        target: step.liberado ? 1 : 0
+    }
+    readonly property real arriving: Math.max(0, Math.min(1, thanks.value))
 
     Column {
         width: parent.width
@@ -46,24 +69,44 @@ Item {
         Column {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 14
-            Text {
-                objectName: "title"
+            // Each text is known by the face it belongs to: the asking one
+            // fades out where it was while the thank-you one comes in.
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
-                horizontalAlignment: Text.AlignHCenter
-                text: step.liberado ? "Agora eu vejo tudo." : "Me deixa ver o Mac inteiro?"
-                font: Fonts.titulo(46, Font.ExtraBold)
-                color: step.creme
+                width: title.width
+                height: title.height
+                TitleText {
+                    objectName: "leavingTitle"
+                    visible: step.liberado && opacity > 0
+                    opacity: 1 - step.arriving
+                    text: "Me deixa ver o Mac inteiro?"
+                }
+                TitleText {
+                    id: title
+                    objectName: "title"
+                    text: step.liberado ? "Agora eu vejo tudo." : "Me deixa ver o Mac inteiro?"
+                    // The thank-you title rises 14 points into place.
+                    y: step.liberado ? 14 * (1 - step.arriving) : 0
+                    opacity: step.liberado ? step.arriving : 1
+                }
             }
-            Text {
-                objectName: "explanation"
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
-                horizontalAlignment: Text.AlignHCenter
-                width: Math.min(implicitWidth, step.width * 0.8)
-                wrapMode: Text.WordWrap
-                text: step.liberado ? "Caches, restos e rastros dos outros apps: tá tudo no meu cardápio."
-                                    : "Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."
-                font: Fonts.corpo(16, Font.Medium)
-                color: step.cremeAt(0.5)
+                width: explanation.width
+                height: explanation.height
+                ExplanationText {
+                    objectName: "leavingExplanation"
+                    visible: step.liberado && opacity > 0
+                    opacity: 1 - step.arriving
+                    text: "Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."
+                }
+                ExplanationText {
+                    id: explanation
+                    objectName: "explanation"
+                    text: step.liberado ? "Caches, restos e rastros dos outros apps: tá tudo no meu cardápio."
+                                        : "Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."
+                    opacity: step.liberado ? step.arriving : 1
+                }
             }
         }
 
@@ -75,12 +118,14 @@ Item {
             liberado: step.liberado
         }
 
-        Item { width: 1; height: 22; visible: !step.liberado }
+        Item { width: 1; height: 22; visible: reassurances.visible }
         Row {
+            id: reassurances
             objectName: "reassurances"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 22
-            visible: !step.liberado
+            opacity: 1 - step.arriving
+            visible: opacity > 0
             Repeater {
                 model: [["lock.fill", "Nada sai do seu Mac"], ["arrow.uturn.backward", "Tudo vai pra Lixeira"],
                         ["switch.2", "Desliga quando quiser"]]
@@ -105,42 +150,56 @@ Item {
         }
     }
 
-    Row {
+    // The two faces' buttons, each set centred on its own: the asking set
+    // fades out while "Bora comer" scales in from 0.7.
+    Item {
         objectName: "buttons"
-        spacing: 28
         anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.max(askButtons.width, thanksButtons.width)
+        height: Math.max(askButtons.height, thanksButtons.height)
         y: step.height - (step.height * 0.08 - 23) - height + 20 * (1 - entrance.value)
         opacity: entrance.value
 
-        Principal {
-            objectName: "continueButton"
+        Row {
+            id: thanksButtons
+            anchors.centerIn: parent
             visible: step.liberado
-            text: "Bora comer"
-            symbol: "arrow.right"
-            destaque: true
-            onClicked: step.estado.aoContinuar()
+            opacity: step.arriving
+            scale: 0.7 + 0.3 * step.arriving
+            Principal {
+                objectName: "continueButton"
+                text: "Bora comer"
+                symbol: "arrow.right"
+                destaque: true
+                onClicked: step.estado.aoContinuar()
+            }
         }
-        Fantasma {
-            objectName: "notNowButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !step.liberado
-            text: "Agora não"
-            onClicked: step.estado.aoContinuar()
-        }
-        Principal {
-            objectName: "settingsButton"
-            visible: !step.liberado
-            text: "Abrir Ajustes"
-            symbol: "arrow.up.forward"
-            onClicked: step.estado.aoAbrirAjustes()
-        }
-        Fantasma {
-            objectName: "leaveButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !step.liberado
-            text: "Sair"
-            keyCap: "esc"
-            onClicked: step.estado.aoSair()
+        Row {
+            id: askButtons
+            anchors.centerIn: parent
+            spacing: 28
+            visible: opacity > 0
+            enabled: !step.liberado
+            opacity: 1 - step.arriving
+            Fantasma {
+                objectName: "notNowButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Agora não"
+                onClicked: step.estado.aoContinuar()
+            }
+            Principal {
+                objectName: "settingsButton"
+                text: "Abrir Ajustes"
+                symbol: "arrow.up.forward"
+                onClicked: step.estado.aoAbrirAjustes()
+            }
+            Fantasma {
+                objectName: "leaveButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Sair"
+                keyCap: "esc"
+                onClicked: step.estado.aoSair()
+            }
         }
     }
 

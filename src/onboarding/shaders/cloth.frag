@@ -3,9 +3,16 @@
 // mascot's gloss, and over a full-screen cloth it costs most of a frame.
 vec3 surface;
 
+// The picture is stored as sRGB. Our own conversion: the shader library's
+// is not declared in every variant (not once the light casts shadows).
+vec3 linearFromSrgb(vec3 c)
+{
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+
 void MAIN()
 {
-    surface = paper ? paperColor.rgb : qt_sRGBToLinear(texture(picture, UV0)).rgb;
+    surface = paper ? paperColor.rgb : linearFromSrgb(texture(picture, UV0).rgb);
     BASE_COLOR = vec4(surface, 1.0);
 }
 
