@@ -117,14 +117,14 @@ QEasingCurve Motion::curve(Curve p)
 
 int Motion::durationMs(Curve p) { return int(std::lround(settle(p) * 1000.0)); }
 
-QEasingCurve Motion::curva(qreal response, qreal damping)
+QEasingCurve Motion::springCurve(qreal response, qreal damping)
 {
     QEasingCurve c;
     c.setCustomType(kSlotEasings[size_t(slotFor(response, damping))]);
     return c;
 }
 
-int Motion::duracaoMs(qreal response, qreal damping)
+int Motion::springDurationMs(qreal response, qreal damping)
 {
     return int(std::lround(springSlots[size_t(slotFor(response, damping))].settle * 1000.0));
 }

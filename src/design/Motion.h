@@ -54,11 +54,11 @@ public:
     static int telaMs() { return durationMs(Tela); }
 
     // Any spring as an exact easing curve, and the time it takes to settle:
-    //   NumberAnimation { duration: Motion.duracaoMs(0.35, 1.0); easing: Motion.curva(0.35, 1.0) }
+    //   NumberAnimation { duration: Motion.springDurationMs(0.35, 1.0); easing: Motion.springCurve(0.35, 1.0) }
     // A process holds at most 64 distinct springs this way; past that the
     // curve falls back to the closest one already made.
-    Q_INVOKABLE static QEasingCurve curva(qreal response, qreal damping);
-    Q_INVOKABLE static int duracaoMs(qreal response, qreal damping);
+    Q_INVOKABLE static QEasingCurve springCurve(qreal response, qreal damping);
+    Q_INVOKABLE static int springDurationMs(qreal response, qreal damping);
 
     // The desktop's reduce-motion wish, read once per process.
     static bool reduced();

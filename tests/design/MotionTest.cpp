@@ -88,16 +88,16 @@ TEST(Motion, AnySpringAsAnExactCurve)
     for (const Case &c : {Case{0.35, 1.0}, Case{0.5, 0.65}, Case{0.8, 1.0}, Case{0.6, 0.6}}) {
         SCOPED_TRACE(testing::Message() << c.response << "/" << c.damping);
         const Spring s{c.response, c.damping};
-        const int ms = Motion::duracaoMs(c.response, c.damping);
+        const int ms = Motion::springDurationMs(c.response, c.damping);
         EXPECT_NEAR(ms / 1000.0, s.settleTime(), 0.001);
-        const QEasingCurve curve = Motion::curva(c.response, c.damping);
+        const QEasingCurve curve = Motion::springCurve(c.response, c.damping);
         for (double p : {0.0, 0.1, 0.25, 0.5, 0.9})
             EXPECT_NEAR(curve.valueForProgress(p), s.step(p * s.settleTime()), 1e-9) << p;
         EXPECT_EQ(curve.valueForProgress(1), 1.0);
     }
     // Two springs asked for one after the other keep their own motion.
-    const QEasingCurve soft = Motion::curva(0.9, 1.0);
-    const QEasingCurve bouncy = Motion::curva(0.3, 0.4);
+    const QEasingCurve soft = Motion::springCurve(0.9, 1.0);
+    const QEasingCurve bouncy = Motion::springCurve(0.3, 0.4);
     EXPECT_LT(soft.valueForProgress(0.05), bouncy.valueForProgress(0.05));
-    EXPECT_EQ(Motion::curva(0.9, 1.0), soft);
+    EXPECT_EQ(Motion::springCurve(0.9, 1.0), soft);
 }

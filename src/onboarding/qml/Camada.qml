@@ -86,8 +86,8 @@ Item {
             Component.onCompleted: lastItem.text = shown
             ParallelAnimation {
                 id: lineChange
-                readonly property int duration: Motion.duracaoMs(0.35, 1.0)
-                readonly property var curve: Motion.curva(0.35, 1.0)
+                readonly property int duration: Motion.springDurationMs(0.35, 1.0)
+                readonly property var curve: Motion.springCurve(0.35, 1.0)
                 NumberAnimation {
                     target: lastItem; property: "y"; from: lastItem.height; to: 0
                     duration: lineChange.duration; easing: lineChange.curve
@@ -110,7 +110,7 @@ Item {
         anchors.fill: parent
         active: overlay.fase === "permissao"
         opacity: active ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Motion.duracaoMs(0.8, 1.0); easing: Motion.curva(0.8, 1.0) } }
+        Behavior on opacity { NumberAnimation { duration: Motion.springDurationMs(0.8, 1.0); easing: Motion.springCurve(0.8, 1.0) } }
         sourceComponent: TelaPermissao { estado: overlay.estado }
     }
 
