@@ -135,9 +135,16 @@ protected:
     // pages and cards rise and grow as they come in.
     void click(const QString &name, QQuickItem *from = nullptr) const
     {
+        const QPointF at = atRest(name, from);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, at.toPoint());
+    }
+
+    // The centre of the named item once it is shown, enabled and still.
+    QPointF atRest(const QString &name, QQuickItem *from = nullptr) const
+    {
         QQuickItem *target = nullptr;
         QPointF last(-1, -1);
-        ASSERT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             target = item(name, from);
             if (!target || !target->isEnabled() || (!from && !shown(name)))
                 return false;
@@ -150,7 +157,7 @@ protected:
             }
             return still;
         })) << name.toStdString();
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, last.toPoint());
+        return last;
     }
 
     QString text(const QString &name, QQuickItem *from = nullptr) const
@@ -233,22 +240,26 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
 TEST_F(StartupWindow, TheRingTakesTheButtonsPlace)
 {
     open("smartCare");
-    click("analyse");
+    // Taken before the click: by the time the click returns the button may
+    // be on its way.
+    const QPointF buttonHome = atRest("analyse");
     const QQuickItem *button = item("analyse");
     ASSERT_NE(button, nullptr);
-    const QPointF buttonCentre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    const auto buttonCentre = [&] { return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)); };
+    click("analyse");
     QQuickItem *ring = findItem(app->window()->contentItem(), "heroRing");
     ASSERT_NE(ring, nullptr);
     const auto centre = [&] { return ring->mapToScene(QPointF(ring->width() / 2, ring->height() / 2)); };
     const auto rest = [&] {
         return ring->parentItem()->mapToScene(ring->position() + QPointF(ring->width() / 2, ring->height() / 2));
     };
-    EXPECT_LT((centre() - buttonCentre).manhattanLength(), 2) << centre().x() << "," << centre().y();
+    // They travel as one: the ring stands where the leaving button is.
+    EXPECT_LT((centre() - buttonCentre()).manhattanLength(), 2) << centre().x() << "," << centre().y();
 
     ASSERT_TRUE(waitUntil([&] { return shown("analysing"); }));
     ASSERT_TRUE(waitUntil([&] { return (centre() - rest()).manhattanLength() < 0.01; }));
     // Its own place, once laid out, is away from the button's: it travelled.
-    EXPECT_GT((rest() - buttonCentre).manhattanLength(), 20);
+    EXPECT_GT((rest() - buttonHome).manhattanLength(), 20);
     const QQuickItem *line = item("progressLine");
     ASSERT_NE(line, nullptr);
     EXPECT_LT(centre().x(), line->mapToScene(QPointF(0, 0)).x());
