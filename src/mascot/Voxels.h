@@ -23,8 +23,8 @@ struct Mesh {
 constexpr int passo = 6 * int(sizeof(float));
 
 // Boxes of one size at the given centres. A face against another box (of
-// the list, or of `vizinhos` when given) is left out, since nobody sees it.
-Mesh caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos = {});
+// the list, or of `neighbours` when given) is left out, since nobody sees it.
+Mesh caixas(const std::vector<QVector3D> &centres, QVector3D size, const std::vector<QVector3D> &neighbours = {});
 
 // The cells of a pixel drawing holding `marca`: row i (from the top) of n,
 // column j of m, at (j − m/2 + 0.5, y, (n − 1)/2 − i), so the drawing is
