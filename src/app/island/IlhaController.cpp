@@ -25,7 +25,7 @@ void IlhaController::reset()
     m_mouse.cancel();
     m_painel.reset();
     m_frame = {};
-    m_cliques = {};
+    m_clickArea = {};
     m_model.reset();
 }
 
@@ -117,9 +117,9 @@ void IlhaController::updateClicks()
     if (!m_painel)
         return;
     const QRect c = box();
-    if (c == m_cliques)
+    if (c == m_clickArea)
         return;
-    m_cliques = c;
+    m_clickArea = c;
     m_painel->acceptClicksIn(c);
 }
 

@@ -56,13 +56,13 @@ void IlhaWindow::collapse() { hide(); }
 
 void IlhaWindow::acceptClicksIn(const QRect &box)
 {
-    m_caixa = box;
+    m_box = box;
     applyArea();
 }
 
 void IlhaWindow::applyArea()
 {
-    QRect area = m_caixa.isEmpty() ? QRect() : m_caixa;
+    QRect area = m_box.isEmpty() ? QRect() : m_box;
     if (!m_desenho.isEmpty())
         area = area.isEmpty() ? m_desenho : area.united(m_desenho);
     if (area == m_area)

@@ -36,7 +36,7 @@ private slots:
 private:
     void applyArea();
 
-    QRect m_caixa;
+    QRect m_box;
     // The outline as it is drawn right now, which trails the box while the
     // island shrinks.
     QRect m_desenho;
