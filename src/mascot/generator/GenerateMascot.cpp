@@ -283,5 +283,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "generate_mascot: could not write %s\n", path);
         return false;
     };
-    return save(argv[1], Mesh::escrever(nodes)) && save(argv[2], studioKtx()) ? 0 : 1;
+    return save(argv[1], Mesh::escrever(nodes)) && save(argv[2], estudioKtx()) ? 0 : 1;
 }

@@ -60,7 +60,7 @@ Colour studioImage(double x, double y)
 // the cool box stands behind the camera, a little low, where the glass of
 // the visor reflects it as a sheen the dark mouths stand out against, also
 // while the head hangs.
-Colour studio(QVector3D d)
+Colour estudio(QVector3D d)
 {
     constexpr double tilt = 10 * pi / 180;
     d = QVector3D(d.x(), float(d.y() * std::cos(tilt) + d.z() * std::sin(tilt)),
@@ -109,7 +109,7 @@ std::vector<Sample> samples(int width, int height)
                 for (int b = 0; b < 4; ++b) {
                     const double lat = -pi / 2 + pi * (j + (b + 0.5) / 4) / height;
                     const double lon = 2 * pi * (i + (a + 0.5) / 4) / width;
-                    c = c + studio(directionAt(lat, lon)) * (1.0 / 16);
+                    c = c + estudio(directionAt(lat, lon)) * (1.0 / 16);
                 }
             }
             const double lat = -pi / 2 + pi * (j + 0.5) / height;
@@ -127,7 +127,7 @@ Colour sharpestLevel(int face, int size, int x, int y)
         for (int b = 0; b < n; ++b) {
             const double s = 2 * (x + (a + 0.5) / n) / size - 1;
             const double t = 2 * (y + (b + 0.5) / n) / size - 1;
-            c = c + studio(direction(face, s, t)) * (1.0 / (n * n));
+            c = c + estudio(direction(face, s, t)) * (1.0 / (n * n));
         }
     }
     return c;
@@ -150,14 +150,14 @@ Colour filtered(QVector3D n, double roughness, const std::vector<Sample> &source
         sum = sum + a.colour * w;
         totalWeight += w;
     }
-    return totalWeight > 0 ? sum * (1 / totalWeight) : studio(n);
+    return totalWeight > 0 ? sum * (1 / totalWeight) : estudio(n);
 }
 
 void appendWord(QByteArray &bytes, quint32 v) { bytes.append(reinterpret_cast<const char *>(&v), 4); }
 
 } // namespace
 
-QByteArray studioKtx()
+QByteArray estudioKtx()
 {
     constexpr int levels = 6;
     constexpr int size = 64;
