@@ -202,10 +202,10 @@ void MascotBrain::quadro(const Input &e)
     m_pose.olhoX = m_olhoX.x;
     m_pose.olhoY = m_olhoY.x;
     m_pose.brilho = m_dormindo ? 0.25 : agora < m_tristeAte ? 0.45 : 0.9 + 0.1 * std::sin(2.3 * t);
-    const double height = std::max(h, 0.0);
-    m_pose.shadowScale = 1 + 0.05 * height;
+    const double lift = std::max(h, 0.0);
+    m_pose.shadowScale = 1 + 0.05 * lift;
     m_pose.shadowX = m_balanco.x - 2.4 * m_yaw.x;
-    m_pose.shadowOpacity = std::max(1 - 0.09 * height, 0.3);
+    m_pose.shadowOpacity = std::max(1 - 0.09 * lift, 0.3);
     for (int i = 0; i < 2; ++i)
         m_pose.lagrimas[size_t(i)] = tear(i, agora);
 
@@ -281,7 +281,8 @@ std::optional<MascotBrain::Outcome> MascotBrain::passoRefeicao(double agora, dou
     }
     if (r.tempo < r.mordidaAte) {
         const bool halfOpen = int(std::floor(11 * r.tempo)) % 2 == 0;
-        return Outcome{0, 0, -0.3, QStringLiteral("feliz"), halfOpen ? QStringLiteral("meia") : QStringLiteral("fechando")};
+        return Outcome{0, 0, -0.3, QStringLiteral("feliz"),
+                       halfOpen ? QStringLiteral("meia") : QStringLiteral("fechando")};
     }
     if (r.tempo > lastArrival && m_humor != Humor::Comendo) {
         if (!r.engoliu) {

@@ -56,7 +56,8 @@ TEST(Gallery, Screenshots)
             }
             // Entrances done: a second of frames at the least.
             ASSERT_TRUE(waitForFrames(window, 60));
-            EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/galeria-%2-%3.png").arg(folder).arg(page).arg(theme)));
+            const QString file = QStringLiteral("%1/galeria-%2-%3.png").arg(folder).arg(page).arg(theme);
+            EXPECT_TRUE(window->grabWindow().save(file));
         }
     }
     Theme::shared().setEscuro(false);

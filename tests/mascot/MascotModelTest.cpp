@@ -118,7 +118,8 @@ TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
     EXPECT_FALSE(MascotModel::carregar(d.filePath("nada.malha")));
     EXPECT_FALSE(MascotModel::carregar(writeFile(d, "lixo.malha", "isto não é um modelo")));
 
-    const std::vector<MeshNode> withoutCharacter{emptyNode(QStringLiteral("Cena")), triangleNode(QStringLiteral("Corpo"), 0)};
+    const std::vector<MeshNode> withoutCharacter{emptyNode(QStringLiteral("Cena")),
+                                                 triangleNode(QStringLiteral("Corpo"), 0)};
     EXPECT_FALSE(MascotModel::carregar(writeFile(d, "outro.malha", Mesh::escrever(withoutCharacter))));
 
     std::vector<MeshNode> broken{emptyNode(QStringLiteral("Varrelo")), triangleNode(QStringLiteral("Corpo"), 0)};
@@ -133,9 +134,12 @@ TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
 TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
 {
     QTemporaryDir d;
-    std::vector<MeshNode> nodes{emptyNode(QStringLiteral("Cena")), triangleNode(QStringLiteral("Chao"), 0),
-                             emptyNode(QStringLiteral("Varrelo"), 0, {5, 5, 5}), emptyNode(QStringLiteral("Braco"), 2, {1, 0, 0}),
-                             triangleNode(QStringLiteral("Mao"), 3), triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
+    std::vector<MeshNode> nodes{emptyNode(QStringLiteral("Cena")),
+                                triangleNode(QStringLiteral("Chao"), 0),
+                                emptyNode(QStringLiteral("Varrelo"), 0, {5, 5, 5}),
+                                emptyNode(QStringLiteral("Braco"), 2, {1, 0, 0}),
+                                triangleNode(QStringLiteral("Mao"), 3),
+                                triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
     nodes[4].posicao = {0, 0, 2};
     nodes[5].material = QString(); // an eye without a mesh is simply absent
     const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::escrever(nodes)));

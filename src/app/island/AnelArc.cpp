@@ -47,8 +47,8 @@ void AnelArc::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(width(), height());
-    const QRectF circle((width() - side) / 2 + kLineWidth / 2, (height() - side) / 2 + kLineWidth / 2, side - kLineWidth,
-                         side - kLineWidth);
+    const QRectF circle((width() - side) / 2 + kLineWidth / 2, (height() - side) / 2 + kLineWidth / 2,
+                        side - kLineWidth, side - kLineWidth);
 
     QPen track(QColor(255, 255, 255, qRound(0.16 * 255)), kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter->setPen(track);

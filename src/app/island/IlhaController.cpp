@@ -128,7 +128,8 @@ void IlhaController::acompanharMouse()
     if (!m_painel)
         return;
     updateClicks();
-    const bool inside = m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
+    const bool inside =
+        m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
     if (m_model.trabalhando() && inside != m_model.expandida())
         m_model.setExpandida(inside);
 }

@@ -221,7 +221,8 @@ int main(int argc, char **argv)
         const double fromEdge = std::min(x, W - x) / (W / 2.0);
         if (fromEdge > 0.55 && un(rng) < 0.7)
             continue;
-        pine(painter, x, p.lake[size_t(std::clamp(int(x), 0, W - 1))] + 2, 28 + 40 * un(rng), QColor(0x27, 0x3F, 0x38), rng);
+        pine(painter, x, p.lake[size_t(std::clamp(int(x), 0, W - 1))] + 2, 28 + 40 * un(rng), QColor(0x27, 0x3F, 0x38),
+             rng);
     }
     // Granite boulders and shrubs in the meadow.
     for (int i = 0; i < 40; ++i) {

@@ -171,7 +171,8 @@ struct Visor {
 
     double radius(double x, double z) const
     {
-        return std::pow(std::pow(std::abs(x / halfWidth), shape) + std::pow(std::abs((z - centreZ) / halfHeight), shape),
+        return std::pow(std::pow(std::abs(x / halfWidth), shape)
+                            + std::pow(std::abs((z - centreZ) / halfHeight), shape),
                         1 / shape);
     }
 
