@@ -95,7 +95,7 @@ QImage render(const QString &path, int pixels)
 
 } // namespace
 
-QString IconeCache::chave(const QString &path, double size)
+QString IconeCache::key(const QString &path, double size)
 {
     if (!std::isfinite(size) || size >= double(std::numeric_limits<int>::max()) || size <= double(std::numeric_limits<int>::min()))
         return {};
@@ -104,7 +104,7 @@ QString IconeCache::chave(const QString &path, double size)
 
 QImage IconeCache::icone(const QString &path, double size)
 {
-    const QString k = chave(path, size);
+    const QString k = key(path, size);
     if (!k.isEmpty()) {
         const auto it = cache().constFind(k);
         if (it != cache().constEnd())
@@ -118,10 +118,10 @@ QImage IconeCache::icone(const QString &path, double size)
 
     QImage img = render(path, int(pixels));
     img.setDevicePixelRatio(2);
-    if (cache().size() > limite)
+    if (cache().size() > capacity)
         cache().clear();
     cache().insert(k, img);
     return img;
 }
 
-int IconeCache::contagem() { return int(cache().size()); }
+int IconeCache::count() { return int(cache().size()); }

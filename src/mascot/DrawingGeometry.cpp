@@ -47,7 +47,7 @@ Voxels::Mesh DrawingGeometry::build() const
     if (const auto it = built.constFind(key); it != built.constEnd())
         return *it;
     const QChar mark = m_mark.isEmpty() ? QChar() : m_mark.front();
-    const Voxels::Mesh m = Voxels::caixas(Voxels::desenho(m_lines, mark, m_y), QVector3D(1, m_depth, 1));
+    const Voxels::Mesh m = Voxels::boxes(Voxels::desenho(m_lines, mark, m_y), QVector3D(1, m_depth, 1));
     built.insert(key, m);
     return m;
 }

@@ -6,7 +6,7 @@
 #include <QHash>
 
 const QString MascotModel::recurso = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
-const QStringList MascotModel::expressoes{QStringLiteral("aberto"), QStringLiteral("feliz"),
+const QStringList MascotModel::expressions{QStringLiteral("aberto"), QStringLiteral("feliz"),
                                             QStringLiteral("piscada")};
 
 std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
@@ -18,7 +18,7 @@ std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const std::optional<std::vector<MeshNode>> nodes = Mesh::ler(file.readAll());
+    const std::optional<std::vector<MeshNode>> nodes = Mesh::read(file.readAll());
     if (!nodes)
         return nullptr;
 
@@ -48,7 +48,7 @@ std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
             continue;
         Part p{n.nome, n.material, QString(), offset[size_t(i)], n.vertices, n.indices, n.minimo, n.maximo};
         if (n.pai == root) {
-            for (const QString &e : expressoes) {
+            for (const QString &e : expressions) {
                 if (n.nome == QLatin1String("Olho_E_") + e || n.nome == QLatin1String("Olho_D_") + e)
                     p.eye = e;
             }

@@ -27,7 +27,7 @@ public:
 
     // The model built into the application.
     static const QString recurso;
-    static const QStringList expressoes;
+    static const QStringList expressions;
 
     // Nothing when the file is missing, unreadable or has no node
     // "Varrelo". A model read once is kept and shared by every mascot.

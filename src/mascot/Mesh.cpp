@@ -13,7 +13,7 @@ constexpr qsizetype kVertexBytes = 6 * qsizetype(sizeof(float));
 
 namespace Mesh {
 
-QByteArray escrever(const std::vector<MeshNode> &nodes)
+QByteArray write(const std::vector<MeshNode> &nodes)
 {
     QByteArray bytes;
     QDataStream s(&bytes, QIODevice::WriteOnly);
@@ -24,7 +24,7 @@ QByteArray escrever(const std::vector<MeshNode> &nodes)
     return bytes;
 }
 
-std::optional<std::vector<MeshNode>> ler(const QByteArray &bytes)
+std::optional<std::vector<MeshNode>> read(const QByteArray &bytes)
 {
     QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_4);

@@ -36,7 +36,7 @@ Voxels::Mesh PropGeometry::build() const
         if (v.cor == m_color)
             ofThisColour.emplace_back(float(v.x), float(v.y), float(v.z));
     }
-    const Voxels::Mesh m = Voxels::caixas(ofThisColour, QVector3D(1, 1, 1), all);
+    const Voxels::Mesh m = Voxels::boxes(ofThisColour, QVector3D(1, 1, 1), all);
     built.insert(key, m);
     return m;
 }

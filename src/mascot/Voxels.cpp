@@ -26,7 +26,7 @@ void appendVertex(QByteArray &bytes, QVector3D p, QVector3D n)
 
 namespace Voxels {
 
-Mesh caixas(const std::vector<QVector3D> &centres, QVector3D size, const std::vector<QVector3D> &neighbours)
+Mesh boxes(const std::vector<QVector3D> &centres, QVector3D size, const std::vector<QVector3D> &neighbours)
 {
     QSet<quint64> occupied;
     for (const QVector3D &c : neighbours.empty() ? centres : neighbours)
@@ -92,7 +92,7 @@ std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y)
     return cells;
 }
 
-QStringList espelho(const QStringList &linhas)
+QStringList mirrored(const QStringList &linhas)
 {
     QStringList r;
     for (const QString &l : linhas) {

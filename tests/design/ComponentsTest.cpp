@@ -184,30 +184,30 @@ TEST(LinhaHistorico, Geometry)
 TEST(IconeCache, KeysAndTheLimit)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22.5), "/a/b#22");
-    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22), "/a/b#22");
-    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), std::nan("")).isEmpty());
-    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), 1e12).isEmpty());
+    EXPECT_EQ(IconeCache::key(QStringLiteral("/a/b"), 22.5), "/a/b#22");
+    EXPECT_EQ(IconeCache::key(QStringLiteral("/a/b"), 22), "/a/b#22");
+    EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), std::nan("")).isEmpty());
+    EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), 1e12).isEmpty());
 
     // A path that does not exist still gets an icon, cached like any other.
     const QString missing = dir.filePath(QStringLiteral("nao-existe.txt"));
-    const int before = IconeCache::contagem();
+    const int before = IconeCache::count();
     const QImage a = IconeCache::icone(missing, 22);
     EXPECT_FALSE(a.isNull());
     EXPECT_EQ(a.width(), 44);
     EXPECT_EQ(IconeCache::icone(missing, 22.5).cacheKey(), a.cacheKey());
-    EXPECT_EQ(IconeCache::contagem(), before + 1);
+    EXPECT_EQ(IconeCache::count(), before + 1);
 
     // Unusable sizes yield an icon but never an entry.
     EXPECT_FALSE(IconeCache::icone(missing, std::nan("")).isNull());
     EXPECT_FALSE(IconeCache::icone(missing, 0.2).isNull());
-    EXPECT_EQ(IconeCache::contagem(), before + 1);
+    EXPECT_EQ(IconeCache::count(), before + 1);
 
-    for (int i = 0; IconeCache::contagem() <= IconeCache::limite; ++i)
+    for (int i = 0; IconeCache::count() <= IconeCache::capacity; ++i)
         (void)IconeCache::icone(dir.filePath(QStringLiteral("f%1").arg(i)), 8);
-    EXPECT_EQ(IconeCache::contagem(), IconeCache::limite + 1);
+    EXPECT_EQ(IconeCache::count(), IconeCache::capacity + 1);
     (void)IconeCache::icone(dir.filePath(QStringLiteral("mais-um")), 8);
-    EXPECT_EQ(IconeCache::contagem(), 1);
+    EXPECT_EQ(IconeCache::count(), 1);
 }
 
 TEST(BackdropClock, ClockCountsFrom2001AndWrapsEveryHour)

@@ -52,10 +52,10 @@ TEST(MascotDrawings, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
         const QStringList left = o.value("linhas").toStringList();
         const QStringList right = o.value("linhasDireita").toStringList();
         ASSERT_FALSE(left.isEmpty()) << c.name.toStdString();
-        EXPECT_EQ(right, c.mirrors ? Voxels::espelho(left) : left) << c.name.toStdString();
+        EXPECT_EQ(right, c.mirrors ? Voxels::mirrored(left) : left) << c.name.toStdString();
         EXPECT_EQ(right == left, c.symmetric || !c.mirrors) << c.name.toStdString();
     }
-    EXPECT_EQ(Voxels::espelho({"...##", ".###."}), QStringList({"##...", ".###."}));
+    EXPECT_EQ(Voxels::mirrored({"...##", ".###."}), QStringList({"##...", ".###."}));
     EXPECT_EQ(eyeNamed("apaixonado").cor, MascotDrawings::rosa);
     EXPECT_EQ(eyeNamed("triste").cor, MascotDrawings::branco);
 }
@@ -71,17 +71,17 @@ TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)
 
 TEST(MascotDrawings, MergedBoxesDropTheFacesTheyShare)
 {
-    const Voxels::Mesh one = Voxels::caixas({{0, 0, 0}}, {1, 1, 1});
-    EXPECT_EQ(one.contagem(), 6 * 6);
-    const Voxels::Mesh two = Voxels::caixas({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
-    EXPECT_EQ(two.contagem(), 10 * 6);
+    const Voxels::Mesh one = Voxels::boxes({{0, 0, 0}}, {1, 1, 1});
+    EXPECT_EQ(one.indexCount(), 6 * 6);
+    const Voxels::Mesh two = Voxels::boxes({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
+    EXPECT_EQ(two.indexCount(), 10 * 6);
     EXPECT_EQ(two.minimo, QVector3D(-0.5f, -0.5f, -0.5f));
     EXPECT_EQ(two.maximo, QVector3D(1.5f, 0.5f, 0.5f));
     // A neighbour of another colour still hides the face between them.
-    const Voxels::Mesh neighbour = Voxels::caixas({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
-    EXPECT_EQ(neighbour.contagem(), 5 * 6);
+    const Voxels::Mesh neighbour = Voxels::boxes({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
+    EXPECT_EQ(neighbour.indexCount(), 5 * 6);
     // Thin face pixels side by side.
-    EXPECT_EQ(Voxels::caixas(Voxels::desenho({"##"}, QLatin1Char('#'), -9.56f), {1, 0.12f, 1}).contagem(), 10 * 6);
+    EXPECT_EQ(Voxels::boxes(Voxels::desenho({"##"}, QLatin1Char('#'), -9.56f), {1, 0.12f, 1}).indexCount(), 10 * 6);
 }
 
 TEST(MascotDrawings, TheCanIsHollowWithEmptyCornersAndALightRim)

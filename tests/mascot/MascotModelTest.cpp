@@ -120,15 +120,15 @@ TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
 
     const std::vector<MeshNode> withoutCharacter{emptyNode(QStringLiteral("Cena")),
                                                  triangleNode(QStringLiteral("Corpo"), 0)};
-    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "outro.malha", Mesh::escrever(withoutCharacter))));
+    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "outro.malha", Mesh::write(withoutCharacter))));
 
     std::vector<MeshNode> broken{emptyNode(QStringLiteral("Varrelo")), triangleNode(QStringLiteral("Corpo"), 0)};
     quint32 outOfRange = 7;
     std::memcpy(broken[1].indices.data(), &outOfRange, sizeof(outOfRange));
-    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "quebrado.malha", Mesh::escrever(broken))));
+    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "quebrado.malha", Mesh::write(broken))));
 
-    const QByteArray whole = Mesh::escrever(withoutCharacter);
-    EXPECT_FALSE(Mesh::ler(whole.left(whole.size() - 3)));
+    const QByteArray whole = Mesh::write(withoutCharacter);
+    EXPECT_FALSE(Mesh::read(whole.left(whole.size() - 3)));
 }
 
 TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
@@ -142,7 +142,7 @@ TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
                                 triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
     nodes[4].posicao = {0, 0, 2};
     nodes[5].material = QString(); // an eye without a mesh is simply absent
-    const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::escrever(nodes)));
+    const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::write(nodes)));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->parts().size(), 1u);
     EXPECT_EQ(m->parts()[0].nome, "Mao");

@@ -246,7 +246,7 @@ MeshNode eye(const QString &side, const QString &expression, const QStringList &
     std::vector<QVector3D> cells = Voxels::desenho(rows, QLatin1Char('#'), -8.62f);
     for (QVector3D &p : cells)
         p.setX(p.x() + float(centreX - shift));
-    const Voxels::Mesh m = Voxels::caixas(cells, QVector3D(1, 0.35f, 1));
+    const Voxels::Mesh m = Voxels::boxes(cells, QVector3D(1, 0.35f, 1));
     return MeshNode{QStringLiteral("Olho_") + side + QLatin1Char('_') + expression, parent, {}, QStringLiteral("Olho"),
                    m.vertices, m.indices, m.minimo, m.maximo};
 }
@@ -284,5 +284,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "generate_mascot: could not write %s\n", path);
         return false;
     };
-    return save(argv[1], Mesh::escrever(nodes)) && save(argv[2], estudioKtx()) ? 0 : 1;
+    return save(argv[1], Mesh::write(nodes)) && save(argv[2], estudioKtx()) ? 0 : 1;
 }
