@@ -184,7 +184,7 @@ QVariantList MascotDrawings::eyesForQml()
     for (const Eye &o : olhos())
         r.append(QVariantMap{{"nome", o.nome},
                              {"linhas", o.linhas},
-                             {"linhasDireita", o.espelhar ? Voxels::mirrored(o.linhas) : o.linhas},
+                             {"linhasDireita", o.mirror ? Voxels::mirrored(o.linhas) : o.linhas},
                              {"cor", o.cor}});
     return r;
 }

@@ -30,7 +30,7 @@ public:
         QString nome;
         QStringList linhas;
         QColor cor;
-        bool espelhar; // the other eye reads each row backwards
+        bool mirror; // the other eye reads each row backwards
     };
     struct Mouth {
         QString nome;
