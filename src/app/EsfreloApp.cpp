@@ -111,34 +111,34 @@ QQuickWindow *EsfreloApp::window() const
 
 void EsfreloApp::prepareIlha()
 {
-    IlhaEnvironment ambiente;
+    IlhaEnvironment env;
     // Wayland lets no client place a window or keep it above the others, and
     // a panel the compositor places anywhere could take the focus: there the
     // island stays off (under XWayland, the xcb platform, it works).
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        IlhaController::shared().install(std::move(ambiente));
+        IlhaController::shared().install(std::move(env));
         return;
     }
     // These screens have no camera notch: no strips beside one, no top inset.
-    const auto tela = [](const QScreen *s) { return IlhaScreen{s->geometry(), 0, std::nullopt, std::nullopt}; };
-    ambiente.telas = [tela] {
-        QList<IlhaScreen> telas;
+    const auto toScreen = [](const QScreen *s) { return IlhaScreen{s->geometry(), 0, std::nullopt, std::nullopt}; };
+    env.telas = [toScreen] {
+        QList<IlhaScreen> screens;
         for (const QScreen *s : QGuiApplication::screens())
-            telas.append(tela(s));
-        return telas;
+            screens.append(toScreen(s));
+        return screens;
     };
-    ambiente.principal = [tela]() -> std::optional<IlhaScreen> {
+    env.principal = [toScreen]() -> std::optional<IlhaScreen> {
         const QScreen *s = QGuiApplication::primaryScreen();
-        return s ? std::optional(tela(s)) : std::nullopt;
+        return s ? std::optional(toScreen(s)) : std::nullopt;
     };
-    ambiente.ponteiro = [] { return QCursor::pos(); };
+    env.ponteiro = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
-    QWindow *principal = window();
-    ambiente.criarPainel = [engine, principal](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
-        return std::make_unique<IlhaWindow>(engine, c, principal);
+    QWindow *mainWindow = window();
+    env.criarPainel = [engine, mainWindow](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
+        return std::make_unique<IlhaWindow>(engine, c, mainWindow);
     };
-    ambiente.trazerApp = [this] { raiseWindow(); };
-    IlhaController::shared().install(std::move(ambiente));
+    env.trazerApp = [this] { raiseWindow(); };
+    IlhaController::shared().install(std::move(env));
 }
 
 void EsfreloApp::preparePermissions()
@@ -146,11 +146,11 @@ void EsfreloApp::preparePermissions()
     // The guide's panels are built in this engine; the broker brings this
     // window back when the user is done in the settings.
     QQmlEngine *engine = m_engine.get();
-    QWindow *principal = window();
+    QWindow *mainWindow = window();
     GuiaAjustes::Environment guide;
-    guide.makePanel = [engine, principal](const GuiaAjustes::Conteudo &conteudo, QRect frame) {
+    guide.makePanel = [engine, mainWindow](const GuiaAjustes::Conteudo &content, QRect frame) {
         return std::unique_ptr<GuiaAjustes::Panel>(
-            std::make_unique<GuiaAjustesWindow>(engine, conteudo, frame, principal));
+            std::make_unique<GuiaAjustesWindow>(engine, content, frame, mainWindow));
     };
     GuiaAjustes::shared().install(std::move(guide));
     Permissoes::shared().setBringToFront([this] { raiseWindow(); });

@@ -7,8 +7,8 @@
 
 QVariant HomeVolume::read()
 {
-    const std::optional<DiskInfo> disco = DiskInfo::of(Locations::home());
-    if (!disco)
+    const std::optional<DiskInfo> disk = DiskInfo::of(Locations::home());
+    if (!disk)
         return {};
-    return QVariantMap{{QStringLiteral("total"), disco->total}, {QStringLiteral("free"), disco->free}};
+    return QVariantMap{{QStringLiteral("total"), disk->total}, {QStringLiteral("free"), disk->free}};
 }

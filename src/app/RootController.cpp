@@ -88,9 +88,9 @@ void RootController::setAtividade(const std::optional<Atividade> &atividade)
 {
     if (atividade == m_atividade)
         return;
-    const int tipoAntes = activityKind();
+    const int kindBefore = activityKind();
     m_atividade = atividade;
-    if (activityKind() != tipoAntes && !m_pageAnimated) {
+    if (activityKind() != kindBefore && !m_pageAnimated) {
         m_pageAnimated = true;
         emit pageAnimatedChanged();
         m_animationEnd.start(0, [this] {

@@ -216,9 +216,9 @@ bool isBlank(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString fallbackName(const QString &pasta)
+QString fallbackName(const QString &folder)
 {
-    QString name = pasta;
+    QString name = folder;
     name.replace(QLatin1Char('-'), QLatin1Char(' '));
     qsizetype start = 0;
     qsizetype end = name.size();
@@ -278,12 +278,12 @@ QByteArray xdgFolder(const QString &home, const char *variable, const char *fall
 class Scan
 {
 public:
-    Scan(const QString &home, int dias)
+    Scan(const QString &home, int days)
         : m_home(home), m_root(QFile::encodeName(home))
     {
         const double now = secondsNow();
         m_junkCutoff = now - 86'400.0;
-        m_conversationCutoff = now - double(dias) * 86'400.0;
+        m_conversationCutoff = now - double(days) * 86'400.0;
     }
 
     QList<RastroItem> run()
@@ -352,17 +352,17 @@ public:
 
 private:
     template<size_t N>
-    void pastas(const QString &ferramenta, const char *tool, const Row (&rows)[N])
+    void pastas(const QString &toolName, const char *toolFolder, const Row (&rows)[N])
     {
         for (const Row &row : rows)
-            add(ferramenta, text(row.nome), text(row.detalhe), Grupo::lixo,
-                oldEntries(m_root + '/' + tool + '/' + row.folder, m_junkCutoff));
+            add(toolName, text(row.nome), text(row.detalhe), Grupo::lixo,
+                oldEntries(m_root + '/' + toolFolder + '/' + row.folder, m_junkCutoff));
     }
 
     void projects()
     {
         struct Tally {
-            int conversas = 0;
+            int conversations = 0;
             QByteArrayList urls;
         };
         QStringList order;
@@ -387,27 +387,28 @@ private:
             if (!tally.contains(name))
                 order.append(name);
             Tally &t = tally[name];
-            t.conversas += int(old.size());
+            t.conversations += int(old.size());
             t.urls += old;
             t.urls += companions;
         }
         for (const QString &name : std::as_const(order)) {
             const Tally &t = tally[name];
-            const QString detalhe = t.conversas == 1 ? QStringLiteral("1 conversa antiga")
-                                                     : QString::number(t.conversas) + QStringLiteral(" conversas antigas");
-            add(QStringLiteral("Claude Code"), name, detalhe, Grupo::conversas, t.urls);
+            const QString detail = t.conversations == 1
+                                       ? QStringLiteral("1 conversa antiga")
+                                       : QString::number(t.conversations) + QStringLiteral(" conversas antigas");
+            add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.urls);
         }
     }
 
-    void sessions(const QByteArray &folder, const QString &nome)
+    void sessions(const QByteArray &folder, const QString &name)
     {
         const QByteArrayList files = arquivosDeSessao(folder, m_conversationCutoff);
-        add(QStringLiteral("Codex"), nome, QString::number(files.size()) + QStringLiteral(" sessões"),
+        add(QStringLiteral("Codex"), name, QString::number(files.size()) + QStringLiteral(" sessões"),
             Grupo::conversas, files);
     }
 
-    void add(const QString &ferramenta, const QString &nome, const QString &detalhe, Grupo grupo,
-             const QByteArrayList &candidates, std::optional<QString> fechar = std::nullopt)
+    void add(const QString &toolName, const QString &name, const QString &detail, Grupo group,
+             const QByteArrayList &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
         QByteArrayList urls;
         for (const QByteArray &path : candidates)
@@ -418,8 +419,8 @@ private:
         const qint64 size = tamanho(urls);
         if (size < 1)
             return;
-        m_items.append(RastroItem{ferramenta + nome + NativePath::key(urls.first()), ferramenta, nome, detalhe,
-                                  urls, size, grupo, std::move(fechar)});
+        m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail,
+                                  urls, size, group, std::move(appToQuit)});
     }
 
     QString m_home;
@@ -447,9 +448,9 @@ bool protegido(const QString &path, const QString &home)
                        [](const QString &piece) { return intocaveis().contains(piece); });
 }
 
-QString grupoName(RastroItem::Grupo grupo)
+QString grupoName(RastroItem::Grupo group)
 {
-    switch (grupo) {
+    switch (group) {
     case Grupo::lixo: return QStringLiteral("lixo");
     case Grupo::baixados: return QStringLiteral("baixados");
     case Grupo::conversas: return QStringLiteral("conversas");

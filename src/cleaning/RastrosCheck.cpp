@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-int checkRastros(const QString &given, int dias, bool caminhos, QTextStream &out)
+int checkRastros(const QString &given, int dias, bool withPaths, QTextStream &out)
 {
     const QString home = QDir::cleanPath(QDir::current().absoluteFilePath(given));
 
@@ -23,7 +23,7 @@ int checkRastros(const QString &given, int dias, bool caminhos, QTextStream &out
                 status = 1;
             }
         }
-        if (caminhos)
+        if (withPaths)
             for (const QByteArray &url : item.urls)
                 out << "  " << QFile::decodeName(url) << '\n';
     }

@@ -18,13 +18,13 @@ namespace {
 constexpr int userInitiatedPriority = 1;
 
 struct Found {
-    QSet<QString> abertos;
-    QList<RastroItem> itens;
+    QSet<QString> running;
+    QList<RastroItem> items;
 };
 
 struct Cleaned {
-    qint64 liberado = 0;
-    int falhas = 0;
+    qint64 freed = 0;
+    int failures = 0;
 };
 
 bool stillThere(const QByteArray &path)
@@ -44,7 +44,7 @@ Cleaned clean(const QList<RastroItem> &traces)
     QByteArrayList kept;
     Cleaned result;
     for (const RastroItem &item : traces) {
-        result.liberado += item.size;
+        result.freed += item.size;
         (item.fechar && running.contains(*item.fechar) ? kept : toMove) += item.urls;
     }
     for (const TrashJob::Item &move : TrashJob::moveAll(toMove))
@@ -54,8 +54,8 @@ Cleaned clean(const QList<RastroItem> &traces)
     for (const QByteArray &path : std::as_const(kept)) {
         if (!stillThere(path))
             continue;
-        ++result.falhas;
-        result.liberado -= Scanner::allocatedSize(path);
+        ++result.failures;
+        result.freed -= Scanner::allocatedSize(path);
     }
     return result;
 }
@@ -143,13 +143,13 @@ void RastrosModel::procurar()
         .then(this, [this, generation](const Found &found) {
             if (generation != m_generation)
                 return;
-            setAbertos(found.abertos);
-            setItens(found.itens);
-            QSet<QString> lixo;
-            for (const RastroItem &item : found.itens)
+            setAbertos(found.running);
+            setItens(found.items);
+            QSet<QString> junk;
+            for (const RastroItem &item : found.items)
                 if (item.grupo == RastroItem::Grupo::lixo)
-                    lixo.insert(item.id);
-            setMarcados(lixo);
+                    junk.insert(item.id);
+            setMarcados(junk);
             setFase(Fase::Pronto);
         });
 }
@@ -165,7 +165,7 @@ void RastrosModel::limpar()
         .withPriority(userInitiatedPriority)
         .spawn()
         .then(this, [this](const Cleaned &cleaned) {
-            setFase(Fase::Feito, cleaned.liberado, cleaned.falhas);
+            setFase(Fase::Feito, cleaned.freed, cleaned.failures);
             setItens({});
             setMarcados({});
         });

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-Estouro::Estouro(QQuickItem *parent) : QQuickPaintedItem(parent), m_fim(this), m_driver(this)
+Estouro::Estouro(QQuickItem *parent) : QQuickPaintedItem(parent), m_endTimer(this), m_driver(this)
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -13,26 +13,26 @@ Estouro::Estouro(QQuickItem *parent) : QQuickPaintedItem(parent), m_fim(this), m
 
 const std::array<Estouro::Particle, 26> &Estouro::pontos()
 {
-    static const std::array<Particle, 26> tabela = [] {
+    static const std::array<Particle, 26> table = [] {
         std::array<Particle, 26> t{};
         for (int i = 0; i < 26; ++i)
             t[size_t(i)] = {i / 26.0 * 2 * std::numbers::pi, 55.0 + (37 * i) % 40, 2.2 + 0.6 * (i % 4), 0.03 * (i % 5)};
         return t;
     }();
-    return tabela;
+    return table;
 }
 
 std::vector<Estouro::Dot> Estouro::quadro(double t, QSizeF tamanho)
 {
     std::vector<Dot> out;
     for (const Particle &p : pontos()) {
-        const double progresso = (t - p.atraso) / 0.9;
-        if (!(progresso > 0 && progresso < 1))
+        const double progress = (t - p.atraso) / 0.9;
+        if (!(progress > 0 && progress < 1))
             continue;
-        const double e = 1 - std::pow(1 - progresso, 3);
+        const double e = 1 - std::pow(1 - progress, 3);
         const double x = tamanho.width() / 2 + p.distancia * std::cos(p.angulo) * e;
         const double y = tamanho.height() / 2 + 0.75 * p.distancia * std::sin(p.angulo) * e - 18 * e;
-        out.push_back({{x, y}, p.raio * (1 - 0.6 * progresso), 1 - progresso});
+        out.push_back({{x, y}, p.raio * (1 - 0.6 * progress), 1 - progress});
     }
     return out;
 }
@@ -45,7 +45,7 @@ void Estouro::setAtivo(bool ativo)
     emit ativoChanged();
     // The first value, given while the item is created, starts nothing.
     if (m_completo)
-        comecar();
+        start();
 }
 
 void Estouro::setCor(const QColor &cor)
@@ -63,12 +63,12 @@ void Estouro::componentComplete()
     m_completo = true;
 }
 
-void Estouro::comecar()
+void Estouro::start()
 {
     m_inicio = Clock::current().nowMs();
     // A newer burst replaces the pending end of the older one, so its own
     // 1.2 s are never cut short.
-    m_fim.start(duracaoMs, [this] { terminar(); });
+    m_endTimer.start(duracaoMs, [this] { finish(); });
     if (!m_bursting) {
         m_bursting = true;
         emit burstingChanged();
@@ -78,7 +78,7 @@ void Estouro::comecar()
     update();
 }
 
-void Estouro::terminar()
+void Estouro::finish()
 {
     m_driver.stop();
     m_bursting = false;

@@ -75,14 +75,14 @@ private:
         QQuickItem *m_owner;
     };
 
-    void comecar();
-    void terminar();
+    void start();
+    void finish();
 
     bool m_ativo = false;
     bool m_completo = false;
     bool m_bursting = false;
     qint64 m_inicio = 0;
     QColor m_cor = QColor(0xFF5000);
-    DelayedStep m_fim;
+    DelayedStep m_endTimer;
     Driver m_driver;
 };

@@ -22,32 +22,32 @@ QHash<QString, QImage> &cache()
 }
 
 // The Icon= entry of a desktop file's main group.
-QString iconeDoAtalho(const QString &path)
+QString desktopEntryIcon(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QTextStream in(&f);
-    bool principal = false;
+    bool inMainGroup = false;
     while (!in.atEnd()) {
-        const QString linha = in.readLine().trimmed();
-        if (linha.startsWith(QLatin1Char('[')))
-            principal = linha == QLatin1String("[Desktop Entry]");
-        else if (principal && linha.startsWith(QLatin1String("Icon=")))
-            return linha.mid(5).trimmed();
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inMainGroup && line.startsWith(QLatin1String("Icon=")))
+            return line.mid(5).trimmed();
     }
     return {};
 }
 
-QIcon doTema(const QString &path)
+QIcon themedIcon(const QString &path)
 {
     const QFileInfo info(path);
     if (path.endsWith(QLatin1String(".desktop"))) {
-        const QString nome = iconeDoAtalho(path);
-        if (QFileInfo(nome).isAbsolute())
-            return QIcon(nome);
-        if (!nome.isEmpty())
-            return QIcon::fromTheme(nome);
+        const QString iconName = desktopEntryIcon(path);
+        if (QFileInfo(iconName).isAbsolute())
+            return QIcon(iconName);
+        if (!iconName.isEmpty())
+            return QIcon::fromTheme(iconName);
         return {};
     }
     // An application bundle is a folder here; it is drawn as an application.
@@ -55,25 +55,25 @@ QIcon doTema(const QString &path)
         return {};
     if (info.isDir())
         return QIcon::fromTheme(QStringLiteral("folder"));
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info);
-    QIcon icon = QIcon::fromTheme(tipo.iconName());
+    const QMimeType mimeType = QMimeDatabase().mimeTypeForFile(info);
+    QIcon icon = QIcon::fromTheme(mimeType.iconName());
     if (icon.isNull())
-        icon = QIcon::fromTheme(tipo.genericIconName());
+        icon = QIcon::fromTheme(mimeType.genericIconName());
     return icon;
 }
 
 // A folder, an application or a document drawn with our own symbols in a
 // neutral grey that reads on both appearances.
-QImage generico(const QString &path, int pixels)
+QImage genericIcon(const QString &path, int pixels)
 {
     const QFileInfo info(path);
     const bool app = path.endsWith(QLatin1String(".desktop")) || path.endsWith(QLatin1String(".app"));
-    const QString nome = app ? QStringLiteral("app")
+    const QString iconName = app ? QStringLiteral("app")
                        : info.isDir() ? QStringLiteral("folder")
                                       : QStringLiteral("doc");
     QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    QSvgRenderer svg(Symbols::resource(nome, Symbols::Weight::Fill));
+    QSvgRenderer svg(Symbols::resource(iconName, Symbols::Weight::Fill));
     QPainter p(&img);
     svg.render(&p, QRectF(0, 0, pixels, pixels));
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -81,11 +81,11 @@ QImage generico(const QString &path, int pixels)
     return img;
 }
 
-QImage desenhar(const QString &path, int pixels)
+QImage render(const QString &path, int pixels)
 {
-    const QIcon icon = doTema(path);
+    const QIcon icon = themedIcon(path);
     if (icon.isNull())
-        return generico(path, pixels);
+        return genericIcon(path, pixels);
     QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -95,7 +95,7 @@ QImage desenhar(const QString &path, int pixels)
 
 } // namespace
 
-QString IconeCache::chave(const QString &path, double size)
+QString IconeCache::key(const QString &path, double size)
 {
     if (!std::isfinite(size) || size >= double(std::numeric_limits<int>::max()) || size <= double(std::numeric_limits<int>::min()))
         return {};
@@ -104,24 +104,24 @@ QString IconeCache::chave(const QString &path, double size)
 
 QImage IconeCache::icone(const QString &path, double size)
 {
-    const QString k = chave(path, size);
+    const QString k = key(path, size);
     if (!k.isEmpty()) {
         const auto it = cache().constFind(k);
         if (it != cache().constEnd())
             return *it;
     }
     // Bitmaps beyond this edge are not made; the theme's own icon stands in.
-    constexpr double maior = 4096;
+    constexpr double largest = 4096;
     const double pixels = k.isEmpty() ? 0 : std::trunc(2 * size);
-    if (pixels < 1 || pixels > maior)
-        return desenhar(path, 64);
+    if (pixels < 1 || pixels > largest)
+        return render(path, 64);
 
-    QImage img = desenhar(path, int(pixels));
+    QImage img = render(path, int(pixels));
     img.setDevicePixelRatio(2);
-    if (cache().size() > limite)
+    if (cache().size() > capacity)
         cache().clear();
     cache().insert(k, img);
     return img;
 }
 
-int IconeCache::contagem() { return int(cache().size()); }
+int IconeCache::count() { return int(cache().size()); }

@@ -14,12 +14,12 @@
 // theme has none, a generic icon of our own is drawn.
 namespace IconeCache {
 
-inline constexpr int limite = 400;
+inline constexpr int capacity = 400;
 
 // "" when `size` is not finite or does not fit a whole number: such sizes
 // are never cached.
-[[nodiscard]] QString chave(const QString &path, double size);
+[[nodiscard]] QString key(const QString &path, double size);
 [[nodiscard]] QImage icone(const QString &path, double size);
-[[nodiscard]] int contagem();
+[[nodiscard]] int count();
 
 } // namespace IconeCache

@@ -22,13 +22,13 @@ void Reveal::inFileManager(const QUrl &url)
         QDesktopServices::openUrl(folderOf(url));
         return;
     }
-    QDBusMessage pedido = QDBusMessage::createMethodCall(
+    QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    pedido << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
+    request << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
     // Asynchronous, so a bus that takes its time never holds the window.
-    auto *espera = new QDBusPendingCallWatcher(bus.asyncCall(pedido), qApp);
-    QObject::connect(espera, &QDBusPendingCallWatcher::finished, espera, [url](QDBusPendingCallWatcher *w) {
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [url](QDBusPendingCallWatcher *w) {
         if (w->isError())
             QDesktopServices::openUrl(folderOf(url));
         w->deleteLater();

@@ -8,11 +8,11 @@ QStringList RollingCells::graphemes(const QString &text)
 {
     QStringList out;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype inicio = 0;
+    qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {
-        const qsizetype fim = finder.position();
-        out.append(text.mid(inicio, fim - inicio));
-        inicio = fim;
+        const qsizetype end = finder.position();
+        out.append(text.mid(start, end - start));
+        start = end;
     }
     return out;
 }
@@ -47,43 +47,43 @@ void RollingCells::setText(const QString &text)
     if (text == m_text && !m_cells.isEmpty())
         return;
     purgeLeaving();
-    const QStringList novos = graphemes(text);
-    const qsizetype n = novos.size();
-    const qsizetype antigos = m_cells.size();
+    const QStringList incoming = graphemes(text);
+    const qsizetype n = incoming.size();
+    const qsizetype current = m_cells.size();
 
-    if (n > antigos) {
-        beginInsertRows({}, 0, int(n - antigos - 1));
-        for (qsizetype i = n - antigos - 1; i >= 0; --i)
-            m_cells.prepend(Cell{m_next++, novos[i], QString(), 0, false});
+    if (n > current) {
+        beginInsertRows({}, 0, int(n - current - 1));
+        for (qsizetype i = n - current - 1; i >= 0; --i)
+            m_cells.prepend(Cell{m_next++, incoming[i], QString(), 0, false});
         endInsertRows();
     }
     // Positions from the end that both texts have keep their rows; only a
     // changed character is recorded.
     const qsizetype total = m_cells.size();
-    for (qsizetype k = 0; k < std::min(n, antigos); ++k) {
-        const qsizetype linha = total - 1 - k;
-        Cell &c = m_cells[linha];
-        const QString &novo = novos[n - 1 - k];
-        if (c.character != novo) {
+    for (qsizetype k = 0; k < std::min(n, current); ++k) {
+        const qsizetype row = total - 1 - k;
+        Cell &c = m_cells[row];
+        const QString &incomingChar = incoming[n - 1 - k];
+        if (c.character != incomingChar) {
             c.previous = c.character;
-            c.character = novo;
+            c.character = incomingChar;
             ++c.version;
-            emit dataChanged(index(int(linha)), index(int(linha)));
+            emit dataChanged(index(int(row)), index(int(row)));
         }
     }
-    if (n < antigos) {
-        for (qsizetype linha = 0; linha < antigos - n; ++linha) {
-            Cell &c = m_cells[linha];
+    if (n < current) {
+        for (qsizetype row = 0; row < current - n; ++row) {
+            Cell &c = m_cells[row];
             c.previous = c.character;
             c.character.clear();
             c.leaving = true;
             ++c.version;
         }
-        emit dataChanged(index(0), index(int(antigos - n - 1)));
+        emit dataChanged(index(0), index(int(current - n - 1)));
     }
-    const bool mudou = text != m_text;
+    const bool changed = text != m_text;
     m_text = text;
-    if (mudou)
+    if (changed)
         emit textChanged();
 }
 

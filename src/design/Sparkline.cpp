@@ -5,31 +5,31 @@
 #include <algorithm>
 #include <cmath>
 
-QPainterPath LinhaHistorico::path(const QList<qreal> &values, qreal top, bool fechada, QSizeF tamanho)
+QPainterPath LinhaHistorico::path(const QList<qreal> &values, qreal top, bool fechada, QSizeF size)
 {
     QPainterPath p;
     const qsizetype n = values.size();
     if (n < 2)
         return p;
-    const qreal w = tamanho.width();
-    const qreal h = tamanho.height();
+    const qreal w = size.width();
+    const qreal h = size.height();
     const qreal step = w / 47;
-    auto ponto = [&](qsizetype i) {
+    auto point = [&](qsizetype i) {
         const qreal v = std::clamp(values[i], qreal(0), top);
         return QPointF(step * qreal(48 - n) + step * qreal(i), h - 1 - (h - 2) * v / top);
     };
-    const QPointF primeiro = ponto(0);
-    p.moveTo(primeiro);
-    QPointF anterior = primeiro;
+    const QPointF first = point(0);
+    p.moveTo(first);
+    QPointF previous = first;
     for (qsizetype i = 1; i < n; ++i) {
-        const QPointF atual = ponto(i);
-        const qreal meio = (anterior.x() + atual.x()) / 2;
-        p.cubicTo({meio, anterior.y()}, {meio, atual.y()}, atual);
-        anterior = atual;
+        const QPointF current = point(i);
+        const qreal midX = (previous.x() + current.x()) / 2;
+        p.cubicTo({midX, previous.y()}, {midX, current.y()}, current);
+        previous = current;
     }
     if (fechada) {
-        p.lineTo(anterior.x(), h);
-        p.lineTo(primeiro.x(), h);
+        p.lineTo(previous.x(), h);
+        p.lineTo(first.x(), h);
         p.closeSubpath();
     }
     return p;
@@ -80,19 +80,19 @@ qreal Sparkline::topo(const QList<qreal> &values, const QVariant &maxValue)
 void Sparkline::paint(QPainter *painter)
 {
     const qreal top = topo(m_values, m_maxValue);
-    const QSizeF tamanho = size();
+    const QSizeF area = size();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    QColor cima = m_tint;
-    cima.setAlphaF(0.28f * m_tint.alphaF());
-    QColor baixo = m_tint;
-    baixo.setAlphaF(0);
-    QLinearGradient gradiente(0, 0, 0, tamanho.height());
-    gradiente.setColorAt(0, cima);
-    gradiente.setColorAt(1, baixo);
-    painter->fillPath(LinhaHistorico::path(m_values, top, true, tamanho), gradiente);
+    QColor topColour = m_tint;
+    topColour.setAlphaF(0.28f * m_tint.alphaF());
+    QColor bottomColour = m_tint;
+    bottomColour.setAlphaF(0);
+    QLinearGradient gradient(0, 0, 0, area.height());
+    gradient.setColorAt(0, topColour);
+    gradient.setColorAt(1, bottomColour);
+    painter->fillPath(LinhaHistorico::path(m_values, top, true, area), gradient);
 
-    QPen caneta(m_tint, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    caneta.setMiterLimit(10);
-    painter->strokePath(LinhaHistorico::path(m_values, top, false, tamanho), caneta);
+    QPen pen(m_tint, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter->strokePath(LinhaHistorico::path(m_values, top, false, area), pen);
 }

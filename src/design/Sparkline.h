@@ -14,7 +14,7 @@
 // overshoot). Closed, it runs down to the bottom edge and back. Fewer than
 // two values give an empty path.
 namespace LinhaHistorico {
-[[nodiscard]] QPainterPath path(const QList<qreal> &values, qreal top, bool fechada, QSizeF tamanho);
+[[nodiscard]] QPainterPath path(const QList<qreal> &values, qreal top, bool fechada, QSizeF size);
 }
 
 // A small line chart with a soft filled area under it.

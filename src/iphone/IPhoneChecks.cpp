@@ -15,13 +15,13 @@ void checkNuvem(QTextStream &out)
         out << "disponivel " << (Nuvem::disponivel() ? "true" : "false") << '\n';
         Nuvem::salvar(QStringLiteral("Sinais"), QStringLiteral("teste"),
                       Nuvem::Retorno{QStringLiteral("1"), QStringLiteral("oi")}.toJson());
-        const auto lido = Nuvem::ler(QStringLiteral("teste"));
-        const auto retorno = lido ? Nuvem::Retorno::fromJson(*lido) : std::nullopt;
-        out << "lido " << (retorno ? retorno->texto : QStringLiteral("nada")) << '\n';
+        const auto stored = Nuvem::ler(QStringLiteral("teste"));
+        const auto reply = stored ? Nuvem::Retorno::fromJson(*stored) : std::nullopt;
+        out << "lido " << (reply ? reply->texto : QStringLiteral("nada")) << '\n';
         const auto mac = Nuvem::ler(QStringLiteral("mac"));
-        const auto sinais = mac ? Sinais::fromJson(*mac) : std::nullopt;
+        const auto macSignals = mac ? Sinais::fromJson(*mac) : std::nullopt;
         out << "mac no icloud "
-            << (sinais ? sinais->quando.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"))
+            << (macSignals ? macSignals->quando.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"))
                        : QStringLiteral("nada"))
             << '\n';
         out.flush();
@@ -30,10 +30,10 @@ void checkNuvem(QTextStream &out)
 
 void checkPonte(QTextStream &out)
 {
-    Coletor coletor(QStringLiteral("mac"));
-    coletor.coletar();
+    Coletor collector(QStringLiteral("mac"));
+    collector.coletar();
     QThread::sleep(1);
-    const Sinais s = coletor.coletar();
+    const Sinais s = collector.coletar();
     QStringList names;
     for (const Processo &p : s.processos)
         names << p.nome;

@@ -55,9 +55,9 @@ void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
         setFaltaFerramenta(false);
         save(*reading);
     } else {
-        const auto &problema = std::get<IPhoneReader::Problema>(outcome);
+        const auto &problem = std::get<IPhoneReader::Problema>(outcome);
         setLive(false);
-        switch (problema.kind) {
+        switch (problem.kind) {
         case IPhoneReader::Problema::SemFerramentas:
             setFaltaFerramenta(true);
             break;
@@ -65,7 +65,7 @@ void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
             setProblema(QStringLiteral("Não achei o iPhone. Ele precisa estar no mesmo Wi-Fi (e desbloqueado) ou no cabo."));
             break;
         case IPhoneReader::Problema::Falhou:
-            setProblema(problema.texto);
+            setProblema(problem.texto);
             break;
         }
     }

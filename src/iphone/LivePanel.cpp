@@ -11,10 +11,10 @@ namespace LivePanel {
 
 namespace {
 
-const QStringList kNiveis{QStringLiteral("Fresquinho"), QStringLiteral("Morno"), QStringLiteral("Quente"),
+const QStringList kThermalWords{QStringLiteral("Fresquinho"), QStringLiteral("Morno"), QStringLiteral("Quente"),
                           QStringLiteral("Pegando fogo")};
 
-int nivel(const Sinais &s)
+int thermalLevel(const Sinais &s)
 {
     return std::clamp(s.termico, 0, 3);
 }
@@ -30,7 +30,7 @@ Cor corTermica(const Sinais &s)
 {
     if (!s.temperatura) {
         static constexpr Cor byLevel[] = {Cor::verde, Cor::amarelo, Cor::laranja, Cor::vermelho};
-        return byLevel[nivel(s)];
+        return byLevel[thermalLevel(s)];
     }
     return *s.temperatura > 85 ? Cor::vermelho : *s.temperatura > 70 ? Cor::amarelo : Cor::verde;
 }
@@ -52,18 +52,18 @@ QString bytes(qint64 count)
 QList<Block> blocksFor(const Sinais &s)
 {
     QList<Block> blocks;
-    const Cor termica = corTermica(s);
-    Block temperatura{QStringLiteral("Temperatura"), QStringLiteral("thermometer.medium"), termica};
-    temperatura.numerico = true;
+    const Cor thermalColour = corTermica(s);
+    Block temperature{QStringLiteral("Temperatura"), QStringLiteral("thermometer.medium"), thermalColour};
+    temperature.numerico = true;
     if (s.temperatura) {
-        temperatura.valor = QString::number(std::lround(*s.temperatura)) + QStringLiteral("°C");
-        temperatura.linha = kNiveis[nivel(s)];
+        temperature.valor = QString::number(std::lround(*s.temperatura)) + QStringLiteral("°C");
+        temperature.linha = kThermalWords[thermalLevel(s)];
     } else {
-        temperatura.valor = kNiveis[nivel(s)];
-        temperatura.linha = QStringLiteral("o iOS só conta o nível");
+        temperature.valor = kThermalWords[thermalLevel(s)];
+        temperature.linha = QStringLiteral("o iOS só conta o nível");
     }
-    temperatura.corLinha = termica;
-    blocks << temperatura;
+    temperature.corLinha = thermalColour;
+    blocks << temperature;
 
     Block cpu{QStringLiteral("CPU"), QStringLiteral("cpu"), Cor::laranja};
     cpu.numerico = true;
@@ -71,60 +71,60 @@ QList<Block> blocksFor(const Sinais &s)
     cpu.extra = Extra::faiscaCpu;
     blocks << cpu;
 
-    const bool memCheia = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
-    Block mem{QStringLiteral("Memória RAM"), QStringLiteral("memorychip"), memCheia ? Cor::vermelho : Cor::amarelo};
+    const bool memoryFull = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
+    Block mem{QStringLiteral("Memória RAM"), QStringLiteral("memorychip"), memoryFull ? Cor::vermelho : Cor::amarelo};
     mem.numerico = true;
     mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
     mem.linha = bytes(s.memUsada) + QStringLiteral(" de ") + bytes(s.memTotal);
     mem.extra = Extra::faiscaMem;
     blocks << mem;
 
-    const double usado = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
-    const bool discoCheio = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
-    Block disco{QStringLiteral("Espaço"), QStringLiteral("internaldrive"), discoCheio ? Cor::vermelho : Cor::verde};
-    disco.valor = bytes(s.discoLivre) + QStringLiteral(" livres");
-    disco.tamanho = 22;
-    disco.linha = QStringLiteral("de ") + bytes(s.discoTotal);
-    disco.extra = Extra::barra;
-    disco.fracao = usado;
-    blocks << disco;
+    const double usedShare = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
+    const bool diskFull = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
+    Block disk{QStringLiteral("Espaço"), QStringLiteral("internaldrive"), diskFull ? Cor::vermelho : Cor::verde};
+    disk.valor = bytes(s.discoLivre) + QStringLiteral(" livres");
+    disk.tamanho = 22;
+    disk.linha = QStringLiteral("de ") + bytes(s.discoTotal);
+    disk.extra = Extra::barra;
+    disk.fracao = usedShare;
+    blocks << disk;
 
     if (s.bateria) {
-        Block bateria{QStringLiteral("Bateria"),
+        Block battery{QStringLiteral("Bateria"),
                       s.carregando ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.75"),
                       *s.bateria > 20 ? Cor::verde : Cor::vermelho};
-        bateria.numerico = true;
-        bateria.valor = QString::number(*s.bateria) + QLatin1Char('%');
-        bateria.linha = s.carregando ? QStringLiteral("carregando")
+        battery.numerico = true;
+        battery.valor = QString::number(*s.bateria) + QLatin1Char('%');
+        battery.linha = s.carregando ? QStringLiteral("carregando")
             : s.economia             ? QStringLiteral("modo economia")
                                      : QStringLiteral("na bateria");
-        blocks << bateria;
+        blocks << battery;
     }
 
     if (s.lixo || s.lixeira) {
         const qint64 v = s.lixo ? *s.lixo : *s.lixeira;
-        Block lixo{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), QStringLiteral("trash"),
+        Block junk{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), QStringLiteral("trash"),
                    Cor::laranja};
-        lixo.valor = v > 0 ? bytes(v) : QStringLiteral("Vazia");
-        lixo.tamanho = 24;
-        lixo.linha = s.lixo ? QStringLiteral("dá pra liberar")
+        junk.valor = v > 0 ? bytes(v) : QStringLiteral("Vazia");
+        junk.tamanho = 24;
+        junk.linha = s.lixo ? QStringLiteral("dá pra liberar")
             : v <= 0        ? QStringLiteral("nada pra limpar")
                             : QStringLiteral("esperando pra esvaziar");
-        blocks << lixo;
+        blocks << junk;
     }
 
-    Block ligado{QStringLiteral("Ligado há"), QStringLiteral("clock"), Cor::secundaria};
-    ligado.valor = tempo(s.ligadoHa);
-    ligado.tamanho = 24;
-    ligado.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
-    blocks << ligado;
+    Block uptime{QStringLiteral("Ligado há"), QStringLiteral("clock"), Cor::secundaria};
+    uptime.valor = tempo(s.ligadoHa);
+    uptime.tamanho = 24;
+    uptime.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
+    blocks << uptime;
 
     if (s.fotos && s.videos) {
-        Block rolo{QStringLiteral("Rolo da câmera"), QStringLiteral("photo.on.rectangle"), Cor::laranja};
-        rolo.valor = QString::number(*s.fotos + *s.videos);
-        rolo.linha = QString::number(*s.fotos) + QStringLiteral(" fotos · ") + QString::number(*s.videos)
+        Block cameraRoll{QStringLiteral("Rolo da câmera"), QStringLiteral("photo.on.rectangle"), Cor::laranja};
+        cameraRoll.valor = QString::number(*s.fotos + *s.videos);
+        cameraRoll.linha = QString::number(*s.fotos) + QStringLiteral(" fotos · ") + QString::number(*s.videos)
             + QStringLiteral(" vídeos");
-        blocks << rolo;
+        blocks << cameraRoll;
     }
     return blocks;
 }

@@ -143,11 +143,11 @@ std::optional<Sinais> Sinais::fromJson(const QJsonObject &o, Dates dates)
         if (!v.isObject())
             return std::nullopt;
         const QJsonObject p = v.toObject();
-        Processo processo;
-        if (!text(p, "nome", processo.nome) || !number(p, "cpu", processo.cpu)
-            || !integer(p, "memoria", processo.memoria))
+        Processo process;
+        if (!text(p, "nome", process.nome) || !number(p, "cpu", process.cpu)
+            || !integer(p, "memoria", process.memoria))
             return std::nullopt;
-        s.processos.append(processo);
+        s.processos.append(process);
     }
     return s;
 }

@@ -41,13 +41,13 @@ void DrawingGeometry::setDepth(float depth)
 Voxels::Mesh DrawingGeometry::build() const
 {
     // Every mascot on screen draws the same faces: build each mesh once.
-    static QHash<QString, Voxels::Mesh> feitas;
-    const QString chave = m_lines.join(QLatin1Char('/')) + QLatin1Char('|') + m_mark + QLatin1Char('|')
+    static QHash<QString, Voxels::Mesh> built;
+    const QString key = m_lines.join(QLatin1Char('/')) + QLatin1Char('|') + m_mark + QLatin1Char('|')
                           + QString::number(m_y) + QLatin1Char('|') + QString::number(m_depth);
-    if (const auto it = feitas.constFind(chave); it != feitas.constEnd())
+    if (const auto it = built.constFind(key); it != built.constEnd())
         return *it;
     const QChar mark = m_mark.isEmpty() ? QChar() : m_mark.front();
-    const Voxels::Mesh m = Voxels::caixas(Voxels::desenho(m_lines, mark, m_y), QVector3D(1, m_depth, 1));
-    feitas.insert(chave, m);
+    const Voxels::Mesh m = Voxels::boxes(Voxels::desenho(m_lines, mark, m_y), QVector3D(1, m_depth, 1));
+    built.insert(key, m);
     return m;
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr double kSono = 45.0;
-constexpr double kCicloLagrima = 1.32;
+constexpr double kSleepAfter = 45.0;
+constexpr double kTearCycle = 1.32;
 
 QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 {
@@ -22,24 +22,24 @@ QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 }
 
 // The media timing curves the timed sequences use.
-const QEasingCurve &entrando()
+const QEasingCurve &easeIn()
 {
     static const QEasingCurve c = bezier(0.42, 0, 1, 1);
     return c;
 }
 
-const QEasingCurve &saindo()
+const QEasingCurve &easeOut()
 {
     static const QEasingCurve c = bezier(0, 0, 0.58, 1);
     return c;
 }
 
-double graus(double radianos) { return radianos * 180.0 / std::numbers::pi; }
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 } // namespace
 
-MascotBrain::MascotBrain(double agora, bool parado, std::function<double()> sorteio)
-    : m_sorteio(std::move(sorteio)), m_parado(parado), m_inicio(agora), m_ultimoMovimento(agora),
+MascotBrain::MascotBrain(double agora, bool parado, std::function<double()> draw)
+    : m_draw(std::move(draw)), m_parado(parado), m_inicio(agora), m_ultimoMovimento(agora),
       m_proximaPiscada(agora + 2)
 {
 }
@@ -56,8 +56,8 @@ void MascotBrain::setHumor(Humor humor, double agora)
 void MascotBrain::quadro(const Input &e)
 {
     const double agora = e.agora;
-    const double dt = m_primeiroQuadro ? 1.0 / 60 : std::clamp(agora - m_ultimoQuadro, 0.0, 0.05);
-    m_primeiroQuadro = false;
+    const double dt = m_firstFrame ? 1.0 / 60 : std::clamp(agora - m_ultimoQuadro, 0.0, 0.05);
+    m_firstFrame = false;
     m_ultimoQuadro = agora;
     const double t = agora - m_inicio;
 
@@ -84,12 +84,12 @@ void MascotBrain::quadro(const Input &e)
         dy = c.y() - e.ponteiro.y(); // up is positive
     }
 
-    if (m_humor == Humor::Normal && agora - m_ultimoMovimento > kSono)
+    if (m_humor == Humor::Normal && agora - m_ultimoMovimento > kSleepAfter)
         m_dormindo = true;
 
     double Y, P, EX, EZ, S, R, B;
     QString E;
-    bool ocupado;
+    bool busy;
     if (m_humor == Humor::Trabalhando || (m_humor == Humor::Normal && agora < m_carregandoAte)) {
         const double s = std::sin(3.4 * t);
         m_pose.giro = 7 * t;
@@ -101,7 +101,7 @@ void MascotBrain::quadro(const Input &e)
         EX = 2.4 * s;
         EZ = 0;
         Y = 0.36 * s;
-        ocupado = true;
+        busy = true;
     } else {
         EX = 2.5 * std::clamp(dx / 260, -1.0, 1.0);
         EZ = 1.6 * std::clamp(dy / 260, -1.0, 1.0);
@@ -116,7 +116,7 @@ void MascotBrain::quadro(const Input &e)
             E = QStringLiteral("aberto");
             B = 0.55 * std::sin(1.5 * t);
         }
-        ocupado = false;
+        busy = false;
     }
 
     if (m_humor != Humor::Normal)
@@ -150,11 +150,11 @@ void MascotBrain::quadro(const Input &e)
     } else if (m_dentro) {
         if (m_hoverDesde == 0)
             m_hoverDesde = agora;
-        if (!ocupado)
+        if (!busy)
             E = agora - m_hoverDesde > 2.5 ? QStringLiteral("apaixonado") : QStringLiteral("feliz");
     } else {
         m_hoverDesde = 0;
-        if (!ocupado && agora < m_felizAte)
+        if (!busy && agora < m_felizAte)
             E = QStringLiteral("feliz");
     }
 
@@ -175,19 +175,19 @@ void MascotBrain::quadro(const Input &e)
     if (E == QLatin1String("aberto")) {
         if (agora >= m_proximaPiscada) {
             m_piscaAte = agora + 0.11;
-            const double r = m_sorteio();
-            m_proximaPiscada = r < 0.25 ? agora + 0.24 : agora + 2.4 + 3.1 * m_sorteio();
+            const double r = m_draw();
+            m_proximaPiscada = r < 0.25 ? agora + 0.24 : agora + 2.4 + 3.1 * m_draw();
         }
         if (agora < m_piscaAte)
             E = QStringLiteral("piscada");
     }
     m_pose.eye = E;
 
-    const double yawAntes = m_yaw.x;
+    const double yawBefore = m_yaw.x;
     m_yaw.passo(m_parado ? 0 : Y, dt);
     m_pitch.passo(m_parado ? 0 : P, dt);
-    const double giroDaCabeca = (m_yaw.x - yawAntes) / std::max(dt, 0.001);
-    m_rolo.passo(R + std::clamp(-0.06 * giroDaCabeca, -0.16, 0.16), dt);
+    const double headTurnRate = (m_yaw.x - yawBefore) / std::max(dt, 0.001);
+    m_rolo.passo(R + std::clamp(-0.06 * headTurnRate, -0.16, 0.16), dt);
     m_balanco.passo(S, dt);
     m_olhoX.passo(EX, dt);
     m_olhoY.passo(EZ, dt);
@@ -202,10 +202,10 @@ void MascotBrain::quadro(const Input &e)
     m_pose.olhoX = m_olhoX.x;
     m_pose.olhoY = m_olhoY.x;
     m_pose.brilho = m_dormindo ? 0.25 : agora < m_tristeAte ? 0.45 : 0.9 + 0.1 * std::sin(2.3 * t);
-    const double acima = std::max(h, 0.0);
-    m_pose.shadowScale = 1 + 0.05 * acima;
+    const double lift = std::max(h, 0.0);
+    m_pose.shadowScale = 1 + 0.05 * lift;
     m_pose.shadowX = m_balanco.x - 2.4 * m_yaw.x;
-    m_pose.shadowOpacity = std::max(1 - 0.09 * acima, 0.3);
+    m_pose.shadowOpacity = std::max(1 - 0.09 * lift, 0.3);
     for (int i = 0; i < 2; ++i)
         m_pose.lagrimas[size_t(i)] = tear(i, agora);
 
@@ -221,7 +221,7 @@ QVector3D MascotBrain::mouthPoint() const
     QMatrix4x4 m;
     m.translate(m_pose.rootPosition);
     const QVector3D r = m_pose.rootRotation;
-    m.rotate(QQuaternion::fromEulerAngles(float(graus(r.x())), float(graus(r.y())), float(graus(r.z()))));
+    m.rotate(QQuaternion::fromEulerAngles(float(degrees(r.x())), float(degrees(r.y())), float(degrees(r.z()))));
     m.scale(m_pose.rootScale);
     m.rotate(-90, 1, 0, 0);
     return m.map(QVector3D(0, -10, -7.2f));
@@ -233,12 +233,12 @@ std::optional<MascotBrain::Outcome> MascotBrain::passoRefeicao(double agora, dou
     r.tempo += dt;
 
     if (m_humor == Humor::Comendo && r.tempo > 1.1 * double(r.lixos.size() - 1) + 0.85 + 0.2) {
-        const int escolha = std::min(int(m_sorteio() * 3), 2);
-        r.lixos.push_back(Litter(escolha));
+        const int pick = std::min(int(m_draw() * 3), 2);
+        r.lixos.push_back(Litter(pick));
     }
-    const double ultima = r.lastArrival();
-    r.subida.passo(r.tempo > ultima + 0.9 && m_humor != Humor::Comendo ? -24 : 0, dt);
-    r.abertura.passo(r.tempo > 0.5 && r.tempo < ultima + 0.4 ? 1 : 0, dt);
+    const double lastArrival = r.lastArrival();
+    r.subida.passo(r.tempo > lastArrival + 0.9 && m_humor != Humor::Comendo ? -24 : 0, dt);
+    r.abertura.passo(r.tempo > 0.5 && r.tempo < lastArrival + 0.4 ? 1 : 0, dt);
 
     // The mouth point comes from the body's pose even when the model or its
     // mouth is missing, so a meal always reaches its end.
@@ -247,7 +247,7 @@ std::optional<MascotBrain::Outcome> MascotBrain::passoRefeicao(double agora, dou
     const QVector3D q((m.x() + s.x()) / 2, 7, m.z() + 9);
 
     Outcome res{-0.32, -2.6, -1.2, QStringLiteral("aberto"), QString()};
-    bool bocaAberta = false;
+    bool mouthOpen = false;
     const int n = int(r.lixos.size());
     for (int i = r.comidos; i < n; ++i) {
         const double g = (r.tempo - (1.1 * i + 0.85)) / 0.8;
@@ -263,38 +263,39 @@ std::optional<MascotBrain::Outcome> MascotBrain::passoRefeicao(double agora, dou
         }
         const float gf = float(g);
         const QVector3D p = (1 - gf) * (1 - gf) * s + 2 * gf * (1 - gf) * q + gf * gf * m;
-        const double encolhe = g > 0.8 ? 1 - 3.6 * (g - 0.8) : 1;
-        m_pose.voo = Flight{r.lixos[size_t(i)], p, QVector3D(7 * gf, 5 * gf, 3 * gf), std::min(6 * g, 1.0) * encolhe};
+        const double shrink = g > 0.8 ? 1 - 3.6 * (g - 0.8) : 1;
+        m_pose.voo = Flight{r.lixos[size_t(i)], p, QVector3D(7 * gf, 5 * gf, 3 * gf), std::min(6 * g, 1.0) * shrink};
         res.olhoX = p.x() / 26 * 2.6;
         res.olhoY = std::clamp(double(p.y() - m.y()) / 12, -1.6, 1.6);
         const double f = 1 - 1.5 * g;
         res.yaw = f >= 0 ? -0.32 * f : 0;
         if (g > 0.3)
-            bocaAberta = true;
+            mouthOpen = true;
     }
 
     if (r.tempo < 0.8)
         return Outcome{-0.32, -2.6, -1.2, QStringLiteral("surpreso"), QStringLiteral("o")};
-    if (bocaAberta) {
+    if (mouthOpen) {
         res.mouth = QStringLiteral("aberta");
         return res;
     }
     if (r.tempo < r.mordidaAte) {
-        const bool meia = int(std::floor(11 * r.tempo)) % 2 == 0;
-        return Outcome{0, 0, -0.3, QStringLiteral("feliz"), meia ? QStringLiteral("meia") : QStringLiteral("fechando")};
+        const bool halfOpen = int(std::floor(11 * r.tempo)) % 2 == 0;
+        return Outcome{0, 0, -0.3, QStringLiteral("feliz"),
+                       halfOpen ? QStringLiteral("meia") : QStringLiteral("fechando")};
     }
-    if (r.tempo > ultima && m_humor != Humor::Comendo) {
+    if (r.tempo > lastArrival && m_humor != Humor::Comendo) {
         if (!r.engoliu) {
             r.engoliu = true;
             m_pulo.v += 30;
             m_achata.v += 3.6;
             m_felizAte = agora + 2.6;
         }
-        if (r.tempo >= ultima + 3.1) {
+        if (r.tempo >= lastArrival + 3.1) {
             m_refeicao.reset();
             return std::nullopt;
         }
-        const QString eye = r.tempo > ultima + 1.5 ? QStringLiteral("feliz") : QStringLiteral("apaixonado");
+        const QString eye = r.tempo > lastArrival + 1.5 ? QStringLiteral("feliz") : QStringLiteral("apaixonado");
         return Outcome{0, 0, 0, eye, QString()};
     }
     return res;
@@ -325,7 +326,7 @@ void MascotBrain::ficarTriste(double agora)
     m_bravoAte = 0;
     m_achata.v -= 1.6;
     for (int i = 0; i < 2; ++i) {
-        Crying &c = m_choro[size_t(i)];
+        Crying &c = m_crying[size_t(i)];
         c.antes = tear(i, agora);
         c.inicio = agora;
     }
@@ -349,24 +350,24 @@ MascotBrain::Tear MascotBrain::tear(int i, double agora) const
 {
     // Wait, then three cycles: back to the eye, fade in, run down the face
     // while fading out, rest. Ease-in over the whole sequence.
-    const Crying &c = m_choro[size_t(i)];
+    const Crying &c = m_crying[size_t(i)];
     if (!c.inicio)
         return c.antes;
-    const double espera = 0.35 + 0.55 * i;
-    const double total = espera + 3 * kCicloLagrima;
+    const double delay = 0.35 + 0.55 * i;
+    const double total = delay + 3 * kTearCycle;
     const double e = agora - *c.inicio;
     if (e >= total)
         return {-1.5 - 9.5, 0};
-    const double tau = total * entrando().valueForProgress(std::max(e, 0.0) / total);
-    if (tau < espera)
+    const double tau = total * easeIn().valueForProgress(std::max(e, 0.0) / total);
+    if (tau < delay)
         return c.antes;
-    const double resto = tau - espera;
-    const int k = std::min(int(resto / kCicloLagrima), 2);
-    const double lc = resto - k * kCicloLagrima;
+    const double cycling = tau - delay;
+    const int k = std::min(int(cycling / kTearCycle), 2);
+    const double lc = cycling - k * kTearCycle;
     Tear l;
     l.z = lc < 0.37 ? -1.5 : lc < 0.97 ? -1.5 - 9.5 * (lc - 0.37) / 0.6 : -11;
-    const double desde = k == 0 ? c.antes.opacidade : 0;
-    l.opacidade = lc < 0.12 ? desde + (1 - desde) * lc / 0.12
+    const double from = k == 0 ? c.antes.opacidade : 0;
+    l.opacidade = lc < 0.12 ? from + (1 - from) * lc / 0.12
                   : lc < 0.79 ? 1
                   : lc < 0.97 ? 1 - (lc - 0.79) / 0.18
                               : 0;
@@ -377,28 +378,28 @@ void MascotBrain::farelos(QVector3D p, double agora)
 {
     CrumbBurst f{agora, p, {}};
     for (auto &uv : f.uv) {
-        const double u = -7 + 14 * m_sorteio();
-        const double v = 1 + 4 * m_sorteio();
+        const double u = -7 + 14 * m_draw();
+        const double v = 1 + 4 * m_draw();
         uv = {u, v};
     }
-    m_fareladas.push_back(f);
+    m_crumbBursts.push_back(f);
 }
 
 void MascotBrain::applyCrumbs(double agora)
 {
     // Out and up quickly, then down; fading from 0.34 s; gone at 0.56 s.
-    std::erase_if(m_fareladas, [agora](const CrumbBurst &f) { return agora - f.inicio >= 0.56; });
+    std::erase_if(m_crumbBursts, [agora](const CrumbBurst &f) { return agora - f.inicio >= 0.56; });
     m_pose.farelos.clear();
-    for (const CrumbBurst &f : m_fareladas) {
+    for (const CrumbBurst &f : m_crumbBursts) {
         const double e = agora - f.inicio;
-        const double ida = saindo().valueForProgress(std::clamp(e / 0.14, 0.0, 1.0));
-        const double queda = entrando().valueForProgress(std::clamp((e - 0.14) / 0.42, 0.0, 1.0));
-        const double opacidade = 1 - std::clamp((e - 0.34) / 0.22, 0.0, 1.0);
+        const double out = easeOut().valueForProgress(std::clamp(e / 0.14, 0.0, 1.0));
+        const double fall = easeIn().valueForProgress(std::clamp((e - 0.14) / 0.42, 0.0, 1.0));
+        const double opacity = 1 - std::clamp((e - 0.34) / 0.22, 0.0, 1.0);
         for (int i = 0; i < 7; ++i) {
             const auto [u, v] = f.uv[size_t(i)];
             const QVector3D d1(float(0.6 * u), float(v), 3);
             const QVector3D d2(float(0.4 * u), -14, 1);
-            m_pose.farelos.push_back({f.ponto + float(ida) * d1 + float(queda) * d2, opacidade, i % 4});
+            m_pose.farelos.push_back({f.ponto + float(out) * d1 + float(fall) * d2, opacity, i % 4});
         }
     }
 }

@@ -87,9 +87,9 @@ public:
         double lastArrival() const { return 1.1 * double(lixos.size() - 1) + 0.85 + 0.8; }
     };
 
-    // `sorteio` draws uniformly from [0, 1); `parado` is the wish to reduce
+    // `draw` draws uniformly from [0, 1); `parado` is the wish to reduce
     // motion, read once by the caller.
-    MascotBrain(double agora, bool parado, std::function<double()> sorteio);
+    MascotBrain(double agora, bool parado, std::function<double()> draw);
 
     // What the view's owner passes on every update: the mood, a meal when
     // eating, the busy look extended while working.
@@ -140,7 +140,7 @@ private:
     Tear tear(int i, double agora) const;
     void applyCrumbs(double agora);
 
-    std::function<double()> m_sorteio;
+    std::function<double()> m_draw;
     Humor m_humor = Humor::Normal;
     bool m_parado;
 
@@ -153,7 +153,7 @@ private:
     Mola m_pulo{0, 0, 120, 9};
     Mola m_achata{0, 0, 170, 12};
 
-    bool m_primeiroQuadro = true;
+    bool m_firstFrame = true;
     double m_ultimoQuadro = 0;
     double m_inicio;
     QPointF m_ultimoMouse;
@@ -169,8 +169,8 @@ private:
     std::vector<double> m_toques;
     double m_hoverDesde = 0;
     std::optional<Refeicao> m_refeicao;
-    std::array<Crying, 2> m_choro;
-    std::vector<CrumbBurst> m_fareladas;
+    std::array<Crying, 2> m_crying;
+    std::vector<CrumbBurst> m_crumbBursts;
 
     Pose m_pose;
 };

@@ -13,75 +13,75 @@ QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), flo
 QColor hex(const char *h) { return QColor(QLatin1String(h)); }
 
 // Many voxels are written twice by the rules below; the last one stays.
-class Montagem
+class Assembly
 {
 public:
-    void por(int x, int y, int z, const QColor &cor)
+    void put(int x, int y, int z, const QColor &colour)
     {
-        const auto chave = std::make_tuple(x, y, z);
-        if (const auto it = m_onde.find(chave); it != m_onde.end()) {
-            m_voxels[it->second].cor = cor;
+        const auto key = std::make_tuple(x, y, z);
+        if (const auto it = m_index.find(key); it != m_index.end()) {
+            m_voxels[it->second].cor = colour;
             return;
         }
-        m_onde.emplace(chave, m_voxels.size());
-        m_voxels.push_back({x, y, z, cor});
+        m_index.emplace(key, m_voxels.size());
+        m_voxels.push_back({x, y, z, colour});
     }
     std::vector<MascotDrawings::Voxel> voxels() const { return m_voxels; }
 
 private:
     std::vector<MascotDrawings::Voxel> m_voxels;
-    std::map<std::tuple<int, int, int>, size_t> m_onde;
+    std::map<std::tuple<int, int, int>, size_t> m_index;
 };
 
 MascotDrawings::Prop lixeira()
 {
-    Montagem m;
-    const auto cor = [](int x, int y, int z) {
+    Assembly m;
+    const auto colour = [](int x, int y, int z) {
         if (y == 8)
             return hex("#C4CAD3");
         return (x + z) % 2 == 0 ? hex("#8A919C") : hex("#6F7682");
     };
     for (int y = 0; y <= 8; ++y) {
         for (int z = -3; z <= 2; ++z) {
-            m.por(-4, y, z, cor(-4, y, z));
-            m.por(3, y, z, cor(3, y, z));
+            m.put(-4, y, z, colour(-4, y, z));
+            m.put(3, y, z, colour(3, y, z));
         }
         for (int x = -3; x <= 2; ++x) {
-            m.por(x, y, -4, cor(x, y, -4));
-            m.por(x, y, 3, cor(x, y, 3));
+            m.put(x, y, -4, colour(x, y, -4));
+            m.put(x, y, 3, colour(x, y, 3));
         }
     }
     for (int x = -3; x <= 2; ++x) {
         for (int z = -4; z <= 3; ++z)
-            m.por(x, 0, z, cor(x, 0, z));
+            m.put(x, 0, z, colour(x, 0, z));
     }
     return {m.voxels(), 0.55, 0.35};
 }
 
 MascotDrawings::Prop tampa()
 {
-    Montagem m;
+    Assembly m;
     for (int x = -4; x <= 3; ++x) {
         for (int z = -7; z <= 0; ++z) {
-            const bool canto = (x == -4 || x == 3) && (z == -7 || z == 0);
-            if (!canto)
-                m.por(x, 0, z, hex("#FF5000"));
+            const bool corner = (x == -4 || x == 3) && (z == -7 || z == 0);
+            if (!corner)
+                m.put(x, 0, z, hex("#FF5000"));
         }
     }
-    m.por(-1, 1, -4, hex("#C4CAD3"));
-    m.por(0, 1, -4, hex("#C4CAD3"));
+    m.put(-1, 1, -4, hex("#C4CAD3"));
+    m.put(0, 1, -4, hex("#C4CAD3"));
     return {m.voxels(), 0, 0.3};
 }
 
 MascotDrawings::Prop papel()
 {
-    Montagem m;
+    Assembly m;
     for (int x = -2; x <= 2; ++x) {
         for (int y = -2; y <= 2; ++y) {
             for (int z = -2; z <= 2; ++z) {
                 const int r = x * x + y * y + z * z;
                 if (r < 6 || (r == 6 && (x + 2 * y + 3 * z) % 3 == 0))
-                    m.por(x, y, z, (x + y + z) % 2 == 0 ? hex("#F4F1EA") : hex("#CFCBC2"));
+                    m.put(x, y, z, (x + y + z) % 2 == 0 ? hex("#F4F1EA") : hex("#CFCBC2"));
             }
         }
     }
@@ -91,13 +91,13 @@ MascotDrawings::Prop papel()
 MascotDrawings::Prop latinha()
 {
     // A kinked can: the top half leans one voxel to the right.
-    Montagem m;
+    Assembly m;
     for (int y = -3; y <= 3; ++y) {
-        const int de = y <= 0 ? -1 : 0;
-        for (int x = de; x <= de + 2; ++x) {
+        const int from = y <= 0 ? -1 : 0;
+        for (int x = from; x <= from + 2; ++x) {
             for (int z = -1; z <= 1; ++z) {
-                const QColor cor = y == -3 || y == 3 ? hex("#C9CDD3") : y == 0 ? hex("#F4F1EA") : hex("#E3263A");
-                m.por(x, y, z, cor);
+                const QColor colour = y == -3 || y == 3 ? hex("#C9CDD3") : y == 0 ? hex("#F4F1EA") : hex("#E3263A");
+                m.put(x, y, z, colour);
             }
         }
     }
@@ -106,21 +106,21 @@ MascotDrawings::Prop latinha()
 
 MascotDrawings::Prop saco()
 {
-    Montagem m;
+    Assembly m;
     for (int x = -3; x <= 3; ++x) {
         for (int y = -3; y <= 3; ++y) {
             for (int z = -3; z <= 3; ++z) {
                 if (x * x + y * y + z * z <= 13)
-                    m.por(x, y, z, (x + z) % 3 == 0 ? hex("#2B2D33") : hex("#1C1D22"));
+                    m.put(x, y, z, (x + z) % 3 == 0 ? hex("#2B2D33") : hex("#1C1D22"));
             }
         }
     }
     // The tie covers the bag's top cells and shows in their place.
     for (int x = -1; x <= 1; ++x) {
         for (int z = -1; z <= 1; ++z)
-            m.por(x, 3, z, hex("#FFC531"));
+            m.put(x, 3, z, hex("#FFC531"));
     }
-    m.por(0, 4, 0, hex("#FFC531"));
+    m.put(0, 4, 0, hex("#FFC531"));
     return {m.voxels(), 0, 0.28};
 }
 
@@ -133,19 +133,19 @@ const QColor MascotDrawings::lingua = rgb(0.93, 0.2, 0.3);
 
 const std::vector<MascotDrawings::Eye> &MascotDrawings::olhos()
 {
-    static const std::vector<Eye> tabela{
+    static const std::vector<Eye> table{
         {QStringLiteral("triste"), {"...##", ".###.", "##..."}, branco, true},
         {QStringLiteral("bravo"), {"##...", ".###.", "...##"}, branco, true},
         {QStringLiteral("surpreso"), {".##.", "####", "####", ".##."}, branco, true},
         {QStringLiteral("apaixonado"), {".#.#.", "#####", "#####", ".###.", "..#.."}, rosa, true},
         {QStringLiteral("girando"), {".###.", "#...#", "#...#", "#...#", ".#..."}, branco, false},
     };
-    return tabela;
+    return table;
 }
 
 const std::vector<MascotDrawings::Mouth> &MascotDrawings::bocas()
 {
-    static const std::vector<Mouth> tabela{
+    static const std::vector<Mouth> table{
         {QStringLiteral("fechando"), {"######"}},
         {QStringLiteral("meia"), {".######.", "########", ".######."}},
         {QStringLiteral("aberta"), {".######.", "########", "##~~~~##", ".#~~~~#."}},
@@ -153,25 +153,25 @@ const std::vector<MascotDrawings::Mouth> &MascotDrawings::bocas()
         {QStringLiteral("brava"), {"########"}},
         {QStringLiteral("o"), {".##.", "####", ".##."}},
     };
-    return tabela;
+    return table;
 }
 
-const MascotDrawings::Prop &MascotDrawings::objeto(const QString &nome)
+const MascotDrawings::Prop &MascotDrawings::objeto(const QString &name)
 {
-    static const QHash<QString, Prop> objetos{
+    static const QHash<QString, Prop> props{
         {QStringLiteral("lixeira"), lixeira()}, {QStringLiteral("tampa"), tampa()},
         {QStringLiteral("papel"), papel()},     {QStringLiteral("latinha"), latinha()},
         {QStringLiteral("saco"), saco()},
     };
-    static const Prop vazio{{}, 0, 1};
-    const auto it = objetos.constFind(nome);
-    return it == objetos.constEnd() ? vazio : *it;
+    static const Prop none{{}, 0, 1};
+    const auto it = props.constFind(name);
+    return it == props.constEnd() ? none : *it;
 }
 
-QVariantList MascotDrawings::cores(const QString &nome)
+QVariantList MascotDrawings::cores(const QString &name)
 {
     QVariantList r;
-    for (const Voxel &v : objeto(nome).voxels) {
+    for (const Voxel &v : objeto(name).voxels) {
         if (!r.contains(v.cor))
             r.append(v.cor);
     }
@@ -184,7 +184,7 @@ QVariantList MascotDrawings::eyesForQml()
     for (const Eye &o : olhos())
         r.append(QVariantMap{{"nome", o.nome},
                              {"linhas", o.linhas},
-                             {"linhasDireita", o.espelhar ? Voxels::espelho(o.linhas) : o.linhas},
+                             {"linhasDireita", o.mirror ? Voxels::mirrored(o.linhas) : o.linhas},
                              {"cor", o.cor}});
     return r;
 }

@@ -30,7 +30,7 @@ public:
         QString nome;
         QStringList linhas;
         QColor cor;
-        bool espelhar; // the other eye reads each row backwards
+        bool mirror; // the other eye reads each row backwards
     };
     struct Mouth {
         QString nome;
@@ -54,12 +54,12 @@ public:
     static const std::vector<Eye> &olhos();
     static const std::vector<Mouth> &bocas();
     // "lixeira" (the can's body), "tampa" (its lid), "papel", "latinha", "saco".
-    static const Prop &objeto(const QString &nome);
+    static const Prop &objeto(const QString &name);
 
     // The distinct colours of a prop, in the order its voxels first use them.
-    Q_INVOKABLE static QVariantList cores(const QString &nome);
-    Q_INVOKABLE static double metal(const QString &nome) { return objeto(nome).metal; }
-    Q_INVOKABLE static double aspereza(const QString &nome) { return objeto(nome).aspereza; }
+    Q_INVOKABLE static QVariantList cores(const QString &name);
+    Q_INVOKABLE static double metal(const QString &name) { return objeto(name).metal; }
+    Q_INVOKABLE static double aspereza(const QString &name) { return objeto(name).aspereza; }
 
 private:
     static QColor whiteColor() { return branco; }

@@ -27,14 +27,14 @@ public:
 
     // The model built into the application.
     static const QString recurso;
-    static const QStringList expressoes;
+    static const QStringList expressions;
 
     // Nothing when the file is missing, unreadable or has no node
     // "Varrelo". A model read once is kept and shared by every mascot.
-    static std::shared_ptr<const MascotModel> carregar(const QString &caminho);
+    static std::shared_ptr<const MascotModel> carregar(const QString &path);
 
-    const std::vector<Part> &parts() const { return m_partes; }
+    const std::vector<Part> &parts() const { return m_parts; }
 
 private:
-    std::vector<Part> m_partes;
+    std::vector<Part> m_parts;
 };

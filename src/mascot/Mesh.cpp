@@ -5,46 +5,46 @@
 
 namespace {
 
-constexpr quint32 kAssinatura = 0x5652'4C4D; // "VRLM"
-constexpr quint16 kVersao = 1;
-constexpr qsizetype kVertice = 6 * qsizetype(sizeof(float));
+constexpr quint32 kMagic = 0x5652'4C4D; // "VRLM"
+constexpr quint16 kVersion = 1;
+constexpr qsizetype kVertexBytes = 6 * qsizetype(sizeof(float));
 
 } // namespace
 
 namespace Mesh {
 
-QByteArray escrever(const std::vector<MeshNode> &nos)
+QByteArray write(const std::vector<MeshNode> &nodes)
 {
-    QByteArray dados;
-    QDataStream s(&dados, QIODevice::WriteOnly);
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_4);
-    s << kAssinatura << kVersao << quint32(nos.size());
-    for (const MeshNode &n : nos)
+    s << kMagic << kVersion << quint32(nodes.size());
+    for (const MeshNode &n : nodes)
         s << n.nome << qint32(n.pai) << n.posicao << n.material << n.vertices << n.indices << n.minimo << n.maximo;
-    return dados;
+    return bytes;
 }
 
-std::optional<std::vector<MeshNode>> ler(const QByteArray &dados)
+std::optional<std::vector<MeshNode>> read(const QByteArray &bytes)
 {
-    QDataStream s(dados);
+    QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_4);
-    quint32 assinatura = 0, quantos = 0;
-    quint16 versao = 0;
-    s >> assinatura >> versao >> quantos;
-    if (s.status() != QDataStream::Ok || assinatura != kAssinatura || versao != kVersao || quantos > 4096)
+    quint32 magic = 0, count = 0;
+    quint16 version = 0;
+    s >> magic >> version >> count;
+    if (s.status() != QDataStream::Ok || magic != kMagic || version != kVersion || count > 4096)
         return std::nullopt;
-    std::vector<MeshNode> nos(quantos);
-    for (quint32 i = 0; i < quantos; ++i) {
-        MeshNode &n = nos[i];
-        qint32 pai = -1;
-        s >> n.nome >> pai >> n.posicao >> n.material >> n.vertices >> n.indices >> n.minimo >> n.maximo;
-        if (s.status() != QDataStream::Ok || pai < -1 || pai >= qint32(i))
+    std::vector<MeshNode> nodes(count);
+    for (quint32 i = 0; i < count; ++i) {
+        MeshNode &n = nodes[i];
+        qint32 parent = -1;
+        s >> n.nome >> parent >> n.posicao >> n.material >> n.vertices >> n.indices >> n.minimo >> n.maximo;
+        if (s.status() != QDataStream::Ok || parent < -1 || parent >= qint32(i))
             return std::nullopt;
-        n.pai = pai;
+        n.pai = parent;
         // Every index must name a vertex of its own mesh.
-        if (n.vertices.size() % kVertice != 0 || n.indices.size() % qsizetype(sizeof(quint32)) != 0)
+        if (n.vertices.size() % kVertexBytes != 0 || n.indices.size() % qsizetype(sizeof(quint32)) != 0)
             return std::nullopt;
-        const quint32 vertices = quint32(n.vertices.size() / kVertice);
+        const quint32 vertices = quint32(n.vertices.size() / kVertexBytes);
         const auto *idx = reinterpret_cast<const quint32 *>(n.indices.constData());
         for (qsizetype k = 0; k < n.indices.size() / qsizetype(sizeof(quint32)); ++k) {
             if (idx[k] >= vertices)
@@ -53,7 +53,7 @@ std::optional<std::vector<MeshNode>> ler(const QByteArray &dados)
     }
     if (!s.atEnd())
         return std::nullopt;
-    return nos;
+    return nodes;
 }
 
 } // namespace Mesh

@@ -23,8 +23,8 @@ struct MeshNode {
 
 namespace Mesh {
 
-[[nodiscard]] QByteArray escrever(const std::vector<MeshNode> &nos);
+[[nodiscard]] QByteArray write(const std::vector<MeshNode> &nodes);
 // Nothing when the bytes are not a whole, consistent model file.
-[[nodiscard]] std::optional<std::vector<MeshNode>> ler(const QByteArray &dados);
+[[nodiscard]] std::optional<std::vector<MeshNode>> read(const QByteArray &bytes);
 
 } // namespace Mesh

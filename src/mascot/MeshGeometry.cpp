@@ -13,7 +13,7 @@ void MeshGeometry::rebuild()
         return;
     const Voxels::Mesh m = build();
     clear();
-    setStride(Voxels::passo);
+    setStride(Voxels::vertexStride);
     setPrimitiveType(PrimitiveType::Triangles);
     addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
     addAttribute(Attribute::NormalSemantic, 3 * sizeof(float), Attribute::F32Type);

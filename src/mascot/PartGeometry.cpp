@@ -22,9 +22,9 @@ void PartGeometry::setPartIndex(int partIndex)
 
 Voxels::Mesh PartGeometry::build() const
 {
-    const std::shared_ptr<const MascotModel> modelo = MascotModel::carregar(m_source);
-    if (!modelo || m_partIndex < 0 || m_partIndex >= int(modelo->parts().size()))
+    const std::shared_ptr<const MascotModel> model = MascotModel::carregar(m_source);
+    if (!model || m_partIndex < 0 || m_partIndex >= int(model->parts().size()))
         return {};
-    const MascotModel::Part &p = modelo->parts()[size_t(m_partIndex)];
+    const MascotModel::Part &p = model->parts()[size_t(m_partIndex)];
     return {p.vertices, p.indices, p.minimo, p.maximo};
 }

@@ -15,7 +15,7 @@ public:
     }
 };
 
-Pointer *&instalado()
+Pointer *&installed()
 {
     static Pointer *p = nullptr;
     return p;
@@ -26,7 +26,7 @@ Pointer *&instalado()
 Pointer &Pointer::current()
 {
     static SystemPointer real;
-    return instalado() ? *instalado() : real;
+    return installed() ? *installed() : real;
 }
 
-void Pointer::install(Pointer *pointer) { instalado() = pointer; }
+void Pointer::install(Pointer *pointer) { installed() = pointer; }

@@ -24,19 +24,19 @@ void PropGeometry::setColor(const QColor &color)
 
 Voxels::Mesh PropGeometry::build() const
 {
-    static QHash<QString, Voxels::Mesh> feitas;
-    const QString chave = m_prop + QLatin1Char('|') + m_color.name();
-    if (const auto it = feitas.constFind(chave); it != feitas.constEnd())
+    static QHash<QString, Voxels::Mesh> built;
+    const QString key = m_prop + QLatin1Char('|') + m_color.name();
+    if (const auto it = built.constFind(key); it != built.constEnd())
         return *it;
     // Faces between two voxels of the prop are hidden whatever their colour.
     const MascotDrawings::Prop &o = MascotDrawings::objeto(m_prop);
-    std::vector<QVector3D> todos, desta;
+    std::vector<QVector3D> all, ofThisColour;
     for (const MascotDrawings::Voxel &v : o.voxels) {
-        todos.emplace_back(float(v.x), float(v.y), float(v.z));
+        all.emplace_back(float(v.x), float(v.y), float(v.z));
         if (v.cor == m_color)
-            desta.emplace_back(float(v.x), float(v.y), float(v.z));
+            ofThisColour.emplace_back(float(v.x), float(v.y), float(v.z));
     }
-    const Voxels::Mesh m = Voxels::caixas(desta, QVector3D(1, 1, 1), todos);
-    feitas.insert(chave, m);
+    const Voxels::Mesh m = Voxels::boxes(ofThisColour, QVector3D(1, 1, 1), all);
+    built.insert(key, m);
     return m;
 }

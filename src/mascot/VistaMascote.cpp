@@ -21,20 +21,20 @@
 
 namespace {
 
-double agora() { return double(Clock::current().nowMs()) / 1000.0; }
+double nowSeconds() { return double(Clock::current().nowMs()) / 1000.0; }
 
-float graus(double radianos) { return float(radianos * 180.0 / std::numbers::pi); }
+float degrees(double radians) { return float(radians * 180.0 / std::numbers::pi); }
 
-std::optional<QStringList> &argumentosDados()
+std::optional<QStringList> &overriddenArguments()
 {
     static std::optional<QStringList> a;
     return a;
 }
 
-QStringList argumentos()
+QStringList launchArguments()
 {
-    if (argumentosDados())
-        return *argumentosDados();
+    if (overriddenArguments())
+        return *overriddenArguments();
     return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
 }
 
@@ -42,15 +42,15 @@ QStringList argumentos()
 
 VistaMascote::VistaMascote(QQuickItem *parent)
     : QQuickItem(parent),
-      m_brain(agora(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); })
+      m_brain(nowSeconds(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); })
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     m_link.setTimerType(Qt::PreciseTimer);
     connect(&m_link, &QTimer::timeout, this, &VistaMascote::quadro);
     connect(&Events::shared(), &Events::posted, this, &VistaMascote::listen);
 
-    const QStringList args = argumentos();
-    m_demoCarregando = args.contains(QStringLiteral("--demo-carregando"));
+    const QStringList args = launchArguments();
+    m_demoLoading = args.contains(QStringLiteral("--demo-carregando"));
     // Each mascot posts once, so every mascot on screen hears every posting.
     if (args.contains(QStringLiteral("--demo-comer")))
         Clock::current().after(2000, this, [] { Events::post(Events::eat); });
@@ -58,7 +58,7 @@ VistaMascote::VistaMascote(QQuickItem *parent)
         Clock::current().after(2000, this, [] { Events::post(Events::sad); });
 }
 
-void VistaMascote::useArguments(const QStringList &argumentos) { argumentosDados() = argumentos; }
+void VistaMascote::useArguments(const QStringList &args) { overriddenArguments() = args; }
 
 void VistaMascote::componentComplete()
 {
@@ -72,25 +72,25 @@ void VistaMascote::setHumor(int humor)
 {
     if (humor < 0 || humor > int(MascotBrain::Humor::Feliz))
         return;
-    const bool mudou = humor != m_humor;
+    const bool changed = humor != m_humor;
     m_humor = humor;
     if (isComponentComplete())
         applyHumor();
-    if (mudou)
+    if (changed)
         emit humorChanged();
 }
 
 void VistaMascote::applyHumor()
 {
-    const auto h = m_demoCarregando ? MascotBrain::Humor::Trabalhando : MascotBrain::Humor(m_humor);
-    m_brain.setHumor(h, agora());
+    const auto h = m_demoLoading ? MascotBrain::Humor::Trabalhando : MascotBrain::Humor(m_humor);
+    m_brain.setHumor(h, nowSeconds());
 }
 
-void VistaMascote::setModelSource(const QString &fonte)
+void VistaMascote::setModelSource(const QString &source)
 {
-    if (fonte == m_modelSource)
+    if (source == m_modelSource)
         return;
-    m_modelSource = fonte;
+    m_modelSource = source;
     if (isComponentComplete()) {
         m_modelo = MascotModel::carregar(m_modelSource);
         emit modelChanged();
@@ -113,12 +113,12 @@ QVariantList VistaMascote::parts() const
     return r;
 }
 
-void VistaMascote::listen(const QString &nome)
+void VistaMascote::listen(const QString &name)
 {
-    if (nome == Events::eat)
-        m_brain.comecarRefeicao(agora());
-    else if (nome == Events::sad)
-        m_brain.ficarTriste(agora());
+    if (name == Events::eat)
+        m_brain.comecarRefeicao(nowSeconds());
+    else if (name == Events::sad)
+        m_brain.ficarTriste(nowSeconds());
 }
 
 void VistaMascote::quadro()
@@ -130,7 +130,7 @@ void VistaMascote::quadro()
         m_link.setInterval(1000 / m_rate);
     }
     MascotBrain::Input e;
-    e.agora = agora();
+    e.agora = nowSeconds();
     e.ponteiro = p.position();
     if (window())
         e.vista = QRectF(mapToGlobal(QPointF(0, 0)), size());
@@ -200,11 +200,11 @@ void VistaMascote::notify()
         s.lagrimas = p.lagrimas;
         emit lagrimasChanged();
     }
-    const auto voo = [](const MascotBrain::Pose &x) {
+    const auto flight = [](const MascotBrain::Pose &x) {
         return x.voo ? std::tuple(int(x.voo->tipo), x.voo->posicao, x.voo->rotacao, x.voo->escala)
                      : std::tuple(-1, QVector3D(), QVector3D(), 0.0);
     };
-    if (p.lixeira != s.lixeira || p.canY != s.canY || p.tampa != s.tampa || voo(p) != voo(s)) {
+    if (p.lixeira != s.lixeira || p.canY != s.canY || p.tampa != s.tampa || flight(p) != flight(s)) {
         s.lixeira = p.lixeira;
         s.canY = p.canY;
         s.tampa = p.tampa;
@@ -220,7 +220,7 @@ void VistaMascote::notify()
 
 void VistaMascote::cutucar()
 {
-    m_brain.cutucar(agora());
+    m_brain.cutucar(nowSeconds());
     Haptics::perform(Haptics::Pattern::Alignment);
 }
 
@@ -260,9 +260,9 @@ void VistaMascote::waitForFrameInFlight(QQuickWindow *window)
     done->tryAcquire(1, 5000);
 }
 
-void VistaMascote::ligar(bool ligado)
+void VistaMascote::ligar(bool attached)
 {
-    if (!ligado) {
+    if (!attached) {
         m_link.stop();
         return;
     }
@@ -272,12 +272,12 @@ void VistaMascote::ligar(bool ligado)
 QVector3D VistaMascote::rootRotation() const
 {
     const QVector3D r = pose().rootRotation;
-    return QVector3D(graus(r.x()), graus(r.y()), graus(r.z()));
+    return QVector3D(degrees(r.x()), degrees(r.y()), degrees(r.z()));
 }
 
-qreal VistaMascote::giro() const { return graus(pose().giro); }
+qreal VistaMascote::giro() const { return degrees(pose().giro); }
 
-qreal VistaMascote::tampa() const { return graus(pose().tampa); }
+qreal VistaMascote::tampa() const { return degrees(pose().tampa); }
 
 QString VistaMascote::lixo() const
 {
@@ -299,7 +299,7 @@ QVector3D VistaMascote::litterRotation() const
     if (!pose().voo)
         return QVector3D();
     const QVector3D r = pose().voo->rotacao;
-    return QVector3D(graus(r.x()), graus(r.y()), graus(r.z()));
+    return QVector3D(degrees(r.x()), degrees(r.y()), degrees(r.z()));
 }
 
 QVector2D VistaMascote::tear(int i) const

@@ -62,12 +62,12 @@ public:
 
     // The launch arguments the mascots read at creation ("--demo-comer",
     // "--demo-triste", "--demo-carregando"); the process's own by default.
-    static void useArguments(const QStringList &argumentos);
+    static void useArguments(const QStringList &args);
 
     int humor() const { return m_humor; }
     void setHumor(int humor);
     QString modelSource() const { return m_modelSource; }
-    void setModelSource(const QString &fonte);
+    void setModelSource(const QString &source);
     bool hasModel() const { return m_modelo != nullptr; }
     QVariantList parts() const;
     bool parado() const { return m_brain.parado(); }
@@ -129,14 +129,14 @@ private:
     QVector2D tear(int i) const;
     void applyHumor();
     void listen(const QString &nome);
-    void ligar(bool ligado);
+    void ligar(bool attached);
     static void waitForFrameInFlight(QQuickWindow *window);
 
     void notify();
 
     MascotBrain m_brain;
     int m_humor = 0;
-    bool m_demoCarregando = false;
+    bool m_demoLoading = false;
     QString m_modelSource = MascotModel::recurso;
     std::shared_ptr<const MascotModel> m_modelo;
     // The pose the scene was last told of, per group of values.

@@ -17,14 +17,14 @@ struct Mesh {
     QByteArray indices;
     QVector3D minimo;
     QVector3D maximo;
-    int contagem() const { return int(indices.size() / int(sizeof(quint32))); }
+    int indexCount() const { return int(indices.size() / int(sizeof(quint32))); }
 };
 
-constexpr int passo = 6 * int(sizeof(float));
+constexpr int vertexStride = 6 * int(sizeof(float));
 
 // Boxes of one size at the given centres. A face against another box (of
-// the list, or of `vizinhos` when given) is left out, since nobody sees it.
-Mesh caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std::vector<QVector3D> &vizinhos = {});
+// the list, or of `neighbours` when given) is left out, since nobody sees it.
+Mesh boxes(const std::vector<QVector3D> &centres, QVector3D size, const std::vector<QVector3D> &neighbours = {});
 
 // The cells of a pixel drawing holding `marca`: row i (from the top) of n,
 // column j of m, at (j − m/2 + 0.5, y, (n − 1)/2 − i), so the drawing is
@@ -32,6 +32,6 @@ Mesh caixas(const std::vector<QVector3D> &centros, QVector3D tamanho, const std:
 std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y);
 
 // Each row read backwards: the other eye of a drawn pair.
-QStringList espelho(const QStringList &linhas);
+QStringList mirrored(const QStringList &linhas);
 
 } // namespace Voxels

@@ -24,15 +24,15 @@ QVariantMap GuiaAjustesWindow::contentOf(const GuiaAjustes::Conteudo &conteudo)
 }
 
 GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame,
-                                     QWindow *principal)
+                                     QWindow *mainWindow)
     : QQuickView(engine, nullptr)
 {
-    setTransientParent(principal);
+    setTransientParent(mainWindow);
     setFlags(panelFlags());
     setTitle(QStringLiteral("Varrelo"));
-    QSurfaceFormat formato = format();
-    formato.setAlphaBufferSize(8);
-    setFormat(formato);
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setAlphaBufferSize(8);
+    setFormat(surfaceFormat);
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     setInitialProperties({{QStringLiteral("c"), contentOf(conteudo)}});

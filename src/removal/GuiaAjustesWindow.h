@@ -18,10 +18,10 @@ class GuiaAjustesWindow : public QQuickView, public GuiaAjustes::Panel
 
 public:
     // Builds the content in `engine` (kept by the caller) and shows the
-    // panel at `frame`, fading in. The panel belongs to `principal`, so it
+    // panel at `frame`, fading in. The panel belongs to `mainWindow`, so it
     // never keeps the application running after the main window is closed.
     GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame,
-                      QWindow *principal);
+                      QWindow *mainWindow);
     ~GuiaAjustesWindow() override;
 
     QSize size() const override { return QQuickView::size(); }

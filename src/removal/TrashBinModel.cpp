@@ -99,17 +99,17 @@ void TrashBinModel::empty()
             }
             // What stayed goes to the desktop's own emptying, once the user
             // lets us ask it.
-            const Permissoes::EstadoFinder estado = Permissoes::finder();
-            if (estado == Permissoes::EstadoFinder::liberado) {
+            const Permissoes::EstadoFinder state = Permissoes::finder();
+            if (state == Permissoes::EstadoFinder::liberado) {
                 askDesktop(sizeBefore);
                 return;
             }
             QPointer<TrashBinModel> self(this);
             Permissoes::shared().perguntar(
-                Permissoes::Pedido::finder(estado == Permissoes::EstadoFinder::negado), [self, sizeBefore](bool sim) {
+                Permissoes::Pedido::finder(state == Permissoes::EstadoFinder::negado), [self, sizeBefore](bool granted) {
                     if (!self)
                         return;
-                    if (sim)
+                    if (granted)
                         self->askDesktop(sizeBefore);
                     else
                         self->finishEmptying(sizeBefore, false);

@@ -14,18 +14,18 @@ struct FakeIsland : ActivityDisplay
 {
     struct Call
     {
-        bool concluir;
-        QString titulo;
-        std::optional<qint64> valor;
+        bool completion;
+        QString title;
+        std::optional<qint64> bytes;
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &titulo, std::optional<qint64> valor) override
+    void concluir(const QString &title, std::optional<qint64> bytes) override
     {
-        calls.append({true, titulo, valor});
+        calls.append({true, title, bytes});
     }
     int completions() const
     {
-        return int(std::count_if(calls.begin(), calls.end(), [](const Call &c) { return c.concluir; }));
+        return int(std::count_if(calls.begin(), calls.end(), [](const Call &c) { return c.completion; }));
     }
     QList<Call> calls;
 };
@@ -89,7 +89,7 @@ protected:
     void SetUp() override { Clock::install(&clock); }
     void TearDown() override { Clock::install(nullptr); }
 
-    void criar()
+    void make()
     {
         feed.reset();
         sources.clear();
@@ -127,24 +127,24 @@ protected:
 
 TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
 {
-    Models tudo;
-    tudo.trash = ActivityReport::emptying(5000);
-    tudo.junk = removing();
-    tudo.traces = searching("Seguindo os rastros");
-    tudo.leftovers = findingLeftovers(77);
-    tudo.duplicates = searching("Procurando duplicados");
-    tudo.largeFiles = searching("Procurando arquivos grandes");
-    tudo.launchItems = searching("Lendo os itens de início");
-    tudo.disk = searching("Medindo o disco", 123);
+    Models everything;
+    everything.trash = ActivityReport::emptying(5000);
+    everything.junk = removing();
+    everything.traces = searching("Seguindo os rastros");
+    everything.leftovers = findingLeftovers(77);
+    everything.duplicates = searching("Procurando duplicados");
+    everything.largeFiles = searching("Procurando arquivos grandes");
+    everything.launchItems = searching("Lendo os itens de início");
+    everything.disk = searching("Medindo o disco", 123);
 
     // Each step turns off the row that won the step before.
     struct Step {
-        std::function<void(Models &)> desligar;
-        Tipo tipo;
-        const char *titulo;
-        std::optional<qint64> valor;
+        std::function<void(Models &)> turnOff;
+        Tipo type;
+        const char *title;
+        std::optional<qint64> bytes;
     };
-    const Step passos[] = {
+    const Step steps[] = {
         {[](Models &) {}, Tipo::lixeira, "Esvaziando a Lixeira", 5000},
         {[](Models &x) { x.trash = {}; }, Tipo::limpeza, "Movendo pra Lixeira", std::nullopt},
         {[](Models &x) { x.junk = junkReady(0); }, Tipo::procura, "Seguindo os rastros", std::nullopt},
@@ -154,15 +154,15 @@ TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
         {[](Models &x) { x.largeFiles = {}; }, Tipo::procura, "Lendo os itens de início", std::nullopt},
         {[](Models &x) { x.launchItems = {}; }, Tipo::procura, "Medindo o disco", 123},
     };
-    Models o = tudo;
-    for (const Step &p : passos) {
-        p.desligar(o);
+    Models o = everything;
+    for (const Step &p : steps) {
+        p.turnOff(o);
         const auto a = ActivityFeed::derive(o.reports());
-        ASSERT_TRUE(a) << p.titulo;
-        EXPECT_EQ(a->tipo, p.tipo) << p.titulo;
-        EXPECT_EQ(a->titulo, QString::fromUtf8(p.titulo));
-        EXPECT_EQ(a->valor, p.valor) << p.titulo;
-        EXPECT_FALSE(a->progresso) << p.titulo;
+        ASSERT_TRUE(a) << p.title;
+        EXPECT_EQ(a->tipo, p.type) << p.title;
+        EXPECT_EQ(a->titulo, QString::fromUtf8(p.title));
+        EXPECT_EQ(a->valor, p.bytes) << p.title;
+        EXPECT_FALSE(a->progresso) << p.title;
     }
     o.disk = {};
     EXPECT_FALSE(ActivityFeed::derive(o.reports()));
@@ -177,7 +177,7 @@ TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
 
     // Removals by the uninstaller and the trace cleaner count as moving too,
     // whatever bytes or title a removing model reports.
-    for (auto ligar : {+[](Models &x) { x.leftovers = removing(); },
+    for (auto turnOn : {+[](Models &x) { x.leftovers = removing(); },
                        +[](Models &x) {
                            x.traces = removing();
                            x.traces.title = "x";
@@ -185,7 +185,7 @@ TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
                        }}) {
         Models x;
         x.junk = junkScanning();
-        ligar(x);
+        turnOn(x);
         const auto a = ActivityFeed::derive(x.reports());
         EXPECT_EQ(a->tipo, Tipo::limpeza);
         EXPECT_EQ(a->titulo, "Movendo pra Lixeira");
@@ -196,26 +196,26 @@ TEST(ActivityFeedDerive, FirstRowThatHoldsWins)
 TEST(ActivityFeedDerive, JunkScanProgressIsTheShareOfCategoriesDone)
 {
     struct Case {
-        int feitas;
-        int categorias;
-        double progresso;
+        int done;
+        int categories;
+        double progress;
     };
     const Case cases[] = {{0, 12, 0.0}, {3, 12, 0.25}, {12, 12, 1.0}, {0, 0, 0.0}, {2, 0, 2.0}};
     for (const Case &c : cases) {
         Models o;
-        o.junk = junkScanning(4096, ActivityReport::share(c.feitas, c.categorias));
+        o.junk = junkScanning(4096, ActivityReport::share(c.done, c.categories));
         const auto a = ActivityFeed::derive(o.reports());
         ASSERT_TRUE(a);
         EXPECT_EQ(a->titulo, "Procurando lixo");
         EXPECT_EQ(a->valor, 4096);
-        EXPECT_DOUBLE_EQ(a->progresso.value_or(-1), c.progresso) << c.feitas << "/" << c.categorias;
+        EXPECT_DOUBLE_EQ(a->progresso.value_or(-1), c.progress) << c.done << "/" << c.categories;
     }
 }
 
 TEST_F(Feed, TheFirstLookTellsTheIslandNothing)
 {
     o.duplicates = searching("Procurando duplicados");
-    criar();
+    make();
     clock.advance(0);
     EXPECT_TRUE(island.calls.isEmpty());
     ASSERT_TRUE(feed->atividade());
@@ -224,14 +224,14 @@ TEST_F(Feed, TheFirstLookTellsTheIslandNothing)
     o.duplicates = {};
     changeAndSettle(o.duplicates);
     ASSERT_EQ(island.calls.size(), 1);
-    EXPECT_TRUE(lastCall().concluir);
-    EXPECT_EQ(lastCall().titulo, "Análise pronta");
-    EXPECT_EQ(lastCall().valor, std::nullopt);
+    EXPECT_TRUE(lastCall().completion);
+    EXPECT_EQ(lastCall().title, "Análise pronta");
+    EXPECT_EQ(lastCall().bytes, std::nullopt);
 }
 
 TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
 {
-    criar();
+    make();
     o.junk = junkScanning(0, 0.0);
     changeAndSettle(o.junk);
     for (int i = 1; i <= 4; ++i) {
@@ -240,7 +240,7 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
     }
     EXPECT_EQ(island.calls.size(), 5);
     EXPECT_EQ(island.completions(), 0);
-    EXPECT_EQ(lastCall().valor, 4000);
+    EXPECT_EQ(lastCall().bytes, 4000);
 
     // A signal that changes nothing the island shows calls nothing.
     changeAndSettle(o.junk);
@@ -250,8 +250,8 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
     o.leftovers = leftoversTicked(500);
     changeAndSettle(o.junk);
     EXPECT_EQ(island.completions(), 1);
-    EXPECT_EQ(lastCall().titulo, "Análise pronta");
-    EXPECT_EQ(lastCall().valor, 4500) << "junk ready: selected junk plus selected leftovers";
+    EXPECT_EQ(lastCall().title, "Análise pronta");
+    EXPECT_EQ(lastCall().bytes, 4500) << "junk ready: selected junk plus selected leftovers";
 }
 
 // A scan over an almost empty home starts and ends before the turn does:
@@ -259,24 +259,24 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
 // quick still counts what it moved.
 TEST_F(Feed, WorkThatEndsWithinOneTurnStillShowsItsResult)
 {
-    criar();
+    make();
     o.junk = junkScanning(0, 0.0);
     changed(o.junk);
     o.junk = junkReady(3000);
     changed(o.junk);
     clock.advance(0);
     ASSERT_EQ(island.calls.size(), 2);
-    EXPECT_EQ(island.calls[0].titulo, "Procurando lixo");
-    EXPECT_EQ(lastCall().titulo, "Análise pronta");
-    EXPECT_EQ(lastCall().valor, 3000);
+    EXPECT_EQ(island.calls[0].title, "Procurando lixo");
+    EXPECT_EQ(lastCall().title, "Análise pronta");
+    EXPECT_EQ(lastCall().bytes, 3000);
 
     o.duplicates = removing();
     changed(o.duplicates);
     o.duplicates = finished(700);
     changed(o.duplicates);
     clock.advance(0);
-    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(lastCall().valor, 700);
+    EXPECT_EQ(lastCall().title, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().bytes, 700);
 
     // Nothing happened since: nothing more is told.
     const qsizetype calls = island.calls.size();
@@ -286,7 +286,7 @@ TEST_F(Feed, WorkThatEndsWithinOneTurnStillShowsItsResult)
 
 TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
 {
-    criar();
+    make();
     o.junk = junkScanning();
     changeAndSettle(o.junk);
     // The junk scan ends and the leftover search is already running: the
@@ -297,23 +297,23 @@ TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
     changed(o.leftovers);
     clock.advance(0);
     EXPECT_EQ(island.completions(), 0);
-    EXPECT_EQ(lastCall().titulo, "Procurando restos de apps");
+    EXPECT_EQ(lastCall().title, "Procurando restos de apps");
 
     o.leftovers = findingLeftovers(300);
     changeAndSettle(o.leftovers);
     o.leftovers = leftoversTicked(300);
     changeAndSettle(o.leftovers);
     EXPECT_EQ(island.completions(), 1);
-    EXPECT_EQ(lastCall().valor, 2300);
+    EXPECT_EQ(lastCall().bytes, 2300);
 }
 
 TEST_F(Feed, SearchCompletionBytes)
 {
     struct Case {
-        const char *nome;
-        std::function<void(Models &)> trabalho;
-        std::function<void(Models &)> fim;
-        std::optional<qint64> valor;
+        const char *name;
+        std::function<void(Models &)> work;
+        std::function<void(Models &)> finish;
+        std::optional<qint64> bytes;
     };
     const Case cases[] = {
         {"duplicates alone", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
@@ -337,79 +337,79 @@ TEST_F(Feed, SearchCompletionBytes)
     for (const Case &c : cases) {
         o = {};
         island.calls.clear();
-        criar();
-        c.trabalho(o);
+        make();
+        c.work(o);
         changeAndSettle(o.duplicates);
-        c.fim(o);
+        c.finish(o);
         changeAndSettle(o.duplicates);
-        ASSERT_EQ(island.completions(), 1) << c.nome;
-        EXPECT_EQ(lastCall().titulo, "Análise pronta") << c.nome;
-        EXPECT_EQ(lastCall().valor, c.valor) << c.nome;
+        ASSERT_EQ(island.completions(), 1) << c.name;
+        EXPECT_EQ(lastCall().title, "Análise pronta") << c.name;
+        EXPECT_EQ(lastCall().bytes, c.bytes) << c.name;
     }
 }
 
 TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
 {
     struct Case {
-        const char *nome;
-        Models antes;                           // the state when the removal starts
-        std::function<void(Models &)> remover;  // while it runs
-        std::function<void(Models &)> terminar; // its outcome
-        qint64 soma;
+        const char *name;
+        Models before;                          // the state when the removal starts
+        std::function<void(Models &)> removal; // while it runs
+        std::function<void(Models &)> outcome; // its outcome
+        qint64 sum;
     };
-    Models rastroAntigo;
-    rastroAntigo.traces = finished(7000);
-    Models lixoAntigo;
-    lixoAntigo.junk = finished(9000);
+    Models oldTraces;
+    oldTraces.traces = finished(7000);
+    Models oldJunk;
+    oldJunk.junk = finished(9000);
 
     const Case cases[] = {
         {"junk", {}, [](Models &x) { x.junk = removing(); }, [](Models &x) { x.junk = finished(3000); }, 3000},
-        {"junk with an old trace result", rastroAntigo, [](Models &x) { x.junk = removing(); },
+        {"junk with an old trace result", oldTraces, [](Models &x) { x.junk = removing(); },
          [](Models &x) { x.junk = finished(3000); }, 3000},
         {"traces", {}, [](Models &x) { x.traces = removing(); }, [](Models &x) { x.traces = finished(500); }, 500},
-        {"uninstaller with an old junk result", lixoAntigo, [](Models &x) { x.leftovers = removing(); },
+        {"uninstaller with an old junk result", oldJunk, [](Models &x) { x.leftovers = removing(); },
          [](Models &x) { x.leftovers = finished(1200); }, 1200},
         {"uninstaller cancelled", {}, [](Models &x) { x.leftovers = removing(); },
          [](Models &x) { x.leftovers = {}; }, 0},
     };
     for (const Case &c : cases) {
-        o = c.antes;
+        o = c.before;
         island.calls.clear();
-        criar();
-        c.remover(o);
+        make();
+        c.removal(o);
         changeAndSettle(o.junk);
-        ASSERT_FALSE(island.calls.isEmpty()) << c.nome;
-        EXPECT_EQ(lastCall().titulo, "Movendo pra Lixeira") << c.nome;
-        c.terminar(o);
+        ASSERT_FALSE(island.calls.isEmpty()) << c.name;
+        EXPECT_EQ(lastCall().title, "Movendo pra Lixeira") << c.name;
+        c.outcome(o);
         changeAndSettle(o.junk);
-        ASSERT_EQ(island.completions(), 1) << c.nome;
-        EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira") << c.nome;
-        EXPECT_EQ(lastCall().valor, c.soma) << c.nome;
+        ASSERT_EQ(island.completions(), 1) << c.name;
+        EXPECT_EQ(lastCall().title, "Foram pra Lixeira") << c.name;
+        EXPECT_EQ(lastCall().bytes, c.sum) << c.name;
         for (const auto &s : sources)
-            EXPECT_FALSE(feed->sawRemoving(s.get())) << c.nome;
+            EXPECT_FALSE(feed->sawRemoving(s.get())) << c.name;
     }
 }
 
 TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
 {
-    criar();
+    make();
     o.traces = removing();
     changeAndSettle(o.traces);
     o.traces = finished(800);
     changeAndSettle(o.traces);
-    EXPECT_EQ(lastCall().valor, 800);
+    EXPECT_EQ(lastCall().bytes, 800);
 
     o.junk = removing();
     changeAndSettle(o.junk);
     o.junk = finished(100);
     changeAndSettle(o.junk);
-    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(lastCall().valor, 100);
+    EXPECT_EQ(lastCall().title, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().bytes, 100);
 }
 
 TEST_F(Feed, RemovalFlagsLastUntilARemovalCompletes)
 {
-    criar();
+    make();
     o.junk = removing();
     changeAndSettle(o.junk);
     // Straight on to a scan, with no instant without work: the junk flag stays.
@@ -420,35 +420,35 @@ TEST_F(Feed, RemovalFlagsLastUntilARemovalCompletes)
     EXPECT_EQ(island.completions(), 0);
     o.duplicates = {};
     changeAndSettle(o.duplicates);
-    EXPECT_EQ(lastCall().titulo, "Análise pronta");
+    EXPECT_EQ(lastCall().title, "Análise pronta");
     EXPECT_TRUE(feed->sawRemoving(source(o.junk)));
 
     o.leftovers = removing();
     changeAndSettle(o.leftovers);
     o.leftovers = {};
     changeAndSettle(o.leftovers);
-    EXPECT_EQ(lastCall().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(lastCall().valor, 650);
+    EXPECT_EQ(lastCall().title, "Foram pra Lixeira");
+    EXPECT_EQ(lastCall().bytes, 650);
     EXPECT_FALSE(feed->sawRemoving(source(o.junk)));
 }
 
 TEST_F(Feed, EmptyingTheTrash)
 {
-    criar();
+    make();
     o.trash = ActivityReport::emptying(10'000);
     changeAndSettle(o.trash);
-    EXPECT_EQ(lastCall().titulo, "Esvaziando a Lixeira");
-    EXPECT_EQ(lastCall().valor, 10'000);
+    EXPECT_EQ(lastCall().title, "Esvaziando a Lixeira");
+    EXPECT_EQ(lastCall().bytes, 10'000);
     o.trash = finished(9'500);
     changeAndSettle(o.trash);
-    EXPECT_EQ(lastCall().titulo, "Apagado de vez");
-    EXPECT_EQ(lastCall().valor, 9'500);
+    EXPECT_EQ(lastCall().title, "Apagado de vez");
+    EXPECT_EQ(lastCall().bytes, 9'500);
 
     // Without a result from the Trash model: no bytes.
     o.trash = ActivityReport::emptying(std::nullopt);
     changeAndSettle(o.trash);
     o.trash = {};
     changeAndSettle(o.trash);
-    EXPECT_EQ(lastCall().titulo, "Apagado de vez");
-    EXPECT_EQ(lastCall().valor, std::nullopt);
+    EXPECT_EQ(lastCall().title, "Apagado de vez");
+    EXPECT_EQ(lastCall().bytes, std::nullopt);
 }

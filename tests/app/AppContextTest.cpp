@@ -17,7 +17,7 @@ struct IslandRecorder : ActivityDisplay
         std::optional<qint64> bytes;
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &titulo, std::optional<qint64> valor) override { calls.append({true, titulo, valor}); }
+    void concluir(const QString &title, std::optional<qint64> bytes) override { calls.append({true, title, bytes}); }
     QList<Call> calls;
 };
 
@@ -30,8 +30,8 @@ TEST(AppContext, ADiskMeasureReachesTheFeedTheIslandAndTheRootController)
     TempHome home;
     home.write("Mapa/Videos/filme.mp4", 300'000);
     home.write("Mapa/nota.txt", 5'000);
-    IslandRecorder ilha;
-    AppContext context({"varrelo"}, ilha);
+    IslandRecorder island;
+    AppContext context({"varrelo"}, island);
     ASSERT_FALSE(context.root()->trabalhando());
 
     context.storage()->scan(home.path() + "/Mapa");
@@ -43,8 +43,8 @@ TEST(AppContext, ADiskMeasureReachesTheFeedTheIslandAndTheRootController)
     context.storage()->root()->setSize(4096);
     EXPECT_EQ(context.feed()->atividade()->valor, 4096);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ilha.calls.isEmpty() && ilha.calls.constLast().completion; }, 10000));
-    EXPECT_EQ(ilha.calls.constFirst().title, "Medindo o disco");
-    EXPECT_EQ(ilha.calls.constLast().title, "Análise pronta");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !island.calls.isEmpty() && island.calls.constLast().completion; }, 10000));
+    EXPECT_EQ(island.calls.constFirst().title, "Medindo o disco");
+    EXPECT_EQ(island.calls.constLast().title, "Análise pronta");
     EXPECT_FALSE(context.root()->trabalhando());
 }

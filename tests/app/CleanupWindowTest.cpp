@@ -124,9 +124,9 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     // A tap opens a category's entries; unticking one lowers the total.
     click(item("header-userCaches"));
     ASSERT_NE(visibleItem("entries-userCaches"), nullptr);
-    const qint64 antes = app->context()->cleanup()->selectedSize();
+    const qint64 before = app->context()->cleanup()->selectedSize();
     click(item("mark-logs"));
-    EXPECT_TRUE(waitUntil([&] { return app->context()->cleanup()->selectedSize() < antes; }));
+    EXPECT_TRUE(waitUntil([&] { return app->context()->cleanup()->selectedSize() < before; }));
     EXPECT_FALSE(item("mark-logs")->property("checked").toBool());
 
     // Cancelling the confirmation changes nothing.
@@ -143,8 +143,8 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     waitForPhase(CleanupModel::Phase::Done);
     ASSERT_NE(visibleItem("cleanupResult"), nullptr);
 
-    const QString lixeira = Locations::trashFiles();
-    EXPECT_TRUE(QFileInfo::exists(lixeira + "/com.exemplo.editor"));
+    const QString trashFolder = Locations::trashFiles();
+    EXPECT_TRUE(QFileInfo::exists(trashFolder + "/com.exemplo.editor"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor"));
     // The unticked log stayed where it was.
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Logs/sincronia.log"));
@@ -159,7 +159,7 @@ TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
 {
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
     open();
-    QSignalSpy postados(&Events::shared(), &Events::posted);
+    QSignalSpy posts(&Events::shared(), &Events::posted);
     click(visibleItem("scan"));
     waitForPhase(CleanupModel::Phase::Ready);
     ASSERT_NE(visibleItem("trashStatus"), nullptr);
@@ -172,16 +172,16 @@ TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)
     EXPECT_EQ(text("confirmMessage"),
               "Os 1 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer.");
     click(item("confirmCancel"));
-    ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
-    EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.triste");
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.takeFirst().at(0).toString(), "varrelo.triste");
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));
 
     ASSERT_TRUE(waitUntil([&] { return cardGone(); }));
     click(item("emptyTrash"));
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
     click(item("confirmAction"));
-    ASSERT_TRUE(waitUntil([&] { return !postados.isEmpty(); }));
-    EXPECT_EQ(postados.takeFirst().at(0).toString(), "varrelo.comer");
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.takeFirst().at(0).toString(), "varrelo.comer");
     EXPECT_TRUE(waitUntil([&] { return text("trashStatus").endsWith(" apagados de vez. Lixeira vazia."); }))
         << text("trashStatus").toStdString();
     EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/antigo.bin"));

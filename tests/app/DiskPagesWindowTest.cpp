@@ -216,13 +216,13 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     click(item("item-loja"), Qt::RightButton);
     click(visibleItem("menuTrash"));
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
-    const qint64 loja = model->root()->children().first()->size();
-    EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(loja) + ") pra Lixeira?");
+    const qint64 projectSize = model->root()->children().first()->size();
+    EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(projectSize) + ") pra Lixeira?");
     click(item("confirmAction"));
-    ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - loja; }));
+    ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - projectSize; }));
     EXPECT_EQ(trashed(), QStringList{"loja"});
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
-    EXPECT_TRUE(waitUntil([&] { return text("crumb-0").endsWith("(" + Formats::bytes(before - loja) + ")"); }));
+    EXPECT_TRUE(waitUntil([&] { return text("crumb-0").endsWith("(" + Formats::bytes(before - projectSize) + ")"); }));
     EXPECT_FALSE(item("alertTitle") && item("alertTitle")->isVisible());
 
     // A move the system refuses is reported and changes nothing.

@@ -18,9 +18,9 @@ class App : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Clock::install(&relogio);
-        Pointer::install(&ponteiro);
-        ponteiro.move(QPointF(3000, 3000));
+        Clock::install(&clock);
+        Pointer::install(&pointer);
+        pointer.move(QPointF(3000, 3000));
     }
     void TearDown() override
     {
@@ -32,7 +32,7 @@ protected:
 
     static void SetUpTestSuite() { EsfreloApp::prepareAppearance(); }
 
-    VistaMascote *abrir(const QStringList &args)
+    VistaMascote *openWith(const QStringList &args)
     {
         // Any hidden argument keeps the first-run onboarding away.
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + args + QStringList{"--abrir", "smartCare"});
@@ -41,17 +41,17 @@ protected:
         return qobject_cast<VistaMascote *>(findItem(app->window()->contentItem(), "mascot"));
     }
 
-    void passar(VistaMascote *v, double segundos)
+    void run(VistaMascote *v, double seconds)
     {
-        for (int i = 0; i < int(segundos * 60); ++i) {
-            relogio.advance(16);
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            clock.advance(16);
             v->quadro();
         }
     }
 
     TempHome home;
-    ManualClock relogio;
-    ManualPointer ponteiro;
+    ManualClock clock;
+    ManualPointer pointer;
     std::unique_ptr<EsfreloApp> app;
 };
 
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(App, TheSidePanelShowsTheMascotInItsFrame)
 {
-    VistaMascote *v = abrir({});
+    VistaMascote *v = openWith({});
     ASSERT_TRUE(v);
     EXPECT_EQ(v->size(), QSizeF(106, 96));
     EXPECT_EQ(v->humor(), 0);
@@ -69,22 +69,22 @@ TEST_F(App, TheSidePanelShowsTheMascotInItsFrame)
 
 TEST_F(App, DemoArgumentsShowEachState)
 {
-    VistaMascote *v = abrir({"--demo-carregando"});
+    VistaMascote *v = openWith({"--demo-carregando"});
     ASSERT_TRUE(v);
-    passar(v, 0.1);
+    run(v, 0.1);
     EXPECT_EQ(v->eye(), "girando");
     app.reset();
 
-    v = abrir({"--demo-comer"});
+    v = openWith({"--demo-comer"});
     ASSERT_TRUE(v);
-    passar(v, 1.9);
+    run(v, 1.9);
     EXPECT_FALSE(v->lixeira());
-    passar(v, 0.2);
+    run(v, 0.2);
     EXPECT_TRUE(v->lixeira());
     app.reset();
 
-    v = abrir({"--demo-triste"});
+    v = openWith({"--demo-triste"});
     ASSERT_TRUE(v);
-    passar(v, 2.1);
+    run(v, 2.1);
     EXPECT_EQ(v->eye(), "triste");
 }

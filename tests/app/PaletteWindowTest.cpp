@@ -251,11 +251,11 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
     code.setProperty("name", "Código");
     code.setProperty("bundleID", "com.exemplo.codigo");
     apps.setProperty(0, code);
-    QJSValue notas = engine->newObject();
-    notas.setProperty("url", QString::fromUtf8(QUrl::fromLocalFile("/home/u/Applications/Notas.app").toEncoded()));
-    notas.setProperty("name", "Notas");
-    notas.setProperty("bundleID", "org.notas");
-    apps.setProperty(1, notas);
+    QJSValue notesApp = engine->newObject();
+    notesApp.setProperty("url", QString::fromUtf8(QUrl::fromLocalFile("/home/u/Applications/Notas.app").toEncoded()));
+    notesApp.setProperty("name", "Notas");
+    notesApp.setProperty("bundleID", "org.notas");
+    apps.setProperty(1, notesApp);
 
     QVariant built;
     ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),

@@ -69,14 +69,14 @@ protected:
         })) << name.toStdString();
         click(item(name));
     }
-    void waitFor(Fase fase) const { ASSERT_TRUE(waitUntil([&] { return model()->fase() == fase; })); }
-    const RastroItem &trace(const QString &ferramenta) const
+    void waitFor(Fase phase) const { ASSERT_TRUE(waitUntil([&] { return model()->fase() == phase; })); }
+    const RastroItem &trace(const QString &tool) const
     {
         for (const RastroItem &i : model()->itens())
-            if (i.ferramenta == ferramenta)
+            if (i.ferramenta == tool)
                 return i;
         static const RastroItem none;
-        ADD_FAILURE() << "no trace of " << ferramenta.toStdString();
+        ADD_FAILURE() << "no trace of " << tool.toStdString();
         return none;
     }
     bool cardGone() const
@@ -99,8 +99,8 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
     waitFor(Fase::Pronto);
     ASSERT_NE(visibleItem("rastrosList"), nullptr);
     EXPECT_TRUE(item("procurarDeNovo")->isEnabled());
-    for (int grupo : {0, 1, 2})
-        EXPECT_NE(item(QStringLiteral("secao-%1").arg(grupo)), nullptr) << grupo;
+    for (int group : {0, 1, 2})
+        EXPECT_NE(item(QStringLiteral("secao-%1").arg(group)), nullptr) << group;
     EXPECT_TRUE(item("vazio-2")->isVisible());
     EXPECT_EQ(text("vazio-2"), "Nenhuma conversa com essa idade.");
     EXPECT_FALSE(item("vazio-0")->isVisible());
@@ -160,20 +160,20 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
 TEST_F(RastrosWindow, ANewAgeSearchesAgainOnlyWhenTheListIsReady)
 {
     open();
-    QSignalSpy fases(model(), &RastrosModel::faseChanged);
+    QSignalSpy phases(model(), &RastrosModel::faseChanged);
     model()->setDias(7);
     EXPECT_EQ(model()->fase(), Fase::Parado);
-    EXPECT_EQ(fases.size(), 0);
+    EXPECT_EQ(phases.size(), 0);
 
     click(visibleItem("procurar"));
     waitFor(Fase::Pronto);
     ASSERT_NE(visibleItem("rastrosDias"), nullptr);
     EXPECT_EQ(item("rastrosDias")->property("displayText").toString(), "+ 7 dias");
-    fases.clear();
+    phases.clear();
     model()->setDias(90);
     waitFor(Fase::Pronto);
     ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_EQ(fases.size(), 2);
+    EXPECT_EQ(phases.size(), 2);
     EXPECT_EQ(item("rastrosDias")->property("displayText").toString(), "+ 90 dias");
 }
 
@@ -195,19 +195,19 @@ TEST_F(RastrosWindow, TheLaunchArgumentSearchesOnceWhenThePageFirstShows)
         EXPECT_NE(page, nullptr) << component.errorString().toStdString();
         return page;
     };
-    QList<Fase> fases;
+    QList<Fase> phases;
     const QObject listening;
-    QObject::connect(model(), &RastrosModel::faseChanged, &listening, [&] { fases << model()->fase(); });
+    QObject::connect(model(), &RastrosModel::faseChanged, &listening, [&] { phases << model()->fase(); });
     {
         const auto page = show();
     }
     waitFor(Fase::Pronto);
-    EXPECT_EQ(fases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
-    fases.clear();
+    EXPECT_EQ(phases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
+    phases.clear();
     {
         const auto page = show();
     }
     ASSERT_TRUE(waitForBackgroundWork());
-    EXPECT_EQ(fases.size(), 0);
+    EXPECT_EQ(phases.size(), 0);
     EXPECT_EQ(model()->fase(), Fase::Pronto);
 }

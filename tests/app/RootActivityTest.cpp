@@ -8,9 +8,9 @@
 
 namespace {
 
-Atividade de(Atividade::Tipo tipo, const char *title = "x")
+Atividade activity(Atividade::Tipo kind, const char *title = "x")
 {
-    return {tipo, QString::fromUtf8(title), std::nullopt, std::nullopt};
+    return {kind, QString::fromUtf8(title), std::nullopt, std::nullopt};
 }
 
 } // namespace
@@ -23,17 +23,17 @@ TEST(RootActivity, BusyFlagAndMascotMoodFollowTheKind)
     EXPECT_EQ(root.humorMascote(), Mascot::Humor::Normal);
 
     struct Case {
-        Atividade::Tipo tipo;
-        Mascot::Humor humor;
+        Atividade::Tipo kind;
+        Mascot::Humor mood;
     };
     const Case cases[] = {{Atividade::Tipo::procura, Mascot::Humor::Trabalhando},
                           {Atividade::Tipo::limpeza, Mascot::Humor::Comendo},
                           {Atividade::Tipo::lixeira, Mascot::Humor::Comendo}};
     for (const Case &c : cases) {
-        root.setAtividade(de(c.tipo));
+        root.setAtividade(activity(c.kind));
         EXPECT_TRUE(root.trabalhando());
-        EXPECT_EQ(root.humorMascote(), c.humor);
-        EXPECT_EQ(root.activityKind(), int(c.tipo));
+        EXPECT_EQ(root.humorMascote(), c.mood);
+        EXPECT_EQ(root.activityKind(), int(c.kind));
     }
     root.setAtividade(std::nullopt);
     EXPECT_FALSE(root.trabalhando());
@@ -44,25 +44,25 @@ TEST(RootActivity, BusyFlagAndMascotMoodFollowTheKind)
 TEST(RootActivity, PageAnimatesForAChangeOfKindUntilTheTurnEnds)
 {
     TempHome home;
-    ManualClock relogio;
-    Clock::install(&relogio);
+    ManualClock clock;
+    Clock::install(&clock);
     {
         RootController root({"varrelo"}, true);
         QSignalSpy spy(&root, &RootController::pageAnimatedChanged);
 
-        root.setAtividade(de(Atividade::Tipo::procura, "Procurando lixo"));
+        root.setAtividade(activity(Atividade::Tipo::procura, "Procurando lixo"));
         EXPECT_TRUE(root.pageAnimated()) << "none to searching";
-        relogio.advance(0);
+        clock.advance(0);
         EXPECT_FALSE(root.pageAnimated());
 
-        root.setAtividade(de(Atividade::Tipo::procura, "Procurando duplicados"));
+        root.setAtividade(activity(Atividade::Tipo::procura, "Procurando duplicados"));
         EXPECT_FALSE(root.pageAnimated()) << "same kind, other work";
 
-        root.setAtividade(de(Atividade::Tipo::limpeza));
+        root.setAtividade(activity(Atividade::Tipo::limpeza));
         EXPECT_TRUE(root.pageAnimated());
         root.setAtividade(std::nullopt);
         EXPECT_TRUE(root.pageAnimated());
-        relogio.advance(0);
+        clock.advance(0);
         EXPECT_FALSE(root.pageAnimated());
         EXPECT_EQ(spy.count(), 4);
     }
@@ -73,13 +73,13 @@ TEST(Shortcuts, DigitsSelectTheFirstNinePagesOfTheOrderAndClosePalette)
 {
     TempHome home;
     RootController root({"varrelo", "--abrir", "monitor"}, true);
-    const Module esperado[] = {Module::smartCare,  Module::iphone,  Module::cleanup,
+    const Module expected[] = {Module::smartCare,  Module::iphone,  Module::cleanup,
                                Module::uninstaller, Module::duplicates, Module::largeFiles,
                                Module::monitor,     Module::storage, Module::launchItems};
     for (int n = 1; n <= 9; ++n) {
         root.setPaletteOpen(true);
         root.goToPosition(n);
-        EXPECT_EQ(root.selection(), esperado[n - 1]) << n;
+        EXPECT_EQ(root.selection(), expected[n - 1]) << n;
         EXPECT_FALSE(root.selectionAnimated()) << n;
         EXPECT_FALSE(root.paletteOpen()) << n;
         EXPECT_FALSE(root.paletteAnimated()) << n;

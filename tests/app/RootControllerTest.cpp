@@ -27,9 +27,9 @@ TEST(RootController, InitialSelectionFromTheFirstAbrir)
 TEST(RootController, FirstUseScreenCondition)
 {
     struct Case {
-        bool forcar;
-        bool discoVisto;
-        bool acesso;
+        bool forced;
+        bool diskSeen;
+        bool access;
         bool shown;
     };
     const Case cases[] = {
@@ -38,12 +38,12 @@ TEST(RootController, FirstUseScreenCondition)
     };
     for (const Case &c : cases) {
         TempHome home;
-        Settings::setBool(Settings::primeiroUsoDiscoVisto, c.discoVisto);
+        Settings::setBool(Settings::primeiroUsoDiscoVisto, c.diskSeen);
         QStringList args{"varrelo"};
-        if (c.forcar)
+        if (c.forced)
             args << "--primeiro-uso";
-        RootController root(args, c.acesso);
-        EXPECT_EQ(root.showsFirstUse(), c.shown) << c.forcar << c.discoVisto << c.acesso;
+        RootController root(args, c.access);
+        EXPECT_EQ(root.showsFirstUse(), c.shown) << c.forced << c.diskSeen << c.access;
     }
 }
 

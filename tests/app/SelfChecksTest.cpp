@@ -9,12 +9,12 @@ using SelfChecks::Choice;
 
 namespace {
 
-Choice rastros(std::optional<QString> home, int dias, bool caminhos)
+Choice tracesCheck(std::optional<QString> home, int days, bool withPaths)
 {
     Choice c{Check::rastros};
     c.home = std::move(home);
-    c.dias = dias;
-    c.caminhos = caminhos;
+    c.dias = days;
+    c.caminhos = withPaths;
     return c;
 }
 
@@ -41,17 +41,17 @@ TEST(SelfChecks, TheFirstApplicableArgumentWinsAndValuesFollowItsFirstOccurrence
         {{"--check-ponte", "--check-monitor"}, Choice{Check::monitor}},
         {{"--check-leftovers", "a", "b", "--check-orphans", "--check-nuvem"}, Choice{Check::nuvem}},
         {{"--check-rastros", "--check-orphans"}, Choice{Check::orphans}},
-        {{"--check-leftovers", "com.x", "X", "--check-rastros"}, rastros(std::nullopt, 30, false)},
+        {{"--check-leftovers", "com.x", "X", "--check-rastros"}, tracesCheck(std::nullopt, 30, false)},
         // Home and days after the first occurrence; any text is a home.
-        {{"--check-rastros"}, rastros(std::nullopt, 30, false)},
-        {{"--check-rastros", "/tmp/casa", "7", "--check-rastros", "/outra", "9"}, rastros("/tmp/casa", 7, false)},
-        {{"--check-rastros", "casa", "abc"}, rastros("casa", 30, false)},
-        {{"--check-rastros", "casa", "-3"}, rastros("casa", -3, false)},
-        {{"--check-rastros", "casa", " 5"}, rastros("casa", 30, false)},
-        {{"--check-rastros", "casa", "5.0"}, rastros("casa", 30, false)},
-        {{"--check-rastros", "casa", ""}, rastros("casa", 30, false)},
-        {{"--check-rastros", "--caminhos"}, rastros("--caminhos", 30, true)},
-        {{"--caminhos", "--check-rastros", "casa", "--caminhos"}, rastros("casa", 30, true)},
+        {{"--check-rastros"}, tracesCheck(std::nullopt, 30, false)},
+        {{"--check-rastros", "/tmp/casa", "7", "--check-rastros", "/outra", "9"}, tracesCheck("/tmp/casa", 7, false)},
+        {{"--check-rastros", "casa", "abc"}, tracesCheck("casa", 30, false)},
+        {{"--check-rastros", "casa", "-3"}, tracesCheck("casa", -3, false)},
+        {{"--check-rastros", "casa", " 5"}, tracesCheck("casa", 30, false)},
+        {{"--check-rastros", "casa", "5.0"}, tracesCheck("casa", 30, false)},
+        {{"--check-rastros", "casa", ""}, tracesCheck("casa", 30, false)},
+        {{"--check-rastros", "--caminhos"}, tracesCheck("--caminhos", 30, true)},
+        {{"--caminhos", "--check-rastros", "casa", "--caminhos"}, tracesCheck("casa", 30, true)},
         // Two arguments after the first "--check-leftovers", or no check.
         {{"--check-leftovers", "com.x"}, std::nullopt},
         {{"--check-leftovers"}, std::nullopt},

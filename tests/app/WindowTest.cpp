@@ -127,8 +127,8 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
     EXPECT_EQ(app->context()->root()->selection(), Module::storage);
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_EQ(pageModule(), "storage");
-    const qreal alvo = storage->mapToItem(chip->parentItem(), QPointF()).y();
-    EXPECT_TRUE(waitUntil([&] { return std::abs(chip->y() - alvo) < 0.5; }));
+    const qreal target = storage->mapToItem(chip->parentItem(), QPointF()).y();
+    EXPECT_TRUE(waitUntil([&] { return std::abs(chip->y() - target) < 0.5; }));
     EXPECT_TRUE(storage->property("selected").toBool());
     EXPECT_FALSE(smartCare->property("selected").toBool());
 }
@@ -145,14 +145,14 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     Settings::setBool(Settings::temaEscuro, false);
     Theme::shared().setEscuro(false);
     open();
-    QQuickItem *botao = item("themeButton");
-    ASSERT_TRUE(botao);
-    EXPECT_EQ(botao->property("symbol").toString(), "moon");
-    click(botao);
+    QQuickItem *themeButton = item("themeButton");
+    ASSERT_TRUE(themeButton);
+    EXPECT_EQ(themeButton->property("symbol").toString(), "moon");
+    click(themeButton);
     EXPECT_TRUE(Theme::shared().escuro());
     EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    EXPECT_EQ(botao->property("symbol").toString(), "sun.max");
-    click(botao);
+    EXPECT_EQ(themeButton->property("symbol").toString(), "sun.max");
+    click(themeButton);
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
 }
 

@@ -58,19 +58,19 @@ protected:
         utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         return path;
     }
-    void waitFor(Fase fase) { ASSERT_TRUE(waitUntil([&] { return model.fase() == fase; })); }
+    void waitFor(Fase phase) { ASSERT_TRUE(waitUntil([&] { return model.fase() == phase; })); }
     void searched()
     {
         model.procurar();
         waitFor(Fase::Pronto);
     }
-    const RastroItem &trace(const QString &ferramenta, const QString &nome) const
+    const RastroItem &trace(const QString &tool, const QString &name) const
     {
         for (const RastroItem &item : model.itens())
-            if (item.ferramenta == ferramenta && item.nome == nome)
+            if (item.ferramenta == tool && item.nome == name)
                 return item;
         static const RastroItem none;
-        ADD_FAILURE() << "no trace " << nome.toStdString();
+        ADD_FAILURE() << "no trace " << name.toStdString();
         return none;
     }
     bool exists(const QString &relative) const { return QFileInfo::exists(home.path() + '/' + relative); }
@@ -102,19 +102,19 @@ TEST_F(RastrosModelTest, StartsStoppedWithThirtyDays)
 TEST_F(RastrosModelTest, SearchTicksTheJunkAndARunningAppBlocksItsCache)
 {
     RunningApps::setOverride(QSet<QString>{"Cursor"});
-    QList<Fase> fases;
+    QList<Fase> phases;
     const QObject listening;
-    QObject::connect(&model, &RastrosModel::faseChanged, &listening, [&] { fases << model.fase(); });
+    QObject::connect(&model, &RastrosModel::faseChanged, &listening, [&] { phases << model.fase(); });
     model.procurar();
     waitFor(Fase::Pronto);
-    EXPECT_EQ(fases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
+    EXPECT_EQ(phases, (QList<Fase>{Fase::Procurando, Fase::Pronto}));
     EXPECT_EQ(model.abertos(), QSet<QString>{"Cursor"});
 
-    QSet<QString> lixo;
+    QSet<QString> junk;
     for (const RastroItem &item : model.itens(Grupo::lixo))
-        lixo.insert(item.id);
-    EXPECT_EQ(lixo.size(), 3);
-    EXPECT_EQ(model.marcados(), lixo);
+        junk.insert(item.id);
+    EXPECT_EQ(junk.size(), 3);
+    EXPECT_EQ(model.marcados(), junk);
 
     const RastroItem cursor = trace("Cursor", "Cache e logs do app");
     EXPECT_TRUE(model.marcados().contains(cursor.id));
@@ -128,7 +128,7 @@ TEST_F(RastrosModelTest, SearchTicksTheJunkAndARunningAppBlocksItsCache)
     EXPECT_FALSE(model.marcados().contains(cursor.id));
     EXPECT_FALSE(model.marcado(cursor));
     model.alternar(cursor);
-    EXPECT_EQ(model.marcados(), lixo);
+    EXPECT_EQ(model.marcados(), junk);
 
     const qint64 selected = model.tamanhoSelecionado();
     model.limpar();

@@ -56,16 +56,16 @@ public:
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
 
-    QList<RastroItem> scan(int dias = 30) const { return Rastros::varrer(home.path(), dias); }
+    QList<RastroItem> scan(int days = 30) const { return Rastros::varrer(home.path(), days); }
     QString path() const { return home.path(); }
 
     TempHome home;
 };
 
-const RastroItem *find(const QList<RastroItem> &items, const QString &ferramenta, const QString &nome)
+const RastroItem *find(const QList<RastroItem> &items, const QString &tool, const QString &name)
 {
     for (const RastroItem &item : items)
-        if (item.ferramenta == ferramenta && item.nome == nome)
+        if (item.ferramenta == tool && item.nome == name)
             return &item;
     return nullptr;
 }
@@ -110,8 +110,8 @@ TEST(Rastros, EveryStepGivesItsTraceInStepOrder)
     home.file(".codex/archived_sessions/a.jsonl", 40 * day);
 
     struct Expected {
-        Grupo grupo;
-        const char *ferramenta, *nome, *detalhe, *fechar;
+        Grupo group;
+        const char *tool, *name, *detail, *appToQuit;
     };
     const Expected expected[] = {
         {Grupo::lixo, "Claude Code", "Logs de depuração", "Registros técnicos de sessões passadas.", nullptr},
@@ -145,11 +145,11 @@ TEST(Rastros, EveryStepGivesItsTraceInStepOrder)
         const RastroItem &item = items[qsizetype(i)];
         const Expected &e = expected[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(item.grupo, e.grupo);
-        EXPECT_EQ(item.ferramenta, QString::fromUtf8(e.ferramenta));
-        EXPECT_EQ(item.nome, QString::fromUtf8(e.nome));
-        EXPECT_EQ(item.detalhe, QString::fromUtf8(e.detalhe));
-        EXPECT_EQ(item.fechar, e.fechar ? std::optional<QString>(e.fechar) : std::nullopt);
+        EXPECT_EQ(item.grupo, e.group);
+        EXPECT_EQ(item.ferramenta, QString::fromUtf8(e.tool));
+        EXPECT_EQ(item.nome, QString::fromUtf8(e.name));
+        EXPECT_EQ(item.detalhe, QString::fromUtf8(e.detail));
+        EXPECT_EQ(item.fechar, e.appToQuit ? std::optional<QString>(e.appToQuit) : std::nullopt);
         EXPECT_EQ(item.size, items.first().size);
         EXPECT_EQ(item.id, item.ferramenta + item.nome + QFile::decodeName(item.urls.first()));
     }
@@ -257,11 +257,11 @@ TEST(Rastros, ConversationsByProject)
                                               {"home ana longe", "1 conversa antiga"}}));
     // Each folder's files come before their companions; the folders
     // themselves are listed in the file system's order.
-    const RastroItem *loja = find(items, "Claude Code", "loja");
-    ASSERT_NE(loja, nullptr);
+    const RastroItem *project = find(items, "Claude Code", "loja");
+    ASSERT_NE(project, nullptr);
     const QStringList a{".claude/projects/-a-loja/1.jsonl", ".claude/projects/-a-loja/1"};
     const QStringList b{".claude/projects/-b-loja/3.jsonl"};
-    const QStringList got = pathsOf(*loja, h);
+    const QStringList got = pathsOf(*project, h);
     EXPECT_TRUE(got == a + b || got == b + a) << got.join(' ').toStdString();
 }
 
@@ -316,7 +316,7 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
 
     struct Case {
         const char *path;
-        bool protegido;
+        bool isProtected;
     };
     const Case cases[] = {
         {"/.claude/memory", true},
@@ -329,7 +329,7 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
         {"/.claude/debug/a", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Rastros::protegido(h + c.path, h), c.protegido) << c.path;
+        EXPECT_EQ(Rastros::protegido(h + c.path, h), c.isProtected) << c.path;
     // Only the home's own prefix comes off: a home inside a folder named
     // after a protected name does not protect everything.
     EXPECT_FALSE(Rastros::protegido("/data/skills/home/.claude/debug/a", "/data/skills/home"));

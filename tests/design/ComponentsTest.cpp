@@ -45,33 +45,33 @@ TEST(TextoRolando, OnlyChangedCharactersRoll)
 {
     RollingCells m;
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy inseridas(&m, &QAbstractItemModel::rowsInserted);
-    QSignalSpy mudadas(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
 
     m.setText(QStringLiteral("9"));
-    ASSERT_EQ(inseridas.size(), 1);
-    inseridas.clear();
+    ASSERT_EQ(inserted.size(), 1);
+    inserted.clear();
 
     // 9 -> 10: the units cell changes in place and one cell comes in front.
     m.setText(QStringLiteral("10"));
     EXPECT_EQ(characters(m), (QStringList{"1", "0"}));
-    ASSERT_EQ(inseridas.size(), 1);
-    EXPECT_EQ(inseridas[0][1].toInt(), 0);
-    EXPECT_EQ(inseridas[0][2].toInt(), 0);
-    ASSERT_EQ(mudadas.size(), 1);
-    EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 1);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(m.cells()[1].previous, "9");
     EXPECT_EQ(m.cells()[1].version, 1);
     EXPECT_EQ(m.cells()[0].previous, "");
 
     // 2,1 -> 2,4: one cell, the whole text never re-rolls.
     m.setText(QStringLiteral("2,1"));
-    mudadas.clear();
-    inseridas.clear();
+    changed.clear();
+    inserted.clear();
     m.setText(QStringLiteral("2,4"));
-    ASSERT_EQ(mudadas.size(), 1);
-    EXPECT_EQ(mudadas[0][0].toModelIndex().row(), 2);
-    EXPECT_TRUE(inseridas.isEmpty());
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+    EXPECT_TRUE(inserted.isEmpty());
 
     // 100 -> 99: the front cell leaves (kept until its exit is over), the
     // other two change.
@@ -95,15 +95,15 @@ TEST(Estouro, ParticleTable)
     const auto &t = Estouro::pontos();
     struct Case {
         int i;
-        double angulo, distancia, raio, atraso;
+        double angle, distance, radius, delay;
     };
     const double pi = std::numbers::pi;
     for (const Case &c : {Case{0, 0, 55, 2.2, 0}, Case{1, 2 * pi / 26, 92, 2.8, 0.03}, Case{13, pi, 56, 2.8, 0.09},
                           Case{14, 28 * pi / 26, 93, 3.4, 0.12}, Case{25, 50 * pi / 26, 60, 2.8, 0}}) {
-        EXPECT_NEAR(t[size_t(c.i)].angulo, c.angulo, 1e-12) << c.i;
-        EXPECT_DOUBLE_EQ(t[size_t(c.i)].distancia, c.distancia) << c.i;
-        EXPECT_NEAR(t[size_t(c.i)].raio, c.raio, 1e-12) << c.i;
-        EXPECT_NEAR(t[size_t(c.i)].atraso, c.atraso, 1e-12) << c.i;
+        EXPECT_NEAR(t[size_t(c.i)].angulo, c.angle, 1e-12) << c.i;
+        EXPECT_DOUBLE_EQ(t[size_t(c.i)].distancia, c.distance) << c.i;
+        EXPECT_NEAR(t[size_t(c.i)].raio, c.radius, 1e-12) << c.i;
+        EXPECT_NEAR(t[size_t(c.i)].atraso, c.delay, 1e-12) << c.i;
     }
 }
 
@@ -114,13 +114,13 @@ TEST(Estouro, FramesOfOneBurst)
     EXPECT_TRUE(Estouro::quadro(0, area).empty());
     // Particles with delay 0.03 are still at p = 0 at t = 0.03.
     EXPECT_EQ(Estouro::quadro(0.03, area).size(), 6u);
-    const auto meio = Estouro::quadro(0.45, area);
-    EXPECT_EQ(meio.size(), 26u);
+    const auto halfway = Estouro::quadro(0.45, area);
+    EXPECT_EQ(halfway.size(), 26u);
     // Particle 0 at p = 0.5: e = 0.875, 55 * e to the right, 18 * e up.
-    EXPECT_NEAR(meio[0].centro.x(), 110 + 55 * 0.875, 1e-9);
-    EXPECT_NEAR(meio[0].centro.y(), 80 - 18 * 0.875, 1e-9);
-    EXPECT_NEAR(meio[0].raio, 2.2 * 0.7, 1e-9);
-    EXPECT_NEAR(meio[0].opacidade, 0.5, 1e-9);
+    EXPECT_NEAR(halfway[0].centro.x(), 110 + 55 * 0.875, 1e-9);
+    EXPECT_NEAR(halfway[0].centro.y(), 80 - 18 * 0.875, 1e-9);
+    EXPECT_NEAR(halfway[0].raio, 2.2 * 0.7, 1e-9);
+    EXPECT_NEAR(halfway[0].opacidade, 0.5, 1e-9);
     // The last particles end at 1.02 s.
     EXPECT_FALSE(Estouro::quadro(1.01, area).empty());
     EXPECT_TRUE(Estouro::quadro(1.02, area).empty());
@@ -131,10 +131,10 @@ TEST(Estouro, EveryChangeAfterCreationBurstsForItsFullTime)
 {
     TestClock r;
     Estouro e;
-    QQmlParserStatus &criacao = e;
-    criacao.classBegin();
+    QQmlParserStatus &creation = e;
+    creation.classBegin();
     e.setAtivo(true);
-    criacao.componentComplete();
+    creation.componentComplete();
     EXPECT_FALSE(e.bursting());
 
     e.setAtivo(false);
@@ -155,26 +155,26 @@ TEST(LinhaHistorico, Geometry)
     EXPECT_TRUE(LinhaHistorico::path({0.5}, 1, true, area).isEmpty());
 
     // Ten values take the right 9/47 of the width, the newest on the edge.
-    QList<qreal> dez;
+    QList<qreal> ten;
     for (int i = 0; i < 10; ++i)
-        dez.append(i);
-    const QPainterPath aberta = LinhaHistorico::path(dez, 9, false, area);
-    EXPECT_DOUBLE_EQ(aberta.elementAt(0).x, 94.0 * 38 / 47);
-    EXPECT_DOUBLE_EQ(aberta.currentPosition().x(), 94);
+        ten.append(i);
+    const QPainterPath open = LinhaHistorico::path(ten, 9, false, area);
+    EXPECT_DOUBLE_EQ(open.elementAt(0).x, 94.0 * 38 / 47);
+    EXPECT_DOUBLE_EQ(open.currentPosition().x(), 94);
     // 0 lies 1 above the bottom, the top value 1 below the top edge.
-    EXPECT_DOUBLE_EQ(aberta.elementAt(0).y, 39);
-    EXPECT_DOUBLE_EQ(aberta.currentPosition().y(), 1);
-    EXPECT_EQ(aberta.elementCount(), 1 + 9 * 3);
+    EXPECT_DOUBLE_EQ(open.elementAt(0).y, 39);
+    EXPECT_DOUBLE_EQ(open.currentPosition().y(), 1);
+    EXPECT_EQ(open.elementCount(), 1 + 9 * 3);
 
     // Values beyond 0...top are clamped, never overshooting the edges.
-    const QRectF limites = LinhaHistorico::path({-5, 20, 3}, 10, false, area).boundingRect();
-    EXPECT_GE(limites.top(), 1);
-    EXPECT_LE(limites.bottom(), 39);
+    const QRectF bounds = LinhaHistorico::path({-5, 20, 3}, 10, false, area).boundingRect();
+    EXPECT_GE(bounds.top(), 1);
+    EXPECT_LE(bounds.bottom(), 39);
 
     // Closed, the area drops to the bottom edge and back.
-    const QPainterPath fechada = LinhaHistorico::path(dez, 9, true, area);
-    EXPECT_EQ(fechada.elementCount(), 1 + 9 * 3 + 3);
-    EXPECT_DOUBLE_EQ(fechada.boundingRect().bottom(), 40);
+    const QPainterPath closed = LinhaHistorico::path(ten, 9, true, area);
+    EXPECT_EQ(closed.elementCount(), 1 + 9 * 3 + 3);
+    EXPECT_DOUBLE_EQ(closed.boundingRect().bottom(), 40);
 
     EXPECT_DOUBLE_EQ(Sparkline::topo({0, 0}, {}), 0.0001);
     EXPECT_DOUBLE_EQ(Sparkline::topo({1, 7, 3}, {}), 7);
@@ -184,38 +184,38 @@ TEST(LinhaHistorico, Geometry)
 TEST(IconeCache, KeysAndTheLimit)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22.5), "/a/b#22");
-    EXPECT_EQ(IconeCache::chave(QStringLiteral("/a/b"), 22), "/a/b#22");
-    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), std::nan("")).isEmpty());
-    EXPECT_TRUE(IconeCache::chave(QStringLiteral("/a/b"), 1e12).isEmpty());
+    EXPECT_EQ(IconeCache::key(QStringLiteral("/a/b"), 22.5), "/a/b#22");
+    EXPECT_EQ(IconeCache::key(QStringLiteral("/a/b"), 22), "/a/b#22");
+    EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), std::nan("")).isEmpty());
+    EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), 1e12).isEmpty());
 
     // A path that does not exist still gets an icon, cached like any other.
-    const QString nada = dir.filePath(QStringLiteral("nao-existe.txt"));
-    const int antes = IconeCache::contagem();
-    const QImage a = IconeCache::icone(nada, 22);
+    const QString missing = dir.filePath(QStringLiteral("nao-existe.txt"));
+    const int before = IconeCache::count();
+    const QImage a = IconeCache::icone(missing, 22);
     EXPECT_FALSE(a.isNull());
     EXPECT_EQ(a.width(), 44);
-    EXPECT_EQ(IconeCache::icone(nada, 22.5).cacheKey(), a.cacheKey());
-    EXPECT_EQ(IconeCache::contagem(), antes + 1);
+    EXPECT_EQ(IconeCache::icone(missing, 22.5).cacheKey(), a.cacheKey());
+    EXPECT_EQ(IconeCache::count(), before + 1);
 
     // Unusable sizes yield an icon but never an entry.
-    EXPECT_FALSE(IconeCache::icone(nada, std::nan("")).isNull());
-    EXPECT_FALSE(IconeCache::icone(nada, 0.2).isNull());
-    EXPECT_EQ(IconeCache::contagem(), antes + 1);
+    EXPECT_FALSE(IconeCache::icone(missing, std::nan("")).isNull());
+    EXPECT_FALSE(IconeCache::icone(missing, 0.2).isNull());
+    EXPECT_EQ(IconeCache::count(), before + 1);
 
-    for (int i = 0; IconeCache::contagem() <= IconeCache::limite; ++i)
+    for (int i = 0; IconeCache::count() <= IconeCache::capacity; ++i)
         (void)IconeCache::icone(dir.filePath(QStringLiteral("f%1").arg(i)), 8);
-    EXPECT_EQ(IconeCache::contagem(), IconeCache::limite + 1);
+    EXPECT_EQ(IconeCache::count(), IconeCache::capacity + 1);
     (void)IconeCache::icone(dir.filePath(QStringLiteral("mais-um")), 8);
-    EXPECT_EQ(IconeCache::contagem(), 1);
+    EXPECT_EQ(IconeCache::count(), 1);
 }
 
 TEST(BackdropClock, ClockCountsFrom2001AndWrapsEveryHour)
 {
-    const qint64 referencia = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia), 0);
-    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'599'500), 3599.5);
-    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 3'600'000), 0);
-    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia + 24 * 3'600'000 + 1'250), 1.25);
-    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(referencia - 1'000), 3599);
+    const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(reference), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(reference + 3'599'500), 3599.5);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(reference + 3'600'000), 0);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(reference + 24 * 3'600'000 + 1'250), 1.25);
+    EXPECT_DOUBLE_EQ(BackdropClock::timeAt(reference - 1'000), 3599);
 }

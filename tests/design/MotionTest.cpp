@@ -47,11 +47,11 @@ TEST(Spring, VelocityIsTheDerivative)
 TEST(Motion, ExitAndEntranceNumbers)
 {
     struct Case {
-        double p, opacity, saida;
+        double p, opacity, hillExit;
     };
     for (const Case &c : {Case{1, 1, 0}, Case{0.5, 1, 1 - 0.2 / 0.7}, Case{0.3, 0.9, 1}, Case{0, 0, 1}}) {
         EXPECT_NEAR(Motion::exitOpacity(c.p), c.opacity, 1e-9) << c.p;
-        EXPECT_NEAR(Motion::morroSaida(c.p), c.saida, 1e-9) << c.p;
+        EXPECT_NEAR(Motion::morroSaida(c.p), c.hillExit, 1e-9) << c.p;
     }
     EXPECT_EQ(Motion::appearDelayMs(0), 0);
     EXPECT_EQ(Motion::appearDelayMs(10), 450);

@@ -8,7 +8,7 @@ namespace {
 struct TestClock {
     TestClock() { Clock::install(&clock); }
     ~TestClock() { Clock::install(nullptr); }
-    void passar(SegueMouse &m, qint64 ms)
+    void advance(SegueMouse &m, qint64 ms)
     {
         clock.advance(ms);
         m.update();
@@ -21,71 +21,71 @@ struct TestClock {
 TEST(SegueMouse, EnterMoveLeaveAndClick)
 {
     TestClock r;
-    SegueMouse luz;
-    EXPECT_EQ(luz.ponto(), SegueMouse::rest);
-    EXPECT_EQ(luz.clique(), SegueMouse::rest);
+    SegueMouse light;
+    EXPECT_EQ(light.ponto(), SegueMouse::rest);
+    EXPECT_EQ(light.clique(), SegueMouse::rest);
 
-    luz.entrar({10, 20});
-    EXPECT_TRUE(luz.dentro());
-    EXPECT_EQ(luz.ponto(), QPointF(10, 20));
-    EXPECT_EQ(luz.forca(), 0);
-    r.passar(luz, 250);
-    EXPECT_GT(luz.forca(), 0.5);
-    r.passar(luz, 300);
-    EXPECT_EQ(luz.forca(), 1);
+    light.entrar({10, 20});
+    EXPECT_TRUE(light.dentro());
+    EXPECT_EQ(light.ponto(), QPointF(10, 20));
+    EXPECT_EQ(light.forca(), 0);
+    r.advance(light, 250);
+    EXPECT_GT(light.forca(), 0.5);
+    r.advance(light, 300);
+    EXPECT_EQ(light.forca(), 1);
 
-    luz.mover({110, 20});
-    r.passar(luz, 50);
-    EXPECT_GT(luz.ponto().x(), 10);
-    EXPECT_LT(luz.ponto().x(), 110);
-    r.passar(luz, 3000);
-    EXPECT_NEAR(luz.ponto().x(), 110, 0.01);
+    light.mover({110, 20});
+    r.advance(light, 50);
+    EXPECT_GT(light.ponto().x(), 10);
+    EXPECT_LT(light.ponto().x(), 110);
+    r.advance(light, 3000);
+    EXPECT_NEAR(light.ponto().x(), 110, 0.01);
 
-    luz.sair();
-    EXPECT_FALSE(luz.dentro());
-    r.passar(luz, 700);
-    EXPECT_EQ(luz.forca(), 0);
-    EXPECT_NEAR(luz.ponto().x(), 110, 0.01);
+    light.sair();
+    EXPECT_FALSE(light.dentro());
+    r.advance(light, 700);
+    EXPECT_EQ(light.forca(), 0);
+    EXPECT_NEAR(light.ponto().x(), 110, 0.01);
 
-    luz.clicar({5, 6});
-    EXPECT_EQ(luz.clique(), QPointF(5, 6));
-    EXPECT_EQ(luz.toque(), 0);
-    r.passar(luz, 700);
-    EXPECT_GT(luz.toque(), 0.5);
-    r.passar(luz, 700);
-    EXPECT_EQ(luz.toque(), 1);
-    EXPECT_FALSE(luz.animating());
+    light.clicar({5, 6});
+    EXPECT_EQ(light.clique(), QPointF(5, 6));
+    EXPECT_EQ(light.toque(), 0);
+    r.advance(light, 700);
+    EXPECT_GT(light.toque(), 0.5);
+    r.advance(light, 700);
+    EXPECT_EQ(light.toque(), 1);
+    EXPECT_FALSE(light.animating());
 }
 
 TEST(SegueMouse, QuickReturnJumpsAndRisesFromWhereItWas)
 {
     TestClock r;
-    SegueMouse luz;
-    luz.entrar({0, 0});
-    r.passar(luz, 600);
-    luz.sair();
-    r.passar(luz, 300);
-    const qreal meio = luz.forca();
-    EXPECT_GT(meio, 0);
-    EXPECT_LT(meio, 1);
-    luz.entrar({50, 50});
-    EXPECT_EQ(luz.ponto(), QPointF(50, 50));
-    r.passar(luz, 1);
-    EXPECT_NEAR(luz.forca(), meio, 0.02);
-    r.passar(luz, 600);
-    EXPECT_EQ(luz.forca(), 1);
+    SegueMouse light;
+    light.entrar({0, 0});
+    r.advance(light, 600);
+    light.sair();
+    r.advance(light, 300);
+    const qreal halfway = light.forca();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1);
+    light.entrar({50, 50});
+    EXPECT_EQ(light.ponto(), QPointF(50, 50));
+    r.advance(light, 1);
+    EXPECT_NEAR(light.forca(), halfway, 0.02);
+    r.advance(light, 600);
+    EXPECT_EQ(light.forca(), 1);
 }
 
 TEST(SegueMouse, InactiveStaysAtRest)
 {
     TestClock r;
-    SegueMouse luz;
-    luz.setAtivo(false);
-    luz.entrar({1, 1});
-    luz.clicar({1, 1});
-    r.passar(luz, 100);
-    EXPECT_EQ(luz.ponto(), SegueMouse::rest);
-    EXPECT_EQ(luz.clique(), SegueMouse::rest);
-    EXPECT_EQ(luz.forca(), 0);
-    EXPECT_FALSE(luz.dentro());
+    SegueMouse light;
+    light.setAtivo(false);
+    light.entrar({1, 1});
+    light.clicar({1, 1});
+    r.advance(light, 100);
+    EXPECT_EQ(light.ponto(), SegueMouse::rest);
+    EXPECT_EQ(light.clique(), SegueMouse::rest);
+    EXPECT_EQ(light.forca(), 0);
+    EXPECT_FALSE(light.dentro());
 }

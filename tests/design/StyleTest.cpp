@@ -58,12 +58,12 @@ Window {
         Row {
             spacing: 18
             EstadoTransition {
-                id: troca
+                id: swap
                 objectName: "swap"
                 width: 120; height: 40
                 property int k: 0
                 key: k
-                viewComponent: k === 0 ? estadoA : estadoB
+                viewComponent: k === 0 ? stateA : stateB
             }
             Rectangle {
                 objectName: "enter"
@@ -78,8 +78,8 @@ Window {
             }
         }
     }
-    Component { id: estadoA; Rectangle { objectName: "stateA"; radius: 8; color: Theme.ok } }
-    Component { id: estadoB; Rectangle { objectName: "stateB"; radius: 8; color: Theme.accent } }
+    Component { id: stateA; Rectangle { objectName: "stateA"; radius: 8; color: Theme.ok } }
+    Component { id: stateB; Rectangle { objectName: "stateB"; radius: 8; color: Theme.accent } }
 }
 )";
 
@@ -100,7 +100,7 @@ protected:
     }
 
     QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
-    QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
+    QPoint centreOf(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 
     TempHome home;
     QQmlApplicationEngine engine;
@@ -130,27 +130,27 @@ TEST_F(Style, CapsuleSizesFollowTheInheritedControlSize)
 TEST_F(Style, PrimaryPressTicksOnceAndOnlyWhenEnabled)
 {
     QQuickItem *pri = item("pri");
-    QTest::mousePress(window, Qt::LeftButton, {}, centro(pri));
+    QTest::mousePress(window, Qt::LeftButton, {}, centreOf(pri));
     EXPECT_EQ(Haptics::log().size(), 1u);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, centro(pri));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centreOf(pri));
     EXPECT_EQ(Haptics::log().size(), 1u);
-    QTest::mouseClick(window, Qt::LeftButton, {}, centro(item("priOff")));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("priOff")));
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_NEAR(item("priOff")->opacity(), 0.42, 1e-9);
 }
 
 TEST_F(Style, CheckboxTogglesWithOneTickUnlessDisabled)
 {
-    QQuickItem *caixa = item("box");
-    QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
-    EXPECT_TRUE(caixa->property("checked").toBool());
+    QQuickItem *box = item("box");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(box));
+    EXPECT_TRUE(box->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 1u);
-    QTest::mouseClick(window, Qt::LeftButton, {}, centro(caixa));
-    EXPECT_FALSE(caixa->property("checked").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(box));
+    EXPECT_FALSE(box->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 2u);
 
     QQuickItem *off = item("boxOff");
-    QTest::mouseClick(window, Qt::LeftButton, {}, centro(off));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(off));
     EXPECT_FALSE(off->property("checked").toBool());
     EXPECT_EQ(Haptics::log().size(), 2u);
     EXPECT_NEAR(off->opacity(), 0.45, 1e-9);
@@ -158,49 +158,49 @@ TEST_F(Style, CheckboxTogglesWithOneTickUnlessDisabled)
 
 TEST_F(Style, LinkColours)
 {
-    auto cor = [&](const char *name) {
+    auto colourOf = [&](const char *name) {
         return item(name)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
     };
-    EXPECT_EQ(cor("link"), Theme::shared().suave());
-    EXPECT_EQ(cor("currentLink"), Theme::shared().tinta());
-    QTest::mouseMove(window, centro(item("link")));
-    ASSERT_TRUE(waitUntil([&] { return cor("link") == Theme::shared().marcaTexto(); }));
+    EXPECT_EQ(colourOf("link"), Theme::shared().suave());
+    EXPECT_EQ(colourOf("currentLink"), Theme::shared().tinta());
+    QTest::mouseMove(window, centreOf(item("link")));
+    ASSERT_TRUE(waitUntil([&] { return colourOf("link") == Theme::shared().marcaTexto(); }));
     // The current link keeps its colour under the pointer: hovered, then a
     // few frames for a colour change to have started.
-    QTest::mouseMove(window, centro(item("currentLink")));
+    QTest::mouseMove(window, centreOf(item("currentLink")));
     ASSERT_TRUE(waitUntil([&] { return item("currentLink")->property("hovered").toBool(); }));
     ASSERT_TRUE(waitForFrames(window, 3));
-    EXPECT_EQ(cor("currentLink"), Theme::shared().tinta());
+    EXPECT_EQ(colourOf("currentLink"), Theme::shared().tinta());
 }
 
 TEST_F(Style, StateSwapWaitsForTheExitThenEnters)
 {
-    QQuickItem *troca = item("swap");
+    QQuickItem *swap = item("swap");
     QQuickItem *a = item("stateA");
     ASSERT_TRUE(a);
-    QPointer<QQuickItem> antigo(a);
-    troca->setProperty("k", 1);
+    QPointer<QQuickItem> old(a);
+    swap->setProperty("k", 1);
     ASSERT_TRUE(waitUntil([&] { return item("stateB"); }));
     QQuickItem *b = item("stateB");
     // While the old view's exit runs, the new one has not begun.
     const auto exitRunning = [&] {
-        for (QObject *o : troca->children())
+        for (QObject *o : swap->children())
             if (const QVariant p = o->property("p"); p.isValid() && p.toReal() < 1)
                 return true;
         return false;
     };
     ASSERT_TRUE(waitUntil(exitRunning));
-    EXPECT_TRUE(antigo);
+    EXPECT_TRUE(old);
     EXPECT_LT(b->opacity(), 0.05);
-    ASSERT_TRUE(waitUntil([&] { return !antigo; }));
+    ASSERT_TRUE(waitUntil([&] { return !old; }));
     ASSERT_TRUE(waitUntil([&] { return b->opacity() == 1.0; }));
     EXPECT_EQ(b->scale(), 1.0);
 }
 
 TEST_F(Style, EntranceEndsFullyShown)
 {
-    QQuickItem *entra = item("enter");
-    EXPECT_TRUE(waitUntil([&] { return entra->opacity() == 1.0; }));
+    QQuickItem *enter = item("enter");
+    EXPECT_TRUE(waitUntil([&] { return enter->opacity() == 1.0; }));
 }
 
 TEST_F(Style, Screenshots)
@@ -212,7 +212,7 @@ TEST_F(Style, Screenshots)
     ASSERT_TRUE(waitUntil([&] { return item("enter")->opacity() == 1.0; }));
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
-        QTest::mouseMove(window, centro(item("pri")));
+        QTest::mouseMove(window, centreOf(item("pri")));
         ASSERT_TRUE(waitUntil([&] { return item("pri")->property("hovered").toBool(); }));
         ASSERT_TRUE(waitForFrames(window, 30));
         EXPECT_TRUE(window->grabWindow().save(folder + (dark ? "/estilos-escuro.png" : "/estilos-claro.png")));

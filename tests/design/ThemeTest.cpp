@@ -50,8 +50,8 @@ TEST(Fonts, WeightPicksTheFace)
     using F = FontsBridge::Face;
     struct Case {
         int weight;
-        F corpo;
-        F titulo;
+        F body;
+        F title;
     };
     const Case cases[] = {
         {QFont::Thin, F::CorpoRegular, F::TituloSemiBold},      {QFont::Light, F::CorpoRegular, F::TituloSemiBold},
@@ -60,18 +60,18 @@ TEST(Fonts, WeightPicksTheFace)
         {QFont::ExtraBold, F::CorpoBold, F::TituloExtraBold},   {QFont::Black, F::CorpoBold, F::TituloExtraBold},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(FontsBridge::corpoFace(c.weight), c.corpo) << c.weight;
-        EXPECT_EQ(FontsBridge::tituloFace(c.weight), c.titulo) << c.weight;
+        EXPECT_EQ(FontsBridge::corpoFace(c.weight), c.body) << c.weight;
+        EXPECT_EQ(FontsBridge::tituloFace(c.weight), c.title) << c.weight;
     }
 }
 
 TEST(Fonts, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
 {
     Fonts::registerAll();
-    const QFont corpo = FontsBridge::corpo(13.5, QFont::DemiBold);
-    EXPECT_EQ(QFontInfo(corpo).family(), Fonts::corpoFamily);
+    const QFont bodyFont = FontsBridge::corpo(13.5, QFont::DemiBold);
+    EXPECT_EQ(QFontInfo(bodyFont).family(), Fonts::corpoFamily);
     EXPECT_EQ(QFontInfo(FontsBridge::titulo(22, QFont::Black)).family(), Fonts::tituloFamily);
     // 13.5 logical pixels, whatever the screen's DPI.
     const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
-    EXPECT_NEAR(corpo.pointSizeF() * dpi / 72.0, 13.5, 1e-9);
+    EXPECT_NEAR(bodyFont.pointSizeF() * dpi / 72.0, 13.5, 1e-9);
 }

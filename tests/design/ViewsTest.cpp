@@ -21,11 +21,11 @@ Q_IMPORT_QML_PLUGIN(Varrelo_StylePlugin)
 
 namespace {
 
-// One window per test, with `corpo` as its content.
+// One window per test, with `body` as its content.
 class Views : public ::testing::Test
 {
 protected:
-    void open(const QString &corpo, int largura = 900, int altura = 600)
+    void open(const QString &body, int width = 900, int height = 600)
     {
         Fonts::registerAll();
         QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
@@ -33,23 +33,23 @@ protected:
         engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
         const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varrelo.Design\n"
                                            "Window { width: %1; height: %2; visible: true; color: Theme.fundo\n%3\n}")
-                                .arg(largura)
-                                .arg(altura)
-                                .arg(corpo);
+                                .arg(width)
+                                .arg(height)
+                                .arg(body);
         engine.loadData(qml.toUtf8());
         ASSERT_FALSE(engine.rootObjects().isEmpty());
-        janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         Haptics::clearLog();
     }
 
-    QQuickItem *item(const char *nome) const { return findItem(janela->contentItem(), QString::fromLatin1(nome)); }
-    QVariant ler(const char *nome, const char *propriedade) const { return item(nome)->property(propriedade); }
-    QPoint centro(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
+    QQuickItem *item(const char *name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+    QVariant read(const char *name, const char *property) const { return item(name)->property(property); }
+    QPoint centreOf(QQuickItem *i) const { return i->mapToScene({i->width() / 2, i->height() / 2}).toPoint(); }
 
     TempHome home;
     QQmlApplicationEngine engine;
-    QQuickWindow *janela = nullptr;
+    QQuickWindow *window = nullptr;
 };
 
 } // namespace
@@ -62,32 +62,32 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
         Halftone { objectName: "waveReduced"; y: 220; width: 200; height: 100; onda: true; reduce: true }
         Halftone { objectName: "interactiveReduced"; x: 320; y: 220; width: 200; height: 100; onda: true; interativo: true; reduce: true }
     )"));
-    EXPECT_FALSE(ler("idle", "relogioCorre").toBool());
-    EXPECT_TRUE(ler("wave", "relogioCorre").toBool());
-    EXPECT_FALSE(ler("waveReduced", "relogioCorre").toBool());
+    EXPECT_FALSE(read("idle", "relogioCorre").toBool());
+    EXPECT_TRUE(read("wave", "relogioCorre").toBool());
+    EXPECT_FALSE(read("waveReduced", "relogioCorre").toBool());
 
     // The pointer over an interactive backdrop starts the clock; leaving stops it.
-    QTest::mouseMove(janela, centro(item("idle")));
-    ASSERT_TRUE(waitUntil([&] { return ler("idle", "relogioCorre").toBool(); }));
-    QTest::mouseMove(janela, {700, 500});
-    ASSERT_TRUE(waitUntil([&] { return !ler("idle", "relogioCorre").toBool(); }));
+    QTest::mouseMove(window, centreOf(item("idle")));
+    ASSERT_TRUE(waitUntil([&] { return read("idle", "relogioCorre").toBool(); }));
+    QTest::mouseMove(window, {700, 500});
+    ASSERT_TRUE(waitUntil([&] { return !read("idle", "relogioCorre").toBool(); }));
 
     // Reduced motion: full entrance at once, no wave, no tracking, no ripple.
-    QQuickItem *reduzido = item("interactiveReduced");
-    EXPECT_EQ(reduzido->property("entrada").toReal(), 1.0);
-    EXPECT_EQ(reduzido->property("forcaOnda").toReal(), 0.0);
-    QTest::mouseMove(janela, centro(reduzido));
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(reduzido));
-    QObject *luz = reduzido->property("luz").value<QObject *>();
-    EXPECT_FALSE(luz->property("dentro").toBool());
-    EXPECT_EQ(luz->property("clique").toPointF(), QPointF(-999, -999));
-    EXPECT_FALSE(reduzido->property("relogioCorre").toBool());
+    QQuickItem *reduced = item("interactiveReduced");
+    EXPECT_EQ(reduced->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(reduced->property("forcaOnda").toReal(), 0.0);
+    QTest::mouseMove(window, centreOf(reduced));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(reduced));
+    QObject *light = reduced->property("luz").value<QObject *>();
+    EXPECT_FALSE(light->property("dentro").toBool());
+    EXPECT_EQ(light->property("clique").toPointF(), QPointF(-999, -999));
+    EXPECT_FALSE(reduced->property("relogioCorre").toBool());
 
     // Without reduce the entrance runs and the wave is on from the start.
-    QQuickItem *onda = item("wave");
-    EXPECT_LT(onda->property("entrada").toReal(), 1.0);
-    EXPECT_EQ(onda->property("forcaOnda").toReal(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return onda->property("entrada").toReal() == 1.0; }));
+    QQuickItem *wave = item("wave");
+    EXPECT_LT(wave->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(wave->property("forcaOnda").toReal(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return wave->property("entrada").toReal() == 1.0; }));
 }
 
 TEST_F(Views, ClicksPassThroughABackdropThatIsNotInteractive)
@@ -106,12 +106,12 @@ TEST_F(Views, ClicksPassThroughABackdropThatIsNotInteractive)
             Halftone { objectName: "interactive"; anchors.fill: parent; interativo: true }
         }
     )"));
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("behind")));
-    EXPECT_EQ(ler("behind", "cliques").toInt(), 1);
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("behind2")));
-    EXPECT_EQ(ler("behind2", "cliques").toInt(), 0);
-    QObject *luz = item("interactive")->property("luz").value<QObject *>();
-    EXPECT_EQ(luz->property("clique").toPointF(), QPointF(150, 100));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("behind")));
+    EXPECT_EQ(read("behind", "cliques").toInt(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("behind2")));
+    EXPECT_EQ(read("behind2", "cliques").toInt(), 0);
+    QObject *light = item("interactive")->property("luz").value<QObject *>();
+    EXPECT_EQ(light->property("clique").toPointF(), QPointF(150, 100));
 }
 
 TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
@@ -120,39 +120,39 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
         SidebarTexture { objectName: "texture"; width: 250; height: 330 }
         SidebarTexture { objectName: "textureReduced"; x: 260; width: 250; height: 330; reduce: true }
     )"));
-    QQuickItem *textura = item("texture");
-    QQuickItem *reduzida = item("textureReduced");
+    QQuickItem *texture = item("texture");
+    QQuickItem *reducedTexture = item("textureReduced");
     struct Case {
-        bool trabalhando;
-        bool animaNormal;
+        bool working;
+        bool animatesNormally;
     };
     for (const Case &c : {Case{false, false}, Case{true, true}, Case{false, false}}) {
-        textura->setProperty("trabalhando", c.trabalhando);
-        reduzida->setProperty("trabalhando", c.trabalhando);
-        EXPECT_EQ(textura->property("animando").toBool(), c.animaNormal);
-        EXPECT_FALSE(reduzida->property("animando").toBool());
+        texture->setProperty("trabalhando", c.working);
+        reducedTexture->setProperty("trabalhando", c.working);
+        EXPECT_EQ(texture->property("animando").toBool(), c.animatesNormally);
+        EXPECT_FALSE(reducedTexture->property("animando").toBool());
     }
-    EXPECT_EQ(reduzida->property("entrada").toReal(), 1.0);
-    EXPECT_EQ(reduzida->property("forcaOnda").toReal(), 0.0);
-    EXPECT_FALSE(reduzida->property("luz").value<QObject *>()->property("ativo").toBool());
+    EXPECT_EQ(reducedTexture->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(reducedTexture->property("forcaOnda").toReal(), 0.0);
+    EXPECT_FALSE(reducedTexture->property("luz").value<QObject *>()->property("ativo").toBool());
 
     // Work stops: the clock pauses at once and the wave eases out.
-    textura->setProperty("trabalhando", true);
-    ASSERT_TRUE(waitUntil([&] { return textura->property("forcaOnda").toReal() == 1.0; }));
-    textura->setProperty("trabalhando", false);
-    const int quadros = textura->property("quadros").toInt();
-    ASSERT_TRUE(waitForFrames(janela, 2));
-    EXPECT_EQ(textura->property("quadros").toInt(), quadros);
-    EXPECT_GT(textura->property("forcaOnda").toReal(), 0.0);
-    ASSERT_TRUE(waitUntil([&] { return textura->property("forcaOnda").toReal() == 0.0; }));
+    texture->setProperty("trabalhando", true);
+    ASSERT_TRUE(waitUntil([&] { return texture->property("forcaOnda").toReal() == 1.0; }));
+    texture->setProperty("trabalhando", false);
+    const int frames = texture->property("quadros").toInt();
+    ASSERT_TRUE(waitForFrames(window, 2));
+    EXPECT_EQ(texture->property("quadros").toInt(), frames);
+    EXPECT_GT(texture->property("forcaOnda").toReal(), 0.0);
+    ASSERT_TRUE(waitUntil([&] { return texture->property("forcaOnda").toReal() == 0.0; }));
 }
 
 TEST_F(Views, PaintingTakesTheAppearancesTones)
 {
     Theme::shared().setEscuro(false);
     open(QStringLiteral(R"(PinturaDeFundo { objectName: "painting"; width: 600; height: 400 })"));
-    QQuickItem *pintura = item("painting");
-    ASSERT_TRUE(waitUntil([&] { return pintura->property("carregada").toBool(); }));
+    QQuickItem *painting = item("painting");
+    ASSERT_TRUE(waitUntil([&] { return painting->property("carregada").toBool(); }));
     QQuickItem *tons = item("tones");
     ASSERT_TRUE(tons);
     EXPECT_EQ(tons->property("claro").toReal(), 1.0);
@@ -177,14 +177,14 @@ TEST_F(Views, PageAndActionBarKeepToTheLeadingEdge)
             trailing: Button { text: "Limpar" } }
     )"),
           1600, 620);
-    QQuickItem *filho = item("child");
-    const QPointF origem = filho->mapToItem(item("page"), QPointF());
-    EXPECT_EQ(origem.x(), 32);
-    EXPECT_EQ(filho->width(), 1080);
-    QQuickItem *capsula = item("bar")->childItems().at(1);
-    EXPECT_EQ(capsula->x(), 32);
-    EXPECT_EQ(capsula->width(), 1080);
-    EXPECT_EQ(capsula->height(), 42 + 20);
+    QQuickItem *child = item("child");
+    const QPointF origin = child->mapToItem(item("page"), QPointF());
+    EXPECT_EQ(origin.x(), 32);
+    EXPECT_EQ(child->width(), 1080);
+    QQuickItem *capsule = item("bar")->childItems().at(1);
+    EXPECT_EQ(capsule->x(), 32);
+    EXPECT_EQ(capsule->width(), 1080);
+    EXPECT_EQ(capsule->height(), 42 + 20);
 }
 
 TEST_F(Views, EmptyStateLeavesNoGapsForWhatItLacks)
@@ -194,12 +194,12 @@ TEST_F(Views, EmptyStateLeavesNoGapsForWhatItLacks)
         EmptyState { objectName: "without"; x: 420; width: 400; height: 300; symbol: "folder"; text: "Frase" }
         EmptyState { objectName: "hills"; y: 320; width: 400; height: 300; symbol: "folder"; text: "Frase"; morros: true }
     )"));
-    const qreal com = ler("with", "implicitHeight").toReal();
-    const qreal sem = ler("without", "implicitHeight").toReal();
+    const qreal withTitle = read("with", "implicitHeight").toReal();
+    const qreal withoutTitle = read("without", "implicitHeight").toReal();
     // The title's own height and the 8 between it and the sentence, nothing more.
-    EXPECT_GT(com - sem, 30);
-    EXPECT_LT(com - sem, 50);
-    EXPECT_EQ(ler("hills", "implicitHeight").toReal() - sem, 90);
+    EXPECT_GT(withTitle - withoutTitle, 30);
+    EXPECT_LT(withTitle - withoutTitle, 50);
+    EXPECT_EQ(read("hills", "implicitHeight").toReal() - withoutTitle, 90);
 }
 
 TEST_F(Views, ProgressBarClampsAndFillsAfterItIsShown)
@@ -212,12 +212,12 @@ TEST_F(Views, ProgressBarClampsAndFillsAfterItIsShown)
             BarraProgresso { objectName: "nan"; width: 200; height: 5; valor: NaN }
         }
     )"));
-    auto preenchido = [&](const char *nome) { return item(nome)->childItems().at(1)->width(); };
-    EXPECT_EQ(preenchido("half"), 0);
-    ASSERT_TRUE(waitUntil([&] { return preenchido("half") == 100.0; }));
-    ASSERT_TRUE(waitUntil([&] { return preenchido("full") == 200.0; }));
-    EXPECT_EQ(preenchido("empty"), 0);
-    EXPECT_EQ(preenchido("nan"), 0);
+    auto filled = [&](const char *name) { return item(name)->childItems().at(1)->width(); };
+    EXPECT_EQ(filled("half"), 0);
+    ASSERT_TRUE(waitUntil([&] { return filled("half") == 100.0; }));
+    ASSERT_TRUE(waitUntil([&] { return filled("full") == 200.0; }));
+    EXPECT_EQ(filled("empty"), 0);
+    EXPECT_EQ(filled("nan"), 0);
 }
 
 TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
@@ -226,21 +226,21 @@ TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
         PillTabs { objectName: "tabs"; selection: "a"
             items: [{ valor: "a", titulo: "Tudo" }, { valor: "b", titulo: "Caches" }] }
     )"));
-    QQuickItem *abas = item("tabs");
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pill-a")));
+    QQuickItem *tabs = item("tabs");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("pill-a")));
     EXPECT_TRUE(Haptics::log().empty());
-    EXPECT_EQ(abas->property("selection").toString(), "a");
-    QTest::mouseClick(janela, Qt::LeftButton, {}, centro(item("pill-b")));
+    EXPECT_EQ(tabs->property("selection").toString(), "a");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("pill-b")));
     EXPECT_EQ(Haptics::log().size(), 1u);
-    EXPECT_EQ(abas->property("selection").toString(), "b");
+    EXPECT_EQ(tabs->property("selection").toString(), "b");
 
     // B's enter reported before A's leave: B stays highlighted.
-    QMetaObject::invokeMethod(abas, "entrar", Q_ARG(QVariant, QStringLiteral("a")));
-    QMetaObject::invokeMethod(abas, "entrar", Q_ARG(QVariant, QStringLiteral("b")));
-    QMetaObject::invokeMethod(abas, "sair", Q_ARG(QVariant, QStringLiteral("a")));
-    EXPECT_EQ(abas->property("hover").toString(), "b");
-    QMetaObject::invokeMethod(abas, "sair", Q_ARG(QVariant, QStringLiteral("b")));
-    EXPECT_FALSE(abas->property("hover").isValid());
+    QMetaObject::invokeMethod(tabs, "entrar", Q_ARG(QVariant, QStringLiteral("a")));
+    QMetaObject::invokeMethod(tabs, "entrar", Q_ARG(QVariant, QStringLiteral("b")));
+    QMetaObject::invokeMethod(tabs, "sair", Q_ARG(QVariant, QStringLiteral("a")));
+    EXPECT_EQ(tabs->property("hover").toString(), "b");
+    QMetaObject::invokeMethod(tabs, "sair", Q_ARG(QVariant, QStringLiteral("b")));
+    EXPECT_FALSE(tabs->property("hover").isValid());
 }
 
 TEST_F(Views, HeaderEntersOncePerInsertion)
@@ -249,19 +249,19 @@ TEST_F(Views, HeaderEntersOncePerInsertion)
         Loader { objectName: "loader"; width: 900
             sourceComponent: ModuleHeader { objectName: "header"; eyebrow: "LIMPEZA"; title: "Limpeza"; subtitle: "Restos" } }
     )"));
-    QQuickItem *cabecalho = item("header");
-    ASSERT_TRUE(waitUntil([&] { return cabecalho->property("entrada").toReal() == 1.0; }));
-    ASSERT_TRUE(waitUntil([&] { return cabecalho->property("escalaDoPonto").toReal() == 1.0; }));
-    cabecalho->setProperty("title", QStringLiteral("Outra"));
-    EXPECT_EQ(cabecalho->property("entrada").toReal(), 1.0);
-    EXPECT_EQ(cabecalho->property("escalaDoPonto").toReal(), 1.0);
+    QQuickItem *header = item("header");
+    ASSERT_TRUE(waitUntil([&] { return header->property("entrada").toReal() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return header->property("escalaDoPonto").toReal() == 1.0; }));
+    header->setProperty("title", QStringLiteral("Outra"));
+    EXPECT_EQ(header->property("entrada").toReal(), 1.0);
+    EXPECT_EQ(header->property("escalaDoPonto").toReal(), 1.0);
 
-    QQuickItem *carregador = item("loader");
-    carregador->setProperty("active", false);
-    carregador->setProperty("active", true);
-    QQuickItem *novo = item("header");
-    EXPECT_LT(novo->property("escalaDoPonto").toReal(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return novo->property("escalaDoPonto").toReal() == 1.0; }));
+    QQuickItem *loader = item("loader");
+    loader->setProperty("active", false);
+    loader->setProperty("active", true);
+    QQuickItem *fresh = item("header");
+    EXPECT_LT(fresh->property("escalaDoPonto").toReal(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return fresh->property("escalaDoPonto").toReal() == 1.0; }));
 }
 
 TEST_F(Views, RingArcAndTurning)
@@ -272,46 +272,46 @@ TEST_F(Views, RingArcAndTurning)
         AnelDeProgresso { objectName: "nan"; x: 100; progresso: NaN }
         AnelDeProgresso { objectName: "idle"; x: 150; progresso: 0.5; reduce: true }
     )"));
-    EXPECT_DOUBLE_EQ(ler("zero", "arco").toReal(), 0.06);
-    EXPECT_DOUBLE_EQ(ler("one", "arco").toReal(), 1.0);
-    EXPECT_DOUBLE_EQ(ler("nan", "arco").toReal(), 0.06);
-    EXPECT_TRUE(ler("one", "girando").toBool());
-    EXPECT_FALSE(ler("idle", "girando").toBool());
+    EXPECT_DOUBLE_EQ(read("zero", "arco").toReal(), 0.06);
+    EXPECT_DOUBLE_EQ(read("one", "arco").toReal(), 1.0);
+    EXPECT_DOUBLE_EQ(read("nan", "arco").toReal(), 0.06);
+    EXPECT_TRUE(read("one", "girando").toBool());
+    EXPECT_FALSE(read("idle", "girando").toBool());
 }
 
 TEST_F(Views, CountingBytesDropFractionsAndCountUp)
 {
     open(QStringLiteral(R"(
         BytesSubindo { objectName: "fraction"; valor: 999.9 }
-        Item { id: caixa; objectName: "box"; y: 80
-            property var vistos: []
-            function contar() { vistos = []; anima.start() }
-            BytesSubindo { id: conta; objectName: "count"; valor: 0
-                onPartesChanged: caixa.vistos.push(partes.numero + " " + partes.unidade) }
-            NumberAnimation { id: anima; target: conta; property: "valor"; to: 5000000; duration: 600 } }
+        Item { id: box; objectName: "box"; y: 80
+            property var seen: []
+            function countUp() { seen = []; rise.start() }
+            BytesSubindo { id: counter; objectName: "count"; valor: 0
+                onPartesChanged: box.seen.push(partes.numero + " " + partes.unidade) }
+            NumberAnimation { id: rise; target: counter; property: "valor"; to: 5000000; duration: 600 } }
     )"));
-    EXPECT_EQ(ler("fraction", "value").toString(), "999");
-    EXPECT_EQ(ler("fraction", "unit").toString(), "bytes");
+    EXPECT_EQ(read("fraction", "value").toString(), "999");
+    EXPECT_EQ(read("fraction", "unit").toString(), "bytes");
 
     // Counting up: a rising run of texts that ends on the final one.
-    QQuickItem *caixa = item("box");
-    QMetaObject::invokeMethod(caixa, "contar");
-    ASSERT_TRUE(waitUntil([&] { return ler("count", "value").toString() == QStringLiteral("5"); }));
-    EXPECT_EQ(ler("count", "unit").toString(), "MB");
-    const QStringList vistos = caixa->property("vistos").toStringList();
-    ASSERT_GE(vistos.size(), 5);
-    auto bytes = [](const QString &texto) {
-        const QStringList partes = texto.split(QLatin1Char(' '));
-        const double n = QString(partes[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        const QString u = partes.value(1);
+    QQuickItem *box = item("box");
+    QMetaObject::invokeMethod(box, "countUp");
+    ASSERT_TRUE(waitUntil([&] { return read("count", "value").toString() == QStringLiteral("5"); }));
+    EXPECT_EQ(read("count", "unit").toString(), "MB");
+    const QStringList seen = box->property("seen").toStringList();
+    ASSERT_GE(seen.size(), 5);
+    auto bytes = [](const QString &text) {
+        const QStringList parts = text.split(QLatin1Char(' '));
+        const double n = QString(parts[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        const QString u = parts.value(1);
         return n * (u == "KB" ? 1e3 : u == "MB" ? 1e6 : u == "GB" ? 1e9 : 1);
     };
-    for (qsizetype i = 1; i < vistos.size(); ++i)
-        EXPECT_LE(bytes(vistos[i - 1]), bytes(vistos[i])) << vistos[i - 1].toStdString() << " -> " << vistos[i].toStdString();
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        EXPECT_LE(bytes(seen[i - 1]), bytes(seen[i])) << seen[i - 1].toStdString() << " -> " << seen[i].toStdString();
 
     // Without an animation the final text shows at once.
     item("count")->setProperty("valor", 1234567);
-    EXPECT_EQ(ler("count", "value").toString(), "1,2");
+    EXPECT_EQ(read("count", "value").toString(), "1,2");
 }
 
 TEST_F(Views, ResultPanelWithReducedMotion)
@@ -319,22 +319,22 @@ TEST_F(Views, ResultPanelWithReducedMotion)
     open(QStringLiteral(R"(
         Celebracao { objectName: "panel"; width: 400; valor: 1234567890; titulo: "foram pra Lixeira"; reduce: true }
     )"));
-    QQuickItem *painel = item("panel");
+    QQuickItem *panel = item("panel");
     EXPECT_EQ(Haptics::log().size(), 0u);  // cleared after the first appearance
     EXPECT_EQ(item("burst"), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return painel->property("mostrado").toReal() == 1234567890.0; }));
-    ASSERT_TRUE(waitUntil([&] { return ler("number", "value").toString() == QStringLiteral("1,23"); }));
-    const qreal selo = item("badge")->parentItem()->height();
-    EXPECT_EQ(selo, 52);
+    ASSERT_TRUE(waitUntil([&] { return panel->property("mostrado").toReal() == 1234567890.0; }));
+    ASSERT_TRUE(waitUntil([&] { return read("number", "value").toString() == QStringLiteral("1,23"); }));
+    const qreal badge = item("badge")->parentItem()->height();
+    EXPECT_EQ(badge, 52);
 
     // Shown again: the haptic plays, the pop replays, the counter stays.
-    const bool estouro = painel->property("estouro").toBool();
-    painel->setVisible(false);
-    painel->setVisible(true);
+    const bool popState = panel->property("estouro").toBool();
+    panel->setVisible(false);
+    panel->setVisible(true);
     EXPECT_EQ(Haptics::log().size(), 1u);
     EXPECT_EQ(Haptics::log().front(), Haptics::Pattern::LevelChange);
-    EXPECT_NE(painel->property("estouro").toBool(), estouro);
-    EXPECT_EQ(painel->property("mostrado").toReal(), 1234567890.0);
+    EXPECT_NE(panel->property("estouro").toBool(), popState);
+    EXPECT_EQ(panel->property("mostrado").toReal(), 1234567890.0);
 }
 
 TEST_F(Views, ResultPanelBurstsBehindTheBadge)
@@ -342,13 +342,13 @@ TEST_F(Views, ResultPanelBurstsBehindTheBadge)
     open(QStringLiteral(R"(
         Celebracao { objectName: "panel"; width: 400; valor: 0; titulo: "foram pra Lixeira"; detalhe: "Nada a fazer." }
     )"));
-    QQuickItem *estouro = item("burst");
-    ASSERT_TRUE(estouro);
-    EXPECT_TRUE(estouro->property("bursting").toBool());
-    EXPECT_EQ(estouro->width(), 220);
-    EXPECT_EQ(estouro->height(), 160);
-    EXPECT_EQ(ler("number", "value").toString(), "0");
-    ASSERT_TRUE(waitUntil([&] { return !estouro->property("bursting").toBool(); }));
+    QQuickItem *burst = item("burst");
+    ASSERT_TRUE(burst);
+    EXPECT_TRUE(burst->property("bursting").toBool());
+    EXPECT_EQ(burst->width(), 220);
+    EXPECT_EQ(burst->height(), 160);
+    EXPECT_EQ(read("number", "value").toString(), "0");
+    ASSERT_TRUE(waitUntil([&] { return !burst->property("bursting").toBool(); }));
 }
 
 TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
@@ -357,15 +357,15 @@ TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
         TextoRolando { objectName: "rolling"; texto: "9" }
         TextoRolando { objectName: "fixed"; y: 40; texto: "9"; reduce: true }
     )"));
-    auto rolando = [&](const char *nome) {
+    auto rollingCount = [&](const char *name) {
         int n = 0;
-        for (QQuickItem *c : item(nome)->childItems().at(0)->childItems())
+        for (QQuickItem *c : item(name)->childItems().at(0)->childItems())
             n += c->property("emRolagem").toBool() ? 1 : 0;
         return n;
     };
     item("rolling")->setProperty("texto", QStringLiteral("10"));
     item("fixed")->setProperty("texto", QStringLiteral("10"));
-    EXPECT_EQ(rolando("rolling"), 2);
-    EXPECT_EQ(rolando("fixed"), 0);
-    ASSERT_TRUE(waitUntil([&] { return rolando("rolling") == 0; }));
+    EXPECT_EQ(rollingCount("rolling"), 2);
+    EXPECT_EQ(rollingCount("fixed"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rollingCount("rolling") == 0; }));
 }

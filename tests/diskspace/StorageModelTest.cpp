@@ -154,17 +154,17 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     model.scan(f.home.path() + "/Videos");
     ASSERT_TRUE(f.measured(model));
     StorageNode *root = model.root();
-    StorageNode *serie = child(root, "serie");
-    ASSERT_TRUE(serie);
+    StorageNode *series = child(root, "serie");
+    ASSERT_TRUE(series);
 
     model.open(child(root, "filme"));
     EXPECT_EQ(model.path().size(), 1);
-    model.open(serie);
-    EXPECT_EQ(model.path(), QList<StorageNode *>({root, serie}));
+    model.open(series);
+    EXPECT_EQ(model.path(), QList<StorageNode *>({root, series}));
     model.goTo(1);
     EXPECT_EQ(model.path().size(), 2);
 
-    StorageNode *ep1 = child(serie, "ep1");
+    StorageNode *ep1 = child(series, "ep1");
     const qint64 rootBefore = root->size();
     const qint64 ep1Size = ep1->size();
     // Folded and locked nodes never move; a refused move changes nothing.
@@ -186,7 +186,7 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/ep1"));
-    EXPECT_EQ(names(serie), QStringList({"ep2"}));
+    EXPECT_EQ(names(series), QStringList({"ep2"}));
     EXPECT_EQ(root->size(), rootBefore - ep1Size);
     model.goTo(0);
     EXPECT_EQ(model.path(), QList<StorageNode *>({root}));

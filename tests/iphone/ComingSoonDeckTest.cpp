@@ -37,7 +37,7 @@ TEST(ComingSoonDeck, CardPoses)
     const std::optional<Voando> wentRight = Voando{4, true};
     struct Case {
         int index;
-        std::optional<Voando> voando;
+        std::optional<Voando> flying;
         CardPose pose;
     };
     const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(ComingSoonDeck, CardPoses)
         {7, std::nullopt, {0.9, 0, 28, 0, 0.6, -7}},
     };
     for (const Case &c : cases) {
-        const CardPose p = ComingSoonDeck::pose(c.index, 5, c.voando);
+        const CardPose p = ComingSoonDeck::pose(c.index, 5, c.flying);
         EXPECT_DOUBLE_EQ(p.scale, c.pose.scale) << c.index;
         EXPECT_EQ(p.dx, c.pose.dx) << c.index;
         EXPECT_EQ(p.dy, c.pose.dy) << c.index;

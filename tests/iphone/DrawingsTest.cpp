@@ -12,12 +12,12 @@ using namespace PhoneDots;
 
 namespace {
 
-Input page(QList<Slice> fatias, qint64 total)
+Input page(QList<Slice> slices, qint64 total)
 {
     Input in;
     in.width = 210;
     in.height = 430;
-    in.fatias = std::move(fatias);
+    in.fatias = std::move(slices);
     in.total = total;
     return in;
 }
@@ -118,19 +118,19 @@ TEST(Creature, BlinkGazeEyesAndLight)
     EXPECT_FALSE(Creature::eyesShut(7.4 + 0.25));
     EXPECT_TRUE(Creature::eyesShut(3 * 3.7 + 0.25));
 
-    const QRectF quadro(100, 100, 60, 18);
-    const QPointF centre = quadro.center();
-    const QPointF right = Creature::gazeTarget(false, centre + QPointF(240, 0), quadro, 0);
+    const QRectF frame(100, 100, 60, 18);
+    const QPointF centre = frame.center();
+    const QPointF right = Creature::gazeTarget(false, centre + QPointF(240, 0), frame, 0);
     EXPECT_DOUBLE_EQ(right.x(), 6);
     EXPECT_DOUBLE_EQ(right.y(), 0);
-    const QPointF below = Creature::gazeTarget(false, centre + QPointF(0, 240), quadro, 0);
+    const QPointF below = Creature::gazeTarget(false, centre + QPointF(0, 240), frame, 0);
     EXPECT_DOUBLE_EQ(below.y(), 2.5);
-    const QPointF near = Creature::gazeTarget(false, centre + QPointF(0.5, 0.5), quadro, 0);
+    const QPointF near = Creature::gazeTarget(false, centre + QPointF(0.5, 0.5), frame, 0);
     EXPECT_DOUBLE_EQ(near.x(), 0.5 * 6 / 120);
     EXPECT_DOUBLE_EQ(near.y(), 0.5 * 2.5 / 120);
     // Reading ignores the pointer; no pointer or no frame wanders.
-    EXPECT_DOUBLE_EQ(Creature::gazeTarget(true, centre, quadro, 0.5).x(), std::sin(1.5) * 6);
-    EXPECT_EQ(Creature::gazeTarget(false, std::nullopt, quadro, 2),
+    EXPECT_DOUBLE_EQ(Creature::gazeTarget(true, centre, frame, 0.5).x(), std::sin(1.5) * 6);
+    EXPECT_EQ(Creature::gazeTarget(false, std::nullopt, frame, 2),
               Creature::gazeTarget(false, centre + QPointF(240, 0), QRectF(), 2));
 
     EXPECT_EQ(Creature::eyeSize(true, false), QSizeF(6, 5));
@@ -155,9 +155,9 @@ TEST(LivePanel, BlocksFromTheSignals)
     EXPECT_EQ(blocks()[0].valor, "Pegando fogo");
     s.termico = -1;
     EXPECT_EQ(blocks()[0].cor, Cor::verde);
-    for (const auto &[t, cor] : {std::pair{85.0, Cor::amarelo}, {85.1, Cor::vermelho}, {70.0, Cor::verde}}) {
+    for (const auto &[t, colour] : {std::pair{85.0, Cor::amarelo}, {85.1, Cor::vermelho}, {70.0, Cor::verde}}) {
         s.temperatura = t;
-        EXPECT_EQ(LivePanel::corTermica(s), cor) << t;
+        EXPECT_EQ(LivePanel::corTermica(s), colour) << t;
     }
     s.temperatura = 42.5;
     EXPECT_EQ(blocks()[0].valor, "43°C") << "halves away from zero";

@@ -47,8 +47,8 @@ TEST(IPhoneModel, OutcomeTable)
         const char *what;
         Outcome outcome;
         bool live;
-        QString problema;
-        bool falta;
+        QString problem;
+        bool toolMissing;
     };
     const Row rows[] = {
         {"reading", reading(), true, {}, false},
@@ -62,8 +62,8 @@ TEST(IPhoneModel, OutcomeTable)
         IPhoneModel model;
         readWith(model, row.outcome);
         EXPECT_EQ(model.live(), row.live) << row.what;
-        EXPECT_EQ(model.problemaText(), row.problema) << row.what;
-        EXPECT_EQ(model.faltaFerramenta(), row.falta) << row.what;
+        EXPECT_EQ(model.problemaText(), row.problem) << row.what;
+        EXPECT_EQ(model.faltaFerramenta(), row.toolMissing) << row.what;
         EXPECT_EQ(model.temLeitura(), row.live) << row.what;
         // Only a success writes the cache.
         EXPECT_EQ(QFile::exists(IPhoneModel::arquivo()), row.live) << row.what;

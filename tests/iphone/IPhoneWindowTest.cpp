@@ -71,20 +71,20 @@ Sinais phoneSignals()
 class PhoneView : public ::testing::Test
 {
 protected:
-    void show(IPhoneModel &model, Ponte &ponte)
+    void show(IPhoneModel &model, Ponte &bridge)
     {
         close();
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
         view->rootContext()->setContextProperty("testModel", &model);
-        view->rootContext()->setContextProperty("testPonte", &ponte);
+        view->rootContext()->setContextProperty("testBridge", &bridge);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(1180, 1000);
         view->setColor(Theme::shared().painel());
         QQmlComponent component(view->engine());
         component.setData("import QtQuick\nimport Varrelo.IPhone\n"
-                          "IPhoneView { model: testModel; ponte: testPonte }",
+                          "IPhoneView { model: testModel; ponte: testBridge }",
                           QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         QObject *created = component.create(view->rootContext());
@@ -167,9 +167,9 @@ TEST(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
 TEST_F(PhoneView, StatesAndTheHeaderButton)
 {
     IPhoneModel model;
-    Ponte ponte(Ponte::Papel::mac);
+    Ponte bridge(Ponte::Papel::mac);
     model.setReader([] { return IPhoneReader::Outcome(IPhoneReader::Problema{IPhoneReader::Problema::SemFerramentas, {}}); });
-    show(model, ponte);
+    show(model, bridge);
     EXPECT_FALSE(item("lerAgora")->isVisible()) << "no reading, no header button";
     EXPECT_FALSE(model.reading()) << "a page without a reading starts none";
     EXPECT_EQ(item("liveLabel")->property("text").toString(), "ESPERANDO O IPHONE");
@@ -178,7 +178,7 @@ TEST_F(PhoneView, StatesAndTheHeaderButton)
     // then leave it on screen, not live, with no notice.
     close();
     model.setSnapshot(reading());
-    show(model, ponte);
+    show(model, bridge);
     ASSERT_TRUE(waitUntil([&] { return model.faltaFerramenta(); }));
     ASSERT_TRUE(waitUntil([&] { return item("estado") != nullptr; }));
     EXPECT_TRUE(item("estado")->property("text").toString().startsWith("Última leitura "));
@@ -189,9 +189,9 @@ TEST_F(PhoneView, StatesAndTheHeaderButton)
 TEST_F(PhoneView, LiveStripStates)
 {
     struct Row {
-        Ponte::Estado estado;
-        bool remoto;
-        bool outro;
+        Ponte::Estado state;
+        bool remote;
+        bool otherEnd;
         const char *label;
         bool panel;
     };
@@ -204,12 +204,12 @@ TEST_F(PhoneView, LiveStripStates)
     };
     IPhoneModel model;
     for (const Row &row : rows) {
-        Ponte ponte(Ponte::Papel::mac);
-        ponte.setEstado(row.estado);
-        ponte.setRemoto(row.remoto);
-        if (row.outro)
-            ponte.setOutro(phoneSignals());
-        show(model, ponte);
+        Ponte bridge(Ponte::Papel::mac);
+        bridge.setEstado(row.state);
+        bridge.setRemoto(row.remote);
+        if (row.otherEnd)
+            bridge.setOutro(phoneSignals());
+        show(model, bridge);
         EXPECT_EQ(item("liveLabel")->property("text").toString(), row.label) << row.label;
         // The panel or the invitation, once the strip's spring has settled.
         EXPECT_TRUE(waitUntil([&] { return item("painelVivo")->isVisible() == row.panel
@@ -227,16 +227,16 @@ TEST_F(PhoneView, Screenshots)
         Theme::shared().setEscuro(dark);
         {
             IPhoneModel model;
-            Ponte ponte(Ponte::Papel::mac);
+            Ponte bridge(Ponte::Papel::mac);
             model.setSnapshot(reading());
             model.setReader([] { return IPhoneReader::Outcome(reading()); });
-            show(model, ponte);
+            show(model, bridge);
             ASSERT_TRUE(waitUntil([&] { return model.live(); }));
             save("iphone-leitura");
-            ponte.setOutro(phoneSignals());
-            ponte.setCpuOutro({0.1, 0.3, 0.2, 0.5, 0.4, 0.23});
-            ponte.setMemOutro({0.6, 0.62, 0.61, 0.64, 0.63});
-            ponte.setEstado(Ponte::Estado::conectado);
+            bridge.setOutro(phoneSignals());
+            bridge.setCpuOutro({0.1, 0.3, 0.2, 0.5, 0.4, 0.23});
+            bridge.setMemOutro({0.6, 0.62, 0.61, 0.64, 0.63});
+            bridge.setEstado(Ponte::Estado::conectado);
             save("iphone-aovivo");
             // A new reading sweeps the held one.
             std::atomic<bool> release = false;
@@ -253,14 +253,14 @@ TEST_F(PhoneView, Screenshots)
         }
         {
             IPhoneModel model;
-            Ponte ponte(Ponte::Papel::mac);
+            Ponte bridge(Ponte::Papel::mac);
             std::atomic<bool> release = false;
             model.setReader([&] {
                 while (!release)
                     QThread::msleep(5);
                 return IPhoneReader::Outcome(IPhoneReader::Problema{IPhoneReader::Problema::SemFerramentas, {}});
             });
-            show(model, ponte);
+            show(model, bridge);
             save("iphone-vazio");
             model.read();
             save("iphone-lendo");

@@ -85,17 +85,17 @@ TEST(Sinais, JsonRoundTripAndRequiredKeys)
 TEST(Coletor, CpuShareFromTheTickBaseline)
 {
     FakeMachine machine;
-    Coletor coletor("mac", machine.sources());
-    EXPECT_FALSE(coletor.coletar().cpu) << "no share without a baseline";
+    Coletor collector("mac", machine.sources());
+    EXPECT_FALSE(collector.coletar().cpu) << "no share without a baseline";
     machine.ticks = Coletor::Ticks{100, 50, 1000, 10};
-    EXPECT_FALSE(coletor.coletar().cpu);
+    EXPECT_FALSE(collector.coletar().cpu);
     machine.ticks = Coletor::Ticks{130, 60, 1060, 10};
-    EXPECT_DOUBLE_EQ(*coletor.coletar().cpu, 0.4);
+    EXPECT_DOUBLE_EQ(*collector.coletar().cpu, 0.4);
     // Counters that went back give no share and a new baseline.
     machine.ticks = Coletor::Ticks{1, 1, 1, 0};
-    EXPECT_FALSE(coletor.coletar().cpu);
+    EXPECT_FALSE(collector.coletar().cpu);
     machine.ticks = Coletor::Ticks{2, 1, 2, 0};
-    EXPECT_DOUBLE_EQ(*coletor.coletar().cpu, 0.5);
+    EXPECT_DOUBLE_EQ(*collector.coletar().cpu, 0.5);
 }
 
 TEST(Coletor, ProcessListTopSixCachedForSixSeconds)
@@ -103,8 +103,8 @@ TEST(Coletor, ProcessListTopSixCachedForSixSeconds)
     FakeMachine machine;
     for (int i = 0; i < 8; ++i)
         machine.groups.append({QString("g%1").arg(i), 1.0, i == 7 ? 500 : 100});
-    Coletor coletor("mac", machine.sources());
-    const Sinais first = coletor.coletar();
+    Coletor collector("mac", machine.sources());
+    const Sinais first = collector.coletar();
     ASSERT_EQ(first.processos.size(), 6);
     EXPECT_EQ(first.processos[0].nome, "g7");
     // Equal memory keeps the grouping's order.
@@ -118,9 +118,9 @@ TEST(Coletor, ProcessListTopSixCachedForSixSeconds)
 
     machine.groups = {{"novo", 0, 1}};
     machine.now = machine.now.addSecs(1);
-    EXPECT_EQ(coletor.coletar().processos, first.processos);
+    EXPECT_EQ(collector.coletar().processos, first.processos);
     machine.now = machine.now.addSecs(6);
-    EXPECT_EQ(coletor.coletar().processos.size(), 1);
+    EXPECT_EQ(collector.coletar().processos.size(), 1);
     EXPECT_EQ(machine.groupReads, 2);
 }
 
@@ -144,16 +144,16 @@ TEST(Ponte, SharedBridgeRolesAndNotifications)
     EXPECT_EQ(bridge.ultimoComandoVisto(), "limpar");
 
     QSignalSpy cpu(&bridge, &Ponte::cpuOutroChanged);
-    QSignalSpy outro(&bridge, &Ponte::outroChanged);
+    QSignalSpy otherChanges(&bridge, &Ponte::outroChanged);
     bridge.setCpuOutro({0.1, 0.2});
     bridge.setCpuOutro({0.1, 0.2});
     bridge.setCpuOutro({0.1, 0.2, 0.3});
     EXPECT_EQ(cpu.count(), 2);
     bridge.setOutro(std::nullopt);
-    EXPECT_EQ(outro.count(), 0);
+    EXPECT_EQ(otherChanges.count(), 0);
     bridge.setOutro(sample());
     bridge.setOutro(sample());
-    EXPECT_EQ(outro.count(), 1);
+    EXPECT_EQ(otherChanges.count(), 1);
 }
 
 TEST(Nuvem, UnavailableStoreAndTheChecks)

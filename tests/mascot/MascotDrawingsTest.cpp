@@ -8,30 +8,30 @@
 
 namespace {
 
-const MascotDrawings::Eye &olho(const QString &nome)
+const MascotDrawings::Eye &eyeNamed(const QString &name)
 {
     for (const auto &o : MascotDrawings::olhos()) {
-        if (o.nome == nome)
+        if (o.nome == name)
             return o;
     }
-    throw std::runtime_error("sem olho");
+    throw std::runtime_error("no such eye");
 }
 
-QVariantMap olhoQml(const QString &nome)
+QVariantMap eyeInQml(const QString &name)
 {
     MascotDrawings d;
     for (const QVariant &v : d.property("olhos").toList()) {
-        if (v.toMap().value("nome") == nome)
+        if (v.toMap().value("nome") == name)
             return v.toMap();
     }
     return {};
 }
 
-std::set<std::tuple<int, int, int>> celulas(const QString &objeto, const QColor &cor = QColor())
+std::set<std::tuple<int, int, int>> cells(const QString &object, const QColor &colour = QColor())
 {
     std::set<std::tuple<int, int, int>> r;
-    for (const auto &v : MascotDrawings::objeto(objeto).voxels) {
-        if (!cor.isValid() || v.cor == cor)
+    for (const auto &v : MascotDrawings::objeto(object).voxels) {
+        if (!colour.isValid() || v.cor == colour)
             r.emplace(v.x, v.y, v.z);
     }
     return r;
@@ -41,23 +41,23 @@ std::set<std::tuple<int, int, int>> celulas(const QString &objeto, const QColor 
 
 TEST(MascotDrawings, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
 {
-    struct Caso {
-        QString nome;
-        bool espelha;
-        bool simetrico;
+    struct Case {
+        QString name;
+        bool mirrors;
+        bool symmetric;
     };
-    for (const Caso &c : {Caso{"triste", true, false}, Caso{"bravo", true, false}, Caso{"apaixonado", true, true},
-                          Caso{"surpreso", true, true}, Caso{"girando", false, false}}) {
-        const QVariantMap o = olhoQml(c.nome);
-        const QStringList esquerda = o.value("linhas").toStringList();
-        const QStringList direita = o.value("linhasDireita").toStringList();
-        ASSERT_FALSE(esquerda.isEmpty()) << c.nome.toStdString();
-        EXPECT_EQ(direita, c.espelha ? Voxels::espelho(esquerda) : esquerda) << c.nome.toStdString();
-        EXPECT_EQ(direita == esquerda, c.simetrico || !c.espelha) << c.nome.toStdString();
+    for (const Case &c : {Case{"triste", true, false}, Case{"bravo", true, false}, Case{"apaixonado", true, true},
+                          Case{"surpreso", true, true}, Case{"girando", false, false}}) {
+        const QVariantMap o = eyeInQml(c.name);
+        const QStringList left = o.value("linhas").toStringList();
+        const QStringList right = o.value("linhasDireita").toStringList();
+        ASSERT_FALSE(left.isEmpty()) << c.name.toStdString();
+        EXPECT_EQ(right, c.mirrors ? Voxels::mirrored(left) : left) << c.name.toStdString();
+        EXPECT_EQ(right == left, c.symmetric || !c.mirrors) << c.name.toStdString();
     }
-    EXPECT_EQ(Voxels::espelho({"...##", ".###."}), QStringList({"##...", ".###."}));
-    EXPECT_EQ(olho("apaixonado").cor, MascotDrawings::rosa);
-    EXPECT_EQ(olho("triste").cor, MascotDrawings::branco);
+    EXPECT_EQ(Voxels::mirrored({"...##", ".###."}), QStringList({"##...", ".###."}));
+    EXPECT_EQ(eyeNamed("apaixonado").cor, MascotDrawings::rosa);
+    EXPECT_EQ(eyeNamed("triste").cor, MascotDrawings::branco);
 }
 
 TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)
@@ -71,31 +71,31 @@ TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)
 
 TEST(MascotDrawings, MergedBoxesDropTheFacesTheyShare)
 {
-    const Voxels::Mesh um = Voxels::caixas({{0, 0, 0}}, {1, 1, 1});
-    EXPECT_EQ(um.contagem(), 6 * 6);
-    const Voxels::Mesh dois = Voxels::caixas({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
-    EXPECT_EQ(dois.contagem(), 10 * 6);
-    EXPECT_EQ(dois.minimo, QVector3D(-0.5f, -0.5f, -0.5f));
-    EXPECT_EQ(dois.maximo, QVector3D(1.5f, 0.5f, 0.5f));
+    const Voxels::Mesh one = Voxels::boxes({{0, 0, 0}}, {1, 1, 1});
+    EXPECT_EQ(one.indexCount(), 6 * 6);
+    const Voxels::Mesh two = Voxels::boxes({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
+    EXPECT_EQ(two.indexCount(), 10 * 6);
+    EXPECT_EQ(two.minimo, QVector3D(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(two.maximo, QVector3D(1.5f, 0.5f, 0.5f));
     // A neighbour of another colour still hides the face between them.
-    const Voxels::Mesh vizinho = Voxels::caixas({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
-    EXPECT_EQ(vizinho.contagem(), 5 * 6);
+    const Voxels::Mesh neighbour = Voxels::boxes({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
+    EXPECT_EQ(neighbour.indexCount(), 5 * 6);
     // Thin face pixels side by side.
-    EXPECT_EQ(Voxels::caixas(Voxels::desenho({"##"}, QLatin1Char('#'), -9.56f), {1, 0.12f, 1}).contagem(), 10 * 6);
+    EXPECT_EQ(Voxels::boxes(Voxels::desenho({"##"}, QLatin1Char('#'), -9.56f), {1, 0.12f, 1}).indexCount(), 10 * 6);
 }
 
 TEST(MascotDrawings, TheCanIsHollowWithEmptyCornersAndALightRim)
 {
-    const auto todas = celulas("lixeira");
+    const auto all = cells("lixeira");
     for (int y = 0; y <= 8; ++y) {
         for (const auto &[x, z] : {std::pair{-4, -4}, std::pair{-4, 3}, std::pair{3, -4}, std::pair{3, 3}})
-            EXPECT_FALSE(todas.count({x, y, z})) << x << " " << y << " " << z;
-        EXPECT_FALSE(todas.count({0, y == 0 ? 9 : y, 0})) << y;
+            EXPECT_FALSE(all.count({x, y, z})) << x << " " << y << " " << z;
+        EXPECT_FALSE(all.count({0, y == 0 ? 9 : y, 0})) << y;
     }
-    EXPECT_TRUE(todas.count({0, 0, 0}));
-    const auto borda = celulas("lixeira", QColor("#C4CAD3"));
-    EXPECT_EQ(borda.size(), 2 * 6 + 2 * 6u);
-    for (const auto &[x, y, z] : borda)
+    EXPECT_TRUE(all.count({0, 0, 0}));
+    const auto rim = cells("lixeira", QColor("#C4CAD3"));
+    EXPECT_EQ(rim.size(), 2 * 6 + 2 * 6u);
+    for (const auto &[x, y, z] : rim)
         EXPECT_EQ(y, 8);
     EXPECT_EQ(MascotDrawings::cores("lixeira").size(), 3);
     EXPECT_DOUBLE_EQ(MascotDrawings::metal("lixeira"), 0.55);
@@ -103,21 +103,21 @@ TEST(MascotDrawings, TheCanIsHollowWithEmptyCornersAndALightRim)
 
 TEST(MascotDrawings, TheJunkHasItsShapesAndColours)
 {
-    EXPECT_EQ(celulas("tampa", QColor("#FF5000")).size(), 8u * 8 - 4);
-    EXPECT_EQ(celulas("tampa", QColor("#C4CAD3")), (std::set<std::tuple<int, int, int>>{{-1, 1, -4}, {0, 1, -4}}));
+    EXPECT_EQ(cells("tampa", QColor("#FF5000")).size(), 8u * 8 - 4);
+    EXPECT_EQ(cells("tampa", QColor("#C4CAD3")), (std::set<std::tuple<int, int, int>>{{-1, 1, -4}, {0, 1, -4}}));
 
     // The can leans: its top half one voxel to the right.
-    EXPECT_TRUE(celulas("latinha").count({-1, 0, 0}));
-    EXPECT_FALSE(celulas("latinha").count({-1, 1, 0}));
-    EXPECT_TRUE(celulas("latinha").count({2, 1, 0}));
-    EXPECT_EQ(celulas("latinha", QColor("#F4F1EA")).size(), 9u);
+    EXPECT_TRUE(cells("latinha").count({-1, 0, 0}));
+    EXPECT_FALSE(cells("latinha").count({-1, 1, 0}));
+    EXPECT_TRUE(cells("latinha").count({2, 1, 0}));
+    EXPECT_EQ(cells("latinha", QColor("#F4F1EA")).size(), 9u);
 
     // The tie shows over the bag's top cells.
-    const auto laco = celulas("saco", QColor("#FFC531"));
-    EXPECT_EQ(laco.size(), 10u);
-    EXPECT_TRUE(laco.count({0, 4, 0}));
-    EXPECT_EQ(celulas("saco").size(), celulas("saco").size());
-    for (const auto &[x, y, z] : celulas("papel"))
+    const auto tie = cells("saco", QColor("#FFC531"));
+    EXPECT_EQ(tie.size(), 10u);
+    EXPECT_TRUE(tie.count({0, 4, 0}));
+    EXPECT_EQ(cells("saco").size(), cells("saco").size());
+    for (const auto &[x, y, z] : cells("papel"))
         EXPECT_LE(x * x + y * y + z * z, 6);
     EXPECT_TRUE(MascotDrawings::objeto("nada").voxels.empty());
 }

@@ -11,16 +11,16 @@
 
 namespace {
 
-const MascotModel::Part *parte(const MascotModel &m, const QString &nome)
+const MascotModel::Part *part(const MascotModel &m, const QString &name)
 {
     for (const auto &p : m.parts()) {
-        if (p.nome == nome)
+        if (p.nome == name)
             return &p;
     }
     return nullptr;
 }
 
-std::vector<QVector3D> posicoes(const MascotModel::Part &p)
+std::vector<QVector3D> positions(const MascotModel::Part &p)
 {
     std::vector<QVector3D> r;
     const auto *f = reinterpret_cast<const float *>(p.vertices.constData());
@@ -29,25 +29,25 @@ std::vector<QVector3D> posicoes(const MascotModel::Part &p)
     return r;
 }
 
-QString gravar(const QTemporaryDir &d, const char *nome, const QByteArray &dados)
+QString writeFile(const QTemporaryDir &d, const char *name, const QByteArray &bytes)
 {
-    const QString caminho = d.filePath(QString::fromLatin1(nome));
-    QFile f(caminho);
+    const QString path = d.filePath(QString::fromLatin1(name));
+    QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dados);
-    return caminho;
+    f.write(bytes);
+    return path;
 }
 
-MeshNode vazio(const QString &nome, int pai = -1, QVector3D posicao = {})
+MeshNode emptyNode(const QString &name, int parent = -1, QVector3D position = {})
 {
-    return MeshNode{nome, pai, posicao, {}, {}, {}, {}, {}};
+    return MeshNode{name, parent, position, {}, {}, {}, {}, {}};
 }
 
-MeshNode triangulo(const QString &nome, int pai)
+MeshNode triangleNode(const QString &name, int parent)
 {
     const std::array<float, 18> v{0, 0, 0, 0, -1, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1, 0, -1, 0};
     const std::array<quint32, 3> i{0, 1, 2};
-    return MeshNode{nome, pai, {}, QStringLiteral("Corpo"),
+    return MeshNode{name, parent, {}, QStringLiteral("Corpo"),
                    QByteArray(reinterpret_cast<const char *>(v.data()), sizeof(v)),
                    QByteArray(reinterpret_cast<const char *>(i.data()), sizeof(i)), {}, {1, 0, 1}};
 }
@@ -58,24 +58,24 @@ TEST(MascotModel, TheBuiltInCharacterHasTheNamedPartsInPlace)
 {
     const auto m = MascotModel::carregar(MascotModel::recurso);
     ASSERT_TRUE(m);
-    const auto *corpo = parte(*m, "Corpo");
-    const auto *visor = parte(*m, "Visor");
-    ASSERT_TRUE(corpo && visor);
-    EXPECT_EQ(corpo->material, "Corpo");
+    const auto *body = part(*m, "Corpo");
+    const auto *visor = part(*m, "Visor");
+    ASSERT_TRUE(body && visor);
+    EXPECT_EQ(body->material, "Corpo");
     EXPECT_EQ(visor->material, "Visor");
 
     // Six eye nodes, left before right, each marked with its expression.
-    QStringList olhos;
+    QStringList eyes;
     for (const auto &p : m->parts()) {
         if (!p.eye.isEmpty())
-            olhos << p.nome;
+            eyes << p.nome;
     }
-    EXPECT_EQ(olhos, QStringList({"Olho_E_aberto", "Olho_D_aberto", "Olho_E_feliz", "Olho_D_feliz", "Olho_E_piscada",
+    EXPECT_EQ(eyes, QStringList({"Olho_E_aberto", "Olho_D_aberto", "Olho_E_feliz", "Olho_D_feliz", "Olho_E_piscada",
                                   "Olho_D_piscada"}));
     // Four-wide eyes sit half a unit left; the face moves them back.
-    EXPECT_FLOAT_EQ((parte(*m, "Olho_E_aberto")->minimo.x() + parte(*m, "Olho_E_aberto")->maximo.x()) / 2, -4.5f);
-    EXPECT_FLOAT_EQ((parte(*m, "Olho_D_aberto")->minimo.x() + parte(*m, "Olho_D_aberto")->maximo.x()) / 2, 3.5f);
-    EXPECT_FLOAT_EQ((parte(*m, "Olho_D_feliz")->minimo.x() + parte(*m, "Olho_D_feliz")->maximo.x()) / 2, 4.0f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_E_aberto")->minimo.x() + part(*m, "Olho_E_aberto")->maximo.x()) / 2, -4.5f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_D_aberto")->minimo.x() + part(*m, "Olho_D_aberto")->maximo.x()) / 2, 3.5f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_D_feliz")->minimo.x() + part(*m, "Olho_D_feliz")->maximo.x()) / 2, 4.0f);
 
     // The feet stand on the floor.
     float base = 0;
@@ -91,16 +91,16 @@ TEST(MascotModel, TheVisorLiesJustBehindTheDrawnFace)
     // Eyes: cells up to 2.5 from (±4, 0), their front at y −8.795.
     // Mouths: 8 wide, 4 tall around z −7.2, their front at y −9.62.
     // Tears: x ±5.5 from z −1.5 down, their front at y −10.
-    int olhos = 0, bocas = 0;
-    for (const QVector3D &p : posicoes(*parte(*m, "Visor"))) {
+    int eyes = 0, mouths = 0;
+    for (const QVector3D &p : positions(*part(*m, "Visor"))) {
         const float x = p.x(), y = p.y(), z = p.z();
         if (std::abs(std::abs(x) - 4) <= 2.5f && std::abs(z) <= 3) {
-            ++olhos;
+            ++eyes;
             EXPECT_GT(y, -8.795f) << x << " " << z;
             EXPECT_LT(y, -7.95f) << x << " " << z;
         }
         if (std::abs(x) <= 4 && z <= -5.2f && z >= -9.2f) {
-            ++bocas;
+            ++mouths;
             EXPECT_GT(y, -9.62f) << x << " " << z;
             EXPECT_LT(y, -8.8f) << x << " " << z;
         }
@@ -108,37 +108,41 @@ TEST(MascotModel, TheVisorLiesJustBehindTheDrawnFace)
             EXPECT_GT(y, -10.0f) << x << " " << z;
         }
     }
-    EXPECT_GT(olhos, 50);
-    EXPECT_GT(bocas, 50);
+    EXPECT_GT(eyes, 50);
+    EXPECT_GT(mouths, 50);
 }
 
 TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
 {
     QTemporaryDir d;
     EXPECT_FALSE(MascotModel::carregar(d.filePath("nada.malha")));
-    EXPECT_FALSE(MascotModel::carregar(gravar(d, "lixo.malha", "isto não é um modelo")));
+    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "lixo.malha", "isto não é um modelo")));
 
-    const std::vector<MeshNode> semVarrelo{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Corpo"), 0)};
-    EXPECT_FALSE(MascotModel::carregar(gravar(d, "outro.malha", Mesh::escrever(semVarrelo))));
+    const std::vector<MeshNode> withoutCharacter{emptyNode(QStringLiteral("Cena")),
+                                                 triangleNode(QStringLiteral("Corpo"), 0)};
+    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "outro.malha", Mesh::write(withoutCharacter))));
 
-    std::vector<MeshNode> quebrado{vazio(QStringLiteral("Varrelo")), triangulo(QStringLiteral("Corpo"), 0)};
-    quint32 fora = 7;
-    std::memcpy(quebrado[1].indices.data(), &fora, sizeof(fora));
-    EXPECT_FALSE(MascotModel::carregar(gravar(d, "quebrado.malha", Mesh::escrever(quebrado))));
+    std::vector<MeshNode> broken{emptyNode(QStringLiteral("Varrelo")), triangleNode(QStringLiteral("Corpo"), 0)};
+    quint32 outOfRange = 7;
+    std::memcpy(broken[1].indices.data(), &outOfRange, sizeof(outOfRange));
+    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "quebrado.malha", Mesh::write(broken))));
 
-    const QByteArray inteiro = Mesh::escrever(semVarrelo);
-    EXPECT_FALSE(Mesh::ler(inteiro.left(inteiro.size() - 3)));
+    const QByteArray whole = Mesh::write(withoutCharacter);
+    EXPECT_FALSE(Mesh::read(whole.left(whole.size() - 3)));
 }
 
 TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
 {
     QTemporaryDir d;
-    std::vector<MeshNode> nos{vazio(QStringLiteral("Cena")), triangulo(QStringLiteral("Chao"), 0),
-                             vazio(QStringLiteral("Varrelo"), 0, {5, 5, 5}), vazio(QStringLiteral("Braco"), 2, {1, 0, 0}),
-                             triangulo(QStringLiteral("Mao"), 3), triangulo(QStringLiteral("Olho_E_feliz"), 2)};
-    nos[4].posicao = {0, 0, 2};
-    nos[5].material = QString(); // an eye without a mesh is simply absent
-    const auto m = MascotModel::carregar(gravar(d, "arvore.malha", Mesh::escrever(nos)));
+    std::vector<MeshNode> nodes{emptyNode(QStringLiteral("Cena")),
+                                triangleNode(QStringLiteral("Chao"), 0),
+                                emptyNode(QStringLiteral("Varrelo"), 0, {5, 5, 5}),
+                                emptyNode(QStringLiteral("Braco"), 2, {1, 0, 0}),
+                                triangleNode(QStringLiteral("Mao"), 3),
+                                triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
+    nodes[4].posicao = {0, 0, 2};
+    nodes[5].material = QString(); // an eye without a mesh is simply absent
+    const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::write(nodes)));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->parts().size(), 1u);
     EXPECT_EQ(m->parts()[0].nome, "Mao");

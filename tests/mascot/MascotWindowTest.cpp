@@ -46,15 +46,15 @@ Window {
 }
 )";
 
-using Preparo = std::function<void(VistaMascote &, double agora)>;
+using Prepare = std::function<void(VistaMascote &, double now)>;
 
 class Window : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Clock::install(&relogio);
-        Pointer::install(&ponteiro);
+        Clock::install(&clock);
+        Pointer::install(&pointer);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     void TearDown() override
@@ -63,8 +63,8 @@ protected:
         Clock::install(nullptr);
     }
 
-    ManualClock relogio;
-    ManualPointer ponteiro;
+    ManualClock clock;
+    ManualPointer pointer;
     QQmlEngine engine;
 };
 
@@ -73,47 +73,47 @@ class Screenshots : public Window
 protected:
     void SetUp() override
     {
-        pasta = qEnvironmentVariable("CAPTURAS");
-        if (pasta.isEmpty())
+        folder = qEnvironmentVariable("CAPTURAS");
+        if (folder.isEmpty())
             GTEST_SKIP() << "CAPTURAS not set";
-        QDir().mkpath(pasta);
+        QDir().mkpath(folder);
         Window::SetUp();
     }
 
-    // Opens a window, lets `antes` seconds pass, prepares both mascots, lets
-    // `depois` seconds pass frame by frame and saves the picture.
-    void capturar(const QString &nome, int humor, double antes, const Preparo &preparo, double depois)
+    // Opens a window, lets `before` seconds pass, prepares both mascots, lets
+    // `after` seconds pass frame by frame and saves the picture.
+    void capture(const QString &name, int mood, double before, const Prepare &prepare, double after)
     {
         QQmlComponent c(&engine);
         c.setData(kQml, QUrl());
-        std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-        ASSERT_TRUE(janela) << c.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-        std::vector<VistaMascote *> vistas;
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+        ASSERT_TRUE(window) << c.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        std::vector<VistaMascote *> views;
         for (const char *n : {"large", "small"}) {
-            auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), n));
+            auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), n));
             ASSERT_TRUE(v);
-            v->setHumor(humor);
-            vistas.push_back(v);
+            v->setHumor(mood);
+            views.push_back(v);
         }
-        const auto passar = [&](double segundos) {
-            for (int i = 0; i < int(segundos * 60); ++i) {
-                relogio.advance(16);
-                for (VistaMascote *v : vistas)
+        const auto run = [&](double seconds) {
+            for (int i = 0; i < int(seconds * 60); ++i) {
+                clock.advance(16);
+                for (VistaMascote *v : views)
                     v->quadro();
             }
         };
-        passar(antes);
-        if (preparo) {
-            for (VistaMascote *v : vistas)
-                preparo(*v, double(relogio.nowMs()) / 1000);
+        run(before);
+        if (prepare) {
+            for (VistaMascote *v : views)
+                prepare(*v, double(clock.nowMs()) / 1000);
         }
-        passar(depois);
-        ASSERT_TRUE(waitForFrames(janela.get(), 2));
-        EXPECT_TRUE(janela->grabWindow().save(pasta + "/mascote-" + nome + ".png"));
+        run(after);
+        ASSERT_TRUE(waitForFrames(window.get(), 2));
+        EXPECT_TRUE(window->grabWindow().save(folder + "/mascote-" + name + ".png"));
     }
 
-    QString pasta;
+    QString folder;
 };
 
 } // namespace
@@ -122,23 +122,23 @@ TEST_F(Window, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "small"));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "small"));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->rate(), 60);
-    ponteiro.setAppActive(false);
+    pointer.setAppActive(false);
     v->quadro();
     EXPECT_EQ(v->rate(), 24);
-    ponteiro.setAppActive(true);
+    pointer.setAppActive(true);
     v->quadro();
     EXPECT_EQ(v->rate(), 60);
 
-    QQuickItem *pai = v->parentItem();
+    QQuickItem *parent = v->parentItem();
     v->setParentItem(nullptr);
     EXPECT_EQ(v->rate(), 0);
-    v->setParentItem(pai);
+    v->setParentItem(parent);
     EXPECT_EQ(v->rate(), 60);
 }
 
@@ -146,16 +146,16 @@ TEST_F(Window, AClickPokesTheMascotAndIsNotPassedOn)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "large"));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "large"));
     ASSERT_TRUE(v);
     Haptics::clearLog();
-    const double agora = double(relogio.nowMs()) / 1000;
-    QTest::mouseClick(janela.get(), Qt::LeftButton, {}, QPoint(212, 192));
+    const double now = double(clock.nowMs()) / 1000;
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(212, 192));
     EXPECT_EQ(Haptics::log().size(), 1u);
-    EXPECT_NEAR(v->brain().felizAte(), agora + 1.4, 1e-9);
+    EXPECT_NEAR(v->brain().felizAte(), now + 1.4, 1e-9);
     EXPECT_GT(v->brain().pulo().v, 20);
 }
 
@@ -163,62 +163,62 @@ TEST_F(Window, TheSceneStandsInTheFrame)
 {
     QQmlComponent c(&engine);
     c.setData(kQml, QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "small"));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "small"));
     ASSERT_TRUE(v);
-    QQuickItem *cena = nullptr;
-    for (QQuickItem *filho : v->childItems()) {
-        if (QQuickItem *item = filho->property("item").value<QQuickItem *>())
-            cena = item;
+    QQuickItem *scene = nullptr;
+    for (QQuickItem *child : v->childItems()) {
+        if (QQuickItem *item = child->property("item").value<QQuickItem *>())
+            scene = item;
     }
-    ASSERT_TRUE(cena);
-    EXPECT_TRUE(cena->inherits("QQuick3DViewport"));
-    EXPECT_EQ(cena->size(), QSizeF(106, 96));
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(scene->inherits("QQuick3DViewport"));
+    EXPECT_EQ(scene->size(), QSizeF(106, 96));
 
     // Transparent around the character: the panel's colour at the corners.
-    const QImage imagem = janela->grabWindow();
-    const QColor canto = imagem.pixelColor(QPoint(int(v->x()) + 2, int(v->y()) + 2));
-    EXPECT_GT(canto.red(), 200);
-    EXPECT_GT(canto.green(), 60);
-    EXPECT_LT(canto.blue(), 40);
+    const QImage image = window->grabWindow();
+    const QColor corner = image.pixelColor(QPoint(int(v->x()) + 2, int(v->y()) + 2));
+    EXPECT_GT(corner.red(), 200);
+    EXPECT_GT(corner.green(), 60);
+    EXPECT_LT(corner.blue(), 40);
 }
 
 TEST_F(Screenshots, Moods)
 {
     // The pointer up and to the right of the large mascot, far from both.
-    ponteiro.move(QPointF(900, -200));
-    capturar("normal", 0, 1.0, {}, 0);
-    capturar("trabalhando", 1, 1.0, {}, 0.3);
-    capturar("feliz", 3, 1.0, {}, 0.2);
+    pointer.move(QPointF(900, -200));
+    capture("normal", 0, 1.0, {}, 0);
+    capture("trabalhando", 1, 1.0, {}, 0.3);
+    capture("feliz", 3, 1.0, {}, 0.2);
 }
 
 TEST_F(Screenshots, Reactions)
 {
-    ponteiro.move(QPointF(-400, 600));
-    capturar("dormindo", 0, 46, {}, 1);
-    capturar("triste", 0, 1.0, [](VistaMascote &v, double t) { v.brain().ficarTriste(t); }, 1.2);
-    capturar("bravo", 0, 1.0, [](VistaMascote &v, double t) {
+    pointer.move(QPointF(-400, 600));
+    capture("dormindo", 0, 46, {}, 1);
+    capture("triste", 0, 1.0, [](VistaMascote &v, double t) { v.brain().ficarTriste(t); }, 1.2);
+    capture("bravo", 0, 1.0, [](VistaMascote &v, double t) {
         for (int i = 0; i < 9; ++i)
             v.brain().cutucar(t);
     }, 0.6);
     // The pointer rests on the large mascot: happy, then in love.
-    capturar("apaixonado", 0, 1.0, [this](VistaMascote &v, double) {
+    capture("apaixonado", 0, 1.0, [this](VistaMascote &v, double) {
         if (v.objectName() == QLatin1String("large"))
-            ponteiro.move(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
+            pointer.move(v.mapToGlobal(QPointF(v.width() / 2, v.height() / 3)));
     }, 3);
 }
 
-TEST_F(Screenshots, Refeicao)
+TEST_F(Screenshots, Meal)
 {
-    ponteiro.move(QPointF(900, -200));
-    const Preparo comer = [](VistaMascote &v, double t) { v.brain().comecarRefeicao(t); };
-    capturar("refeicao-surpreso", 0, 1.0, comer, 0.5);
-    capturar("refeicao-voo", 0, 1.0, comer, 1.45);
-    capturar("refeicao-mordida", 0, 1.0, comer, 1.8);
-    capturar("refeicao-engoliu", 0, 1.0, comer, 5.4);
-    capturar("comendo", 2, 1.0, {}, 3.0);
+    pointer.move(QPointF(900, -200));
+    const Prepare eat = [](VistaMascote &v, double t) { v.brain().comecarRefeicao(t); };
+    capture("refeicao-surpreso", 0, 1.0, eat, 0.5);
+    capture("refeicao-voo", 0, 1.0, eat, 1.45);
+    capture("refeicao-mordida", 0, 1.0, eat, 1.8);
+    capture("refeicao-engoliu", 0, 1.0, eat, 5.4);
+    capture("comendo", 2, 1.0, {}, 3.0);
 }
 
 // A mascot leaving the window right after a frame was synchronised, while
@@ -232,36 +232,36 @@ TEST(MascotLeavingWindow, FreesNothingTheFrameInFlightUses)
 import QtQuick
 import Varrelo.Mascot
 Window {
-    id: janela
+    id: root
     width: 900; height: 600; visible: true
     property bool second: false
     Mascote3D { width: 200; height: 200 }
     Loader {
         x: 250; width: 300; height: 300
-        active: janela.second
+        active: root.second
         sourceComponent: Mascote3D {}
     }
 }
 )", QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     std::atomic<int> synced{0};
     bool leave = false;
-    QObject::connect(janela.get(), &QQuickWindow::afterSynchronizing, janela.get(), [&] { ++synced; },
+    QObject::connect(window.get(), &QQuickWindow::afterSynchronizing, window.get(), [&] { ++synced; },
                      Qt::DirectConnection);
     // Queued: runs here as soon as the synchronisation ends and the frame is drawn.
     QObject::connect(
-        janela.get(), &QQuickWindow::afterSynchronizing, janela.get(),
+        window.get(), &QQuickWindow::afterSynchronizing, window.get(),
         [&] {
             if (!std::exchange(leave, false))
                 return;
-            janela->setProperty("second", false);
+            window->setProperty("second", false);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
         Qt::QueuedConnection);
     for (int i = 0; i < 60; ++i) {
-        janela->setProperty("second", true);
+        window->setProperty("second", true);
         const int start = synced;
         ASSERT_TRUE(waitUntil([&] { return synced > start + 2; }));
         leave = true;

@@ -18,57 +18,57 @@ Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
 
 namespace {
 
-class Vista : public ::testing::Test
+class View : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Clock::install(&relogio);
-        Pointer::install(&ponteiro);
-        ponteiro.move(QPointF(2000, 2000));
+        Clock::install(&clock);
+        Pointer::install(&pointer);
+        pointer.move(QPointF(2000, 2000));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     void TearDown() override
     {
-        vistas.clear();
+        views.clear();
         VistaMascote::useArguments({});
         MotionPrefs::setOverride(std::nullopt);
         Pointer::install(nullptr);
         Clock::install(nullptr);
     }
 
-    VistaMascote *criar(const QString &propriedades = QString())
+    VistaMascote *make(const QString &properties = QString())
     {
         QQmlComponent c(&engine);
-        c.setData(("import Varrelo.Mascot\nVistaMascote { " + propriedades + " }").toUtf8(), QUrl());
+        c.setData(("import Varrelo.Mascot\nVistaMascote { " + properties + " }").toUtf8(), QUrl());
         auto *v = qobject_cast<VistaMascote *>(c.create());
         EXPECT_TRUE(v) << c.errorString().toStdString();
-        vistas.emplace_back(v);
+        views.emplace_back(v);
         return v;
     }
 
     // Frames for every view, the clock moving 1/60 s each.
-    void passar(double segundos)
+    void run(double seconds)
     {
-        for (int i = 0; i < int(segundos * 60); ++i) {
-            relogio.advance(16);
-            for (auto &v : vistas)
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            clock.advance(16);
+            for (auto &v : views)
                 v->quadro();
         }
     }
 
-    ManualClock relogio;
-    ManualPointer ponteiro;
+    ManualClock clock;
+    ManualPointer pointer;
     QQmlEngine engine;
-    std::vector<std::unique_ptr<VistaMascote>> vistas;
+    std::vector<std::unique_ptr<VistaMascote>> views;
 };
 
 } // namespace
 
-TEST_F(Vista, EveryMascotHearsBothNotifications)
+TEST_F(View, EveryMascotHearsBothNotifications)
 {
-    VistaMascote *a = criar();
-    VistaMascote *b = criar();
+    VistaMascote *a = make();
+    VistaMascote *b = make();
     Events::post(QStringLiteral("varrelo.outra"));
     EXPECT_FALSE(a->brain().refeicao());
 
@@ -82,17 +82,17 @@ TEST_F(Vista, EveryMascotHearsBothNotifications)
     EXPECT_EQ(a->brain().tristeAte(), 0);
 }
 
-TEST_F(Vista, APostFromAnotherThreadArrivesOnTheMainThread)
+TEST_F(View, APostFromAnotherThreadArrivesOnTheMainThread)
 {
-    VistaMascote *a = criar();
+    VistaMascote *a = make();
     std::thread([] { Events::post(Events::eat); }).join();
     EXPECT_FALSE(a->brain().refeicao());
     EXPECT_TRUE(waitUntil([&] { return a->brain().refeicao().has_value(); }));
 }
 
-TEST_F(Vista, QmlPostsWithOneCall)
+TEST_F(View, QmlPostsWithOneCall)
 {
-    VistaMascote *a = criar();
+    VistaMascote *a = make();
     QQmlComponent c(&engine);
     c.setData("import QtQml\nimport Varrelo.Design\nQtObject { Component.onCompleted: Events.sad() }", QUrl());
     std::unique_ptr<QObject> o(c.create());
@@ -100,23 +100,23 @@ TEST_F(Vista, QmlPostsWithOneCall)
     EXPECT_GT(a->brain().tristeAte(), 0);
 }
 
-TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
+TEST_F(View, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
 {
-    struct Caso {
-        const char *argumento;
-        QString nome;
+    struct Case {
+        const char *argument;
+        QString name;
     };
-    for (const Caso &caso : {Caso{"--demo-comer", Events::eat}, Caso{"--demo-triste", Events::sad}}) {
-        VistaMascote::useArguments({"varrelo", caso.argumento});
-        VistaMascote *a = criar();
-        VistaMascote *b = criar();
-        QSignalSpy postagens(&Events::shared(), &Events::posted);
-        passar(1.9);
-        EXPECT_EQ(postagens.size(), 0);
-        passar(0.2);
-        ASSERT_EQ(postagens.size(), 2) << caso.argumento;
-        EXPECT_EQ(postagens[0][0].toString(), caso.nome);
-        if (caso.nome == Events::eat) {
+    for (const Case &c : {Case{"--demo-comer", Events::eat}, Case{"--demo-triste", Events::sad}}) {
+        VistaMascote::useArguments({"varrelo", c.argument});
+        VistaMascote *a = make();
+        VistaMascote *b = make();
+        QSignalSpy posts(&Events::shared(), &Events::posted);
+        run(1.9);
+        EXPECT_EQ(posts.size(), 0);
+        run(0.2);
+        ASSERT_EQ(posts.size(), 2) << c.argument;
+        EXPECT_EQ(posts[0][0].toString(), c.name);
+        if (c.name == Events::eat) {
             // Two postings, one meal each: the second finds a meal running.
             EXPECT_TRUE(a->brain().refeicao());
             EXPECT_TRUE(b->brain().refeicao());
@@ -125,65 +125,65 @@ TEST_F(Vista, DemoArgumentsMakeEachMascotPostOnceAfterTwoSeconds)
             EXPECT_GT(a->brain().tristeAte(), 0);
             EXPECT_GT(b->brain().tristeAte(), 0);
         }
-        vistas.clear();
+        views.clear();
     }
 }
 
-TEST_F(Vista, DemoCarregandoMakesEveryMascotBusy)
+TEST_F(View, DemoCarregandoMakesEveryMascotBusy)
 {
     VistaMascote::useArguments({"varrelo", "--demo-carregando"});
-    VistaMascote *a = criar();
-    VistaMascote *b = criar(QStringLiteral("humor: 3"));
-    passar(0.1);
+    VistaMascote *a = make();
+    VistaMascote *b = make(QStringLiteral("humor: 3"));
+    run(0.1);
     EXPECT_EQ(a->brain().humor(), MascotBrain::Humor::Trabalhando);
     EXPECT_EQ(b->brain().humor(), MascotBrain::Humor::Trabalhando);
     EXPECT_EQ(a->eye(), "girando");
 }
 
-TEST_F(Vista, TheMoodReachesTheMascotAndEatingStartsOneMeal)
+TEST_F(View, TheMoodReachesTheMascotAndEatingStartsOneMeal)
 {
-    VistaMascote *a = criar(QStringLiteral("humor: 2"));
+    VistaMascote *a = make(QStringLiteral("humor: 2"));
     ASSERT_TRUE(a->brain().refeicao());
-    passar(1);
-    const double inicio = a->brain().refeicao()->inicio;
+    run(1);
+    const double mealStart = a->brain().refeicao()->inicio;
     a->setHumor(2);
     a->setHumor(2);
-    EXPECT_EQ(a->brain().refeicao()->inicio, inicio);
+    EXPECT_EQ(a->brain().refeicao()->inicio, mealStart);
     a->setHumor(1);
     EXPECT_EQ(a->humor(), 1);
     a->setHumor(9);
     EXPECT_EQ(a->humor(), 1);
 }
 
-TEST_F(Vista, WithoutItsModelTheMascotStillEatsAndFinishes)
+TEST_F(View, WithoutItsModelTheMascotStillEatsAndFinishes)
 {
-    VistaMascote *a = criar(QStringLiteral("modelSource: \"/nao/existe/varrelo.malha\""));
+    VistaMascote *a = make(QStringLiteral("modelSource: \"/nao/existe/varrelo.malha\""));
     EXPECT_FALSE(a->hasModel());
     EXPECT_TRUE(a->parts().isEmpty());
     Events::post(Events::eat);
-    passar(7.5);
+    run(7.5);
     EXPECT_FALSE(a->brain().refeicao());
     // So later notifications work again.
     Events::post(Events::sad);
     EXPECT_GT(a->brain().tristeAte(), 0);
 }
 
-TEST_F(Vista, ReduceMotionIsReadOnceAtCreation)
+TEST_F(View, ReduceMotionIsReadOnceAtCreation)
 {
     MotionPrefs::setOverride(true);
-    VistaMascote *a = criar();
+    VistaMascote *a = make();
     MotionPrefs::setOverride(false);
     EXPECT_TRUE(a->parado());
-    EXPECT_FALSE(criar()->parado());
+    EXPECT_FALSE(make()->parado());
 }
 
-TEST_F(Vista, ThePoseReachesTheSceneInItsUnits)
+TEST_F(View, ThePoseReachesTheSceneInItsUnits)
 {
-    VistaMascote *a = criar();
-    QSignalSpy quadros(a, &VistaMascote::quadroChanged);
+    VistaMascote *a = make();
+    QSignalSpy frames(a, &VistaMascote::quadroChanged);
     a->setHumor(1);
-    passar(0.5);
-    EXPECT_EQ(quadros.size(), 30);
+    run(0.5);
+    EXPECT_EQ(frames.size(), 30);
     EXPECT_NEAR(a->giro(), a->brain().pose().giro * 180 / M_PI, 1e-3);
     EXPECT_NEAR(a->rootRotation().y(), a->brain().pose().rootRotation.y() * 180 / M_PI, 1e-3);
     EXPECT_TRUE(a->lixo().isEmpty());

@@ -30,15 +30,15 @@ Window {
     }
 }
 )", QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(janela) << c.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(janela->contentItem(), "mascot"));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "mascot"));
     ASSERT_TRUE(v);
-    for (QQuickItem *filho : v->childItems())
-        EXPECT_FALSE(filho->property("item").value<QQuickItem *>());
-    EXPECT_EQ(findItem(janela->contentItem(), "after")->y(), 96);
+    for (QQuickItem *child : v->childItems())
+        EXPECT_FALSE(child->property("item").value<QQuickItem *>());
+    EXPECT_EQ(findItem(window->contentItem(), "after")->y(), 96);
     v->quadro();
-    const QImage imagem = janela->grabWindow();
-    EXPECT_EQ(imagem.pixelColor(53, 48), QColor("#FF5000"));
+    const QImage image = window->grabWindow();
+    EXPECT_EQ(image.pixelColor(53, 48), QColor("#FF5000"));
 }

@@ -98,10 +98,10 @@ protected:
     }
 
     // Asks the broker; each request keeps its own answers.
-    std::vector<bool> *ask(const Pedido &pedido)
+    std::vector<bool> *ask(const Pedido &request)
     {
         std::vector<bool> *mine = &answers.emplace_back();
-        Permissoes::shared().perguntar(pedido, [mine](bool sim) { mine->push_back(sim); });
+        Permissoes::shared().perguntar(request, [mine](bool granted) { mine->push_back(granted); });
         return mine;
     }
 
@@ -125,10 +125,10 @@ protected:
 TEST_F(PermissionViews, TheCardSaysWhatEachRequestNeeds)
 {
     struct Case {
-        Pedido pedido;
-        QString titulo;
-        QString caminho;
-        QString primario;
+        Pedido request;
+        QString title;
+        QString path;
+        QString primary;
     };
     const Case cases[] = {
         {Pedido::finder(false), "Posso chamar o Finder", "", "Continuar"},
@@ -139,16 +139,16 @@ TEST_F(PermissionViews, TheCardSaysWhatEachRequestNeeds)
     };
     openCard();
     for (const Case &c : cases) {
-        ask(c.pedido);
+        ask(c.request);
         ASSERT_TRUE(waitUntil([&] { return cardShown(); }));
         const QString title = text("permissionTitle");
-        EXPECT_TRUE(title.startsWith(c.titulo + "<font color=")) << title.toStdString();
+        EXPECT_TRUE(title.startsWith(c.title + "<font color=")) << title.toStdString();
         EXPECT_TRUE(title.endsWith(">.</font>")) << title.toStdString();
-        EXPECT_EQ(shows("permissionPath"), !c.caminho.isEmpty()) << c.titulo.toStdString();
-        if (!c.caminho.isEmpty()) {
-            EXPECT_EQ(item("permissionPath")->childItems().value(0)->property("text").toString(), c.caminho);
+        EXPECT_EQ(shows("permissionPath"), !c.path.isEmpty()) << c.title.toStdString();
+        if (!c.path.isEmpty()) {
+            EXPECT_EQ(item("permissionPath")->childItems().value(0)->property("text").toString(), c.path);
         }
-        EXPECT_EQ(text("permissionPrimary"), c.primario);
+        EXPECT_EQ(text("permissionPrimary"), c.primary);
         EXPECT_EQ(text("permissionDecline"), "Agora não");
         EXPECT_FALSE(text("permissionText").isEmpty());
         Permissoes::shared().responder(false);
@@ -208,8 +208,8 @@ TEST_F(PermissionViews, FirstUseStates)
         ManualClock clock;
     } held;
     struct Case {
-        bool liberado;
-        bool abriuAjustes;
+        bool granted;
+        bool settingsOpened;
         const char *eyebrow;
         const char *title;
         const char *line;
@@ -225,10 +225,10 @@ TEST_F(PermissionViews, FirstUseStates)
         {true, false, "PRONTO", "Liberado. Bora limpar", "Agora eu vejo tudo!", false, "", false},
     };
     for (const Case &c : cases) {
-        Trash::setFullDiskAccessOverride(c.liberado);
+        Trash::setFullDiskAccessOverride(c.granted);
         open("PrimeiroUso { anchors.fill: parent }");
         waitForFirstUse();
-        if (c.abriuAjustes)
+        if (c.settingsOpened)
             click(item("firstUseOpen"));
         EXPECT_EQ(text("firstUseEyebrow"), c.eyebrow);
         EXPECT_TRUE(text("firstUseTitle").startsWith(c.title)) << text("firstUseTitle").toStdString();
@@ -241,7 +241,7 @@ TEST_F(PermissionViews, FirstUseStates)
             EXPECT_EQ(text("firstUseOpen"), c.openText);
         }
         EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title;
-        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.liberado) << c.title;
+        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.granted) << c.title;
         engine.reset();
     }
     EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});
@@ -249,13 +249,13 @@ TEST_F(PermissionViews, FirstUseStates)
 
 TEST_F(PermissionViews, FirstUseButtonsOnlyClose)
 {
-    for (const bool liberado : {false, true}) {
-        Trash::setFullDiskAccessOverride(liberado);
+    for (const bool granted : {false, true}) {
+        Trash::setFullDiskAccessOverride(granted);
         open("PrimeiroUso { objectName: \"firstUse\"; anchors.fill: parent }");
         waitForFirstUse();
         QSignalSpy closed(item("firstUse"), SIGNAL(fechar()));
-        click(item(liberado ? "firstUseStart" : "firstUseLater"));
-        EXPECT_EQ(closed.count(), 1) << liberado;
+        click(item(granted ? "firstUseStart" : "firstUseLater"));
+        EXPECT_EQ(closed.count(), 1) << granted;
         EXPECT_TRUE(shows("firstUseEyebrow"));
         EXPECT_FALSE(Settings::store()->contains(Settings::primeiroUsoDiscoVisto));
         engine.reset();
@@ -305,8 +305,8 @@ TEST_F(PermissionViews, Screenshots)
         const std::pair<const char *, Pedido> cards[] = {{"pedido-finder", Pedido::finder(false)},
                                                          {"pedido-finder-negado", Pedido::finder(true)},
                                                          {"pedido-apps", Pedido::gerenciarApps("Exemplo", false)}};
-        for (const auto &[name, pedido] : cards) {
-            ask(pedido);
+        for (const auto &[name, request] : cards) {
+            ask(request);
             ASSERT_TRUE(waitUntil([&] { return cardShown() && item("permissionCard")->opacity() == 1; }));
             save(name, dark);
             Permissoes::shared().responder(false);
@@ -314,11 +314,11 @@ TEST_F(PermissionViews, Screenshots)
         }
         engine.reset();
 
-        for (const bool liberado : {false, true}) {
-            Trash::setFullDiskAccessOverride(liberado);
+        for (const bool granted : {false, true}) {
+            Trash::setFullDiskAccessOverride(granted);
             open("PrimeiroUso { anchors.fill: parent }");
             waitForFirstUse();
-            save(liberado ? "primeiro-uso-liberado" : "primeiro-uso", dark);
+            save(granted ? "primeiro-uso-liberado" : "primeiro-uso", dark);
             engine.reset();
         }
     }

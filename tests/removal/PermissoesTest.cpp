@@ -68,11 +68,11 @@ protected:
     FakePanel *panel() const { return static_cast<FakePanel *>(guide().painel()); }
 
     // Asks the broker and keeps every answer it gives.
-    std::vector<bool> *ask(const Pedido &pedido)
+    std::vector<bool> *ask(const Pedido &request)
     {
         answers.emplace_back();
         std::vector<bool> *mine = &answers.back();
-        broker().perguntar(pedido, [mine](bool sim) { mine->push_back(sim); });
+        broker().perguntar(request, [mine](bool granted) { mine->push_back(granted); });
         return mine;
     }
 
@@ -195,9 +195,9 @@ TEST_F(GuideFixture, AnAnswerReachesTheCallerOnceAndHidesTheRequest)
 TEST_F(GuideFixture, OpeningTheSettingsKeepsTheCallerWaitingBehindTheGuide)
 {
     struct Case {
-        Pedido pedido;
+        Pedido request;
         QString pane;
-        GuiaAjustes::Conteudo conteudo;
+        GuiaAjustes::Conteudo content;
     };
     const Case cases[] = {
         {Pedido::gerenciarApps("Exemplo", false), "Privacy_AppBundles",
@@ -209,14 +209,14 @@ TEST_F(GuideFixture, OpeningTheSettingsKeepsTheCallerWaitingBehindTheGuide)
     for (const Case &c : cases) {
         opened.clear();
         shown.clear();
-        auto *answer = ask(c.pedido);
+        auto *answer = ask(c.request);
         broker().abrirAjustes();
         EXPECT_FALSE(broker().pedido().has_value());
         EXPECT_TRUE(broker().waiting());
         EXPECT_TRUE(answer->empty());
         EXPECT_EQ(opened, std::vector<QString>{prefix + c.pane});
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], c.conteudo) << c.pane.toStdString();
+        EXPECT_EQ(shown[0], c.content) << c.pane.toStdString();
         broker().responder(false);
     }
 }
@@ -304,7 +304,7 @@ TEST(PermissoesDemo, LaunchArguments)
 {
     struct Case {
         QStringList arguments;
-        std::optional<Pedido> pedido;
+        std::optional<Pedido> request;
     };
     const Case cases[] = {
         {{"varrelo"}, std::nullopt},
@@ -317,7 +317,7 @@ TEST(PermissoesDemo, LaunchArguments)
          Pedido::gerenciarApps("Exemplo", false)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Permissoes::demoPedido(c.arguments), c.pedido) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(Permissoes::demoPedido(c.arguments), c.request) << c.arguments.join(' ').toStdString();
 }
 
 TEST(PermissoesFinderProbe, StatusAndThisDesktop)
@@ -350,10 +350,10 @@ protected:
 
     // A watch started while the application is active (or not), with
     // motion as asked.
-    std::unique_ptr<FirstUseWatch> started(bool ativo = true, bool reduce = false)
+    std::unique_ptr<FirstUseWatch> started(bool active = true, bool reduce = false)
     {
         auto w = std::make_unique<FirstUseWatch>();
-        w->setAtivo(ativo);
+        w->setAtivo(active);
         w->setReduce(reduce);
         w->start();
         return w;
@@ -379,13 +379,13 @@ TEST_F(FirstUseWatchTest, AlreadyGrantedShowsGrantedWithoutTheHaptic)
 TEST_F(FirstUseWatchTest, TheFirstCheckComesOneIntervalAfterShowing)
 {
     struct Case {
-        bool ativo;
+        bool active;
         qint64 interval;
     };
     for (const Case c : {Case{true, 1500}, Case{false, 4000}}) {
         Trash::setFullDiskAccessOverride(false);
         Haptics::clearLog();
-        auto w = started(c.ativo);
+        auto w = started(c.active);
         grant();
         clock.advance(c.interval - 1);
         EXPECT_FALSE(w->liberado()) << c.interval;

@@ -146,15 +146,15 @@ TEST_F(TrashBinModelTest, WhatStaysGoesToTheDesktopAndIsReported)
 TEST_F(TrashBinModelTest, WhatStaysWaitsForThePermissionBroker)
 {
     struct Case {
-        Permissoes::EstadoFinder estado;
-        bool sim;
+        Permissoes::EstadoFinder state;
+        bool granted;
     };
     const Case cases[] = {{Permissoes::EstadoFinder::pendente, false},
                           {Permissoes::EstadoFinder::negado, true}};
     for (const Case &c : cases) {
-        const bool negado = c.estado == Permissoes::EstadoFinder::negado;
-        Permissoes::setFinderOverride(c.estado);
-        const char *name = negado ? "stuck-denied" : "stuck-undecided";
+        const bool denied = c.state == Permissoes::EstadoFinder::negado;
+        Permissoes::setFinderOverride(c.state);
+        const char *name = denied ? "stuck-denied" : "stuck-undecided";
         trash({name});
         const QString stuck = TrashBinModel::url() + "/" + name;
         TrashBinModel model({}, nullptr);
@@ -169,17 +169,17 @@ TEST_F(TrashBinModelTest, WhatStaysWaitsForThePermissionBroker)
 
         model.empty();
         ASSERT_TRUE(waitUntil([] { return Permissoes::shared().pedido().has_value(); }));
-        EXPECT_EQ(Permissoes::shared().pedido(), Permissoes::Pedido::finder(negado));
+        EXPECT_EQ(Permissoes::shared().pedido(), Permissoes::Pedido::finder(denied));
         EXPECT_TRUE(model.emptying());
         EXPECT_EQ(desktopAsked, 0);
 
-        Permissoes::shared().responder(c.sim);
+        Permissoes::shared().responder(c.granted);
         ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() > 0; }));
         clock.advance(600);
         ASSERT_TRUE(waitUntil([&] { return !model.emptying(); }));
-        EXPECT_EQ(desktopAsked, c.sim ? 1 : 0) << negado;
-        EXPECT_EQ(model.leftBehind(), c.sim ? 0 : 1) << negado;
-        EXPECT_EQ(sad.count(), c.sim ? 0 : 1) << negado;
+        EXPECT_EQ(desktopAsked, c.granted ? 1 : 0) << denied;
+        EXPECT_EQ(model.leftBehind(), c.granted ? 0 : 1) << denied;
+        EXPECT_EQ(sad.count(), c.granted ? 0 : 1) << denied;
         (void)TrashFolder::removeTree(stuck);
         Permissoes::setFinderOverride(std::nullopt);
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 namespace {
-constexpr qreal kLinha = 3;
+constexpr qreal kLineWidth = 3;
 }
 
 AnelArc::AnelArc(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -46,17 +46,17 @@ void AnelArc::setColor(const QColor &color)
 void AnelArc::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    const qreal lado = std::min(width(), height());
-    const QRectF circulo((width() - lado) / 2 + kLinha / 2, (height() - lado) / 2 + kLinha / 2, lado - kLinha,
-                         lado - kLinha);
+    const qreal side = std::min(width(), height());
+    const QRectF circle((width() - side) / 2 + kLineWidth / 2, (height() - side) / 2 + kLineWidth / 2,
+                        side - kLineWidth, side - kLineWidth);
 
-    QPen trilho(QColor(255, 255, 255, qRound(0.16 * 255)), kLinha, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    painter->setPen(trilho);
-    painter->drawEllipse(circulo);
+    QPen track(QColor(255, 255, 255, qRound(0.16 * 255)), kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    painter->setPen(track);
+    painter->drawEllipse(circle);
 
     const qreal l = std::clamp<qreal>(m_length, 0, 1);
-    QPen arco(m_color, kLinha, Qt::SolidLine, Qt::RoundCap);
-    painter->setPen(arco);
+    QPen arc(m_color, kLineWidth, Qt::SolidLine, Qt::RoundCap);
+    painter->setPen(arc);
     // Qt counts angles anticlockwise from three o'clock in 1/16 degree.
-    painter->drawArc(circulo, 90 * 16, -qRound(l * 360 * 16));
+    painter->drawArc(circle, 90 * 16, -qRound(l * 360 * 16));
 }

@@ -8,21 +8,21 @@ Confete::Confete(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
-QList<Confete::Particle> Confete::particles(qreal e, QSizeF tamanho)
+QList<Confete::Particle> Confete::particles(qreal e, QSizeF size)
 {
-    QList<Particle> lista;
+    QList<Particle> dots;
     if (e < 0 || e >= duracao)
-        return lista;
+        return dots;
     const qreal k = 1 - e / duracao;
-    lista.reserve(quantidade);
+    dots.reserve(quantidade);
     for (int i = 0; i < quantidade; ++i) {
         const qreal a = 2.4 * i;
         const qreal s = (37 * i) % 110 + 70;
-        const qreal x = 0.13 * tamanho.width() + e * s * std::cos(a);
-        const qreal y = 0.42 * tamanho.height() + e * s * std::sin(a) + 90 * e * e;
-        lista.append({QPointF(x, y), 2.6 * k, i % 3 == 0});
+        const qreal x = 0.13 * size.width() + e * s * std::cos(a);
+        const qreal y = 0.42 * size.height() + e * s * std::sin(a) + 90 * e * e;
+        dots.append({QPointF(x, y), 2.6 * k, i % 3 == 0});
     }
-    return lista;
+    return dots;
 }
 
 void Confete::setElapsed(qreal elapsed)
@@ -45,13 +45,13 @@ void Confete::setColor(const QColor &color)
 
 void Confete::paint(QPainter *painter)
 {
-    const QList<Particle> lista = particles(m_elapsed, size());
-    if (lista.isEmpty())
+    const QList<Particle> dots = particles(m_elapsed, size());
+    if (dots.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setOpacity(1 - m_elapsed / duracao);
-    for (const Particle &p : lista) {
+    for (const Particle &p : dots) {
         painter->setBrush(p.branca ? QColor(Qt::white) : m_color);
         painter->drawEllipse(p.centro, p.raio, p.raio);
     }

@@ -31,7 +31,7 @@ public:
     };
     // Where the particles are `e` seconds in, in a w × h canvas; the opacity
     // of the whole burst is `1 - e / duracao`. Nothing from `duracao` on.
-    [[nodiscard]] static QList<Particle> particles(qreal e, QSizeF tamanho);
+    [[nodiscard]] static QList<Particle> particles(qreal e, QSizeF size);
 
     explicit Confete(QQuickItem *parent = nullptr);
 

@@ -25,7 +25,7 @@ void IlhaController::reset()
     m_mouse.cancel();
     m_painel.reset();
     m_frame = {};
-    m_cliques = {};
+    m_clickArea = {};
     m_model.reset();
 }
 
@@ -64,18 +64,18 @@ void IlhaController::collapse()
 
 void IlhaController::mostrar()
 {
-    std::optional<IlhaScreen> tela;
+    std::optional<IlhaScreen> screen;
     if (m_environment.telas) {
         for (const IlhaScreen &t : m_environment.telas()) {
             if (t.topMargin > 0) {
-                tela = t;
+                screen = t;
                 break;
             }
         }
     }
-    if (!tela && m_environment.principal)
-        tela = m_environment.principal();
-    if (!tela)
+    if (!screen && m_environment.principal)
+        screen = m_environment.principal();
+    if (!screen)
         return;
 
     if (!m_painel && m_environment.criarPainel)
@@ -85,12 +85,12 @@ void IlhaController::mostrar()
 
     // Without both strips beside it there is no notch to measure: the last
     // measurement stays.
-    if (tela->auxLeft && tela->auxRight) {
-        m_model.setNotch(QSizeF(tela->geometria.width() - tela->auxLeft->width() - tela->auxRight->width(),
-                                tela->topMargin));
+    if (screen->auxLeft && screen->auxRight) {
+        m_model.setNotch(QSizeF(screen->geometria.width() - screen->auxLeft->width() - screen->auxRight->width(),
+                                screen->topMargin));
     }
 
-    const QRect &g = tela->geometria;
+    const QRect &g = screen->geometria;
     m_frame = QRect(QPoint(g.x() + g.width() / 2 - tamanhoPainel.width() / 2, g.y()), tamanhoPainel);
     m_painel->place(m_frame);
     updateClicks();
@@ -117,9 +117,9 @@ void IlhaController::updateClicks()
     if (!m_painel)
         return;
     const QRect c = box();
-    if (c == m_cliques)
+    if (c == m_clickArea)
         return;
-    m_cliques = c;
+    m_clickArea = c;
     m_painel->acceptClicksIn(c);
 }
 
@@ -128,9 +128,10 @@ void IlhaController::acompanharMouse()
     if (!m_painel)
         return;
     updateClicks();
-    const bool dentro = m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
-    if (m_model.trabalhando() && dentro != m_model.expandida())
-        m_model.setExpandida(dentro);
+    const bool inside =
+        m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
+    if (m_model.trabalhando() && inside != m_model.expandida())
+        m_model.setExpandida(inside);
 }
 
 void IlhaController::abrirApp()

@@ -120,7 +120,7 @@ private:
     IlhaEnvironment m_environment;
     std::unique_ptr<IlhaPanel> m_painel;
     QRect m_frame;
-    QRect m_cliques;
+    QRect m_clickArea;
     DelayedStep m_fechar{this};
     DelayedStep m_mouse{this};
 };

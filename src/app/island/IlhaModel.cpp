@@ -1,10 +1,10 @@
 #include "IlhaModel.h"
 
-template<typename F> void IlhaModel::resizing(F mudar)
+template<typename F> void IlhaModel::resizing(F change)
 {
-    const QSizeF antes = tamanho();
-    mudar();
-    if (tamanho() != antes)
+    const QSizeF before = tamanho();
+    change();
+    if (tamanho() != before)
         emit tamanhoChanged();
 }
 

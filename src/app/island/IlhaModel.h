@@ -79,8 +79,8 @@ signals:
     void tamanhoChanged();
 
 private:
-    // Runs `mudar` and tells whether the outline changed with it.
-    template<typename F> void resizing(F mudar);
+    // Runs `change` and tells whether the outline changed with it.
+    template<typename F> void resizing(F change);
 
     std::optional<Estado> m_estado;
     bool m_visivel = false;

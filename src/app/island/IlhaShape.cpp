@@ -7,10 +7,10 @@ IlhaShape::IlhaShape(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
-QPainterPath IlhaShape::caminho(QSizeF tamanho, qreal r, qreal o)
+QPainterPath IlhaShape::caminho(QSizeF size, qreal r, qreal o)
 {
-    const qreal w = tamanho.width();
-    const qreal h = tamanho.height();
+    const qreal w = size.width();
+    const qreal h = size.height();
     QPainterPath p;
     p.moveTo(0, 0);
     p.quadTo(o, 0, o, o);

@@ -20,7 +20,7 @@ public:
     explicit IlhaShape(QQuickItem *parent = nullptr);
 
     // The outline in a w × h box, y growing downwards.
-    [[nodiscard]] static QPainterPath caminho(QSizeF tamanho, qreal raio, qreal ombro);
+    [[nodiscard]] static QPainterPath caminho(QSizeF size, qreal raio, qreal ombro);
 
     qreal raio() const { return m_raio; }
     void setRaio(qreal raio);

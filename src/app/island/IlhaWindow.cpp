@@ -10,16 +10,16 @@ Qt::WindowFlags IlhaWindow::baseFlags()
            Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint;
 }
 
-IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *principal)
+IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *mainWindow)
     : QQuickView(engine, nullptr)
 {
-    setTransientParent(principal);
+    setTransientParent(mainWindow);
     // Nothing takes clicks until the island has a box.
     setFlags(baseFlags() | Qt::WindowTransparentForInput);
     setTitle(QStringLiteral("Varrelo"));
-    QSurfaceFormat formato = format();
-    formato.setAlphaBufferSize(8);
-    setFormat(formato);
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setAlphaBufferSize(8);
+    setFormat(surfaceFormat);
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     resize(IlhaController::tamanhoPainel);
@@ -30,16 +30,16 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
 
     // The drawn outline trails the box while it shrinks: clicks there still
     // belong to the island, and the mask must not cut the drawing short.
-    if (QQuickItem *raiz = rootObject()) {
-        QQmlProperty(raiz, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(outlineChanged()));
+    if (QQuickItem *root = rootObject()) {
+        QQmlProperty(root, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(outlineChanged()));
         outlineChanged();
     }
 }
 
 void IlhaWindow::outlineChanged()
 {
-    QQuickItem *raiz = rootObject();
-    const QSizeF t = raiz ? raiz->property("contorno").toSizeF() : QSizeF();
+    QQuickItem *root = rootObject();
+    const QSizeF t = root ? root->property("contorno").toSizeF() : QSizeF();
     m_desenho = QRectF((width() - t.width()) / 2, 0, t.width(), t.height()).toRect();
     applyArea();
 }
@@ -56,13 +56,13 @@ void IlhaWindow::collapse() { hide(); }
 
 void IlhaWindow::acceptClicksIn(const QRect &box)
 {
-    m_caixa = box;
+    m_box = box;
     applyArea();
 }
 
 void IlhaWindow::applyArea()
 {
-    QRect area = m_caixa.isEmpty() ? QRect() : m_caixa;
+    QRect area = m_box.isEmpty() ? QRect() : m_box;
     if (!m_desenho.isEmpty())
         area = area.isEmpty() ? m_desenho : area.united(m_desenho);
     if (area == m_area)
@@ -70,9 +70,9 @@ void IlhaWindow::applyArea()
     m_area = area;
     // An empty mask means the whole window to the platform, so "nowhere"
     // is said with the input flag instead.
-    const bool nenhum = area.isEmpty();
-    if (flags().testFlag(Qt::WindowTransparentForInput) != nenhum)
-        setFlag(Qt::WindowTransparentForInput, nenhum);
-    if (!nenhum)
+    const bool noClicks = area.isEmpty();
+    if (flags().testFlag(Qt::WindowTransparentForInput) != noClicks)
+        setFlag(Qt::WindowTransparentForInput, noClicks);
+    if (!noClicks)
         setMask(QRegion(area));
 }

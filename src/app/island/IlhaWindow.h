@@ -17,9 +17,9 @@ class IlhaWindow : public QQuickView, public IlhaPanel
 
 public:
     // Builds the panel's content in `engine` (kept by the caller). The panel
-    // belongs to `principal`, so it never keeps the application running
+    // belongs to `mainWindow`, so it never keeps the application running
     // after the main window is closed.
-    IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *principal);
+    IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *mainWindow);
 
     void place(const QRect &frame) override;
     void collapse() override;
@@ -36,7 +36,7 @@ private slots:
 private:
     void applyArea();
 
-    QRect m_caixa;
+    QRect m_box;
     // The outline as it is drawn right now, which trails the box while the
     // island shrinks.
     QRect m_desenho;

@@ -23,9 +23,9 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double sinalPot(double v, double e) { return std::copysign(std::pow(std::abs(v), e), v); }
+double signedPow(double v, double e) { return std::copysign(std::pow(std::abs(v), e), v); }
 
-double suave(double a, double b, double x)
+double smoothstep(double a, double b, double x)
 {
     const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
     return t * t * (3 - 2 * t);
@@ -33,220 +33,221 @@ double suave(double a, double b, double x)
 
 // A rounded box whose halves differ: deeper at the back than at the front,
 // a rounder top than bottom.
-struct Bolha {
-    double centroX = 0, centroY = 0, centroZ = 0;
-    double largura = 1;             // half-width in x
-    double frente = 1, costas = 1;  // half-depths toward −y and +y
-    double topo = 1, base = 1;      // half-heights up and down
-    double curvaTopo = 1, curvaBase = 1, curvaVolta = 1; // exponents: 1 round, toward 0 boxy
+struct Blob {
+    double centreX = 0, centreY = 0, centreZ = 0;
+    double halfWidth = 1;       // half-width in x
+    double front = 1, back = 1; // half-depths toward −y and +y
+    double top = 1, base = 1;   // half-heights up and down
+    double topCurve = 1, bottomCurve = 1, roundCurve = 1; // exponents: 1 round, toward 0 boxy
 
-    double b(double y) const { return y < 0 ? frente : costas; }
-    double c(double z) const { return z < 0 ? base : topo; }
-    double e1(double z) const { return z < 0 ? curvaBase : curvaTopo; }
+    double b(double y) const { return y < 0 ? front : back; }
+    double c(double z) const { return z < 0 ? base : top; }
+    double e1(double z) const { return z < 0 ? bottomCurve : topCurve; }
 
     // Below 1 inside, 1 on the surface.
-    double campo(QVector3D p) const
+    double field(QVector3D p) const
     {
-        const double x = p.x() - centroX, y = p.y() - centroY, z = p.z() - centroZ;
-        const double e1v = e1(z), e2 = curvaVolta;
-        const double anel = std::pow(std::abs(x / largura), 2 / e2) + std::pow(std::abs(y / b(y)), 2 / e2);
-        return std::pow(anel, e2 / e1v) + std::pow(std::abs(z / c(z)), 2 / e1v);
+        const double x = p.x() - centreX, y = p.y() - centreY, z = p.z() - centreZ;
+        const double e1v = e1(z), e2 = roundCurve;
+        const double ring = std::pow(std::abs(x / halfWidth), 2 / e2) + std::pow(std::abs(y / b(y)), 2 / e2);
+        return std::pow(ring, e2 / e1v) + std::pow(std::abs(z / c(z)), 2 / e1v);
     }
 
-    QVector3D ponto(double fi, double teta) const
+    QVector3D point(double phi, double theta) const
     {
-        const double sz = std::sin(fi);
-        const double e1v = sz < 0 ? curvaBase : curvaTopo;
-        const double anel = sinalPot(std::cos(fi), e1v);
-        const double x = largura * anel * sinalPot(std::cos(teta), curvaVolta);
-        const double sy = sinalPot(std::sin(teta), curvaVolta);
-        const double y = (sy < 0 ? frente : costas) * anel * sy;
-        const double z = (sz < 0 ? base : topo) * sinalPot(sz, e1v);
-        return QVector3D(float(centroX + x), float(centroY + y), float(centroZ + z));
+        const double sz = std::sin(phi);
+        const double e1v = sz < 0 ? bottomCurve : topCurve;
+        const double ring = signedPow(std::cos(phi), e1v);
+        const double x = halfWidth * ring * signedPow(std::cos(theta), roundCurve);
+        const double sy = signedPow(std::sin(theta), roundCurve);
+        const double y = (sy < 0 ? front : back) * ring * sy;
+        const double z = (sz < 0 ? base : top) * signedPow(sz, e1v);
+        return QVector3D(float(centreX + x), float(centreY + y), float(centreZ + z));
     }
 
     QVector3D normal(QVector3D p) const
     {
         constexpr float h = 1e-3f;
-        const QVector3D g(float(campo(p + QVector3D(h, 0, 0)) - campo(p - QVector3D(h, 0, 0))),
-                          float(campo(p + QVector3D(0, h, 0)) - campo(p - QVector3D(0, h, 0))),
-                          float(campo(p + QVector3D(0, 0, h)) - campo(p - QVector3D(0, 0, h))));
-        return g.lengthSquared() > 0 ? g.normalized() : QVector3D(0, 0, p.z() < centroZ ? -1 : 1);
+        const QVector3D g(float(field(p + QVector3D(h, 0, 0)) - field(p - QVector3D(h, 0, 0))),
+                          float(field(p + QVector3D(0, h, 0)) - field(p - QVector3D(0, h, 0))),
+                          float(field(p + QVector3D(0, 0, h)) - field(p - QVector3D(0, 0, h))));
+        return g.lengthSquared() > 0 ? g.normalized() : QVector3D(0, 0, p.z() < centreZ ? -1 : 1);
     }
 
     // The front surface's y at (x, z), or nothing outside the silhouette.
-    std::optional<double> frenteEm(double x, double z) const
+    std::optional<double> frontAt(double x, double z) const
     {
-        const double zr = z - centroZ, e1v = e1(zr), e2 = curvaVolta;
-        const double resto = 1 - std::pow(std::abs(zr / c(zr)), 2 / e1v);
-        if (resto <= 0)
+        const double zr = z - centreZ, e1v = e1(zr), e2 = roundCurve;
+        const double rest = 1 - std::pow(std::abs(zr / c(zr)), 2 / e1v);
+        if (rest <= 0)
             return std::nullopt;
-        const double anel = std::pow(resto, e1v / e2) - std::pow(std::abs((x - centroX) / largura), 2 / e2);
-        if (anel <= 0)
+        const double ring = std::pow(rest, e1v / e2) - std::pow(std::abs((x - centreX) / halfWidth), 2 / e2);
+        if (ring <= 0)
             return std::nullopt;
-        return centroY - frente * std::pow(anel, e2 / 2);
+        return centreY - front * std::pow(ring, e2 / 2);
     }
 };
 
-struct Construtor {
+struct Builder {
     QByteArray vertices;
     QByteArray indices;
-    QVector3D minimo{1e9f, 1e9f, 1e9f};
-    QVector3D maximo{-1e9f, -1e9f, -1e9f};
+    QVector3D lowest{1e9f, 1e9f, 1e9f};
+    QVector3D highest{-1e9f, -1e9f, -1e9f};
     quint32 base = 0;
 
-    void vertice(QVector3D p, QVector3D n)
+    void addVertex(QVector3D p, QVector3D n)
     {
         const std::array<float, 6> v{p.x(), p.y(), p.z(), n.x(), n.y(), n.z()};
         vertices.append(reinterpret_cast<const char *>(v.data()), qsizetype(sizeof(v)));
-        minimo = QVector3D(std::min(minimo.x(), p.x()), std::min(minimo.y(), p.y()), std::min(minimo.z(), p.z()));
-        maximo = QVector3D(std::max(maximo.x(), p.x()), std::max(maximo.y(), p.y()), std::max(maximo.z(), p.z()));
+        lowest = QVector3D(std::min(lowest.x(), p.x()), std::min(lowest.y(), p.y()), std::min(lowest.z(), p.z()));
+        highest = QVector3D(std::max(highest.x(), p.x()), std::max(highest.y(), p.y()), std::max(highest.z(), p.z()));
     }
 
-    void triangulo(quint32 a, quint32 b, quint32 c)
+    void addTriangle(quint32 a, quint32 b, quint32 c)
     {
         const std::array<quint32, 3> t{a, b, c};
         indices.append(reinterpret_cast<const char *>(t.data()), qsizetype(sizeof(t)));
     }
 
     // A grid of (linhas + 1) × colunas points closed around in the second
-    // direction; `inverter` flips the winding so faces point outward.
-    void grade(int linhas, int colunas, const std::function<QVector3D(int, int)> &ponto,
-               const std::function<QVector3D(int, int, QVector3D)> &normal, bool inverter)
+    // direction; `flip` flips the winding so faces point outward.
+    void grid(int rows, int columns, const std::function<QVector3D(int, int)> &point,
+               const std::function<QVector3D(int, int, QVector3D)> &normal, bool flip)
     {
-        const quint32 inicio = base;
-        for (int i = 0; i <= linhas; ++i) {
-            for (int j = 0; j < colunas; ++j) {
-                const QVector3D p = ponto(i, j);
-                vertice(p, normal(i, j, p));
+        const quint32 first = base;
+        for (int i = 0; i <= rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const QVector3D p = point(i, j);
+                addVertex(p, normal(i, j, p));
             }
         }
-        for (int i = 0; i < linhas; ++i) {
-            for (int j = 0; j < colunas; ++j) {
-                const quint32 a = inicio + quint32(i * colunas + j);
-                const quint32 b = inicio + quint32(i * colunas + (j + 1) % colunas);
-                const quint32 c = a + quint32(colunas);
-                const quint32 d = b + quint32(colunas);
-                if (inverter) {
-                    triangulo(a, c, b);
-                    triangulo(b, c, d);
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const quint32 a = first + quint32(i * columns + j);
+                const quint32 b = first + quint32(i * columns + (j + 1) % columns);
+                const quint32 c = a + quint32(columns);
+                const quint32 d = b + quint32(columns);
+                if (flip) {
+                    addTriangle(a, c, b);
+                    addTriangle(b, c, d);
                 } else {
-                    triangulo(a, b, c);
-                    triangulo(b, d, c);
+                    addTriangle(a, b, c);
+                    addTriangle(b, d, c);
                 }
             }
         }
-        base += quint32((linhas + 1) * colunas);
+        base += quint32((rows + 1) * columns);
     }
 
-    void bolha(const Bolha &f, int linhas, int colunas)
+    void blob(const Blob &f, int rows, int columns)
     {
-        grade(
-            linhas, colunas,
+        grid(
+            rows, columns,
             [&](int i, int j) {
-                const double fi = -pi / 2 + pi * i / linhas;
-                const double teta = -pi + 2 * pi * j / colunas;
-                return f.ponto(fi, teta);
+                const double phi = -pi / 2 + pi * i / rows;
+                const double theta = -pi + 2 * pi * j / columns;
+                return f.point(phi, theta);
             },
             [&](int, int, QVector3D p) { return f.normal(p); }, false);
     }
 
-    MeshNode no(const QString &nome, int pai, const QString &material) const
+    MeshNode node(const QString &name, int parent, const QString &material) const
     {
-        return MeshNode{nome, pai, {}, material, vertices, indices, minimo, maximo};
+        return MeshNode{name, parent, {}, material, vertices, indices, lowest, highest};
     }
 };
 
-const Bolha corpo{
-    .centroX = 0, .centroY = 0.6, .centroZ = -1.6,
-    .largura = 13.6, .frente = 8.5, .costas = 9.4,
-    .topo = 14.2, .base = 13.4,
-    .curvaTopo = 0.72, .curvaBase = 0.5, .curvaVolta = 0.62,
+const Blob body{
+    .centreX = 0, .centreY = 0.6, .centreZ = -1.6,
+    .halfWidth = 13.6, .front = 8.5, .back = 9.4,
+    .top = 14.2, .base = 13.4,
+    .topCurve = 0.72, .bottomCurve = 0.5, .roundCurve = 0.62,
 };
 
 // The glass: a rounded rectangle on the front, a little ahead of the body,
 // bulging forward toward the mouth and rolling back into the body at its rim.
 struct Visor {
-    double largura = 10.8, altura = 7.7, centroZ = -2.7, forma = 3.6;
+    double halfWidth = 10.8, halfHeight = 7.7, centreZ = -2.7, shape = 3.6;
 
-    double raio(double x, double z) const
+    double radius(double x, double z) const
     {
-        return std::pow(std::pow(std::abs(x / largura), forma) + std::pow(std::abs((z - centroZ) / altura), forma),
-                        1 / forma);
+        return std::pow(std::pow(std::abs(x / halfWidth), shape)
+                            + std::pow(std::abs((z - centreZ) / halfHeight), shape),
+                        1 / shape);
     }
 
-    double frente(double x, double z) const
+    double front(double x, double z) const
     {
         // Upright behind the eyes; below them the glass leans out toward
         // the mouth, so it catches the light behind the camera.
-        const double vidro = -8.5 - 0.5 * suave(-2.9, -5.0, z) - 0.119 * std::max(-5.0 - z, 0.0) + 0.01 * x * x;
-        const double corpoY = corpo.frenteEm(x, z).value_or(-4.0);
-        return vidro + (corpoY + 0.6 - vidro) * suave(0.86, 1.0, raio(x, z));
+        const double glass = -8.5 - 0.5 * smoothstep(-2.9, -5.0, z) - 0.119 * std::max(-5.0 - z, 0.0) + 0.01 * x * x;
+        const double bodyY = body.frontAt(x, z).value_or(-4.0);
+        return glass + (bodyY + 0.6 - glass) * smoothstep(0.86, 1.0, radius(x, z));
     }
 };
 
-MeshNode visor(int pai)
+MeshNode visor(int parent)
 {
     const Visor v;
-    Construtor c;
-    constexpr int aneis = 32, voltas = 120;
+    Builder c;
+    constexpr int rings = 32, turns = 120;
     const auto xz = [&](int i, int j) {
         // Rings crowd toward the rim, where the glass turns.
-        const double r = 1 - std::pow(1 - double(i) / aneis, 1.8);
-        const double teta = 2 * pi * j / voltas;
-        return std::pair{v.largura * r * sinalPot(std::cos(teta), 2 / v.forma),
-                         v.centroZ + v.altura * r * sinalPot(std::sin(teta), 2 / v.forma)};
+        const double r = 1 - std::pow(1 - double(i) / rings, 1.8);
+        const double theta = 2 * pi * j / turns;
+        return std::pair{v.halfWidth * r * signedPow(std::cos(theta), 2 / v.shape),
+                         v.centreZ + v.halfHeight * r * signedPow(std::sin(theta), 2 / v.shape)};
     };
-    c.grade(
-        aneis, voltas,
+    c.grid(
+        rings, turns,
         [&](int i, int j) {
             const auto [x, z] = xz(i, j);
-            return QVector3D(float(x), float(v.frente(x, z)), float(z));
+            return QVector3D(float(x), float(v.front(x, z)), float(z));
         },
         [&](int, int, QVector3D p) {
             constexpr double h = 1e-3;
             const double x = p.x(), z = p.z();
-            const double fx = (v.frente(x + h, z) - v.frente(x - h, z)) / (2 * h);
-            const double fz = (v.frente(x, z + h) - v.frente(x, z - h)) / (2 * h);
+            const double fx = (v.front(x + h, z) - v.front(x - h, z)) / (2 * h);
+            const double fz = (v.front(x, z + h) - v.front(x, z - h)) / (2 * h);
             return QVector3D(float(fx), -1, float(fz)).normalized();
         },
         true);
-    return c.no(QStringLiteral("Visor"), pai, QStringLiteral("Visor"));
+    return c.node(QStringLiteral("Visor"), parent, QStringLiteral("Visor"));
 }
 
-MeshNode pes(int pai)
+MeshNode feet(int parent)
 {
-    Construtor c;
-    for (const double lado : {-1.0, 1.0}) {
-        const Bolha pe{
-            .centroX = 6.3 * lado, .centroY = -3.2, .centroZ = -14.1,
-            .largura = 3.5, .frente = 4.6, .costas = 4.2,
-            .topo = 1.6, .base = 1.4,
-            .curvaTopo = 0.8, .curvaBase = 0.45, .curvaVolta = 0.7,
+    Builder c;
+    for (const double side : {-1.0, 1.0}) {
+        const Blob foot{
+            .centreX = 6.3 * side, .centreY = -3.2, .centreZ = -14.1,
+            .halfWidth = 3.5, .front = 4.6, .back = 4.2,
+            .top = 1.6, .base = 1.4,
+            .topCurve = 0.8, .bottomCurve = 0.45, .roundCurve = 0.7,
         };
-        c.bolha(pe, 24, 48);
+        c.blob(foot, 24, 48);
     }
-    return c.no(QStringLiteral("Pes"), pai, QStringLiteral("Corpo"));
+    return c.node(QStringLiteral("Pes"), parent, QStringLiteral("Corpo"));
 }
 
-MeshNode corpoNo(int pai)
+MeshNode bodyNode(int parent)
 {
-    Construtor c;
-    c.bolha(corpo, 80, 120);
-    return c.no(QStringLiteral("Corpo"), pai, QStringLiteral("Corpo"));
+    Builder c;
+    c.blob(body, 80, 120);
+    return c.node(QStringLiteral("Corpo"), parent, QStringLiteral("Corpo"));
 }
 
 // An eye pair's pixels, one node per side. Four-wide drawings are placed
 // half a unit left, since the face moves them back by that much.
-MeshNode olho(const QString &lado, const QString &expressao, const QStringList &linhas, int pai)
+MeshNode eye(const QString &side, const QString &expression, const QStringList &rows, int parent)
 {
-    const double centro = lado == QLatin1String("E") ? -4 : 4;
-    const double recuo = linhas.constFirst().size() % 2 == 0 ? 0.5 : 0;
-    std::vector<QVector3D> celulas = Voxels::desenho(linhas, QLatin1Char('#'), -8.62f);
-    for (QVector3D &p : celulas)
-        p.setX(p.x() + float(centro - recuo));
-    const Voxels::Mesh m = Voxels::caixas(celulas, QVector3D(1, 0.35f, 1));
-    return MeshNode{QStringLiteral("Olho_") + lado + QLatin1Char('_') + expressao, pai, {}, QStringLiteral("Olho"),
+    const double centreX = side == QLatin1String("E") ? -4 : 4;
+    const double shift = rows.constFirst().size() % 2 == 0 ? 0.5 : 0;
+    std::vector<QVector3D> cells = Voxels::desenho(rows, QLatin1Char('#'), -8.62f);
+    for (QVector3D &p : cells)
+        p.setX(p.x() + float(centreX - shift));
+    const Voxels::Mesh m = Voxels::boxes(cells, QVector3D(1, 0.35f, 1));
+    return MeshNode{QStringLiteral("Olho_") + side + QLatin1Char('_') + expression, parent, {}, QStringLiteral("Olho"),
                    m.vertices, m.indices, m.minimo, m.maximo};
 }
 
@@ -255,33 +256,33 @@ MeshNode olho(const QString &lado, const QString &expressao, const QStringList &
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: generate_mascot MODELO ESTUDIO\n");
+        std::fprintf(stderr, "usage: generate_mascot MODEL STUDIO\n");
         return 2;
     }
-    std::vector<MeshNode> nos;
-    nos.push_back(MeshNode{QStringLiteral("Cena"), -1, {}, {}, {}, {}, {}, {}});
-    nos.push_back(MeshNode{QStringLiteral("Varrelo"), 0, {}, {}, {}, {}, {}, {}});
-    constexpr int varrelo = 1;
-    nos.push_back(corpoNo(varrelo));
-    nos.push_back(pes(varrelo));
-    nos.push_back(visor(varrelo));
+    std::vector<MeshNode> nodes;
+    nodes.push_back(MeshNode{QStringLiteral("Cena"), -1, {}, {}, {}, {}, {}, {}});
+    nodes.push_back(MeshNode{QStringLiteral("Varrelo"), 0, {}, {}, {}, {}, {}, {}});
+    constexpr int character = 1;
+    nodes.push_back(bodyNode(character));
+    nodes.push_back(feet(character));
+    nodes.push_back(visor(character));
 
-    const QStringList aberto{".##.", "####", "####", "####", "####", ".##."};
-    const QStringList feliz{"..#..", ".#.#.", "#...#"};
-    const QStringList piscada{"####"};
-    for (const auto &[nome, linhas] : {std::pair{QStringLiteral("aberto"), aberto},
-                                       std::pair{QStringLiteral("feliz"), feliz},
-                                       std::pair{QStringLiteral("piscada"), piscada}}) {
-        nos.push_back(olho(QStringLiteral("E"), nome, linhas, varrelo));
-        nos.push_back(olho(QStringLiteral("D"), nome, linhas, varrelo));
+    const QStringList openEyes{".##.", "####", "####", "####", "####", ".##."};
+    const QStringList happyEyes{"..#..", ".#.#.", "#...#"};
+    const QStringList blinkEyes{"####"};
+    for (const auto &[name, rows] : {std::pair{QStringLiteral("aberto"), openEyes},
+                                     std::pair{QStringLiteral("feliz"), happyEyes},
+                                     std::pair{QStringLiteral("piscada"), blinkEyes}}) {
+        nodes.push_back(eye(QStringLiteral("E"), name, rows, character));
+        nodes.push_back(eye(QStringLiteral("D"), name, rows, character));
     }
 
-    const auto gravar = [](const char *caminho, const QByteArray &dados) {
-        QFile saida(QString::fromLocal8Bit(caminho));
-        if (saida.open(QIODevice::WriteOnly) && saida.write(dados) == dados.size())
+    const auto save = [](const char *path, const QByteArray &bytes) {
+        QFile out(QString::fromLocal8Bit(path));
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
             return true;
-        std::fprintf(stderr, "generate_mascot: não foi possível escrever %s\n", caminho);
+        std::fprintf(stderr, "generate_mascot: could not write %s\n", path);
         return false;
     };
-    return gravar(argv[1], Mesh::escrever(nos)) && gravar(argv[2], estudioKtx()) ? 0 : 1;
+    return save(argv[1], Mesh::write(nodes)) && save(argv[2], estudioKtx()) ? 0 : 1;
 }

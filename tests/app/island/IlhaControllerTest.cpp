@@ -9,76 +9,76 @@ namespace {
 // The panel as the controller sees it: where it was put and what it was told.
 struct FakePanel : IlhaPanel
 {
-    struct Registro
+    struct Log
     {
-        int colocado = 0;
-        int recolhido = 0;
-        bool naTela = false;
+        int placed = 0;
+        int collapsed = 0;
+        bool onScreen = false;
         QRect frame;
-        QList<QRect> cliques;
+        QList<QRect> clickBoxes;
     };
-    explicit FakePanel(Registro *r) : registro(r) {}
+    explicit FakePanel(Log *r) : log(r) {}
     void place(const QRect &frame) override
     {
-        ++registro->colocado;
-        registro->naTela = true;
-        registro->frame = frame;
+        ++log->placed;
+        log->onScreen = true;
+        log->frame = frame;
     }
     void collapse() override
     {
-        ++registro->recolhido;
-        registro->naTela = false;
+        ++log->collapsed;
+        log->onScreen = false;
     }
-    void acceptClicksIn(const QRect &box) override { registro->cliques.append(box); }
-    Registro *registro;
+    void acceptClicksIn(const QRect &box) override { log->clickBoxes.append(box); }
+    Log *log;
 };
 
-const QRect kTela(0, 0, 1920, 1080);
+const QRect kScreen(0, 0, 1920, 1080);
 
-class Ilha : public ::testing::Test
+class Island : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Clock::install(&relogio);
+        Clock::install(&clock);
         install();
     }
     void TearDown() override
     {
-        ilha().install({});
+        island().install({});
         Clock::install(nullptr);
     }
 
     void install()
     {
         IlhaEnvironment a;
-        a.telas = [this] { return telas; };
-        a.principal = [this] { return principal; };
-        a.ponteiro = [this] { return ponteiro; };
+        a.telas = [this] { return screens; };
+        a.principal = [this] { return mainScreen; };
+        a.ponteiro = [this] { return pointer; };
         a.criarPainel = [this](IlhaController *) {
-            ++paineisCriados;
-            return std::make_unique<FakePanel>(&painel);
+            ++panelsMade;
+            return std::make_unique<FakePanel>(&panelLog);
         };
-        a.trazerApp = [this] { ++trazido; };
-        ilha().install(std::move(a));
+        a.trazerApp = [this] { ++broughtForward; };
+        island().install(std::move(a));
     }
 
-    static IlhaController &ilha() { return IlhaController::shared(); }
+    static IlhaController &island() { return IlhaController::shared(); }
     const IlhaModel &model() const { return *IlhaController::shared().model(); }
-    QPoint dentroDaIlha() const { return ilha().box().translated(ilha().frame().topLeft()).center(); }
+    QPoint insideIsland() const { return island().box().translated(island().frame().topLeft()).center(); }
 
-    static Atividade procura(const QString &titulo = QStringLiteral("Procurando lixo"))
+    static Atividade search(const QString &title = QStringLiteral("Procurando lixo"))
     {
-        return {Atividade::Tipo::procura, titulo, std::nullopt, std::nullopt};
+        return {Atividade::Tipo::procura, title, std::nullopt, std::nullopt};
     }
 
-    ManualClock relogio;
-    QList<IlhaScreen> telas{IlhaScreen{kTela}};
-    std::optional<IlhaScreen> principal = IlhaScreen{kTela};
-    FakePanel::Registro painel;
-    int paineisCriados = 0;
-    int trazido = 0;
-    QPoint ponteiro{5, 900};
+    ManualClock clock;
+    QList<IlhaScreen> screens{IlhaScreen{kScreen}};
+    std::optional<IlhaScreen> mainScreen = IlhaScreen{kScreen};
+    FakePanel::Log panelLog;
+    int panelsMade = 0;
+    int broughtForward = 0;
+    QPoint pointer{5, 900};
 };
 
 } // namespace
@@ -86,10 +86,10 @@ protected:
 TEST(IlhaModel, OutlineByState)
 {
     struct Case {
-        bool visivel;
-        bool expandida;
+        bool visible;
+        bool expanded;
         QSizeF notch;
-        QSizeF tamanho;
+        QSizeF size;
     };
     const Case cases[] = {
         {false, false, {0, 32}, {0, 32}},     {false, true, {0, 32}, {0, 32}},
@@ -98,196 +98,196 @@ TEST(IlhaModel, OutlineByState)
         {false, false, {180, 38}, {180, 38}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IlhaModel::sizeFor(c.visivel, c.expandida, c.notch), c.tamanho) << c.visivel << c.expandida;
+        EXPECT_EQ(IlhaModel::sizeFor(c.visible, c.expanded, c.notch), c.size) << c.visible << c.expanded;
 }
 
 TEST(IlhaModel, NotifiesOnlyOnARealChange)
 {
     IlhaModel m;
-    QSignalSpy estado(&m, &IlhaModel::estadoChanged);
-    QSignalSpy visivel(&m, &IlhaModel::visivelChanged);
-    QSignalSpy tamanho(&m, &IlhaModel::tamanhoChanged);
+    QSignalSpy state(&m, &IlhaModel::estadoChanged);
+    QSignalSpy visible(&m, &IlhaModel::visivelChanged);
+    QSignalSpy size(&m, &IlhaModel::tamanhoChanged);
     QSignalSpy notch(&m, &IlhaModel::notchChanged);
 
     const Atividade a{Atividade::Tipo::procura, "Procurando lixo", 10, 0.5};
     m.setEstado(a);
     m.setEstado(a);
-    EXPECT_EQ(estado.count(), 1);
+    EXPECT_EQ(state.count(), 1);
     m.setEstado(Atividade{Atividade::Tipo::procura, "Procurando lixo", 10, 0.75});
-    EXPECT_EQ(estado.count(), 2);
+    EXPECT_EQ(state.count(), 2);
     m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt});
     m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt});
-    EXPECT_EQ(estado.count(), 3);
+    EXPECT_EQ(state.count(), 3);
 
     m.setVisivel(true);
     m.setVisivel(true);
-    EXPECT_EQ(visivel.count(), 1);
-    EXPECT_EQ(tamanho.count(), 1);
+    EXPECT_EQ(visible.count(), 1);
+    EXPECT_EQ(size.count(), 1);
     // Hidden, the outline is the notch whatever `expandida` says.
     m.setVisivel(false);
     m.setExpandida(true);
-    EXPECT_EQ(tamanho.count(), 2);
+    EXPECT_EQ(size.count(), 2);
     m.setNotch({0, 32});
     EXPECT_EQ(notch.count(), 0);
 }
 
-TEST_F(Ilha, WorkShowsTheBarAtTheTopCentreOfTheMainScreen)
+TEST_F(Island, WorkShowsTheBarAtTheTopCentreOfTheMainScreen)
 {
-    ilha().trabalhando(procura());
-    EXPECT_TRUE(painel.naTela);
-    EXPECT_EQ(painel.frame, QRect(730, 0, 460, 190));
+    island().trabalhando(search());
+    EXPECT_TRUE(panelLog.onScreen);
+    EXPECT_EQ(panelLog.frame, QRect(730, 0, 460, 190));
     EXPECT_TRUE(model().visivel());
     EXPECT_FALSE(model().expandida());
     EXPECT_EQ(model().titulo(), "Procurando lixo");
     // No notch here: the bar is 176 × 32 and takes clicks only there.
     EXPECT_EQ(model().tamanho(), QSizeF(176, 32));
-    ASSERT_FALSE(painel.cliques.isEmpty());
-    EXPECT_EQ(painel.cliques.last(), QRect(142, 0, 176, 32));
-    EXPECT_TRUE(ilha().tracking());
+    ASSERT_FALSE(panelLog.clickBoxes.isEmpty());
+    EXPECT_EQ(panelLog.clickBoxes.last(), QRect(142, 0, 176, 32));
+    EXPECT_TRUE(island().tracking());
 }
 
-TEST_F(Ilha, CompletionWithdrawsAfterFourSecondsThenLeavesTheScreen)
+TEST_F(Island, CompletionWithdrawsAfterFourSecondsThenLeavesTheScreen)
 {
-    ilha().trabalhando(procura());
-    ilha().concluir("Análise pronta", 1200);
+    island().trabalhando(search());
+    island().concluir("Análise pronta", 1200);
     EXPECT_TRUE(model().pronto());
     EXPECT_TRUE(model().expandida());
-    EXPECT_EQ(painel.cliques.last(), QRect(30, 0, 400, 136));
+    EXPECT_EQ(panelLog.clickBoxes.last(), QRect(30, 0, 400, 136));
 
-    relogio.advance(3999);
+    clock.advance(3999);
     EXPECT_TRUE(model().visivel());
-    relogio.advance(1);
+    clock.advance(1);
     EXPECT_FALSE(model().visivel());
     EXPECT_FALSE(model().expandida());
     EXPECT_TRUE(model().pronto()) << "the state stays while the island withdraws";
-    EXPECT_TRUE(painel.naTela);
+    EXPECT_TRUE(panelLog.onScreen);
     // Withdrawn into a notch 0 wide: no clicks anywhere.
-    EXPECT_TRUE(painel.cliques.last().isEmpty());
+    EXPECT_TRUE(panelLog.clickBoxes.last().isEmpty());
 
-    relogio.advance(599);
-    EXPECT_TRUE(painel.naTela);
-    relogio.advance(1);
-    EXPECT_FALSE(painel.naTela);
+    clock.advance(599);
+    EXPECT_TRUE(panelLog.onScreen);
+    clock.advance(1);
+    EXPECT_FALSE(panelLog.onScreen);
     EXPECT_FALSE(model().hasState());
-    EXPECT_FALSE(ilha().tracking());
-    EXPECT_EQ(paineisCriados, 1);
+    EXPECT_FALSE(island().tracking());
+    EXPECT_EQ(panelsMade, 1);
 
     // The next showing reuses the panel.
-    ilha().trabalhando(procura());
-    EXPECT_TRUE(painel.naTela);
-    EXPECT_EQ(paineisCriados, 1);
+    island().trabalhando(search());
+    EXPECT_TRUE(panelLog.onScreen);
+    EXPECT_EQ(panelsMade, 1);
 }
 
-TEST_F(Ilha, NewWorkWithinFourSecondsCancelsTheHide)
+TEST_F(Island, NewWorkWithinFourSecondsCancelsTheHide)
 {
-    ilha().concluir("Análise pronta", std::nullopt);
-    relogio.advance(2000);
-    ilha().trabalhando(procura("Procurando duplicados"));
+    island().concluir("Análise pronta", std::nullopt);
+    clock.advance(2000);
+    island().trabalhando(search("Procurando duplicados"));
     EXPECT_TRUE(model().expandida()) << "the card stays open until the next look at the pointer";
-    relogio.advance(50);
+    clock.advance(50);
     EXPECT_FALSE(model().expandida());
-    relogio.advance(10000);
+    clock.advance(10000);
     EXPECT_TRUE(model().visivel());
     EXPECT_TRUE(model().trabalhando());
     EXPECT_EQ(model().titulo(), "Procurando duplicados");
-    EXPECT_TRUE(painel.naTela);
+    EXPECT_TRUE(panelLog.onScreen);
 }
 
-TEST_F(Ilha, WorkDuringTheWithdrawalCancelsTheOrderOut)
+TEST_F(Island, WorkDuringTheWithdrawalCancelsTheOrderOut)
 {
-    ilha().concluir("Foram pra Lixeira", 0);
-    relogio.advance(4000 + 300);
+    island().concluir("Foram pra Lixeira", 0);
+    clock.advance(4000 + 300);
     ASSERT_FALSE(model().visivel());
-    ilha().trabalhando(procura());
+    island().trabalhando(search());
     EXPECT_TRUE(model().visivel());
     EXPECT_FALSE(model().expandida());
-    relogio.advance(5000);
-    EXPECT_TRUE(painel.naTela);
-    EXPECT_EQ(painel.recolhido, 0);
+    clock.advance(5000);
+    EXPECT_TRUE(panelLog.onScreen);
+    EXPECT_EQ(panelLog.collapsed, 0);
     EXPECT_TRUE(model().trabalhando());
-    EXPECT_TRUE(ilha().tracking());
+    EXPECT_TRUE(island().tracking());
 }
 
-TEST_F(Ilha, TwoCompletionsHideFourSecondsAfterTheSecond)
+TEST_F(Island, TwoCompletionsHideFourSecondsAfterTheSecond)
 {
-    ilha().concluir("Análise pronta", 10);
-    relogio.advance(2000);
-    ilha().concluir("Foram pra Lixeira", 20);
-    relogio.advance(2000);
+    island().concluir("Análise pronta", 10);
+    clock.advance(2000);
+    island().concluir("Foram pra Lixeira", 20);
+    clock.advance(2000);
     EXPECT_TRUE(model().visivel());
     EXPECT_EQ(model().valor(), 20);
-    relogio.advance(1999);
+    clock.advance(1999);
     EXPECT_TRUE(model().visivel());
-    relogio.advance(1);
+    clock.advance(1);
     EXPECT_FALSE(model().visivel());
 }
 
-TEST_F(Ilha, PointerOpensTheCardOnlyWhileWorkRuns)
+TEST_F(Island, PointerOpensTheCardOnlyWhileWorkRuns)
 {
-    ilha().trabalhando(procura());
-    ponteiro = dentroDaIlha();
-    relogio.advance(50);
+    island().trabalhando(search());
+    pointer = insideIsland();
+    clock.advance(50);
     EXPECT_TRUE(model().expandida());
-    EXPECT_EQ(painel.cliques.last(), QRect(30, 0, 400, 136)) << "the open card takes clicks at once";
+    EXPECT_EQ(panelLog.clickBoxes.last(), QRect(30, 0, 400, 136)) << "the open card takes clicks at once";
 
-    ponteiro = QPoint(5, 900);
-    relogio.advance(50);
+    pointer = QPoint(5, 900);
+    clock.advance(50);
     EXPECT_FALSE(model().expandida());
 
-    ilha().concluir("Análise pronta", std::nullopt);
-    relogio.advance(200);
+    island().concluir("Análise pronta", std::nullopt);
+    clock.advance(200);
     EXPECT_TRUE(model().expandida()) << "the completion card stays open with the pointer away";
 }
 
-TEST_F(Ilha, RepeatedWorkPlacesThePanelAgainWithOnePoll)
+TEST_F(Island, RepeatedWorkPlacesThePanelAgainWithOnePoll)
 {
     for (int i = 1; i <= 3; ++i)
-        ilha().trabalhando({Atividade::Tipo::procura, "Procurando lixo", i * 100, i / 10.0});
-    EXPECT_EQ(painel.colocado, 3);
-    EXPECT_EQ(relogio.pendingCount(), 1);
+        island().trabalhando({Atividade::Tipo::procura, "Procurando lixo", i * 100, i / 10.0});
+    EXPECT_EQ(panelLog.placed, 3);
+    EXPECT_EQ(clock.pendingCount(), 1);
     EXPECT_EQ(model().valor(), 300);
     EXPECT_EQ(model().progresso(), 0.3);
 }
 
-TEST_F(Ilha, WithoutAScreenTheModelStillFollowsAndTheHideClearsIt)
+TEST_F(Island, WithoutAScreenTheModelStillFollowsAndTheHideClearsIt)
 {
-    telas.clear();
-    principal.reset();
-    ilha().trabalhando(procura());
+    screens.clear();
+    mainScreen.reset();
+    island().trabalhando(search());
     EXPECT_TRUE(model().trabalhando());
     EXPECT_TRUE(model().visivel());
-    ilha().concluir("Análise pronta", 5);
+    island().concluir("Análise pronta", 5);
     EXPECT_TRUE(model().pronto());
-    relogio.advance(4600);
+    clock.advance(4600);
     EXPECT_FALSE(model().hasState());
-    EXPECT_EQ(paineisCriados, 0);
-    EXPECT_FALSE(ilha().tracking());
+    EXPECT_EQ(panelsMade, 0);
+    EXPECT_FALSE(island().tracking());
 }
 
-TEST_F(Ilha, NotchedScreenIsPreferredAndItsNotchKept)
+TEST_F(Island, NotchedScreenIsPreferredAndItsNotchKept)
 {
-    const IlhaScreen semNotch{QRect(0, 0, 1920, 1080)};
-    const IlhaScreen comNotch{QRect(1920, 0, 1512, 982), 38, QRect(1920, 0, 666, 38), QRect(2766, 0, 666, 38)};
-    telas = {semNotch, comNotch};
-    principal = semNotch;
-    ilha().trabalhando(procura());
-    EXPECT_EQ(painel.frame, QRect(1920 + 756 - 230, 0, 460, 190));
+    const IlhaScreen plain{QRect(0, 0, 1920, 1080)};
+    const IlhaScreen notched{QRect(1920, 0, 1512, 982), 38, QRect(1920, 0, 666, 38), QRect(2766, 0, 666, 38)};
+    screens = {plain, notched};
+    mainScreen = plain;
+    island().trabalhando(search());
+    EXPECT_EQ(panelLog.frame, QRect(1920 + 756 - 230, 0, 460, 190));
     EXPECT_EQ(model().notch(), QSizeF(180, 38));
     EXPECT_EQ(model().tamanho(), QSizeF(356, 38));
-    ilha().concluir("Análise pronta", std::nullopt);
-    relogio.advance(4600);
-    ASSERT_FALSE(painel.naTela);
+    island().concluir("Análise pronta", std::nullopt);
+    clock.advance(4600);
+    ASSERT_FALSE(panelLog.onScreen);
 
     // A later showing on a screen without one keeps the measured notch.
-    telas = {semNotch};
-    ilha().trabalhando(procura());
-    EXPECT_EQ(painel.frame, QRect(730, 0, 460, 190));
+    screens = {plain};
+    island().trabalhando(search());
+    EXPECT_EQ(panelLog.frame, QRect(730, 0, 460, 190));
     EXPECT_EQ(model().notch(), QSizeF(180, 38));
 }
 
-TEST_F(Ilha, ClickOnTheIslandBringsTheAppForward)
+TEST_F(Island, ClickOnTheIslandBringsTheAppForward)
 {
-    ilha().trabalhando(procura());
-    ilha().abrirApp();
-    EXPECT_EQ(trazido, 1);
+    island().trabalhando(search());
+    island().abrirApp();
+    EXPECT_EQ(broughtForward, 1);
 }

@@ -35,31 +35,31 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
         // Tests running beside this one move the shared pointer: this one
         // keeps a pointer of its own, far from the island.
-        IlhaEnvironment ambiente = ilha().environment();
-        ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
-        ambiente.ponteiro = [this] {
+        IlhaEnvironment env = island().environment();
+        pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+        env.ponteiro = [this] {
             ++pointerReads;
-            return ponteiro;
+            return pointer;
         };
-        ilha().install(std::move(ambiente));
+        island().install(std::move(env));
     }
     void TearDown() override { app.reset(); }
 
-    QPoint ponteiro;
+    QPoint pointer;
     int pointerReads = 0;
 
-    static IlhaController &ilha() { return IlhaController::shared(); }
+    static IlhaController &island() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
-    static IlhaWindow *islandWindow() { return dynamic_cast<IlhaWindow *>(ilha().painel()); }
+    static IlhaWindow *islandWindow() { return dynamic_cast<IlhaWindow *>(island().painel()); }
 
-    QQuickItem *item(const char *nome) const
+    QQuickItem *item(const char *name) const
     {
-        return islandWindow() ? findItem(islandWindow()->contentItem(), QString::fromLatin1(nome)) : nullptr;
+        return islandWindow() ? findItem(islandWindow()->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
 
     // The outline has come to rest on the model's size (the spring ends
     // exactly on its target).
-    bool assentada() const
+    bool settled() const
     {
         const QQuickItem *i = item("island");
         return i && QSizeF(i->width(), i->height()) == model().tamanho();
@@ -81,14 +81,14 @@ protected:
     std::unique_ptr<EsfreloApp> app;
 };
 
-const Atividade kProcura{Atividade::Tipo::procura, QStringLiteral("Procurando lixo"), 734'003'200, 0.42};
+const Atividade kSearch{Atividade::Tipo::procura, QStringLiteral("Procurando lixo"), 734'003'200, 0.42};
 
 } // namespace
 
 TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 {
-    QWindow *antes = QGuiApplication::focusWindow();
-    ilha().trabalhando(kProcura);
+    QWindow *before = QGuiApplication::focusWindow();
+    island().trabalhando(kSearch);
     IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
@@ -99,52 +99,52 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     // A secondary window of the main one: it never keeps the application
     // running once the main window is closed.
     EXPECT_EQ(j->transientParent(), app->window());
-    const QRect tela = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(j->geometry(), QRect(tela.x() + tela.width() / 2 - 230, tela.y(), 460, 190));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(j->geometry(), QRect(screen.x() + screen.width() / 2 - 230, screen.y(), 460, 190));
 
     // Shown and drawn, it has had every chance to take the focus.
-    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
     ASSERT_TRUE(waitForFrames(j, 2));
-    EXPECT_EQ(QGuiApplication::focusWindow(), antes);
+    EXPECT_EQ(QGuiApplication::focusWindow(), before);
     EXPECT_NE(QGuiApplication::focusWindow(), j);
 }
 
 TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
-    ilha().trabalhando(kProcura);
+    island().trabalhando(kSearch);
     IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
-    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
     EXPECT_EQ(j->mask(), QRegion(142, 0, 176, 32));
     EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
 
     // The completion card takes its own box at once.
-    ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
+    island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     EXPECT_EQ(j->clickArea(), QRect(30, 0, 400, 136));
 
     // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
-    ilha().esconder();
-    ASSERT_TRUE(waitUntil([&] { return assentada(); }));
+    island().esconder();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_TRUE(j->clickArea().isEmpty());
     EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
 }
 
 TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
 {
-    QWindow outra;
-    outra.setGeometry(100, 300, 200, 200);
-    outra.show();
-    outra.requestActivate();
-    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &outra; }));
+    QWindow other;
+    other.setGeometry(100, 300, 200, 200);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &other; }));
 
-    ilha().concluir(QStringLiteral("Análise pronta"), 5'000'000);
+    island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     ASSERT_TRUE(islandWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(islandWindow()));
-    ASSERT_TRUE(waitUntil([&] { return item("open") && assentada(); }));
-    QQuickItem *abrir = item("open");
-    const QPointF centro = abrir->mapToScene(QPointF(abrir->width() / 2, abrir->height() / 2));
-    QTest::mouseClick(islandWindow(), Qt::LeftButton, {}, centro.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return item("open") && settled(); }));
+    QQuickItem *openButton = item("open");
+    const QPointF centre = openButton->mapToScene(QPointF(openButton->width() / 2, openButton->height() / 2));
+    QTest::mouseClick(islandWindow(), Qt::LeftButton, {}, centre.toPoint());
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == app->window(); }));
 }
 
@@ -154,24 +154,24 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     home.write("Library/Logs/exemplo.log", 40'000);
     home.write(".npm/_cacache/index-v5/aa/bb", 20'000);
 
-    QList<std::pair<QString, QVariant>> vistos;
-    QObject ouvinte;
-    QObject::connect(&model(), &IlhaModel::estadoChanged, &ouvinte,
-                     [&] { vistos.append({model().titulo(), model().progressForQml()}); });
+    QList<std::pair<QString, QVariant>> seen;
+    QObject listener;
+    QObject::connect(&model(), &IlhaModel::estadoChanged, &listener,
+                     [&] { seen.append({model().titulo(), model().progressForQml()}); });
     app->context()->cleanup()->scan();
     ASSERT_TRUE(waitUntil([&] { return model().pronto(); }))
         << "island: " << model().titulo().toStdString() << ", junk phase "
-        << int(app->context()->cleanup()->phase()) << ", " << vistos.size() << " states";
+        << int(app->context()->cleanup()->phase()) << ", " << seen.size() << " states";
 
-    ASSERT_GE(vistos.size(), 2);
-    EXPECT_EQ(vistos.first().first, "Procurando lixo");
-    EXPECT_TRUE(vistos.first().second.isValid()) << "the junk scan shows its progress";
-    double ultimo = -1;
-    for (const auto &[titulo, progresso] : vistos) {
-        if (titulo != "Procurando lixo")
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.first().first, "Procurando lixo");
+    EXPECT_TRUE(seen.first().second.isValid()) << "the junk scan shows its progress";
+    double last = -1;
+    for (const auto &[title, progress] : seen) {
+        if (title != "Procurando lixo")
             continue;
-        EXPECT_GE(progresso.toDouble(), ultimo);
-        ultimo = progresso.toDouble();
+        EXPECT_GE(progress.toDouble(), last);
+        last = progress.toDouble();
     }
     EXPECT_EQ(model().titulo(), "Análise pronta");
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Ready);
@@ -180,11 +180,11 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     EXPECT_GT(*model().valor(), 0);
     EXPECT_TRUE(model().expandida());
 
-    vistos.clear();
+    seen.clear();
     app->context()->cleanup()->clean();
     ASSERT_TRUE(waitUntil([&] { return model().pronto() && model().titulo() == "Foram pra Lixeira"; }));
-    ASSERT_FALSE(vistos.isEmpty());
-    EXPECT_EQ(vistos.first().first, "Movendo pra Lixeira");
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first().first, "Movendo pra Lixeira");
     EXPECT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Done);
     EXPECT_GT(app->context()->cleanup()->freed(), 0);
     EXPECT_EQ(model().valor(), app->context()->cleanup()->freed());
@@ -193,29 +193,29 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
 
 TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 {
-    ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return assentada() && item("bar") && item("bar")->opacity() == 1; }));
+    island().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return settled() && item("bar") && item("bar")->opacity() == 1; }));
     EXPECT_FALSE(item("barValue")->isVisible()) << "no bytes yet: the waving dots";
 
-    ilha().trabalhando(kProcura);
+    island().trabalhando(kSearch);
     ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible(); }));
     EXPECT_EQ(item("barValue")->property("text").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
-    const QPoint sobre = ilha().box().translated(ilha().frame().topLeft()).center();
-    ponteiro = sobre;
-    ASSERT_TRUE(waitUntil([&] { return model().expandida() && assentada(); }));
+    const QPoint overBar = island().box().translated(island().frame().topLeft()).center();
+    pointer = overBar;
+    ASSERT_TRUE(waitUntil([&] { return model().expandida() && settled(); }));
     ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->opacity() == 1; }));
-    QQuickItem *valor = item("cardValue");
-    ASSERT_TRUE(valor);
-    EXPECT_EQ(valor->property("text").toString(), "734 MB");
+    QQuickItem *value = item("cardValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->property("text").toString(), "734 MB");
 
-    ilha().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
+    island().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Só um instante"); }));
-    ilha().concluir(QStringLiteral("Foram pra Lixeira"), 0);
+    island().concluir(QStringLiteral("Foram pra Lixeira"), 0);
     ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Tudo certo"); }));
 
-    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+    pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;
     ASSERT_TRUE(waitUntil([&] { return pointerReads > reads + 1; })) << "the island follows the pointer";
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
@@ -225,28 +225,28 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 // the work runs and still once it has ended.
 TEST_F(IlhaOnScreen, TheOpenCardHasDottedHillsAtItsFoot)
 {
-    ilha().trabalhando(kProcura);
-    ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
+    island().trabalhando(kSearch);
+    pointer = island().box().translated(island().frame().topLeft()).center();
     ASSERT_TRUE(waitUntil([&] { return model().expandida() && item("card") && item("card")->opacity() == 1; }));
-    QQuickItem *cartao = item("card");
-    QQuickItem *morros = item("cardHalftone");
-    ASSERT_TRUE(morros);
-    EXPECT_TRUE(morros->isVisible());
-    EXPECT_EQ(morros->height(), 40);
-    EXPECT_EQ(morros->width(), cartao->width());
-    EXPECT_EQ(morros->mapToItem(cartao, QPointF(0, morros->height())), QPointF(0, cartao->height()));
-    EXPECT_DOUBLE_EQ(morros->opacity(), 0.75);
-    EXPECT_EQ(morros->property("espaco").toReal(), 6);
-    EXPECT_FALSE(morros->property("soDireita").toBool());
-    EXPECT_FALSE(morros->property("interativo").toBool());
-    EXPECT_TRUE(morros->property("onda").toBool());
+    QQuickItem *card = item("card");
+    QQuickItem *hills = item("cardHalftone");
+    ASSERT_TRUE(hills);
+    EXPECT_TRUE(hills->isVisible());
+    EXPECT_EQ(hills->height(), 40);
+    EXPECT_EQ(hills->width(), card->width());
+    EXPECT_EQ(hills->mapToItem(card, QPointF(0, hills->height())), QPointF(0, card->height()));
+    EXPECT_DOUBLE_EQ(hills->opacity(), 0.75);
+    EXPECT_EQ(hills->property("espaco").toReal(), 6);
+    EXPECT_FALSE(hills->property("soDireita").toBool());
+    EXPECT_FALSE(hills->property("interativo").toBool());
+    EXPECT_TRUE(hills->property("onda").toBool());
     // The island draws in the dark appearance whatever the window's.
-    EXPECT_TRUE(morros->property("dark").toBool());
+    EXPECT_TRUE(hills->property("dark").toBool());
 
-    ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
+    island().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
     ASSERT_TRUE(waitUntil([&] { return item("confetti"); }));
     EXPECT_FALSE(item("cardHalftone")->property("onda").toBool());
-    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+    pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }
 
 TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
@@ -254,25 +254,25 @@ TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
     QQuickWindow *w = app->window();
     w->requestActivate();
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == static_cast<QWindow *>(w); }));
-    RootController *raiz = app->context()->root();
+    RootController *root = app->context()->root();
 
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(raiz->paletteOpen());
+    EXPECT_TRUE(root->paletteOpen());
     QTest::keyClick(w, Qt::Key_9, Qt::ControlModifier);
-    EXPECT_EQ(raiz->selection(), Module::launchItems);
-    EXPECT_FALSE(raiz->paletteOpen());
+    EXPECT_EQ(root->selection(), Module::launchItems);
+    EXPECT_FALSE(root->paletteOpen());
     QTest::keyClick(w, Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(raiz->selection(), Module::cleanup);
+    EXPECT_EQ(root->selection(), Module::cleanup);
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_FALSE(raiz->paletteOpen());
+    EXPECT_FALSE(root->paletteOpen());
 
-    QQuickItem *lateral = findItem(w->contentItem(), QStringLiteral("sidebar"));
-    ASSERT_TRUE(lateral);
-    EXPECT_FALSE(lateral->property("trabalhando").toBool());
-    raiz->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    EXPECT_TRUE(lateral->property("trabalhando").toBool());
-    EXPECT_EQ(lateral->property("humorMascote").toInt(), int(Mascot::Humor::Comendo));
+    QQuickItem *sidebar = findItem(w->contentItem(), QStringLiteral("sidebar"));
+    ASSERT_TRUE(sidebar);
+    EXPECT_FALSE(sidebar->property("trabalhando").toBool());
+    root->setAtividade(Atividade{Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
+    EXPECT_TRUE(sidebar->property("trabalhando").toBool());
+    EXPECT_EQ(sidebar->property("humorMascote").toInt(), int(Mascot::Humor::Comendo));
 }
 
 // Saves the bar, the card and the completion card for looking at.
@@ -280,21 +280,21 @@ TEST_F(IlhaOnScreen, Screenshots)
 {
     if (qEnvironmentVariable("CAPTURAS").isEmpty())
         GTEST_SKIP() << "CAPTURAS not set";
-    const auto barIn = [&] { return assentada() && item("bar") && item("bar")->opacity() == 1; };
-    const auto cardIn = [&] { return assentada() && item("card") && item("card")->opacity() == 1; };
+    const auto barIn = [&] { return settled() && item("bar") && item("bar")->opacity() == 1; };
+    const auto cardIn = [&] { return settled() && item("card") && item("card")->opacity() == 1; };
     const auto confetti = [&] { QQuickItem *c = item("confetti"); return c ? c->property("elapsed").toReal() : 0.0; };
 
-    ilha().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
+    island().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
     save("barra-pontos", barIn);
 
-    ilha().trabalhando(kProcura);
+    island().trabalhando(kSearch);
     save("barra", [&] { return barIn() && item("barValue") && item("barValue")->isVisible(); });
 
-    ponteiro = ilha().box().translated(ilha().frame().topLeft()).center();
+    pointer = island().box().translated(island().frame().topLeft()).center();
     save("card", [&] { return model().expandida() && cardIn(); });
 
-    ilha().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
+    island().concluir(QStringLiteral("Análise pronta"), 1'234'567'890);
     save("concluido-confete", [&] { return confetti() >= 0.45; });
     save("concluido", [&] { return cardIn() && item("confetti") && !item("confetti")->property("ativo").toBool(); });
-    ponteiro = QGuiApplication::primaryScreen()->geometry().bottomLeft();
+    pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
 }
