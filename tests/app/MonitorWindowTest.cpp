@@ -264,6 +264,15 @@ TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
     ASSERT_GT(step, 0);
     EXPECT_EQ(c->y(), 2 * step);
 
+    // Every place c takes on its way, however loaded the machine: a poll
+    // could miss a short glide.
+    bool cPassedBetween = false;
+    const QMetaObject::Connection watchingC = QObject::connect(c, &QQuickItem::yChanged, c, [&] {
+        cPassedBetween |= c->y() > 0 && c->y() < 2 * step;
+    });
+    bool bWentLeft = false;
+    QObject::connect(b, &QQuickItem::xChanged, b, [&] { bWentLeft |= b->x() < 0 && b->opacity() < 1; });
+
     // b is gone from the sample and c overtakes a.
     fed->aplicar(cpuPass({{"a", 50}, {"c", 100}}), true);
     ASSERT_EQ(fed->itens().size(), 2);
@@ -271,16 +280,12 @@ TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
     ASSERT_FALSE(b.isNull());
     EXPECT_TRUE(b->property("leaving").toBool());
     bool bShowedItsGroup = true;
-    bool bWentLeft = false;
-    bool cPassedBetween = false;
     EXPECT_TRUE(waitUntil([&] {
-        if (b) {
+        if (b)
             bShowedItsGroup &= b->property("item").toMap().value("id").toString() == "proc:b";
-            bWentLeft |= b->x() < 0 && b->opacity() < 1;
-        }
-        cPassedBetween |= c->y() > 0 && c->y() < 2 * step;
         return b.isNull() && c->y() == 0 && a->y() == step;
     }));
+    QObject::disconnect(watchingC);
     EXPECT_TRUE(bShowedItsGroup) << "the leaving row lost its data";
     EXPECT_TRUE(bWentLeft);
     EXPECT_TRUE(cPassedBetween) << "c jumped rather than moved";
