@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -337,6 +338,151 @@ TEST_F(MonitorWindow, AVerdictFadesOutSinkingAsTheNextRisesAndTheSameTextsPlayNo
     EXPECT_EQ(incoming->y(), 0);
 }
 
+TEST_F(MonitorWindow, OpeningACardSendsTheBannerUpAndFadesTheStripAndClosingBringsThemBack)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    ASSERT_TRUE(fed->leituraGeral().has_value());
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    auto *content = qvariant_cast<QQuickItem *>(overview->property("contentItem"));
+    QQuickItem *banner = nullptr;
+    QQuickItem *strip = nullptr;
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        banner = findItem(overview, "banner");
+        strip = findItem(overview, "memoryStrip");
+        card = findItem(overview, "card_cpu");
+        return banner && strip && card && banner->isVisible() && banner->opacity() == 1 && strip->opacity() == 1;
+    }));
+    // The tiles take their height as their texts come.
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    auto cardTop = [&] { return card->mapToItem(content, QPointF()).y(); };
+    const qreal rowsWithBanner = cardTop();
+    const qreal stripPlace = strip->y();
+    ASSERT_GT(rowsWithBanner, banner->height());
+
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    bool bannerRose = false;
+    bool rowsGlided = false;
+    bool stripFaded = false;
+    bool stripStayedAbove = true;
+    EXPECT_TRUE(waitUntil([&] {
+        if (banner->isVisible())
+            bannerRose |= banner->y() < 0 && banner->opacity() > 0 && banner->opacity() < 1;
+        rowsGlided |= cardTop() > 0.5 && cardTop() < rowsWithBanner - 0.5;
+        if (strip->isVisible()) {
+            stripFaded |= strip->opacity() > 0 && strip->opacity() < 1;
+            stripStayedAbove &= strip->y() <= stripPlace;
+        }
+        return !banner->isVisible() && !strip->isVisible() && cardTop() == 0;
+    }));
+    EXPECT_TRUE(bannerRose) << "the banner did not fade out moving up";
+    EXPECT_TRUE(rowsGlided) << "the rows jumped into the banner's room";
+    EXPECT_TRUE(stripFaded);
+    EXPECT_TRUE(stripStayedAbove) << "the strip was pushed down under the opening panel";
+
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    ASSERT_EQ(fed->selecionadoRaw(), "");
+    bool bannerCameDown = false;
+    bool stripFadedIn = false;
+    bool stripNeverBelow = true;
+    EXPECT_TRUE(waitUntil([&] {
+        if (banner->isVisible() && banner->opacity() < 1)
+            bannerCameDown |= banner->y() < 0 && banner->opacity() > 0;
+        if (strip->isVisible()) {
+            stripFadedIn |= strip->opacity() > 0 && strip->opacity() < 1;
+            // The island spring overshoots by a point or two as the banner returns.
+            stripNeverBelow &= strip->y() <= stripPlace + 2;
+        }
+        return banner->opacity() == 1 && banner->y() == 0 && strip->opacity() == 1 && cardTop() == rowsWithBanner
+            && findItem(overview, "panelContent") == nullptr;
+    }));
+    EXPECT_TRUE(bannerCameDown) << "the banner did not come back down as it faded in";
+    EXPECT_TRUE(stripFadedIn);
+    EXPECT_TRUE(stripNeverBelow) << "the strip came back under the leaving panel";
+    EXPECT_EQ(strip->y(), stripPlace);
+}
+
+TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QQuickItem *b = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        return a && b && panel->opacity() == 1;
+    }));
+    QQuickItem *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    const qreal folded = a->height();
+    const qreal step = b->y();
+    ASSERT_EQ(step, folded + 2);
+
+    QMetaObject::invokeMethod(a, "alternar");
+    ASSERT_TRUE(a->property("aberto").toBool());
+    bool slidDown = false;
+    bool grew = false;
+    qreal overlap = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const qreal unfolded = a->property("alturaFinal").toReal();
+        if (list->isVisible() && list->opacity() < 1)
+            slidDown |= list->y() < 0 && list->opacity() > 0;
+        grew |= a->height() > folded + 0.5 && a->height() < unfolded - 0.5;
+        overlap = std::max(overlap, a->height() + 2 - b->y());
+        return unfolded > folded && list->opacity() == 1 && list->y() == 0 && a->height() == unfolded
+            && b->y() == unfolded + 2;
+    }));
+    EXPECT_TRUE(slidDown) << "the processes did not come down from under the row as they faded in";
+    EXPECT_TRUE(grew) << "the row took its new height at once";
+    EXPECT_LT(overlap, 2) << "the row below lagged behind the unfolding list";
+
+    QMetaObject::invokeMethod(a, "alternar");
+    bool slidUp = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (list->isVisible())
+            slidUp |= list->y() < 0 && list->opacity() > 0 && list->opacity() < 1;
+        return !list->isVisible() && a->height() == folded && b->y() == step;
+    }));
+    EXPECT_TRUE(slidUp) << "the processes vanished rather than folding away";
+}
+
+TEST_F(MonitorWindow, TheBannerDotTakesANewToneWithNewTextsOnTheirSpringAndAtOnceUnderTheSameTexts)
+{
+    auto verdict = [](const QString &frase, int tom) {
+        return QVariantMap{{"frase", frase}, {"apoio", "apoio"}, {"tom", tom}};
+    };
+    std::unique_ptr<QObject> made = makeView(app->window(), "BannerLeitura { z: 100; width: 600 }", nullptr,
+                                             {{"leitura", verdict("Calmo", 0)}});
+    ASSERT_NE(made, nullptr);
+    auto *banner = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *dot = findItem(banner, "bannerDot");
+    ASSERT_NE(dot, nullptr);
+    auto colour = [&] { return dot->property("color").value<QColor>(); };
+    const QColor calm = colour();
+
+    // Same texts, another tone: the new colour at once.
+    banner->setProperty("leitura", verdict("Calmo", 2));
+    const QColor danger = colour();
+    EXPECT_NE(danger, calm);
+
+    banner->setProperty("leitura", verdict("Tranquilo", 0));
+    bool blended = false;
+    EXPECT_TRUE(waitUntil([&] {
+        blended |= colour() != danger && colour() != calm;
+        return colour() == calm;
+    }));
+    EXPECT_TRUE(blended) << "the dot changed colour without the texts' spring";
+}
+
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)
 {
     EXPECT_TRUE(model()->timer());
@@ -362,7 +508,7 @@ TEST_F(MonitorWindow, ACardOpensItsPanelAndClosesItAgain)
     ASSERT_TRUE(waitUntil([&] { return model()->selecionadoRaw() == "cpu"; }));
     EXPECT_NE(visibleItem("usageList"), nullptr);
     EXPECT_NE(visibleItem("graficoPontos"), nullptr);
-    EXPECT_FALSE(item("memoryStrip")->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !item("memoryStrip")->isVisible(); }));
 
     click(item("card_cpu"));
     ASSERT_TRUE(waitUntil([&] { return model()->selecionadoRaw().isEmpty(); }));

@@ -206,7 +206,9 @@ Item {
                             return m
                         }
                         // Where each row stands, in the rows' order: a leaving
-                        // row takes no room from those after it.
+                        // row takes no room from those after it. A row that
+                        // unfolds counts at its final height, so the rows under
+                        // it move on the same spring as it grows.
                         readonly property var slots: {
                             void keyed.revision
                             const offsets = []
@@ -215,7 +217,7 @@ Item {
                                 offsets.push(y)
                                 const r = rowsRepeater.itemAt(i)
                                 if (r && !r.leaving)
-                                    y += r.height + spacing
+                                    y += r.alturaFinal + spacing
                             }
                             return { offsets: offsets, total: Math.max(0, y - spacing) }
                         }

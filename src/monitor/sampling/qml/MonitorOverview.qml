@@ -50,7 +50,9 @@ Flickable {
             const row = rowsRepeater.itemAt(fileira)
             if (!row)
                 return
-            scroll.to = Math.max(0, Math.min(row.y + rows.y + stack.y, overview.contentHeight - overview.height))
+            // Where the row will stand once the banner has left its room.
+            const shift = bannerSlot.height - (overview.bannerPresente ? banner.implicitHeight + 22 : 0)
+            scroll.to = Math.max(0, Math.min(row.y + rows.y + stack.y - shift, overview.contentHeight - shift - overview.height))
             scroll.restart()
         }
     }
@@ -62,19 +64,61 @@ Flickable {
         easing: Motion.tela
     }
 
+    // The banner and the strip come and go with the selection, on the
+    // island spring the panel opens with. With reduce motion they only fade.
+    readonly property bool bannerPresente: !aberto && model.leituraGeral !== undefined
+    readonly property bool stripPresente: !aberto
+    SpringFollower {
+        id: bannerPresence
+        curve: Motion.Ilha
+        target: overview.bannerPresente ? 1 : 0
+    }
+    SpringFollower {
+        id: stripPresence
+        curve: Motion.Ilha
+        target: overview.stripPresente ? 1 : 0
+    }
+    // The card rows alone, without the panels under them: where the strip
+    // stands, whatever panel is opening or leaving.
+    readonly property real cardRowsHeight: {
+        let h = 0
+        for (let i = 0; i < rowsRepeater.count; ++i) {
+            const f = rowsRepeater.itemAt(i)
+            if (f)
+                h += f.cardsHeight + (i > 0 ? vao : 0)
+        }
+        return h
+    }
+
     Column {
         id: stack
         x: 32
         width: overview.largura
-        spacing: 22
         visible: overview.model.snapshot !== undefined
 
-        BannerLeitura {
-            objectName: "banner"
+        // The banner leaves moving up as the rows rise into its room.
+        Item {
+            id: bannerSlot
             width: parent.width
-            visible: !overview.aberto && overview.model.leituraGeral !== undefined
-            leitura: overview.model.leituraGeral ? overview.model.leituraGeral.leitura : undefined
-            onAbrir: overview.abrir(overview.model.leituraGeral.recurso)
+            height: (banner.implicitHeight + 22) * (Motion.reduced ? (overview.bannerPresente ? 1 : 0) : bannerPresence.value)
+            visible: banner.opacity > 0
+
+            BannerLeitura {
+                id: banner
+                objectName: "banner"
+                width: parent.width
+                y: Motion.reduced ? 0 : -height * (1 - bannerPresence.value)
+                opacity: bannerPresence.value
+                visible: opacity > 0
+                enabled: overview.bannerPresente
+                // The last verdict stays while the banner fades out.
+                Binding on leitura {
+                    value: overview.model.leituraGeral ? overview.model.leituraGeral.leitura : undefined
+                    when: overview.model.leituraGeral !== undefined
+                    restoreMode: Binding.RestoreNone
+                }
+                onAbrir: overview.abrir(overview.model.leituraGeral.recurso)
+            }
         }
 
         Column {
@@ -95,6 +139,7 @@ Flickable {
                     spacing: 10
 
                     Row {
+                        id: cardRow
                         spacing: overview.vao
                         Repeater {
                             model: fileira.recursos.length
@@ -125,6 +170,8 @@ Flickable {
                         panelLoader.active = abrePainel
                     }
 
+                    readonly property real cardsHeight: cardRow.height
+
                     Loader {
                         id: panelLoader
                         width: parent.width
@@ -144,78 +191,125 @@ Flickable {
             }
         }
 
-        Column {
-            objectName: "memoryStrip"
+        // The strip's room; the strip itself stands outside the column so it
+        // fades where it is as a panel opens above it or leaves.
+        Item {
             width: parent.width
-            spacing: 12
-            visible: !overview.aberto
-            SectionTitle { text: "Usando mais memória" }
-            Surface {
+            height: overview.stripPresente ? 22 + memoryStrip.height : 0
+        }
+    }
+
+    Column {
+        id: memoryStrip
+        objectName: "memoryStrip"
+        x: stack.x
+        y: stack.y + rows.y + overview.cardRowsHeight + 22
+        width: stack.width
+        spacing: 12
+        opacity: stripPresence.value
+        visible: stack.visible && opacity > 0
+        SectionTitle { text: "Usando mais memória" }
+        Surface {
+            width: parent.width
+            height: strip.height + 16
+            padding: 8
+            Item {
+                id: strip
                 width: parent.width
-                height: strip.height + 16
-                padding: 8
-                Item {
-                    id: strip
-                    width: parent.width
-                    readonly property var grupos: overview.model.groups.slice(0, 6)
-                    readonly property var ids: grupos.map(g => g.id)
-                    readonly property real escala: MonitorCards.topAppsScale(grupos)
-                    readonly property real rowHeight: 22 + 20
-                    height: grupos.length * rowHeight
-                    Repeater {
-                        model: KeyedRows { keys: strip.ids }
-                        Item {
-                            id: topRow
-                            required property string key
-                            readonly property int slot: strip.ids.indexOf(key)
-                            readonly property var grupo: slot >= 0 ? strip.grupos[slot] : undefined
-                            objectName: "topApp_" + key
-                            width: strip.width
-                            height: strip.rowHeight
-                            // A new order slides the rows to their places.
-                            y: place.value
-                            SpringFollower {
-                                id: place
-                                response: 0.5
-                                damping: 1.0
-                                animated: !Motion.reduced
-                                target: Math.max(0, topRow.slot) * strip.rowHeight
-                            }
-                            Row {
-                                x: 12
-                                width: parent.width - 24
+                readonly property var grupos: overview.model.groups.slice(0, 6)
+                readonly property var ids: grupos.map(g => g.id)
+                readonly property real escala: MonitorCards.topAppsScale(grupos)
+                readonly property real rowHeight: 22 + 20
+                height: stripHeight.value
+                SpringFollower {
+                    id: stripHeight
+                    response: 0.5
+                    damping: 1.0
+                    animated: !Motion.reduced
+                    target: strip.grupos.length * strip.rowHeight
+                }
+                Repeater {
+                    model: KeyedRows {
+                        id: topKeyed
+                        holdLeaving: true
+                        keys: strip.ids
+                    }
+                    Item {
+                        id: topRow
+                        required property string key
+                        required property bool leaving
+                        required property bool entering
+                        readonly property int slot: strip.ids.indexOf(key)
+                        // The group as last shown, kept while its row fades out.
+                        property var grupo
+                        readonly property var latest: slot >= 0 ? strip.grupos[slot] : undefined
+                        onLatestChanged: if (latest !== undefined) grupo = latest
+                        objectName: "topApp_" + key
+                        width: strip.width
+                        height: strip.rowHeight
+                        // A new order slides the rows to their places; a group
+                        // that comes in or goes out fades, on the same spring.
+                        y: place.value
+                        opacity: presence.value
+                        property bool chegou: !entering
+                        SpringFollower {
+                            id: place
+                            response: 0.5
+                            damping: 1.0
+                            animated: !Motion.reduced
+                        }
+                        Binding {
+                            target: place
+                            property: "target"
+                            value: Math.max(0, topRow.slot) * strip.rowHeight
+                            when: !topRow.leaving
+                            restoreMode: Binding.RestoreNone
+                        }
+                        SpringFollower {
+                            id: presence
+                            response: 0.5
+                            damping: 1.0
+                            target: topRow.chegou && !topRow.leaving ? 1 : 0
+                            onMovingChanged: if (!moving && topRow.leaving) topKeyed.release(topRow.key)
+                        }
+                        Component.onCompleted: {
+                            grupo = latest
+                            chegou = true
+                        }
+                        Row {
+                            x: 12
+                            width: parent.width - 24
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 12
+                            IconeGrupo {
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 12
-                                IconeGrupo {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    grupo: topRow.grupo
-                                    tamanho: 22
-                                }
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 170
-                                    text: topRow.grupo ? topRow.grupo.name : ""
-                                    elide: Text.ElideRight
-                                    font: Fonts.corpo(13)
-                                    color: Theme.tinta
-                                }
-                                BarraProgresso {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 22 - 170 - 80 - 3 * 12
-                                    height: 5
-                                    valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
-                                }
-                                Item {
-                                    width: 80
-                                    height: memoryText.height
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    TextoRolando {
-                                        id: memoryText
-                                        anchors.right: parent.right
-                                        texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
-                                        fonte: Fonts.corpo(13)
-                                        cor: Theme.suave
-                                    }
+                                grupo: topRow.grupo
+                                tamanho: 22
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 170
+                                text: topRow.grupo ? topRow.grupo.name : ""
+                                elide: Text.ElideRight
+                                font: Fonts.corpo(13)
+                                color: Theme.tinta
+                            }
+                            BarraProgresso {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 22 - 170 - 80 - 3 * 12
+                                height: 5
+                                valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
+                            }
+                            Item {
+                                width: 80
+                                height: memoryText.height
+                                anchors.verticalCenter: parent.verticalCenter
+                                TextoRolando {
+                                    id: memoryText
+                                    anchors.right: parent.right
+                                    texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
+                                    fonte: Fonts.corpo(13)
+                                    cor: Theme.suave
                                 }
                             }
                         }
