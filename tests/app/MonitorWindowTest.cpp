@@ -165,7 +165,7 @@ TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
     EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
 }
 
-TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
+TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrderAndFadesGroupsInAndOut)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
     MonitorModel::Pass pass = cpuPass(1, 1);
@@ -191,6 +191,35 @@ TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
     EXPECT_LT(a->y(), step);
     EXPECT_TRUE(waitUntil([&] { return a->y() > 0 && a->y() < step; }));
     EXPECT_TRUE(waitUntil([&] { return a->y() == step; }));
+
+    // b drops out: its row fades where it stood, still showing b, as a takes its place.
+    MonitorModel::Pass alone = cpuPass({{"a", 1}});
+    alone.groups[0].processes[0].memory = 900000000;
+    fed->aplicar(alone, true);
+    QPointer<QQuickItem> b = findItem(overview, "topApp_proc:b");
+    ASSERT_FALSE(b.isNull());
+    bool bFaded = false;
+    bool bKeptItsGroup = true;
+    EXPECT_TRUE(waitUntil([&] {
+        if (b) {
+            bFaded |= b->opacity() > 0 && b->opacity() < 1 && b->y() == 0;
+            bKeptItsGroup &= b->property("grupo").toMap().value("id").toString() == "proc:b";
+        }
+        return b.isNull() && a->y() == 0;
+    }));
+    EXPECT_TRUE(bFaded) << "the leaving group vanished rather than faded";
+    EXPECT_TRUE(bKeptItsGroup);
+
+    // A newcomer fades in at its place.
+    MonitorModel::Pass joined = cpuPass({{"a", 1}, {"c", 1}});
+    joined.groups[0].processes[0].memory = 900000000;
+    joined.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(joined, true);
+    QQuickItem *c = findItem(overview, "topApp_proc:c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_LT(c->opacity(), 1);
+    EXPECT_EQ(c->y(), step);
+    EXPECT_TRUE(waitUntil([&] { return c->opacity() == 1; }));
 }
 
 TEST_F(MonitorWindow, AnotherCardOfTheRowFadesTheOldContentOutBeforeTheNewOneComesIn)
