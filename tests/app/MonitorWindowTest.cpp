@@ -432,6 +432,8 @@ TEST_F(MonitorWindow, OpeningACardSendsTheBannerUpAndFadesTheStripAndClosingBrin
     EXPECT_TRUE(stripFadedIn);
     EXPECT_TRUE(stripNeverBelow) << "the strip came back under the leaving panel";
     EXPECT_EQ(strip->y(), stripPlace);
+    // Opening scrolled the first row to where it ends up, the top.
+    EXPECT_EQ(overview->property("contentY").toReal(), 0);
 }
 
 TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)

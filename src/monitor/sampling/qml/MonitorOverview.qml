@@ -50,9 +50,11 @@ Flickable {
             const row = rowsRepeater.itemAt(fileira)
             if (!row)
                 return
-            // Where the row will stand once the banner has left its room.
-            const shift = bannerSlot.height - (overview.bannerPresente ? banner.implicitHeight + 22 : 0)
-            scroll.to = Math.max(0, Math.min(row.y + rows.y + stack.y - shift, overview.contentHeight - shift - overview.height))
+            // Where the row will stand once the banner has left its room; the
+            // column may not have laid out the banner's latest height yet.
+            const bannerRoom = overview.bannerPresente ? banner.implicitHeight + 22 : 0
+            const end = bannerRoom + rows.height + stripSlot.height + 32 - overview.height
+            scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + row.y, end))
             scroll.restart()
         }
     }
@@ -194,6 +196,7 @@ Flickable {
         // The strip's room; the strip itself stands outside the column so it
         // fades where it is as a panel opens above it or leaves.
         Item {
+            id: stripSlot
             width: parent.width
             height: overview.stripPresente ? 22 + memoryStrip.height : 0
         }
