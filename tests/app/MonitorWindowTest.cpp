@@ -436,6 +436,45 @@ TEST_F(MonitorWindow, OpeningACardSendsTheBannerUpAndFadesTheStripAndClosingBrin
     EXPECT_EQ(overview->property("contentY").toReal(), 0);
 }
 
+TEST_F(MonitorWindow, TheRowsUnderAPanelGlideDownAsItOpensAndBackAsItLeaves)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    // Three cards a row: the network card stands alone in the second.
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    auto *content = qvariant_cast<QQuickItem *>(overview->property("contentItem"));
+    QQuickItem *rede = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (rede = findItem(overview, "card_rede")) != nullptr; }));
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    auto top = [&] { return rede->mapToItem(content, QPointF()).y(); };
+    auto cpuTop = [&] { return findItem(overview, "card_cpu")->mapToItem(content, QPointF()).y(); };
+    const qreal under = top() - cpuTop();
+
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    QQuickItem *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = findItem(overview, "panelContent")) != nullptr; }));
+    panel = panel->parentItem();
+    bool glidedDown = false;
+    EXPECT_TRUE(waitUntil([&] {
+        const qreal below = top() - cpuTop();
+        glidedDown |= below > under + 1 && below < under + panel->height();
+        return panel->opacity() == 1 && below == under + 10 + panel->height();
+    }));
+    EXPECT_TRUE(glidedDown) << "the row under the panel jumped down";
+    const qreal room = 10 + panel->height();
+
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    bool glidedBack = false;
+    EXPECT_TRUE(waitUntil([&] {
+        const qreal below = top() - cpuTop();
+        glidedBack |= below > under + 1 && below < under + room - 1;
+        return findItem(overview, "panelContent") == nullptr && below == under;
+    }));
+    EXPECT_TRUE(glidedBack) << "the row under the panel waited for it to go and then jumped up";
+}
+
 TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();

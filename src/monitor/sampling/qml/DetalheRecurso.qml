@@ -59,6 +59,9 @@ Item {
         onFinished: panel.fechado()
     }
     opacity: abertura * (1 - saida)
+    // How much of its height the panel takes in the page's layout; with
+    // reduce motion all of it until it leaves.
+    readonly property real room: Motion.reduced ? (fechando ? 0 : 1) : abertura * (1 - saida)
     transform: Scale {
         origin.x: panel.width / 2
         xScale: Motion.reduced ? 1 : (0.97 + 0.03 * panel.abertura) * (1 - 0.02 * panel.saida)

@@ -50,11 +50,14 @@ Flickable {
             const row = rowsRepeater.itemAt(fileira)
             if (!row)
                 return
-            // Where the row will stand once the banner has left its room; the
-            // column may not have laid out the banner's latest height yet.
+            // Where the row will stand once the banner and any leaving panel
+            // have given back their room, which they are still doing now.
             const bannerRoom = overview.bannerPresente ? banner.implicitHeight + 22 : 0
-            const end = bannerRoom + rows.height + stripSlot.height + 32 - overview.height
-            scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + row.y, end))
+            let y = 0
+            for (let i = 0; i < fileira; ++i)
+                y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
+            const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + stripSlot.height + 32 - overview.height
+            scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + y, end))
             scroll.restart()
         }
     }
@@ -138,7 +141,6 @@ Flickable {
                     required property int index
                     readonly property var recursos: overview.fileiras[index] ?? []
                     width: rows.width
-                    spacing: 10
 
                     Row {
                         id: cardRow
@@ -173,20 +175,30 @@ Flickable {
                     }
 
                     readonly property real cardsHeight: cardRow.height
+                    // The panel 10 points under the row, with that gap.
+                    readonly property real panelHeight: panelLoader.item ? 10 + panelLoader.item.implicitHeight : 0
 
-                    Loader {
-                        id: panelLoader
+                    // The room grows and shrinks with the panel's opening and
+                    // exit, so the rows under it glide rather than jump.
+                    Item {
                         width: parent.width
-                        active: false
-                        visible: active
-                        sourceComponent: DetalheRecurso {
-                            model: overview.model
-                            recurso: fileira.painelRecurso
-                            snapshot: overview.model.snapshot
-                            fechar: overview.fechar
-                            denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
-                                                        overview.largura, overview.vao, overview.colunas)
-                            onFechado: panelLoader.active = false
+                        height: panelLoader.item ? fileira.panelHeight * panelLoader.item.room : 0
+                        visible: panelLoader.active
+
+                        Loader {
+                            id: panelLoader
+                            y: 10
+                            width: parent.width
+                            active: false
+                            sourceComponent: DetalheRecurso {
+                                model: overview.model
+                                recurso: fileira.painelRecurso
+                                snapshot: overview.model.snapshot
+                                fechar: overview.fechar
+                                denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
+                                                            overview.largura, overview.vao, overview.colunas)
+                                onFechado: panelLoader.active = false
+                            }
                         }
                     }
                 }
