@@ -379,59 +379,63 @@ TEST_F(MonitorWindow, OpeningACardSendsTheBannerUpAndFadesTheStripAndClosingBrin
     QQuickItem *banner = nullptr;
     QQuickItem *strip = nullptr;
     QQuickItem *card = nullptr;
+    QQuickItem *last = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         banner = findItem(overview, "banner");
         strip = findItem(overview, "memoryStrip");
         card = findItem(overview, "card_cpu");
-        return banner && strip && card && banner->isVisible() && banner->opacity() == 1 && strip->opacity() == 1;
+        last = findItem(overview, "card_rede");
+        return banner && strip && card && last && banner->isVisible() && banner->opacity() == 1 && strip->opacity() == 1;
     }));
     // The tiles take their height as their texts come.
     ASSERT_TRUE(waitForFrames(app->window(), 3));
     auto cardTop = [&] { return card->mapToItem(content, QPointF()).y(); };
+    // What the strip draws never runs over the cards above it.
+    auto stripClear = [&] {
+        const qreal drawnTop = strip->mapToItem(content, QPointF(0, strip->property("topPadding").toReal())).y();
+        return drawnTop >= last->mapToItem(content, QPointF(0, last->height())).y();
+    };
     const qreal rowsWithBanner = cardTop();
-    const qreal stripPlace = strip->y();
+    const qreal stripPlace = strip->mapToItem(content, QPointF()).y();
     ASSERT_GT(rowsWithBanner, banner->height());
 
     QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
     bool bannerRose = false;
     bool rowsGlided = false;
     bool stripFaded = false;
-    bool stripStayedAbove = true;
+    bool stripKeptClear = true;
     EXPECT_TRUE(waitUntil([&] {
         if (banner->isVisible())
             bannerRose |= banner->y() < 0 && banner->opacity() > 0 && banner->opacity() < 1;
         rowsGlided |= cardTop() > 0.5 && cardTop() < rowsWithBanner - 0.5;
         if (strip->isVisible()) {
             stripFaded |= strip->opacity() > 0 && strip->opacity() < 1;
-            stripStayedAbove &= strip->y() <= stripPlace;
+            stripKeptClear &= stripClear();
         }
         return !banner->isVisible() && !strip->isVisible() && cardTop() == 0;
     }));
     EXPECT_TRUE(bannerRose) << "the banner did not fade out moving up";
     EXPECT_TRUE(rowsGlided) << "the rows jumped into the banner's room";
     EXPECT_TRUE(stripFaded);
-    EXPECT_TRUE(stripStayedAbove) << "the strip was pushed down under the opening panel";
+    EXPECT_TRUE(stripKeptClear) << "the strip ran over the rows as it left";
 
     QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
     ASSERT_EQ(fed->selecionadoRaw(), "");
     bool bannerCameDown = false;
     bool stripFadedIn = false;
-    bool stripNeverBelow = true;
     EXPECT_TRUE(waitUntil([&] {
         if (banner->isVisible() && banner->opacity() < 1)
             bannerCameDown |= banner->y() < 0 && banner->opacity() > 0;
         if (strip->isVisible()) {
             stripFadedIn |= strip->opacity() > 0 && strip->opacity() < 1;
-            // The island spring overshoots by a point or two as the banner returns.
-            stripNeverBelow &= strip->y() <= stripPlace + 2;
+            stripKeptClear &= stripClear();
         }
         return banner->opacity() == 1 && banner->y() == 0 && strip->opacity() == 1 && cardTop() == rowsWithBanner
-            && findItem(overview, "panelContent") == nullptr;
+            && findItem(overview, "panelContent") == nullptr && strip->mapToItem(content, QPointF()).y() == stripPlace;
     }));
     EXPECT_TRUE(bannerCameDown) << "the banner did not come back down as it faded in";
     EXPECT_TRUE(stripFadedIn);
-    EXPECT_TRUE(stripNeverBelow) << "the strip came back under the leaving panel";
-    EXPECT_EQ(strip->y(), stripPlace);
+    EXPECT_TRUE(stripKeptClear) << "the strip ran over the rows as it came back";
     // Opening scrolled the first row to where it ends up, the top.
     EXPECT_EQ(overview->property("contentY").toReal(), 0);
 }

@@ -56,7 +56,7 @@ Flickable {
             let y = 0
             for (let i = 0; i < fileira; ++i)
                 y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
-            const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + stripSlot.height + 32 - overview.height
+            const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + 32 - overview.height
             scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + y, end))
             scroll.restart()
         }
@@ -83,8 +83,7 @@ Flickable {
         curve: Motion.Ilha
         target: overview.stripPresente ? 1 : 0
     }
-    // The card rows alone, without the panels under them: where the strip
-    // stands, whatever panel is opening or leaving.
+    // The card rows alone, without the panels under them.
     readonly property real cardRowsHeight: {
         let h = 0
         for (let i = 0; i < rowsRepeater.count; ++i) {
@@ -205,126 +204,124 @@ Flickable {
             }
         }
 
-        // The strip's room; the strip itself stands outside the column so it
-        // fades where it is as a panel opens above it or leaves.
+        // Always laid out, so the strip stands in its place from the first
+        // frame it fades back in; it takes no room while it is gone.
         Item {
-            id: stripSlot
             width: parent.width
-            height: overview.stripPresente ? 22 + memoryStrip.height : 0
-        }
-    }
+            height: memoryStrip.visible ? memoryStrip.height : 0
 
-    Column {
-        id: memoryStrip
-        objectName: "memoryStrip"
-        x: stack.x
-        y: stack.y + rows.y + overview.cardRowsHeight + 22
-        width: stack.width
-        spacing: 12
-        opacity: stripPresence.value
-        visible: stack.visible && opacity > 0
-        SectionTitle { text: "Usando mais memória" }
-        Surface {
-            width: parent.width
-            height: strip.height + 16
-            padding: 8
-            Item {
-                id: strip
+            Column {
+                id: memoryStrip
+                objectName: "memoryStrip"
                 width: parent.width
-                readonly property var grupos: overview.model.groups.slice(0, 6)
-                readonly property var ids: grupos.map(g => g.id)
-                readonly property real escala: MonitorCards.topAppsScale(grupos)
-                readonly property real rowHeight: 22 + 20
-                height: stripHeight.value
-                SpringFollower {
-                    id: stripHeight
-                    response: 0.5
-                    damping: 1.0
-                    animated: !Motion.reduced
-                    target: strip.grupos.length * strip.rowHeight
-                }
-                Repeater {
-                    model: KeyedRows {
-                        id: topKeyed
-                        holdLeaving: true
-                        keys: strip.ids
-                    }
+                topPadding: 22
+                spacing: 12
+                opacity: stripPresence.value
+                visible: opacity > 0
+                SectionTitle { text: "Usando mais memória" }
+                Surface {
+                    width: parent.width
+                    height: strip.height + 16
+                    padding: 8
                     Item {
-                        id: topRow
-                        required property string key
-                        required property bool leaving
-                        required property bool entering
-                        readonly property int slot: strip.ids.indexOf(key)
-                        // The group as last shown, kept while its row fades out.
-                        property var grupo
-                        readonly property var latest: slot >= 0 ? strip.grupos[slot] : undefined
-                        onLatestChanged: if (latest !== undefined) grupo = latest
-                        objectName: "topApp_" + key
-                        width: strip.width
-                        height: strip.rowHeight
-                        // A new order slides the rows to their places; a group
-                        // that comes in or goes out fades, on the same spring.
-                        y: place.value
-                        opacity: presence.value
-                        property bool chegou: !entering
+                        id: strip
+                        width: parent.width
+                        readonly property var grupos: overview.model.groups.slice(0, 6)
+                        readonly property var ids: grupos.map(g => g.id)
+                        readonly property real escala: MonitorCards.topAppsScale(grupos)
+                        readonly property real rowHeight: 22 + 20
+                        height: stripHeight.value
                         SpringFollower {
-                            id: place
+                            id: stripHeight
                             response: 0.5
                             damping: 1.0
                             animated: !Motion.reduced
+                            target: strip.grupos.length * strip.rowHeight
                         }
-                        Binding {
-                            target: place
-                            property: "target"
-                            value: Math.max(0, topRow.slot) * strip.rowHeight
-                            when: !topRow.leaving
-                            restoreMode: Binding.RestoreNone
-                        }
-                        SpringFollower {
-                            id: presence
-                            response: 0.5
-                            damping: 1.0
-                            target: topRow.chegou && !topRow.leaving ? 1 : 0
-                            onMovingChanged: if (!moving && topRow.leaving) topKeyed.release(topRow.key)
-                        }
-                        Component.onCompleted: {
-                            grupo = latest
-                            chegou = true
-                        }
-                        Row {
-                            x: 12
-                            width: parent.width - 24
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            IconeGrupo {
-                                anchors.verticalCenter: parent.verticalCenter
-                                grupo: topRow.grupo
-                                tamanho: 22
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 170
-                                text: topRow.grupo ? topRow.grupo.name : ""
-                                elide: Text.ElideRight
-                                font: Fonts.corpo(13)
-                                color: Theme.tinta
-                            }
-                            BarraProgresso {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 22 - 170 - 80 - 3 * 12
-                                height: 5
-                                valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
+                        Repeater {
+                            model: KeyedRows {
+                                id: topKeyed
+                                holdLeaving: true
+                                keys: strip.ids
                             }
                             Item {
-                                width: 80
-                                height: memoryText.height
-                                anchors.verticalCenter: parent.verticalCenter
-                                TextoRolando {
-                                    id: memoryText
-                                    anchors.right: parent.right
-                                    texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
-                                    fonte: Fonts.corpo(13)
-                                    cor: Theme.suave
+                                id: topRow
+                                required property string key
+                                required property bool leaving
+                                required property bool entering
+                                readonly property int slot: strip.ids.indexOf(key)
+                                // The group as last shown, kept while its row fades out.
+                                property var grupo
+                                readonly property var latest: slot >= 0 ? strip.grupos[slot] : undefined
+                                onLatestChanged: if (latest !== undefined) grupo = latest
+                                objectName: "topApp_" + key
+                                width: strip.width
+                                height: strip.rowHeight
+                                // A new order slides the rows to their places; a group
+                                // that comes in or goes out fades, on the same spring.
+                                y: place.value
+                                opacity: presence.value
+                                property bool chegou: !entering
+                                SpringFollower {
+                                    id: place
+                                    response: 0.5
+                                    damping: 1.0
+                                    animated: !Motion.reduced
+                                }
+                                Binding {
+                                    target: place
+                                    property: "target"
+                                    value: Math.max(0, topRow.slot) * strip.rowHeight
+                                    when: !topRow.leaving
+                                    restoreMode: Binding.RestoreNone
+                                }
+                                SpringFollower {
+                                    id: presence
+                                    response: 0.5
+                                    damping: 1.0
+                                    target: topRow.chegou && !topRow.leaving ? 1 : 0
+                                    onMovingChanged: if (!moving && topRow.leaving) topKeyed.release(topRow.key)
+                                }
+                                Component.onCompleted: {
+                                    grupo = latest
+                                    chegou = true
+                                }
+                                Row {
+                                    x: 12
+                                    width: parent.width - 24
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
+                                    IconeGrupo {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        grupo: topRow.grupo
+                                        tamanho: 22
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 170
+                                        text: topRow.grupo ? topRow.grupo.name : ""
+                                        elide: Text.ElideRight
+                                        font: Fonts.corpo(13)
+                                        color: Theme.tinta
+                                    }
+                                    BarraProgresso {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - 22 - 170 - 80 - 3 * 12
+                                        height: 5
+                                        valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
+                                    }
+                                    Item {
+                                        width: 80
+                                        height: memoryText.height
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        TextoRolando {
+                                            id: memoryText
+                                            anchors.right: parent.right
+                                            texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
+                                            fonte: Fonts.corpo(13)
+                                            cor: Theme.suave
+                                        }
+                                    }
                                 }
                             }
                         }
