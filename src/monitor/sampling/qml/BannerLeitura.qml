@@ -14,10 +14,10 @@ Item {
 
     // The dot's colour changes with the texts, on their spring; a new tone
     // under the same texts takes its colour at once.
-    property int _tom: leitura ? leitura.tom : 0
+    property int _tom: 0
     property color _corDe
-    property string _chave: leitura ? leitura.frase + leitura.apoio : ""
-    onLeituraChanged: {
+    property string _chave
+    function _follow() {
         const chave = leitura ? leitura.frase + leitura.apoio : ""
         const tom = leitura ? leitura.tom : _tom
         if (chave !== _chave && _chave !== "" && chave !== "" && tom !== _tom) {
@@ -28,6 +28,8 @@ Item {
         _chave = chave
         _tom = tom
     }
+    onLeituraChanged: _follow()
+    Component.onCompleted: _follow()
     SpringFollower {
         id: dotBlend
         response: 0.4
