@@ -15,6 +15,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,24 @@ protected:
 
     TempHome home;
     std::unique_ptr<EsfreloApp> app;
+};
+
+// Calls `look` on this thread after each frame the window shows, while it
+// lives: what a frame showed, all its layout done, even when a loaded machine
+// draws few frames for an animation.
+class EachFrame
+{
+public:
+    EachFrame(QQuickWindow *window, std::function<void()> look)
+        : m_connection(QObject::connect(window, &QQuickWindow::frameSwapped, window, std::move(look), Qt::QueuedConnection))
+    {
+    }
+    ~EachFrame() { QObject::disconnect(m_connection); }
+    EachFrame(const EachFrame &) = delete;
+    EachFrame &operator=(const EachFrame &) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
 };
 
 // A model fed by hand: the panel's list holds exactly the groups given.
@@ -164,7 +185,7 @@ TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
     EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
 }
 
-TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
+TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrderAndFadesGroupsInAndOut)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
     MonitorModel::Pass pass = cpuPass(1, 1);
@@ -190,6 +211,35 @@ TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrder)
     EXPECT_LT(a->y(), step);
     EXPECT_TRUE(waitUntil([&] { return a->y() > 0 && a->y() < step; }));
     EXPECT_TRUE(waitUntil([&] { return a->y() == step; }));
+
+    // b drops out: its row fades where it stood, still showing b, as a takes its place.
+    MonitorModel::Pass alone = cpuPass({{"a", 1}});
+    alone.groups[0].processes[0].memory = 900000000;
+    fed->aplicar(alone, true);
+    QPointer<QQuickItem> b = findItem(overview, "topApp_proc:b");
+    ASSERT_FALSE(b.isNull());
+    bool bFaded = false;
+    bool bKeptItsGroup = true;
+    EXPECT_TRUE(waitUntil([&] {
+        if (b) {
+            bFaded |= b->opacity() > 0 && b->opacity() < 1 && b->y() == 0;
+            bKeptItsGroup &= b->property("grupo").toMap().value("id").toString() == "proc:b";
+        }
+        return b.isNull() && a->y() == 0;
+    }));
+    EXPECT_TRUE(bFaded) << "the leaving group vanished rather than faded";
+    EXPECT_TRUE(bKeptItsGroup);
+
+    // A newcomer fades in at its place.
+    MonitorModel::Pass joined = cpuPass({{"a", 1}, {"c", 1}});
+    joined.groups[0].processes[0].memory = 900000000;
+    joined.groups[1].processes[0].memory = 100000000;
+    fed->aplicar(joined, true);
+    QQuickItem *c = findItem(overview, "topApp_proc:c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_LT(c->opacity(), 1);
+    EXPECT_EQ(c->y(), step);
+    EXPECT_TRUE(waitUntil([&] { return c->opacity() == 1; }));
 }
 
 TEST_F(MonitorWindow, AnotherCardOfTheRowFadesTheOldContentOutBeforeTheNewOneComesIn)
@@ -342,6 +392,186 @@ TEST_F(MonitorWindow, AVerdictFadesOutSinkingAsTheNextRisesAndTheSameTextsPlayNo
     EXPECT_EQ(incoming->y(), 0);
 }
 
+TEST_F(MonitorWindow, OpeningACardSendsTheBannerUpAndFadesTheStripAndClosingBringsThemBack)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    ASSERT_TRUE(fed->leituraGeral().has_value());
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    auto *content = qvariant_cast<QQuickItem *>(overview->property("contentItem"));
+    QQuickItem *banner = nullptr;
+    QQuickItem *strip = nullptr;
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        banner = findItem(overview, "banner");
+        strip = findItem(overview, "memoryStrip");
+        card = findItem(overview, "card_cpu");
+        return banner && strip && card && banner->isVisible() && banner->opacity() == 1 && strip->opacity() == 1;
+    }));
+    // The tiles take their height as their texts come.
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    auto cardTop = [&] { return card->mapToItem(content, QPointF()).y(); };
+    const qreal rowsWithBanner = cardTop();
+    const qreal stripPlace = strip->mapToItem(content, QPointF()).y();
+    ASSERT_GT(rowsWithBanner, banner->height());
+
+    bool bannerRose = false;
+    bool rowsGlided = false;
+    bool stripFaded = false;
+    std::optional<EachFrame> watch;
+    watch.emplace(app->window(), [&] {
+        if (banner->isVisible())
+            bannerRose |= banner->y() < 0 && banner->opacity() > 0 && banner->opacity() < 1;
+        rowsGlided |= cardTop() > 0.5 && cardTop() < rowsWithBanner - 0.5;
+        stripFaded |= strip->opacity() > 0 && strip->opacity() < 1;
+    });
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    EXPECT_TRUE(waitUntil([&] { return !banner->isVisible() && !strip->isVisible() && cardTop() == 0; }));
+    EXPECT_TRUE(bannerRose) << "the banner did not fade out moving up";
+    EXPECT_TRUE(rowsGlided) << "the rows jumped into the banner's room";
+    EXPECT_TRUE(stripFaded);
+
+    bool bannerCameDown = false;
+    bool stripFadedIn = false;
+    watch.emplace(app->window(), [&] {
+        if (banner->isVisible() && banner->opacity() < 1)
+            bannerCameDown |= banner->y() < 0 && banner->opacity() > 0;
+        stripFadedIn |= strip->opacity() > 0 && strip->opacity() < 1;
+    });
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    ASSERT_EQ(fed->selecionadoRaw(), "");
+    EXPECT_TRUE(waitUntil([&] {
+        return banner->opacity() == 1 && banner->y() == 0 && strip->opacity() == 1 && cardTop() == rowsWithBanner
+            && findItem(overview, "panelContent") == nullptr && strip->mapToItem(content, QPointF()).y() == stripPlace;
+    }));
+    EXPECT_TRUE(bannerCameDown) << "the banner did not come back down as it faded in";
+    EXPECT_TRUE(stripFadedIn);
+    // Opening scrolled the first row to where it ends up, the top.
+    EXPECT_EQ(overview->property("contentY").toReal(), 0);
+}
+
+TEST_F(MonitorWindow, TheRowsUnderAPanelGlideDownAsItOpensAndBackAsItLeaves)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    // Three cards a row: the network card stands alone in the second.
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    auto *content = qvariant_cast<QQuickItem *>(overview->property("contentItem"));
+    QQuickItem *rede = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (rede = findItem(overview, "card_rede")) != nullptr; }));
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    auto top = [&] { return rede->mapToItem(content, QPointF()).y(); };
+    auto cpuTop = [&] { return findItem(overview, "card_cpu")->mapToItem(content, QPointF()).y(); };
+    const qreal under = top() - cpuTop();
+
+    QPointer<QQuickItem> panel;
+    bool glidedDown = false;
+    std::optional<EachFrame> watch;
+    watch.emplace(app->window(), [&] {
+        const qreal below = top() - cpuTop();
+        if (panel)
+            glidedDown |= below > under + 1 && below < under + panel->height();
+    });
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    ASSERT_TRUE(waitUntil([&] { return findItem(overview, "panelContent") != nullptr; }));
+    panel = findItem(overview, "panelContent")->parentItem();
+    EXPECT_TRUE(waitUntil([&] { return panel->opacity() == 1 && top() - cpuTop() == under + 10 + panel->height(); }));
+    EXPECT_TRUE(glidedDown) << "the row under the panel jumped down";
+    const qreal room = 10 + panel->height();
+
+    bool glidedBack = false;
+    watch.emplace(app->window(), [&] {
+        const qreal below = top() - cpuTop();
+        glidedBack |= below > under + 1 && below < under + room - 1;
+    });
+    QMetaObject::invokeMethod(overview, "abrir", Q_ARG(QVariant, "cpu"));
+    EXPECT_TRUE(waitUntil([&] { return findItem(overview, "panelContent") == nullptr && top() - cpuTop() == under; }));
+    watch.reset();
+    EXPECT_TRUE(glidedBack) << "the row under the panel waited for it to go and then jumped up";
+}
+
+TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QQuickItem *b = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        return a && b && panel->opacity() == 1;
+    }));
+    QQuickItem *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    const qreal folded = a->height();
+    const qreal step = b->y();
+    ASSERT_EQ(step, folded + 2);
+
+    QMetaObject::invokeMethod(a, "alternar");
+    ASSERT_TRUE(a->property("aberto").toBool());
+    bool slidDown = false;
+    bool grew = false;
+    qreal overlap = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const qreal unfolded = a->property("alturaFinal").toReal();
+        if (list->isVisible() && list->opacity() < 1)
+            slidDown |= list->y() < 0 && list->opacity() > 0;
+        grew |= a->height() > folded + 0.5 && a->height() < unfolded - 0.5;
+        overlap = std::max(overlap, a->height() + 2 - b->y());
+        return unfolded > folded && list->opacity() == 1 && list->y() == 0 && a->height() == unfolded
+            && b->y() == unfolded + 2;
+    }));
+    EXPECT_TRUE(slidDown) << "the processes did not come down from under the row as they faded in";
+    EXPECT_TRUE(grew) << "the row took its new height at once";
+    EXPECT_LT(overlap, 2) << "the row below lagged behind the unfolding list";
+
+    QMetaObject::invokeMethod(a, "alternar");
+    bool slidUp = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (list->isVisible())
+            slidUp |= list->y() < 0 && list->opacity() > 0 && list->opacity() < 1;
+        return !list->isVisible() && a->height() == folded && b->y() == step;
+    }));
+    EXPECT_TRUE(slidUp) << "the processes vanished rather than folding away";
+}
+
+TEST_F(MonitorWindow, TheBannerDotTakesANewToneWithNewTextsOnTheirSpringAndAtOnceUnderTheSameTexts)
+{
+    auto verdict = [](const QString &frase, int tom) {
+        return QVariantMap{{"frase", frase}, {"apoio", "apoio"}, {"tom", tom}};
+    };
+    std::unique_ptr<QObject> made = makeView(app->window(), "BannerLeitura { z: 100; width: 600 }", nullptr,
+                                             {{"leitura", verdict("Calmo", 0)}});
+    ASSERT_NE(made, nullptr);
+    auto *banner = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *dot = findItem(banner, "bannerDot");
+    ASSERT_NE(dot, nullptr);
+    auto colour = [&] { return dot->property("color").value<QColor>(); };
+    const QColor calm = colour();
+
+    // Same texts, another tone: the new colour at once.
+    banner->setProperty("leitura", verdict("Calmo", 2));
+    const QColor danger = colour();
+    EXPECT_NE(danger, calm);
+
+    banner->setProperty("leitura", verdict("Tranquilo", 0));
+    bool blended = false;
+    EXPECT_TRUE(waitUntil([&] {
+        blended |= colour() != danger && colour() != calm;
+        return colour() == calm;
+    }));
+    EXPECT_TRUE(blended) << "the dot changed colour without the texts' spring";
+}
+
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)
 {
     EXPECT_TRUE(model()->timer());
@@ -367,7 +597,7 @@ TEST_F(MonitorWindow, ACardOpensItsPanelAndClosesItAgain)
     ASSERT_TRUE(waitUntil([&] { return model()->selecionadoRaw() == "cpu"; }));
     EXPECT_NE(visibleItem("usageList"), nullptr);
     EXPECT_NE(visibleItem("graficoPontos"), nullptr);
-    EXPECT_FALSE(item("memoryStrip")->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !item("memoryStrip")->isVisible(); }));
 
     click(item("card_cpu"));
     ASSERT_TRUE(waitUntil([&] { return model()->selecionadoRaw().isEmpty(); }));

@@ -10,13 +10,42 @@ Item {
 
     implicitHeight: Math.max(texts.height, 24)
 
+    function corDoTom(tom) { return tom === 2 ? Theme.danger : tom === 1 ? Theme.aviso : Theme.ok }
+
+    // The dot's colour changes with the texts, on their spring; a new tone
+    // under the same texts takes its colour at once.
+    property int _tom: 0
+    property color _corDe
+    property string _chave
+    function _follow() {
+        const chave = leitura ? leitura.frase + leitura.apoio : ""
+        const tom = leitura ? leitura.tom : _tom
+        if (chave !== _chave && _chave !== "" && chave !== "" && tom !== _tom) {
+            _corDe = dot.color
+            dotBlend.snap(0)
+            dotBlend.target = 1
+        }
+        _chave = chave
+        _tom = tom
+    }
+    onLeituraChanged: _follow()
+    Component.onCompleted: _follow()
+    SpringFollower {
+        id: dotBlend
+        response: 0.4
+        damping: 1.0
+        target: 1
+    }
+
     Rectangle {
         id: dot
         width: 9
         height: 9
         radius: 4.5
         y: texts.y + (texts.current ? texts.current.baselineOffset : 0) - height + 1
-        color: !banner.leitura ? Theme.ok : banner.leitura.tom === 2 ? Theme.danger : banner.leitura.tom === 1 ? Theme.aviso : Theme.ok
+        objectName: "bannerDot"
+        color: dotBlend.moving ? Theme.mistura(banner._corDe, banner.corDoTom(banner._tom), dotBlend.value)
+                               : banner.corDoTom(banner._tom)
     }
     VerdictSwap {
         id: texts

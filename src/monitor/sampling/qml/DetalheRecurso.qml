@@ -59,6 +59,9 @@ Item {
         onFinished: panel.fechado()
     }
     opacity: abertura * (1 - saida)
+    // How much of its height the panel takes in the page's layout; with
+    // reduce motion all of it until it leaves.
+    readonly property real room: Motion.reduced ? (fechando ? 0 : 1) : abertura * (1 - saida)
     transform: Scale {
         origin.x: panel.width / 2
         xScale: Motion.reduced ? 1 : (0.97 + 0.03 * panel.abertura) * (1 - 0.02 * panel.saida)
@@ -206,7 +209,9 @@ Item {
                             return m
                         }
                         // Where each row stands, in the rows' order: a leaving
-                        // row takes no room from those after it.
+                        // row takes no room from those after it. A row that
+                        // unfolds counts at its final height, so the rows under
+                        // it move on the same spring as it grows.
                         readonly property var slots: {
                             void keyed.revision
                             const offsets = []
@@ -215,7 +220,7 @@ Item {
                                 offsets.push(y)
                                 const r = rowsRepeater.itemAt(i)
                                 if (r && !r.leaving)
-                                    y += r.height + spacing
+                                    y += r.alturaFinal + spacing
                             }
                             return { offsets: offsets, total: Math.max(0, y - spacing) }
                         }

@@ -19,7 +19,28 @@ Item {
     readonly property var entradas: grupo ? MonitorCards.menuEntries(grupo) : []
     readonly property bool podeFechar: entradas.indexOf("fechar") >= 0
 
-    implicitHeight: main.height + (processList.visible ? processList.height : 0)
+    // The process list unfolds on the shared spring, sliding down from under
+    // the main line as it fades in; folding plays it backwards. The rows
+    // after this one follow its final height on the same spring, so they move
+    // along with it. With reduce motion the row takes its new height at once
+    // and the list only fades.
+    readonly property real alturaFinal: main.height + (aberto ? processList.height : 0)
+    // A row comes at its height; only later changes move.
+    property bool pronta: false
+    Component.onCompleted: pronta = true
+    SpringFollower {
+        id: altura
+        animated: !Motion.reduced && row.pronta
+        target: row.alturaFinal
+    }
+    SpringFollower {
+        id: fade
+        animated: Motion.reduced
+        target: row.aberto ? 1 : 0
+    }
+    readonly property bool mostraProcessos: aberto || fade.value > 0 || altura.value > main.height
+
+    implicitHeight: altura.value
     height: implicitHeight
 
     HoverHandler { id: hover }
@@ -118,45 +139,54 @@ Item {
         }
     }
 
-    Column {
-        id: processList
-        objectName: "processList"
-        visible: row.aberto
+    Item {
+        id: processClip
         y: main.height
-        x: 46
-        width: parent.width - 46 - 10
-        topPadding: 6
-        bottomPadding: 6
-        spacing: 3
-        Repeater {
-            model: row.aberto && row.item ? row.item.processos : []
-            Item {
-                required property var modelData
-                width: processList.width
-                height: nome.height
-                Text {
-                    id: nome
-                    width: Math.min(implicitWidth, parent.width - pid.width - valor.width - 24)
-                    text: modelData.nome
-                    elide: Text.ElideMiddle
-                    font: Fonts.corpo(11)
-                    color: Theme.suave
-                }
-                Text {
-                    id: pid
-                    x: nome.width + 8
-                    anchors.baseline: nome.baseline
-                    text: "pid " + modelData.pid
-                    font.family: "monospace"
-                    font.pixelSize: 10
-                    color: Theme.alfa(Theme.suave, 0.7)
-                }
-                Text {
-                    id: valor
-                    anchors.right: parent.right
-                    text: modelData.texto
-                    font: Fonts.corpo(11)
-                    color: Theme.suave
+        width: parent.width
+        height: Math.max(0, row.height - main.height)
+        visible: row.mostraProcessos
+        clip: true
+
+        Column {
+            id: processList
+            objectName: "processList"
+            y: Math.min(0, processClip.height - height)
+            opacity: Motion.reduced ? fade.value : Math.min(1, processClip.height / Math.max(1, height))
+            x: 46
+            width: parent.width - 46 - 10
+            topPadding: 6
+            bottomPadding: 6
+            spacing: 3
+            Repeater {
+                model: row.mostraProcessos && row.item ? row.item.processos : []
+                Item {
+                    required property var modelData
+                    width: processList.width
+                    height: nome.height
+                    Text {
+                        id: nome
+                        width: Math.min(implicitWidth, parent.width - pid.width - valor.width - 24)
+                        text: modelData.nome
+                        elide: Text.ElideMiddle
+                        font: Fonts.corpo(11)
+                        color: Theme.suave
+                    }
+                    Text {
+                        id: pid
+                        x: nome.width + 8
+                        anchors.baseline: nome.baseline
+                        text: "pid " + modelData.pid
+                        font.family: "monospace"
+                        font.pixelSize: 10
+                        color: Theme.alfa(Theme.suave, 0.7)
+                    }
+                    Text {
+                        id: valor
+                        anchors.right: parent.right
+                        text: modelData.texto
+                        font: Fonts.corpo(11)
+                        color: Theme.suave
+                    }
                 }
             }
         }

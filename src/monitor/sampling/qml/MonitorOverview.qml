@@ -50,7 +50,14 @@ Flickable {
             const row = rowsRepeater.itemAt(fileira)
             if (!row)
                 return
-            scroll.to = Math.max(0, Math.min(row.y + rows.y + stack.y, overview.contentHeight - overview.height))
+            // Where the row will stand once the banner and any leaving panel
+            // have given back their room, which they are still doing now.
+            const bannerRoom = overview.bannerPresente ? banner.implicitHeight + 22 : 0
+            let y = 0
+            for (let i = 0; i < fileira; ++i)
+                y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
+            const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + 32 - overview.height
+            scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + y, end))
             scroll.restart()
         }
     }
@@ -62,19 +69,60 @@ Flickable {
         easing: Motion.tela
     }
 
+    // The banner and the strip come and go with the selection, on the
+    // island spring the panel opens with. With reduce motion they only fade.
+    readonly property bool bannerPresente: !aberto && model.leituraGeral !== undefined
+    readonly property bool stripPresente: !aberto
+    SpringFollower {
+        id: bannerPresence
+        curve: Motion.Ilha
+        target: overview.bannerPresente ? 1 : 0
+    }
+    SpringFollower {
+        id: stripPresence
+        curve: Motion.Ilha
+        target: overview.stripPresente ? 1 : 0
+    }
+    // The card rows alone, without the panels under them.
+    readonly property real cardRowsHeight: {
+        let h = 0
+        for (let i = 0; i < rowsRepeater.count; ++i) {
+            const f = rowsRepeater.itemAt(i)
+            if (f)
+                h += f.cardsHeight + (i > 0 ? vao : 0)
+        }
+        return h
+    }
+
     Column {
         id: stack
         x: 32
         width: overview.largura
-        spacing: 22
         visible: overview.model.snapshot !== undefined
 
-        BannerLeitura {
-            objectName: "banner"
+        // The banner leaves moving up as the rows rise into its room.
+        Item {
+            id: bannerSlot
             width: parent.width
-            visible: !overview.aberto && overview.model.leituraGeral !== undefined
-            leitura: overview.model.leituraGeral ? overview.model.leituraGeral.leitura : undefined
-            onAbrir: overview.abrir(overview.model.leituraGeral.recurso)
+            height: (banner.implicitHeight + 22) * (Motion.reduced ? (overview.bannerPresente ? 1 : 0) : bannerPresence.value)
+            visible: banner.opacity > 0
+
+            BannerLeitura {
+                id: banner
+                objectName: "banner"
+                width: parent.width
+                y: Motion.reduced ? 0 : -height * (1 - bannerPresence.value)
+                opacity: bannerPresence.value
+                visible: opacity > 0
+                enabled: overview.bannerPresente
+                // The last verdict stays while the banner fades out.
+                Binding on leitura {
+                    value: overview.model.leituraGeral ? overview.model.leituraGeral.leitura : undefined
+                    when: overview.model.leituraGeral !== undefined
+                    restoreMode: Binding.RestoreNone
+                }
+                onAbrir: overview.abrir(overview.model.leituraGeral.recurso)
+            }
         }
 
         Column {
@@ -92,9 +140,9 @@ Flickable {
                     required property int index
                     readonly property var recursos: overview.fileiras[index] ?? []
                     width: rows.width
-                    spacing: 10
 
                     Row {
+                        id: cardRow
                         spacing: overview.vao
                         Repeater {
                             model: fileira.recursos.length
@@ -125,96 +173,154 @@ Flickable {
                         panelLoader.active = abrePainel
                     }
 
-                    Loader {
-                        id: panelLoader
+                    readonly property real cardsHeight: cardRow.height
+                    // The panel 10 points under the row, with that gap.
+                    readonly property real panelHeight: panelLoader.item ? 10 + panelLoader.item.implicitHeight : 0
+
+                    // The room grows and shrinks with the panel's opening and
+                    // exit, so the rows under it glide rather than jump.
+                    Item {
                         width: parent.width
-                        active: false
-                        visible: active
-                        sourceComponent: DetalheRecurso {
-                            model: overview.model
-                            recurso: fileira.painelRecurso
-                            snapshot: overview.model.snapshot
-                            fechar: overview.fechar
-                            denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
-                                                        overview.largura, overview.vao, overview.colunas)
-                            onFechado: panelLoader.active = false
+                        height: panelLoader.item ? fileira.panelHeight * panelLoader.item.room : 0
+                        visible: panelLoader.active
+
+                        Loader {
+                            id: panelLoader
+                            y: 10
+                            width: parent.width
+                            active: false
+                            sourceComponent: DetalheRecurso {
+                                model: overview.model
+                                recurso: fileira.painelRecurso
+                                snapshot: overview.model.snapshot
+                                fechar: overview.fechar
+                                denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
+                                                            overview.largura, overview.vao, overview.colunas)
+                                onFechado: panelLoader.active = false
+                            }
                         }
                     }
                 }
             }
         }
 
-        Column {
-            objectName: "memoryStrip"
+        // Always laid out, so the strip stands in its place from the first
+        // frame it fades back in; it takes no room while it is gone.
+        Item {
             width: parent.width
-            spacing: 12
-            visible: !overview.aberto
-            SectionTitle { text: "Usando mais memória" }
-            Surface {
+            height: memoryStrip.visible ? memoryStrip.height : 0
+
+            Column {
+                id: memoryStrip
+                objectName: "memoryStrip"
                 width: parent.width
-                height: strip.height + 16
-                padding: 8
-                Item {
-                    id: strip
+                topPadding: 22
+                spacing: 12
+                opacity: stripPresence.value
+                visible: opacity > 0
+                SectionTitle { text: "Usando mais memória" }
+                Surface {
                     width: parent.width
-                    readonly property var grupos: overview.model.groups.slice(0, 6)
-                    readonly property var ids: grupos.map(g => g.id)
-                    readonly property real escala: MonitorCards.topAppsScale(grupos)
-                    readonly property real rowHeight: 22 + 20
-                    height: grupos.length * rowHeight
-                    Repeater {
-                        model: KeyedRows { keys: strip.ids }
-                        Item {
-                            id: topRow
-                            required property string key
-                            readonly property int slot: strip.ids.indexOf(key)
-                            readonly property var grupo: slot >= 0 ? strip.grupos[slot] : undefined
-                            objectName: "topApp_" + key
-                            width: strip.width
-                            height: strip.rowHeight
-                            // A new order slides the rows to their places.
-                            y: place.value
-                            SpringFollower {
-                                id: place
-                                response: 0.5
-                                damping: 1.0
-                                animated: !Motion.reduced
-                                target: Math.max(0, topRow.slot) * strip.rowHeight
+                    height: strip.height + 16
+                    padding: 8
+                    Item {
+                        id: strip
+                        width: parent.width
+                        readonly property var grupos: overview.model.groups.slice(0, 6)
+                        readonly property var ids: grupos.map(g => g.id)
+                        readonly property real escala: MonitorCards.topAppsScale(grupos)
+                        readonly property real rowHeight: 22 + 20
+                        height: stripHeight.value
+                        SpringFollower {
+                            id: stripHeight
+                            response: 0.5
+                            damping: 1.0
+                            animated: !Motion.reduced
+                            target: strip.grupos.length * strip.rowHeight
+                        }
+                        Repeater {
+                            model: KeyedRows {
+                                id: topKeyed
+                                holdLeaving: true
+                                keys: strip.ids
                             }
-                            Row {
-                                x: 12
-                                width: parent.width - 24
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 12
-                                IconeGrupo {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    grupo: topRow.grupo
-                                    tamanho: 22
+                            Item {
+                                id: topRow
+                                required property string key
+                                required property bool leaving
+                                required property bool entering
+                                readonly property int slot: strip.ids.indexOf(key)
+                                // The group as last shown, kept while its row fades out.
+                                property var grupo
+                                readonly property var latest: slot >= 0 ? strip.grupos[slot] : undefined
+                                onLatestChanged: if (latest !== undefined) grupo = latest
+                                objectName: "topApp_" + key
+                                width: strip.width
+                                height: strip.rowHeight
+                                // A new order slides the rows to their places; a group
+                                // that comes in or goes out fades, on the same spring.
+                                y: place.value
+                                opacity: presence.value
+                                property bool chegou: !entering
+                                SpringFollower {
+                                    id: place
+                                    response: 0.5
+                                    damping: 1.0
+                                    animated: !Motion.reduced
                                 }
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 170
-                                    text: topRow.grupo ? topRow.grupo.name : ""
-                                    elide: Text.ElideRight
-                                    font: Fonts.corpo(13)
-                                    color: Theme.tinta
+                                Binding {
+                                    target: place
+                                    property: "target"
+                                    value: Math.max(0, topRow.slot) * strip.rowHeight
+                                    when: !topRow.leaving
+                                    restoreMode: Binding.RestoreNone
                                 }
-                                BarraProgresso {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 22 - 170 - 80 - 3 * 12
-                                    height: 5
-                                    valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
+                                SpringFollower {
+                                    id: presence
+                                    response: 0.5
+                                    damping: 1.0
+                                    target: topRow.chegou && !topRow.leaving ? 1 : 0
+                                    onMovingChanged: if (!moving && topRow.leaving) topKeyed.release(topRow.key)
                                 }
-                                Item {
-                                    width: 80
-                                    height: memoryText.height
+                                Component.onCompleted: {
+                                    grupo = latest
+                                    chegou = true
+                                }
+                                Row {
+                                    x: 12
+                                    width: parent.width - 24
                                     anchors.verticalCenter: parent.verticalCenter
-                                    TextoRolando {
-                                        id: memoryText
-                                        anchors.right: parent.right
-                                        texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
-                                        fonte: Fonts.corpo(13)
-                                        cor: Theme.suave
+                                    spacing: 12
+                                    IconeGrupo {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        grupo: topRow.grupo
+                                        tamanho: 22
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 170
+                                        text: topRow.grupo ? topRow.grupo.name : ""
+                                        elide: Text.ElideRight
+                                        font: Fonts.corpo(13)
+                                        color: Theme.tinta
+                                    }
+                                    BarraProgresso {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - 22 - 170 - 80 - 3 * 12
+                                        height: 5
+                                        valor: topRow.grupo ? topRow.grupo.memory / strip.escala : 0
+                                    }
+                                    Item {
+                                        width: 80
+                                        height: memoryText.height
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        TextoRolando {
+                                            id: memoryText
+                                            anchors.right: parent.right
+                                            texto: topRow.grupo ? MonitorCards.memoryText(topRow.grupo.memory) : ""
+                                            fonte: Fonts.corpo(13)
+                                            cor: Theme.suave
+                                        }
                                     }
                                 }
                             }

@@ -16,12 +16,15 @@ Item {
     property bool alert: false
     property bool selecionado: false
 
-    readonly property color tinta: selecionado ? "white" : Theme.tinta
-    readonly property color secundaria: selecionado ? Qt.rgba(1, 1, 1, 0.7) : Theme.suave
     implicitHeight: stack.implicitHeight + 36
 
+    // Selecting and deselecting carry the fill, the colours, the chevron's
+    // turn and the growth together on the island spring.
     property real selecao: selecionado ? 1 : 0
     Behavior on selecao { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    function porSelecao(normal, marcada) { return Theme.mistura(normal, marcada, Math.min(1, Math.max(0, selecao))) }
+    readonly property color tinta: porSelecao(Theme.tinta, "white")
+    readonly property color secundaria: porSelecao(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
     scale: 1 + 0.015 * selecao
 
     Hoverable {
@@ -68,7 +71,7 @@ Item {
                         width: 6
                         height: 6
                         radius: 3
-                        color: tile.selecionado ? "white" : Theme.aviso
+                        color: tile.porSelecao(Theme.aviso, "white")
                     }
                 }
                 BigNumber {
@@ -76,7 +79,7 @@ Item {
                     unit: tile.unit
                     size: 34
                     cor: tile.tinta
-                    corUnidade: tile.selecionado ? Qt.rgba(1, 1, 1, 0.8) : Theme.suave
+                    corUnidade: tile.porSelecao(Theme.suave, Qt.rgba(1, 1, 1, 0.8))
                 }
                 Text {
                     objectName: "tileDetail"
@@ -85,7 +88,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: Fonts.corpo(12)
-                    color: tile.selecionado ? Qt.rgba(1, 1, 1, 0.85) : tile.alert ? Theme.aviso : Theme.suave
+                    color: tile.porSelecao(tile.alert ? Theme.aviso : Theme.suave, Qt.rgba(1, 1, 1, 0.85))
                 }
                 Item {
                     width: parent.width
@@ -96,7 +99,7 @@ Item {
                         height: 44
                         values: tile.history
                         maxValue: tile.maxValue
-                        tint: tile.selecionado ? "white" : tile.alert ? Theme.aviso : Theme.accent
+                        tint: tile.porSelecao(tile.alert ? Theme.aviso : Theme.accent, "white")
                     }
                 }
             }
@@ -106,7 +109,7 @@ Item {
                 name: "chevron.down"
                 pointSize: 10
                 weight: Font.Bold
-                color: tile.selecionado ? Qt.rgba(1, 1, 1, 0.5) : Theme.alfa(Theme.tinta, 0.35)
+                color: tile.porSelecao(Theme.alfa(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
                 rotation: 180 * tile.selecao
             }
         }
