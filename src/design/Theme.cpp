@@ -120,7 +120,7 @@ QColor Theme::alfa(const QColor &color, qreal alpha)
     return c;
 }
 
-QColor Theme::mistura(const QColor &a, const QColor &b, qreal t)
+QColor Theme::mix(const QColor &a, const QColor &b, qreal t)
 {
     const auto lerp = [t](float x, float y) { return float(x + (y - x) * t); };
     return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),

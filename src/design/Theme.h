@@ -89,7 +89,7 @@ public:
     // `color` at opacity `alpha`.
     Q_INVOKABLE static QColor alfa(const QColor &color, qreal alpha);
     // The colour `t` of the way from `a` to `b`, alpha included.
-    Q_INVOKABLE static QColor mistura(const QColor &a, const QColor &b, qreal t);
+    Q_INVOKABLE static QColor mix(const QColor &a, const QColor &b, qreal t);
     // Pair `index` (wrapped into 0...6) as {fundo, texto}.
     Q_INVOKABLE QVariantMap par(int index) const;
 

@@ -10,23 +10,23 @@ Item {
 
     implicitHeight: Math.max(texts.height, 24)
 
-    function corDoTom(tom) { return tom === 2 ? Theme.danger : tom === 1 ? Theme.aviso : Theme.ok }
+    function toneColor(tom) { return tom === 2 ? Theme.danger : tom === 1 ? Theme.aviso : Theme.ok }
 
     // The dot's colour changes with the texts, on their spring; a new tone
     // under the same texts takes its colour at once.
-    property int _tom: 0
-    property color _corDe
+    property int _tone: 0
+    property color _fromColor
     property string _chave
     function _follow() {
         const chave = leitura ? leitura.frase + leitura.apoio : ""
-        const tom = leitura ? leitura.tom : _tom
-        if (chave !== _chave && _chave !== "" && chave !== "" && tom !== _tom) {
-            _corDe = dot.color
+        const tom = leitura ? leitura.tom : _tone
+        if (chave !== _chave && _chave !== "" && chave !== "" && tom !== _tone) {
+            _fromColor = dot.color
             dotBlend.snap(0)
             dotBlend.target = 1
         }
         _chave = chave
-        _tom = tom
+        _tone = tom
     }
     onLeituraChanged: _follow()
     Component.onCompleted: _follow()
@@ -44,8 +44,8 @@ Item {
         radius: 4.5
         y: texts.y + (texts.current ? texts.current.baselineOffset : 0) - height + 1
         objectName: "bannerDot"
-        color: dotBlend.moving ? Theme.mistura(banner._corDe, banner.corDoTom(banner._tom), dotBlend.value)
-                               : banner.corDoTom(banner._tom)
+        color: dotBlend.moving ? Theme.mix(banner._fromColor, banner.toneColor(banner._tone), dotBlend.value)
+                               : banner.toneColor(banner._tone)
     }
     VerdictSwap {
         id: texts

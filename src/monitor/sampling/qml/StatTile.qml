@@ -22,9 +22,9 @@ Item {
     // turn and the growth together on the island spring.
     property real selecao: selecionado ? 1 : 0
     Behavior on selecao { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
-    function porSelecao(normal, marcada) { return Theme.mistura(normal, marcada, Math.min(1, Math.max(0, selecao))) }
-    readonly property color tinta: porSelecao(Theme.tinta, "white")
-    readonly property color secundaria: porSelecao(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
+    function bySelection(normal, selected) { return Theme.mix(normal, selected, Math.min(1, Math.max(0, selecao))) }
+    readonly property color tinta: bySelection(Theme.tinta, "white")
+    readonly property color secundaria: bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
     scale: 1 + 0.015 * selecao
 
     Hoverable {
@@ -71,7 +71,7 @@ Item {
                         width: 6
                         height: 6
                         radius: 3
-                        color: tile.porSelecao(Theme.aviso, "white")
+                        color: tile.bySelection(Theme.aviso, "white")
                     }
                 }
                 BigNumber {
@@ -79,7 +79,7 @@ Item {
                     unit: tile.unit
                     size: 34
                     cor: tile.tinta
-                    corUnidade: tile.porSelecao(Theme.suave, Qt.rgba(1, 1, 1, 0.8))
+                    corUnidade: tile.bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.8))
                 }
                 Text {
                     objectName: "tileDetail"
@@ -88,7 +88,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: Fonts.corpo(12)
-                    color: tile.porSelecao(tile.alert ? Theme.aviso : Theme.suave, Qt.rgba(1, 1, 1, 0.85))
+                    color: tile.bySelection(tile.alert ? Theme.aviso : Theme.suave, Qt.rgba(1, 1, 1, 0.85))
                 }
                 Item {
                     width: parent.width
@@ -99,7 +99,7 @@ Item {
                         height: 44
                         values: tile.history
                         maxValue: tile.maxValue
-                        tint: tile.porSelecao(tile.alert ? Theme.aviso : Theme.accent, "white")
+                        tint: tile.bySelection(tile.alert ? Theme.aviso : Theme.accent, "white")
                     }
                 }
             }
@@ -109,7 +109,7 @@ Item {
                 name: "chevron.down"
                 pointSize: 10
                 weight: Font.Bold
-                color: tile.porSelecao(Theme.alfa(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
+                color: tile.bySelection(Theme.alfa(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
                 rotation: 180 * tile.selecao
             }
         }
