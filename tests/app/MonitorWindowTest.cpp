@@ -22,6 +22,11 @@
 
 namespace {
 
+// These tests watch motions midway. Each frame advances animations by one
+// fixed step, so a loaded machine draws fewer frames instead of jumping over
+// a motion's middle.
+const bool fixedAnimationStep = qputenv("QSG_FIXED_ANIMATION_STEP", "1");
+
 // The monitor page in the real window, reading this machine.
 class MonitorWindow : public ::testing::Test
 {
@@ -516,31 +521,52 @@ TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
     const qreal step = b->y();
     ASSERT_EQ(step, folded + 2);
 
-    QMetaObject::invokeMethod(a, "alternar");
-    ASSERT_TRUE(a->property("aberto").toBool());
+    // Each step of the motion is recorded as it happens: a poll could miss a
+    // short unfolding on a loaded machine.
     bool slidDown = false;
     bool grew = false;
     qreal overlap = 0;
-    EXPECT_TRUE(waitUntil([&] {
-        const qreal unfolded = a->property("alturaFinal").toReal();
+    const auto listMoved = [&] {
         if (list->isVisible() && list->opacity() < 1)
             slidDown |= list->y() < 0 && list->opacity() > 0;
-        grew |= a->height() > folded + 0.5 && a->height() < unfolded - 0.5;
+    };
+    const auto rowMoved = [&] {
+        grew |= a->height() > folded + 0.5 && a->height() < a->property("alturaFinal").toReal() - 0.5;
+    };
+    const QList<QMetaObject::Connection> watching{
+        QObject::connect(list, &QQuickItem::yChanged, list, listMoved),
+        QObject::connect(list, &QQuickItem::opacityChanged, list, listMoved),
+        QObject::connect(a, &QQuickItem::heightChanged, a, rowMoved),
+    };
+
+    QMetaObject::invokeMethod(a, "alternar");
+    ASSERT_TRUE(a->property("aberto").toBool());
+    EXPECT_TRUE(waitUntil([&] {
+        // Between two steps, never inside one: a grows before b follows.
         overlap = std::max(overlap, a->height() + 2 - b->y());
+        const qreal unfolded = a->property("alturaFinal").toReal();
         return unfolded > folded && list->opacity() == 1 && list->y() == 0 && a->height() == unfolded
             && b->y() == unfolded + 2;
     }));
+    for (const QMetaObject::Connection &c : watching)
+        QObject::disconnect(c);
     EXPECT_TRUE(slidDown) << "the processes did not come down from under the row as they faded in";
     EXPECT_TRUE(grew) << "the row took its new height at once";
     EXPECT_LT(overlap, 2) << "the row below lagged behind the unfolding list";
 
-    QMetaObject::invokeMethod(a, "alternar");
     bool slidUp = false;
-    EXPECT_TRUE(waitUntil([&] {
+    const auto listLeft = [&] {
         if (list->isVisible())
             slidUp |= list->y() < 0 && list->opacity() > 0 && list->opacity() < 1;
-        return !list->isVisible() && a->height() == folded && b->y() == step;
-    }));
+    };
+    const QList<QMetaObject::Connection> leaving{
+        QObject::connect(list, &QQuickItem::yChanged, list, listLeft),
+        QObject::connect(list, &QQuickItem::opacityChanged, list, listLeft),
+    };
+    QMetaObject::invokeMethod(a, "alternar");
+    EXPECT_TRUE(waitUntil([&] { return !list->isVisible() && a->height() == folded && b->y() == step; }));
+    for (const QMetaObject::Connection &c : leaving)
+        QObject::disconnect(c);
     EXPECT_TRUE(slidUp) << "the processes vanished rather than folding away";
 }
 
