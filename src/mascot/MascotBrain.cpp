@@ -1,6 +1,7 @@
 #include "MascotBrain.h"
 
-#include <QEasingCurve>
+#include "TimingCurve.h"
+
 #include <QLineF>
 #include <QMatrix4x4>
 #include <QQuaternion>
@@ -13,26 +14,6 @@ namespace {
 
 constexpr double kSleepAfter = 45.0;
 constexpr double kTearCycle = 1.32;
-
-QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
-{
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment({x1, y1}, {x2, y2}, {1, 1});
-    return c;
-}
-
-// The media timing curves the timed sequences use.
-const QEasingCurve &easeIn()
-{
-    static const QEasingCurve c = bezier(0.42, 0, 1, 1);
-    return c;
-}
-
-const QEasingCurve &easeOut()
-{
-    static const QEasingCurve c = bezier(0, 0, 0.58, 1);
-    return c;
-}
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -358,7 +339,7 @@ MascotBrain::Tear MascotBrain::tear(int i, double agora) const
     const double e = agora - *c.inicio;
     if (e >= total)
         return {-1.5 - 9.5, 0};
-    const double tau = total * easeIn().valueForProgress(std::max(e, 0.0) / total);
+    const double tau = total * TimingCurve::easeIn().valueForProgress(std::max(e, 0.0) / total);
     if (tau < delay)
         return c.antes;
     const double cycling = tau - delay;
@@ -392,8 +373,8 @@ void MascotBrain::applyCrumbs(double agora)
     m_pose.farelos.clear();
     for (const CrumbBurst &f : m_crumbBursts) {
         const double e = agora - f.inicio;
-        const double out = easeOut().valueForProgress(std::clamp(e / 0.14, 0.0, 1.0));
-        const double fall = easeIn().valueForProgress(std::clamp((e - 0.14) / 0.42, 0.0, 1.0));
+        const double out = TimingCurve::easeOut().valueForProgress(std::clamp(e / 0.14, 0.0, 1.0));
+        const double fall = TimingCurve::easeIn().valueForProgress(std::clamp((e - 0.14) / 0.42, 0.0, 1.0));
         const double opacity = 1 - std::clamp((e - 0.34) / 0.22, 0.0, 1.0);
         for (int i = 0; i < 7; ++i) {
             const auto [u, v] = f.uv[size_t(i)];

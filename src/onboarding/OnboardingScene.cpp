@@ -1,8 +1,8 @@
 #include "OnboardingScene.h"
 
 #include "MascotModel.h"
+#include "TimingCurve.h"
 
-#include <QEasingCurve>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -188,14 +188,8 @@ QVariantList OnboardingScene::makeFlying() const
 std::pair<float, float> OnboardingScene::entrance(Labirinto::C cel) const
 {
     const VarizLogic &l = *m_logic;
-    // The standard ease-out timing curve.
-    static const QEasingCurve easeOut = [] {
-        QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return c;
-    }();
     const float p = std::clamp((l.t - l.lab.inicio - Labirinto::atrasoDeEntrada(cel)) / 0.55f, 0.0f, 1.0f);
-    const auto e = float(easeOut.valueForProgress(p));
+    const auto e = float(TimingCurve::easeOut().valueForProgress(p));
     return {6 * l.lab.cel * (1 - e), 0.01f + 0.99f * e};
 }
 

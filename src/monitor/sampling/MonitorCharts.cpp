@@ -2,8 +2,8 @@
 
 #include "BytesText.h"
 #include "MonitorLeitura.h"
+#include "TimingCurve.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 
 #include <algorithm>
@@ -278,7 +278,7 @@ GraficoPontos::GraficoPontos(QQuickItem *parent) : QQuickPaintedItem(parent)
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     m_animation.setDuration(400);
-    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    m_animation.setEasingCurve(TimingCurve::easeOut());
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_progress = v.toReal();
         update();
