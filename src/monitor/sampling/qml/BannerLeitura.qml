@@ -16,16 +16,16 @@ Item {
     // under the same texts takes its colour at once.
     property int _tone: 0
     property color _fromColor
-    property string _chave
+    property string _key
     function _follow() {
-        const chave = leitura ? leitura.frase + leitura.apoio : ""
+        const key = texts.keyOf(leitura)
         const tom = leitura ? leitura.tom : _tone
-        if (chave !== _chave && _chave !== "" && chave !== "" && tom !== _tone) {
+        if (key !== _key && _key !== "" && key !== "" && tom !== _tone) {
             _fromColor = dot.color
             dotBlend.snap(0)
             dotBlend.target = 1
         }
-        _chave = chave
+        _key = key
         _tone = tom
     }
     onLeituraChanged: _follow()

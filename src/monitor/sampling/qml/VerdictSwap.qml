@@ -18,12 +18,12 @@ Item {
     implicitWidth: incoming.width
     implicitHeight: Math.max(incoming.height, outgoing.active ? outgoing.height : 0)
 
-    function chave(l) { return l ? l.frase + l.apoio : "" }
+    function keyOf(l) { return l ? l.frase + l.apoio : "" }
 
     property string _shownKey
     property var _last
     function _follow() {
-        const k = chave(leitura)
+        const k = keyOf(leitura)
         // A verdict where there was none comes with the block that shows it.
         if (k !== _shownKey && _shownKey !== "") {
             // Snap first: stopping a fade still under way ends its copy.
