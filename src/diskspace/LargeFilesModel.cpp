@@ -86,7 +86,12 @@ void LargeFilesModel::scan()
     const QString home = Locations::home();
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
     QFuture<QList<BigFile>> walk = QtConcurrent::run([minSize, home] { return BigFileScanner::scan(minSize, home); });
-    walk.then(this, [this](QList<BigFile> found) { apply(std::move(found)); });
+    // A continuation attached to work already over runs at once, inside this
+    // call: the end is told on a later turn, after the start.
+    walk.then(this, [this](QList<BigFile> found) {
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)]() mutable { apply(std::move(found)); }, Qt::QueuedConnection);
+    });
     m_running.append(QFuture<void>(walk));
 }
 

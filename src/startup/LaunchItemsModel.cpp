@@ -73,7 +73,11 @@ void LaunchItemsModel::scan()
         m_scanning = true;
         emit scanningChanged();
     }
-    QtConcurrent::run(&LaunchItemScanner::scan).then(this, [this](const QList<LaunchItem> &items) { apply(items); });
+    // A continuation attached to work already over runs at once, inside this
+    // call: the end is told on a later turn, after the start.
+    QtConcurrent::run(&LaunchItemScanner::scan).then(this, [this](const QList<LaunchItem> &items) {
+        QMetaObject::invokeMethod(this, [this, items] { apply(items); }, Qt::QueuedConnection);
+    });
 }
 
 void LaunchItemsModel::apply(const QList<LaunchItem> &items)

@@ -443,17 +443,24 @@ void UninstallerModel::findOrphans()
         .withPriority(userInitiatedPriority)
         .spawn()
         .then(this, [this](const QList<OrphanGroup> &groups) {
-            setOrphans(groups);
-            const QString login = m_engines.loginName().toLower();
-            QSet<QString> off;
-            if (!login.isEmpty())
-                for (const OrphanGroup &group : groups)
-                    if (group.bundleID.contains(login))
-                        off.insert(group.id());
-            setOrphanDeselected(off);
-            setFindingOrphans(false);
-            setOrphansScanned(true);
+            // Work already over when this is attached would end inside the
+            // call that started it: the end is told on a later turn.
+            QMetaObject::invokeMethod(this, [this, groups] { finishOrphans(groups); }, Qt::QueuedConnection);
         });
+}
+
+void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups)
+{
+    setOrphans(groups);
+    const QString login = m_engines.loginName().toLower();
+    QSet<QString> off;
+    if (!login.isEmpty())
+        for (const OrphanGroup &group : groups)
+            if (group.bundleID.contains(login))
+                off.insert(group.id());
+    setOrphanDeselected(off);
+    setFindingOrphans(false);
+    setOrphansScanned(true);
 }
 
 qint64 UninstallerModel::selectedOrphanSize() const

@@ -181,6 +181,7 @@ private:
     void searchAgain(const std::shared_ptr<Run> &run);
     void cancelled(const std::shared_ptr<Run> &run);
     void findOrphans();
+    void finishOrphans(const QList<OrphanGroup> &groups);
 
     QVariantMap leftoverMap(const Leftover &leftover) const;
     QVariantList groupsOf(const QList<Leftover> &leftovers) const;
