@@ -67,8 +67,13 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
     EXPECT_FALSE(read("waveReduced", "relogioCorre").toBool());
 
     // The pointer over an interactive backdrop starts the clock; leaving stops it.
-    QTest::mouseMove(window, centreOf(item("idle")));
-    ASSERT_TRUE(waitUntil([&] { return read("idle", "relogioCorre").toBool(); }));
+    // Moved again until it is seen: a first move can reach a window that is
+    // not taking hover yet on a loaded machine.
+    int nudge = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseMove(window, centreOf(item("idle")) + QPoint(++nudge % 2, 0));
+        return read("idle", "relogioCorre").toBool();
+    }));
     QTest::mouseMove(window, {700, 500});
     ASSERT_TRUE(waitUntil([&] { return !read("idle", "relogioCorre").toBool(); }));
 
