@@ -1,3 +1,4 @@
+#include "Children.h"
 #include "Clock.h"
 #include "MonitorModel.h"
 #include "WaitUntil.h"
@@ -9,10 +10,7 @@
 
 #include <atomic>
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -355,15 +353,11 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
 {
     FakeMonitor f;
     f.count();
-    pid_t child = 0;
-    const char *argv[] = {"/bin/sh", "-c", "exec sleep 30", nullptr};
-    posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ);
+    const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        for (const ProcInfo &p : ProcessScanner::processes())
-            if (p.pid == child && p.path.endsWith("sleep"))
-                listed = p;
-        return listed.has_value();
+        listed = Children::listed(child);
+        return listed && listed->path.endsWith("sleep");
     }));
     // The pid now runs another executable than the one listed.
     ProcInfo reused = *listed;
@@ -371,7 +365,7 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     f.model->quit(AppGroup{"proc:other", "other", std::nullopt, {reused}}, true);
     f.clock.advance(5000);
     ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; })); // refreshed after
-    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);
+    EXPECT_TRUE(Children::running(child));
 
     // An application no longer running: nothing sent, a refresh 1 s later.
     ProcInfo gone = reused;
@@ -400,7 +394,7 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     QFile called(dir.filePath("called"));
     ASSERT_TRUE(called.open(QIODevice::ReadOnly));
     EXPECT_EQ(called.readAll(), QByteArray("services stop redis\n"));
-    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);
+    EXPECT_TRUE(Children::running(child));
     ProcessScanner::setBrewPrograms({"/opt/homebrew/bin/brew", "/usr/local/bin/brew", "/home/linuxbrew/.linuxbrew/bin/brew"});
 
     kill(child, SIGKILL);
@@ -410,15 +404,11 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
 TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
 {
     FakeMonitor f;
-    pid_t child = 0;
-    const char *argv[] = {"/bin/sh", "-c", "exec sleep 30", nullptr};
-    posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ);
+    const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        for (const ProcInfo &p : ProcessScanner::processes())
-            if (p.pid == child && p.path.endsWith("sleep"))
-                listed = p;
-        return listed.has_value();
+        listed = Children::listed(child);
+        return listed && listed->path.endsWith("sleep");
     }));
     MonitorModel::Pass pass;
     pass.groups = {AppGroup{"proc:sleep", "sleep", std::nullopt, {*listed}}};

@@ -1,3 +1,4 @@
+#include "Children.h"
 #include "Fixture.h"
 #include "Locations.h"
 #include "ProcessScanner.h"
@@ -10,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -327,30 +325,9 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     EXPECT_FALSE(servers[3].folder);
 }
 
-namespace {
-
-pid_t spawn(const char *script)
-{
-    pid_t pid = 0;
-    const char *argv[] = {"/bin/sh", "-c", script, nullptr};
-    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ);
-    return pid;
-}
-
-std::optional<ProcInfo> listed(pid_t pid)
-{
-    for (const ProcInfo &p : ProcessScanner::processes())
-        if (p.pid == pid)
-            return p;
-    return std::nullopt;
-}
-
-bool running(pid_t pid)
-{
-    return waitpid(pid, nullptr, WNOHANG) == 0;
-}
-
-} // namespace
+using Children::listed;
+using Children::running;
+using Children::spawn;
 
 TEST(StopGuards, NeverSignalsTheseProcesses)
 {
