@@ -1,6 +1,7 @@
 #include "LargeFilesModel.h"
 
 #include "BigFileScanner.h"
+#include "Later.h"
 #include "Locations.h"
 #include "Events.h"
 #include "Trash.h"
@@ -86,12 +87,7 @@ void LargeFilesModel::scan()
     const QString home = Locations::home();
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
     QFuture<QList<BigFile>> walk = QtConcurrent::run([minSize, home] { return BigFileScanner::scan(minSize, home); });
-    // A continuation attached to work already over runs at once, inside this
-    // call: the end is told on a later turn, after the start.
-    walk.then(this, [this](QList<BigFile> found) {
-        QMetaObject::invokeMethod(
-            this, [this, found = std::move(found)]() mutable { apply(std::move(found)); }, Qt::QueuedConnection);
-    });
+    whenDone(walk, this, [this](QList<BigFile> found) { apply(std::move(found)); });
     m_running.append(QFuture<void>(walk));
 }
 

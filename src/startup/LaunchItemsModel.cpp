@@ -1,6 +1,7 @@
 #include "LaunchItemsModel.h"
 
 #include "Events.h"
+#include "Later.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "Trash.h"
@@ -73,11 +74,7 @@ void LaunchItemsModel::scan()
         m_scanning = true;
         emit scanningChanged();
     }
-    // A continuation attached to work already over runs at once, inside this
-    // call: the end is told on a later turn, after the start.
-    QtConcurrent::run(&LaunchItemScanner::scan).then(this, [this](const QList<LaunchItem> &items) {
-        QMetaObject::invokeMethod(this, [this, items] { apply(items); }, Qt::QueuedConnection);
-    });
+    whenDone(QtConcurrent::run(&LaunchItemScanner::scan), this, [this](const QList<LaunchItem> &items) { apply(items); });
 }
 
 void LaunchItemsModel::apply(const QList<LaunchItem> &items)

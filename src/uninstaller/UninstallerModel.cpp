@@ -3,6 +3,7 @@
 #include "AppScanner.h"
 #include "BundleProcesses.h"
 #include "Events.h"
+#include "Later.h"
 #include "LeftoverFinder.h"
 #include "OrphanFinder.h"
 #include "Permissoes.h"
@@ -439,14 +440,10 @@ void UninstallerModel::scanOrphans()
 
 void UninstallerModel::findOrphans()
 {
-    QtConcurrent::task([engines = m_engines, apps = m_apps] { return engines.orphans(apps); })
-        .withPriority(userInitiatedPriority)
-        .spawn()
-        .then(this, [this](const QList<OrphanGroup> &groups) {
-            // Work already over when this is attached would end inside the
-            // call that started it: the end is told on a later turn.
-            QMetaObject::invokeMethod(this, [this, groups] { finishOrphans(groups); }, Qt::QueuedConnection);
-        });
+    whenDone(QtConcurrent::task([engines = m_engines, apps = m_apps] { return engines.orphans(apps); })
+                 .withPriority(userInitiatedPriority)
+                 .spawn(),
+             this, [this](const QList<OrphanGroup> &groups) { finishOrphans(groups); });
 }
 
 void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups)
