@@ -67,6 +67,6 @@ bench-map: deps
 # server (Smart Care page, junk page, reduce motion), in the bench build.
 .PHONY: bench-idle
 bench-idle: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARRELO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
 	@cmake --build build-bench -j$(JOBS) --target varrelo
 	@python3 bench/idle.py build-bench/varrelo $(IDLE_ARGS)
