@@ -22,11 +22,6 @@
 
 namespace {
 
-// These tests watch motions midway. Each frame advances animations by one
-// fixed step, so a loaded machine draws fewer frames instead of jumping over
-// a motion's middle.
-const bool fixedAnimationStep = qputenv("QSG_FIXED_ANIMATION_STEP", "1");
-
 // The monitor page in the real window, reading this machine.
 class MonitorWindow : public ::testing::Test
 {

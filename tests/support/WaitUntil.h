@@ -1,29 +1,109 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <memory>
+#include <vector>
 
 // Every wait in the tests goes through here: events keep running until the
 // condition holds or the time-out passes. The default leaves room for a
 // loaded machine without letting a fault hang a test for long.
 inline constexpr std::chrono::milliseconds kWaitTimeout{15000};
 
+// Window tests advance animations by one fixed step a frame
+// (QSG_FIXED_ANIMATION_STEP, set for every window test), so a motion lasts a
+// number of frames whatever each frame costs. A loaded machine draws those
+// frames slowly: while the windows keep drawing, a time-out is counted in the
+// frames it would hold at 60 a second, not in wall seconds.
+inline constexpr int kFramesPerSecond = 60;
+// A window that has drawn nothing for this long is at rest: no motion is
+// under way, so waiting for frames would not help.
+inline constexpr std::chrono::milliseconds kAtRest{5000};
+// However the windows draw, a wait never outlasts this many time-outs.
+inline constexpr int kHardLimit = 20;
+
+// Counts the frames each window of the application shows while it lives.
+// The render threads report them, hence the atomics.
+class FrameCount
+{
+public:
+    FrameCount()
+    {
+        m_clock.start();
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            auto *window = qobject_cast<QQuickWindow *>(w);
+            if (!window)
+                continue;
+            std::atomic<int> &count = m_frames.emplace_back(0);
+            m_connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, &count] {
+                ++count;
+                m_lastFrame = m_clock.elapsed();
+            }, Qt::DirectConnection));
+        }
+    }
+    ~FrameCount()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+    FrameCount(const FrameCount &) = delete;
+    FrameCount &operator=(const FrameCount &) = delete;
+
+    // The most frames one window has shown.
+    int frames() const
+    {
+        int most = 0;
+        for (const std::atomic<int> &count : m_frames)
+            most = std::max(most, count.load());
+        return most;
+    }
+    // Whether a frame was shown within the last `span`.
+    bool drawing(std::chrono::milliseconds span) const
+    {
+        return m_lastFrame >= 0 && m_clock.elapsed() - m_lastFrame < span.count();
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::deque<std::atomic<int>> m_frames;
+    std::vector<QMetaObject::Connection> m_connections;
+    std::atomic<qint64> m_lastFrame = -1;
+};
+
+// Runs events until `done` holds. It gives up once `timeout` has passed and,
+// when windows are drawing, once they have also shown the frames `timeout`
+// holds; never after kHardLimit time-outs.
 template <typename Condition>
 ::testing::AssertionResult waitUntil(Condition done, std::chrono::milliseconds timeout = kWaitTimeout)
 {
-    if (QTest::qWaitFor(done, int(timeout.count())))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "condition not met within " << timeout.count() << " ms";
+    const auto frames = std::make_unique<FrameCount>();
+    const qint64 frameBudget = timeout.count() * kFramesPerSecond / 1000;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (QTest::qWaitFor(done, 20))
+            return ::testing::AssertionSuccess();
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed < timeout.count())
+            continue;
+        const bool framesLeft = frames->frames() < frameBudget && frames->drawing(kAtRest);
+        if (!framesLeft || elapsed >= kHardLimit * timeout.count())
+            return ::testing::AssertionFailure() << "condition not met within " << timeout.count() << " ms and "
+                                                 << frames->frames() << " frames (" << elapsed << " ms in all)";
+    }
 }
 
-// Waits until `window` has drawn `frames` more frames. The render thread
-// reports them, hence the atomic.
+// Waits until `window` has drawn `frames` more frames.
 inline ::testing::AssertionResult waitForFrames(QQuickWindow *window, int frames = 1,
                                                 std::chrono::milliseconds timeout = kWaitTimeout)
 {
