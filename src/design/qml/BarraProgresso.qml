@@ -32,9 +32,11 @@ Item {
         curve: Motion.Spring
         target: bar.fracao
     }
-    Timer {
-        interval: 120
+    // On the animations' clock, so the fill starts when the motions around it
+    // expect it whatever the frame rate.
+    SequentialAnimation {
         running: true
-        onTriggered: bar.cheia = true
+        PauseAnimation { duration: 120 }
+        PropertyAction { target: bar; property: "cheia"; value: true }
     }
 }

@@ -100,8 +100,9 @@ Item {
     // Another card of the row: the tooth slides while the old content fades
     // out and the new one comes in blurred, and the outline takes the new
     // content's height on the same spring. The expanded rows are the
-    // panel's, so they outlive the swap.
-    Timer { id: swapping; interval: 160 + Motion.telaMs }
+    // panel's, so they outlive the swap. The swap's span runs on the
+    // animations' clock, as the motions it covers do.
+    PauseAnimation { id: swapping; duration: 160 + Motion.telaMs }
     onRecursoChanged: swapping.restart()
     SpringFollower {
         id: contentHeight

@@ -37,24 +37,26 @@ Flickable {
         Haptics.alignment()
         model.selecionar(recurso)
         if (fileiraAberta >= 0) {
-            scrollTimer.fileira = fileiraAberta
-            scrollTimer.restart()
+            scrollDelay.fileira = fileiraAberta
+            scrollDelay.restart()
         }
     }
 
-    Timer {
-        id: scrollTimer
+    // A pause on the animations' clock: the rows it waits for are moving on it.
+    SequentialAnimation {
+        id: scrollDelay
         property int fileira: 0
-        interval: 180
-        onTriggered: {
-            const row = rowsRepeater.itemAt(fileira)
+        PauseAnimation { duration: 180 }
+        ScriptAction { script: scrollDelay.scrollToRow() }
+        function scrollToRow() {
+            const row = rowsRepeater.itemAt(scrollDelay.fileira)
             if (!row)
                 return
             // Where the row will stand once the banner and any leaving panel
             // have given back their room, which they are still doing now.
             const bannerRoom = overview.bannerPresente ? banner.implicitHeight + 22 : 0
             let y = 0
-            for (let i = 0; i < fileira; ++i)
+            for (let i = 0; i < scrollDelay.fileira; ++i)
                 y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
             const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + 32 - overview.height
             scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + y, end))
