@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,23 +202,31 @@ TEST(ProcessLister, ReadsAFixtureTree)
 TEST(ProcessLister, AgreesWithPs)
 {
     // The same processes as ps, with the same parent, owner and name, and
-    // CPU time within a second: what a shifted field would break.
+    // CPU time between our readings just before and just after ps's (ps
+    // counts whole seconds): what a shifted field would break, however busy
+    // the processes are.
+    const auto byPid = [] {
+        QHash<qint32, ProcInfo> found;
+        for (const ProcInfo &p : ProcessScanner::processes())
+            found.insert(p.pid, p);
+        return found;
+    };
+    const QHash<qint32, ProcInfo> before = byPid();
     QProcess ps;
     ps.start(QStringLiteral("ps"), {QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,uid=,cputimes=,rss=")});
     ASSERT_TRUE(ps.waitForFinished());
-    const QList<ProcInfo> ours = ProcessScanner::processes();
-    QHash<qint32, ProcInfo> byPid;
-    for (const ProcInfo &p : ours)
-        byPid.insert(p.pid, p);
+    const QHash<qint32, ProcInfo> after = byPid();
     int compared = 0;
     for (const QByteArray &line : ps.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 5 || !byPid.contains(f[0].toInt()))
+        const qint32 pid = f.size() < 5 ? 0 : f[0].toInt();
+        if (!before.contains(pid) || !after.contains(pid))
             continue;
-        const ProcInfo &p = byPid.value(f[0].toInt());
+        const ProcInfo &p = before.value(pid);
         EXPECT_EQ(p.ppid, f[1].toInt()) << line.constData();
         EXPECT_EQ(p.uid, f[2].toUInt()) << line.constData();
-        EXPECT_NEAR(p.cpuSeconds, f[3].toDouble(), 1.5) << line.constData();
+        EXPECT_GE(f[3].toDouble(), std::floor(p.cpuSeconds)) << line.constData();
+        EXPECT_LE(f[3].toDouble(), after.value(pid).cpuSeconds) << line.constData();
         ++compared;
     }
     EXPECT_GT(compared, 2);
