@@ -127,7 +127,8 @@ QList<Candidate> entries(const QByteArray &root, const QByteArray &folder)
 {
     QList<Candidate> found;
     const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder + '/';
-    TreeWalk::eachName(root, folder, [&](QByteArrayView name) { found.append({root, QByteArray(prefix).append(name)}); });
+    TreeWalk::eachName(root, folder,
+                       [&](QByteArrayView name) { found.append({root, QByteArray(prefix).append(name)}); });
     return found;
 }
 

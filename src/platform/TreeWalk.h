@@ -106,8 +106,8 @@ public:
     public:
         virtual ~Visitor() = default;
         // Every entry but the ones the options leave out (links unless
-        // reported, mount points with `sameDevice`). For a
-        // folder, true enters it.
+        // reported, mount points with `sameDevice`). For a folder, true
+        // enters it.
         virtual bool visit(const Entry &entry) = 0;
         // A folder entered by visit() is done: everything inside was visited
         // and left. `parentFd` is the folder holding it; `opened` is false

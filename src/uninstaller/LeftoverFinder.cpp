@@ -157,7 +157,8 @@ bool reachableWithoutLinks(const QString &root, const QString &file)
 {
     const QString relative = file.mid(root == QLatin1String("/") ? 1 : root.size() + 1);
     const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-    const int fd = TreeWalk::openBelow(QFile::encodeName(root), QFile::encodeName(slash < 0 ? QString() : relative.left(slash)));
+    const QString folder = slash < 0 ? QString() : relative.left(slash);
+    const int fd = TreeWalk::openBelow(QFile::encodeName(root), QFile::encodeName(folder));
     if (fd < 0)
         return false;
     ::close(fd);
