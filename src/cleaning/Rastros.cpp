@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,25 +15,29 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using Grupo = RastroItem::Grupo;
 
-const QSet<QString> &intocaveis()
+// The names as the file system's bytes, in byte order: a walk looks each
+// entry up without decoding or copying it.
+constexpr std::string_view intocaveis[] = {
+    ".claude.json", "AGENTS.md", "CLAUDE.md", "Cookies", "Local Storage", "User", "agents", "auth.json",
+    "commands", "config.toml", "google_accounts.json", "hooks", "memories", "memory", "oauth_creds.json",
+    "openbot.db", "plugins", "provider-accounts", "rules", "scripts", "settings.json", "settings.local.json",
+    "skills",
+};
+static_assert(std::size(intocaveis) == 23 && std::is_sorted(std::begin(intocaveis), std::end(intocaveis)));
+
+bool isUntouchable(QByteArrayView name)
 {
-    static const QSet<QString> names{
-        QStringLiteral("memory"), QStringLiteral("memories"), QStringLiteral("skills"),
-        QStringLiteral("plugins"), QStringLiteral("agents"), QStringLiteral("hooks"),
-        QStringLiteral("commands"), QStringLiteral("rules"), QStringLiteral("scripts"),
-        QStringLiteral("CLAUDE.md"), QStringLiteral("AGENTS.md"), QStringLiteral("settings.json"),
-        QStringLiteral("settings.local.json"), QStringLiteral("config.toml"), QStringLiteral("auth.json"),
-        QStringLiteral(".claude.json"), QStringLiteral("oauth_creds.json"), QStringLiteral("google_accounts.json"),
-        QStringLiteral("openbot.db"), QStringLiteral("provider-accounts"), QStringLiteral("Cookies"),
-        QStringLiteral("Local Storage"), QStringLiteral("User"),
-    };
-    return names;
+    return std::binary_search(std::begin(intocaveis), std::end(intocaveis),
+                              std::string_view(name.data(), size_t(name.size())));
 }
 
 struct Row {
@@ -106,90 +109,155 @@ bool exists(const QByteArray &path)
     return ::stat(path.constData(), &st) == 0;
 }
 
-QByteArrayList entries(const QByteArray &folder)
+// A place the scan proposes: a path below a tool's folder. The tool's folder
+// is where the search starts and may itself be a link (the tool's files
+// live wherever it points); below it the scan never goes through a link or
+// into another mount.
+struct Candidate {
+    QByteArray root;
+    QByteArray relative;
+    QByteArray path() const { return root + '/' + relative; }
+    QByteArray name() const { return relative.mid(relative.lastIndexOf('/') + 1); }
+};
+
+// The entries of the folder `folder` below a tool's folder (the folder
+// itself when empty), as candidates; none when a link or a mount is on the
+// way.
+QList<Candidate> entries(const QByteArray &root, const QByteArray &folder)
 {
-    QByteArrayList paths;
-    for (const QByteArray &name : TreeWalk::list(folder))
-        paths.append(folder + '/' + name);
-    return paths;
+    QList<Candidate> found;
+    const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder + '/';
+    TreeWalk::eachName(root, folder,
+                       [&](QByteArrayView name) { found.append({root, QByteArray(prefix).append(name)}); });
+    return found;
 }
 
-QByteArrayList oldEntries(const QByteArray &folder, double cutoff)
+QList<Candidate> oldEntries(const QByteArray &root, const QByteArray &folder, double cutoff)
 {
-    QByteArrayList old;
-    for (const QByteArray &path : entries(folder))
-        if (isOld(path, cutoff))
-            old.append(path);
+    QList<Candidate> old;
+    for (const Candidate &c : entries(root, folder))
+        if (isOld(c.path(), cutoff))
+            old.append(c);
     return old;
 }
 
-QByteArray nameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// Whether a folder holds an untouchable name anywhere below it: the scan's
-// promise covers what a candidate holds, not only its own path.
-class ProtectedBelow final : public TreeWalk::Visitor
+// Reads the whole of a candidate folder and tells whether it may go: no
+// untouchable name at any depth, no mount inside (another file system or a
+// bind mount), and every folder listed. Links are judged by their names and
+// never followed.
+class WholeAndClean final : public TreeWalk::Visitor
 {
 public:
-    bool found = false;
+    explicit WholeAndClean(dev_t device) : m_device(device) {}
+    bool clean = true;
+
     bool visit(const TreeWalk::Entry &entry) override
     {
-        if (intocaveis().contains(QFile::decodeName(entry.name)))
-            found = true;
-        return !found && TreeWalk::isDirectory(entry.st);
+        if (clean && (isUntouchable(entry.name) || TreeWalk::isMountPoint(entry.st, m_device)))
+            clean = false;
+        return clean && TreeWalk::isDirectory(entry.st);
     }
+    void leave(int, const char *, bool opened) override
+    {
+        if (!opened)
+            clean = false;
+    }
+
+private:
+    dev_t m_device;
 };
 
-bool holdsProtected(const QByteArray &path)
+// Whether the candidate `relative` below the tool's folder `root` may move:
+// no untouchable name on its way below the root, every folder on the way a
+// real folder of the root's file system, and, when it is a folder, the
+// whole of it read and clean. A link is itself the candidate: it moves as a
+// link, its target untouched and unread.
+bool removable(const QByteArray &root, const QByteArray &relative)
 {
-    ProtectedBelow visitor;
-    TreeWalk::Options options;
-    options.reportLinks = true;
-    TreeWalk(visitor, options).run(path);
-    return visitor.found;
+    const QByteArrayList parts = relative.split('/');
+    for (const QByteArray &part : parts)
+        if (part.isEmpty() || part == "." || part == ".." || isUntouchable(part))
+            return false;
+    const qsizetype slash = relative.lastIndexOf('/');
+    const int folder = TreeWalk::openBelow(root, slash < 0 ? QByteArray() : relative.left(slash));
+    if (folder < 0)
+        return false;
+    const QByteArray &name = parts.last();
+    bool ok = false;
+    struct statx parent {}, st {};
+    if (statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
+        && statx(folder, name.constData(), TreeWalk::statFlags, STATX_TYPE | STATX_INO, &st) == 0
+        && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
+        if (!TreeWalk::isDirectory(st)) {
+            ok = true;
+        } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {
+            // What is read must be the folder just looked at.
+            struct statx opened {};
+            if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &opened) == 0
+                && TreeWalk::device(opened) == TreeWalk::device(st) && opened.stx_ino == st.stx_ino) {
+                WholeAndClean visitor(TreeWalk::device(st));
+                TreeWalk::Options options;
+                options.reportLinks = true;
+                options.sameDevice = false; // a mount must reach the visitor to be refused
+                ok = TreeWalk(visitor, options).run(fd) && visitor.clean;
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ::close(folder);
+    return ok;
 }
 
 // Every regular file at any depth below a folder that is old for `cutoff`,
-// in walk order; links are neither followed nor kept.
+// as paths relative to the walk's root starting with `prefix`, in walk
+// order; links are neither followed nor kept.
 class OldFiles final : public TreeWalk::Visitor
 {
 public:
-    OldFiles(const QByteArray &root, double cutoff) : m_root(root), m_cutoff(cutoff) {}
+    OldFiles(const QByteArray &prefix, double cutoff) : m_prefix(prefix), m_cutoff(cutoff) {}
     QByteArrayList found;
 
     bool visit(const TreeWalk::Entry &entry) override
     {
-        m_prefix.resize(size_t(entry.depth));
-        QByteArray path = m_root;
-        for (const QByteArray &part : m_prefix)
-            path += '/' + part;
-        path += '/';
-        path += entry.name;
+        m_folders.resize(size_t(entry.depth));
         if (TreeWalk::isDirectory(entry.st)) {
-            m_prefix.push_back(QByteArray(entry.name));
+            m_folders.push_back(QByteArray(entry.name));
             return true;
         }
         if (TreeWalk::isRegular(entry.st) && (entry.st.stx_mask & STATX_MTIME)
-            && double(entry.st.stx_mtime.tv_sec) + double(entry.st.stx_mtime.tv_nsec) / 1e9 < m_cutoff)
+            && double(entry.st.stx_mtime.tv_sec) + double(entry.st.stx_mtime.tv_nsec) / 1e9 < m_cutoff) {
+            QByteArray path = m_prefix;
+            for (const QByteArray &folder : m_folders)
+                path += '/' + folder;
+            path += '/';
+            path += entry.name;
             found.append(path);
+        }
         return false;
     }
 
 private:
-    QByteArray m_root;
+    QByteArray m_prefix;
     double m_cutoff;
-    std::vector<QByteArray> m_prefix; // folders from the root to the entry
+    std::vector<QByteArray> m_folders; // from the walk's root to the entry
 };
 
-QByteArrayList arquivosDeSessao(const QByteArray &folder, double cutoff)
+// The old record files at any depth below the folder `folder` of a tool's
+// folder; none when a link or a mount is on the way to it.
+QList<Candidate> arquivosDeSessao(const QByteArray &root, const QByteArray &folder, double cutoff)
 {
+    QList<Candidate> found;
+    const int fd = TreeWalk::openBelow(root, folder);
+    if (fd < 0)
+        return found;
     OldFiles visitor(folder, cutoff);
     TreeWalk::Options options;
     options.mask = STATX_MTIME;
-    TreeWalk(visitor, options).run(folder);
-    return visitor.found;
+    TreeWalk(visitor, options).run(fd);
+    for (const QByteArray &relative : std::as_const(visitor.found))
+        found.append({root, relative});
+    return found;
 }
 
 qint64 tamanho(const QByteArrayList &urls)
@@ -275,11 +343,44 @@ QByteArray xdgFolder(const QString &home, const char *variable, const char *fall
     return QFile::encodeName(home) + '/' + fallback;
 }
 
+// The folders the tools keep their files in, below which the scan searches
+// and from which a candidate is checked again before it moves.
+struct ToolFolders {
+    QByteArray claude, codex, gemini, npm;
+    // Per application of the cache table: the design's support folder, then
+    // its configuration folder here, where Electron keeps these caches.
+    std::array<QByteArrayList, std::size(appCaches)> applications;
+    QByteArrayList caches; // home/.cache, then the user's cache folder
+
+    explicit ToolFolders(const QString &home)
+    {
+        const QByteArray root = QFile::encodeName(home);
+        claude = root + "/.claude";
+        codex = root + "/.codex";
+        gemini = root + "/.gemini";
+        npm = root + "/.npm";
+        const QByteArray config = xdgFolder(home, "XDG_CONFIG_HOME", ".config");
+        for (size_t i = 0; i < std::size(appCaches); ++i)
+            applications[i] = {root + "/Library/Application Support/" + appCaches[i].app,
+                               config + '/' + appCaches[i].app};
+        caches = {root + "/.cache"};
+        if (const QByteArray cache = xdgFolder(home, "XDG_CACHE_HOME", ".cache"); cache != caches.first())
+            caches.append(cache);
+    }
+
+    QByteArrayList all() const
+    {
+        QByteArrayList folders{claude, codex, gemini, npm};
+        for (const QByteArrayList &app : applications)
+            folders += app;
+        return folders + caches;
+    }
+};
+
 class Scan
 {
 public:
-    Scan(const QString &home, int days)
-        : m_home(home), m_root(QFile::encodeName(home))
+    Scan(const QString &home, int days) : m_home(home), m_folders(home)
     {
         const double now = secondsNow();
         m_junkCutoff = now - 86'400.0;
@@ -288,51 +389,47 @@ public:
 
     QList<RastroItem> run()
     {
-        pastas(QStringLiteral("Claude Code"), ".claude", claudeRows);
+        const ToolFolders &f = m_folders;
+        pastas(QStringLiteral("Claude Code"), f.claude, claudeRows);
 
-        QByteArrayList logs;
-        for (const char *log : {"bash-commands.log", "cost-tracker.log", "daemon.log"}) {
-            const QByteArray path = m_root + "/.claude/" + log;
-            if (exists(path))
-                logs.append(path);
-        }
+        QList<Candidate> logs;
+        for (const char *log : {"bash-commands.log", "cost-tracker.log", "daemon.log"})
+            if (const Candidate c{f.claude, log}; exists(c.path()))
+                logs.append(c);
         add(QStringLiteral("Claude Code"), QStringLiteral("Arquivos de log"),
             QStringLiteral("Logs de comandos e de custo."), Grupo::lixo, logs);
 
-        pastas(QStringLiteral("Codex"), ".codex", codexRows);
-        pastas(QStringLiteral("Gemini"), ".gemini", geminiRows);
+        pastas(QStringLiteral("Codex"), f.codex, codexRows);
+        pastas(QStringLiteral("Gemini"), f.gemini, geminiRows);
 
-        QByteArrayList loose;
-        for (const QByteArray &path : entries(m_root + "/.gemini"))
-            if (nameOf(path).endsWith(".tmp"))
-                loose.append(path);
+        QList<Candidate> loose;
+        for (const Candidate &c : entries(f.gemini, {}))
+            if (c.relative.endsWith(".tmp"))
+                loose.append(c);
         add(QStringLiteral("Gemini"), QStringLiteral("Arquivos temporários soltos"),
             QStringLiteral("Cópias que ficaram pela metade."), Grupo::lixo, loose);
 
-        const QByteArray config = xdgFolder(m_home, "XDG_CONFIG_HOME", ".config");
-        for (const AppCache &cache : appCaches) {
-            // The design's support folder, then the same application's
-            // configuration folder here, where Electron keeps these caches.
-            QByteArrayList found;
-            for (const QByteArray &folder : {m_root + "/Library/Application Support/" + cache.app,
-                                             config + '/' + cache.app})
+        for (size_t i = 0; i < std::size(appCaches); ++i) {
+            const AppCache &cache = appCaches[i];
+            QList<Candidate> found;
+            for (const QByteArray &folder : f.applications[i])
                 for (const char *entry : cache.entries)
-                    if (const QByteArray path = folder + '/' + entry; exists(path) && !found.contains(path))
-                        found.append(path);
+                    if (const Candidate c{folder, entry}; exists(c.path()) && !contains(found, c.path()))
+                        found.append(c);
             add(text(cache.app), QStringLiteral("Cache e logs do app"), QStringLiteral("O app recria sozinho."),
                 Grupo::lixo, found, text(cache.app));
         }
 
-        QByteArrayList npx;
-        if (exists(m_root + "/.npm/_npx"))
-            npx.append(m_root + "/.npm/_npx");
+        QList<Candidate> npx;
+        if (const Candidate c{f.npm, "_npx"}; exists(c.path()))
+            npx.append(c);
         add(QStringLiteral("Ferramentas"), QStringLiteral("Pacotes do npx"),
             QStringLiteral("Baixam de novo quando um agente pedir."), Grupo::baixados, npx);
 
-        QByteArrayList uv;
-        for (const QByteArray &folder : {m_root + "/.cache", xdgFolder(m_home, "XDG_CACHE_HOME", ".cache")})
-            if (const QByteArray path = folder + "/uv"; exists(path) && !uv.contains(path))
-                uv.append(path);
+        QList<Candidate> uv;
+        for (const QByteArray &folder : f.caches)
+            if (const Candidate c{folder, "uv"}; exists(c.path()) && !contains(uv, c.path()))
+                uv.append(c);
         add(QStringLiteral("Ferramentas"), QStringLiteral("Cache do uv"),
             QStringLiteral("Pacotes de Python. Baixam de novo quando precisar."), Grupo::baixados, uv);
 
@@ -340,10 +437,10 @@ public:
 
         add(QStringLiteral("Claude Code"), QStringLiteral("Histórico de edições"),
             QStringLiteral("Cópias dos arquivos antes de cada edição."), Grupo::conversas,
-            oldEntries(m_root + "/.claude/file-history", m_conversationCutoff));
+            oldEntries(f.claude, "file-history", m_conversationCutoff));
 
-        sessions(m_root + "/.codex/sessions", QStringLiteral("Sessões antigas"));
-        sessions(m_root + "/.codex/archived_sessions", QStringLiteral("Sessões arquivadas"));
+        sessions("sessions", QStringLiteral("Sessões antigas"));
+        sessions("archived_sessions", QStringLiteral("Sessões arquivadas"));
 
         std::stable_sort(m_items.begin(), m_items.end(),
                          [](const RastroItem &a, const RastroItem &b) { return a.size > b.size; });
@@ -351,68 +448,75 @@ public:
     }
 
 private:
+    static bool contains(const QList<Candidate> &candidates, const QByteArray &path)
+    {
+        return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate &c) { return c.path() == path; });
+    }
+
     template<size_t N>
-    void pastas(const QString &toolName, const char *toolFolder, const Row (&rows)[N])
+    void pastas(const QString &toolName, const QByteArray &toolFolder, const Row (&rows)[N])
     {
         for (const Row &row : rows)
             add(toolName, text(row.nome), text(row.detalhe), Grupo::lixo,
-                oldEntries(m_root + '/' + toolFolder + '/' + row.folder, m_junkCutoff));
+                oldEntries(toolFolder, row.folder, m_junkCutoff));
     }
 
     void projects()
     {
         struct Tally {
             int conversations = 0;
-            QByteArrayList urls;
+            QList<Candidate> candidates;
         };
         QStringList order;
         QHash<QString, Tally> tally;
-        for (const QByteArray &project : entries(m_root + "/.claude/projects")) {
-            QByteArrayList old;
-            for (const QByteArray &path : entries(project)) {
-                const QByteArray name = nameOf(path);
+        const QByteArray &claude = m_folders.claude;
+        for (const Candidate &project : entries(claude, "projects")) {
+            QList<Candidate> old;
+            for (const Candidate &c : entries(claude, project.relative)) {
+                const QByteArray name = c.name();
                 const qsizetype dot = name.lastIndexOf('.');
-                if (dot > 0 && name.mid(dot + 1) == "jsonl" && isOld(path, m_conversationCutoff))
-                    old.append(path);
+                if (dot > 0 && name.mid(dot + 1) == "jsonl" && isOld(c.path(), m_conversationCutoff))
+                    old.append(c);
             }
             if (old.isEmpty())
                 continue;
-            QByteArrayList companions;
-            for (const QByteArray &file : std::as_const(old)) {
-                const QByteArray companion = file.left(file.size() - int(sizeof(".jsonl") - 1));
-                if (exists(companion))
+            QList<Candidate> companions;
+            for (const Candidate &file : std::as_const(old)) {
+                const Candidate companion{claude, file.relative.chopped(int(sizeof(".jsonl") - 1))};
+                if (exists(companion.path()))
                     companions.append(companion);
             }
-            const QString name = nomeDoProjeto(old.first(), QFile::decodeName(nameOf(project)), m_home);
+            const QString name = nomeDoProjeto(old.first().path(), QFile::decodeName(project.name()), m_home);
             if (!tally.contains(name))
                 order.append(name);
             Tally &t = tally[name];
             t.conversations += int(old.size());
-            t.urls += old;
-            t.urls += companions;
+            t.candidates += old;
+            t.candidates += companions;
         }
         for (const QString &name : std::as_const(order)) {
             const Tally &t = tally[name];
             const QString detail = t.conversations == 1
                                        ? QStringLiteral("1 conversa antiga")
                                        : QString::number(t.conversations) + QStringLiteral(" conversas antigas");
-            add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.urls);
+            add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.candidates);
         }
     }
 
     void sessions(const QByteArray &folder, const QString &name)
     {
-        const QByteArrayList files = arquivosDeSessao(folder, m_conversationCutoff);
+        const QList<Candidate> files = arquivosDeSessao(m_folders.codex, folder, m_conversationCutoff);
         add(QStringLiteral("Codex"), name, QString::number(files.size()) + QStringLiteral(" sessões"),
             Grupo::conversas, files);
     }
 
     void add(const QString &toolName, const QString &name, const QString &detail, Grupo group,
-             const QByteArrayList &candidates, std::optional<QString> appToQuit = std::nullopt)
+             const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
         QByteArrayList urls;
-        for (const QByteArray &path : candidates)
-            if (!Rastros::protegido(QFile::decodeName(path), m_home) && !holdsProtected(path))
+        for (const Candidate &c : candidates)
+            if (const QByteArray path = c.path();
+                !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative))
                 urls.append(path);
         if (urls.isEmpty())
             return;
@@ -424,7 +528,7 @@ private:
     }
 
     QString m_home;
-    QByteArray m_root;
+    ToolFolders m_folders;
     double m_junkCutoff = 0;
     double m_conversationCutoff = 0;
     QList<RastroItem> m_items;
@@ -441,11 +545,24 @@ QList<RastroItem> varrer(const QString &home, int dias)
 
 bool protegido(const QString &path, const QString &home)
 {
-    QString relative = path;
-    relative.replace(home + QLatin1Char('/'), QString());
-    const QStringList pieces = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Only the home's own leading path comes off: the same text further on
+    // is part of what lies below it.
+    const QString prefix = home + QLatin1Char('/');
+    const QStringView relative = path.startsWith(prefix) ? QStringView(path).mid(prefix.size()) : QStringView(path);
+    const QList<QStringView> pieces = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return std::any_of(pieces.begin(), pieces.end(),
-                       [](const QString &piece) { return intocaveis().contains(piece); });
+                       [](QStringView piece) { return isUntouchable(QFile::encodeName(piece.toString())); });
+}
+
+bool stillRemovable(const QByteArray &path, const QString &home)
+{
+    // The deepest tool folder holding it is the one the scan searched from.
+    QByteArray root;
+    for (const QByteArray &folder : ToolFolders(home).all())
+        if (folder.size() > root.size() && path.startsWith(folder + '/'))
+            root = folder;
+    return !root.isEmpty() && !protegido(QFile::decodeName(path), home)
+           && removable(root, path.mid(root.size() + 1));
 }
 
 QString grupoName(RastroItem::Grupo group)

@@ -29,14 +29,24 @@ namespace Rastros {
 
 // Every trace below `home`, largest first, traces of equal size in the order
 // of the steps that found them. Conversations count as old after `dias` days.
-// A candidate whose path below home has an untouchable name as a component,
-// or a folder holding such a name at any depth, is never returned. Blocks
-// its caller; any thread.
+// Each tool's folder is searched without following a link or entering a
+// mount below it; a candidate is returned only when no untouchable name is
+// on its path below the tool's folder, and a candidate folder only when all
+// of it could be read and it holds no untouchable name at any depth and no
+// mount. A link found is itself the candidate, never what it points to.
+// Blocks its caller; any thread.
 [[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias);
 
-// Whether `path`, once every "home/" is taken out of it, has an untouchable
+// Whether `path`, once the leading "home/" is taken off, has an untouchable
 // name as one of its components (whole, case-sensitive).
 [[nodiscard]] bool protegido(const QString &path, const QString &home);
+
+// Whether a path the scan of `home` returned may still move, checked again
+// as the scan checked it, right before the move: a folder swapped for a
+// link, or filled with what the agents need, since the search is refused.
+// False also when nothing is there any more, or when the path lies in no
+// tool's folder. Reads the whole candidate; any thread.
+[[nodiscard]] bool stillRemovable(const QByteArray &path, const QString &home);
 
 // The group's case name, as the self-check prints it.
 [[nodiscard]] QString grupoName(RastroItem::Grupo grupo);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Rastros.h"
+
+#include <QList>
 #include <QString>
 #include <QTextStream>
 
@@ -9,3 +12,9 @@
 // `withPaths`, every path. Returns the process's exit status: 1 when a
 // protected path was written, else 0.
 [[nodiscard]] int checkRastros(const QString &home, int dias, bool withPaths, QTextStream &out);
+
+// The same report of traces already found below `home` (an absolute path).
+// A path is protected when its own name test answers true, or when it could
+// not move now: a link on its way below its tool's folder, a mount, an
+// unreadable folder or an untouchable name anywhere inside it.
+[[nodiscard]] int reportRastros(const QList<RastroItem> &items, const QString &home, bool withPaths, QTextStream &out);

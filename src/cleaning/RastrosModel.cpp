@@ -33,9 +33,10 @@ bool stillThere(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-// Moves the traces' paths to the Trash, except those of a trace whose
-// application runs now, and measures what stayed.
-Cleaned clean(const QList<RastroItem> &traces)
+// Moves the traces' paths found below `home` to the Trash, except those of
+// a trace whose application runs now and those that no longer pass the
+// search's checks, and measures what stayed.
+Cleaned clean(const QList<RastroItem> &traces, const QString &home)
 {
     // An application started after the search must not have its caches
     // moved from under it.
@@ -47,9 +48,12 @@ Cleaned clean(const QList<RastroItem> &traces)
         result.freed += item.size;
         (item.fechar && running.contains(*item.fechar) ? kept : toMove) += item.urls;
     }
-    for (const TrashJob::Item &move : TrashJob::moveAll(toMove))
-        if (move.outcome != Trash::Outcome::Moved)
-            kept.append(move.path);
+    for (const QByteArray &path : std::as_const(toMove)) {
+        // Checked again at the last moment: a folder swapped for a link, or
+        // filled with what the agents need, since the search stays.
+        if (!Rastros::stillRemovable(path, home) || TrashJob::moveOne(path).outcome != Trash::Outcome::Moved)
+            kept.append(path);
+    }
     // A path already gone did not stay: only what is still there counts.
     for (const QByteArray &path : std::as_const(kept)) {
         if (!stillThere(path))
@@ -161,7 +165,7 @@ void RastrosModel::limpar()
     const QList<RastroItem> taken = selecionados();
     ++m_generation;
     setFase(Fase::Limpando);
-    QtConcurrent::task([taken] { return clean(taken); })
+    QtConcurrent::task([taken, home = Locations::home()] { return clean(taken, home); })
         .withPriority(userInitiatedPriority)
         .spawn()
         .then(this, [this](const Cleaned &cleaned) {

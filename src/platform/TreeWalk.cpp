@@ -5,10 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
 namespace {
+
+void closeKeepingErrno(int fd)
+{
+    if (fd < 0)
+        return;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
 
 bool sameFolder(int fd, dev_t dev, ino_t ino)
 {
@@ -102,23 +112,67 @@ bool TreeWalk::readEntry(int dirFd, const dirent *entry, dev_t folderDev, const 
         return false;
     if (isLink(st))
         return options.reportLinks;
-    return !(isDirectory(st) && options.sameDevice && device(st) != folderDev);
+    return !(isDirectory(st) && options.sameDevice && isMountPoint(st, folderDev));
 }
 
-QByteArrayList TreeWalk::list(const QByteArray &folder)
+int TreeWalk::openBelow(const QByteArray &root, const QByteArray &relative)
+{
+    int fd = openPath(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    struct statx st {};
+    if (fd < 0 || statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0) {
+        closeKeepingErrno(fd);
+        return -1;
+    }
+    const dev_t rootDev = device(st);
+    for (const QByteArray &name : relative.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        int next = -1;
+        if (name == "..")
+            errno = EINVAL;
+        else
+            next = openat(fd, name.constData(), openFlags);
+        if (next >= 0 && (statx(next, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0 || isMountPoint(st, rootDev))) {
+            ::close(next);
+            next = -1;
+            errno = EXDEV;
+        }
+        closeKeepingErrno(fd);
+        fd = next;
+        if (fd < 0)
+            return -1;
+    }
+    return fd;
+}
+
+bool TreeWalk::eachName(const QByteArray &root, const QByteArray &relative,
+                        const std::function<void(QByteArrayView name)> &visit)
+{
+    const int fd = openBelow(root, relative);
+    struct statx folder {};
+    DIR *dir = fd >= 0 && statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &folder) == 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        closeKeepingErrno(fd);
+        return false;
+    }
+    while (const dirent *entry = nextEntry(dir)) {
+        // Only a folder can be a mount point worth a status read.
+        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
+            struct statx st {};
+            if (statx(fd, entry->d_name, statFlags, STATX_TYPE, &st) == 0 && isDirectory(st)
+                && isMountPoint(st, device(folder)))
+                continue;
+        }
+        visit(QByteArrayView(entry->d_name));
+    }
+    closedir(dir);
+    return true;
+}
+
+QByteArrayList TreeWalk::list(const QByteArray &root, const QByteArray &relative)
 {
     QByteArrayList names;
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return names;
-    DIR *dir = fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent *entry = nextEntry(dir))
-        names.append(QByteArray(entry->d_name));
-    closedir(dir);
+    eachName(root, relative, [&names](QByteArrayView name) { names.append(name.toByteArray()); });
     return names;
 }
 

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -30,6 +31,13 @@ public:
     static bool isDirectory(const struct statx &st) { return S_ISDIR(st.stx_mode); }
     static bool isRegular(const struct statx &st) { return S_ISREG(st.stx_mode); }
     static bool isLink(const struct statx &st) { return S_ISLNK(st.stx_mode); }
+    // Whether an entry listed in a folder of device `folderDev` is the root
+    // of another mount: another file system, or a bind mount of this one.
+    static bool isMountPoint(const struct statx &st, dev_t folderDev)
+    {
+        return device(st) != folderDev
+               || ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT));
+    }
 
     // True for kernel views such as /proc or /sys, which hold no disk space.
     static bool isPseudoFileSystem(int fd);
@@ -51,19 +59,35 @@ public:
     struct Options;
     // Reads the status of `entry`, listed in the folder `dirFd` of device
     // `folderDev`; false for an entry a walk with `options` leaves out (a
-    // link unless reported, a folder of another file system with
-    // `sameDevice`) or whose status cannot be read.
+    // link unless reported, a mount point with `sameDevice`) or whose status
+    // cannot be read.
     static bool readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options,
                           struct statx &st);
 
-    // The names directly inside `folder`, hidden ones included, in the order
-    // the file system lists them; empty when it cannot be listed.
-    static QByteArrayList list(const QByteArray &folder);
+    // Opens the folder `relative` below the folder `root`, one folder at a
+    // time with openFlags, each relative to the one before. The root is
+    // opened as given, a link followed (the home, or a folder the system
+    // names, may be one); below it no link is followed and no other mount is
+    // entered, so what opens is a real folder of the root's file system. An
+    // empty `relative` opens the root; a ".." in it is refused. -1 with errno
+    // set when it cannot: ENOTDIR for a link (or a file) on the way, EXDEV
+    // for a mount, EINVAL for "..".
+    [[nodiscard]] static int openBelow(const QByteArray &root, const QByteArray &relative);
+
+    // Calls `visit` with the name of each entry directly inside the folder
+    // `relative` below `root` (opened as openBelow does), hidden ones
+    // included, in the order the file system lists them. A mount point is
+    // left out, as a walk leaves it out. False when the folder cannot be
+    // listed.
+    static bool eachName(const QByteArray &root, const QByteArray &relative,
+                         const std::function<void(QByteArrayView name)> &visit);
+    // The same names as a list; empty when the folder cannot be listed.
+    static QByteArrayList list(const QByteArray &root, const QByteArray &relative = {});
 
     struct Options {
         unsigned mask = 0;        // statx fields the visitor reads, beyond type and mode
         bool reportLinks = false; // hand links to the visitor (never entered either way)
-        bool sameDevice = true;   // never enter a folder of another file system (a
+        bool sameDevice = true;   // never enter a mount point, a bind mount included (a
                                   // pseudo file system such as /proc is never listed)
         size_t openBudget = 64;   // folders of one walk open at once
     };
@@ -82,8 +106,8 @@ public:
     public:
         virtual ~Visitor() = default;
         // Every entry but the ones the options leave out (links unless
-        // reported, folders of other file systems with `sameDevice`). For a
-        // folder, true enters it.
+        // reported, mount points with `sameDevice`). For a folder, true
+        // enters it.
         virtual bool visit(const Entry &entry) = 0;
         // A folder entered by visit() is done: everything inside was visited
         // and left. `parentFd` is the folder holding it; `opened` is false

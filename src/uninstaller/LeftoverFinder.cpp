@@ -13,8 +13,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,25 +63,6 @@ QString stripExtensions(QString key)
             key.chop(suffix.size());
     }
     return key;
-}
-
-// Calls `visit` with each name directly in `folder`, hidden ones included,
-// in listing order; nothing when it cannot be listed. The one listing of a
-// search that sees every entry of the Library folders: no list is built.
-template<class Visit>
-void eachName(const QByteArray &folder, Visit &&visit)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
-    DIR *dir = fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent *entry = TreeWalk::nextEntry(dir))
-        visit(QByteArrayView(entry->d_name));
-    closedir(dir);
 }
 
 enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot };
@@ -172,10 +151,25 @@ bool isInside(const QString &path, const QString &folder)
     return path.startsWith(folder + QLatin1Char('/'));
 }
 
+// Whether every folder between `root` and `file`, a path inside it, is a
+// real folder of the root's file system.
+bool reachableWithoutLinks(const QString &root, const QString &file)
+{
+    const QString relative = file.mid(root == QLatin1String("/") ? 1 : root.size() + 1);
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : relative.left(slash);
+    const int fd = TreeWalk::openBelow(QFile::encodeName(root), QFile::encodeName(folder));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 // The files of one package that still exist, at most the first 2000 lines of
-// its list. Lines with ".." components, lines that leave the install root and
-// lines in the system's own folders are dropped: a receipt names files of
-// one package, never anything else on the disk.
+// its list. Lines with ".." components, lines that leave the install root,
+// lines reached through a link or a mount below it, and lines in the
+// system's own folders are dropped: a receipt names files of one package,
+// never anything else on the disk.
 QStringList pkgFiles(const QString &package)
 {
     const QString tool = Locations::system(QStringLiteral("/usr/sbin/pkgutil"));
@@ -205,7 +199,7 @@ QStringList pkgFiles(const QString &package)
         const QString absolute = systemRoot == QLatin1String("/") ? file : file.mid(systemRoot.size());
         if (isSystemOwned(absolute))
             continue;
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file) && reachableWithoutLinks(root, file))
             files.append(file);
     }
     return files;
@@ -232,9 +226,12 @@ public:
 
     void run()
     {
+        // The one listing of a search that sees every entry of the Library
+        // folders: no list is built.
         for (const Place &place : places()) {
-            const QByteArray folder = QFile::encodeName(place.folder) + '/';
-            eachName(folder, [&](QByteArrayView name) { visit(place, folder, name); });
+            const QByteArray root = QFile::encodeName(place.folder);
+            const QByteArray folder = root + '/';
+            TreeWalk::eachName(root, {}, [&](QByteArrayView name) { visit(place, folder, name); });
         }
         for (const QString &receipt : std::as_const(m_receipts)) {
             for (const QString &file : pkgFiles(receipt)) {
@@ -273,7 +270,7 @@ private:
                      || (key.contains(QLatin1Char(' ')) && I.names.contains(QString(key).remove(QLatin1Char(' ')))))
                 add(path(), place.label, QStringLiteral("Nome do app"), true);
             else if (m_vendors.contains(key))
-                vendorFolder(path(), key, place.label);
+                vendorFolder(folder, name.toByteArray(), key, place.label);
             break;
         case Rule::Group:
             group(path(), key, place.label);
@@ -305,7 +302,7 @@ private:
             }
             break;
         case Rule::VendorRoot:
-            vendorRoot(path(), key, place.label);
+            vendorRoot(folder, name.toByteArray(), key, place.label);
             break;
         }
     }
@@ -345,12 +342,16 @@ private:
                || I.names.contains(vendor + lower);
     }
 
-    void vendorFolder(const QByteArray &folder, const QString &vendor, const QString &place)
+    // The vendor folder `name` of the row folder `row` (ending with "/").
+    // A vendor folder that is a link, or another mount, is never listed: what
+    // lies behind it is not the vendor's folder in this place.
+    void vendorFolder(const QByteArray &row, const QByteArray &folderName, const QString &vendor, const QString &place)
     {
+        const QByteArray folder = row + folderName;
         const bool solo = I.soloVendors.contains(vendor);
         QByteArrayList visible;
         QByteArrayList mine;
-        for (const QByteArray &name : TreeWalk::list(folder)) {
+        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             visible.append(name);
@@ -364,18 +365,19 @@ private:
             add(folder, place, QStringLiteral("Pasta da empresa, só com coisas do app"), true);
             return;
         }
-        const QString reason = QStringLiteral("Pasta do app dentro de ")
-                               + QFile::decodeName(folder.mid(folder.lastIndexOf('/') + 1)) + QLatin1Char('/');
+        const QString reason = QStringLiteral("Pasta do app dentro de ") + QFile::decodeName(folderName) + QLatin1Char('/');
         for (const QByteArray &name : std::as_const(mine))
             add(folder + '/' + name, place, reason, true);
     }
 
-    void vendorRoot(const QByteArray &folder, const QString &key, const QString &place)
+    // Like vendorFolder, a link or a mount lists as empty and is never taken.
+    void vendorRoot(const QByteArray &row, const QByteArray &folderName, const QString &key, const QString &place)
     {
         if (!m_vendors.contains(key) || !I.soloVendors.contains(key))
             return;
+        const QByteArray folder = row + folderName;
         bool any = false;
-        for (const QByteArray &name : TreeWalk::list(folder)) {
+        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             const QString lower = QFile::decodeName(name).toLower();
@@ -442,8 +444,14 @@ private:
                     program = list.first().toString();
             }
         }
-        if (program && (*program == I.appURL || program->startsWith(I.appURL + QLatin1Char('/'))))
-            return true;
+        // Compared once "." and ".." are resolved in the text, so
+        // "<bundle>/../../etc/passwd" is not taken for something inside it.
+        if (program) {
+            const QString resolved = QDir::cleanPath(*program);
+            const QString bundle = QDir::cleanPath(I.appURL);
+            if (resolved == bundle || resolved.startsWith(bundle + QLatin1Char('/')))
+                return true;
+        }
         const QVariant associated = plist->value(QStringLiteral("AssociatedBundleIdentifiers"));
         if (associated.typeId() == QMetaType::QVariantList) {
             const QVariantList list = associated.toList();

@@ -68,12 +68,11 @@ void sortBySize(QList<Leftover> &items)
 }
 
 // The first name in `folder` that is `vendor` ignoring case.
-std::optional<QByteArray> vendorFolderIn(const QString &folder, const QString &vendor)
+std::optional<QByteArray> vendorFolderIn(const QByteArray &folder, const QString &vendor)
 {
-    const QByteArray base = QFile::encodeName(folder);
-    for (const QByteArray &name : TreeWalk::list(base)) {
+    for (const QByteArray &name : TreeWalk::list(folder)) {
         if (QFile::decodeName(name).toLower() == vendor)
-            return base + '/' + name;
+            return name;
     }
     return std::nullopt;
 }
@@ -122,16 +121,20 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
         const QString &vendor = it.key();
         QList<Leftover> &items = it.value();
         for (const Folder &folder : vendorHomes) {
-            if (std::optional<QByteArray> path = vendorFolderIn(folder.path, vendor))
-                items.append(leftover(*path, folder.label, updaterReason()));
+            const QByteArray base = QFile::encodeName(folder.path);
+            if (std::optional<QByteArray> name = vendorFolderIn(base, vendor))
+                items.append(leftover(base + '/' + *name, folder.label, updaterReason()));
         }
         for (const Folder &folder : supportHomes) {
-            const std::optional<QByteArray> path = vendorFolderIn(folder.path, vendor);
-            if (!path)
+            const QByteArray base = QFile::encodeName(folder.path);
+            const std::optional<QByteArray> name = vendorFolderIn(base, vendor);
+            if (!name)
                 continue;
-            for (const QByteArray &name : TreeWalk::list(*path)) {
-                if (LeftoverFinder::isVendorService(QFile::decodeName(name).toLower()))
-                    items.append(leftover(*path + '/' + name, folder.label, updaterReason()));
+            // Listed below its support folder: a vendor folder that is a link
+            // or another mount shows nothing of what lies behind it.
+            for (const QByteArray &entry : TreeWalk::list(base, *name)) {
+                if (LeftoverFinder::isVendorService(QFile::decodeName(entry).toLower()))
+                    items.append(leftover(base + '/' + *name + '/' + entry, folder.label, updaterReason()));
             }
         }
         sortBySize(items);

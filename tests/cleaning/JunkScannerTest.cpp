@@ -4,6 +4,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "Scanner.h"
+#include "ScopedMount.h"
 #include "TempHome.h"
 
 #include <QFile>
@@ -147,6 +148,26 @@ TEST(JunkScan, EmptyEntriesAndLinksAreLeftOutHiddenOnesCount)
         EXPECT_EQ(item.size, Scanner::allocatedSize(item.url));
         EXPECT_FALSE(item.id.isNull());
     }
+}
+
+// A folder linked or mounted into a root is not junk of that root: the link
+// measures nothing and a mount point is not listed at all.
+TEST(JunkScan, LinkedAndMountedFoldersAreNotEntries)
+{
+    TempHome home;
+    const QString logs = home.path() + "/Library/Logs";
+    home.write("Library/Logs/big.log", 50000);
+    home.write("Documents/relatorio.pdf", 80000);
+    QFile::link(home.path() + "/Documents", logs + "/pasta");
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), QStringList{logs + "/big.log"});
+
+    const ScopedMount disk(logs + "/disco");
+    const ScopedMount bound(home.path() + "/Documents", logs + "/docs");
+    if (!disk.ok() || !bound.ok())
+        GTEST_SKIP() << "mounting needs the administrator";
+    home.write("Library/Logs/disco/grande.log", 70000);
+
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), QStringList{logs + "/big.log"});
 }
 
 TEST(JunkScan, EqualSizesKeepTheOrderFound)

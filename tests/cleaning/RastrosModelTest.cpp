@@ -193,6 +193,34 @@ TEST_F(RastrosModelTest, PathsLeftInPlaceAreCountedAndMeasured)
     EXPECT_EQ(model.liberado(), selected - Scanner::allocatedSize(stuck));
 }
 
+// Each path is checked again just before it moves: a folder of the table
+// swapped for a link to the documents since the search, or a file swapped
+// for a folder of memories, stays where it is and counts as left in place.
+TEST_F(RastrosModelTest, APathChangedSinceTheSearchStays)
+{
+    old(".claude/telemetry/m.json", 10'000);
+    searched();
+    ASSERT_TRUE(model.marcado(trace("Claude Code", "Telemetria")));
+    ASSERT_TRUE(model.marcado(trace("Claude Code", "Logs de depuração")));
+
+    const QString h = home.path();
+    home.write("Documents/telemetria/m.json", 10'000);
+    ASSERT_TRUE(QDir(h + "/.claude/telemetry").removeRecursively());
+    ASSERT_TRUE(QFile::link(h + "/Documents/telemetria", h + "/.claude/telemetry"));
+    ASSERT_TRUE(QFile::remove(h + "/.claude/debug/a"));
+    home.write(".claude/debug/a/memory/keep.md", 100);
+
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.falhas(), 2);
+    EXPECT_TRUE(exists("Documents/telemetria/m.json"));
+    EXPECT_TRUE(exists(".claude/debug/a/memory/keep.md"));
+    const QStringList inTrash = trashed();
+    EXPECT_FALSE(inTrash.contains("m.json"));
+    EXPECT_FALSE(inTrash.contains("a"));
+    EXPECT_TRUE(inTrash.contains("daemon.log"));
+}
+
 // An application started after the search keeps its caches.
 TEST_F(RastrosModelTest, AnAppStartedAfterTheSearchKeepsItsCache)
 {

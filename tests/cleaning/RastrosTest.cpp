@@ -1,5 +1,8 @@
+#include "PlainPermissions.h"
 #include "Rastros.h"
 #include "RastrosCheck.h"
+#include "Scanner.h"
+#include "ScopedMount.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +60,15 @@ public:
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
 
+    // A symbolic link at `relative` holding `target` as written.
+    void link(const QString &relative, const QString &target, qint64 age = 2 * day) const
+    {
+        const QString path = home.path() + '/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0) << path.toStdString();
+        setAge(path, age);
+    }
+
     QList<RastroItem> scan(int days = 30) const { return Rastros::varrer(home.path(), days); }
     QString path() const { return home.path(); }
 
@@ -76,6 +89,27 @@ QStringList pathsOf(const RastroItem &item, const QString &home)
     for (const QByteArray &url : item.urls)
         paths << QFile::decodeName(url).mid(home.size() + 1);
     return paths;
+}
+
+// Every path of every trace, relative to the home, sorted.
+QStringList allPaths(const QList<RastroItem> &items, const QString &home)
+{
+    QStringList all;
+    for (const RastroItem &item : items)
+        all += pathsOf(item, home);
+    all.sort();
+    return all;
+}
+
+// A trace made by hand, for the self-check's verdict on paths a scan
+// should never have returned.
+RastroItem handMade(const QStringList &paths)
+{
+    RastroItem item{QStringLiteral("x"), QStringLiteral("Claude Code"), QStringLiteral("Teste"), QString(), {}, 1,
+                    Grupo::lixo, std::nullopt};
+    for (const QString &path : paths)
+        item.urls.append(QFile::encodeName(path));
+    return item;
 }
 
 } // namespace
@@ -333,6 +367,182 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
     // Only the home's own prefix comes off: a home inside a folder named
     // after a protected name does not protect everything.
     EXPECT_FALSE(Rastros::protegido("/data/skills/home/.claude/debug/a", "/data/skills/home"));
+}
+
+// Below a tool's folder a link is a leaf: nothing is listed or measured
+// through it, whatever it points to. A link that is itself an entry is the
+// candidate (it moves as a link and measures nothing); the tool's folder
+// itself may be a link, as a folder kept with the user's other settings.
+TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const AgentHome &)> setup;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a table folder linked to a protected folder beside it",
+         [](const AgentHome &h) {
+             h.file(".claude/memory/notes.md");
+             h.link(".claude/session-env", "memory");
+         },
+         {}},
+        {"a table folder linked to the documents",
+         [](const AgentHome &h) { h.link(".claude/paste-cache", h.path() + "/Documents"); },
+         {}},
+        {"a table folder linked to a folder inside the documents",
+         [](const AgentHome &h) {
+             h.file("Documents/telemetria/metricas.json");
+             h.link(".claude/telemetry", h.path() + "/Documents/telemetria");
+         },
+         {}},
+        {"a project folder and a Codex record folder linked",
+         [](const AgentHome &h) {
+             h.conversation("Documents/projeto/1.jsonl", "/home/ana/loja");
+             h.conversation("Documents/projetos/p/2.jsonl", "/home/ana/loja");
+             h.link(".claude/projects/p", h.path() + "/Documents/projeto");
+             h.link(".codex/archived_sessions", h.path() + "/Documents/projetos");
+         },
+         {}},
+        {"a link on the way to old Codex records",
+         [](const AgentHome &h) {
+             h.file("Documents/sessoes/a.jsonl", 40 * day);
+             h.folder(".codex/sessions");
+             h.link(".codex/sessions/2025", h.path() + "/Documents/sessoes");
+         },
+         {}},
+        {"an old entry that is a link is itself the candidate",
+         [](const AgentHome &h) {
+             h.file(".claude/debug/old");
+             h.link(".claude/debug/docs", h.path() + "/Documents", 3 * day);
+         },
+         {".claude/debug/docs", ".claude/debug/old"}},
+        {"an application cache entry that is a link",
+         [](const AgentHome &h) {
+             h.file("Library/Application Support/Cursor/logs/a", 0);
+             h.link("Library/Application Support/Cursor/GPUCache", h.path() + "/Documents");
+         },
+         {"Library/Application Support/Cursor/GPUCache", "Library/Application Support/Cursor/logs"}},
+        {"a tool folder that is a link is searched",
+         [](const AgentHome &h) {
+             h.file("dotfiles/claude/debug/old");
+             h.link(".claude", h.path() + "/dotfiles/claude");
+         },
+         {".claude/debug/old"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AgentHome home;
+        for (const char *document : {"Documents/notas.md", "Documents/contrato.pdf", "Documents/foto.jpg"})
+            home.file(document, 40 * day, 100'000);
+        c.setup(home);
+        const QList<RastroItem> items = home.scan();
+        EXPECT_EQ(allPaths(items, home.path()), c.expected);
+        const QString documents = home.path() + "/Documents";
+        for (const RastroItem &item : items) {
+            qint64 measured = 0;
+            for (const QByteArray &url : item.urls) {
+                const QString folder = QFileInfo(QFile::decodeName(url)).dir().canonicalPath();
+                EXPECT_FALSE(folder == documents || folder.startsWith(documents + '/')) << url.toStdString();
+                measured += Scanner::allocatedSize(url);
+            }
+            EXPECT_EQ(item.size, measured);
+            EXPECT_LT(item.size, 100'000) << "nothing behind a link is measured";
+        }
+    }
+}
+
+// What the agents need is never proposed, and the check made again just
+// before a move refuses it too: an untouchable name further down a path
+// that repeats the home's own, a folder inside a candidate that cannot be
+// read, and a candidate changed since the search. The self-check calls
+// each such path an error.
+TEST(Rastros, ProtectedDataIsNeitherProposedNorMovedLater)
+{
+    AgentHome home;
+    const QString h = home.path();
+    const QString repeated = home.file(".codex/sessions" + h + "/memory/old.jsonl", 40 * day);
+    home.file(".claude/debug/trancada/locked/memory/MEMORY.md");
+    home.file(".claude/debug/trancada/solto.txt");
+    AgentHome::setAge(h + "/.claude/debug/trancada", 3 * day);
+    ASSERT_EQ(chmod(QFile::encodeName(h + "/.claude/debug/trancada/locked").constData(), 0), 0);
+    home.file(".claude/debug/a");
+    home.file(".claude/telemetry/t/metricas.json");
+    AgentHome::setAge(h + "/.claude/telemetry/t", 3 * day);
+    home.file(".claude/cache/c/x");
+    AgentHome::setAge(h + "/.claude/cache/c", 3 * day);
+    home.file(".claude/downloads/gone");
+    home.file("Documents/notas.md");
+
+    {
+        const PlainPermissions plain(h);
+        EXPECT_EQ(allPaths(home.scan(), h), (QStringList{".claude/cache/c", ".claude/debug/a",
+                                                         ".claude/downloads/gone", ".claude/telemetry/t"}));
+        EXPECT_TRUE(Rastros::protegido(repeated, h));
+        EXPECT_FALSE(Rastros::stillRemovable(QFile::encodeName(h + "/.claude/debug/trancada"), h));
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(h + "/.claude/debug/trancada/locked").constData(), 0755), 0);
+
+    // After the search: a file becomes a folder of memories, a folder of the
+    // table becomes a link to the documents holding the same name, and a
+    // candidate goes away.
+    ASSERT_TRUE(QFile::remove(h + "/.claude/debug/a"));
+    home.file(".claude/debug/a/memory/keep.md");
+    home.file("Documents/telemetria/t/metricas.json");
+    ASSERT_TRUE(QDir(h + "/.claude/telemetry").removeRecursively());
+    home.link(".claude/telemetry", h + "/Documents/telemetria");
+    ASSERT_TRUE(QFile::remove(h + "/.claude/downloads/gone"));
+
+    struct Verdict {
+        const char *path;
+        bool removable;
+    };
+    const Verdict verdicts[] = {
+        {"/.claude/cache/c", true},
+        {"/.claude/debug/a", false},
+        {"/.claude/telemetry/t", false},
+        {"/.claude/downloads/gone", false},
+        {"/Documents/notas.md", false},
+    };
+    for (const Verdict &v : verdicts)
+        EXPECT_EQ(Rastros::stillRemovable(QFile::encodeName(h + v.path), h), v.removable) << v.path;
+
+    QString text;
+    QTextStream out(&text);
+    const QStringList refused{repeated, h + "/.claude/debug/a", h + "/.claude/telemetry/t",
+                              h + "/.claude/telemetry/t/metricas.json", h + "/.claude/debug/trancada/locked"};
+    EXPECT_EQ(reportRastros({handMade(refused + QStringList{h + "/.claude/cache/c"})}, h, false, out), 1);
+    for (const QString &path : refused)
+        EXPECT_TRUE(text.contains("  ERRO PROTEGIDO: " + path + '\n')) << path.toStdString();
+    EXPECT_FALSE(text.contains("/.claude/cache/c"));
+}
+
+// A file system mounted inside a candidate folder, or a folder of the same
+// disk bound there, keeps the candidate where it is: moving it would carry
+// what the mount holds along.
+TEST(Rastros, AMountInsideACandidateKeepsItInPlace)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.file(".claude/debug/old/log.txt");
+    home.file(".claude/cache/old/log.txt");
+    home.file("Documents/notas.md");
+    home.file(".claude/shell-snapshots/plain/s.sh");
+    const ScopedMount disk(h + "/.claude/debug/old/disco");
+    const ScopedMount bound(h + "/Documents", h + "/.claude/cache/old/docs");
+    if (!disk.ok() || !bound.ok())
+        GTEST_SKIP() << "mounting needs the administrator";
+    home.file(".claude/debug/old/disco/memory/keep.md");
+    for (const char *folder : {"/.claude/debug/old", "/.claude/cache/old", "/.claude/shell-snapshots/plain"})
+        AgentHome::setAge(h + folder, 3 * day);
+
+    EXPECT_EQ(allPaths(home.scan(), h), QStringList{".claude/shell-snapshots/plain"});
+    for (const char *folder : {"/.claude/debug/old", "/.claude/cache/old"})
+        EXPECT_FALSE(Rastros::stillRemovable(QFile::encodeName(h + folder), h)) << folder;
+    QString text;
+    QTextStream out(&text);
+    EXPECT_EQ(reportRastros({handMade({h + "/.claude/debug/old"})}, h, false, out), 1);
+    EXPECT_TRUE(text.contains("ERRO PROTEGIDO: " + h + "/.claude/debug/old\n"));
 }
 
 // The self-check's lines: tab-separated fields, "-" without an application

@@ -1,4 +1,5 @@
 #include "ParallelWalk.h"
+#include "ScopedMount.h"
 #include "TempHome.h"
 #include "TreeWalk.h"
 
@@ -209,6 +210,94 @@ TEST(TreeWalk, MountBoundariesAndPseudoFileSystems)
     walk.run();
     EXPECT_FALSE(rooted.readable);
     EXPECT_EQ(rooted.entries, 0);
+}
+
+// Below a root a listing goes through real folders of the root's file
+// system only: a link on the way is refused, not followed, while the root
+// itself may be a link.
+TEST(TreeWalk, ListsBelowARootThroughRealFoldersOnly)
+{
+    TempHome home;
+    const QByteArray h = native(home.path());
+    home.write("pasta/a/arquivo");
+    home.write("Documents/segredo.txt");
+    ASSERT_EQ(symlink((h + "/Documents").constData(), (h + "/pasta/docs").constData()), 0);
+    ASSERT_EQ(symlink((h + "/pasta").constData(), (h + "/atalho").constData()), 0);
+
+    struct Case {
+        QByteArray root;
+        QByteArray relative;
+        QByteArrayList names; // sorted; empty when it cannot be opened
+        int error;
+    };
+    const Case cases[] = {
+        {h + "/pasta", "", {"a", "docs"}, 0},
+        {h + "/pasta", "a", {"arquivo"}, 0},
+        {h + "/pasta", "./a/", {"arquivo"}, 0},
+        {h + "/atalho", "a", {"arquivo"}, 0},
+        {h + "/pasta", "docs", {}, ENOTDIR},
+        {h, "pasta/docs", {}, ENOTDIR},
+        {h, "atalho/a", {}, ENOTDIR},
+        {h + "/pasta", "a/../docs", {}, EINVAL},
+        {h + "/pasta", "a/arquivo", {}, ENOTDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.root.mid(h.size()).toStdString() + " | " + c.relative.toStdString());
+        QByteArrayList names = TreeWalk::list(c.root, c.relative);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        errno = 0;
+        const int fd = TreeWalk::openBelow(c.root, c.relative);
+        EXPECT_EQ(fd >= 0, c.error == 0);
+        EXPECT_EQ(fd >= 0 ? 0 : errno, c.error);
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+// A mount is never entered, listed or walked into: another file system, and
+// a folder of the same disk bound elsewhere, which has the same device.
+TEST(TreeWalk, MountsBelowARootAreLeftOut)
+{
+    TempHome home;
+    const QByteArray h = native(home.path());
+    home.write("pasta/a/arquivo");
+    home.write("Documents/segredo.txt", 50'000);
+    const ScopedMount disk(home.path() + "/pasta/disco");
+    const ScopedMount bound(home.path() + "/Documents", home.path() + "/pasta/docs");
+    if (!disk.ok() || !bound.ok())
+        GTEST_SKIP() << "mounting needs the administrator";
+    home.write("pasta/disco/dentro");
+
+    EXPECT_EQ(TreeWalk::list(h + "/pasta"), QByteArrayList{"a"});
+    for (const char *mount : {"disco", "docs"}) {
+        errno = 0;
+        EXPECT_EQ(TreeWalk::openBelow(h + "/pasta", mount), -1) << mount;
+        EXPECT_EQ(errno, EXDEV) << mount;
+    }
+    Recorder recorder;
+    ASSERT_TRUE(TreeWalk(recorder, {}).run(h + "/pasta"));
+    EXPECT_EQ(recorder.events, (QByteArrayList{"visit a", "visit a/arquivo", "leave a"}));
+
+    class Names final : public ParallelWalk::Visitor
+    {
+    public:
+        void entry(ParallelWalk &walk, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
+        {
+            std::lock_guard lock(mutex);
+            names << name;
+            if (TreeWalk::isDirectory(st))
+                walk.descend(dir, name, nullptr);
+        }
+        void finished(ParallelWalk::Dir &) override {}
+        std::mutex mutex;
+        QByteArrayList names;
+    } walked;
+    ParallelWalk walk(walked, 0, 2);
+    walk.addRoot(h + "/pasta", nullptr);
+    walk.run();
+    std::sort(walked.names.begin(), walked.names.end());
+    EXPECT_EQ(walked.names, (QByteArrayList{"a", "arquivo"}));
 }
 
 // Names are the file system's bytes: one that is not valid UTF-8 is listed,

@@ -174,6 +174,31 @@ TEST_F(LeftoverFinderTest, FindsWhatEachRuleAttributes)
           "~/Library/Application Support/CrashReporter/Acme Editor_2025.plist | Relatórios de erro | Relatório de "
           "erro do app | x",
           "~/Library/Logs/DiagnosticReports/Editor-2025-01-01-120000.ips | Relatórios de erro | Relatório de erro do app | x"}},
+        {"a vendor folder that is a link to the documents shows nothing behind it",
+         [](FinderFixture &f) {
+             makeFile(f.h(QStringLiteral("Documents/Editor/notas.md")), 100000);
+             makeFolder(f.h(QStringLiteral("Documents/Updater")));
+             makeFolder(f.h(QStringLiteral("Documents/Outros")));
+             makeFolder(f.h(QStringLiteral("Library/Application Support")));
+             QFile::link(f.h(QStringLiteral("Documents")), f.h(QStringLiteral("Library/Application Support/Acme")));
+             makeFolder(f.h(QStringLiteral("Documents2/Update")));
+             QFile::link(f.h(QStringLiteral("Documents2")), f.h(QStringLiteral("Library/Acme")));
+         },
+         {},
+         {}},
+        {"a launch service whose program only passes through the bundle",
+         [](FinderFixture &f) {
+             const QString bundle = f.editorURL();
+             writePlist(f.h(QStringLiteral("Library/LaunchAgents/org.escape.plist")),
+                        launchPlist(QStringLiteral("ProgramArguments"),
+                                    QVariantList{bundle + QStringLiteral("/../../../../../../etc/passwd")}));
+             writePlist(f.h(QStringLiteral("Library/LaunchAgents/org.sibling.plist")),
+                        launchPlist(QStringLiteral("Program"), bundle + QStringLiteral("/../Paint.app/Contents/MacOS/p")));
+             writePlist(f.h(QStringLiteral("Library/LaunchAgents/org.inside.plist")),
+                        launchPlist(QStringLiteral("Program"), bundle + QStringLiteral("/Contents/./MacOS/../MacOS/helper")));
+         },
+         {},
+         {"~/Library/LaunchAgents/org.inside.plist | Serviço de inicialização | Serviço do app | x"}},
         {"this system's cache folder",
          [](FinderFixture &f) {
              makeFolder(f.h(QStringLiteral(".cache/com.acme.editor")));

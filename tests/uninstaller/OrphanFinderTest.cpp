@@ -100,6 +100,33 @@ TEST_F(OrphanFinderTest, GathersTheUpdatersOfAVendorWithNoApplicationLeft)
                   QStringLiteral("acme — atualizador: ~/Library/LaunchAgents/com.acme.updater.agent.plist | Serviço de inicialização | ") + reason}));
 }
 
+// A vendor folder that is a link shows nothing of what lies behind it; a
+// vendor's Library folder that is a link is itself the item, measured as a
+// link.
+TEST_F(OrphanFinderTest, AVendorFolderThatIsALinkShowsNothingBehindIt)
+{
+    makeFile(f.h(QStringLiteral("Library/LaunchAgents/com.acme.updater.agent.plist")));
+    makeFile(f.h(QStringLiteral("Documents/acme/brand-guide.docx")), 100000);
+    makeFolder(f.h(QStringLiteral("Documents/acme/SoftwareUpdate")));
+    makeFolder(f.h(QStringLiteral("Library/Application Support")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/acme")), f.h(QStringLiteral("Library/Application Support/Acme"))));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents")), f.h(QStringLiteral("Library/Acme"))));
+
+    const QString reason = QStringLiteral("Atualizador de uma empresa sem nenhum app instalado | x");
+    QStringList lines = groups();
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("acme — atualizador: ~/Library/Acme | Pasta da empresa | ") + reason,
+                         QStringLiteral("acme — atualizador: ~/Library/LaunchAgents/com.acme.updater.agent.plist | Serviço de inicialização | ") + reason}));
+    for (const OrphanGroup &group : OrphanFinder::find({})) {
+        for (const Leftover &item : group.items) {
+            if (item.url.endsWith(QLatin1String("/Library/Acme"))) {
+                EXPECT_EQ(item.size, 0);
+            }
+        }
+    }
+}
+
 TEST_F(OrphanFinderTest, OrdersGroupsByTotalSize)
 {
     makeFile(f.h(QStringLiteral("Library/Caches/com.small.app/f")), 10);

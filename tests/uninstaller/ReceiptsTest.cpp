@@ -92,6 +92,19 @@ TEST_F(ReceiptsTest, DropsLinesThatLeaveTheRootOrReachSystemFolders)
     EXPECT_EQ(pkg, (QStringList{QStringLiteral("/opt/acme/tool"), QStringLiteral("/usr/local/bin/acme")}));
 }
 
+// A listed file reached through a link below the install root is whatever
+// the link points to, never the package's.
+TEST_F(ReceiptsTest, AListedFileBehindALinkIsNotThePackages)
+{
+    makeFile(f.h(QStringLiteral("Documents/Acme/notes.txt")), 100000);
+    makeFile(f.s(QStringLiteral("/Applications/Tools/convert")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/Acme")), f.s(QStringLiteral("/Applications/Acme"))));
+    f.root.setPackage(QStringLiteral("com.acme.editor.pkg"), QStringLiteral("volume: /\nlocation: Applications\n"),
+                      QStringLiteral("Acme/notes.txt\nTools/convert\n"));
+    EXPECT_EQ(f.found().filter(QStringLiteral("Instalado pelo .pkg")),
+              QStringList{QStringLiteral("/Applications/Tools/convert | Instalado pelo .pkg | Listado no recibo do instalador | x")});
+}
+
 TEST_F(ReceiptsTest, AnInstallRootOutsideTheSystemRootListsNothing)
 {
     makeFile(f.s(QStringLiteral("/Applications/Acme/tool")));
