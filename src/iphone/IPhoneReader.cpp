@@ -1,9 +1,9 @@
 #include "IPhoneReader.h"
 
-#include <QDeadlineTimer>
+#include "Process.h"
+
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <plist/plist.h>
@@ -202,41 +202,10 @@ Outcome read(const Setup &setup)
 QString run(const QString &path, const QStringList &arguments, const std::optional<QString> &input, int timeoutMs,
             qint64 maxOutput)
 {
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!input)
-        process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
-        return {};
-    if (input) {
-        process.write(input->toUtf8());
-        process.closeWriteChannel();
-    }
-    QByteArray output;
-    const QDeadlineTimer deadline(timeoutMs);
-    bool stopped = false;
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)));
-        output += process.readAllStandardOutput();
-        if (output.size() > maxOutput || deadline.hasExpired()) {
-            stopped = true;
-            break;
-        }
-    }
-    if (stopped) {
-        process.terminate();
-        if (!process.waitForFinished(1000)) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
-    }
-    output += process.readAllStandardOutput();
-    if (output.size() > maxOutput)
-        output.truncate(maxOutput);
-    return QString::fromUtf8(output);
+    Process::Options options{.timeout = std::chrono::milliseconds(timeoutMs), .maxOutput = maxOutput, .endAtCap = true};
+    if (input)
+        options.input = input->toUtf8();
+    return QString::fromUtf8(Process::run(path, arguments, options).output);
 }
 
 QStringList lines(const QString &text)

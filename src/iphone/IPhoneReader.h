@@ -50,13 +50,13 @@ Outcome read(const Setup &setup = standardSetup());
 
 // The steps, exposed for tests.
 
-// Runs a tool with an argument list (no shell). With an input text it is
-// written to the tool's standard input, which is then closed; without one
-// the tool reads the null device, never our terminal. Standard error is
-// discarded. The tool is stopped after `timeoutMs` or once its output passes
-// `maxOutput` bytes; what it printed until then counts, and a tool that
-// cannot start prints "". The output is decoded as UTF-8, invalid bytes
-// replaced.
+// Runs a tool through Process::run (no shell, standard error discarded).
+// With an input text it is written to the tool's standard input, which is
+// then closed; without one the tool reads end of file, never our terminal.
+// The tool and everything it started are ended after `timeoutMs` or once its
+// output passes `maxOutput` bytes; what it printed until then, up to the
+// cap, counts, and a tool that cannot start prints "". The output is decoded
+// as UTF-8, invalid bytes replaced.
 QString run(const QString &path, const QStringList &arguments, const std::optional<QString> &input,
             int timeoutMs, qint64 maxOutput = qint64(64) << 20);
 

@@ -1,5 +1,7 @@
 #include "IPhoneReader.h"
 
+#include "WaitUntil.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -271,4 +273,17 @@ TEST(IPhoneReaderRun, BoundsAndInputs)
     EXPECT_EQ(run(tools.folder() + "/reader", {}, std::nullopt, 5000), "done\n");
     EXPECT_EQ(run(tools.folder() + "/reader", {}, QStringLiteral("ls\nexit\n"), 5000), "ls\nexit\ndone\n");
     EXPECT_EQ(run(tools.folder() + "/missing", {}, std::nullopt, 5000), "");
+}
+
+// A wrapper whose real tool hangs: the time-out ends the tool it started too.
+TEST(IPhoneReaderRun, TheTimeOutEndsWhatTheToolStarted)
+{
+    FakeTools tools;
+    tools.add("wrapper", "sleep 300 & echo $!; wait");
+    const QString grandchild = run(tools.folder() + "/wrapper", {}, std::nullopt, 2000).trimmed();
+    ASSERT_FALSE(grandchild.isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    })) << "the tool's child " << grandchild.toStdString() << " still runs";
 }
