@@ -259,7 +259,7 @@ QStringList dcimFolders(const QString &listing)
 
 bool safeFolderName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) {
         return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);

@@ -70,7 +70,7 @@ std::optional<double> firstNumber(const QString &key, const QString &text);
 QStringList dcimFolders(const QString &listing);
 // Whether a device-supplied folder name may be written into afcclient's
 // commands: no control character and no "/", which could end the command or
-// leave /DCIM.
+// leave /DCIM, and not "." or "..", which name /DCIM itself or the root.
 bool safeFolderName(const QString &name);
 
 struct Media {

@@ -121,6 +121,10 @@ TEST(IPhoneReaderParse, DeviceFolderNamesThatCouldBreakTheCommands)
         {QStringLiteral("../Books"), false},
         {QStringLiteral("a/b"), false},
         {QStringLiteral("100APPLE\rrm x"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral("..."), true},
+        {QStringLiteral(".MISC"), true},
         {QStringLiteral("x\x1b[2J"), false},
         {QStringLiteral("x") + QChar(0x2028) + QStringLiteral("rm"), false},
         {QString(), false},
@@ -249,7 +253,9 @@ TEST(IPhoneReaderTools, NetworkDeviceAndFailures)
 TEST(IPhoneReaderTools, HostileFolderNamesNeverReachTheCommands)
 {
     FakeTools tools;
-    tools.phone(QStringLiteral("drwxr-xr-x 2 m m 99 Mar 12 09:41 ../../private\n"
+    tools.phone(QStringLiteral("drwxr-xr-x 2 m m 99 Mar 12 09:41 .\n"
+                               "drwxr-xr-x 2 m m 99 Mar 12 09:41 ..\n"
+                               "drwxr-xr-x 2 m m 99 Mar 12 09:41 ../../private\n"
                                "drwxr-xr-x 2 m m 99 Mar 12 09:41 x\rrm\n"));
     const Outcome outcome = read(tools.setup());
     ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
