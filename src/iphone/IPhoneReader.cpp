@@ -1,5 +1,6 @@
 #include "IPhoneReader.h"
 
+#include "ByteCount.h"
 #include "Process.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace IPhoneReader {
 
@@ -97,6 +99,9 @@ std::optional<QString> plistString(plist_t node)
     return text;
 }
 
+// A size from the list: 0 unless it is a number from 0 to the largest
+// count. libplist keeps a negative integer as its unsigned bits, so both it
+// and a value past the largest count fall out.
 qint64 plistNumber(plist_t node)
 {
     if (!node)
@@ -104,12 +109,12 @@ qint64 plistNumber(plist_t node)
     if (plist_get_node_type(node) == PLIST_UINT) {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
-        return qint64(v);
+        return v <= uint64_t(ByteCount::largest) ? qint64(v) : 0;
     }
     if (plist_get_node_type(node) == PLIST_REAL) {
         double v = 0;
         plist_get_real_val(node, &v);
-        return qint64(v);
+        return ByteCount::from(v).value_or(0);
     }
     return 0;
 }
@@ -176,8 +181,13 @@ Outcome read(const Setup &setup)
         return Problema{Problema::Falhou, QStringLiteral("O iPhone não respondeu. Desbloqueia ele e tenta de novo.")};
 
     const QString devinfo = afcCommands(*afc, base, {QStringLiteral("devinfo")}, setup);
-    s.total = qint64(firstNumber(QStringLiteral("FSTotalBytes"), devinfo).value_or(0));
-    s.free = qint64(firstNumber(QStringLiteral("FSFreeBytes"), devinfo).value_or(0));
+    // A figure that is no byte count (past the largest) counts as absent.
+    const auto bytes = [&devinfo](const QString &key) {
+        const std::optional<double> n = firstNumber(key, devinfo);
+        return n ? ByteCount::from(*n).value_or(0) : 0;
+    };
+    s.total = bytes(QStringLiteral("FSTotalBytes"));
+    s.free = bytes(QStringLiteral("FSFreeBytes"));
     if (s.total <= 0)
         return Problema{Problema::Falhou, QStringLiteral("Não deu pra ler o armazenamento do iPhone.")};
 
@@ -275,15 +285,16 @@ Media mediaIn(const QString &listing)
         if (p.size() < 9 || !p[0].startsWith(QLatin1Char('-')))
             continue;
         const auto size = decimal(p[4]);
-        if (!size)
+        if (!size || *size < 0)
             continue;
         const QStringList parts = p.last().split(QLatin1Char('.'), Qt::SkipEmptyParts);
         const QString extension = (parts.isEmpty() ? p.last() : parts.last()).toLower();
         if (videoExtensions.contains(extension))
-            media.videos += *size;
+            media.videos = ByteCount::add(media.videos, *size);
         else
-            media.photos += *size;
-        ++media.count;
+            media.photos = ByteCount::add(media.photos, *size);
+        if (media.count < std::numeric_limits<int>::max())
+            ++media.count;
     }
     return media;
 }
@@ -317,8 +328,10 @@ QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
             apps.clear();
     }
     plist_free(root);
-    std::stable_sort(apps.begin(), apps.end(), [](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
-        return a.appSize + a.dataSize > b.appSize + b.dataSize;
+    // Two sizes from 0 to the largest count add up exactly as unsigned.
+    const auto total = [](const IPhoneSnapshot::App &a) { return quint64(a.appSize) + quint64(a.dataSize); };
+    std::stable_sort(apps.begin(), apps.end(), [&total](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
+        return total(a) > total(b);
     });
     return apps;
 }

@@ -45,7 +45,8 @@ struct Device {
 // The first device listed over USB, else the first over the network.
 std::optional<Device> find(const Setup &setup = standardSetup());
 
-// One whole reading; never throws.
+// One whole reading; never throws. A storage figure that is no byte count
+// counts as absent.
 Outcome read(const Setup &setup = standardSetup());
 
 // The steps, exposed for tests.
@@ -79,9 +80,12 @@ struct Media {
     int count = 0;
     bool operator==(const Media &) const = default;
 };
-// Sums the file lines of the camera-roll folder listings.
+// Sums the file lines of the camera-roll folder listings. A size below 0 or
+// past the largest count makes a line no file; the sums stop at the largest
+// count.
 Media mediaIn(const QString &listing);
-// The user's apps from ideviceinstaller's XML property list, largest first.
+// The user's apps from ideviceinstaller's XML property list, largest first;
+// a size that is no count from 0 to the largest reads as 0.
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml);
 // A battery percent: an optional sign and decimal digits only.
 std::optional<int> batteryFrom(const QString &text);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace IPhoneReader;
 
 namespace {
@@ -152,6 +154,44 @@ TEST(IPhoneReaderParse, AppsFromThePropertyList)
     EXPECT_TRUE(appsFrom("<plist version=\"1.0\"><dict/></plist>").isEmpty());
 }
 
+// Whatever number a tool prints, none wraps or is converted out of range:
+// sizes that are negative or do not fit are not sizes, and sums stop at the
+// largest count.
+TEST(IPhoneReaderParse, NumbersOutOfRange)
+{
+    const QString most = QStringLiteral("9223372036854775807");
+    const auto file = [](const QString &size, const QString &name) {
+        return QStringLiteral("-rw-r--r-- 1 m m %1 Mar 12 09:41 %2\n").arg(size, name);
+    };
+    EXPECT_EQ(mediaIn(file(most, "a.heic") + file(most, "b.heic") + file(most, "c.mov") + file(most, "d.mov")),
+              (Media{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), 4}));
+    EXPECT_EQ(mediaIn(file("-5", "a.heic") + file("9223372036854775808", "b.mov") + file("7", "c.heic")),
+              (Media{7, 0, 1}));
+
+    const auto app = [](const char *id, const char *sizes) {
+        return QByteArray("<dict><key>CFBundleIdentifier</key><string>") + id + "</string>" + sizes + "</dict>";
+    };
+    const QByteArray list =
+        "<plist version=\"1.0\"><array>"
+        + app("real", "<key>StaticDiskUsage</key><real>1e300</real><key>DynamicDiskUsage</key><real>nan</real>")
+        + app("negative", "<key>StaticDiskUsage</key><integer>-5</integer><key>DynamicDiskUsage</key><real>-1</real>")
+        + app("unsigned", "<key>StaticDiskUsage</key><integer>18446744073709551615</integer>")
+        + app("small", "<key>StaticDiskUsage</key><integer>10</integer><key>DynamicDiskUsage</key><real>2.5e9</real>")
+        + app("huge", "<key>StaticDiskUsage</key><integer>9223372036854775807</integer>"
+                      "<key>DynamicDiskUsage</key><integer>9223372036854775807</integer>")
+        + "</array></plist>";
+    const auto apps = appsFrom(list);
+    ASSERT_EQ(apps.size(), 5);
+    // The largest first, though its sum passes the largest count; sizes that
+    // are not sizes read 0, in the tool's order.
+    EXPECT_EQ(apps[0], (IPhoneSnapshot::App{"huge", "huge", std::numeric_limits<qint64>::max(),
+                                            std::numeric_limits<qint64>::max()}));
+    EXPECT_EQ(apps[1], (IPhoneSnapshot::App{"small", "small", 10, 2'500'000'000}));
+    for (qsizetype i = 2; i < 5; ++i)
+        EXPECT_EQ(apps[i].appSize + apps[i].dataSize, 0) << apps[i].bundleID.toStdString();
+    EXPECT_EQ(apps[2].bundleID, "real");
+}
+
 TEST(IPhoneReaderParse, BatteryModelAndLines)
 {
     EXPECT_EQ(batteryFrom("81"), 81);
@@ -248,6 +288,24 @@ TEST(IPhoneReaderTools, NetworkDeviceAndFailures)
         EXPECT_EQ(read(tools.setup()),
                   Outcome(Problema{Problema::Falhou, "Não deu pra ler o armazenamento do iPhone."}));
     }
+}
+
+// Storage figures that do not fit a byte count are not read: a capacity
+// fails the reading, a free space counts as absent.
+TEST(IPhoneReaderTools, StorageFiguresOutOfRange)
+{
+    const auto readWith = [](const QString &devinfo) {
+        FakeTools tools;
+        tools.phone();
+        tools.add("afcclient", "[ \"$(head -n 1)\" = devinfo ] && printf '%s\\n' '" + devinfo + "'");
+        return read(tools.setup());
+    };
+    EXPECT_EQ(readWith("\"FSTotalBytes\": 100000000000000000000, \"FSFreeBytes\": 5"),
+              Outcome(Problema{Problema::Falhou, "Não deu pra ler o armazenamento do iPhone."}));
+    const Outcome outcome = readWith("\"FSTotalBytes\": 9000, \"FSFreeBytes\": 100000000000000000000");
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).total, 9000);
+    EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).free, 0);
 }
 
 TEST(IPhoneReaderTools, HostileFolderNamesNeverReachTheCommands)
