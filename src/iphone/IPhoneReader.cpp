@@ -10,11 +10,15 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace IPhoneReader {
 
 namespace {
+
+// How deep the application list may nest: a real one is four elements deep.
+constexpr int maxPlistDepth = 64;
 
 bool isBlank(QChar c)
 {
@@ -117,6 +121,62 @@ qint64 plistNumber(plist_t node)
         return ByteCount::from(v).value_or(0);
     }
     return 0;
+}
+
+bool startsWith(const char *at, const char *end, const char *text)
+{
+    const size_t length = strlen(text);
+    return size_t(end - at) >= length && memcmp(at, text, length) == 0;
+}
+
+// Whether an XML property list nests no deeper than `maxDepth` elements.
+// The parser works recursively, so a document of hundreds of thousands of
+// nested arrays would overflow the stack: it is measured before it is
+// parsed. Comments, CDATA, the document type and processing instructions
+// are skipped as the parser skips them, so they hide no closing tag; a
+// closing tag with nothing open never makes room for more depth.
+bool nestingWithin(const QByteArray &xml, int maxDepth)
+{
+    const char *p = xml.constData();
+    const char *const end = p + xml.size();
+    // Moves past the next `marker`; false when there is none.
+    const auto skipPast = [&](const char *marker) {
+        const size_t length = strlen(marker);
+        p = std::search(p, end, marker, marker + length);
+        if (p == end)
+            return false;
+        p += length;
+        return true;
+    };
+    int depth = 0;
+    while ((p = std::find(p, end, '<')) != end) {
+        ++p;
+        if (startsWith(p, end, "!--")) {
+            if (!skipPast("-->"))
+                break;
+        } else if (startsWith(p, end, "![CDATA[")) {
+            if (!skipPast("]]>"))
+                break;
+        } else if (startsWith(p, end, "?")) {
+            if (!skipPast("?>"))
+                break;
+        } else if (startsWith(p, end, "!")) {
+            // The document type, with its internal subset in brackets.
+            p = std::find_if(p, end, [](char c) { return c == '[' || c == '>'; });
+            if (p == end || !skipPast(*p == '[' ? "]>" : ">"))
+                break;
+        } else {
+            const char *close = std::find(p, end, '>');
+            if (close == end)
+                break;
+            if (*p == '/')
+                depth = std::max(depth - 1, 0);
+            else if (close[-1] != '/' && ++depth > maxDepth)
+                return false;
+            p = close + 1;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -302,7 +362,7 @@ Media mediaIn(const QString &listing)
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
 {
     QList<IPhoneSnapshot::App> apps;
-    if (plistXml.isEmpty())
+    if (plistXml.isEmpty() || !nestingWithin(plistXml, maxPlistDepth))
         return apps;
     plist_t root = nullptr;
     plist_from_xml(plistXml.constData(), uint32_t(plistXml.size()), &root);

@@ -85,7 +85,8 @@ struct Media {
 // count.
 Media mediaIn(const QString &listing);
 // The user's apps from ideviceinstaller's XML property list, largest first;
-// a size that is no count from 0 to the largest reads as 0.
+// a size that is no count from 0 to the largest reads as 0. A list nested
+// deeper than any real one gives no apps without being parsed.
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml);
 // A battery percent: an optional sign and decimal digits only.
 std::optional<int> batteryFrom(const QString &text);

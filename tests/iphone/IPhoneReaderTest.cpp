@@ -192,6 +192,28 @@ TEST(IPhoneReaderParse, NumbersOutOfRange)
     EXPECT_EQ(apps[2].bundleID, "real");
 }
 
+// The property-list parser recurses: a list nested far deeper than any
+// real one is refused before it is parsed, whatever hides its depth.
+TEST(IPhoneReaderParse, DeeplyNestedListsAreRefusedBeforeParsing)
+{
+    const auto nested = [](qsizetype depth) {
+        return QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    };
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">";
+    EXPECT_TRUE(appsFrom(head + nested(400'000) + "</plist>").isEmpty());
+    EXPECT_TRUE(appsFrom(head + "<!-- " + QByteArray("</array>").repeated(400'000) + " -->" + nested(400'000)
+                         + "</plist>")
+                    .isEmpty());
+    EXPECT_TRUE(appsFrom(head + QByteArray("</dict>").repeated(400'000) + nested(400'000) + "</plist>").isEmpty());
+
+    // A real list whose apps carry nested values, empty ones among them.
+    const QByteArray list = head
+                            + "<array><dict><key>CFBundleIdentifier</key><string>a</string>"
+                              "<key>Extra</key><array><array/><dict><key>x</key>"
+                            + nested(8) + "</dict></array></dict></array></plist>";
+    EXPECT_EQ(appsFrom(list).size(), 1);
+}
+
 TEST(IPhoneReaderParse, BatteryModelAndLines)
 {
     EXPECT_EQ(batteryFrom("81"), 81);
