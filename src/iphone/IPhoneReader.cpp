@@ -17,6 +17,13 @@ namespace IPhoneReader {
 
 namespace {
 
+// The most a tool's answer may hold: a one-value answer of ideviceinfo or a
+// device list; afcclient's listings (about 70 bytes a camera-roll file); the
+// application list (a few hundred bytes an app). The tool is ended past it.
+constexpr qint64 answerCap = qint64(64) << 10;
+constexpr qint64 listingCap = qint64(32) << 20;
+constexpr qint64 appListCap = qint64(16) << 20;
+
 // How deep the application list may nest: a real one is four elements deep.
 constexpr int maxPlistDepth = 64;
 
@@ -39,6 +46,18 @@ QString trimmed(const QString &text, bool marksToo)
     return text.mid(from, to - from);
 }
 
+// The start of a text the device supplied, at most maxText units long and
+// never ending in half a character.
+QString capped(const QString &text)
+{
+    if (text.size() <= IPhoneSnapshot::maxText)
+        return text;
+    QString start = text.left(IPhoneSnapshot::maxText);
+    if (start.back().isHighSurrogate())
+        start.chop(1);
+    return start;
+}
+
 QStringList pieces(const QString &line)
 {
     return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -56,12 +75,12 @@ std::optional<qint64> decimal(const QString &text)
 QString afcCommands(const QString &afc, const QStringList &base, const QStringList &commands, const Setup &setup)
 {
     const QString input = (commands + QStringList{QStringLiteral("exit")}).join(QLatin1Char('\n')) + QLatin1Char('\n');
-    return stripAfc(run(afc, base, input, setup.timeoutMs));
+    return stripAfc(run(afc, base, input, setup.timeoutMs, listingCap));
 }
 
 QString info(const QString &tool, const QStringList &base, const QStringList &extra, const Setup &setup)
 {
-    return run(tool, base + extra, std::nullopt, setup.timeoutMs).trimmed();
+    return run(tool, base + extra, std::nullopt, setup.timeoutMs, answerCap).trimmed();
 }
 
 Media readMedia(const QString &afc, const QStringList &base, const Setup &setup)
@@ -89,7 +108,7 @@ QList<IPhoneSnapshot::App> readApps(const QString &installer, const QStringList 
                            QStringLiteral("-a"),
                            QStringLiteral("DynamicDiskUsage"),
                            QStringLiteral("--xml")};
-    return appsFrom(run(installer, base + args, std::nullopt, setup.timeoutMs).toUtf8());
+    return appsFrom(run(installer, base + args, std::nullopt, setup.timeoutMs, appListCap).toUtf8());
 }
 
 std::optional<QString> plistString(plist_t node)
@@ -210,10 +229,10 @@ std::optional<Device> find(const Setup &setup)
     const auto ids = tool(QStringLiteral("idevice_id"), setup);
     if (!ids)
         return std::nullopt;
-    const QStringList usb = lines(run(*ids, {QStringLiteral("-l")}, std::nullopt, setup.timeoutMs));
+    const QStringList usb = lines(run(*ids, {QStringLiteral("-l")}, std::nullopt, setup.timeoutMs, answerCap));
     if (!usb.isEmpty())
         return Device{usb.first(), false};
-    const QStringList network = lines(run(*ids, {QStringLiteral("-n")}, std::nullopt, setup.timeoutMs));
+    const QStringList network = lines(run(*ids, {QStringLiteral("-n")}, std::nullopt, setup.timeoutMs, answerCap));
     if (!network.isEmpty())
         return Device{network.first(), true};
     return std::nullopt;
@@ -236,7 +255,7 @@ Outcome read(const Setup &setup)
     const QString battery = QStringLiteral("com.apple.mobile.battery");
 
     IPhoneSnapshot s;
-    s.name = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("DeviceName")}, setup);
+    s.name = capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("DeviceName")}, setup));
     if (s.name.isEmpty())
         return Problema{Problema::Falhou, QStringLiteral("O iPhone não respondeu. Desbloqueia ele e tenta de novo.")};
 
@@ -259,8 +278,8 @@ Outcome read(const Setup &setup)
     s.battery = batteryFrom(
         info(*deviceInfo, base, {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryCurrentCapacity")},
              setup));
-    s.model = modelName(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductType")}, setup));
-    s.iosVersion = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductVersion")}, setup);
+    s.model = modelName(capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductType")}, setup)));
+    s.iosVersion = capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductVersion")}, setup));
     s.charging = info(*deviceInfo, base,
                       {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryIsCharging")}, setup)
         == QLatin1String("true");
@@ -381,7 +400,8 @@ QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
             if (!id)
                 continue;
             const QString name = plistString(plist_dict_get_item(item, "CFBundleDisplayName")).value_or(*id);
-            apps.append({*id, trimmed(name, true), plistNumber(plist_dict_get_item(item, "StaticDiskUsage")),
+            apps.append({capped(*id), capped(trimmed(name, true)),
+                         plistNumber(plist_dict_get_item(item, "StaticDiskUsage")),
                          plistNumber(plist_dict_get_item(item, "DynamicDiskUsage"))});
         }
         if (!allDicts)
@@ -393,6 +413,8 @@ QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
     std::stable_sort(apps.begin(), apps.end(), [&total](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
         return total(a) > total(b);
     });
+    if (apps.size() > IPhoneSnapshot::maxApps)
+        apps.resize(IPhoneSnapshot::maxApps);
     return apps;
 }
 

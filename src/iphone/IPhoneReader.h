@@ -45,7 +45,8 @@ struct Device {
 // The first device listed over USB, else the first over the network.
 std::optional<Device> find(const Setup &setup = standardSetup());
 
-// One whole reading; never throws. A storage figure that is no byte count
+// One whole reading; never throws. Every text in it is cut to
+// IPhoneSnapshot::maxText, and a storage figure that is no byte count
 // counts as absent.
 Outcome read(const Setup &setup = standardSetup());
 
@@ -84,8 +85,9 @@ struct Media {
 // past the largest count makes a line no file; the sums stop at the largest
 // count.
 Media mediaIn(const QString &listing);
-// The user's apps from ideviceinstaller's XML property list, largest first;
-// a size that is no count from 0 to the largest reads as 0. A list nested
+// The user's apps from ideviceinstaller's XML property list, largest first:
+// at most IPhoneSnapshot::maxApps, each text cut to IPhoneSnapshot::maxText,
+// a size that is no count from 0 to the largest read as 0. A list nested
 // deeper than any real one gives no apps without being parsed.
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml);
 // A battery percent: an optional sign and decimal digits only.

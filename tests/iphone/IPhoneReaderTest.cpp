@@ -214,6 +214,32 @@ TEST(IPhoneReaderParse, DeeplyNestedListsAreRefusedBeforeParsing)
     EXPECT_EQ(appsFrom(list).size(), 1);
 }
 
+// A tool may print texts of any length: each field keeps its start, never
+// half a character, and the list keeps the largest apps.
+TEST(IPhoneReaderParse, LongTextsAndListsAreCut)
+{
+    constexpr qsizetype cap = IPhoneSnapshot::maxText;
+    // The cut falls inside the emoji's pair of units.
+    const QString longName = QString(cap - 1, QLatin1Char('n')) + QStringLiteral("\U0001F600") + "resto";
+    const QByteArray longest = "<dict><key>CFBundleIdentifier</key><string>" + QByteArray(100'000, 'i')
+                               + "</string><key>CFBundleDisplayName</key><string>" + longName.toUtf8()
+                               + "</string><key>StaticDiskUsage</key><integer>1</integer></dict>";
+    const QByteArray head = "<plist version=\"1.0\"><array>";
+    const auto small = appsFrom(head + longest + "</array></plist>");
+    ASSERT_EQ(small.size(), 1);
+    EXPECT_EQ(small[0].bundleID, QString(cap, QLatin1Char('i')));
+    EXPECT_EQ(small[0].name, QString(cap - 1, QLatin1Char('n')));
+
+    QByteArray list = head + longest;
+    for (qsizetype i = 0; i < IPhoneSnapshot::maxApps + 50; ++i)
+        list += "<dict><key>CFBundleIdentifier</key><string>app" + QByteArray::number(i)
+                + "</string><key>StaticDiskUsage</key><integer>" + QByteArray::number(1000 + i) + "</integer></dict>";
+    const auto apps = appsFrom(list + "</array></plist>");
+    ASSERT_EQ(apps.size(), IPhoneSnapshot::maxApps);
+    EXPECT_EQ(apps.first().bundleID, QStringLiteral("app%1").arg(IPhoneSnapshot::maxApps + 49));
+    EXPECT_EQ(apps.last().bundleID, "app50");
+}
+
 TEST(IPhoneReaderParse, BatteryModelAndLines)
 {
     EXPECT_EQ(batteryFrom("81"), 81);
@@ -328,6 +354,24 @@ TEST(IPhoneReaderTools, StorageFiguresOutOfRange)
     ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
     EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).total, 9000);
     EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).free, 0);
+}
+
+// Answers of any length: a device name of megabytes is cut to a field's
+// length, and reading it costs no more than a small answer's cap.
+TEST(IPhoneReaderTools, LongAnswersAreCut)
+{
+    FakeTools tools;
+    tools.phone();
+    tools.add("ideviceinfo", "head -c 3000000 /dev/zero | tr '\\0' x");
+    const Outcome outcome = read(tools.setup());
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    const auto &s = std::get<IPhoneSnapshot>(outcome);
+    const QString cut(IPhoneSnapshot::maxText, QLatin1Char('x'));
+    EXPECT_EQ(s.name, cut);
+    EXPECT_EQ(s.model, cut);
+    EXPECT_EQ(s.iosVersion, cut);
+    EXPECT_FALSE(s.battery);
+    EXPECT_LE(s.toJson().size(), IPhoneSnapshot::maxJsonBytes);
 }
 
 TEST(IPhoneReaderTools, HostileFolderNamesNeverReachTheCommands)
