@@ -24,10 +24,11 @@ QString IPhoneModel::arquivo()
 
 void IPhoneModel::loadCache()
 {
-    // A reading with a few hundred apps is tens of kilobytes. The file is
-    // ours and replaced by a rename, so a link in its place is not ours.
-    constexpr qint64 maxCacheSize = 4 << 20;
-    const RegularFile::Content cache = RegularFile::read(arquivo(), maxCacheSize, RegularFile::Links::Refuse);
+    // A reading with a few hundred apps is tens of kilobytes, and none the
+    // reader makes passes the cap. The file is ours and replaced by a
+    // rename, so a link in its place is not ours.
+    const RegularFile::Content cache =
+        RegularFile::read(arquivo(), IPhoneSnapshot::maxJsonBytes, RegularFile::Links::Refuse);
     if (cache.status != RegularFile::Status::Usable)
         return;
     setSnapshot(IPhoneSnapshot::fromJson(cache.bytes));

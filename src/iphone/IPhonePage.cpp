@@ -1,17 +1,25 @@
 #include "IPhonePage.h"
 
+#include "ByteCount.h"
+
 #include <algorithm>
 
 namespace IPhonePage {
 
 QList<Fatia> fatias(const IPhoneSnapshot &s)
 {
-    const qint64 used = std::max<qint64>(s.total - s.free, 0);
+    // Counts below 0 read as 0 and sums stop at the largest count, so
+    // nothing here can overflow.
+    const auto count = [](qint64 n) { return std::max<qint64>(n, 0); };
+    const qint64 total = count(s.total);
+    const qint64 free = count(s.free);
+    const qint64 used = total > free ? total - free : 0;
     qint64 appBytes = 0;
     for (const IPhoneSnapshot::App &a : s.apps)
-        appBytes += a.appSize + a.dataSize;
-    const qint64 media = s.photos + s.videos;
-    const qint64 other = std::max<qint64>(used - appBytes - media, 0);
+        appBytes = ByteCount::add(appBytes, ByteCount::add(count(a.appSize), count(a.dataSize)));
+    const qint64 media = ByteCount::add(count(s.photos), count(s.videos));
+    const qint64 counted = ByteCount::add(appBytes, media);
+    const qint64 other = used > counted ? used - counted : 0;
     return {{QStringLiteral("outros"), QStringLiteral("Sistema e outros"), other},
             {QStringLiteral("apps"), QStringLiteral("Apps"), appBytes},
             {QStringLiteral("fotos"), QStringLiteral("Fotos e vídeos"), media}};
@@ -41,15 +49,18 @@ bool quaseCheio(qint64 free, qint64 total)
 
 QVariantList IPhonePageText::fatias(const QVariantMap &snapshot)
 {
+    // QML's numbers are doubles; the largest count comes back as 2^63.
+    const auto count = [](const QVariantMap &map, const QString &key) {
+        return ByteCount::clamped(map.value(key).toDouble());
+    };
     IPhoneSnapshot s;
-    s.total = qint64(snapshot.value(QStringLiteral("total")).toDouble());
-    s.free = qint64(snapshot.value(QStringLiteral("free")).toDouble());
-    s.photos = qint64(snapshot.value(QStringLiteral("photos")).toDouble());
-    s.videos = qint64(snapshot.value(QStringLiteral("videos")).toDouble());
+    s.total = count(snapshot, QStringLiteral("total"));
+    s.free = count(snapshot, QStringLiteral("free"));
+    s.photos = count(snapshot, QStringLiteral("photos"));
+    s.videos = count(snapshot, QStringLiteral("videos"));
     for (const QVariant &v : snapshot.value(QStringLiteral("apps")).toList()) {
         const QVariantMap a = v.toMap();
-        s.apps.append({{}, {}, qint64(a.value(QStringLiteral("appSize")).toDouble()),
-                       qint64(a.value(QStringLiteral("dataSize")).toDouble())});
+        s.apps.append({{}, {}, count(a, QStringLiteral("appSize")), count(a, QStringLiteral("dataSize"))});
     }
     QVariantList list;
     for (const IPhonePage::Fatia &f : IPhonePage::fatias(s))

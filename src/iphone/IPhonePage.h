@@ -19,7 +19,8 @@ struct Fatia {
 };
 
 // "outros" (used space not counted as apps or media, never below 0),
-// "apps" and "fotos", in the order the drawing stacks them.
+// "apps" and "fotos", in the order the drawing stacks them. Sums stop at the
+// largest count.
 QList<Fatia> fatias(const IPhoneSnapshot &s);
 
 // The battery symbol for a percent, or the charging one.

@@ -1,18 +1,31 @@
 #include "IPhoneReader.h"
 
-#include <QDeadlineTimer>
+#include "ByteCount.h"
+#include "Process.h"
+
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace IPhoneReader {
 
 namespace {
+
+// The most a tool's answer may hold: a one-value answer of ideviceinfo or a
+// device list; afcclient's listings (about 70 bytes a camera-roll file); the
+// application list (a few hundred bytes an app). The tool is ended past it.
+constexpr qint64 answerCap = qint64(64) << 10;
+constexpr qint64 listingCap = qint64(32) << 20;
+constexpr qint64 appListCap = qint64(16) << 20;
+
+// How deep the application list may nest: a real one is four elements deep.
+constexpr int maxPlistDepth = 64;
 
 bool isBlank(QChar c)
 {
@@ -33,6 +46,18 @@ QString trimmed(const QString &text, bool marksToo)
     return text.mid(from, to - from);
 }
 
+// The start of a text the device supplied, at most maxText units long and
+// never ending in half a character.
+QString capped(const QString &text)
+{
+    if (text.size() <= IPhoneSnapshot::maxText)
+        return text;
+    QString start = text.left(IPhoneSnapshot::maxText);
+    if (start.back().isHighSurrogate())
+        start.chop(1);
+    return start;
+}
+
 QStringList pieces(const QString &line)
 {
     return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -50,12 +75,12 @@ std::optional<qint64> decimal(const QString &text)
 QString afcCommands(const QString &afc, const QStringList &base, const QStringList &commands, const Setup &setup)
 {
     const QString input = (commands + QStringList{QStringLiteral("exit")}).join(QLatin1Char('\n')) + QLatin1Char('\n');
-    return stripAfc(run(afc, base, input, setup.timeoutMs));
+    return stripAfc(run(afc, base, input, setup.timeoutMs, listingCap));
 }
 
 QString info(const QString &tool, const QStringList &base, const QStringList &extra, const Setup &setup)
 {
-    return run(tool, base + extra, std::nullopt, setup.timeoutMs).trimmed();
+    return run(tool, base + extra, std::nullopt, setup.timeoutMs, answerCap).trimmed();
 }
 
 Media readMedia(const QString &afc, const QStringList &base, const Setup &setup)
@@ -83,7 +108,7 @@ QList<IPhoneSnapshot::App> readApps(const QString &installer, const QStringList 
                            QStringLiteral("-a"),
                            QStringLiteral("DynamicDiskUsage"),
                            QStringLiteral("--xml")};
-    return appsFrom(run(installer, base + args, std::nullopt, setup.timeoutMs).toUtf8());
+    return appsFrom(run(installer, base + args, std::nullopt, setup.timeoutMs, appListCap).toUtf8());
 }
 
 std::optional<QString> plistString(plist_t node)
@@ -97,6 +122,9 @@ std::optional<QString> plistString(plist_t node)
     return text;
 }
 
+// A size from the list: 0 unless it is a number from 0 to the largest
+// count. libplist keeps a negative integer as its unsigned bits, so both it
+// and a value past the largest count fall out.
 qint64 plistNumber(plist_t node)
 {
     if (!node)
@@ -104,14 +132,70 @@ qint64 plistNumber(plist_t node)
     if (plist_get_node_type(node) == PLIST_UINT) {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
-        return qint64(v);
+        return v <= uint64_t(ByteCount::largest) ? qint64(v) : 0;
     }
     if (plist_get_node_type(node) == PLIST_REAL) {
         double v = 0;
         plist_get_real_val(node, &v);
-        return qint64(v);
+        return ByteCount::from(v).value_or(0);
     }
     return 0;
+}
+
+bool startsWith(const char *at, const char *end, const char *text)
+{
+    const size_t length = strlen(text);
+    return size_t(end - at) >= length && memcmp(at, text, length) == 0;
+}
+
+// Whether an XML property list nests no deeper than `maxDepth` elements.
+// The parser works recursively, so a document of hundreds of thousands of
+// nested arrays would overflow the stack: it is measured before it is
+// parsed. Comments, CDATA, the document type and processing instructions
+// are skipped as the parser skips them, so they hide no closing tag; a
+// closing tag with nothing open never makes room for more depth.
+bool nestingWithin(const QByteArray &xml, int maxDepth)
+{
+    const char *p = xml.constData();
+    const char *const end = p + xml.size();
+    // Moves past the next `marker`; false when there is none.
+    const auto skipPast = [&](const char *marker) {
+        const size_t length = strlen(marker);
+        p = std::search(p, end, marker, marker + length);
+        if (p == end)
+            return false;
+        p += length;
+        return true;
+    };
+    int depth = 0;
+    while ((p = std::find(p, end, '<')) != end) {
+        ++p;
+        if (startsWith(p, end, "!--")) {
+            if (!skipPast("-->"))
+                break;
+        } else if (startsWith(p, end, "![CDATA[")) {
+            if (!skipPast("]]>"))
+                break;
+        } else if (startsWith(p, end, "?")) {
+            if (!skipPast("?>"))
+                break;
+        } else if (startsWith(p, end, "!")) {
+            // The document type, with its internal subset in brackets.
+            p = std::find_if(p, end, [](char c) { return c == '[' || c == '>'; });
+            if (p == end || !skipPast(*p == '[' ? "]>" : ">"))
+                break;
+        } else {
+            const char *close = std::find(p, end, '>');
+            if (close == end)
+                break;
+            if (*p == '/')
+                depth = std::max(depth - 1, 0);
+            else if (close[-1] != '/' && ++depth > maxDepth)
+                return false;
+            p = close + 1;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -145,10 +229,10 @@ std::optional<Device> find(const Setup &setup)
     const auto ids = tool(QStringLiteral("idevice_id"), setup);
     if (!ids)
         return std::nullopt;
-    const QStringList usb = lines(run(*ids, {QStringLiteral("-l")}, std::nullopt, setup.timeoutMs));
+    const QStringList usb = lines(run(*ids, {QStringLiteral("-l")}, std::nullopt, setup.timeoutMs, answerCap));
     if (!usb.isEmpty())
         return Device{usb.first(), false};
-    const QStringList network = lines(run(*ids, {QStringLiteral("-n")}, std::nullopt, setup.timeoutMs));
+    const QStringList network = lines(run(*ids, {QStringLiteral("-n")}, std::nullopt, setup.timeoutMs, answerCap));
     if (!network.isEmpty())
         return Device{network.first(), true};
     return std::nullopt;
@@ -171,13 +255,18 @@ Outcome read(const Setup &setup)
     const QString battery = QStringLiteral("com.apple.mobile.battery");
 
     IPhoneSnapshot s;
-    s.name = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("DeviceName")}, setup);
+    s.name = capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("DeviceName")}, setup));
     if (s.name.isEmpty())
         return Problema{Problema::Falhou, QStringLiteral("O iPhone não respondeu. Desbloqueia ele e tenta de novo.")};
 
     const QString devinfo = afcCommands(*afc, base, {QStringLiteral("devinfo")}, setup);
-    s.total = qint64(firstNumber(QStringLiteral("FSTotalBytes"), devinfo).value_or(0));
-    s.free = qint64(firstNumber(QStringLiteral("FSFreeBytes"), devinfo).value_or(0));
+    // A figure that is no byte count (past the largest) counts as absent.
+    const auto bytes = [&devinfo](const QString &key) {
+        const std::optional<double> n = firstNumber(key, devinfo);
+        return n ? ByteCount::from(*n).value_or(0) : 0;
+    };
+    s.total = bytes(QStringLiteral("FSTotalBytes"));
+    s.free = bytes(QStringLiteral("FSFreeBytes"));
     if (s.total <= 0)
         return Problema{Problema::Falhou, QStringLiteral("Não deu pra ler o armazenamento do iPhone.")};
 
@@ -189,8 +278,8 @@ Outcome read(const Setup &setup)
     s.battery = batteryFrom(
         info(*deviceInfo, base, {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryCurrentCapacity")},
              setup));
-    s.model = modelName(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductType")}, setup));
-    s.iosVersion = info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductVersion")}, setup);
+    s.model = modelName(capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductType")}, setup)));
+    s.iosVersion = capped(info(*deviceInfo, base, {QStringLiteral("-k"), QStringLiteral("ProductVersion")}, setup));
     s.charging = info(*deviceInfo, base,
                       {QStringLiteral("-q"), battery, QStringLiteral("-k"), QStringLiteral("BatteryIsCharging")}, setup)
         == QLatin1String("true");
@@ -202,41 +291,10 @@ Outcome read(const Setup &setup)
 QString run(const QString &path, const QStringList &arguments, const std::optional<QString> &input, int timeoutMs,
             qint64 maxOutput)
 {
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!input)
-        process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
-        return {};
-    if (input) {
-        process.write(input->toUtf8());
-        process.closeWriteChannel();
-    }
-    QByteArray output;
-    const QDeadlineTimer deadline(timeoutMs);
-    bool stopped = false;
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)));
-        output += process.readAllStandardOutput();
-        if (output.size() > maxOutput || deadline.hasExpired()) {
-            stopped = true;
-            break;
-        }
-    }
-    if (stopped) {
-        process.terminate();
-        if (!process.waitForFinished(1000)) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
-    }
-    output += process.readAllStandardOutput();
-    if (output.size() > maxOutput)
-        output.truncate(maxOutput);
-    return QString::fromUtf8(output);
+    Process::Options options{.timeout = std::chrono::milliseconds(timeoutMs), .maxOutput = maxOutput, .endAtCap = true};
+    if (input)
+        options.input = input->toUtf8();
+    return QString::fromUtf8(Process::run(path, arguments, options).output);
 }
 
 QStringList lines(const QString &text)
@@ -290,7 +348,7 @@ QStringList dcimFolders(const QString &listing)
 
 bool safeFolderName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) {
         return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
@@ -306,15 +364,16 @@ Media mediaIn(const QString &listing)
         if (p.size() < 9 || !p[0].startsWith(QLatin1Char('-')))
             continue;
         const auto size = decimal(p[4]);
-        if (!size)
+        if (!size || *size < 0)
             continue;
         const QStringList parts = p.last().split(QLatin1Char('.'), Qt::SkipEmptyParts);
         const QString extension = (parts.isEmpty() ? p.last() : parts.last()).toLower();
         if (videoExtensions.contains(extension))
-            media.videos += *size;
+            media.videos = ByteCount::add(media.videos, *size);
         else
-            media.photos += *size;
-        ++media.count;
+            media.photos = ByteCount::add(media.photos, *size);
+        if (media.count < std::numeric_limits<int>::max())
+            ++media.count;
     }
     return media;
 }
@@ -322,7 +381,7 @@ Media mediaIn(const QString &listing)
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
 {
     QList<IPhoneSnapshot::App> apps;
-    if (plistXml.isEmpty())
+    if (plistXml.isEmpty() || !nestingWithin(plistXml, maxPlistDepth))
         return apps;
     plist_t root = nullptr;
     plist_from_xml(plistXml.constData(), uint32_t(plistXml.size()), &root);
@@ -341,16 +400,21 @@ QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml)
             if (!id)
                 continue;
             const QString name = plistString(plist_dict_get_item(item, "CFBundleDisplayName")).value_or(*id);
-            apps.append({*id, trimmed(name, true), plistNumber(plist_dict_get_item(item, "StaticDiskUsage")),
+            apps.append({capped(*id), capped(trimmed(name, true)),
+                         plistNumber(plist_dict_get_item(item, "StaticDiskUsage")),
                          plistNumber(plist_dict_get_item(item, "DynamicDiskUsage"))});
         }
         if (!allDicts)
             apps.clear();
     }
     plist_free(root);
-    std::stable_sort(apps.begin(), apps.end(), [](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
-        return a.appSize + a.dataSize > b.appSize + b.dataSize;
+    // Two sizes from 0 to the largest count add up exactly as unsigned.
+    const auto total = [](const IPhoneSnapshot::App &a) { return quint64(a.appSize) + quint64(a.dataSize); };
+    std::stable_sort(apps.begin(), apps.end(), [&total](const IPhoneSnapshot::App &a, const IPhoneSnapshot::App &b) {
+        return total(a) > total(b);
     });
+    if (apps.size() > IPhoneSnapshot::maxApps)
+        apps.resize(IPhoneSnapshot::maxApps);
     return apps;
 }
 

@@ -45,18 +45,20 @@ struct Device {
 // The first device listed over USB, else the first over the network.
 std::optional<Device> find(const Setup &setup = standardSetup());
 
-// One whole reading; never throws.
+// One whole reading; never throws. Every text in it is cut to
+// IPhoneSnapshot::maxText, and a storage figure that is no byte count
+// counts as absent.
 Outcome read(const Setup &setup = standardSetup());
 
 // The steps, exposed for tests.
 
-// Runs a tool with an argument list (no shell). With an input text it is
-// written to the tool's standard input, which is then closed; without one
-// the tool reads the null device, never our terminal. Standard error is
-// discarded. The tool is stopped after `timeoutMs` or once its output passes
-// `maxOutput` bytes; what it printed until then counts, and a tool that
-// cannot start prints "". The output is decoded as UTF-8, invalid bytes
-// replaced.
+// Runs a tool through Process::run (no shell, standard error discarded).
+// With an input text it is written to the tool's standard input, which is
+// then closed; without one the tool reads end of file, never our terminal.
+// The tool and everything it started are ended after `timeoutMs` or once its
+// output passes `maxOutput` bytes; what it printed until then, up to the
+// cap, counts, and a tool that cannot start prints "". The output is decoded
+// as UTF-8, invalid bytes replaced.
 QString run(const QString &path, const QStringList &arguments, const std::optional<QString> &input,
             int timeoutMs, qint64 maxOutput = qint64(64) << 20);
 
@@ -70,7 +72,7 @@ std::optional<double> firstNumber(const QString &key, const QString &text);
 QStringList dcimFolders(const QString &listing);
 // Whether a device-supplied folder name may be written into afcclient's
 // commands: no control character and no "/", which could end the command or
-// leave /DCIM.
+// leave /DCIM, and not "." or "..", which name /DCIM itself or the root.
 bool safeFolderName(const QString &name);
 
 struct Media {
@@ -79,9 +81,14 @@ struct Media {
     int count = 0;
     bool operator==(const Media &) const = default;
 };
-// Sums the file lines of the camera-roll folder listings.
+// Sums the file lines of the camera-roll folder listings. A size below 0 or
+// past the largest count makes a line no file; the sums stop at the largest
+// count.
 Media mediaIn(const QString &listing);
-// The user's apps from ideviceinstaller's XML property list, largest first.
+// The user's apps from ideviceinstaller's XML property list, largest first:
+// at most IPhoneSnapshot::maxApps, each text cut to IPhoneSnapshot::maxText,
+// a size that is no count from 0 to the largest read as 0. A list nested
+// deeper than any real one gives no apps without being parsed.
 QList<IPhoneSnapshot::App> appsFrom(const QByteArray &plistXml);
 // A battery percent: an optional sign and decimal digits only.
 std::optional<int> batteryFrom(const QString &text);

@@ -90,13 +90,15 @@ std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
 
 QByteArray IPhoneSnapshot::toJson() const
 {
+    // Counts are written as integers: a double cannot hold every 64-bit
+    // count, and the reader refuses one that is not whole and in range.
     QJsonArray appList;
     for (const App &a : apps)
         appList.append(QJsonObject{{"bundleID", a.bundleID}, {"name", a.name},
-                                   {"appSize", double(a.appSize)}, {"dataSize", double(a.dataSize)}});
+                                   {"appSize", QJsonValue(a.appSize)}, {"dataSize", QJsonValue(a.dataSize)}});
     QJsonObject o{{"name", name}, {"model", model}, {"iosVersion", iosVersion},
-                  {"total", double(total)}, {"free", double(free)}, {"photos", double(photos)},
-                  {"videos", double(videos)}, {"mediaCount", mediaCount}, {"charging", charging},
+                  {"total", QJsonValue(total)}, {"free", QJsonValue(free)}, {"photos", QJsonValue(photos)},
+                  {"videos", QJsonValue(videos)}, {"mediaCount", mediaCount}, {"charging", charging},
                   {"apps", appList}, {"date", date.toUTC().toString(Qt::ISODate)}, {"via", via}};
     if (battery)
         o.insert(QLatin1String("battery"), *battery);

@@ -32,6 +32,14 @@ struct IPhoneSnapshot {
 
     bool operator==(const IPhoneSnapshot &) const = default;
 
+    // The bounds the reader keeps a reading within, so that its JSON form
+    // (at most six bytes for each text unit) always stays within what the
+    // cache reader accepts back: text fields of at most maxText UTF-16 units,
+    // at most maxApps apps.
+    static constexpr qsizetype maxText = 256;
+    static constexpr qsizetype maxApps = 1000;
+    static constexpr qint64 maxJsonBytes = qint64(4) << 20;
+
     // Every key is required but "battery" (missing or null reads as absent);
     // unknown keys are ignored; a missing key or a wrong type fails the whole
     // record. The date is an ISO 8601 text.

@@ -1,11 +1,12 @@
 #include "DesktopPicture.h"
 
+#include "Process.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -17,16 +18,8 @@ namespace {
 
 QString runTool(const QString &program, const QStringList &arguments)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return {};
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(2000)) {
-        p.kill();
-        p.waitForFinished(500);
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const Process::Result r = Process::run(program, arguments, {.timeout = std::chrono::seconds(2)});
+    return r.timedOut ? QString() : QString::fromUtf8(r.output).trimmed();
 }
 
 // gsettings prints a quoted value: 'file:///…'.

@@ -5,6 +5,7 @@
 #include "Trash.h"
 
 #include "Locations.h"
+#include "Process.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,18 +341,10 @@ bool moveWithAdmin(const QStringList &paths, const QDateTime &when)
 
 QString run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
-        return {};
-    // QProcess drains the pipe while it waits, so a large output never blocks
-    // the tool.
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // Long enough for a service that takes its time to stop under
+    // "systemctl disable --now"; a tool that hangs is ended with its children.
+    constexpr std::chrono::minutes timeout{2};
+    return QString::fromUtf8(Process::run(program, arguments, {.timeout = timeout}).output);
 }
 
 void bootoutUserAgent(const QString &path)

@@ -70,8 +70,9 @@ void record(Result &result, Outcome outcome, const QString &path);
 bool moveWithAdmin(const QStringList &paths);
 bool moveWithAdmin(const QStringList &paths, const QDateTime &when);
 
-// Runs a tool with an argument list, never through a shell, and returns its
-// standard output decoded as UTF-8 ("" when it cannot be started).
+// Runs a tool with an argument list through Process::run (never a shell,
+// its input closed, two minutes at most) and returns its standard output
+// decoded as UTF-8, invalid bytes replaced ("" when it cannot be started).
 QString run(const QString &program, const QStringList &arguments);
 
 // Unloads a per-user launch agent; the answer is ignored.

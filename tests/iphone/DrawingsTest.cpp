@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 using namespace PhoneDots;
@@ -237,6 +238,22 @@ TEST(IPhonePage, SlicesBatteryAndNearlyFull)
     s.free = 0;
     s.photos = 100;
     EXPECT_EQ(IPhonePage::fatias(s)[0].valor, 0);
+
+    // Sums of the largest counts stop at the largest count, in C++ and from
+    // the numbers QML hands over.
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    s.total = most;
+    s.photos = s.videos = most;
+    s.apps = {{"a", "A", most, most}, {"b", "B", most, 1}};
+    EXPECT_EQ(IPhonePage::fatias(s), (QList<IPhonePage::Fatia>{{"outros", "Sistema e outros", 0},
+                                                              {"apps", "Apps", most},
+                                                              {"fotos", "Fotos e vídeos", most}}));
+    const QVariantList fromQml = IPhonePageText::fatias(
+        {{"total", 1e300}, {"free", -1.0}, {"photos", double(most)}, {"videos", qQNaN()},
+         {"apps", QVariantList{QVariantMap{{"appSize", double(most)}, {"dataSize", double(most)}}}}});
+    ASSERT_EQ(fromQml.size(), 3);
+    EXPECT_EQ(fromQml[1].toMap().value("valor").toDouble(), double(most));
+    EXPECT_EQ(fromQml[2].toMap().value("valor").toDouble(), double(most));
 
     const std::tuple<int, bool, const char *> batteries[] = {
         {12, false, "battery.0"}, {13, false, "battery.25"}, {87, false, "battery.75"},

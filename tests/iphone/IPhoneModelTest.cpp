@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 
 using IPhoneReader::Outcome;
 using IPhoneReader::Problema;
@@ -134,4 +135,33 @@ TEST(IPhoneModel, AnUnwritableCacheIsSilent)
     EXPECT_TRUE(model.temLeitura());
     EXPECT_EQ(model.problema(), std::nullopt);
     EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo()).isDir());
+}
+
+// The largest reading the reader can make, with the widest numbers and the
+// texts that take the most room in JSON, is written within the cache's cap
+// and read back whole at the next start.
+TEST(IPhoneModel, TheLargestReadingComesBackFromTheCache)
+{
+    TempHome home;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const QString text(IPhoneSnapshot::maxText, QChar(0x01));
+    IPhoneSnapshot s = reading(text);
+    s.model = text;
+    s.iosVersion = text;
+    s.total = s.free = s.photos = s.videos = most;
+    s.mediaCount = std::numeric_limits<int>::max();
+    s.battery = std::numeric_limits<int>::min();
+    s.charging = true;
+    for (qsizetype i = 0; i < IPhoneSnapshot::maxApps; ++i)
+        s.apps.append({text, text, most, most});
+    EXPECT_LE(s.toJson().size(), IPhoneSnapshot::maxJsonBytes);
+
+    {
+        IPhoneModel model;
+        readWith(model, s);
+    }
+    IPhoneModel model;
+    model.loadCache();
+    ASSERT_TRUE(model.temLeitura());
+    EXPECT_EQ(*model.snapshot(), s);
 }

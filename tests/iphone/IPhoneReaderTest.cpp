@@ -1,10 +1,14 @@
 #include "IPhoneReader.h"
 
+#include "WaitUntil.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace IPhoneReader;
 
@@ -119,6 +123,10 @@ TEST(IPhoneReaderParse, DeviceFolderNamesThatCouldBreakTheCommands)
         {QStringLiteral("../Books"), false},
         {QStringLiteral("a/b"), false},
         {QStringLiteral("100APPLE\rrm x"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral("..."), true},
+        {QStringLiteral(".MISC"), true},
         {QStringLiteral("x\x1b[2J"), false},
         {QStringLiteral("x") + QChar(0x2028) + QStringLiteral("rm"), false},
         {QString(), false},
@@ -144,6 +152,92 @@ TEST(IPhoneReaderParse, AppsFromThePropertyList)
                          "<string>b</string></array></plist>")
                     .isEmpty());
     EXPECT_TRUE(appsFrom("<plist version=\"1.0\"><dict/></plist>").isEmpty());
+}
+
+// Whatever number a tool prints, none wraps or is converted out of range:
+// sizes that are negative or do not fit are not sizes, and sums stop at the
+// largest count.
+TEST(IPhoneReaderParse, NumbersOutOfRange)
+{
+    const QString most = QStringLiteral("9223372036854775807");
+    const auto file = [](const QString &size, const QString &name) {
+        return QStringLiteral("-rw-r--r-- 1 m m %1 Mar 12 09:41 %2\n").arg(size, name);
+    };
+    EXPECT_EQ(mediaIn(file(most, "a.heic") + file(most, "b.heic") + file(most, "c.mov") + file(most, "d.mov")),
+              (Media{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), 4}));
+    EXPECT_EQ(mediaIn(file("-5", "a.heic") + file("9223372036854775808", "b.mov") + file("7", "c.heic")),
+              (Media{7, 0, 1}));
+
+    const auto app = [](const char *id, const char *sizes) {
+        return QByteArray("<dict><key>CFBundleIdentifier</key><string>") + id + "</string>" + sizes + "</dict>";
+    };
+    const QByteArray list =
+        "<plist version=\"1.0\"><array>"
+        + app("real", "<key>StaticDiskUsage</key><real>1e300</real><key>DynamicDiskUsage</key><real>nan</real>")
+        + app("negative", "<key>StaticDiskUsage</key><integer>-5</integer><key>DynamicDiskUsage</key><real>-1</real>")
+        + app("unsigned", "<key>StaticDiskUsage</key><integer>18446744073709551615</integer>")
+        + app("small", "<key>StaticDiskUsage</key><integer>10</integer><key>DynamicDiskUsage</key><real>2.5e9</real>")
+        + app("huge", "<key>StaticDiskUsage</key><integer>9223372036854775807</integer>"
+                      "<key>DynamicDiskUsage</key><integer>9223372036854775807</integer>")
+        + "</array></plist>";
+    const auto apps = appsFrom(list);
+    ASSERT_EQ(apps.size(), 5);
+    // The largest first, though its sum passes the largest count; sizes that
+    // are not sizes read 0, in the tool's order.
+    EXPECT_EQ(apps[0], (IPhoneSnapshot::App{"huge", "huge", std::numeric_limits<qint64>::max(),
+                                            std::numeric_limits<qint64>::max()}));
+    EXPECT_EQ(apps[1], (IPhoneSnapshot::App{"small", "small", 10, 2'500'000'000}));
+    for (qsizetype i = 2; i < 5; ++i)
+        EXPECT_EQ(apps[i].appSize + apps[i].dataSize, 0) << apps[i].bundleID.toStdString();
+    EXPECT_EQ(apps[2].bundleID, "real");
+}
+
+// The property-list parser recurses: a list nested far deeper than any
+// real one is refused before it is parsed, whatever hides its depth.
+TEST(IPhoneReaderParse, DeeplyNestedListsAreRefusedBeforeParsing)
+{
+    const auto nested = [](qsizetype depth) {
+        return QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+    };
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">";
+    EXPECT_TRUE(appsFrom(head + nested(400'000) + "</plist>").isEmpty());
+    EXPECT_TRUE(appsFrom(head + "<!-- " + QByteArray("</array>").repeated(400'000) + " -->" + nested(400'000)
+                         + "</plist>")
+                    .isEmpty());
+    EXPECT_TRUE(appsFrom(head + QByteArray("</dict>").repeated(400'000) + nested(400'000) + "</plist>").isEmpty());
+
+    // A real list whose apps carry nested values, empty ones among them.
+    const QByteArray list = head
+                            + "<array><dict><key>CFBundleIdentifier</key><string>a</string>"
+                              "<key>Extra</key><array><array/><dict><key>x</key>"
+                            + nested(8) + "</dict></array></dict></array></plist>";
+    EXPECT_EQ(appsFrom(list).size(), 1);
+}
+
+// A tool may print texts of any length: each field keeps its start, never
+// half a character, and the list keeps the largest apps.
+TEST(IPhoneReaderParse, LongTextsAndListsAreCut)
+{
+    constexpr qsizetype cap = IPhoneSnapshot::maxText;
+    // The cut falls inside the emoji's pair of units.
+    const QString longName = QString(cap - 1, QLatin1Char('n')) + QStringLiteral("\U0001F600") + "resto";
+    const QByteArray longest = "<dict><key>CFBundleIdentifier</key><string>" + QByteArray(100'000, 'i')
+                               + "</string><key>CFBundleDisplayName</key><string>" + longName.toUtf8()
+                               + "</string><key>StaticDiskUsage</key><integer>1</integer></dict>";
+    const QByteArray head = "<plist version=\"1.0\"><array>";
+    const auto small = appsFrom(head + longest + "</array></plist>");
+    ASSERT_EQ(small.size(), 1);
+    EXPECT_EQ(small[0].bundleID, QString(cap, QLatin1Char('i')));
+    EXPECT_EQ(small[0].name, QString(cap - 1, QLatin1Char('n')));
+
+    QByteArray list = head + longest;
+    for (qsizetype i = 0; i < IPhoneSnapshot::maxApps + 50; ++i)
+        list += "<dict><key>CFBundleIdentifier</key><string>app" + QByteArray::number(i)
+                + "</string><key>StaticDiskUsage</key><integer>" + QByteArray::number(1000 + i) + "</integer></dict>";
+    const auto apps = appsFrom(list + "</array></plist>");
+    ASSERT_EQ(apps.size(), IPhoneSnapshot::maxApps);
+    EXPECT_EQ(apps.first().bundleID, QStringLiteral("app%1").arg(IPhoneSnapshot::maxApps + 49));
+    EXPECT_EQ(apps.last().bundleID, "app50");
 }
 
 TEST(IPhoneReaderParse, BatteryModelAndLines)
@@ -244,10 +338,48 @@ TEST(IPhoneReaderTools, NetworkDeviceAndFailures)
     }
 }
 
+// Storage figures that do not fit a byte count are not read: a capacity
+// fails the reading, a free space counts as absent.
+TEST(IPhoneReaderTools, StorageFiguresOutOfRange)
+{
+    const auto readWith = [](const QString &devinfo) {
+        FakeTools tools;
+        tools.phone();
+        tools.add("afcclient", "[ \"$(head -n 1)\" = devinfo ] && printf '%s\\n' '" + devinfo + "'");
+        return read(tools.setup());
+    };
+    EXPECT_EQ(readWith("\"FSTotalBytes\": 100000000000000000000, \"FSFreeBytes\": 5"),
+              Outcome(Problema{Problema::Falhou, "Não deu pra ler o armazenamento do iPhone."}));
+    const Outcome outcome = readWith("\"FSTotalBytes\": 9000, \"FSFreeBytes\": 100000000000000000000");
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).total, 9000);
+    EXPECT_EQ(std::get<IPhoneSnapshot>(outcome).free, 0);
+}
+
+// Answers of any length: a device name of megabytes is cut to a field's
+// length, and reading it costs no more than a small answer's cap.
+TEST(IPhoneReaderTools, LongAnswersAreCut)
+{
+    FakeTools tools;
+    tools.phone();
+    tools.add("ideviceinfo", "head -c 3000000 /dev/zero | tr '\\0' x");
+    const Outcome outcome = read(tools.setup());
+    ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
+    const auto &s = std::get<IPhoneSnapshot>(outcome);
+    const QString cut(IPhoneSnapshot::maxText, QLatin1Char('x'));
+    EXPECT_EQ(s.name, cut);
+    EXPECT_EQ(s.model, cut);
+    EXPECT_EQ(s.iosVersion, cut);
+    EXPECT_FALSE(s.battery);
+    EXPECT_LE(s.toJson().size(), IPhoneSnapshot::maxJsonBytes);
+}
+
 TEST(IPhoneReaderTools, HostileFolderNamesNeverReachTheCommands)
 {
     FakeTools tools;
-    tools.phone(QStringLiteral("drwxr-xr-x 2 m m 99 Mar 12 09:41 ../../private\n"
+    tools.phone(QStringLiteral("drwxr-xr-x 2 m m 99 Mar 12 09:41 .\n"
+                               "drwxr-xr-x 2 m m 99 Mar 12 09:41 ..\n"
+                               "drwxr-xr-x 2 m m 99 Mar 12 09:41 ../../private\n"
                                "drwxr-xr-x 2 m m 99 Mar 12 09:41 x\rrm\n"));
     const Outcome outcome = read(tools.setup());
     ASSERT_TRUE(std::holds_alternative<IPhoneSnapshot>(outcome));
@@ -271,4 +403,17 @@ TEST(IPhoneReaderRun, BoundsAndInputs)
     EXPECT_EQ(run(tools.folder() + "/reader", {}, std::nullopt, 5000), "done\n");
     EXPECT_EQ(run(tools.folder() + "/reader", {}, QStringLiteral("ls\nexit\n"), 5000), "ls\nexit\ndone\n");
     EXPECT_EQ(run(tools.folder() + "/missing", {}, std::nullopt, 5000), "");
+}
+
+// A wrapper whose real tool hangs: the time-out ends the tool it started too.
+TEST(IPhoneReaderRun, TheTimeOutEndsWhatTheToolStarted)
+{
+    FakeTools tools;
+    tools.add("wrapper", "sleep 300 & echo $!; wait");
+    const QString grandchild = run(tools.folder() + "/wrapper", {}, std::nullopt, 2000).trimmed();
+    ASSERT_FALSE(grandchild.isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    })) << "the tool's child " << grandchild.toStdString() << " still runs";
 }

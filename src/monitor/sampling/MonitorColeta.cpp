@@ -1,8 +1,9 @@
 #include "MonitorColeta.h"
 
+#include "Process.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <unistd.h>
@@ -70,19 +71,8 @@ namespace Rede {
 
 QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted())
-        return {};
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const Process::Result r = Process::run(program, arguments, {.timeout = std::chrono::milliseconds(timeoutMs)});
+    return r.timedOut ? QString() : QString::fromUtf8(r.output);
 }
 
 QHash<qint32, Bytes> parseSs(const QString &output)

@@ -25,8 +25,8 @@ std::optional<std::pair<quint64, quint64>> parseFdinfo(std::string_view text);
 namespace Rede {
 using Bytes = std::pair<quint64, quint64>; // in, out
 inline constexpr int kToolTimeoutMs = 10000;
-// Runs a tool like the command runner (no shell, standard error dropped,
-// "" when it cannot start) but kills it after `timeoutMs`, giving "".
+// Runs a tool through Process::run; "" when it cannot start or is still
+// running after `timeoutMs` (then it is ended with its children).
 QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs);
 // The design's per-process traffic tool where it exists, else this system's
 // socket statistics ("ss -tinpH": TCP only, own processes, open sockets).
