@@ -3,6 +3,8 @@
 #include "DuplicatesModel.h"
 #include "DiskInfo.h"
 #include "Formats.h"
+#include "HostileFiles.h"
+#include "IconeCache.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
 #include "StorageModel.h"
@@ -127,6 +129,33 @@ TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
     model->setAge(LargeFilesModel::Age::Year);
     ASSERT_NE(visibleItem("nothingInFilter"), nullptr);
     EXPECT_TRUE(item("largeFilesBar")->isVisible());
+}
+
+// Listing a file and drawing its icon leave its access time, which the row
+// shows as when the file was last opened, as it was: a file without an
+// extension had its type read from its bytes, and the next search showed it
+// as opened seconds ago.
+TEST_F(DiskPagesWindow, ListingALargeFileLeavesItsLastOpenedDate)
+{
+    const QString file = allocate("Movies/gravacao", 120'000'000);
+    ASSERT_TRUE(HostileFiles::ageTimes(file, 400));
+    const qint64 before = HostileFiles::accessTime(file);
+    open("largeFiles");
+    LargeFilesModel *model = app->context()->largeFiles();
+
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_NE(visibleItem("largeFile-0"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !IconeCache::icone(file, 26).isNull(); }));
+    EXPECT_EQ(HostileFiles::accessTime(file), before);
+
+    clickAtRest("scanAgain");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    model->setAge(LargeFilesModel::Age::Year);
+    ASSERT_EQ(model->visibleFiles().size(), 1);
+    QQuickItem *row = visibleItem("largeFile-0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(findItem(row, "fileTrailing")->property("text").toString(), "aberto há 1 ano");
 }
 
 TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
