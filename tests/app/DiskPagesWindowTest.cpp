@@ -200,6 +200,34 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/outra.bin"));
 }
 
+// The kept copy changed after the search: its marked copy, now the only one
+// of its content, stays where it is, and the page says why.
+TEST_F(DiskPagesWindow, ACopyWhoseKeptCopyChangedStaysAndThePageSaysSo)
+{
+    const QString kept = copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    const QString marked = copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    open("duplicates");
+    DuplicatesModel *model = app->context()->duplicates();
+    model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"});
+    clickAtRest("scan");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_EQ(model->groups().size(), 1);
+    ASSERT_EQ(model->marked(), QSet<QString>({marked}));
+
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2'000'000, 'b'));
+    f.close();
+    clickAtRest("moveCopies");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("alertTitle"), nullptr);
+    EXPECT_EQ(text("alertTitle"), "Uma cópia ficou");
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(marked));
+    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
+}
+
 TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
 {
     allocate("Projetos/loja/build/saida.bin", 40'000'000);
