@@ -2,6 +2,7 @@
 
 #include "Scanner.h"
 #include "NativePath.h"
+#include "RegularFile.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -299,26 +300,12 @@ QString fallbackName(const QString &folder)
 
 QString nomeDoProjeto(const QByteArray &file, const QString &pasta, const QString &home)
 {
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const RegularFile::Content head = RegularFile::head(file, headBytes, RegularFile::Links::Follow);
+    if (head.status != RegularFile::Status::Usable)
         return fallbackName(pasta);
-    QByteArray head(headBytes, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < headBytes) {
-        const ssize_t n = ::read(fd, head.data() + got, size_t(headBytes - got));
-        if (n < 0) {
-            got = 0;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    head.truncate(got);
 
     static const QRegularExpression cwdPattern(QStringLiteral("\"cwd\":\"[^\"]+\""));
-    const QRegularExpressionMatch match = cwdPattern.match(QString::fromUtf8(head));
+    const QRegularExpressionMatch match = cwdPattern.match(QString::fromUtf8(head.bytes));
     if (!match.hasMatch())
         return fallbackName(pasta);
     const QString found = match.captured();

@@ -531,4 +531,43 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     return groups;
 }
 
+QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<DupFile> &copies)
+{
+    // Each file as it is now: a regular file of the group's size, with the
+    // identity the comparison then holds it to.
+    const auto now = [size](const DupFile &file) -> std::optional<Candidate> {
+        const QByteArray path = file.nativePath();
+        struct statx st {};
+        if (!TreeWalk::status(path, st, STATX_TYPE | STATX_SIZE | STATX_INO) || !TreeWalk::isRegular(st)
+            || qint64(st.stx_size) != size)
+            return std::nullopt;
+        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt};
+    };
+    std::vector<std::optional<Candidate>> moving;
+    for (const DupFile &f : copies)
+        moving.push_back(now(f));
+    QList<bool> confirmed(copies.size(), false);
+    for (const DupFile &k : kept) {
+        const std::optional<Candidate> reference = now(k);
+        if (!reference)
+            continue;
+        Set open;
+        std::vector<qsizetype> index;
+        for (size_t i = 0; i < moving.size(); ++i) {
+            if (moving[i] && !confirmed[qsizetype(i)]) {
+                open.push_back(&*moving[i]);
+                index.push_back(qsizetype(i));
+            }
+        }
+        for (size_t from = 0; from < open.size(); from += batchFiles) {
+            const size_t to = std::min(open.size(), from + batchFiles);
+            const std::vector<bool> same = sameAs(*reference, Set(open.begin() + long(from), open.begin() + long(to)));
+            for (size_t i = 0; i < same.size(); ++i)
+                if (same[i])
+                    confirmed[index[from + i]] = true;
+        }
+    }
+    return confirmed;
+}
+
 } // namespace DuplicateFinder

@@ -24,4 +24,12 @@ using Progress = std::function<void(const QString &text)>;
 // first. A file that cannot be read whole joins no group. Blocking.
 [[nodiscard]] QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &progress);
 
+// Just before copies of a group go to the Trash: for each of `copies`,
+// whether it still holds, byte for byte, what one of `kept` (the copies that
+// stay) holds, every file read again now and each still a regular file of
+// `size` bytes. A copy that changed since the search, or whose every kept
+// copy changed or went, is not confirmed and must stay: moving it could take
+// the last copy of its content. Blocking: call it off the GUI thread.
+[[nodiscard]] QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<DupFile> &copies);
+
 } // namespace DuplicateFinder

@@ -2,15 +2,9 @@
 
 #include "DuplicateFinder.h"
 #include "Events.h"
-#include "Trash.h"
-
-#include <QFile>
-
-#include <QFileInfo>
+#include "Later.h"
 
 #include <QtConcurrent>
-
-#include <sys/stat.h>
 
 const QStringList DuplicatesModel::protectedFragments = {
     QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
@@ -67,6 +61,7 @@ void DuplicatesModel::scan()
         m_lastFreed.reset();
         emit lastFreedChanged();
     }
+    setKeptBack(0);
     const QStringList roots = m_roots;
     QFuture<QList<DupGroup>> search = QtConcurrent::run([this, roots] {
         return DuplicateFinder::find(roots, 1'000'000, [this](const QString &text) { report(text); });
@@ -157,12 +152,20 @@ void DuplicatesModel::toggle(const QString &path, const QString &groupId)
 
 namespace {
 
-// A copy that stays must still be there, as the file the search found.
-bool stillThere(const DupFile &file, qint64 size)
+// The copies of one group about to move and those that stay.
+struct Plan
 {
-    struct stat st;
-    return lstat(file.nativePath().constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
-}
+    qint64 size = 0;
+    QList<DupFile> kept;
+    QList<DupFile> copies;
+};
+
+struct Checked
+{
+    QByteArrayList paths;        // the copies to move, in group and file order
+    QHash<QString, qint64> sizes; // their sizes, by id
+    int keptBack = 0;            // copies not confirmed, left in place
+};
 
 } // namespace
 
@@ -170,30 +173,57 @@ void DuplicatesModel::trashMarked()
 {
     // Every mascot on screen starts eating before anything moves.
     Events::post(Events::eat);
-    if (m_trashJob->running())
+    if (m_trashJob->running() || m_checking)
         return;
-    QByteArrayList paths;
-    m_moving.clear();
+    QList<Plan> plans;
     for (const DupGroup &g : groups()) {
-        QList<const DupFile *> marked;
-        bool keeps = false;
-        for (const DupFile &f : g.files) {
-            if (m_marked.contains(f.id()))
-                marked.append(&f);
-            else
-                keeps = keeps || stillThere(f, g.size);
-        }
-        if (!keeps)
-            continue;
-        for (const DupFile *f : marked) {
-            m_moving.insert(f->id(), g.size);
-            paths.append(f->nativePath());
-        }
+        Plan plan{g.size, {}, {}};
+        for (const DupFile &f : g.files)
+            (m_marked.contains(f.id()) ? plan.copies : plan.kept).append(f);
+        if (!plan.copies.isEmpty())
+            plans.append(std::move(plan));
     }
-    if (paths.isEmpty())
+    setKeptBack(0);
+    if (plans.isEmpty()) {
+        m_moving.clear();
         finishMove({});
-    else
-        m_trashJob->start(paths);
+        return;
+    }
+    // Each copy is read again beside a copy that stays, off the GUI thread:
+    // only a copy whose content one of them still holds moves.
+    m_checking = true;
+    QFuture<Checked> check = QtConcurrent::run([plans] {
+        Checked checked;
+        for (const Plan &plan : plans) {
+            const QList<bool> same = DuplicateFinder::stillCopies(plan.size, plan.kept, plan.copies);
+            for (qsizetype i = 0; i < plan.copies.size(); ++i) {
+                if (!same[i]) {
+                    ++checked.keptBack;
+                    continue;
+                }
+                checked.paths.append(plan.copies[i].nativePath());
+                checked.sizes.insert(plan.copies[i].id(), plan.size);
+            }
+        }
+        return checked;
+    });
+    whenDone(check, this, [this](Checked checked) {
+        m_checking = false;
+        m_moving = std::move(checked.sizes);
+        setKeptBack(checked.keptBack);
+        if (checked.paths.isEmpty())
+            finishMove({});
+        else
+            m_trashJob->start(checked.paths);
+    });
+}
+
+void DuplicatesModel::setKeptBack(int count)
+{
+    if (count == m_keptBack)
+        return;
+    m_keptBack = count;
+    emit keptBackChanged();
 }
 
 void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)

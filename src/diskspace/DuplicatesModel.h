@@ -29,6 +29,7 @@ class DuplicatesModel : public QObject
     Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
     Q_PROPERTY(QVariant lastFreed READ lastFreedValue NOTIFY lastFreedChanged)
+    Q_PROPERTY(int keptBack READ keptBack NOTIFY keptBackChanged)
 
 public:
     // Copies under these are never marked by default.
@@ -52,6 +53,10 @@ public:
     std::optional<qint64> lastFreed() const { return m_lastFreed; }
     // Bytes, or null before any move.
     QVariant lastFreedValue() const;
+    // Marked copies the last move left in place because no copy that stays
+    // still holds their content (a file changed or went since the search);
+    // 0 again when a search or a move starts.
+    int keptBack() const { return m_keptBack; }
 
     // Starts a search of `roots`; the result arrives later.
     Q_INVOKABLE void scan();
@@ -61,10 +66,12 @@ public:
     // The same for a copy given by its id (its "fileId" in the group list).
     Q_INVOKABLE void toggle(const QString &path, const QString &groupId);
     // Moves the marked copies to the Trash off the GUI thread; the groups,
-    // marks and lastFreed change when the move is done (trashFinished). A
-    // group whose unmarked copies have all gone from the disk since the search
-    // keeps its marked ones. With nothing to move it is done at once.
-    // Ignored while a move runs.
+    // marks, lastFreed and keptBack change when the move is done
+    // (trashFinished). First each marked copy is compared again, byte for
+    // byte, with the copies of its group that stay: one that no longer holds
+    // what one of them holds stays where it is, marked, and counts in
+    // keptBack. With nothing marked it is done at once. Ignored while a move
+    // runs.
     Q_INVOKABLE void trashMarked();
 
     // What the activity feed reads of this model's work.
@@ -77,12 +84,14 @@ signals:
     void statusChanged();
     void markedChanged();
     void lastFreedChanged();
+    void keptBackChanged();
     void trashFinished();
 
 private:
     void apply(QList<DupGroup> groups);
     void finishMove(const QList<TrashJob::Item> &moves);
     void report(const QString &text);
+    void setKeptBack(int count);
     void showStatus();
 
     QStringList m_roots;
@@ -95,6 +104,8 @@ private:
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
     QHash<QString, qint64> m_moving; // the copies being moved, with their size
+    bool m_checking = false;         // the copies are being compared before the move
+    int m_keptBack = 0;
     // Progress texts come faster than the window draws: only the latest
     // waits here, and one queued call shows it.
     std::mutex m_statusMutex;

@@ -1,6 +1,8 @@
 #include "DesktopPicture.h"
 
+#include "ImageFile.h"
 #include "Process.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,11 +63,9 @@ QString kde()
                                               QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
     if (rc.isEmpty())
         return {};
-    QFile f(rc);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text) || f.size() > 1 << 20)
-        return {};
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    const RegularFile::Content config = RegularFile::read(rc, 1 << 20, RegularFile::Links::Follow);
+    for (const QByteArray &raw : config.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1String("Image="))) {
             const QString file = localFile(line.mid(6));
             if (!file.isEmpty())
@@ -128,9 +128,9 @@ QString path()
 
 QImage fill(const QString &file, QSize size)
 {
-    QImage src;
-    if (!file.isEmpty())
-        src.load(file);
+    // A wallpaper is a few megabytes; the cap only stops a runaway file.
+    constexpr qint64 maxPictureSize = 64 << 20;
+    const QImage src = file.isEmpty() ? QImage() : ImageFile::read(file, maxPictureSize);
     if (src.isNull() || size.isEmpty())
         return gradient(size.isEmpty() ? QSize(1, 1) : size);
     const qreal scale = std::max(qreal(size.width()) / src.width(), qreal(size.height()) / src.height());

@@ -1,7 +1,9 @@
 #include "IconTexture.h"
 
+#include "DesktopEntry.h"
+#include "ImageFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -53,7 +55,8 @@ QImage fromTheme(const QString &name, int side)
 {
     if (name.isEmpty())
         return {};
-    QImage img = lookup()(name, side);
+    // A desktop entry may name a picture file instead of a theme icon.
+    QImage img = QDir::isAbsolutePath(name) ? ImageFile::read(name, ImageFile::iconCap, side) : lookup()(name, side);
     if (img.isNull())
         return {};
     if (img.size() != QSize(side, side))
@@ -114,14 +117,9 @@ QString applicationIcon(const QString &appId)
     dirs << QDir::homePath() + QStringLiteral("/.local/share/flatpak/exports/share/applications")
          << QStringLiteral("/var/lib/flatpak/exports/share/applications");
     for (const QString &dir : dirs) {
-        QFile f(dir + QLatin1Char('/') + appId + QStringLiteral(".desktop"));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text) || f.size() > 1 << 20)
-            continue;
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("Icon=")))
-                return line.mid(5);
-        }
+        const QString icon = DesktopEntry::icon(dir + QLatin1Char('/') + appId + QStringLiteral(".desktop"));
+        if (!icon.isEmpty())
+            return icon;
     }
     return {};
 }

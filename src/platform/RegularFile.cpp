@@ -5,73 +5,107 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-RegularFile::Status statusOf(const struct stat &st, qint64 cap)
+using RegularFile::Links;
+using RegularFile::Status;
+
+Status statusOf(const struct stat &st, qint64 cap)
 {
     if (!S_ISREG(st.st_mode))
-        return RegularFile::Status::NotRegular;
+        return Status::NotRegular;
     if (st.st_size > cap)
-        return RegularFile::Status::TooLarge;
-    return RegularFile::Status::Usable;
+        return Status::TooLarge;
+    return Status::Usable;
 }
 
-RegularFile::Status statusOfError(int error)
+Status statusOfError(int error)
 {
     if (error == ENOENT || error == ENOTDIR)
-        return RegularFile::Status::Missing;
+        return Status::Missing;
     if (error == ELOOP) // O_NOFOLLOW met a link
-        return RegularFile::Status::NotRegular;
-    return RegularFile::Status::Unreadable;
+        return Status::NotRegular;
+    return Status::Unreadable;
 }
 
-RegularFile::Content readChecked(const QByteArray &native, qint64 cap, RegularFile::Links links)
+// O_NONBLOCK: should a FIFO take the file's place after a check, the open
+// returns at once and fstat turns it away. O_NOATIME is allowed only on the
+// files of this user; on the others the open is made again without it.
+int openWithoutWaiting(int dirFd, const char *path, Links links, bool keepAccessTime)
 {
-    using RegularFile::Status;
-    // O_NONBLOCK: should a FIFO take the file's place after the check, the
-    // open returns at once and fstat below turns it away.
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (links == RegularFile::Links::Refuse)
+    if (links == Links::Refuse)
         flags |= O_NOFOLLOW;
-    const int fd = ::open(native.constData(), flags);
-    if (fd < 0)
-        return {statusOfError(errno), {}};
+    if (keepAccessTime) {
+        const int fd = ::openat(dirFd, path, flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM)
+            return fd;
+    }
+    return ::openat(dirFd, path, flags);
+}
 
+enum class Extent { Whole, Head };
+
+// Reads an open descriptor: the whole file within `limit` bytes, or its
+// first `limit` bytes.
+RegularFile::Content readOpen(int fd, qint64 limit, Extent extent)
+{
     RegularFile::Content content;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        content.status = Status::Unreadable;
-    else
-        content.status = statusOf(st, cap);
-    if (content.status == Status::Usable) {
-        // One byte past the cap tells a file that grew since fstat.
-        QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, cap)) + 1, Qt::Uninitialized);
-        qsizetype filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                content.status = Status::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            filled += n;
-            if (filled == bytes.size() && filled <= cap)
-                bytes.resize(std::min<qint64>(cap, filled * 2) + 1);
-        }
-        if (content.status == Status::Usable && filled > cap)
-            content.status = Status::TooLarge;
-        if (content.status == Status::Usable) {
-            bytes.truncate(filled);
-            content.bytes = std::move(bytes);
-        }
+        return {Status::Unreadable, {}};
+    content.status = statusOf(st, extent == Extent::Whole ? limit : st.st_size);
+    if (content.status != Status::Usable)
+        return content;
+    // One byte past the cap tells a whole file that grew since fstat. Kernel
+    // files give no size, so a page is the first guess.
+    const qint64 wanted = extent == Extent::Whole ? limit + 1 : limit;
+    QByteArray bytes(qsizetype(std::min<qint64>(wanted, std::max<qint64>(st.st_size + 1, 4096))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < wanted) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(wanted, qint64(filled) * 2)));
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {Status::Unreadable, {}};
+        if (n == 0)
+            break;
+        filled += n;
     }
+    if (extent == Extent::Whole && filled > limit)
+        return {Status::TooLarge, {}};
+    bytes.truncate(filled);
+    content.bytes = std::move(bytes);
+    return content;
+}
+
+Status checkNative(const QByteArray &native, qint64 cap, Links links)
+{
+    struct stat st {};
+    const int r = links == Links::Follow ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    if (r != 0)
+        return statusOfError(errno);
+    return statusOf(st, cap);
+}
+
+// Looking before opening keeps device nodes closed: opening some of them
+// has effects of its own.
+RegularFile::Content readNative(const QByteArray &native, qint64 limit, Links links, Extent extent)
+{
+    const Status looked = checkNative(native, extent == Extent::Whole ? limit : std::numeric_limits<qint64>::max(), links);
+    if (looked != Status::Usable)
+        return {looked, {}};
+    const int fd = openWithoutWaiting(AT_FDCWD, native.constData(), links, true);
+    if (fd < 0)
+        return {statusOfError(errno), {}};
+    RegularFile::Content content = readOpen(fd, limit, extent);
     ::close(fd);
     return content;
 }
@@ -82,24 +116,75 @@ namespace RegularFile {
 
 Status check(const QString &path, qint64 cap, Links links)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    const int r = links == Links::Follow ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
-    if (r != 0)
-        return statusOfError(errno);
-    return statusOf(st, cap);
+    return checkNative(QFile::encodeName(path), cap, links);
+}
+
+Content read(const QByteArray &nativePath, qint64 cap, Links links)
+{
+    Content content = readNative(nativePath, cap, links, Extent::Whole);
+    if (content.status != Status::Usable && content.status != Status::Missing)
+        qWarning().noquote() << "Left" << QFile::decodeName(nativePath) << "unread:" << describe(content.status);
+    return content;
 }
 
 Content read(const QString &path, qint64 cap, Links links)
 {
-    // Looking before opening keeps device nodes closed: opening some of them
-    // has effects of its own.
-    Content content{check(path, cap, links), {}};
-    if (content.status == Status::Usable)
-        content = readChecked(QFile::encodeName(path), cap, links);
-    if (content.status != Status::Usable && content.status != Status::Missing)
-        qWarning().noquote() << "Left" << path << "unread:" << describe(content.status);
-    return content;
+    return read(QFile::encodeName(path), cap, links);
+}
+
+Content head(const QByteArray &nativePath, qint64 length, Links links)
+{
+    return readNative(nativePath, std::max<qint64>(length, 0), links, Extent::Head);
+}
+
+Content head(const QString &path, qint64 length, Links links)
+{
+    return head(QFile::encodeName(path), length, links);
+}
+
+int open(const QString &path, Links links)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (checkNative(native, std::numeric_limits<qint64>::max(), links) != Status::Usable)
+        return -1;
+    // Kernel files: their access time means nothing to anyone.
+    const int fd = openWithoutWaiting(AT_FDCWD, native.constData(), links, false);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+long readAt(int dirFd, const char *relative, char *buffer, std::size_t size)
+{
+    if (size == 0)
+        return -1;
+    const int fd = openWithoutWaiting(dirFd, relative, Links::Follow, false);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    std::size_t length = 0;
+    while (length + 1 < size) {
+        const ssize_t n = ::read(fd, buffer + length, size - 1 - length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        length += std::size_t(n);
+    }
+    ::close(fd);
+    buffer[length] = '\0';
+    return long(length);
 }
 
 QString describe(Status status)

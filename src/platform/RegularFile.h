@@ -3,10 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
-// Reading a small file that something else may have replaced: a FIFO (opening
-// it waits for a writer), a device (/dev/zero never ends) or a runaway file.
-// Only a regular file is opened and read, never beyond a cap, and opening
-// never waits.
+#include <cstddef>
+
+// The one way the application reads a file for itself (settings, caches,
+// histories, desktop entries, icons, property lists, kernel counters):
+// something else may stand in the file's place, a FIFO (opening it waits for
+// a writer), a device (/dev/zero never ends) or a runaway file. Only a
+// regular file is opened and read, never beyond a cap, and opening never
+// waits. Reading leaves the file's access time alone wherever the system
+// allows it (files of this user), since other pages show that time as when
+// the user last opened the file.
 namespace RegularFile {
 
 // Whether a link in place of the file is followed to its target. Files the
@@ -23,7 +29,7 @@ enum class Status {
 
 struct Content {
     Status status = Status::Missing;
-    QByteArray bytes; // the whole file when status is Usable, else empty
+    QByteArray bytes; // the bytes read when status is Usable, else empty
 };
 
 // Looks at `path` without opening it.
@@ -33,6 +39,24 @@ struct Content {
 // usable is left unread with a warning in the log naming it and why; a
 // missing file is normal and logs nothing.
 [[nodiscard]] Content read(const QString &path, qint64 cap, Links links);
+[[nodiscard]] Content read(const QByteArray &nativePath, qint64 cap, Links links);
+
+// The first `length` bytes of the file, or all of it when it is shorter: a
+// longer file is not an error. Logs nothing, for files read again and again
+// (kernel counters) or only in part (the head of a log).
+[[nodiscard]] Content head(const QString &path, qint64 length, Links links);
+[[nodiscard]] Content head(const QByteArray &nativePath, qint64 length, Links links);
+
+// A descriptor of the regular file at `path`, opened for reading without
+// waiting, for a file kept open and read again (a kernel counter); -1 when
+// it is missing or not a regular file. The caller closes it.
+[[nodiscard]] int open(const QString &path, Links links);
+
+// Reads a small file relative to a folder descriptor into `buffer`
+// (NUL-terminated, at most size - 1 bytes, the rest of a longer file left
+// unread). Returns the length, -1 when it is not a regular file or cannot be
+// read. Allocates nothing: the monitor's per-process path.
+long readAt(int dirFd, const char *relative, char *buffer, std::size_t size);
 
 // A few words for a log line: "not a regular file", "larger than the cap", ...
 QString describe(Status status);

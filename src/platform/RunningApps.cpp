@@ -1,5 +1,6 @@
 #include "RunningApps.h"
 
+#include "DesktopEntry.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -20,9 +21,6 @@ std::optional<QSet<QString>> &overridden()
     static std::optional<QSet<QString>> names;
     return names;
 }
-
-// Desktop entries are small; anything larger is not one.
-constexpr qint64 entryCap = 256 * 1024;
 
 // The program an Exec line starts: its first word, quotes taken off.
 QString programOf(const QString &exec)
@@ -45,21 +43,11 @@ QMultiHash<QString, QString> desktopNames()
         const QDir dir(folder);
         for (const QString &file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
             const RegularFile::Content content
-                = RegularFile::read(dir.filePath(file), entryCap, RegularFile::Links::Follow);
+                = RegularFile::read(dir.filePath(file), DesktopEntry::maxSize, RegularFile::Links::Follow);
             if (content.status != RegularFile::Status::Usable)
                 continue;
-            QString name;
-            QString program;
-            bool inMain = false;
-            for (const QByteArray &raw : content.bytes.split('\n')) {
-                const QString line = QString::fromUtf8(raw).trimmed();
-                if (line.startsWith(QLatin1Char('[')))
-                    inMain = line == QLatin1String("[Desktop Entry]");
-                else if (inMain && line.startsWith(QLatin1String("Name=")) && name.isEmpty())
-                    name = line.mid(5).trimmed();
-                else if (inMain && line.startsWith(QLatin1String("Exec=")) && program.isEmpty())
-                    program = programOf(line.mid(5));
-            }
+            const QString name = DesktopEntry::value(content.bytes, "Name");
+            const QString program = programOf(DesktopEntry::value(content.bytes, "Exec"));
             if (!name.isEmpty() && !program.isEmpty())
                 byProgram.insert(program, name);
         }
@@ -72,10 +60,8 @@ QSet<QString> readProc()
     QSet<QString> names;
     const QMultiHash<QString, QString> entries = desktopNames();
     RunningApps::forEachOwnProcess(QStringLiteral("/proc"), [&](const QString &folder) {
-        QFile comm(folder + QStringLiteral("/comm"));
-        QString shortName;
-        if (comm.open(QIODevice::ReadOnly))
-            shortName = QString::fromUtf8(comm.readAll()).trimmed();
+        const QString shortName = QString::fromUtf8(
+            RegularFile::head(folder + QStringLiteral("/comm"), 4096, RegularFile::Links::Follow).bytes).trimmed();
         const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
         if (!shortName.isEmpty())
             names.insert(shortName);

@@ -3,6 +3,8 @@
 #include "DuplicatesModel.h"
 #include "DiskInfo.h"
 #include "Formats.h"
+#include "HostileFiles.h"
+#include "IconeCache.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
 #include "StorageModel.h"
@@ -129,6 +131,33 @@ TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
     EXPECT_TRUE(item("largeFilesBar")->isVisible());
 }
 
+// Listing a file and drawing its icon leave its access time, which the row
+// shows as when the file was last opened, as it was: a file without an
+// extension had its type read from its bytes, and the next search showed it
+// as opened seconds ago.
+TEST_F(DiskPagesWindow, ListingALargeFileLeavesItsLastOpenedDate)
+{
+    const QString file = allocate("Movies/gravacao", 120'000'000);
+    ASSERT_TRUE(HostileFiles::ageTimes(file, 400));
+    const qint64 before = HostileFiles::accessTime(file);
+    open("largeFiles");
+    LargeFilesModel *model = app->context()->largeFiles();
+
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_NE(visibleItem("largeFile-0"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !IconeCache::icone(file, 26).isNull(); }));
+    EXPECT_EQ(HostileFiles::accessTime(file), before);
+
+    clickAtRest("scanAgain");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    model->setAge(LargeFilesModel::Age::Year);
+    ASSERT_EQ(model->visibleFiles().size(), 1);
+    QQuickItem *row = visibleItem("largeFile-0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(findItem(row, "fileTrailing")->property("text").toString(), "aberto há 1 ano");
+}
+
 TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
 {
     copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
@@ -169,6 +198,34 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
     EXPECT_EQ(trashed(), (QStringList{"foto (1).jpg", "foto.jpg"}));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Pictures/foto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/outra.bin"));
+}
+
+// The kept copy changed after the search: its marked copy, now the only one
+// of its content, stays where it is, and the page says why.
+TEST_F(DiskPagesWindow, ACopyWhoseKeptCopyChangedStaysAndThePageSaysSo)
+{
+    const QString kept = copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    const QString marked = copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    open("duplicates");
+    DuplicatesModel *model = app->context()->duplicates();
+    model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"});
+    clickAtRest("scan");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_EQ(model->groups().size(), 1);
+    ASSERT_EQ(model->marked(), QSet<QString>({marked}));
+
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2'000'000, 'b'));
+    f.close();
+    clickAtRest("moveCopies");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("alertTitle"), nullptr);
+    EXPECT_EQ(text("alertTitle"), "Uma cópia ficou");
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(marked));
+    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
 }
 
 TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)

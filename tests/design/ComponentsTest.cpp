@@ -1,9 +1,12 @@
 #include "BackdropClock.h"
 #include "Clock.h"
 #include "Estouro.h"
+#include "HostileFiles.h"
 #include "IconeCache.h"
 #include "RollingCells.h"
 #include "Sparkline.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -181,6 +184,26 @@ TEST(LinhaHistorico, Geometry)
     EXPECT_DOUBLE_EQ(Sparkline::topo({1, 7, 3}, 5.0), 5);
 }
 
+namespace {
+
+// The icon of `path` at `size` once it is made; null when it never comes.
+QImage madeIcon(const QString &path, double size)
+{
+    const QString request = IconeCache::requestKey(path, size);
+    QImage made;
+    QObject receiver;
+    QObject::connect(IconeCache::notifier(), &IconeCache::Notifier::ready, &receiver,
+                     [&](const QString &r, const QImage &image) {
+                         if (r == request)
+                             made = image;
+                     });
+    made = IconeCache::icone(path, size);
+    (void)waitUntil([&] { return !made.isNull(); });
+    return made;
+}
+
+} // namespace
+
 TEST(IconeCache, KeysAndTheLimit)
 {
     QTemporaryDir dir;
@@ -189,25 +212,149 @@ TEST(IconeCache, KeysAndTheLimit)
     EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), std::nan("")).isEmpty());
     EXPECT_TRUE(IconeCache::key(QStringLiteral("/a/b"), 1e12).isEmpty());
 
-    // A path that does not exist still gets an icon, cached like any other.
+    // A path that does not exist still gets an icon, cached like any other;
+    // until it is made the cache answers nothing and the caller waits for it.
     const QString missing = dir.filePath(QStringLiteral("nao-existe.txt"));
     const int before = IconeCache::count();
-    const QImage a = IconeCache::icone(missing, 22);
-    EXPECT_FALSE(a.isNull());
+    EXPECT_TRUE(IconeCache::icone(missing, 22).isNull());
+    const QImage a = madeIcon(missing, 22);
+    ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.width(), 44);
     EXPECT_EQ(IconeCache::icone(missing, 22.5).cacheKey(), a.cacheKey());
     EXPECT_EQ(IconeCache::count(), before + 1);
 
     // Unusable sizes yield an icon but never an entry.
-    EXPECT_FALSE(IconeCache::icone(missing, std::nan("")).isNull());
-    EXPECT_FALSE(IconeCache::icone(missing, 0.2).isNull());
+    EXPECT_FALSE(madeIcon(missing, std::nan("")).isNull());
+    EXPECT_FALSE(madeIcon(missing, 0.2).isNull());
     EXPECT_EQ(IconeCache::count(), before + 1);
 
-    for (int i = 0; IconeCache::count() <= IconeCache::capacity; ++i)
+    for (int i = 0; IconeCache::count() + i <= IconeCache::capacity; ++i)
         (void)IconeCache::icone(dir.filePath(QStringLiteral("f%1").arg(i)), 8);
-    EXPECT_EQ(IconeCache::count(), IconeCache::capacity + 1);
-    (void)IconeCache::icone(dir.filePath(QStringLiteral("mais-um")), 8);
+    ASSERT_TRUE(waitUntil([] { return IconeCache::count() == IconeCache::capacity + 1; }));
+    EXPECT_FALSE(madeIcon(dir.filePath(QStringLiteral("mais-um")), 8).isNull());
     EXPECT_EQ(IconeCache::count(), 1);
+}
+
+// An icon is chosen by the file's name and kind, never by what it holds.
+TEST(IconeCache, ChoosesByNameAndKindNeverByContent)
+{
+    TempHome home;
+    const QByteArray pdf = "%PDF-1.7\n" + QByteArray(20'000, ' ');
+    const QString h = home.path();
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(h + "/Documentos/relatorio.png", pdf);
+    write(h + "/Documentos/sem-extensao", pdf);
+    write(h + "/bin/ferramenta", "\x7f" "ELF" + QByteArray(100, '\0'));
+    QFile::setPermissions(h + "/bin/ferramenta", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    home.mkdir("Fotos");
+    home.mkdir("Applications/Editor.app");
+    QImage square(16, 16, QImage::Format_ARGB32);
+    square.fill(Qt::red);
+    ASSERT_TRUE(square.save(home.mkdir("icones") + "/quadrado.png"));
+    write(h + "/icones/vetor.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="5"><rect width="10" height="5" fill="blue"/></svg>)");
+    write(h + "/apps/editor.desktop", "[Desktop Action nova]\nIcon=acao\n[Desktop Entry]\nIcon=accessories-text-editor\n");
+    write(h + "/apps/quadrado.desktop", "[Desktop Entry]\nIcon=" + (h + "/icones/quadrado.png").toUtf8() + "\n");
+    write(h + "/apps/vetor.desktop", "[Desktop Entry]\nIcon=" + (h + "/icones/vetor.svg").toUtf8() + "\n");
+    write(h + "/apps/sem-icone.desktop", "[Desktop Entry]\nName=Sem\n");
+
+    struct Case {
+        const char *path;
+        QStringList themeNames;
+        const char *symbol;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {"Documentos/relatorio.png", {"image-png", "image-x-generic"}, "doc", {}},
+        {"Documentos/sem-extensao", {"application-octet-stream", "application-x-generic"}, "doc", {}},
+        {"bin/ferramenta", {"application-x-executable", "application-octet-stream", "application-x-generic"}, "doc", {}},
+        {"Fotos", {"folder"}, "folder", {}},
+        {"Applications/Editor.app", {}, "app", {}},
+        {"apps/editor.desktop", {"accessories-text-editor"}, "app", {}},
+        {"apps/quadrado.desktop", {}, "app", QSize(16, 16)},
+        {"apps/vetor.desktop", {}, "app", QSize(44, 22)},
+        {"apps/sem-icone.desktop", {}, "app", {}},
+    };
+    for (const Case &c : cases) {
+        const IconeCache::Choice choice = IconeCache::choose(h + "/" + c.path, 44);
+        EXPECT_EQ(choice.themeNames, c.themeNames) << c.path;
+        EXPECT_EQ(choice.symbol, c.symbol) << c.path;
+        EXPECT_EQ(choice.picture.isNull() ? QSize() : choice.picture.size(), c.picture) << c.path;
+    }
+
+    // An application's own icon file is shown as itself.
+    EXPECT_EQ(IconeCache::choose(h + "/icones/quadrado.png", 44, IconeCache::Of::Picture).picture.size(), QSize(16, 16));
+    EXPECT_EQ(IconeCache::choose(h + "/icones/vetor.svg", 44, IconeCache::Of::Picture).picture.size(), QSize(44, 22));
+
+    // A picture is drawn centred in the square; without one, a theme icon
+    // or our own symbol fills it.
+    const QImage drawn = IconeCache::draw(IconeCache::choose(h + "/apps/vetor.desktop", 44), 44);
+    ASSERT_EQ(drawn.size(), QSize(44, 44));
+    EXPECT_EQ(drawn.pixelColor(22, 22), QColor(Qt::blue));
+    EXPECT_EQ(drawn.pixelColor(22, 2).alpha(), 0);
+    const QImage symbol = IconeCache::draw({{}, {"nenhum-icone-assim"}, QStringLiteral("doc")}, 44);
+    EXPECT_EQ(symbol.size(), QSize(44, 44));
+    EXPECT_GT(symbol.pixelColor(22, 22).alpha(), 0);
+}
+
+// Listing a file must not read it: the large-files page shows its access
+// time as when it was last opened, and reading even its first bytes moved
+// that time to now.
+TEST(IconeCache, MakingAnIconLeavesTheFilesAccessTimeAlone)
+{
+    TempHome home;
+    const QString file = home.write("Movies/gravacao", 100'000);
+    const QString entry = home.write("Downloads/atalho.desktop", 1000);
+    for (const QString &path : {file, entry}) {
+        ASSERT_TRUE(HostileFiles::ageTimes(path, 400));
+        const qint64 before = HostileFiles::accessTime(path);
+        EXPECT_FALSE(madeIcon(path, 13).isNull()) << path.toStdString();
+        EXPECT_EQ(HostileFiles::accessTime(path), before) << path.toStdString();
+    }
+}
+
+// A FIFO named like an application's entry, a link to /dev/zero or a 2 GB
+// file named so, and the same in place of the picture an entry names, are
+// never waited for or read whole: the generic application icon stands in.
+TEST(IconeCache, AHostileEntryOrPictureIsPassedOverAtOnce)
+{
+    TempHome home;
+    const QString h = home.path();
+    const QString fifo = h + "/apps/fila.desktop";
+    ASSERT_TRUE(HostileFiles::makeFifo(fifo));
+    ASSERT_TRUE(HostileFiles::makeLink("/dev/zero", h + "/apps/zero.desktop"));
+    ASSERT_TRUE(HostileFiles::makeOversize(h + "/apps/enorme.desktop", qint64(2) << 30));
+    const QString pictureFifo = h + "/icones/fila.png";
+    ASSERT_TRUE(HostileFiles::makeFifo(pictureFifo));
+    ASSERT_TRUE(HostileFiles::makeLink("/dev/zero", h + "/icones/zero.png"));
+    ASSERT_TRUE(HostileFiles::makeOversize(h + "/icones/enorme.png", qint64(3) << 30));
+    for (const char *picture : {"fila", "zero", "enorme"}) {
+        QFile f(h + "/apps/figura-" + picture + ".desktop");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nIcon=" + (h + "/icones/" + picture + ".png").toUtf8() + "\n");
+    }
+
+    for (const char *name : {"fila", "zero", "enorme", "figura-fila", "figura-zero", "figura-enorme"}) {
+        IconeCache::Choice choice;
+        const QString release = QString(name).startsWith("figura") ? pictureFifo : fifo;
+        ASSERT_TRUE(HostileFiles::returnsPromptly(
+            release, [&] { choice = IconeCache::choose(h + "/apps/" + name + ".desktop", 44); }))
+            << name;
+        EXPECT_TRUE(choice.themeNames.isEmpty()) << name;
+        EXPECT_TRUE(choice.picture.isNull()) << name;
+        EXPECT_EQ(choice.symbol, "app") << name;
+    }
+    for (const char *picture : {"fila", "zero", "enorme"}) {
+        IconeCache::Choice choice;
+        ASSERT_TRUE(HostileFiles::returnsPromptly(pictureFifo, [&] {
+            choice = IconeCache::choose(h + "/icones/" + picture + ".png", 44, IconeCache::Of::Picture);
+        })) << picture;
+        EXPECT_TRUE(choice.picture.isNull()) << picture;
+    }
 }
 
 TEST(BackdropClock, ClockCountsFrom2001AndWrapsEveryHour)

@@ -135,6 +135,53 @@ TEST(DuplicateFinder, AFileNotReadWholeJoinsNoGroup)
     EXPECT_TRUE(groups.isEmpty());
 }
 
+// Just before copies move, each is compared again with the copies that
+// stay: a copy may go only while one of them still holds its bytes.
+TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
+{
+    TempHome home;
+    const QByteArray same = content(2 * mib, 21);
+    QByteArray lastByte = same;
+    lastByte[lastByte.size() - 1] = char(lastByte.back() + 1);
+    const QByteArray missing;
+    const QByteArray link = "<link to the first copy>";
+
+    struct Case {
+        const char *name;
+        QList<QByteArray> kept;
+        QList<QByteArray> copies;
+        QList<bool> confirmed;
+    };
+    const Case cases[] = {
+        {"unchanged", {same}, {same, same}, {true, true}},
+        {"kept changed, same size", {content(2 * mib, 22)}, {same}, {false}},
+        {"kept differs in its last byte", {lastByte}, {same}, {false}},
+        {"kept shorter", {same.left(mib)}, {same}, {false}},
+        {"kept gone", {missing}, {same}, {false}},
+        {"kept now a link to a copy", {link}, {same}, {false}},
+        {"second kept still the same", {content(2 * mib, 23), same}, {same}, {true}},
+        {"a copy changed", {same}, {lastByte, same}, {false, true}},
+        {"no kept copy", {}, {same}, {false}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString folder = home.mkdir(QString("caso-%1").arg(n++));
+        QList<DupFile> copies;
+        for (qsizetype i = 0; i < c.copies.size(); ++i)
+            copies.append({write(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}});
+        QList<DupFile> kept;
+        for (qsizetype i = 0; i < c.kept.size(); ++i) {
+            const QString path = folder + QString("/fica-%1").arg(i);
+            if (c.kept[i] == link)
+                ASSERT_TRUE(QFile::link(copies.first().url, path));
+            else if (!c.kept[i].isNull())
+                write(path, c.kept[i]);
+            kept.append({path, std::nullopt, {}});
+        }
+        EXPECT_EQ(DuplicateFinder::stillCopies(2 * mib, kept, copies), c.confirmed) << c.name;
+    }
+}
+
 // Many files of one size alike at the start, a few of them copies: only the
 // copies group, also when they differ from others only in their last byte.
 TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)

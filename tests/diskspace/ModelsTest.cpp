@@ -209,6 +209,44 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
 }
 
+// The dialog promises that one copy of each file always stays: a copy whose
+// kept copy changed since the search (same size, other bytes) is now the
+// only one of its content, and stays, marked, with a word for the page.
+TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
+{
+    TempHome home;
+    const QString h = home.path();
+    write(h + "/Docs/a", content(2'000'000, 5));
+    write(h + "/Docs/b", content(2'000'000, 5));
+    DuplicatesModel model;
+    model.setRoots({h + "/Docs"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned() && !model.scanning(); }));
+    ASSERT_EQ(model.groups().size(), 1);
+    const QString kept = model.groups().at(0).files.at(0).url;
+    const QString copy = model.groups().at(0).files.at(1).url;
+    ASSERT_EQ(model.marked(), QSet<QString>({copy}));
+
+    write(kept, content(2'000'000, 6));
+    refuseOnly({});
+    ASSERT_TRUE(trashMarkedAndWait(model));
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
+    EXPECT_EQ(model.keptBack(), 1);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
+    ASSERT_EQ(model.groups().size(), 1);
+    EXPECT_EQ(model.marked(), QSet<QString>({copy}));
+
+    // Once a kept copy holds the same bytes again, the copy goes.
+    write(kept, content(2'000'000, 5));
+    ASSERT_TRUE(trashMarkedAndWait(model));
+    Trash::setItemMover({});
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(model.keptBack(), 0);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 2'000'000);
+    EXPECT_TRUE(model.groups().isEmpty());
+}
+
 TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
 {
     TempHome home;

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "Locations.h"
 #include "MonitorHistorico.h"
 #include "TempHome.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -79,6 +81,44 @@ TEST(History, LoadingKeepsTheLastDayAndSetsABadFileAside)
         QFile aside(HistoricoMonitor::arquivo() + ".unreadable");
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), bad);
+    }
+}
+
+// The history is read at start on a pool thread: a FIFO in its place kept
+// that thread, and with it the quit, waiting for ever; a link to /dev/zero
+// read until memory ran out, and so did a file of many gigabytes. Each is set
+// aside unread, as a file that does not decode is, and the next save writes
+// a fresh file.
+TEST(History, AFileThatIsNotASmallRegularFileIsSetAsideUnread)
+{
+    const double now = 1000000;
+    // Points of the last day, far more than a day at one a minute can hold.
+    QByteArray oversize = "[";
+    while (oversize.size() < (9 << 20))
+        oversize += R"({"t":999999,"v":{"cpu":1}},)";
+    oversize.back() = ']';
+
+    struct Kind {
+        const char *name;
+        std::function<bool(const QString &)> plant;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const QString &path) { return HostileFiles::makeFifo(path); }},
+        {"link to /dev/zero", [](const QString &path) { return HostileFiles::makeLink("/dev/zero", path); }},
+        {"oversize file", [&](const QString &) { writeHistory(oversize); return true; }},
+    };
+    for (const Kind &kind : kinds) {
+        TempHome home;
+        const QString file = HistoricoMonitor::arquivo();
+        ASSERT_TRUE(kind.plant(file)) << kind.name;
+        QList<PontoMinuto> loaded{{1, {}}};
+        ASSERT_TRUE(HostileFiles::returnsPromptly(file, [&] { loaded = HistoricoMonitor::carregar(now); })) << kind.name;
+        EXPECT_TRUE(loaded.isEmpty()) << kind.name;
+        EXPECT_FALSE(QFileInfo(file).exists() || QFileInfo(file).isSymLink()) << kind.name;
+        EXPECT_TRUE(QFileInfo(file + ".unreadable").exists() || QFileInfo(file + ".unreadable").isSymLink()) << kind.name;
+
+        ASSERT_TRUE(HistoricoMonitor::salvar({{now - 60, {{"cpu", 2}}}})) << kind.name;
+        EXPECT_EQ(HistoricoMonitor::carregar(now).size(), 1) << kind.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "HostileFiles.h"
 #include "MonitorColeta.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,25 @@ TEST(Sensores, ReadsHwmonAndKeepsTheClassification)
     EXPECT_EQ(t.chipMaximo, 85);
     EXPECT_EQ(t.termico, Termico::serious);
     EXPECT_NEAR(*Temperatura::cpu(tree.roots()), (85 + 60 + 50) / 3.0, 1e-9);
+}
+
+// The sensors' files come from the kernel tree a root points at: a FIFO or
+// a link to /dev/zero there is passed over at once, never waited on or read
+// without end.
+TEST(Sensores, WhatIsNotAKernelFileIsPassedOver)
+{
+    KernelTree tree;
+    tree.write("sys/class/hwmon/hwmon0/name", "coretemp\n");
+    tree.write("sys/class/hwmon/hwmon0/temp1_input", "40000\n");
+    const QString fifo = tree.path() + "/sys/class/hwmon/hwmon0/temp2_input";
+    ASSERT_TRUE(HostileFiles::makeFifo(fifo));
+    tree.link("/dev/zero", "sys/class/hwmon/hwmon0/temp2_label");
+    tree.link("/dev/zero", "sys/class/hwmon/hwmon1/name");
+    tree.link(fifo, "sys/class/hwmon/hwmon1/temp1_input");
+
+    Temperaturas t;
+    ASSERT_TRUE(HostileFiles::returnsPromptly(fifo, [&] { t = Sensores(tree.roots()).ler(); }));
+    EXPECT_EQ(t.chipMaximo, 40);
 }
 
 TEST(Sensores, ThermalZonesWhenNoHwmonAndNothingAtAll)

@@ -1,7 +1,9 @@
 #include "DesktopPicture.h"
+#include "HostileFiles.h"
 #include "IconTexture.h"
 #include "TempHome.h"
 
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -91,4 +93,92 @@ TEST(OnboardingIcons, EachPictureNameFallsBackInTurn)
     EXPECT_EQ(dmg.size(), QSize(64, 64));
     EXPECT_TRUE(asked.contains("application-octet-stream"));
     OnboardingIcons::setThemeLookup({});
+}
+
+// The first launch looks up the junk's application icons on the GUI thread:
+// a FIFO at an application's entry hung it for ever, a link to /dev/zero read
+// until memory ran out, and a picture file an entry names could do the same.
+// Each is passed over at once and the fallback stands in.
+TEST(OnboardingIcons, HostileEntriesAndPicturesAreNeverWaitedFor)
+{
+    TempHome home;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/.local/share"));
+    const QString apps = home.path() + "/.local/share/applications/";
+    const QString entryFifo = apps + "com.exemplo.Fila.desktop";
+    ASSERT_TRUE(HostileFiles::makeFifo(entryFifo));
+    ASSERT_TRUE(HostileFiles::makeLink("/dev/zero", apps + "com.exemplo.Zero.desktop"));
+    const auto entry = [&](const QString &id, const QString &icon) {
+        QFile f(apps + id + ".desktop");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nIcon=" + icon.toUtf8() + "\n");
+    };
+    entry("com.exemplo.Enorme", "enorme");
+    ASSERT_TRUE(HostileFiles::makeOversize(apps + "com.exemplo.Enorme.desktop", qint64(2) << 30));
+    const QString pictureFifo = home.path() + "/icones/fila.png";
+    ASSERT_TRUE(HostileFiles::makeFifo(pictureFifo));
+    entry("com.exemplo.Figura", pictureFifo);
+    const QString zeroPicture = home.path() + "/icones/zero.png";
+    ASSERT_TRUE(HostileFiles::makeLink("/dev/zero", zeroPicture));
+    entry("com.exemplo.Zerada", zeroPicture);
+    entry("com.exemplo.Bom", "com.exemplo.Bom");
+
+    struct Case {
+        const char *id;
+        QString icon;
+    };
+    const Case cases[] = {{"com.exemplo.Fila", ""},
+                          {"com.exemplo.Zero", ""},
+                          {"com.exemplo.Enorme", ""},
+                          {"com.exemplo.Figura", pictureFifo},
+                          {"com.exemplo.Bom", "com.exemplo.Bom"}};
+    for (const Case &c : cases) {
+        QString icon = "-";
+        ASSERT_TRUE(HostileFiles::returnsPromptly(entryFifo, [&] { icon = OnboardingIcons::applicationIcon(c.id); }))
+            << c.id;
+        EXPECT_EQ(icon, c.icon) << c.id;
+    }
+
+    // A picture file that is not one: the folder stands in.
+    OnboardingIcons::setThemeLookup([](const QString &name, int side) {
+        QImage img(side, side, QImage::Format_ARGB32);
+        img.fill(name == QLatin1String("folder") ? Qt::blue : Qt::transparent);
+        return name == QLatin1String("folder") ? img : QImage();
+    });
+    for (const char *id : {"com.exemplo.Figura", "com.exemplo.Zerada"}) {
+        QImage picture;
+        ASSERT_TRUE(HostileFiles::returnsPromptly(
+            pictureFifo, [&] { picture = OnboardingIcons::imagem(QStringLiteral("app:%1|pasta").arg(id), 16); }))
+            << id;
+        EXPECT_EQ(picture.pixelColor(8, 8), QColor(Qt::blue)) << id;
+    }
+    OnboardingIcons::setThemeLookup({});
+    qputenv("XDG_DATA_HOME", dataHome);
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+}
+
+// The desktop picture and the desktop's own settings file are read through
+// the capped reader: a FIFO in place of either is never waited for.
+TEST(DesktopPicture, AHostilePictureOrSettingsFileIsNeverWaitedFor)
+{
+    TempHome home;
+    const QString fifo = home.path() + "/fundo.png";
+    ASSERT_TRUE(HostileFiles::makeFifo(fifo));
+    QImage filled;
+    ASSERT_TRUE(HostileFiles::returnsPromptly(fifo, [&] { filled = DesktopPicture::fill(fifo, QSize(160, 90)); }));
+    // The gradient stands in.
+    ASSERT_EQ(filled.size(), QSize(160, 90));
+    EXPECT_GT(filled.pixelColor(0, 89).blue(), filled.pixelColor(0, 89).red());
+
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    const QString settings = home.path() + "/.config/plasma-org.kde.plasma.desktop-appletsrc";
+    ASSERT_TRUE(HostileFiles::makeFifo(settings));
+    QString path = "-";
+    ASSERT_TRUE(HostileFiles::returnsPromptly(settings, [&] { path = DesktopPicture::path(fakeTools({})); }));
+    EXPECT_EQ(path, QString());
+    qputenv("XDG_CONFIG_HOME", configHome);
+    if (configHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
 }

@@ -20,11 +20,17 @@ Item {
                                    : model.scanned && model.groups.count > 0 ? "groups"
                                    : model.scanned ? "empty" : "invite"
 
+    // Copies the last move left in place, told once the move is done.
+    property bool keptBackShown: false
+
     // The Trash bar re-reads the Trash when the page opens and after a move.
     Component.onCompleted: trashBin.measure()
     Connections {
         target: view.model
-        function onTrashFinished() { view.trashBin.measure() }
+        function onTrashFinished() {
+            view.trashBin.measure()
+            view.keptBackShown = view.model.keptBack > 0
+        }
     }
 
     function pickFolders() { chooser.open() }
@@ -234,6 +240,17 @@ Item {
             view.model.trashMarked()
         }
         onCancelled: view.confirming = false
+    }
+
+    FailureAlert {
+        objectName: "copiesKeptBack"
+        visible: view.keptBackShown
+        title: view.model.keptBack === 1 ? "Uma cópia ficou" : "Algumas cópias ficaram"
+        message: view.model.keptBack === 1
+                 ? "1 cópia não foi pra Lixeira: ela já não é igual a nenhuma cópia que fica (um arquivo mudou ou sumiu desde a busca). Procure de novo pra conferir."
+                 : view.model.keptBack.toLocaleString(Qt.locale("pt_BR"), "f", 0)
+                   + " cópias não foram pra Lixeira: elas já não são iguais a nenhuma cópia que fica (algum arquivo mudou ou sumiu desde a busca). Procure de novo pra conferir."
+        onDismissed: view.keptBackShown = false
     }
 
     FolderChooser {

@@ -1,6 +1,7 @@
 #include "MonitorHistorico.h"
 
 #include "Locations.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,11 +70,13 @@ std::optional<QList<PontoMinuto>> HistoricoMonitor::decode(const QByteArray &jso
 QList<PontoMinuto> HistoricoMonitor::carregar(double now)
 {
     const QString path = arquivo();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A day of points is a few hundred kilobytes; the cap only stops a
+    // runaway file. A FIFO, a device or a link in its place is never opened.
+    constexpr qint64 maxFileSize = 8 << 20;
+    const RegularFile::Content file = RegularFile::read(path, maxFileSize, RegularFile::Links::Refuse);
+    if (file.status == RegularFile::Status::Missing)
         return {};
-    const auto decoded = decode(file.readAll());
-    file.close();
+    const auto decoded = file.status == RegularFile::Status::Usable ? decode(file.bytes) : std::nullopt;
     if (!decoded) {
         const QString aside = path + QStringLiteral(".unreadable");
         QFile::remove(aside);

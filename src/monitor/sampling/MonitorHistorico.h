@@ -34,8 +34,9 @@ public:
     // The history file; its folder is made on every call.
     static QString arquivo();
     // The points younger than 24 h (strictly) of the file; none when it is
-    // missing or does not decode. A file that does not decode is set aside
-    // beside it, so that a later save does not destroy what was in it.
+    // missing, is not a regular file within its cap or does not decode. Such
+    // a file is set aside beside it, so that a later save does not destroy
+    // what was in it.
     static QList<PontoMinuto> carregar(double now = agora());
     // Writes every point atomically; a value that is not finite is left out
     // of its point. False when the file could not be written.

@@ -1,14 +1,13 @@
 #include "ProcFile.h"
 
-#include <QFile>
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <unistd.h>
 
 ProcFile::ProcFile(const QString &path)
-    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    : m_fd(RegularFile::open(path, RegularFile::Links::Follow))
 {
     m_buffer.resize(4096);
 }
@@ -58,35 +57,9 @@ std::string_view ProcFile::read()
     return std::string_view(m_buffer.constData(), size_t(length));
 }
 
-long readAt(int dirFd, const char *relative, char *buffer, std::size_t size)
-{
-    const int fd = ::openat(dirFd, relative, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    std::size_t length = 0;
-    while (length + 1 < size) {
-        const ssize_t n = ::read(fd, buffer + length, size - 1 - length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        length += std::size_t(n);
-    }
-    ::close(fd);
-    buffer[length] = '\0';
-    return long(length);
-}
-
 QByteArray readSmallFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(1 << 20);
+    return RegularFile::head(path, 1 << 20, RegularFile::Links::Follow).bytes;
 }
 
 namespace ProcText {

@@ -9,7 +9,8 @@
 // A kernel text file (/proc, /sys) kept open and read again from its start
 // with pread: the kernel regenerates the text on each read at offset 0, so
 // the open, the path lookup and the buffer are paid once per sampler, not
-// once per sample. A file that cannot be opened reads as empty.
+// once per sample. A file that cannot be opened, or is not a regular file,
+// reads as empty.
 class ProcFile
 {
 public:
@@ -30,12 +31,8 @@ private:
     QByteArray m_buffer;
 };
 
-// Reads a small file relative to a directory descriptor into `buffer`
-// (NUL-terminated, at most size - 1 bytes). Returns the length, -1 when it
-// cannot be opened or read. No allocation: the per-process hot path.
-long readAt(int dirFd, const char *relative, char *buffer, std::size_t size);
-
-// Reads a whole small file by path (sysfs attributes, fixtures); empty when missing.
+// The first mebibyte of a kernel text file by path (sysfs attributes, the
+// socket tables); empty when it is missing or not a regular file.
 QByteArray readSmallFile(const QString &path);
 
 // Parsing helpers over kernel text.

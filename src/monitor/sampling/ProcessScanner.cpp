@@ -1,6 +1,7 @@
 #include "ProcessScanner.h"
 
 #include "Locations.h"
+#include "RegularFile.h"
 #include "Trash.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ bool ioCounters(std::string_view text, ContadoresProc &out)
 QString argv0(int dirFd)
 {
     char buffer[4096];
-    const long n = readAt(dirFd, "cmdline", buffer, sizeof buffer);
+    const long n = RegularFile::readAt(dirFd, "cmdline", buffer, sizeof buffer);
     if (n <= 0)
         return {};
     return QFile::decodeName(QByteArray(buffer)); // up to the first NUL
@@ -240,7 +241,7 @@ QList<ProcInfo> ProcessLister::list()
             continue;
         StatFields st;
         struct stat owner {};
-        const long n = readAt(pidFd, "stat", buffer, sizeof buffer);
+        const long n = RegularFile::readAt(pidFd, "stat", buffer, sizeof buffer);
         if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(pidFd, &owner) != 0) {
             ::close(pidFd);
             continue;
@@ -264,7 +265,7 @@ QList<ProcInfo> ProcessLister::list()
                 fixed.path = argv0(pidFd);
             if (fixed.path.isEmpty())
                 fixed.path = QString::fromUtf8(st.comm.data(), qsizetype(st.comm.size()));
-            const long c = p.kernelThread ? -1 : readAt(pidFd, "cgroup", buffer, sizeof buffer);
+            const long c = p.kernelThread ? -1 : RegularFile::readAt(pidFd, "cgroup", buffer, sizeof buffer);
             fixed.appId = c > 0 ? ProcessScanner::appIdFromCgroup(std::string_view(buffer, size_t(c))) : QString();
         }
         fixed.seen = true;
@@ -272,7 +273,7 @@ QList<ProcInfo> ProcessLister::list()
         p.appId = fixed.appId;
 
         // Private memory: resident pages not shared with files (top's RES - SHR).
-        const long m = readAt(pidFd, "statm", buffer, sizeof buffer);
+        const long m = RegularFile::readAt(pidFd, "statm", buffer, sizeof buffer);
         if (m > 0) {
             std::size_t pos = 0;
             const std::string_view text(buffer, size_t(m));
@@ -283,7 +284,7 @@ QList<ProcInfo> ProcessLister::list()
         }
         // The kernel opens /proc/<pid>/io to its owner only.
         if (owner.st_uid == m_user) {
-            const long io = readAt(pidFd, "io", buffer, sizeof buffer);
+            const long io = RegularFile::readAt(pidFd, "io", buffer, sizeof buffer);
             ContadoresProc c;
             if (io > 0 && ioCounters(std::string_view(buffer, size_t(io)), c))
                 p.contadores = c;
@@ -700,7 +701,7 @@ bool sameProcess(const ProcInfo &p, const SystemRoots &roots)
     struct stat owner {};
     char buffer[4096];
     StatFields st;
-    const long n = readAt(dirFd, "stat", buffer, sizeof buffer);
+    const long n = RegularFile::readAt(dirFd, "stat", buffer, sizeof buffer);
     const bool same = ::fstat(dirFd, &owner) == 0 && owner.st_uid == ::getuid() && owner.st_uid == p.uid && n > 0
                       && parseStatLine(std::string_view(buffer, size_t(n)), st)
                       && (p.startTicks == 0 || st.start == p.startTicks) && exePath(dirFd) == p.path;

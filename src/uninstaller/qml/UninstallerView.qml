@@ -248,17 +248,9 @@ Item {
         property real size: 26
         width: size
         height: size
-        Image {
-            anchors.fill: parent
-            visible: glyph.app.icon !== ""
-            source: glyph.app.icon !== "" ? "file://" + glyph.app.icon : ""
-            sourceSize: Qt.size(glyph.size * 2, glyph.size * 2)
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-        }
         AppIcon {
-            visible: glyph.app.icon === ""
-            url: glyph.app.url
+            url: glyph.app.icon !== "" ? glyph.app.icon : glyph.app.url
+            picture: glyph.app.icon !== ""
             size: glyph.size
         }
     }
