@@ -76,30 +76,39 @@ RegularFile::Content readChecked(const QByteArray &native, qint64 cap, RegularFi
     return content;
 }
 
+RegularFile::Status checkNative(const QByteArray &native, qint64 cap, RegularFile::Links links)
+{
+    struct stat st {};
+    const int r = links == RegularFile::Links::Follow ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    if (r != 0)
+        return statusOfError(errno);
+    return statusOf(st, cap);
+}
+
 } // namespace
 
 namespace RegularFile {
 
 Status check(const QString &path, qint64 cap, Links links)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    const int r = links == Links::Follow ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
-    if (r != 0)
-        return statusOfError(errno);
-    return statusOf(st, cap);
+    return checkNative(QFile::encodeName(path), cap, links);
+}
+
+Content read(const QByteArray &path, qint64 cap, Links links)
+{
+    // Looking before opening keeps device nodes closed: opening some of them
+    // has effects of its own.
+    Content content{checkNative(path, cap, links), {}};
+    if (content.status == Status::Usable)
+        content = readChecked(path, cap, links);
+    if (content.status != Status::Usable && content.status != Status::Missing)
+        qWarning().noquote() << "Left" << QFile::decodeName(path) << "unread:" << describe(content.status);
+    return content;
 }
 
 Content read(const QString &path, qint64 cap, Links links)
 {
-    // Looking before opening keeps device nodes closed: opening some of them
-    // has effects of its own.
-    Content content{check(path, cap, links), {}};
-    if (content.status == Status::Usable)
-        content = readChecked(QFile::encodeName(path), cap, links);
-    if (content.status != Status::Usable && content.status != Status::Missing)
-        qWarning().noquote() << "Left" << path << "unread:" << describe(content.status);
-    return content;
+    return read(QFile::encodeName(path), cap, links);
 }
 
 QString describe(Status status)

@@ -33,6 +33,8 @@ struct Content {
 // usable is left unread with a warning in the log naming it and why; a
 // missing file is normal and logs nothing.
 [[nodiscard]] Content read(const QString &path, qint64 cap, Links links);
+// The same for a path given as the file system's bytes.
+[[nodiscard]] Content read(const QByteArray &path, qint64 cap, Links links);
 
 // A few words for a log line: "not a regular file", "larger than the cap", ...
 QString describe(Status status);
