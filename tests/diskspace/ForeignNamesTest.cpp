@@ -52,7 +52,7 @@ struct ForeignHome
         home.mkdir("Documents");
     }
     // The temporary folder's own removal goes through text and cannot remove them.
-    ~ForeignHome() { EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0); }
+    ~ForeignHome() { EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0); }
 };
 
 } // namespace

@@ -19,6 +19,8 @@ Item {
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
+        if (!model.usable)
+            return "A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado."
         if (model.readOnly)
             return "A Lixeira está só pra leitura: nada foi apagado."
         const liberado = model.lastFreed
@@ -79,7 +81,7 @@ Item {
             objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !bar.model.emptying && bar.temAlgo
+            enabled: !bar.model.emptying && bar.model.usable && bar.temAlgo
             onClicked: bar.confirming = true
         }
     }
