@@ -1,7 +1,9 @@
 #include "Rastros.h"
 
-#include "Scanner.h"
+#include "JunkGuard.h"
 #include "NativePath.h"
+#include "OwnCaches.h"
+#include "Scanner.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -412,7 +414,8 @@ private:
     {
         QByteArrayList urls;
         for (const QByteArray &path : candidates)
-            if (!Rastros::protegido(QFile::decodeName(path), m_home) && !holdsProtected(path))
+            if (!Rastros::protegido(QFile::decodeName(path), m_home) && !holdsProtected(path)
+                && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
                 urls.append(path);
         if (urls.isEmpty())
             return;
@@ -425,6 +428,8 @@ private:
 
     QString m_home;
     QByteArray m_root;
+    // The running application's caches are never a trace.
+    const QList<JunkGuard::Place> m_ownCaches = JunkGuard::placesOf(OwnCaches::folders());
     double m_junkCutoff = 0;
     double m_conversationCutoff = 0;
     QList<RastroItem> m_items;

@@ -1,7 +1,9 @@
+#include "EnvironmentValue.h"
 #include "Rastros.h"
 #include "RastrosCheck.h"
 #include "TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -333,6 +335,26 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
     // Only the home's own prefix comes off: a home inside a folder named
     // after a protected name does not protect everything.
     EXPECT_FALSE(Rastros::protegido("/data/skills/home/.claude/debug/a", "/data/skills/home"));
+}
+
+// A trace that is or holds a cache the running application uses (here the
+// toolkit's cache folder of an application named "uv") is never proposed.
+TEST(Rastros, TheApplicationsOwnCachesAreNeverProposed)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.file(".cache/uv/wheels/pacote.whl", 2 * day, 20'000);
+    ASSERT_NE(find(home.scan(), "Ferramentas", "Cache do uv"), nullptr);
+
+    const EnvironmentValue cacheHome("XDG_CACHE_HOME", QFile::encodeName(h + "/.cache"));
+    const QString name = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName("uv");
+    const QList<RastroItem> items = home.scan();
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organization);
+    EXPECT_EQ(find(items, "Ferramentas", "Cache do uv"), nullptr);
 }
 
 // The self-check's lines: tab-separated fields, "-" without an application
