@@ -1,5 +1,6 @@
 #include "Rastros.h"
 
+#include "CountText.h"
 #include "JunkGuard.h"
 #include "NativePath.h"
 #include "OwnCaches.h"
@@ -395,9 +396,8 @@ private:
         }
         for (const QString &name : std::as_const(order)) {
             const Tally &t = tally[name];
-            const QString detail = t.conversations == 1
-                                       ? QStringLiteral("1 conversa antiga")
-                                       : QString::number(t.conversations) + QStringLiteral(" conversas antigas");
+            const QString detail =
+                countText(t.conversations, QStringLiteral("conversa antiga"), QStringLiteral("conversas antigas"));
             add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.urls);
         }
     }
@@ -405,7 +405,7 @@ private:
     void sessions(const QByteArray &folder, const QString &name)
     {
         const QByteArrayList files = arquivosDeSessao(folder, m_conversationCutoff);
-        add(QStringLiteral("Codex"), name, QString::number(files.size()) + QStringLiteral(" sessões"),
+        add(QStringLiteral("Codex"), name, countText(files.size()) + QStringLiteral(" sessões"),
             Grupo::conversas, files);
     }
 

@@ -144,3 +144,12 @@ TEST_F(TrashBinBarTest, ATrashThatIsALinkSaysItIsNotUsed)
     waitForStatus("A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado.");
     EXPECT_FALSE(buttonEnabled());
 }
+
+// Counts are written the Brazilian way.
+TEST_F(TrashBinBarTest, ALargeCountHasItsThousandsSeparated)
+{
+    for (int i = 0; i < 1002; ++i)
+        home.write(QString(".local/share/Trash/files/f%1").arg(i), 1);
+    open();
+    waitForStatus(" em 1.002 itens, ainda ocupando espaço no disco");
+}

@@ -30,7 +30,7 @@ Item {
             return "Medindo…"
         if (!temAlgo)
             return "Vazia"
-        return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
+        return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
 
     implicitWidth: 20 + row.implicitWidth + 20
@@ -90,7 +90,7 @@ Item {
         objectName: "trashConfirm"
         visible: bar.confirming
         title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
-        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        message: "Os " + Formats.count(bar.model.count) + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         actionText: "Esvaziar Lixeira"
         onConfirmed: {
             bar.confirming = false
