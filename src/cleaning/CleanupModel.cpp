@@ -337,8 +337,10 @@ ActivityReport CleanupModel::activityReport() const
         // Its progress is the share of categories whose findings are in.
         r = ActivityReport::searching(QStringLiteral("Procurando lixo"), m_selectedSize,
                                       ActivityReport::share(scannedCount(), m_categories.size()));
-    if (m_phase == Phase::Done)
+    if (m_phase == Phase::Done) {
         r.freed = m_freed;
+        r.stayed = m_failed;
+    }
     r.selected = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
     return r;

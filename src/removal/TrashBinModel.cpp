@@ -256,5 +256,7 @@ ActivityReport TrashBinModel::activityReport() const
 {
     ActivityReport r = m_emptying ? ActivityReport::emptying(m_size) : ActivityReport();
     r.freed = m_lastFreed;
+    if (m_lastFreed)
+        r.stayed = m_leftBehind;
     return r;
 }

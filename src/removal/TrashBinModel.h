@@ -123,5 +123,5 @@ private:
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
                                     {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
-                                     &TrashBinModel::lastFreedChanged}};
+                                     &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged}};
 };

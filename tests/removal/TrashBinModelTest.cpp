@@ -269,6 +269,9 @@ TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)
     EXPECT_TRUE(model.readOnly());
     EXPECT_EQ(model.leftBehind(), 2);
     EXPECT_EQ(model.size(), before);
+    // The island hears that nothing was freed and both entries stayed.
+    EXPECT_EQ(model.activitySource()->report().freed, 0);
+    EXPECT_EQ(model.activitySource()->report().stayed, 2);
     EXPECT_EQ(desktopAsked, 0);
     EXPECT_EQ(sad.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(files + "/folder/inside"));
