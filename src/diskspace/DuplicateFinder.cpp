@@ -42,6 +42,7 @@ struct Candidate
     dev_t dev;
     ino_t ino;
     std::optional<QDateTime> created;
+    qint64 allocated;
 };
 
 class Lister final : public ParallelWalk::Visitor
@@ -61,7 +62,8 @@ public:
         }
         if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
             return;
-        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt};
+        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
+                    TreeWalk::allocated(st)};
         if (c.path.back() != '/')
             c.path += '/';
         c.path += name;
@@ -460,7 +462,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
         Lister lister(minSize, home);
-        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME);
+        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
         walker.addRoot(QFile::encodeName(root), nullptr);
         walker.run();
         // Folders are listed in parallel; path order makes "first found" stable.
@@ -500,7 +502,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             group.size = s->size;
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
-                group.files.append({QFile::decodeName(path), c->created, path});
+                group.files.append({QFile::decodeName(path), c->created, path, c->allocated});
             }
             groups.append(std::move(group));
         }

@@ -48,7 +48,7 @@ qint64 DuplicatesModel::markedSize() const
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
             if (m_marked.contains(f.id()))
-                sum += g.size;
+                sum += f.allocated;
     return sum;
 }
 
@@ -186,7 +186,7 @@ void DuplicatesModel::trashMarked()
         if (!keeps)
             continue;
         for (const DupFile *f : marked) {
-            m_moving.insert(f->id(), g.size);
+            m_moving.insert(f->id(), f->allocated);
             paths.append(f->nativePath());
         }
     }
