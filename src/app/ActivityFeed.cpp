@@ -1,6 +1,7 @@
 #include "ActivityFeed.h"
 
 #include "Clock.h"
+#include "CountText.h"
 #include "IlhaController.h"
 
 #include <algorithm>
@@ -120,23 +121,43 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
             for (const ActivityReport &r : now)
                 *bytes += r.selected;
         }
-        m_island.concluir(QStringLiteral("Análise pronta"), bytes);
+        m_island.concluir(QStringLiteral("Análise pronta"), bytes, {});
         break;
     }
     case Atividade::Tipo::limpeza: {
         // Only what was seen being removed in this stretch of work counts:
         // a result left from an earlier removal must not be added again.
         qint64 total = 0;
-        for (qsizetype i = 0; i < now.size(); ++i)
-            if (m_sawRemoving.contains(m_sources[i]))
+        int stayed = 0;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            if (m_sawRemoving.contains(m_sources[i])) {
                 total += now[i].freed.value_or(0);
+                stayed += now[i].stayed;
+            }
+        }
         m_sawRemoving.clear();
-        m_island.concluir(QStringLiteral("Foram pra Lixeira"), total);
+        conclude(QStringLiteral("Foram pra Lixeira"), QStringLiteral("Nada foi pra Lixeira"), total, stayed);
         break;
     }
     case Atividade::Tipo::lixeira:
         // Only the Trash empties: the result of the source that was emptying.
-        m_island.concluir(QStringLiteral("Apagado de vez"), now[source].freed);
+        conclude(QStringLiteral("Apagado de vez"), QStringLiteral("A Lixeira não foi esvaziada"), now[source].freed,
+                 now[source].stayed);
         break;
     }
+}
+
+void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed)
+{
+    if (stayed < 1) {
+        m_island.concluir(done, freed, {});
+        return;
+    }
+    // What stayed is said, never "Tudo certo": beside the bytes when some
+    // were freed, in their place otherwise.
+    const QString left = countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+    if (freed.value_or(0) >= 1)
+        m_island.concluir(done + QStringLiteral(" · ") + left, freed, left);
+    else
+        m_island.concluir(nothingDone, std::nullopt, left);
 }

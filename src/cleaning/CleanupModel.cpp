@@ -1,6 +1,7 @@
 #include "CleanupModel.h"
 
 #include "CategoryListModel.h"
+#include "CountText.h"
 #include "JunkItemListModel.h"
 #include "JunkScanner.h"
 
@@ -58,8 +59,8 @@ QString leftInPlaceText(const QList<std::pair<JunkItem, QString>> &stayed)
     for (qsizetype i = 0; i < std::min(named, stayed.size()); ++i)
         parts << quotedName(stayed[i].first) + QStringLiteral(" (") + stayed[i].second + QLatin1Char(')');
     const qsizetype rest = stayed.size() - parts.size();
-    const QString last = rest > 0 ? QStringLiteral("mais ") + QString::number(rest) : parts.takeLast();
-    return QString::number(stayed.size()) + QStringLiteral(" itens não foram pra Lixeira: ")
+    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : parts.takeLast();
+    return countText(stayed.size()) + QStringLiteral(" itens não foram pra Lixeira: ")
         + parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QLatin1Char('.');
 }
 } // namespace
@@ -336,8 +337,10 @@ ActivityReport CleanupModel::activityReport() const
         // Its progress is the share of categories whose findings are in.
         r = ActivityReport::searching(QStringLiteral("Procurando lixo"), m_selectedSize,
                                       ActivityReport::share(scannedCount(), m_categories.size()));
-    if (m_phase == Phase::Done)
+    if (m_phase == Phase::Done) {
         r.freed = m_freed;
+        r.stayed = m_failed;
+    }
     r.selected = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
     return r;

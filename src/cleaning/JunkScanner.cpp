@@ -1,9 +1,11 @@
 #include "JunkScanner.h"
 
-#include "Scanner.h"
 #include "FileIdentity.h"
+#include "JunkGuard.h"
+#include "Scanner.h"
 #include "TreeWalk.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSet>
 
@@ -16,13 +18,29 @@ namespace {
 QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &skipping, Links *links)
 {
     QList<JunkItem> items;
+    const JunkGuard guard;
     for (const QString &root : category.roots) {
         const QByteArray folder = QFile::encodeName(root);
+        const JunkGuard::Place place = JunkGuard::placeOf(folder);
+        if (const QString why = guard.rootRefusal(place); !why.isEmpty()) {
+            qWarning().noquote() << "Junk category" << category.id << "leaves out" << root << "whole:" << why;
+            continue;
+        }
         for (const QByteArray &name : TreeWalk::list(folder)) {
             const QByteArray path = folder + '/' + name;
             const QString url = QFile::decodeName(path);
             if (skipping.contains(url))
                 continue;
+            switch (guard.entry(place, name)) {
+            case JunkGuard::Entry::Junk:
+                break;
+            case JunkGuard::Entry::Protected:
+                qWarning().noquote() << "Junk category" << category.id << "leaves out" << url
+                                     << "(a Trash or one of the user's own folders)";
+                continue;
+            case JunkGuard::Entry::OwnCache:
+                continue;
+            }
             std::vector<Scanner::Linked> linked;
             const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
             if (size < 1)

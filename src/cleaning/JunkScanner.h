@@ -16,7 +16,10 @@ namespace JunkScanner {
 // The entries directly inside the category's roots, each measured, the empty
 // ones (0 bytes) left out, largest first; entries of equal size keep the
 // order they were found in. `skipping` holds full paths (no trailing slash)
-// of entries to leave out. Blocks its caller.
+// of entries to leave out. A root JunkGuard refuses is left out whole with a
+// line in the log, and so is each entry it refuses (the user's folders, a
+// Trash); the running application's own caches are left out quietly.
+// Blocks its caller.
 [[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping);
 
 // The files with several names each entry counted, by entry id: what lets a

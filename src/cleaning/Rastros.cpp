@@ -1,7 +1,9 @@
 #include "Rastros.h"
 
-#include "Scanner.h"
+#include "CountText.h"
+#include "JunkGuard.h"
 #include "NativePath.h"
+#include "OwnCaches.h"
 #include "RegularFile.h"
 #include "TreeWalk.h"
 
@@ -483,9 +485,8 @@ private:
         }
         for (const QString &name : std::as_const(order)) {
             const Tally &t = tally[name];
-            const QString detail = t.conversations == 1
-                                       ? QStringLiteral("1 conversa antiga")
-                                       : QString::number(t.conversations) + QStringLiteral(" conversas antigas");
+            const QString detail =
+                countText(t.conversations, QStringLiteral("conversa antiga"), QStringLiteral("conversas antigas"));
             add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.candidates);
         }
     }
@@ -493,7 +494,7 @@ private:
     void sessions(const QByteArray &folder, const QString &name)
     {
         const QList<Candidate> files = arquivosDeSessao(m_folders.codex, folder, m_conversationCutoff);
-        add(QStringLiteral("Codex"), name, QString::number(files.size()) + QStringLiteral(" sessões"),
+        add(QStringLiteral("Codex"), name, countText(files.size()) + QStringLiteral(" sessões"),
             Grupo::conversas, files);
     }
 
@@ -503,7 +504,8 @@ private:
         QByteArrayList urls;
         for (const Candidate &c : candidates)
             if (const QByteArray path = c.path();
-                !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative))
+                !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative)
+                && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
                 urls.append(path);
         if (urls.isEmpty())
             return;
@@ -516,6 +518,8 @@ private:
 
     QString m_home;
     ToolFolders m_folders;
+    // The running application's caches are never a trace.
+    const QList<JunkGuard::Place> m_ownCaches = JunkGuard::placesOf(OwnCaches::folders());
     double m_junkCutoff = 0;
     double m_conversationCutoff = 0;
     QList<RastroItem> m_items;

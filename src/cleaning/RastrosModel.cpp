@@ -265,7 +265,9 @@ ActivityReport RastrosModel::activityReport() const
         r = ActivityReport::removing();
     else if (m_fase == Fase::Procurando)
         r = ActivityReport::searching(QStringLiteral("Seguindo os rastros"));
-    if (m_fase == Fase::Feito)
+    if (m_fase == Fase::Feito) {
         r.freed = m_liberado;
+        r.stayed = m_falhas;
+    }
     return r;
 }

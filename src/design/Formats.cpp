@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include "BytesText.h"
+#include "CountText.h"
 #include "RelativeText.h"
 
 QString Formats::bytes(double bytes) { return bytesText(bytesFromDouble(bytes)); }
@@ -9,6 +10,13 @@ QVariantMap Formats::splitBytes(double bytes)
 {
     const BytesSplit s = ::splitBytes(bytesFromDouble(bytes));
     return {{QStringLiteral("number"), s.number}, {QStringLiteral("unit"), s.unit}};
+}
+
+QString Formats::count(double count) { return countText(bytesFromDouble(count)); }
+
+QString Formats::counted(double count, const QString &one, const QString &many)
+{
+    return countText(bytesFromDouble(count), one, many);
 }
 
 QString Formats::relativeTextNamed(const QDateTime &date)

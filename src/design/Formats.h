@@ -5,9 +5,11 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// The shared texts for views: byte counts and relative dates.
+// The shared texts for views: byte counts, counts and relative dates.
 //   Formats.bytes(item.tamanho)             "1,2 MB"
 //   Formats.splitBytes(bytes).number/.unit
+//   Formats.count(50002)                    "50.002"
+//   Formats.counted(1, "item", "itens")     "1 item"
 //   Formats.relativeTextNamed(data)         "ontem"
 class Formats : public QObject
 {
@@ -19,5 +21,8 @@ public:
     // Bytes arrive from QML as numbers; fractions are dropped (bytesFromDouble).
     Q_INVOKABLE static QString bytes(double bytes);
     Q_INVOKABLE static QVariantMap splitBytes(double bytes);
+    // Counts arrive from QML as numbers; fractions are dropped.
+    Q_INVOKABLE static QString count(double count);
+    Q_INVOKABLE static QString counted(double count, const QString &one, const QString &many);
     Q_INVOKABLE static QString relativeTextNamed(const QDateTime &date);
 };

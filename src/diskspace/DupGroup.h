@@ -16,6 +16,7 @@ struct DupFile
     QString url; // absolute path, as the walk found it, for display
     std::optional<QDateTime> created;
     QByteArray path; // the same path as the file system's bytes, for actions
+    qint64 allocated = 0; // bytes the copy occupies on disk: what moving it frees
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }
@@ -28,10 +29,17 @@ struct DupFile
 struct DupGroup
 {
     QUuid id = QUuid::createUuid();
-    qint64 size = 0; // logical bytes of each copy
+    qint64 size = 0; // logical bytes of each copy: what makes them copies
     QList<DupFile> files;
 
-    // What keeping one copy would free.
-    qint64 wasted() const { return size * (files.size() - 1); }
+    // What keeping only the oldest copy would free: the bytes the others
+    // occupy on disk (a sparse copy frees only its allocated blocks).
+    qint64 wasted() const
+    {
+        qint64 bytes = 0;
+        for (qsizetype i = 1; i < files.size(); ++i)
+            bytes += files[i].allocated;
+        return bytes;
+    }
     bool operator==(const DupGroup &) const = default;
 };

@@ -4,12 +4,10 @@
 #include "Scanner.h"
 #include "Package.h"
 #include "ParallelWalk.h"
-#include "RegularFile.h"
+#include "UserDirs.h"
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <QThread>
 
@@ -44,6 +42,7 @@ struct Candidate
     dev_t dev;
     ino_t ino;
     std::optional<QDateTime> created;
+    qint64 allocated;
 };
 
 class Lister final : public ParallelWalk::Visitor
@@ -63,7 +62,8 @@ public:
         }
         if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
             return;
-        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt};
+        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
+                    TreeWalk::allocated(st)};
         if (c.path.back() != '/')
             c.path += '/';
         c.path += name;
@@ -442,35 +442,16 @@ private:
     int m_announced = 0;
 };
 
-QString userDir(const QString &home, const QString &config, const char *key, const char *fallback)
-{
-    const QRegularExpression line(QStringLiteral("^XDG_%1_DIR=\"([^\"]*)\"$").arg(QLatin1String(key)),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = line.match(config);
-    if (m.hasMatch()) {
-        QString dir = m.captured(1);
-        dir.replace(QLatin1String("$HOME"), home);
-        // A folder turned off in the desktop's settings points at home itself.
-        dir = QDir::cleanPath(dir);
-        if (QDir::isAbsolutePath(dir) && dir != QDir::cleanPath(home))
-            return dir;
-    }
-    return home + QLatin1Char('/') + QLatin1String(fallback);
-}
-
 } // namespace
 
 QStringList defaultRoots()
 {
-    const QString home = Locations::home();
-    // Read at start: only a small regular file, never a FIFO left in its place.
-    constexpr qint64 maxConfigSize = 64 << 10;
-    const QString config = QString::fromUtf8(
-        RegularFile::read(home + QStringLiteral("/.config/user-dirs.dirs"), maxConfigSize, RegularFile::Links::Follow)
-            .bytes);
-    return {userDir(home, config, "DESKTOP", "Desktop"),     userDir(home, config, "DOCUMENTS", "Documents"),
-            userDir(home, config, "DOWNLOAD", "Downloads"),  userDir(home, config, "PICTURES", "Pictures"),
-            userDir(home, config, "VIDEOS", "Movies"),       userDir(home, config, "MUSIC", "Music")};
+    return {UserDirs::folder("DESKTOP", QStringLiteral("Desktop")),
+            UserDirs::folder("DOCUMENTS", QStringLiteral("Documents")),
+            UserDirs::folder("DOWNLOAD", QStringLiteral("Downloads")),
+            UserDirs::folder("PICTURES", QStringLiteral("Pictures")),
+            UserDirs::folder("VIDEOS", QStringLiteral("Movies")),
+            UserDirs::folder("MUSIC", QStringLiteral("Music"))};
 }
 
 QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &progress)
@@ -481,7 +462,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
         Lister lister(minSize, home);
-        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME);
+        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
         walker.addRoot(QFile::encodeName(root), nullptr);
         walker.run();
         // Folders are listed in parallel; path order makes "first found" stable.
@@ -521,7 +502,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             group.size = s->size;
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
-                group.files.append({QFile::decodeName(path), c->created, path});
+                group.files.append({QFile::decodeName(path), c->created, path, c->allocated});
             }
             groups.append(std::move(group));
         }

@@ -42,7 +42,7 @@ qint64 DuplicatesModel::markedSize() const
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
             if (m_marked.contains(f.id()))
-                sum += g.size;
+                sum += f.allocated;
     return sum;
 }
 
@@ -202,7 +202,7 @@ void DuplicatesModel::trashMarked()
                     continue;
                 }
                 checked.paths.append(plan.copies[i].nativePath());
-                checked.sizes.insert(plan.copies[i].id(), plan.size);
+                checked.sizes.insert(plan.copies[i].id(), plan.copies[i].allocated);
             }
         }
         return checked;

@@ -26,6 +26,8 @@ struct ActivityReport
     // Bytes the last finished removal (or emptying) freed; absent while there
     // is no result, or when it was cancelled.
     std::optional<qint64> freed;
+    // Entries that last finished removal (or emptying) left in place.
+    int stayed = 0;
     // Bytes the model's findings have ticked for removal.
     qint64 selected = 0;
     // The model's analysis is ready: a search that ends then reports the bytes

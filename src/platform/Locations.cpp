@@ -11,19 +11,13 @@ struct Overrides {
     QString applicationSupport;
     QString cache;
     QString trashRoot;
+    QString mountTable;
 };
 
 Overrides &overrides()
 {
     static Overrides o;
     return o;
-}
-
-QString trashRoot()
-{
-    if (!overrides().trashRoot.isEmpty())
-        return overrides().trashRoot;
-    return Locations::applicationSupport() + QStringLiteral("/Trash");
 }
 
 } // namespace
@@ -80,6 +74,18 @@ QString config()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString trashRoot()
+{
+    if (!overrides().trashRoot.isEmpty())
+        return overrides().trashRoot;
+    return applicationSupport() + QStringLiteral("/Trash");
+}
+
+QString mountTable()
+{
+    return overrides().mountTable.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : overrides().mountTable;
+}
+
 QString trashFiles()
 {
     return trashRoot() + QStringLiteral("/files");
@@ -95,5 +101,6 @@ void setSystemRoot(const QString &path) { overrides().systemRoot = path; }
 void setApplicationSupport(const QString &path) { overrides().applicationSupport = path; }
 void setCache(const QString &path) { overrides().cache = path; }
 void setTrashRoot(const QString &path) { overrides().trashRoot = path; }
+void setMountTable(const QString &path) { overrides().mountTable = path; }
 
 } // namespace Locations

@@ -26,6 +26,11 @@ QString config();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();
+// The Trash folder holding those two.
+QString trashRoot();
+// The kernel's table of the mounts this process sees
+// (/proc/self/mountinfo).
+QString mountTable();
 
 // Test seams. An empty value restores the real location. Overriding the home
 // folder also moves the data folder, the cache folder and the Trash under it
@@ -35,5 +40,6 @@ void setSystemRoot(const QString &path);
 void setApplicationSupport(const QString &path);
 void setCache(const QString &path);
 void setTrashRoot(const QString &path);
+void setMountTable(const QString &path);
 
 } // namespace Locations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QUrl>
 
@@ -18,5 +19,13 @@ namespace NativePath {
 // The file URL of `path`, its bytes percent-encoded as they are, for handing
 // the file to the desktop (the file manager's "show items").
 [[nodiscard]] QUrl url(const QByteArray &path);
+
+// An absolute path written the one way: repeated and trailing slashes and
+// "." components dropped, each ".." taking the component before it (never
+// above the root). Only the text changes; links are not looked at.
+[[nodiscard]] QByteArray clean(const QByteArray &path);
+
+// Whether `path` is `folder` or lies below it, both clean absolute paths.
+[[nodiscard]] bool isWithin(const QByteArray &path, const QByteArray &folder);
 
 } // namespace NativePath

@@ -24,6 +24,44 @@ constexpr int utilityPriority = -1;
 // How long an emptying waits, at least, before it reports.
 constexpr qint64 settleMs = 600;
 
+// Every Trash of the user measured as one; usable is the home Trash's.
+TrashFolder::Contents measureAll()
+{
+    TrashFolder::Contents total;
+    const QByteArrayList trashes = TrashFolder::all();
+    for (qsizetype i = 0; i < trashes.size(); ++i) {
+        const TrashFolder::Contents one = TrashFolder::measure(trashes[i]);
+        if (i == 0)
+            total.usable = one.usable;
+        total.size += one.size;
+        total.count += one.count;
+    }
+    return total;
+}
+
+// Every Trash of the user emptied; the home Trash decides whether the
+// emptying was refused, and a read-only Trash counts as such only when
+// nothing was deleted anywhere.
+TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
+{
+    TrashFolder::Emptying total;
+    bool readOnly = false;
+    const QByteArrayList trashes = TrashFolder::all();
+    for (qsizetype i = 0; i < trashes.size(); ++i) {
+        const TrashFolder::Emptying one = TrashFolder::empty(trashes[i], remover);
+        if (i == 0 && one.unusable) {
+            total.unusable = true;
+            return total;
+        }
+        total.stayed += one.stayed;
+        total.deleted += one.deleted;
+        total.mounts |= one.mounts;
+        readOnly |= one.readOnly;
+    }
+    total.readOnly = readOnly && total.deleted == 0;
+    return total;
+}
+
 void askDesktopToEmpty()
 {
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
@@ -59,7 +97,7 @@ void TrashBinModel::measure()
 void TrashBinModel::startMeasure(std::function<void()> done)
 {
     const quint64 number = ++m_measuresStarted;
-    QtConcurrent::task([files = url()] { return TrashFolder::measure(files); })
+    QtConcurrent::task(measureAll)
         .withPriority(utilityPriority)
         .spawn()
         .then(this, [this, number, done = std::move(done)](const TrashFolder::Contents &contents) {
@@ -67,6 +105,7 @@ void TrashBinModel::startMeasure(std::function<void()> done)
                 m_measureApplied = number;
                 setSize(contents.size);
                 setCount(contents.count);
+                setUsable(contents.usable);
                 // What the last emptying reported belongs to it: a newer
                 // measure that finds items takes its place.
                 if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -81,62 +120,63 @@ void TrashBinModel::startMeasure(std::function<void()> done)
 
 void TrashBinModel::empty()
 {
-    if (m_emptying)
+    if (m_emptying || !m_usable)
         return;
     const qint64 sizeBefore = m_size.value_or(0);
+    const int countBefore = m_count;
     setEmptying(true);
-    QtConcurrent::task([files = url(), info = Locations::trashInfo(), remover = m_remover] {
-        return TrashFolder::empty(files, info, remover);
-    })
+    QtConcurrent::task([remover = m_remover] { return emptyAll(remover); })
         .withPriority(userInitiatedPriority)
         .spawn()
-        .then(this, [this, sizeBefore](const TrashFolder::Emptying &emptying) {
-            // The desktop's emptying follows no such rule about mounts, and
-            // cannot change a Trash we could not change.
-            if (emptying.stayed == 0 || emptying.readOnly || emptying.mounts) {
-                finishEmptying(sizeBefore, emptying.readOnly);
+        .then(this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
+            // The desktop's emptying follows no such rule about mounts or
+            // links, and cannot change a Trash we could not change.
+            if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || emptying.mounts) {
+                finishEmptying(sizeBefore, countBefore, emptying);
                 return;
             }
             // What stayed goes to the desktop's own emptying, once the user
             // lets us ask it.
             const Permissoes::EstadoFinder state = Permissoes::finder();
             if (state == Permissoes::EstadoFinder::liberado) {
-                askDesktop(sizeBefore);
+                askDesktop(sizeBefore, countBefore);
                 return;
             }
             QPointer<TrashBinModel> self(this);
             Permissoes::shared().perguntar(
-                Permissoes::Pedido::finder(state == Permissoes::EstadoFinder::negado), [self, sizeBefore](bool granted) {
+                Permissoes::Pedido::finder(state == Permissoes::EstadoFinder::negado), [self, sizeBefore, countBefore](bool granted) {
                     if (!self)
                         return;
                     if (granted)
-                        self->askDesktop(sizeBefore);
+                        self->askDesktop(sizeBefore, countBefore);
                     else
-                        self->finishEmptying(sizeBefore, false);
+                        self->finishEmptying(sizeBefore, countBefore, {});
                 });
         });
 }
 
 // Its errors show only in the measurement that follows.
-void TrashBinModel::askDesktop(qint64 sizeBefore)
+void TrashBinModel::askDesktop(qint64 sizeBefore, int countBefore)
 {
     QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
         .withPriority(userInitiatedPriority)
         .spawn()
-        .then(this, [this, sizeBefore] { finishEmptying(sizeBefore, false); });
+        .then(this, [this, sizeBefore, countBefore] { finishEmptying(sizeBefore, countBefore, {}); });
 }
 
 // Reports once the Trash is measured again and the short pause is over, so
-// the figures are those of the Trash after the emptying.
-void TrashBinModel::finishEmptying(qint64 sizeBefore, bool readOnly)
+// the figures are those of the Trash after the emptying. A home Trash found
+// unusable was left as it was: nothing freed, every entry still there,
+// whatever the new measure (which then counts nothing) says.
+void TrashBinModel::finishEmptying(qint64 sizeBefore, int countBefore, const TrashFolder::Emptying &emptying)
 {
     auto pending = std::make_shared<int>(2);
-    auto report = [this, sizeBefore, readOnly, pending] {
+    auto report = [this, sizeBefore, countBefore, emptying, pending] {
         if (--*pending > 0)
             return;
-        setLastFreed(sizeBefore - m_size.value_or(0));
-        setLeftBehind(m_count);
-        setReadOnly(readOnly);
+        setLastFreed(emptying.unusable ? 0 : sizeBefore - m_size.value_or(0));
+        setLeftBehind(emptying.unusable ? countBefore : m_count);
+        setReadOnly(emptying.readOnly);
         setEmptying(false);
         if (m_leftBehind > 0)
             emit mascotSad();
@@ -144,6 +184,14 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, bool readOnly)
     m_emptyingMeasure = m_measuresStarted + 1;
     startMeasure(report);
     Clock::current().after(settleMs, this, report);
+}
+
+void TrashBinModel::setUsable(bool usable)
+{
+    if (usable == m_usable)
+        return;
+    m_usable = usable;
+    emit usableChanged();
 }
 
 void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)
@@ -208,5 +256,7 @@ ActivityReport TrashBinModel::activityReport() const
 {
     ActivityReport r = m_emptying ? ActivityReport::emptying(m_size) : ActivityReport();
     r.freed = m_lastFreed;
+    if (m_lastFreed)
+        r.stayed = m_leftBehind;
     return r;
 }

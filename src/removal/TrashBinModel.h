@@ -12,8 +12,10 @@
 #include <optional>
 
 // The user's Trash: how much it holds, and emptying it, the one deletion for
-// good in the application. Lives on the GUI thread; listing, measuring and
-// deleting run in background tasks.
+// good in the application. The home Trash and the Trash folders that other
+// disks keep for this user (where items of those disks go) count as one.
+// Lives on the GUI thread; listing, measuring and deleting run in background
+// tasks.
 class TrashBinModel : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ class TrashBinModel : public QObject
     // The last emptying found the Trash folder unchangeable and deleted
     // nothing.
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    // The home Trash's folders are real folders of this user. When they are
+    // not (a link, another user's folder) nothing is measured or emptied.
+    Q_PROPERTY(bool usable READ usable NOTIFY usableChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -39,7 +44,7 @@ public:
     TrashBinModel(const QStringList &arguments, QObject *parent);
     Q_DISABLE_COPY_MOVE(TrashBinModel)
 
-    // The Trash folder whose entries are measured and emptied.
+    // The home Trash's folder of items: the one the desktop opens.
     static QString url();
 
     std::optional<qint64> size() const { return m_size; }
@@ -48,6 +53,7 @@ public:
     std::optional<qint64> lastFreed() const { return m_lastFreed; }
     int leftBehind() const { return m_leftBehind; }
     bool readOnly() const { return m_readOnly; }
+    bool usable() const { return m_usable; }
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -55,7 +61,8 @@ public:
     // Measures the Trash in the background; returns at once.
     Q_INVOKABLE void measure();
     // Deletes the Trash's entries for good; returns with emptying already
-    // true. Ignored while an emptying runs.
+    // true. Ignored while an emptying runs, and while the home Trash is not
+    // usable.
     Q_INVOKABLE void empty();
 
     // Test seams. What deletes one entry, given its path's bytes (default:
@@ -77,6 +84,7 @@ signals:
     void lastFreedChanged();
     void leftBehindChanged();
     void readOnlyChanged();
+    void usableChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascotSad();
@@ -85,14 +93,15 @@ private:
     // Starts a measurement; `done` runs on the GUI thread once its result
     // (or a newer one) is in place.
     void startMeasure(std::function<void()> done);
-    void askDesktop(qint64 sizeBefore);
-    void finishEmptying(qint64 sizeBefore, bool readOnly);
+    void askDesktop(qint64 sizeBefore, int countBefore);
+    void finishEmptying(qint64 sizeBefore, int countBefore, const TrashFolder::Emptying &emptying);
     void setSize(std::optional<qint64> size);
     void setCount(int count);
     void setEmptying(bool emptying);
     void setLastFreed(std::optional<qint64> freed);
     void setLeftBehind(int count);
     void setReadOnly(bool readOnly);
+    void setUsable(bool usable);
 
     std::optional<qint64> m_size;
     int m_count = 0;
@@ -100,6 +109,7 @@ private:
     std::optional<qint64> m_lastFreed;
     int m_leftBehind = 0;
     bool m_readOnly = false;
+    bool m_usable = true;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;
@@ -113,5 +123,5 @@ private:
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
                                     {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
-                                     &TrashBinModel::lastFreedChanged}};
+                                     &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged}};
 };

@@ -1,6 +1,8 @@
 #include "TrashFolder.h"
 
 #include "FileIdentity.h"
+#include "Locations.h"
+#include "MountTable.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -125,9 +128,77 @@ private:
 
 // The Trash folder, resolved once: a link to it is followed here and nowhere
 // below. -1 when it cannot be opened.
-int openFolder(const QString &path)
+int openTrash(const QByteArray &path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+}
+
+// One of the Trash's two folders, opened only as a real folder of this user.
+struct Part {
+    int fd = -1;          // -1 when missing, refused or not readable
+    bool refused = false; // there, but a link, not a folder, or another user's
+};
+
+Part openPart(int trashFd, const char *name)
+{
+    Part part;
+    part.fd = openat(trashFd, name, TreeWalk::openFlags);
+    if (part.fd < 0) {
+        // ELOOP: a link; ENOTDIR: another kind of file. A folder we may not
+        // read is left as holding nothing.
+        part.refused = errno == ELOOP || errno == ENOTDIR;
+        return part;
+    }
+    struct stat st;
+    if (fstat(part.fd, &st) != 0 || st.st_uid != getuid()) {
+        ::close(part.fd);
+        part.fd = -1;
+        part.refused = true;
+    }
+    return part;
+}
+
+// The two folders of an open Trash; both closed again if either is refused.
+struct Parts {
+    Part files;
+    Part info;
+    bool refused() const { return files.refused || info.refused; }
+    void close()
+    {
+        for (Part *part : {&files, &info})
+            if (part->fd >= 0)
+                ::close(std::exchange(part->fd, -1));
+    }
+};
+
+Parts openParts(int trashFd)
+{
+    Parts parts{openPart(trashFd, "files"), openPart(trashFd, "info")};
+    if (parts.refused())
+        parts.close();
+    return parts;
+}
+
+// Kernel views and automount triggers: no Trash lives there.
+bool holdsNoTrash(const QByteArray &type)
+{
+    static const QSet<QByteArray> types{"proc",     "sysfs",     "devtmpfs", "devpts",     "cgroup",      "cgroup2",
+                                        "securityfs", "debugfs", "tracefs",  "pstore",     "bpf",         "configfs",
+                                        "fusectl",  "mqueue",    "hugetlbfs", "autofs",    "binfmt_misc", "efivarfs",
+                                        "nsfs",     "rpc_pipefs", "selinuxfs"};
+    return types.contains(type);
+}
+
+// A real folder (not a link) owned by `uid`, with its identity.
+bool ownFolder(const QByteArray &path, uid_t uid, FileIdentity *identity = nullptr)
+{
+    struct stat st;
+    if (fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != uid)
+        return false;
+    if (identity)
+        *identity = FileIdentity{st.st_dev, st.st_ino};
+    return true;
 }
 
 // The entries of an open folder but the metadata file.
@@ -181,19 +252,59 @@ bool removeAt(int dirFd, const char *name, bool *mounts = nullptr)
 
 namespace TrashFolder {
 
-Contents measure(const QString &files)
+QByteArrayList all()
+{
+    QByteArrayList trashes;
+    QSet<FileIdentity> seen;
+    const QByteArray home = QFile::encodeName(Locations::trashRoot());
+    trashes.append(home);
+    struct stat st;
+    if (stat(home.constData(), &st) == 0)
+        seen.insert(FileIdentity{st.st_dev, st.st_ino});
+    const uid_t uid = getuid();
+    const QByteArray own = QByteArray::number(uid);
+    const auto add = [&](const QByteArray &path) {
+        FileIdentity identity{};
+        if (ownFolder(path, uid, &identity) && !seen.contains(identity)) {
+            seen.insert(identity);
+            trashes.append(path);
+        }
+    };
+    for (const MountTable::Mount &mount : MountTable::read()) {
+        if (holdsNoTrash(mount.type))
+            continue;
+        const QByteArray top = mount.point == "/" ? QByteArray() : mount.point;
+        const QByteArray shared = top + "/.Trash";
+        struct stat folder;
+        if (fstatat(AT_FDCWD, shared.constData(), &folder, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0
+            && S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX))
+            add(shared + '/' + own);
+        add(top + "/.Trash-" + own);
+    }
+    return trashes;
+}
+
+Contents measure(const QByteArray &trash)
 {
     Contents contents;
-    const int folder = openFolder(files);
-    if (folder < 0)
+    const int root = openTrash(trash);
+    if (root < 0)
         return contents;
-    EntryWalk measure(EntryWalk::Mode::Measure);
-    for (const QByteArray &name : entriesOf(folder)) {
-        measure.walk(folder, name.constData());
-        ++contents.count;
+    Parts parts = openParts(root);
+    ::close(root);
+    if (parts.refused()) {
+        contents.usable = false;
+        return contents;
     }
-    ::close(folder);
-    contents.size = measure.total;
+    if (parts.files.fd >= 0) {
+        EntryWalk measure(EntryWalk::Mode::Measure);
+        for (const QByteArray &name : entriesOf(parts.files.fd)) {
+            measure.walk(parts.files.fd, name.constData());
+            ++contents.count;
+        }
+        contents.size = measure.total;
+    }
+    parts.close();
     return contents;
 }
 
@@ -212,37 +323,45 @@ bool removeTree(const QString &path)
     return removeTree(QFile::encodeName(path));
 }
 
-Emptying empty(const QString &files, const QString &info, const Remover &remove)
+Emptying empty(const QByteArray &trash, const Remover &remove)
 {
     Emptying result;
-    const int folder = openFolder(files);
-    if (folder < 0)
+    const int root = openTrash(trash);
+    if (root < 0)
         return result;
-    const QByteArrayList names = entriesOf(folder);
+    Parts parts = openParts(root);
+    ::close(root);
+    if (parts.refused()) {
+        result.unusable = true;
+        return result;
+    }
+    const int folder = parts.files.fd;
+    const int infoFolder = parts.info.fd;
+    const QByteArrayList names = folder >= 0 ? entriesOf(folder) : QByteArrayList();
     // A Trash that cannot be changed keeps every entry whole: deleting what
     // the entries hold would leave empty shells that can no longer be
     // restored.
-    if (faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
+    if (!names.isEmpty() && faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
         result.stayed = int(names.size());
-        result.readOnly = !names.isEmpty();
-        ::close(folder);
+        result.readOnly = true;
+        parts.close();
         return result;
     }
-    const int infoFolder = openFolder(info);
-    const QByteArray folderPath = QFile::encodeName(files) + '/';
+    const QByteArray folderPath = trash + "/files/";
     for (const QByteArray &name : names) {
         unlockAt(folder, name.constData());
         bool mounts = false;
         const bool gone = remove ? remove(folderPath + name) : removeAt(folder, name.constData(), &mounts);
         result.mounts |= mounts;
-        if (!gone)
+        if (!gone) {
             ++result.stayed;
-        else if (infoFolder >= 0)
+            continue;
+        }
+        ++result.deleted;
+        if (infoFolder >= 0)
             unlinkat(infoFolder, (name + ".trashinfo").constData(), 0);
     }
-    if (infoFolder >= 0)
-        ::close(infoFolder);
-    ::close(folder);
+    parts.close();
     return result;
 }
 

@@ -1,33 +1,49 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
-// The file-system work behind the Trash model: measuring the Trash folder
-// and deleting its entries for good. Synchronous; callers run it off the GUI
-// thread.
+// The file-system work behind the Trash model: finding the user's Trash
+// folders, measuring them and deleting their entries for good. Synchronous;
+// callers run it off the GUI thread.
 //
-// The Trash folder itself is resolved once per call (a user may keep it
-// elsewhere through a link); from there nothing follows a link, and nothing
-// crosses onto another device or into a folder mounted inside: measuring
-// leaves out exactly what emptying leaves in place.
+// A Trash is a folder holding "files" (the items) and "info" (their restore
+// entries). The Trash folder itself is resolved once per call (a user may
+// keep it elsewhere through a link); its "files" and "info" must be real
+// folders of this user, never links, or the Trash is not used at all. From
+// there nothing follows a link, and nothing crosses onto another device or
+// into a folder mounted inside: measuring leaves out exactly what emptying
+// leaves in place.
 namespace TrashFolder {
 
 // The system's own per-folder metadata file, never counted nor deleted.
 inline constexpr auto folderMetadata = ".DS_Store";
 
+// The Trash folders of this user, each once: the home Trash
+// (Locations::trashRoot()) first, then, for each mounted file system of the
+// mount table, the Trash that the freedesktop rules give its top folder:
+// "<top>/.Trash/<uid>" when "<top>/.Trash" is a real folder with the sticky
+// bit, and "<top>/.Trash-<uid>"; each a real folder owned by this user.
+// Kernel views (/proc, /sys, ...) are passed over.
+[[nodiscard]] QByteArrayList all();
+
 struct Contents {
-    qint64 size = 0; // allocated bytes of the entries, each file once
-    int count = 0;   // entries directly inside the folder
+    qint64 size = 0;     // allocated bytes of the entries, each file once
+    int count = 0;       // entries directly inside "files"
+    bool usable = true;  // false: "files" or "info" is there but is not a real folder of
+                         // this user (a link, another kind of file, another owner),
+                         // and nothing was measured
     friend bool operator==(const Contents &, const Contents &) = default;
 };
 
-// The entries directly inside `files`, without the metadata file. A folder
-// that cannot be listed holds nothing.
-[[nodiscard]] Contents measure(const QString &files);
+// The entries directly inside the "files" folder of the Trash `trash`,
+// without the metadata file. A Trash without "files", or one that cannot be
+// listed, holds nothing.
+[[nodiscard]] Contents measure(const QByteArray &trash);
 
 // Clears the immutable flag of a file or folder (not of what a folder holds),
 // ignoring any failure. `path` is the file system's bytes.
@@ -45,14 +61,17 @@ void unlock(const QByteArray &path);
 using Remover = std::function<bool(const QByteArray &path)>;
 
 struct Emptying {
-    int stayed = 0;       // entries still there
-    bool readOnly = false; // the Trash folder cannot be changed: nothing was tried
-    bool mounts = false;  // something mounted inside an entry kept it
+    int stayed = 0;        // entries still there
+    int deleted = 0;       // entries deleted for good
+    bool readOnly = false; // the Trash holds entries but cannot be changed: nothing was tried
+    bool unusable = false; // its "files" or "info" is not a real folder of this user: nothing was tried
+    bool mounts = false;   // something mounted inside an entry kept it
 };
 
-// Deletes every entry of `files` but the metadata file, each after clearing
-// its immutable flag, together with its restore entry in `info`; an entry
-// that stays keeps its restore entry. `remove` defaults to removeTree.
-[[nodiscard]] Emptying empty(const QString &files, const QString &info, const Remover &remove = {});
+// Deletes every entry of the Trash's "files" but the metadata file, each
+// after clearing its immutable flag, together with its restore entry in
+// "info"; an entry that stays keeps its restore entry. `remove`, given the
+// entry's path, defaults to removeTree.
+[[nodiscard]] Emptying empty(const QByteArray &trash, const Remover &remove = {});
 
 } // namespace TrashFolder

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "NativePath.h"
+
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -12,7 +16,7 @@ struct LaunchItem {
     // What kind of file it is, which decides how its service is stopped.
     enum class Source { launchd, autostart, systemd };
 
-    QString url; // the file's path
+    QString url; // the file's path, for display
     QString label;
     std::optional<QString> program;
     Domain domain = Domain::user;
@@ -21,8 +25,12 @@ struct LaunchItem {
     bool runAtLoad = false;
     bool running = false;
     Source source = Source::launchd;
+    QByteArray path; // the same path as the file system's bytes, for actions
 
-    [[nodiscard]] const QString &id() const { return url; }
+    // The bytes to act on; an item made from a display path alone encodes it.
+    [[nodiscard]] QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
+    // Stands for this file alone, also where two paths show the same text.
+    [[nodiscard]] QString id() const { return NativePath::key(nativePath()); }
     friend bool operator==(const LaunchItem &, const LaunchItem &) = default;
 };
 

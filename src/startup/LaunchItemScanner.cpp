@@ -4,10 +4,10 @@
 #include "RegularFile.h"
 #include "RunningApps.h"
 #include "Trash.h"
+#include "TreeWalk.h"
 
 #include <plist/plist.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -29,24 +29,43 @@ LaunchItemScanner::Runner &runnerSeam()
     return r;
 }
 
-// Names in a folder, hidden ones included, in listing order; nothing for a
-// folder that is missing or unreadable.
-QStringList namesIn(const QString &folder, const QString &suffix)
+// The paths of the entries of a folder whose names end in `suffix`, hidden
+// ones included, in listing order, as the file system's bytes (a name that
+// is not valid text is listed too); nothing for a folder that is missing or
+// unreadable.
+QByteArrayList pathsIn(const QString &folder, const char *suffix)
 {
-    QStringList names;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::Unsorted)) {
-        if (name.endsWith(suffix, Qt::CaseSensitive))
-            names << name;
-    }
-    return names;
+    QByteArrayList paths;
+    const QByteArray base = QFile::encodeName(folder);
+    for (const QByteArray &name : TreeWalk::list(base))
+        if (name.endsWith(suffix))
+            paths << base + '/' + name;
+    return paths;
+}
+
+bool existsFollowingLinks(const QByteArray &path)
+{
+    struct stat st;
+    return stat(path.constData(), &st) == 0;
 }
 
 bool existsFollowingLinks(const QString &path)
 {
-    struct stat st;
-    return stat(QFile::encodeName(path).constData(), &st) == 0;
+    return existsFollowingLinks(QFile::encodeName(path));
+}
+
+// The last component of a path, and that name without `suffix`.
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString nameWithout(const QByteArray &path, const char *suffix)
+{
+    QByteArray name = fileNameOf(path);
+    if (name.endsWith(suffix))
+        name.chop(qsizetype(qstrlen(suffix)));
+    return QFile::decodeName(name);
 }
 
 std::optional<QString> textOf(plist_t node)
@@ -76,7 +95,7 @@ std::optional<QStringList> textListOf(plist_t node)
 
 // The key-value pairs of one group of an ini-like file ("[Desktop Entry]",
 // "[Service]"); the first value of a repeated key wins.
-QHash<QString, QString> groupOf(const QString &path, const QString &group)
+QHash<QString, QString> groupOf(const QByteArray &path, const QString &group)
 {
     QHash<QString, QString> values;
     const RegularFile::Content file = RegularFile::read(path, maxFileSize, RegularFile::Links::Follow);
@@ -114,11 +133,6 @@ std::optional<QString> firstWord(QString command)
 bool brokenProgram(const std::optional<QString> &program)
 {
     return program && program->startsWith(QLatin1Char('/')) && !existsFollowingLinks(*program);
-}
-
-QString withoutSuffix(const QString &name, const QString &suffix)
-{
-    return name.left(name.size() - suffix.size());
 }
 
 // Whether a desktop file names an installed application: the stand-in for the
@@ -234,7 +248,7 @@ QString ownerOf(const std::optional<QString> &program, const QString &label)
     return label;
 }
 
-LaunchItem readPropertyList(const QString &path, LaunchItem::Domain domain, const QSet<QString> &runningLabels,
+LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, const QSet<QString> &runningLabels,
                             const std::function<bool(const QString &)> &installed)
 {
     plist_t root = nullptr;
@@ -245,10 +259,11 @@ LaunchItem readPropertyList(const QString &path, LaunchItem::Domain domain, cons
     const auto get = [dict](const char *key) { return dict ? plist_dict_get_item(dict, key) : nullptr; };
 
     LaunchItem item;
-    item.url = path;
+    item.url = QFile::decodeName(path);
+    item.path = path;
     item.domain = domain;
     item.source = LaunchItem::Source::launchd;
-    item.label = textOf(get("Label")).value_or(withoutSuffix(QFileInfo(path).fileName(), QStringLiteral(".plist")));
+    item.label = textOf(get("Label")).value_or(nameWithout(path, ".plist"));
     item.program = textOf(get("Program"));
     if (!item.program) {
         const std::optional<QStringList> arguments = textListOf(get("ProgramArguments"));
@@ -271,14 +286,16 @@ LaunchItem readPropertyList(const QString &path, LaunchItem::Domain domain, cons
     return item;
 }
 
-LaunchItem readAutostartEntry(const QString &path, LaunchItem::Domain domain, const QSet<QString> &runningPrograms)
+LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
+                              const QSet<QString> &runningPrograms)
 {
     const QHash<QString, QString> entry = groupOf(path, QStringLiteral("Desktop Entry"));
     LaunchItem item;
-    item.url = path;
+    item.url = QFile::decodeName(path);
+    item.path = path;
     item.domain = domain;
     item.source = LaunchItem::Source::autostart;
-    item.label = withoutSuffix(QFileInfo(path).fileName(), QStringLiteral(".desktop"));
+    item.label = nameWithout(path, ".desktop");
     item.program = firstWord(entry.value(QStringLiteral("Exec")));
     item.runAtLoad = entry.value(QStringLiteral("Hidden")) != QLatin1String("true")
                      && entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
@@ -288,24 +305,24 @@ LaunchItem readAutostartEntry(const QString &path, LaunchItem::Domain domain, co
     return item;
 }
 
-LaunchItem readUnit(const QString &path, LaunchItem::Domain domain, const QString &wantsRoot,
+LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
                     const QSet<QString> &runningUnits)
 {
     const QHash<QString, QString> service = groupOf(path, QStringLiteral("Service"));
     LaunchItem item;
-    item.url = path;
+    item.url = QFile::decodeName(path);
+    item.path = path;
     item.domain = domain;
     item.source = LaunchItem::Source::systemd;
-    item.label = QFileInfo(path).fileName();
+    item.label = QFile::decodeName(fileNameOf(path));
     // The prefixes that change how systemd runs the program are not part of it.
     QString command = service.value(QStringLiteral("ExecStart"));
     while (!command.isEmpty() && QStringLiteral("-@+!:").contains(command.front()))
         command.remove(0, 1);
     item.program = firstWord(command);
-    for (const QString &wants : QDir(wantsRoot).entryList({QStringLiteral("*.wants")}, QDir::Dirs | QDir::Hidden)) {
+    for (const QByteArray &wants : pathsIn(wantsRoot, ".wants")) {
         struct stat st;
-        const QString link = wantsRoot + QLatin1Char('/') + wants + QLatin1Char('/') + item.label;
-        if (lstat(QFile::encodeName(link).constData(), &st) == 0)
+        if (lstat((wants + '/' + fileNameOf(path)).constData(), &st) == 0)
             item.runAtLoad = true;
     }
     item.broken = brokenProgram(item.program);
@@ -351,20 +368,18 @@ QList<LaunchItem> scan()
 
     QList<LaunchItem> items;
     for (const auto &folder : folders) {
-        for (const QString &name : namesIn(folder.launchd, QStringLiteral(".plist")))
-            items << readPropertyList(folder.launchd + QLatin1Char('/') + name, folder.domain, labels,
-                                      applicationInstalled);
+        for (const QByteArray &path : pathsIn(folder.launchd, ".plist"))
+            items << readPropertyList(path, folder.domain, labels, applicationInstalled);
         if (!folder.autostart.isEmpty()) {
-            for (const QString &name : namesIn(folder.autostart, QStringLiteral(".desktop")))
-                items << readAutostartEntry(folder.autostart + QLatin1Char('/') + name, folder.domain, programs);
+            for (const QByteArray &path : pathsIn(folder.autostart, ".desktop"))
+                items << readAutostartEntry(path, folder.domain, programs);
         }
         const QSet<QString> &running = folder.domain == Domain::daemon ? systemUnits : userUnits;
-        for (const QString &name : namesIn(folder.units, QStringLiteral(".service"))) {
+        for (const QByteArray &path : pathsIn(folder.units, ".service")) {
             // Only unit files of their own: links are enabled copies or
             // vendor units, never ours to remove.
-            const QString path = folder.units + QLatin1Char('/') + name;
             struct stat st;
-            if (lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            if (lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
                 items << readUnit(path, folder.domain, folder.units, running);
         }
     }

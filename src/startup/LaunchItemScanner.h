@@ -2,6 +2,7 @@
 
 #include "LaunchItem.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -30,17 +31,20 @@ using Runner = std::function<QString(const QString &program, const QStringList &
 // output: the first space-separated column of each line.
 [[nodiscard]] QSet<QString> parseRunningUnits(const QString &output);
 
+// The readers of one startup file take its path as the file system's bytes,
+// so a name that is not valid text is read, listed and moved like any other.
+
 // One property list. An unreadable file or one that is not a dictionary is
 // read as an empty dictionary; `installed` says whether an application with a
 // bundle identifier is installed.
-[[nodiscard]] LaunchItem readPropertyList(const QString &path, LaunchItem::Domain domain,
+[[nodiscard]] LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain,
                                           const QSet<QString> &runningLabels,
                                           const std::function<bool(const QString &)> &installed);
 // One autostart entry; `runningPrograms` are the names of the user's processes.
-[[nodiscard]] LaunchItem readAutostartEntry(const QString &path, LaunchItem::Domain domain,
+[[nodiscard]] LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
                                             const QSet<QString> &runningPrograms);
 // One systemd unit; `wantsRoot` is the folder whose "*.wants" folders enable it.
-[[nodiscard]] LaunchItem readUnit(const QString &path, LaunchItem::Domain domain, const QString &wantsRoot,
+[[nodiscard]] LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
                                   const QSet<QString> &runningUnits);
 
 // The owner: the outer application bundle's name when the program lies in

@@ -4,6 +4,7 @@
 #include "Later.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "Trash.h"
 
 #include <QFile>
@@ -15,10 +16,17 @@
 
 namespace {
 
-bool gone(const QString &path)
+bool gone(const LaunchItem &item)
 {
     struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) != 0;
+    return lstat(item.nativePath().constData(), &st) != 0;
+}
+
+// The administrator's move takes paths as text: a name that is not valid
+// text would reach it as another file's name, so such an item stays.
+bool survivesAsText(const LaunchItem &item)
+{
+    return QFile::encodeName(item.url) == item.nativePath();
 }
 
 // Stops a service of the user's own, the way its kind is stopped. An
@@ -47,7 +55,7 @@ QVariantList LaunchItemsModel::itemMaps() const
     QVariantList maps;
     for (const LaunchItem &item : m_items) {
         maps << QVariantMap{{QStringLiteral("id"), item.id()},
-                            {QStringLiteral("url"), QUrl::fromLocalFile(item.url)},
+                            {QStringLiteral("url"), NativePath::url(item.nativePath())},
                             {QStringLiteral("label"), item.label},
                             {QStringLiteral("owner"), item.owner},
                             {QStringLiteral("domain"), domainRawValue(item.domain)},
@@ -98,11 +106,11 @@ void LaunchItemsModel::remove(const LaunchItem &item)
     Events::post(Events::eat);
     if (item.domain == LaunchItem::Domain::user) {
         stopUserService(item);
-        (void)Trash::move({item.url});
-    } else {
+        (void)Trash::moveOne(item.nativePath());
+    } else if (survivesAsText(item)) {
         Trash::moveWithAdmin({item.url});
     }
-    if (!gone(item.url))
+    if (!gone(item))
         return;
     dropMissing([&item](const LaunchItem &entry) { return entry.id() == item.id(); });
 }
@@ -125,16 +133,18 @@ void LaunchItemsModel::removeAllBroken()
         if (item.broken)
             broken << item;
     }
-    QStringList userFiles, sharedFiles;
+    QByteArrayList userFiles;
+    QStringList sharedFiles;
     for (const LaunchItem &item : std::as_const(broken)) {
         if (item.domain == LaunchItem::Domain::user) {
             stopUserService(item);
-            userFiles << item.url;
-        } else {
+            userFiles << item.nativePath();
+        } else if (survivesAsText(item)) {
             sharedFiles << item.url;
         }
     }
-    (void)Trash::move(userFiles);
+    for (const QByteArray &path : std::as_const(userFiles))
+        (void)Trash::moveOne(path);
     if (!sharedFiles.isEmpty())
         Trash::moveWithAdmin(sharedFiles);
     dropMissing([](const LaunchItem &) { return true; });
@@ -142,7 +152,7 @@ void LaunchItemsModel::removeAllBroken()
 
 void LaunchItemsModel::dropMissing(const std::function<bool(const LaunchItem &)> &consider)
 {
-    m_items.removeIf([&consider](const LaunchItem &entry) { return consider(entry) && gone(entry.url); });
+    m_items.removeIf([&consider](const LaunchItem &entry) { return consider(entry) && gone(entry); });
     // A removal always tells its readers, whatever left the list.
     emit itemsChanged();
 }

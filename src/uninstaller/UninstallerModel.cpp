@@ -639,8 +639,10 @@ ActivityReport UninstallerModel::activityReport() const
                        : m_findingOrphans ? ActivityReport::searching(QStringLiteral("Procurando restos de apps"),
                                                                       m_selectedOrphanSize)
                                           : ActivityReport();
-    if (!m_working && m_report && m_report->kind != Report::Kind::cancelled)
+    if (!m_working && m_report && m_report->kind != Report::Kind::cancelled) {
         r.freed = m_report->freed;
+        r.stayed = m_report->remaining;
+    }
     r.selected = m_selectedOrphanSize;
     return r;
 }

@@ -17,11 +17,12 @@ struct FakeIsland : ActivityDisplay
         bool completion;
         QString title;
         std::optional<qint64> bytes;
+        QString notice = {};
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &title, std::optional<qint64> bytes) override
+    void concluir(const QString &title, std::optional<qint64> bytes, const QString &notice) override
     {
-        calls.append({true, title, bytes});
+        calls.append({true, title, bytes, notice});
     }
     int completions() const
     {
@@ -39,10 +40,11 @@ ActivityReport removing()
 {
     return ActivityReport::removing();
 }
-ActivityReport finished(qint64 freed)
+ActivityReport finished(qint64 freed, int stayed = 0)
 {
     ActivityReport r;
     r.freed = freed;
+    r.stayed = stayed;
     return r;
 }
 ActivityReport junkScanning(qint64 selected = 0, std::optional<double> progress = std::nullopt)
@@ -451,4 +453,46 @@ TEST_F(Feed, EmptyingTheTrash)
     changeAndSettle(o.trash);
     EXPECT_EQ(lastCall().title, "Apagado de vez");
     EXPECT_EQ(lastCall().bytes, std::nullopt);
+}
+
+// A completion says what happened: entries that stayed are never "Tudo
+// certo". Beside bytes freed their count joins the title; with nothing
+// freed, the title says nothing was done and the count takes the bytes'
+// place.
+TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
+{
+    struct Case {
+        const char *name;
+        bool emptying; // else a removal by the junk model
+        qint64 freed;
+        int stayed;
+        const char *title;
+        std::optional<qint64> bytes;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"an emptying that freed everything", true, 9500, 0, "Apagado de vez", 9500, ""},
+        {"a read-only Trash", true, 0, 3, "A Lixeira não foi esvaziada", std::nullopt, "3 itens ficaram"},
+        {"an emptying that left one", true, 4000, 1, "Apagado de vez · 1 item ficou", 4000, "1 item ficou"},
+        {"an emptying that left many", true, 4000, 50'002, "Apagado de vez · 50.002 itens ficaram", 4000,
+         "50.002 itens ficaram"},
+        {"a removal that moved everything", false, 3000, 0, "Foram pra Lixeira", 3000, ""},
+        {"a removal that moved nothing", false, 0, 2, "Nada foi pra Lixeira", std::nullopt, "2 itens ficaram"},
+        {"a removal that left one", false, 3000, 1, "Foram pra Lixeira · 1 item ficou", 3000, "1 item ficou"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        o = {};
+        island.calls.clear();
+        make();
+        ActivityReport &model = c.emptying ? o.trash : o.junk;
+        model = c.emptying ? ActivityReport::emptying(10'000) : removing();
+        changeAndSettle(model);
+        model = finished(c.freed, c.stayed);
+        changeAndSettle(model);
+        ASSERT_EQ(island.completions(), 1);
+        EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(lastCall().bytes, c.bytes);
+        EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.notice));
+    }
 }

@@ -17,7 +17,10 @@ struct IslandRecorder : ActivityDisplay
         std::optional<qint64> bytes;
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &title, std::optional<qint64> bytes) override { calls.append({true, title, bytes}); }
+    void concluir(const QString &title, std::optional<qint64> bytes, const QString &) override
+    {
+        calls.append({true, title, bytes});
+    }
     QList<Call> calls;
 };
 

@@ -253,7 +253,7 @@ TEST_F(CleanupModelTest, CleanMovesANameThatIsNotUtf8)
     EXPECT_EQ(lstat(trashed.constData(), &st), 0);
     // The temporary folder's clean-up goes through text and could not remove
     // it nor its restore entry.
-    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
+    EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
 }
 
 // A second scan starts over: what the abandoned pass finds afterwards is
@@ -351,5 +351,5 @@ TEST_F(CleanupModelTest, AnEntryWithALongNameMovesToTheTrash)
     EXPECT_EQ(model->failed(), 0);
     EXPECT_EQ(model->leftInPlace(), "");
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/" + name));
-    EXPECT_EQ(TrashFolder::measure(Locations::trashFiles()).count, 1);
+    EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
 }

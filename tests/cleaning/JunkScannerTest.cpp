@@ -1,17 +1,32 @@
 #include "Categories.h"
+#include "EnvironmentValue.h"
 #include "GioHome.h"
+#include "InChild.h"
 #include "JunkScanner.h"
 #include "Locations.h"
 #include "Printers.h"
 #include "Scanner.h"
 #include "ScopedMount.h"
 #include "TempHome.h"
+#include "TrashFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +47,22 @@ QSet<QString> otherRoots(const char *id)
             for (const QString &root : c.roots)
                 skip.insert(root);
     return skip;
+}
+
+// The warnings logged while `fn` runs.
+QStringList warningsDuring(const std::function<void()> &fn)
+{
+    static QStringList *sink = nullptr;
+    QStringList logged;
+    sink = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            sink->append(text);
+    });
+    fn();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    return logged;
 }
 
 QStringList urls(const QList<JunkItem> &items)
@@ -218,4 +249,152 @@ TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
     const JunkScanner::MoveOutcome none = JunkScanner::moveToTrash({});
     EXPECT_EQ(none.freed, 0);
     EXPECT_TRUE(none.failed.isEmpty());
+}
+
+namespace {
+
+// A home with the user's own folders, configuration, data and Trash, and
+// one real cache entry in ~/.cache.
+struct GuardedHome {
+    TempHome home;
+    QString h = home.path();
+    GuardedHome()
+    {
+        home.write("Documents/relatorio.pdf", 50000);
+        home.write("Desktop/nota.txt", 40000);
+        home.write("Dokumente/brief.odt", 40000);
+        home.write(".config/app/settings.ini", 30000);
+        home.write(".config/user-dirs.dirs", 0);
+        QFile dirs(h + "/.config/user-dirs.dirs");
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        // A localized folder and one deeper in the cache, as the desktop
+        // may name them.
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_MUSIC_DIR=\"$HOME/.cache/Musik\"\n");
+        dirs.close();
+        home.write(".local/share/app/data.db", 30000);
+        home.write(".local/share/Trash/files/velho.txt", 20000);
+        home.write(".cache/some-app/blob", 90000);
+        home.write(".cache/Musik/faixa.ogg", 60000);
+        home.write(".cache/.Trash-" + QString::number(getuid()) + "/files/x", 10000);
+        home.write(".cache/.Trash/" + QString::number(getuid()) + "/files/y", 10000);
+    }
+    QStringList appCaches() const { return urls(JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"))); }
+};
+
+} // namespace
+
+// Whatever the environment makes the cache folder, "Caches de apps" never
+// offers the home, the user's folders, their configuration, data or Trash:
+// a root that is the home or holds it, holds the Trash, lies outside the
+// home or is one of the user's folders is left out whole, and what it can
+// safely show is still shown.
+TEST(JunkScan, ACacheFolderThatIsNotOneIsLeftOut)
+{
+    QTemporaryDir outside;
+    {
+        QFile f(outside.path() + "/blob");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, 'x'));
+    }
+    const struct {
+        const char *name;
+        std::function<QString(GuardedHome &)> cache;
+        bool listsTheCache; // false: nothing at all is offered
+    } cases[] = {
+        {"the cache folder itself", [](GuardedHome &g) { return g.h + "/.cache"; }, true},
+        {"the home", [](GuardedHome &g) { return g.h; }, false},
+        {"the home, written with a trailing slash", [](GuardedHome &g) { return g.h + "/"; }, false},
+        {"the folder holding the home", [](GuardedHome &g) { return QFileInfo(g.h).path(); }, false},
+        {"the root", [](GuardedHome &) { return QStringLiteral("/"); }, false},
+        {"a folder outside the home", [&outside](GuardedHome &) { return outside.path(); }, false},
+        {"the data folder, which holds the Trash", [](GuardedHome &g) { return g.h + "/.local/share"; }, false},
+        {"the Documents folder", [](GuardedHome &g) { return g.h + "/Documents"; }, false},
+        {"a localized Documents folder", [](GuardedHome &g) { return g.h + "/Dokumente"; }, false},
+        {"the configuration folder", [](GuardedHome &g) { return g.h + "/.config"; }, false},
+        {"a link to the home", [](GuardedHome &g) {
+             QFile::link(g.h, g.h + "/atalho");
+             return g.h + "/atalho";
+         }, false},
+        {"a path that climbs back to the home", [](GuardedHome &g) { return g.h + "/.cache/.."; }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardedHome g;
+        Locations::setCache(c.cache(g));
+        const QStringList expected =
+            c.listsTheCache ? QStringList{g.h + "/.cache/some-app"} : QStringList{};
+        const QStringList logged = warningsDuring([&] { EXPECT_EQ(g.appCaches(), expected); });
+        // Each refusal says so in the log.
+        EXPECT_FALSE(logged.filter("leaves out").isEmpty());
+    }
+}
+
+// The caches the running application itself uses (its own folder and the
+// toolkit's shader cache) are never junk, in the cache folder the toolkit
+// reads from the environment.
+TEST(JunkScan, TheApplicationsOwnCachesAreLeftOut)
+{
+    TempHome home;
+    const EnvironmentValue cacheHome("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/.cache"));
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    ASSERT_TRUE(own.startsWith(generic + "/"));
+    home.write(own.mid(home.path().size() + 1) + "/qmlcache/page.qmlc", 30000);
+    home.write(".cache/qtshadercache-" + QSysInfo::buildAbi() + "/shader", 30000);
+    home.write(".cache/some-app/blob", 30000);
+
+    EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"))),
+              QStringList{home.path() + "/.cache/some-app"});
+}
+
+namespace {
+
+// Runs a tool with its arguments and waits for it; true when it ended well.
+bool runTool(const char *tool, std::vector<std::string> arguments)
+{
+    std::vector<char *> argv{const_cast<char *>(tool)};
+    for (std::string &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool, nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// The cache folder on a disk of its own (an ext4 image mounted in a child's
+// mount namespace): junk moved from it goes to that disk's Trash of the
+// user, where the Trash finds, measures and empties it, and the next scan
+// never offers that Trash as junk.
+TEST(JunkScan, JunkOfAnotherDiskGoesToItsTrashWhichIsNeverJunk)
+{
+    TempHome home;
+    const QString cache = home.mkdir(".cache");
+    const std::string image = QFile::encodeName(home.path() + "/disco.img").toStdString();
+    if (!runTool("truncate", {"-s", "16M", image}) || !runTool("mkfs.ext4", {"-q", "-F", image}))
+        GTEST_SKIP() << "no mkfs.ext4 here";
+    const std::string point = QFile::encodeName(cache).toStdString();
+    const auto answers = inChild(
+        [&] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && runTool("mount", {"-o", "loop", image, point});
+        },
+        [&] {
+            Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+            home.write(".cache/app/blob", 40000);
+            const QList<JunkItem> found = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+            const JunkScanner::MoveOutcome moved = JunkScanner::moveToTrash(found);
+            const QByteArray trash = QFile::encodeName(cache + "/.Trash-" + QString::number(getuid()));
+            const TrashFolder::Contents contents = TrashFolder::measure(trash);
+            const QList<JunkItem> again = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+            const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
+            return std::vector<qint64>{found.size(), moved.failed.size(), TrashFolder::all().contains(trash),
+                                       contents.count, again.size(), emptying.deleted};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounting a disk image is not permitted here";
+    EXPECT_EQ(*answers, (std::vector<qint64>{1, 0, 1, 1, 0, 1}));
 }

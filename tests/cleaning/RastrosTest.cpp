@@ -1,3 +1,4 @@
+#include "EnvironmentValue.h"
 #include "PlainPermissions.h"
 #include "Rastros.h"
 #include "RastrosCheck.h"
@@ -5,6 +6,7 @@
 #include "ScopedMount.h"
 #include "TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -543,6 +545,26 @@ TEST(Rastros, AMountInsideACandidateKeepsItInPlace)
     QTextStream out(&text);
     EXPECT_EQ(reportRastros({handMade({h + "/.claude/debug/old"})}, h, false, out), 1);
     EXPECT_TRUE(text.contains("ERRO PROTEGIDO: " + h + "/.claude/debug/old\n"));
+}
+
+// A trace that is or holds a cache the running application uses (here the
+// toolkit's cache folder of an application named "uv") is never proposed.
+TEST(Rastros, TheApplicationsOwnCachesAreNeverProposed)
+{
+    AgentHome home;
+    const QString h = home.path();
+    home.file(".cache/uv/wheels/pacote.whl", 2 * day, 20'000);
+    ASSERT_NE(find(home.scan(), "Ferramentas", "Cache do uv"), nullptr);
+
+    const EnvironmentValue cacheHome("XDG_CACHE_HOME", QFile::encodeName(h + "/.cache"));
+    const QString name = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName("uv");
+    const QList<RastroItem> items = home.scan();
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organization);
+    EXPECT_EQ(find(items, "Ferramentas", "Cache do uv"), nullptr);
 }
 
 // The self-check's lines: tab-separated fields, "-" without an application

@@ -1,4 +1,5 @@
 #include "BytesText.h"
+#include "CountText.h"
 #include "RelativeText.h"
 
 #include <QLocale>
@@ -48,6 +49,34 @@ TEST(BytesText, TableOfCountsInEveryLocale)
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         for (const Case &c : cases)
             EXPECT_EQ(bytesText(c.bytes), QString::fromUtf8(c.text)) << c.bytes << " in " << name;
+    }
+    QLocale::setDefault(before);
+}
+
+// Counts group their thousands with a dot whatever the system's language,
+// and the words agree with the count.
+TEST(CountText, BrazilianDigitsInEveryLocale)
+{
+    const struct {
+        qint64 count;
+        const char *text;
+        const char *counted;
+    } cases[] = {
+        {0, "0", "0 itens"},
+        {1, "1", "1 item"},
+        {2, "2", "2 itens"},
+        {999, "999", "999 itens"},
+        {50'002, "50.002", "50.002 itens"},
+        {1'234'567, "1.234.567", "1.234.567 itens"},
+        {-1, "-1", "-1 itens"},
+    };
+    const QLocale before;
+    for (const char *name : {"pt_BR", "en_US", "de_CH"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const auto &c : cases) {
+            EXPECT_EQ(countText(c.count), QString::fromUtf8(c.text)) << c.count << " in " << name;
+            EXPECT_EQ(countText(c.count, "item", "itens"), QString::fromUtf8(c.counted)) << c.count << " in " << name;
+        }
     }
     QLocale::setDefault(before);
 }

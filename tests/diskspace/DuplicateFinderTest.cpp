@@ -71,7 +71,7 @@ TEST(DuplicateFinder, GroupsOnlyIdenticalContent)
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"cabeca-a", "cauda-c"}, {"limite-a", "limite-b"}}));
     EXPECT_EQ(groups.at(0).size, 3 * mib);
-    EXPECT_EQ(groups.at(1).wasted(), 1'000'000);
+    EXPECT_EQ(groups.at(1).wasted(), Fixture::allocated(groups.at(1).files.at(1).url));
 }
 
 TEST(DuplicateFinder, OrdersByWasteAndCopiesByCreation)
@@ -85,11 +85,35 @@ TEST(DuplicateFinder, OrdersByWasteAndCopiesByCreation)
     write(r + "/par-a", content(12'000'000, 5));
     const auto groups = find({r});
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups.at(0).wasted(), 12'000'000);
-    EXPECT_EQ(groups.at(1).wasted(), 10'000'000);
+    // What the copies occupy: the sparse three occupy nothing.
+    EXPECT_EQ(groups.at(0).wasted(), Fixture::allocated(r + "/par-a"));
+    EXPECT_EQ(groups.at(1).wasted(), 0);
     // Oldest first, whatever the names say.
     ASSERT_TRUE(groups.at(0).files.at(0).created);
     EXPECT_EQ(QFileInfo(groups.at(0).files.at(0).url).fileName(), "par-z");
+}
+
+// Copies are grouped by their length and content, but what moving one
+// frees is what it occupies on disk: a sparse copy frees only its blocks.
+TEST(DuplicateFinder, SparseCopiesCountTheBytesTheyOccupy)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    write(r + "/cheio", QByteArray(3 * mib, '\0'));
+    QThread::msleep(20);
+    Fixture::sparse(r + "/ralo", 3 * mib);
+    Fixture::sparse(r + "/grande-a", 64 * mib);
+    QThread::msleep(20);
+    Fixture::sparse(r + "/grande-b", 64 * mib);
+    const auto groups = find({r});
+    ASSERT_EQ(groups.size(), 2);
+    for (const DupGroup &g : groups) {
+        for (const DupFile &f : g.files)
+            EXPECT_EQ(f.allocated, Fixture::allocated(f.url)) << f.url.toStdString();
+        EXPECT_EQ(g.wasted(), 0) << QFileInfo(g.files.at(0).url).fileName().toStdString();
+    }
+    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"grande-a", "grande-b"}, {"cheio", "ralo"}}));
+    EXPECT_GT(Fixture::allocated(r + "/cheio"), 0);
 }
 
 TEST(DuplicateFinder, ProgressTextsInOrder)

@@ -52,7 +52,7 @@ struct ForeignHome
         home.mkdir("Documents");
     }
     // The temporary folder's own removal goes through text and cannot remove them.
-    ~ForeignHome() { EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0); }
+    ~ForeignHome() { EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0); }
 };
 
 } // namespace
@@ -186,10 +186,12 @@ TEST(ForeignNames, DuplicatesFindRevealAndMoveThemByTheirBytes)
     EXPECT_EQ(second.value("location").toUrl(), NativePath::url(group.files[1].nativePath()));
     EXPECT_TRUE(second.value("marked").toBool());
 
+    const qint64 occupied = group.files[1].allocated;
+    EXPECT_GT(occupied, 0);
     QSignalSpy done(&model, &DuplicatesModel::trashFinished);
     model.trashMarked();
     ASSERT_TRUE(done.wait(10000));
-    EXPECT_EQ(model.lastFreed(), std::optional<qint64>(1'000'000));
+    EXPECT_EQ(model.lastFreed(), std::optional<qint64>(occupied));
     EXPECT_FALSE(exists(group.files[1].nativePath()));
     EXPECT_TRUE(exists(group.files[0].nativePath()));
     const QByteArray name = group.files[1].nativePath().mid(docs.size() + 1);

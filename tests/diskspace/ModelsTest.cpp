@@ -154,7 +154,7 @@ TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
     EXPECT_TRUE(model.status().startsWith("Comparando"));
     ASSERT_EQ(model.groups().size(), 2);
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Desktop/x.jpg"}));
-    EXPECT_EQ(model.markedSize(), 1'200'000);
+    EXPECT_EQ(model.markedSize(), Fixture::allocated(h + "/Desktop/x.jpg"));
 }
 
 TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
@@ -184,13 +184,15 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     // Two copies, one marked: the other stays.
     model.toggle(pair.files.at(0).url, pair.id.toString());
     EXPECT_FALSE(model.marked().contains(pair.files.at(0).url));
-    EXPECT_EQ(model.markedSize(), 3'000'000 + 2 * 1'000'000);
+    const qint64 tres = Fixture::allocated(h + "/Docs/tres-a");
+    const qint64 dois = Fixture::allocated(h + "/Docs/dois-a");
+    EXPECT_EQ(model.markedSize(), dois + 2 * tres);
 
     // One copy refused by the Trash: it stays marked and is not counted freed.
     refuseOnly(three.files.at(2).url);
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
-    EXPECT_EQ(model.lastFreedValue().toLongLong(), 3'000'000 + 1'000'000);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), dois + tres);
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_NE(model.groups().at(0).id, three.id);
     EXPECT_EQ(model.groups().at(0).files.size(), 2);
@@ -216,8 +218,8 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
 {
     TempHome home;
     const QString h = home.path();
-    write(h + "/Docs/a", content(2'000'000, 5));
-    write(h + "/Docs/b", content(2'000'000, 5));
+    write(h + "/Docs/a", content(2'048'000, 5));
+    write(h + "/Docs/b", content(2'048'000, 5));
     DuplicatesModel model;
     model.setRoots({h + "/Docs"});
     model.scan();
@@ -227,7 +229,7 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     const QString copy = model.groups().at(0).files.at(1).url;
     ASSERT_EQ(model.marked(), QSet<QString>({copy}));
 
-    write(kept, content(2'000'000, 6));
+    write(kept, content(2'048'000, 6));
     refuseOnly({});
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_TRUE(QFile::exists(copy));
@@ -238,13 +240,36 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     EXPECT_EQ(model.marked(), QSet<QString>({copy}));
 
     // Once a kept copy holds the same bytes again, the copy goes.
-    write(kept, content(2'000'000, 5));
+    write(kept, content(2'048'000, 5));
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(model.keptBack(), 0);
-    EXPECT_EQ(model.lastFreedValue().toLongLong(), 2'000'000);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 2'048'000);
     EXPECT_TRUE(model.groups().isEmpty());
+}
+
+// Two sparse copies with no blocks of their own: marking and moving one
+// frees nothing, and the model says so.
+TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
+{
+    TempHome home;
+    const QString h = home.path();
+    Fixture::sparse(h + "/Docs/imagem-a.img", 64 * 1'048'576);
+    QThread::msleep(15);
+    Fixture::sparse(h + "/Docs/imagem-b.img", 64 * 1'048'576);
+    DuplicatesModel model;
+    model.setRoots({h + "/Docs"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    ASSERT_EQ(model.groups().size(), 1);
+    EXPECT_EQ(model.marked().size(), 1);
+    EXPECT_EQ(model.markedSize(), 0);
+    refuseOnly({});
+    ASSERT_TRUE(trashMarkedAndWait(model));
+    Trash::setItemMover({});
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
+    EXPECT_FALSE(QFile::exists(h + "/Docs/imagem-b.img"));
 }
 
 TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)

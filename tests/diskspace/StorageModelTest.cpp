@@ -219,5 +219,5 @@ TEST(StorageModel, MovesAFolderWhoseNameIsNotUtf8)
     struct stat st;
     EXPECT_NE(lstat((videos + '/' + name).constData(), &st), 0);
     EXPECT_EQ(child(root, QFile::decodeName(name)), nullptr);
-    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
+    EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
 }

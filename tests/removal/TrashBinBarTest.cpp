@@ -131,3 +131,25 @@ TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
     waitForStatus("Vazia");
     EXPECT_FALSE(buttonEnabled());
 }
+
+// A Trash whose "files" is a link says it is not used, never counts what
+// the link leads to, and offers no emptying.
+TEST_F(TrashBinBarTest, ATrashThatIsALinkSaysItIsNotUsed)
+{
+    for (const char *name : {"a.odt", "b.pdf", "c.txt"})
+        home.write(QString("Documents/") + name, 500'000);
+    home.mkdir(".local/share/Trash");
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents", Locations::trashFiles()));
+    open();
+    waitForStatus("A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado.");
+    EXPECT_FALSE(buttonEnabled());
+}
+
+// Counts are written the Brazilian way.
+TEST_F(TrashBinBarTest, ALargeCountHasItsThousandsSeparated)
+{
+    for (int i = 0; i < 1002; ++i)
+        home.write(QString(".local/share/Trash/files/f%1").arg(i), 1);
+    open();
+    waitForStatus(" em 1.002 itens, ainda ocupando espaço no disco");
+}

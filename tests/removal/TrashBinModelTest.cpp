@@ -269,6 +269,9 @@ TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)
     EXPECT_TRUE(model.readOnly());
     EXPECT_EQ(model.leftBehind(), 2);
     EXPECT_EQ(model.size(), before);
+    // The island hears that nothing was freed and both entries stayed.
+    EXPECT_EQ(model.activitySource()->report().freed, 0);
+    EXPECT_EQ(model.activitySource()->report().stayed, 2);
     EXPECT_EQ(desktopAsked, 0);
     EXPECT_EQ(sad.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(files + "/folder/inside"));
@@ -277,4 +280,58 @@ TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)
     emptied(model);
     EXPECT_FALSE(model.readOnly());
     EXPECT_EQ(model.leftBehind(), 0);
+}
+
+// With the Trash's "files" a link to the documents, nothing is counted, the
+// model says the Trash is not usable, and emptying deletes nothing.
+TEST_F(TrashBinModelTest, ATrashWhoseFilesFolderIsALinkIsNeitherMeasuredNorEmptied)
+{
+    QStringList documents;
+    for (const char *name : {"a.odt", "b.pdf", "c.txt"})
+        documents << home.write(QString("Documents/") + name, 500'000);
+    home.mkdir(".local/share/Trash");
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents", Locations::trashFiles()));
+    TrashBinModel model({}, nullptr);
+    int desktopAsked = 0;
+    model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
+    measured(model);
+    EXPECT_FALSE(model.usable());
+    EXPECT_EQ(model.size(), 0);
+    EXPECT_EQ(model.count(), 0);
+
+    model.empty();
+    EXPECT_FALSE(model.emptying());
+    EXPECT_EQ(desktopAsked, 0);
+    for (const QString &document : documents)
+        EXPECT_TRUE(QFileInfo::exists(document)) << document.toStdString();
+}
+
+// Items of another disk go to that disk's Trash of the user: the model
+// counts them with the home Trash and empties them too.
+TEST_F(TrashBinModelTest, TheTrashOfAnotherDiskCountsAndEmpties)
+{
+    trash({"em-casa"});
+    const QString disk = home.mkdir("disco");
+    const QString diskTrash = disk + "/.Trash-" + QString::number(getuid());
+    const QString far = home.write("disco/.Trash-" + QString::number(getuid()) + "/files/longe.bin", 30000);
+    home.write("disco/.Trash-" + QString::number(getuid()) + "/info/longe.bin.trashinfo", 10);
+    const QString table = home.write("mountinfo", 0);
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("30 1 8:17 / " + QFile::encodeName(disk) + " rw,relatime - ext4 /dev/sdb1 rw\n");
+    }
+    Locations::setMountTable(table);
+    TrashBinModel model({}, nullptr);
+    measured(model);
+    EXPECT_EQ(model.count(), 2);
+    const qint64 before = Scanner::allocatedSize(Locations::trashFiles() + "/em-casa") + Scanner::allocatedSize(far);
+    EXPECT_EQ(model.size(), before);
+
+    emptied(model);
+    EXPECT_EQ(model.lastFreed(), before);
+    EXPECT_EQ(model.leftBehind(), 0);
+    EXPECT_FALSE(QFileInfo::exists(far));
+    EXPECT_FALSE(QFileInfo::exists(diskTrash + "/info/longe.bin.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(diskTrash + "/files"));
 }

@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,12 +49,13 @@ TEST(TrashFolder, MeasureSkipsTheMetadataFile)
 {
     TempHome home;
     const QString files = Locations::trashFiles();
-    EXPECT_EQ(TrashFolder::measure(files), TrashFolder::Contents{});
+    const QByteArray trash = QFile::encodeName(Locations::trashRoot());
+    EXPECT_EQ(TrashFolder::measure(trash), TrashFolder::Contents{});
     home.write(".local/share/Trash/files/.DS_Store", 6000);
-    EXPECT_EQ(TrashFolder::measure(files), TrashFolder::Contents{});
+    EXPECT_EQ(TrashFolder::measure(trash), TrashFolder::Contents{});
     const QString file = home.write(".local/share/Trash/files/a", 10000);
     home.write(".local/share/Trash/files/folder/b", 20000);
-    const TrashFolder::Contents contents = TrashFolder::measure(files);
+    const TrashFolder::Contents contents = TrashFolder::measure(trash);
     EXPECT_EQ(contents.count, 2);
     EXPECT_EQ(contents.size, Scanner::allocatedSize(file) + Scanner::allocatedSize(files + "/folder"));
 }
@@ -119,10 +123,12 @@ TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
         home.write(QString(".local/share/Trash/files/") + name, 10);
         home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
     }
-    const int stayed = TrashFolder::empty(files, info, [](const QByteArray &path) {
-                           return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
-                       }).stayed;
-    EXPECT_EQ(stayed, 1);
+    const TrashFolder::Emptying emptying =
+        TrashFolder::empty(QFile::encodeName(Locations::trashRoot()), [](const QByteArray &path) {
+            return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
+        });
+    EXPECT_EQ(emptying.stayed, 1);
+    EXPECT_EQ(emptying.deleted, 1);
     EXPECT_FALSE(QFileInfo::exists(files + "/gone"));
     EXPECT_FALSE(QFileInfo::exists(info + "/gone.trashinfo"));
     EXPECT_TRUE(QFileInfo::exists(files + "/stuck"));
@@ -136,7 +142,7 @@ TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)
     const QString locked = home.write(".local/share/Trash/files/locked", 10);
     if (!setImmutable(locked, true))
         GTEST_SKIP() << "this file system or account cannot lock files";
-    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
+    EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
     if (QFileInfo::exists(locked))
         setImmutable(locked, false);
     EXPECT_FALSE(QFileInfo::exists(locked));
@@ -156,11 +162,12 @@ TEST(TrashFolder, TrashBehindALinkIsEmptiedWithoutReachingThroughItsLinks)
     ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/link-to-outside"));
     ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/folder/inner-link"));
 
-    const TrashFolder::Contents before = TrashFolder::measure(files);
+    const QByteArray trash = QFile::encodeName(Locations::trashRoot());
+    const TrashFolder::Contents before = TrashFolder::measure(trash);
     EXPECT_EQ(before.count, 2);
     EXPECT_EQ(before.size, Scanner::allocatedSize(home.path() + "/elsewhere/files/folder/own"));
 
-    const TrashFolder::Emptying emptying = TrashFolder::empty(files, Locations::trashInfo());
+    const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
     EXPECT_EQ(emptying.stayed, 0);
     EXPECT_FALSE(emptying.mounts);
     EXPECT_TRUE(QFileInfo::exists(keep));
@@ -190,9 +197,10 @@ TEST(TrashFolder, WhatIsMountedInsideTheTrashIsLeftInPlace)
     const auto answers = withBindMounts(
         {{home.path() + "/outside", files + "/mounted"}, {home.path() + "/outside", files + "/folder/inner"}},
         [&] {
-            const TrashFolder::Contents before = TrashFolder::measure(files);
-            const TrashFolder::Emptying emptying = TrashFolder::empty(files, info);
-            const TrashFolder::Contents after = TrashFolder::measure(files);
+            const QByteArray trash = QFile::encodeName(Locations::trashRoot());
+            const TrashFolder::Contents before = TrashFolder::measure(trash);
+            const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
+            const TrashFolder::Contents after = TrashFolder::measure(trash);
             return std::vector<qint64>{before.count, before.size, emptying.stayed, emptying.mounts,
                                        after.count, after.size};
         });
@@ -225,7 +233,8 @@ TEST(TrashFolder, MeasureCountsAFileWithSeveralNamesOnce)
     const QString first = home.write(".local/share/Trash/files/a/data", 40000);
     home.mkdir(".local/share/Trash/files/b");
     ASSERT_EQ(link(QFile::encodeName(first).constData(), QFile::encodeName(files + "/b/data").constData()), 0);
-    EXPECT_EQ(TrashFolder::measure(files), (TrashFolder::Contents{Scanner::allocatedSize(first), 2}));
+    EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())),
+              (TrashFolder::Contents{Scanner::allocatedSize(first), 2}));
 }
 
 // A Trash that cannot be changed is left whole, never hollowed out, and the
@@ -242,7 +251,7 @@ TEST(TrashFolder, AReadOnlyTrashKeepsEveryEntryWhole)
 
     const QString info = Locations::trashInfo();
     const auto answer = Unprivileged::run([&] {
-        const TrashFolder::Emptying emptying = TrashFolder::empty(files, info);
+        const TrashFolder::Emptying emptying = TrashFolder::empty(QFile::encodeName(Locations::trashRoot()));
         return qint64(emptying.stayed) * 10 + qint64(emptying.readOnly);
     });
     chmod(QFile::encodeName(files).constData(), 0755);
@@ -250,4 +259,173 @@ TEST(TrashFolder, AReadOnlyTrashKeepsEveryEntryWhole)
     EXPECT_TRUE(QFileInfo::exists(inside));
     EXPECT_TRUE(QFileInfo::exists(files + "/plain"));
     EXPECT_TRUE(QFileInfo::exists(info + "/plain.trashinfo"));
+}
+
+// A Trash whose "files" or "info" is not a real folder of this user is not
+// a Trash to measure or empty: with "files" a link to the documents, the
+// documents are neither counted nor deleted.
+TEST(TrashFolder, ATrashWhoseFoldersAreNotRealFoldersOfTheUserIsLeftAlone)
+{
+    // Each makes its case and answers what must still be there after, or
+    // nullopt when this account cannot make it.
+    const struct {
+        const char *name;
+        std::function<std::optional<QStringList>(TempHome &)> make;
+    } cases[] = {
+        {"files is a link to the documents",
+         [](TempHome &h) -> std::optional<QStringList> {
+             if (!QFile::link(h.path() + "/Documents", h.path() + "/.local/share/Trash/files"))
+                 return std::nullopt;
+             return QStringList{};
+         }},
+        {"info is a link to the documents",
+         [](TempHome &h) -> std::optional<QStringList> {
+             const QString kept = h.write(".local/share/Trash/files/velho.txt", 3000);
+             if (!QFile::link(h.path() + "/Documents", h.path() + "/.local/share/Trash/info"))
+                 return std::nullopt;
+             return QStringList{kept};
+         }},
+        {"files is a file",
+         [](TempHome &h) -> std::optional<QStringList> {
+             return QStringList{h.write(".local/share/Trash/files", 3000)};
+         }},
+        {"files belongs to another user",
+         [](TempHome &h) -> std::optional<QStringList> {
+             const QString files = h.mkdir(".local/share/Trash/files");
+             const QString kept = h.write(".local/share/Trash/files/alheio.txt", 3000);
+             if (getuid() != 0
+                 || chown(QFile::encodeName(files).constData(), Unprivileged::nobody, Unprivileged::nobody) != 0)
+                 return std::nullopt;
+             return QStringList{kept};
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        QStringList kept;
+        for (const char *name : {"a.odt", "b.pdf", "c.txt"})
+            kept << home.write(QString("Documents/") + name, 500'000);
+        home.mkdir(".local/share/Trash");
+        const std::optional<QStringList> more = c.make(home);
+        if (!more) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": this account cannot make it\n";
+            continue;
+        }
+        kept << *more;
+        const QByteArray trash = QFile::encodeName(Locations::trashRoot());
+        EXPECT_EQ(TrashFolder::measure(trash), (TrashFolder::Contents{0, 0, false}));
+        const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
+        EXPECT_TRUE(emptying.unusable);
+        EXPECT_EQ(emptying.deleted, 0);
+        for (const QString &path : kept)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    }
+}
+
+namespace {
+
+// A mount table with one line per (mount point, type), its points written
+// as the kernel escapes them.
+QString mountTable(const TempHome &home, const QList<QPair<QByteArray, QByteArray>> &mounts)
+{
+    QByteArray text;
+    int id = 20;
+    for (const auto &[point, type] : mounts) {
+        QByteArray escaped = point;
+        escaped.replace(" ", "\\040");
+        text += QByteArray::number(id++) + " 1 8:1 / " + escaped + " rw,relatime shared:1 - " + type + " /dev/x rw\n";
+    }
+    const QString path = home.write("mountinfo", 0);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+}
+
+} // namespace
+
+// The Trash folders of the user on every mounted disk, by the freedesktop
+// rules: "<top>/.Trash/<uid>" under a real sticky ".Trash", and
+// "<top>/.Trash-<uid>"; never through a link, never another user's, never
+// on a kernel view, each once.
+TEST(TrashFolder, EveryDisksTrashOfTheUserIsFound)
+{
+    TempHome home;
+    const QString h = home.path();
+    const QString uid = QString::number(getuid());
+    const QString own = "/.Trash-" + uid;
+    home.mkdir("d1" + own + "/files");
+    home.mkdir("d2/.Trash/" + uid + "/files");
+    chmod(QFile::encodeName(h + "/d2/.Trash").constData(), 01777);
+    home.mkdir("d3/elsewhere/files");
+    QFile::link(h + "/d3/elsewhere", h + "/d3" + own);
+    home.mkdir("d4/.Trash/" + uid + "/files"); // not sticky: not a shared Trash
+    home.mkdir("d5" + own + "/files");         // on a kernel view
+    home.mkdir("d 6" + own + "/files");        // a space in the mount point
+    home.mkdir("d7/.Trash/" + uid);
+    chmod(QFile::encodeName(h + "/d7/.Trash").constData(), 01777);
+    home.mkdir("d7" + own);                    // both forms on one disk
+    const QString d8 = home.mkdir("d8" + own);
+    const bool root = getuid() == 0;
+    if (root) {
+        // Another user's folder under our name: never ours to empty.
+        ASSERT_EQ(chown(QFile::encodeName(d8).constData(), Unprivileged::nobody, Unprivileged::nobody), 0);
+    }
+    Locations::setMountTable(mountTable(home, {{QFile::encodeName(h + "/d1"), "ext4"},
+                                               {QFile::encodeName(h + "/d2"), "vfat"},
+                                               {QFile::encodeName(h + "/d3"), "ext4"},
+                                               {QFile::encodeName(h + "/d4"), "ext4"},
+                                               {QFile::encodeName(h + "/d5"), "proc"},
+                                               {QFile::encodeName(h + "/d 6"), "tmpfs"},
+                                               {QFile::encodeName(h + "/d7"), "xfs"},
+                                               {QFile::encodeName(h + "/d1"), "ext4"},
+                                               {QFile::encodeName(h + "/d8"), "ext4"}}));
+
+    QByteArrayList expected{QFile::encodeName(Locations::trashRoot()),
+                            QFile::encodeName(h + "/d1" + own),
+                            QFile::encodeName(h + "/d2/.Trash/" + uid),
+                            QFile::encodeName(h + "/d 6" + own),
+                            QFile::encodeName(h + "/d7/.Trash/" + uid),
+                            QFile::encodeName(h + "/d7" + own)};
+    if (!root)
+        expected << QFile::encodeName(d8);
+    EXPECT_EQ(TrashFolder::all(), expected);
+}
+
+// A disk mounted for real (a memory disk in a mount namespace of a child):
+// its Trash of the user is found through the kernel's own mount table,
+// measured and emptied like the home Trash.
+TEST(TrashFolder, ADiskMountedForRealHasItsTrashFound)
+{
+    TempHome home;
+    const QString disk = home.mkdir("disco");
+    const QByteArray uid = QByteArray::number(getuid());
+    const auto answers = inChild(
+        [&] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=4m") == 0;
+        },
+        [&] {
+            Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+            const QString trash = disk + "/.Trash-" + QString::fromLatin1(uid);
+            QDir().mkpath(trash + "/files");
+            QDir().mkpath(trash + "/info");
+            QFile item(trash + "/files/velho.bin");
+            item.open(QIODevice::WriteOnly);
+            item.write(QByteArray(40000, 'x'));
+            item.close();
+            QFile(trash + "/info/velho.bin.trashinfo").open(QIODevice::WriteOnly);
+            const qint64 allocated = Scanner::allocatedSize(trash + "/files/velho.bin");
+            const QByteArrayList all = TrashFolder::all();
+            const bool found = all.contains(QFile::encodeName(trash));
+            const TrashFolder::Contents contents = TrashFolder::measure(QFile::encodeName(trash));
+            const TrashFolder::Emptying emptying = TrashFolder::empty(QFile::encodeName(trash));
+            return std::vector<qint64>{found, contents.count, contents.size == allocated && allocated > 0,
+                                       emptying.deleted,
+                                       QFileInfo::exists(trash + "/files/velho.bin"),
+                                       QFileInfo::exists(trash + "/info/velho.bin.trashinfo")};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounts of our own are not permitted here";
+    EXPECT_EQ(*answers, (std::vector<qint64>{1, 1, 1, 1, 0, 0}));
 }

@@ -113,9 +113,9 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
     EXPECT_NE(lstat(path.constData(), &st), 0);
     const QByteArray files = QFile::encodeName(Locations::trashFiles());
     EXPECT_EQ(lstat((files + '/' + name).constData(), &st), 0);
-    EXPECT_EQ(TrashFolder::measure(Locations::trashFiles()).count, 1);
+    EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
     // Emptying works on the same bytes, and leaves nothing the temporary
     // folder's clean-up could not remove.
-    EXPECT_EQ(TrashFolder::empty(Locations::trashFiles(), Locations::trashInfo()).stayed, 0);
+    EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
     EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
 }

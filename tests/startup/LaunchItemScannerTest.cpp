@@ -79,7 +79,7 @@ TEST_P(PropertyLists, ReadTheDesignKeys)
     const QByteArray encodings[] = {xml, c.raw.isEmpty() ? binaryPlist(xml) : c.raw};
     for (const QByteArray &bytes : encodings) {
         const QString path = write(home.path() + "/agents/" + c.name + ".plist", bytes);
-        const LaunchItem item = LaunchItemScanner::readPropertyList(path, Domain::user, {}, installed);
+        const LaunchItem item = LaunchItemScanner::readPropertyList(QFile::encodeName(path), Domain::user, {}, installed);
         SCOPED_TRACE(bytes.startsWith("bplist") ? "binary" : "xml");
         EXPECT_EQ(item.url, path);
         EXPECT_EQ(item.label, c.label);
@@ -156,7 +156,7 @@ TEST(LaunchItemScanner, ADanglingLinkIsAMissingProgram)
     ASSERT_EQ(symlink("/nonexistent/target", QFile::encodeName(link).constData()), 0);
     const QString path = write(home.path() + "/a.plist",
                                xmlPlist("<key>Program</key><string>" + link.toUtf8() + "</string>"));
-    EXPECT_TRUE(LaunchItemScanner::readPropertyList(path, Domain::user, {}, installed).broken);
+    EXPECT_TRUE(LaunchItemScanner::readPropertyList(QFile::encodeName(path), Domain::user, {}, installed).broken);
 }
 
 TEST(LaunchItemScanner, RunningLabelsFromLaunchctl)
@@ -207,7 +207,7 @@ TEST(LaunchItemScanner, AutostartEntries)
     };
     for (const Case &c : cases) {
         const QString path = write(home.path() + "/autostart/" + c.name + ".desktop", c.text);
-        const LaunchItem item = LaunchItemScanner::readAutostartEntry(path, Domain::agent, {"tool"});
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::agent, {"tool"});
         SCOPED_TRACE(c.name);
         EXPECT_EQ(item.label, QString(c.name));
         EXPECT_EQ(item.owner, QString(c.name));
@@ -233,7 +233,7 @@ TEST(LaunchItemScanner, SystemdUnits)
                       QFile::encodeName(units + "/default.target.wants/sync.service").constData()),
               0);
 
-    const LaunchItem enabled = LaunchItemScanner::readUnit(unit, Domain::daemon, units, {"sync.service"});
+    const LaunchItem enabled = LaunchItemScanner::readUnit(QFile::encodeName(unit), Domain::daemon, units, {"sync.service"});
     EXPECT_EQ(enabled.label, "sync.service");
     EXPECT_EQ(enabled.program, tool);
     EXPECT_FALSE(enabled.broken);
@@ -241,7 +241,7 @@ TEST(LaunchItemScanner, SystemdUnits)
     EXPECT_TRUE(enabled.running);
     EXPECT_EQ(enabled.source, LaunchItem::Source::systemd);
 
-    const LaunchItem broken = LaunchItemScanner::readUnit(gone, Domain::daemon, units, {"sync.service"});
+    const LaunchItem broken = LaunchItemScanner::readUnit(QFile::encodeName(gone), Domain::daemon, units, {"sync.service"});
     EXPECT_EQ(broken.program, "/usr/lib/gone/daemon");
     EXPECT_TRUE(broken.broken);
     EXPECT_FALSE(broken.runAtLoad);

@@ -1,4 +1,5 @@
 #include "Events.h"
+#include "GioHome.h"
 #include "LaunchItemScanner.h"
 #include "LaunchItemsModel.h"
 #include "Locations.h"
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -212,6 +215,44 @@ TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
     model.remove(path);
     EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- s.service"});
     EXPECT_TRUE(model.items().isEmpty());
+}
+
+// An entry whose file name is not valid text is listed like any other (its
+// file read, its program known), told apart from a twin that shows the same
+// text, and removing it moves that very file.
+TEST_F(LaunchItemsModelTest, AnEntryWhoseNameIsNotTextIsListedAndMovesItself)
+{
+    GioHome::follow(home);
+    Trash::setItemMover({});
+    const QByteArray folder = QFile::encodeName(home.path() + "/.config/autostart/");
+    QDir().mkpath(QFile::decodeName(folder));
+    const QByteArray bad = folder + "ruim\xff.desktop";
+    const QByteArray twin = folder + "ruim\xef\xbf\xbd.desktop";
+    for (const QByteArray &path : {bad, twin}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray text = "[Desktop Entry]\nExec=/gone/tool\n";
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    }
+    scan();
+    ASSERT_EQ(model.items().size(), 2);
+    const LaunchItem *found = nullptr;
+    for (const LaunchItem &item : model.items())
+        if (item.nativePath() == bad)
+            found = &item;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->program, "/gone/tool");
+    EXPECT_TRUE(found->broken);
+    EXPECT_NE(model.items().at(0).id(), model.items().at(1).id());
+
+    model.remove(LaunchItem(*found));
+    struct stat st;
+    EXPECT_NE(lstat(bad.constData(), &st), 0);
+    EXPECT_EQ(lstat(twin.constData(), &st), 0);
+    EXPECT_EQ(lstat((QFile::encodeName(Locations::trashFiles()) + "/ruim\xff.desktop").constData(), &st), 0);
+    ASSERT_EQ(model.items().size(), 1);
+    EXPECT_EQ(model.items().at(0).nativePath(), twin);
 }
 
 // The scan that ends first clears scanning; the one that ends last decides

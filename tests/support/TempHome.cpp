@@ -10,6 +10,9 @@
 TempHome::TempHome()
 {
     Locations::setHome(m_dir.path());
+    // No mounted disk's Trash of the machine's own: a test plays its disks
+    // through a mount table of its own.
+    Locations::setMountTable(m_dir.path() + QStringLiteral("/.no-mount-table"));
     Settings::useFile(m_dir.path() + QStringLiteral("/.config/Varrelo.ini"));
 }
 
@@ -20,6 +23,7 @@ TempHome::~TempHome()
     Locations::setApplicationSupport({});
     Locations::setCache({});
     Locations::setTrashRoot({});
+    Locations::setMountTable({});
     Settings::useFile({});
 }
 

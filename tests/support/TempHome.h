@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A throw-away home folder: while it lives, every location, the settings
-// file and the Trash point inside it, never at the real user's.
+// file and the Trash point inside it, never at the real user's, and the
+// mount table holds no disk (so no other disk's Trash is seen).
 class TempHome
 {
 public:

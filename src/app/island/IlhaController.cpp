@@ -37,11 +37,11 @@ void IlhaController::trabalhando(const Atividade &atividade)
     m_model.setVisivel(true);
 }
 
-void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor)
+void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso)
 {
     m_fechar.cancel();
     mostrar();
-    m_model.setEstado(IlhaModel::Pronto{titulo, valor});
+    m_model.setEstado(IlhaModel::Pronto{titulo, valor, aviso});
     m_model.setVisivel(true);
     m_model.setExpandida(true);
     m_fechar.start(concludeDelayMs, [this] { esconder(); });

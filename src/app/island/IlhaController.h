@@ -22,7 +22,9 @@ class ActivityDisplay
 public:
     virtual ~ActivityDisplay() = default;
     virtual void trabalhando(const Atividade &atividade) = 0;
-    virtual void concluir(const QString &titulo, std::optional<qint64> valor) = 0;
+    // `aviso`, when not empty, tells that the work did not do all it set out
+    // to ("3 itens ficaram").
+    virtual void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso) = 0;
 };
 
 // One screen as the island sees it, in global coordinates (y down).
@@ -92,7 +94,7 @@ public:
     void reset();
 
     void trabalhando(const Atividade &atividade) override;
-    void concluir(const QString &titulo, std::optional<qint64> valor) override;
+    void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso = {}) override;
     // Withdraws into the notch, then takes the panel away.
     void esconder();
     // Chooses the screen, places the panel in front and starts the poll.

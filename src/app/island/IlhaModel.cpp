@@ -67,6 +67,11 @@ std::optional<qint64> IlhaModel::valor() const
     return std::get<Pronto>(*m_estado).valor;
 }
 
+QString IlhaModel::aviso() const
+{
+    return pronto() ? std::get<Pronto>(*m_estado).aviso : QString();
+}
+
 std::optional<double> IlhaModel::progresso() const
 {
     if (!trabalhando())

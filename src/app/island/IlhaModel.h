@@ -25,6 +25,9 @@ class IlhaModel : public QObject
     Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
     // Bytes of the running work or of the completion; undefined when absent.
     Q_PROPERTY(QVariant valor READ valueForQml NOTIFY estadoChanged)
+    // What a completion that did not do all it set out to says in place of
+    // "Tudo certo" ("3 itens ficaram"); "" otherwise.
+    Q_PROPERTY(QString aviso READ aviso NOTIFY estadoChanged)
     // Fraction done of the running work; undefined when absent.
     Q_PROPERTY(QVariant progresso READ progressForQml NOTIFY estadoChanged)
     Q_PROPERTY(bool visivel READ visivel NOTIFY visivelChanged)
@@ -38,6 +41,7 @@ public:
     {
         QString titulo;
         std::optional<qint64> valor;
+        QString aviso;
         bool operator==(const Pronto &) const = default;
     };
     // Work running (its activity) or work ended (title and bytes).
@@ -64,6 +68,7 @@ public:
     bool pronto() const { return m_estado && std::holds_alternative<Pronto>(*m_estado); }
     QString titulo() const;
     std::optional<qint64> valor() const;
+    QString aviso() const;
     std::optional<double> progresso() const;
     QVariant valueForQml() const;
     QVariant progressForQml() const;

@@ -186,7 +186,7 @@ Column {
                 width: parent.width
                 topPadding: 5
                 bottomPadding: 5
-                text: "+ " + (row.itemCount - row.limite) + " itens menores"
+                text: "+ " + Formats.count(row.itemCount - row.limite) + " itens menores"
                 font: Fonts.corpo(11)
                 color: Theme.suave
             }

@@ -139,6 +139,7 @@ Item {
                 required property int index
                 required property string groupId
                 required property var size
+                required property var wasted
                 required property var files
                 objectName: "group-" + index
                 x: 32
@@ -147,8 +148,10 @@ Item {
 
                 Text {
                     leftPadding: 4
-                    text: card.files.length + " cópias de " + Formats.bytes(card.size) + " · "
-                          + Formats.bytes(card.size * (card.files.length - 1)) + " a mais"
+                    // Each copy's length; what moving the others frees is
+                    // what they occupy on disk.
+                    text: Formats.count(card.files.length) + " cópias de " + Formats.bytes(card.size) + " · "
+                          + Formats.bytes(card.wasted) + " a mais"
                     font: Fonts.corpo(12, Font.Medium)
                     color: Theme.suave
                 }
@@ -224,7 +227,9 @@ Item {
             objectName: "moveCopies"
             text: "Mover cópias pra Lixeira"
             fillColor: Theme.botao
-            enabled: view.model.markedSize !== 0
+            // A marked copy with no blocks of its own frees nothing, and
+            // may still go.
+            enabled: view.model.marked.length > 0
             onClicked: view.confirming = true
         }
     }

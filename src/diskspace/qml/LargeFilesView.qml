@@ -222,7 +222,7 @@ Item {
         leading: ActionSummary {
             objectName: "largeFilesSummary"
             value: view.model.markedSize
-            caption: view.model.markedCount === 1 ? "1 arquivo marcado" : view.model.markedCount + " arquivos marcados"
+            caption: Formats.counted(view.model.markedCount, "arquivo marcado", "arquivos marcados")
         }
         trailing: PrimaryButton {
             objectName: "moveToTrash"
@@ -236,7 +236,7 @@ Item {
     ConfirmDialog {
         objectName: "largeFilesConfirm"
         visible: view.confirming
-        title: "Mover " + view.model.markedCount + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
+        title: "Mover " + Formats.count(view.model.markedCount) + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirming = false

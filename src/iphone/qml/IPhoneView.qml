@@ -180,7 +180,7 @@ Item {
                     Text {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: page.s.apps.length + " apps · " + Formats.bytes(appsSection.soma)
+                        text: Formats.count(page.s.apps.length) + " apps · " + Formats.bytes(appsSection.soma)
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }
@@ -325,7 +325,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: legendRow.modelData.id === "fotos" && page.s.mediaCount > 0
-                    text: page.s.mediaCount + " no aparelho"
+                    text: Formats.count(page.s.mediaCount) + " no aparelho"
                     font: Fonts.corpo(11)
                     color: Theme.suave
                 }

@@ -19,6 +19,8 @@ Item {
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
+        if (!model.usable)
+            return "A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado."
         if (model.readOnly)
             return "A Lixeira está só pra leitura: nada foi apagado."
         const liberado = model.lastFreed
@@ -28,7 +30,7 @@ Item {
             return "Medindo…"
         if (!temAlgo)
             return "Vazia"
-        return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
+        return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
 
     implicitWidth: 20 + row.implicitWidth + 20
@@ -79,7 +81,7 @@ Item {
             objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !bar.model.emptying && bar.temAlgo
+            enabled: !bar.model.emptying && bar.model.usable && bar.temAlgo
             onClicked: bar.confirming = true
         }
     }
@@ -88,7 +90,7 @@ Item {
         objectName: "trashConfirm"
         visible: bar.confirming
         title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
-        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        message: "Os " + Formats.count(bar.model.count) + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         actionText: "Esvaziar Lixeira"
         onConfirmed: {
             bar.confirming = false

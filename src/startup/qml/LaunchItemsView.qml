@@ -99,7 +99,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - bannerIcon.width - removeBroken.width - 2 * parent.spacing
                         text: view.model.brokenCount === 1 ? "1 serviço aponta pra um app que não existe mais."
-                              : view.model.brokenCount + " serviços apontam pra apps que não existem mais."
+                              : Formats.count(view.model.brokenCount) + " serviços apontam pra apps que não existem mais."
                         font: Fonts.corpo(13, Font.Medium)
                         color: Theme.tinta
                         elide: Text.ElideRight
@@ -165,7 +165,7 @@ Item {
     ConfirmDialog {
         objectName: "removeBrokenConfirm"
         visible: view.confirmingBroken
-        title: "Remover " + view.model.brokenCount + " serviços quebrados?"
+        title: "Remover " + Formats.count(view.model.brokenCount) + " serviços quebrados?"
         message: "Eles tentam abrir programas que já foram apagados."
         actionText: "Remover"
         onConfirmed: {

@@ -418,7 +418,7 @@ Item {
                     scanning: view.scanning
                     detail: !view.uninstaller.orphansScanned ? "Restos de apps apagados"
                           : view.uninstaller.orphans.length === 1 ? "Restos de 1 app apagado"
-                          : "Restos de " + view.uninstaller.orphans.length + " apps apagados"
+                          : "Restos de " + Formats.count(view.uninstaller.orphans.length) + " apps apagados"
                     auto: true
                     onClicked: view.moduleChosen("uninstaller")
                 }
@@ -430,7 +430,7 @@ Item {
                     height: cells.tallest
                     index: 3
                     title: "Arquivos grandes"
-                    value: view.largeFiles.scanned ? String(view.largeFiles.files.count) : ""
+                    value: view.largeFiles.scanned ? Formats.count(view.largeFiles.files.count) : ""
                     scanning: view.scanning
                     detail: "Arquivos acima de " + view.largeFiles.minSizeMB + " MB"
                     auto: false
@@ -444,11 +444,11 @@ Item {
                     height: cells.tallest
                     index: 4
                     title: "Itens de início"
-                    value: view.launchItems.scanned ? String(view.launchItems.items.length) : ""
+                    value: view.launchItems.scanned ? Formats.count(view.launchItems.items.length) : ""
                     scanning: view.scanning
                     detail: view.launchItems.brokenCount < 1 ? "Serviços que abrem com o Mac"
                           : view.launchItems.brokenCount === 1 ? "1 aponta pra app apagado"
-                          : view.launchItems.brokenCount + " apontam pra apps apagados"
+                          : Formats.count(view.launchItems.brokenCount) + " apontam pra apps apagados"
                     auto: false
                     onClicked: view.moduleChosen("launchItems")
                 }

@@ -52,7 +52,7 @@ Column {
             }
             Text {
                 objectName: "orphanCount"
-                text: row.group.items.length === 1 ? "1 item" : row.group.items.length + " itens"
+                text: Formats.counted(row.group.items.length, "item", "itens")
                 font: Fonts.corpo(11)
                 color: Theme.suave
             }

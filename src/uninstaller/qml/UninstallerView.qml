@@ -282,7 +282,7 @@ Item {
                 height: view.model.remainingGroups.length > 0 ? parent.height - leftList.height : parent.height
                 symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
                 title: parent.clean ? view.report.name + " saiu por completo"
-                                    : view.report.name + " saiu, mas " + view.report.remaining + " itens ficaram"
+                                    : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
                                    : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
                 tint: parent.clean ? Theme.accent : Theme.aviso
@@ -419,7 +419,7 @@ Item {
                     // fit; hidden by opacity so its width stays measurable.
                     opacity: actions.summaryFits ? 1 : 0
                     value: view.model.totalToRemove
-                    caption: "app + " + view.model.selectedLeftoverCount + " restos"
+                    caption: "app + " + Formats.count(view.model.selectedLeftoverCount) + " restos"
                 }
                 BigNumber {
                     x: 16

@@ -115,8 +115,8 @@ TEST(IlhaModel, NotifiesOnlyOnARealChange)
     EXPECT_EQ(state.count(), 1);
     m.setEstado(Atividade{Atividade::Tipo::procura, "Procurando lixo", 10, 0.75});
     EXPECT_EQ(state.count(), 2);
-    m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt});
-    m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt});
+    m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt, {}});
+    m.setEstado(IlhaModel::Pronto{"Análise pronta", std::nullopt, {}});
     EXPECT_EQ(state.count(), 3);
 
     m.setVisivel(true);

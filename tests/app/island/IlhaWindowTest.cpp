@@ -214,6 +214,15 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Só um instante"); }));
     island().concluir(QStringLiteral("Foram pra Lixeira"), 0);
     ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Tudo certo"); }));
+    // A completion that left entries says so in place of "Tudo certo", with a
+    // warning sign and no confetti.
+    island().concluir(QStringLiteral("A Lixeira não foi esvaziada"), std::nullopt, QStringLiteral("3 itens ficaram"));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *value = item("cardValue");
+        return value && value->property("text").toString() == QStringLiteral("3 itens ficaram");
+    }));
+    EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
+    EXPECT_EQ(item("confetti"), nullptr);
 
     pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;

@@ -103,7 +103,8 @@ Item {
         }
     }
 
-    // The ring, or the check mark once the work has ended.
+    // The ring, or the check mark once the work has ended (a warning sign
+    // when it did not do all it set out to).
     component SlotDoAnel: Item {
         Anel {
             anchors.fill: parent
@@ -113,8 +114,9 @@ Item {
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
         Symbol {
+            objectName: "doneMark"
             anchors.centerIn: parent
-            name: "checkmark"
+            name: view.model.aviso !== "" ? "exclamationmark.triangle" : "checkmark"
             pointSize: 14
             weight: Font.Bold
             color: view.laranja
@@ -224,7 +226,7 @@ Item {
             }
             Loader {
                 anchors.fill: parent
-                active: view.model.pronto
+                active: view.model.pronto && view.model.aviso === ""
                 sourceComponent: Confete {
                     id: confetti
                     objectName: "confetti"
@@ -272,7 +274,8 @@ Item {
                         elide: Text.ElideRight
                         color: "white"
                         text: view.temValor ? Formats.bytes(view.model.valor)
-                                             : (view.model.pronto ? "Tudo certo" : "Só um instante")
+                                             : !view.model.pronto ? "Só um instante"
+                                             : view.model.aviso !== "" ? view.model.aviso : "Tudo certo"
                         font: view.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
                                              : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
                     }
