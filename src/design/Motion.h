@@ -2,6 +2,8 @@
 
 #include "Spring.h"
 
+#include <algorithm>
+
 #include <QEasingCurve>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -67,5 +69,6 @@ public:
     // item `index`.
     Q_INVOKABLE static qreal exitOpacity(qreal p);
     Q_INVOKABLE static qreal morroSaida(qreal p);
-    Q_INVOKABLE static int appearDelayMs(int index) { return index * 45; }
+    // A row on its way out reads index -1.
+    Q_INVOKABLE static int appearDelayMs(int index) { return std::max(index, 0) * 45; }
 };

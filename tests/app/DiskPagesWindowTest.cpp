@@ -160,10 +160,10 @@ TEST_F(DiskPagesWindow, ListingALargeFileLeavesItsLastOpenedDate)
 
 TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
 {
-    copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
-    copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
-    copy("Downloads/foto (1).jpg", 'a', 2'000'000, 3);
-    copy("Documents/outra.bin", 'b', 2'000'000, 10); // same size, other bytes
+    copy("Pictures/foto.jpg", 'a', 2'048'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'048'000, 30);
+    copy("Downloads/foto (1).jpg", 'a', 2'048'000, 3);
+    copy("Documents/outra.bin", 'b', 2'048'000, 10); // same size, other bytes
     open("duplicates");
     DuplicatesModel *model = app->context()->duplicates();
 
@@ -187,14 +187,14 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
     EXPECT_EQ(findItem(item("copy-0-0"), "fileTrailing")->property("text").toString(), "fica");
     EXPECT_FALSE(item("copy-0-0")->property("marked").toBool());
     EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
-    EXPECT_EQ(model->markedSize(), 4'000'000);
+    EXPECT_EQ(model->markedSize(), 4'096'000);
 
     clickAtRest("moveCopies");
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
-    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(4'000'000) + " de cópias pra Lixeira?");
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(4'096'000) + " de cópias pra Lixeira?");
     click(item("confirmAction"));
     ASSERT_NE(visibleItem("noDuplicates"), nullptr);
-    EXPECT_EQ(item("noDuplicates")->property("title").toString(), Formats::bytes(4'000'000) + " foram pra Lixeira");
+    EXPECT_EQ(item("noDuplicates")->property("title").toString(), Formats::bytes(4'096'000) + " foram pra Lixeira");
     EXPECT_EQ(trashed(), (QStringList{"foto (1).jpg", "foto.jpg"}));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Pictures/foto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/outra.bin"));
