@@ -32,6 +32,7 @@ CASES = [
     ("reduce, asleep", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
     # The monitor samples every second; the storage map is a page at rest.
     ("monitor page", ["--abrir", "monitor"], {}, 0),
+    ("monitor, asleep", ["--abrir", "monitor"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
     ("storage page", ["--abrir", "storage"], {}, 0),
 ]
 
