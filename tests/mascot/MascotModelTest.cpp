@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -59,8 +60,10 @@ class BuiltInModel : public ::testing::TestWithParam<QString>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(MascotModel, BuiltInModel,
-                         ::testing::Values(MascotModel::recurso, MascotModel::leanResource));
+INSTANTIATE_TEST_SUITE_P(MascotModel, BuiltInModel, ::testing::Values(MascotModel::recurso, MascotModel::leanResource),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             return std::string(info.param == MascotModel::recurso ? "fine" : "lean");
+                         });
 
 TEST_P(BuiltInModel, HasTheNamedPartsInPlace)
 {
