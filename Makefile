@@ -64,7 +64,8 @@ bench-map: deps
 	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/mapa
 
 # make bench-idle: the application's CPU over 30 s left idle in a private X
-# server (Smart Care page, junk page, reduce motion), in the bench build.
+# server (Smart Care page, junk page, reduce motion, the monitor page), in the
+# bench build.
 .PHONY: bench-idle
 bench-idle: deps
 	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)

@@ -7,8 +7,11 @@ motion, and on the live monitor beside the storage map. Usage:
     bench/idle.py VARRELO [--seconds 30] [--settle 8] [--shots FOLDER]
 
 Prints, for each case, the application's CPU seconds (user + system) over
-the window, the share of one core, its busiest threads, and the X server's
-own CPU for the same time (it copies every frame the application shows).
+the window (which starts --settle seconds after the first frame), the share
+of one core, its busiest threads, the X server's
+own CPU for the same time (it copies every frame the application shows),
+how long the first frame took, and the machine's load average, since the
+software rasteriser's threads share the processors with whatever else runs.
 """
 import argparse
 import os
@@ -29,6 +32,7 @@ CASES = [
     ("reduce, asleep", ["--abrir", "smartCare"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
     # The monitor samples every second; the storage map is a page at rest.
     ("monitor page", ["--abrir", "monitor"], {}, 0),
+    ("monitor, asleep", ["--abrir", "monitor"], {"VARRELO_REDUZIR_MOVIMENTO": "1"}, 45),
     ("storage page", ["--abrir", "storage"], {}, 0),
 ]
 
@@ -80,8 +84,14 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
     # The render loop's timing log gives the frames drawn in the window.
     env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
     log = tempfile.TemporaryFile(mode="w+")
+    launched = time.monotonic()
     app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
+        # The settling time counts from the first frame, which a loaded
+        # machine delays by many seconds.
+        while frames(log) == 0 and app.poll() is None and time.monotonic() - launched < 120:
+            time.sleep(0.05)
+        first = time.monotonic() - launched
         time.sleep(settle)
         if app.poll() is not None:
             sys.exit(f"{label}: the application ended early ({app.returncode})")
@@ -114,11 +124,13 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
     busy = sorted(((t1[t][0] - t0.get(t, (0, ""))[0], t1[t][1]) for t in t1), reverse=True)
     main = t1[str(app.pid)][0] - t0[str(app.pid)][0]
     llvmpipe = sum(s for s, n in busy if n.startswith("llvmpipe"))
+    load = os.getloadavg()[0]
     n = f1 - f0
     print(f"{label:14} {used:7.2f} s CPU in {wall:4.1f} s  ({used / wall:5.3f} of a core), "
           f"{n / wall:5.1f} frames/s, {1000 * used / n if n > 1 else 0:5.1f} ms CPU a frame")
     print(f"{'':14} main thread {main:.2f} s, software rasteriser {llvmpipe:.2f} s, X server {x1 - x0:.2f} s;"
-          " busiest: " + ", ".join(f"{n} {s:.2f} s" for s, n in busy[:3] if s > 0))
+          " busiest: " + ", ".join(f"{n} {s:.2f} s" for s, n in busy[:3] if s > 0)
+          + f"; first frame {first:.1f} s after launch; load average {load:.1f} on {os.cpu_count()} cores")
     return used
 
 

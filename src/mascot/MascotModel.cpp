@@ -6,6 +6,7 @@
 #include <QHash>
 
 const QString MascotModel::recurso = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
+const QString MascotModel::leanResource = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo-lean.malha");
 const QStringList MascotModel::expressions{QStringLiteral("aberto"), QStringLiteral("feliz"),
                                             QStringLiteral("piscada")};
 

@@ -27,6 +27,9 @@ public:
 
     // The model built into the application.
     static const QString recurso;
+    // The same character in about a third of the triangles, for windows
+    // that a software rasteriser draws.
+    static const QString leanResource;
     static const QStringList expressions;
 
     // Nothing when the file is missing, unreadable or has no node

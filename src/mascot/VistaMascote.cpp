@@ -5,14 +5,17 @@
 #include "Haptics.h"
 #include "MotionPrefs.h"
 #include "Pointer.h"
+#include "RendererProbe.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRunnable>
 #include <QSemaphore>
+#include <QTimer>
 #include <QVariantMap>
 #include <QVector4D>
 
+#include <algorithm>
 #include <cmath>
 
 #include <numbers>
@@ -40,13 +43,64 @@ QStringList launchArguments()
 
 } // namespace
 
+// One timer drives every mascot in a window, so that two mascots on screen
+// ask the window for one frame a tick instead of two out of step.
+class VistaMascote::Ticker
+{
+public:
+    static Ticker &shared()
+    {
+        static Ticker t;
+        return t;
+    }
+
+    void add(VistaMascote *v, int rate)
+    {
+        if (!m_views.contains(v))
+            m_views.append(v);
+        setRate(rate);
+    }
+    void remove(VistaMascote *v)
+    {
+        m_views.removeAll(v);
+        if (m_views.isEmpty())
+            m_timer.stop();
+    }
+    bool drives(const VistaMascote *v) const { return m_views.contains(v); }
+    void setRate(int rate)
+    {
+        if (m_timer.isActive() && m_timer.interval() == 1000 / rate)
+            return;
+        m_timer.start(1000 / rate);
+    }
+
+private:
+    Ticker()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // A frame may take a mascot out of its window.
+            const QList<VistaMascote *> views = m_views;
+            for (VistaMascote *v : views) {
+                if (m_views.contains(v))
+                    v->quadro();
+            }
+        });
+    }
+
+    QTimer m_timer;
+    QList<VistaMascote *> m_views;
+};
+
 VistaMascote::VistaMascote(QQuickItem *parent)
     : QQuickItem(parent),
-      m_brain(nowSeconds(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); })
+      m_brain(nowSeconds(), MotionPrefs::reduceMotion(), [] { return QRandomGenerator::global()->generateDouble(); }),
+      m_software(RendererProbe::software()),
+      m_rate(wantedRate(true))
 {
+    if (m_software)
+        m_modelSource = MascotModel::leanResource;
     setAcceptedMouseButtons(Qt::LeftButton);
-    m_link.setTimerType(Qt::PreciseTimer);
-    connect(&m_link, &QTimer::timeout, this, &VistaMascote::quadro);
     connect(&Events::shared(), &Events::posted, this, &VistaMascote::listen);
 
     const QStringList args = launchArguments();
@@ -124,10 +178,11 @@ void VistaMascote::listen(const QString &name)
 void VistaMascote::quadro()
 {
     const Pointer &p = Pointer::current();
-    const int rate = p.appActive() ? 60 : 24;
+    const int rate = wantedRate(p.appActive());
     if (rate != m_rate) {
         m_rate = rate;
-        m_link.setInterval(1000 / m_rate);
+        if (Ticker::shared().drives(this))
+            Ticker::shared().setRate(m_rate);
     }
     MascotBrain::Input e;
     e.agora = nowSeconds();
@@ -232,6 +287,7 @@ void VistaMascote::mousePressEvent(QMouseEvent *event)
 
 VistaMascote::~VistaMascote()
 {
+    Ticker::shared().remove(this);
     if (m_window)
         waitForFrameInFlight(m_window);
 }
@@ -260,13 +316,23 @@ void VistaMascote::waitForFrameInFlight(QQuickWindow *window)
     done->tryAcquire(1, 5000);
 }
 
+int VistaMascote::rate() const
+{
+    return Ticker::shared().drives(this) ? m_rate : 0;
+}
+
+int VistaMascote::wantedRate(bool active) const
+{
+    const int rate = active ? 60 : 24;
+    return m_software ? std::min(rate, softwareRate) : rate;
+}
+
 void VistaMascote::ligar(bool attached)
 {
-    if (!attached) {
-        m_link.stop();
-        return;
-    }
-    m_link.start(1000 / m_rate);
+    if (attached)
+        Ticker::shared().add(this, m_rate);
+    else
+        Ticker::shared().remove(this);
 }
 
 QVector3D VistaMascote::rootRotation() const

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QVariantList>
 #include <QVector2D>
 #include <QVector3D>
@@ -15,7 +14,8 @@
 #include <memory>
 
 // One mascot on screen: it runs the frame loop (60 frames a second, 24 while
-// the application is in the background) as long as it is in a window, pokes
+// the application is in the background; softwareRate under a software
+// rasteriser) as long as it is in a window, pokes
 // the mascot on a click, hears the two notifications and hands the scene
 // each frame's pose. The scene (Mascote3D) only binds to these values.
 class VistaMascote : public QQuickItem
@@ -31,6 +31,10 @@ class VistaMascote : public QQuickItem
     // Each: {indice, nome, material, eye}; eye names the expression of an eye node.
     Q_PROPERTY(QVariantList parts READ parts NOTIFY modelChanged)
     Q_PROPERTY(bool parado READ parado CONSTANT)
+    // A software rasteriser draws the window (read once at creation): the
+    // scene leaves out the key light's shadow map and multisampling, and
+    // the model is the lean one.
+    Q_PROPERTY(bool software READ software CONSTANT)
 
     Q_PROPERTY(QVector3D rootPosition READ rootPosition NOTIFY rootChanged)
     Q_PROPERTY(QVector3D rootRotation READ rootRotation NOTIFY rootChanged) // degrees
@@ -71,6 +75,11 @@ public:
     bool hasModel() const { return m_modelo != nullptr; }
     QVariantList parts() const;
     bool parado() const { return m_brain.parado(); }
+    bool software() const { return m_software; }
+
+    // Under a software rasteriser every frame of the window is drawn on the
+    // processor; the breathing reads as smooth at this rate too.
+    static constexpr int softwareRate = 10;
 
     QVector3D rootPosition() const { return pose().rootPosition; }
     QVector3D rootRotation() const;
@@ -99,7 +108,7 @@ public:
     // One frame, at the clock's present.
     void quadro();
     // Frames per second the loop runs at now; 0 when it is stopped.
-    int rate() const { return m_link.isActive() ? m_rate : 0; }
+    int rate() const;
 
     Q_INVOKABLE void cutucar();
 
@@ -125,11 +134,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    class Ticker;
+
     const MascotBrain::Pose &pose() const { return m_brain.pose(); }
     QVector2D tear(int i) const;
     void applyHumor();
     void listen(const QString &nome);
     void ligar(bool attached);
+    int wantedRate(bool active) const;
     static void waitForFrameInFlight(QQuickWindow *window);
 
     void notify();
@@ -141,7 +153,7 @@ private:
     std::shared_ptr<const MascotModel> m_modelo;
     // The pose the scene was last told of, per group of values.
     MascotBrain::Pose m_shown;
-    QTimer m_link;
-    int m_rate = 60;
+    const bool m_software;
+    int m_rate;
     QPointer<QQuickWindow> m_window;
 };

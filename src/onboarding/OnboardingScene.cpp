@@ -1,12 +1,8 @@
 #include "OnboardingScene.h"
 
 #include "MascotModel.h"
+#include "RendererProbe.h"
 #include "TimingCurve.h"
-
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -114,22 +110,9 @@ void OnboardingScene::publish()
     emit frame();
 }
 
-bool OnboardingScene::softwareRenderer()
+bool OnboardingScene::software() const
 {
-    static const bool software = [] {
-        if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
-            return true;
-        QOpenGLContext context;
-        QOffscreenSurface surface;
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface))
-            return false;
-        const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-        const QByteArray name = renderer ? QByteArray(renderer).toLower() : QByteArray();
-        context.doneCurrent();
-        return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
-    }();
-    return software;
+    return RendererProbe::software();
 }
 
 qreal OnboardingScene::fadeOpacity() const

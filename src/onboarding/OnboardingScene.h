@@ -80,7 +80,9 @@ public:
     QStringList junkPictures() const;
     qreal cellSize() const { return m_logic->lab.cel; }
     int flyingSlotCount() const { return flyingSlots; }
-    bool software() const { return softwareRenderer(); }
+    // Whether a software rasteriser draws the scene, where the light's
+    // shadows and multisampling cost most of a frame.
+    bool software() const;
 
     QVector3D mascotPosition() const { return m_logic->bichoPos; }
     QQuaternion mascotRotation() const { return m_logic->bichoRot; }
@@ -95,10 +97,6 @@ public:
     QVariantList flying() const { return m_flying; }
     QVariantList cans() const { return m_cans; }
     QVariantList popups() const { return m_popups; }
-
-    // Whether the scene is drawn by a software rasteriser, where shadows and
-    // multisampling cost most of the frame; asked once per process.
-    static bool softwareRenderer();
 
     // The cloth's whole triangles and its normals, made once per frame
     // for both faces.

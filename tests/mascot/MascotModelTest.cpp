@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -54,9 +55,19 @@ MeshNode triangleNode(const QString &name, int parent)
 
 } // namespace
 
-TEST(MascotModel, TheBuiltInCharacterHasTheNamedPartsInPlace)
+// The fine model and the lean one a software rasteriser draws.
+class BuiltInModel : public ::testing::TestWithParam<QString>
 {
-    const auto m = MascotModel::carregar(MascotModel::recurso);
+};
+
+INSTANTIATE_TEST_SUITE_P(MascotModel, BuiltInModel, ::testing::Values(MascotModel::recurso, MascotModel::leanResource),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             return std::string(info.param == MascotModel::recurso ? "fine" : "lean");
+                         });
+
+TEST_P(BuiltInModel, HasTheNamedPartsInPlace)
+{
+    const auto m = MascotModel::carregar(GetParam());
     ASSERT_TRUE(m);
     const auto *body = part(*m, "Corpo");
     const auto *visor = part(*m, "Visor");
@@ -84,9 +95,9 @@ TEST(MascotModel, TheBuiltInCharacterHasTheNamedPartsInPlace)
     EXPECT_NEAR(base, -15.5, 0.15);
 }
 
-TEST(MascotModel, TheVisorLiesJustBehindTheDrawnFace)
+TEST_P(BuiltInModel, ItsVisorLiesJustBehindTheDrawnFace)
 {
-    const auto m = MascotModel::carregar(MascotModel::recurso);
+    const auto m = MascotModel::carregar(GetParam());
     ASSERT_TRUE(m);
     // Eyes: cells up to 2.5 from (±4, 0), their front at y −8.795.
     // Mouths: 8 wide, 4 tall around z −7.2, their front at y −9.62.

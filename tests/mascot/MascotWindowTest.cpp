@@ -6,10 +6,12 @@
 #include "MascotBrain.h"
 #include "Pointer.h"
 #include "FindItem.h"
+#include "RendererProbe.h"
 #include "VistaMascote.h"
 #include "WaitUntil.h"
 
 #include <QDir>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -59,8 +61,20 @@ protected:
     }
     void TearDown() override
     {
+        RendererProbe::setOverride(std::nullopt);
         Pointer::install(nullptr);
         Clock::install(nullptr);
+    }
+
+    std::unique_ptr<QQuickWindow> open()
+    {
+        QQmlComponent c(&engine);
+        c.setData(kQml, QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+        EXPECT_TRUE(window) << c.errorString().toStdString();
+        if (window)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
     }
 
     ManualClock clock;
@@ -118,28 +132,82 @@ protected:
 
 } // namespace
 
-TEST_F(Window, TheLoopRunsInAWindowAtSixtyFramesAndTwentyFourInTheBackground)
+TEST_F(Window, TheLoopRunsAtTheRatesOfItsRenderer)
 {
-    QQmlComponent c(&engine);
-    c.setData(kQml, QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "small"));
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->rate(), 60);
-    pointer.setAppActive(false);
-    v->quadro();
-    EXPECT_EQ(v->rate(), 24);
-    pointer.setAppActive(true);
-    v->quadro();
-    EXPECT_EQ(v->rate(), 60);
+    // On a GPU 60 frames a second and 24 in the background; a software
+    // rasteriser draws each frame of the window on the processor.
+    struct Case {
+        bool software;
+        int active, background;
+    };
+    for (const Case &c : {Case{false, 60, 24}, Case{true, VistaMascote::softwareRate, VistaMascote::softwareRate}}) {
+        SCOPED_TRACE(c.software ? "software" : "GPU");
+        RendererProbe::setOverride(c.software);
+        const auto window = open();
+        ASSERT_TRUE(window);
+        auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "small"));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->rate(), c.active);
+        pointer.setAppActive(false);
+        v->quadro();
+        EXPECT_EQ(v->rate(), c.background);
+        pointer.setAppActive(true);
+        v->quadro();
+        EXPECT_EQ(v->rate(), c.active);
 
-    QQuickItem *parent = v->parentItem();
-    v->setParentItem(nullptr);
-    EXPECT_EQ(v->rate(), 0);
-    v->setParentItem(parent);
-    EXPECT_EQ(v->rate(), 60);
+        QQuickItem *parent = v->parentItem();
+        v->setParentItem(nullptr);
+        EXPECT_EQ(v->rate(), 0);
+        v->setParentItem(parent);
+        EXPECT_EQ(v->rate(), c.active);
+    }
+}
+
+namespace {
+
+QString enumKey(const QObject *o, const char *name)
+{
+    const QMetaProperty p = o->metaObject()->property(o->metaObject()->indexOfProperty(name));
+    return QString::fromLatin1(p.enumerator().valueToKey(p.read(o).toInt()));
+}
+
+} // namespace
+
+TEST_F(Window, ASoftwareRasteriserDrawsNoShadowMapAndNoMultisampling)
+{
+    struct Case {
+        bool software;
+        const char *antialiasing;
+        bool shadowMap;
+    };
+    for (const Case &c : {Case{false, "MSAA", true}, Case{true, "NoAA", false}}) {
+        SCOPED_TRACE(c.software ? "software" : "GPU");
+        RendererProbe::setOverride(c.software);
+        const auto window = open();
+        ASSERT_TRUE(window);
+        for (const char *name : {"large", "small"}) {
+            auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), name));
+            ASSERT_TRUE(v);
+            QQuickItem *scene = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                for (QQuickItem *child : v->childItems()) {
+                    if (QQuickItem *item = child->property("item").value<QQuickItem *>())
+                        scene = item;
+                }
+                return scene != nullptr;
+            }));
+            const auto *environment = scene->property("environment").value<QObject *>();
+            ASSERT_TRUE(environment);
+            EXPECT_EQ(enumKey(environment, "antialiasingMode").toStdString(), c.antialiasing);
+            const QObject *key = scene->findChild<QObject *>(QStringLiteral("keyLight"));
+            ASSERT_TRUE(key);
+            EXPECT_EQ(key->property("castsShadow").toBool(), c.shadowMap);
+            // The floor shadow stays either way.
+            const QObject *floor = scene->findChild<QObject *>(QStringLiteral("shadow"));
+            ASSERT_TRUE(floor);
+            EXPECT_TRUE(floor->property("visible").toBool());
+        }
+    }
 }
 
 TEST_F(Window, AClickPokesTheMascotAndIsNotPassedOn)

@@ -39,19 +39,24 @@ Item {
         y: 34
         width: view.width - x - 10
         height: view.height - 34 - 10
-        layer.enabled: true
-        layer.effect: RoundedClip { radius: 28 }
 
-        Rectangle {
+        // The backdrop changes only with the size and the appearance: kept
+        // as one texture, a frame of the window only copies it.
+        Item {
             anchors.fill: parent
-            color: Theme.alfa(Theme.painel, 0.78)
-        }
+            layer.enabled: true
 
-        PinturaDeFundo {
-            objectName: "painting"
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: Math.min(640, parent.height)
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.alfa(Theme.painel, 0.78)
+            }
+
+            PinturaDeFundo {
+                objectName: "painting"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: Math.min(640, parent.height)
+            }
         }
 
         Item {
@@ -92,6 +97,15 @@ Item {
                 sourceComponent = null
                 sourceComponent = view.componentFor(moduleId)
             }
+        }
+
+        // Rounded by painting the window's colour outside the corners: a
+        // layer clipping the whole column drew every page again into it on
+        // each frame that anything of the page moved (the mascot's breath).
+        RoundedCorners {
+            anchors.fill: parent
+            radius: 28
+            color: Theme.fundo
         }
     }
 

@@ -12,35 +12,42 @@ Item {
     // The brand mascot's mood.
     property int humorMascote: Mascote3D.Normal
 
-    GradientShape {
-        anchors.fill: parent
-        radius: 28
-        stops: Theme.lateral
-        from: Theme.lateralFrom
-        to: Theme.lateralTo
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: 28
-        color: "transparent"
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.14)
-    }
-
-    // The dotted texture near the foot, kept inside the panel's corners.
+    // The gradient, its edge and the texture change only while the texture
+    // moves: kept as one texture, a frame of the window only copies it.
     Item {
-        anchors.bottom: parent.bottom
-        width: parent.width
-        height: 330
+        anchors.fill: parent
         layer.enabled: true
-        layer.effect: RoundedClip { radius: 28 }
 
-        SidebarTexture {
-            objectName: "sidebarTexture"
+        GradientShape {
             anchors.fill: parent
-            espaco: 5
-            trabalhando: sidebar.trabalhando
+            radius: 28
+            stops: Theme.lateral
+            from: Theme.lateralFrom
+            to: Theme.lateralTo
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 28
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.14)
+        }
+
+        // The dotted texture near the foot, kept inside the panel's corners.
+        Item {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 330
+            layer.enabled: true
+            layer.effect: RoundedClip { radius: 28 }
+
+            SidebarTexture {
+                objectName: "sidebarTexture"
+                anchors.fill: parent
+                espaco: 5
+                trabalhando: sidebar.trabalhando
+            }
         }
     }
 

@@ -1,9 +1,10 @@
-// Writes the character's model file at build time: an orange rounded body
+// Writes the character's model files at build time: an orange rounded body
 // standing on two feet, a dark glass visor on its front and the three pairs
 // of eyes the face switches between. Model axes: x right, −y toward the
-// viewer, z up; the floor is at z −15.5.
+// viewer, z up; the floor is at z −15.5. LEAN_MODEL is the same character
+// in fewer triangles, for windows that a software rasteriser draws.
 //
-//   generate_mascot MODEL STUDIO
+//   generate_mascot MODEL LEAN_MODEL STUDIO
 #include "Mesh.h"
 #include "Studio.h"
 #include "Voxels.h"
@@ -22,6 +23,19 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
+
+// How finely the curved surfaces are cut: rows and columns of their grids.
+struct Detail {
+    int bodyRows, bodyColumns;
+    int visorRings, visorTurns;
+    int footRows, footColumns;
+};
+
+// Some 32,000 triangles, smooth at any size.
+constexpr Detail fine{80, 120, 32, 120, 24, 48};
+// Some 11,000: a software rasteriser sets up every triangle on the
+// processor, and the mascot is at most a couple of hundred pixels tall.
+constexpr Detail lean{48, 72, 20, 72, 16, 32};
 
 double signedPow(double v, double e) { return std::copysign(std::pow(std::abs(v), e), v); }
 
@@ -186,11 +200,11 @@ struct Visor {
     }
 };
 
-MeshNode visor(int parent)
+MeshNode visor(int parent, const Detail &detail)
 {
     const Visor v;
     Builder c;
-    constexpr int rings = 32, turns = 120;
+    const int rings = detail.visorRings, turns = detail.visorTurns;
     const auto xz = [&](int i, int j) {
         // Rings crowd toward the rim, where the glass turns.
         const double r = 1 - std::pow(1 - double(i) / rings, 1.8);
@@ -215,7 +229,7 @@ MeshNode visor(int parent)
     return c.node(QStringLiteral("Visor"), parent, QStringLiteral("Visor"));
 }
 
-MeshNode feet(int parent)
+MeshNode feet(int parent, const Detail &detail)
 {
     Builder c;
     for (const double side : {-1.0, 1.0}) {
@@ -225,15 +239,15 @@ MeshNode feet(int parent)
             .top = 1.6, .base = 1.4,
             .topCurve = 0.8, .bottomCurve = 0.45, .roundCurve = 0.7,
         };
-        c.blob(foot, 24, 48);
+        c.blob(foot, detail.footRows, detail.footColumns);
     }
     return c.node(QStringLiteral("Pes"), parent, QStringLiteral("Corpo"));
 }
 
-MeshNode bodyNode(int parent)
+MeshNode bodyNode(int parent, const Detail &detail)
 {
     Builder c;
-    c.blob(body, 80, 120);
+    c.blob(body, detail.bodyRows, detail.bodyColumns);
     return c.node(QStringLiteral("Corpo"), parent, QStringLiteral("Corpo"));
 }
 
@@ -251,21 +265,15 @@ MeshNode eye(const QString &side, const QString &expression, const QStringList &
                    m.vertices, m.indices, m.minimo, m.maximo};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+std::vector<MeshNode> character(const Detail &detail)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: generate_mascot MODEL STUDIO\n");
-        return 2;
-    }
     std::vector<MeshNode> nodes;
     nodes.push_back(MeshNode{QStringLiteral("Cena"), -1, {}, {}, {}, {}, {}, {}});
     nodes.push_back(MeshNode{QStringLiteral("Varrelo"), 0, {}, {}, {}, {}, {}, {}});
-    constexpr int character = 1;
-    nodes.push_back(bodyNode(character));
-    nodes.push_back(feet(character));
-    nodes.push_back(visor(character));
+    constexpr int root = 1;
+    nodes.push_back(bodyNode(root, detail));
+    nodes.push_back(feet(root, detail));
+    nodes.push_back(visor(root, detail));
 
     const QStringList openEyes{".##.", "####", "####", "####", "####", ".##."};
     const QStringList happyEyes{"..#..", ".#.#.", "#...#"};
@@ -273,10 +281,20 @@ int main(int argc, char **argv)
     for (const auto &[name, rows] : {std::pair{QStringLiteral("aberto"), openEyes},
                                      std::pair{QStringLiteral("feliz"), happyEyes},
                                      std::pair{QStringLiteral("piscada"), blinkEyes}}) {
-        nodes.push_back(eye(QStringLiteral("E"), name, rows, character));
-        nodes.push_back(eye(QStringLiteral("D"), name, rows, character));
+        nodes.push_back(eye(QStringLiteral("E"), name, rows, root));
+        nodes.push_back(eye(QStringLiteral("D"), name, rows, root));
     }
+    return nodes;
+}
 
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: generate_mascot MODEL LEAN_MODEL STUDIO\n");
+        return 2;
+    }
     const auto save = [](const char *path, const QByteArray &bytes) {
         QFile out(QString::fromLocal8Bit(path));
         if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
@@ -284,5 +302,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "generate_mascot: could not write %s\n", path);
         return false;
     };
-    return save(argv[1], Mesh::write(nodes)) && save(argv[2], estudioKtx()) ? 0 : 1;
+    return save(argv[1], Mesh::write(character(fine))) && save(argv[2], Mesh::write(character(lean)))
+                   && save(argv[3], estudioKtx())
+               ? 0
+               : 1;
 }

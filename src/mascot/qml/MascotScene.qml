@@ -11,7 +11,9 @@ View3D {
     camera: sceneCamera
     environment: SceneEnvironment {
         backgroundMode: SceneEnvironment.Transparent
-        antialiasingMode: SceneEnvironment.MSAA
+        // A software rasteriser spends most of a frame on multisampling and
+        // the key light's shadow map; the floor shadow stays.
+        antialiasingMode: stage.view.software ? SceneEnvironment.NoAA : SceneEnvironment.MSAA
         antialiasingQuality: SceneEnvironment.High
         lightProbe: Texture { source: "Mascote/estudio.ktx" }
         probeExposure: 1.5
@@ -74,7 +76,7 @@ View3D {
         brightness: 1.25
         ambientColor: Qt.rgba(0.07, 0.07, 0.07, 1)
         position: Qt.vector3d(-30, 56, 52)
-        castsShadow: true
+        castsShadow: !stage.view.software
         shadowMapQuality: Light.ShadowMapQualityHigh
         shadowFactor: 55
         shadowFilter: 5
