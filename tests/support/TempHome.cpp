@@ -7,6 +7,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Removes the tree by its bytes: QTemporaryDir goes through text and leaves
+// behind names that are not valid UTF-8, and folders a test left unreadable.
+void removeTree(const QByteArray &root)
+{
+    const auto unlock = [](const char *path, const struct stat *, int type, FTW *) {
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(path, 0700);
+        return 0;
+    };
+    const auto erase = [](const char *path, const struct stat *, int type, FTW *) {
+        if (type == FTW_DP)
+            ::rmdir(path);
+        else
+            ::unlink(path);
+        return 0;
+    };
+    ::nftw(root.constData(), unlock, 16, FTW_PHYS | FTW_MOUNT);
+    ::nftw(root.constData(), erase, 16, FTW_PHYS | FTW_MOUNT | FTW_DEPTH);
+}
+
+} // namespace
+
 TempHome::TempHome()
 {
     Locations::setHome(m_dir.path());
@@ -25,6 +53,7 @@ TempHome::~TempHome()
     Locations::setTrashRoot({});
     Locations::setMountTable({});
     Settings::useFile({});
+    removeTree(QFile::encodeName(m_dir.path()));
 }
 
 QString TempHome::write(const QString &relative, qint64 bytes) const
