@@ -45,7 +45,7 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, folder});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }
@@ -88,13 +88,13 @@ qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
     return total;
 }
 
-MoveOutcome moveToTrash(const QList<JunkItem> &items)
+QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)
 {
-    QByteArrayList paths;
-    paths.reserve(items.size());
+    QList<TrashJob::Candidate> list;
+    list.reserve(items.size());
     for (const JunkItem &item : items)
-        paths.append(item.nativePath());
-    return outcomeOf(items, TrashJob::moveAll(paths));
+        list.append({item.root, item.nativePath(), false});
+    return list;
 }
 
 MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves, const Links &links)

@@ -37,10 +37,9 @@ struct MoveOutcome {
     QList<JunkItem> failed; // entries left in place, in the order tried
 };
 
-// Moves each entry to the Trash with the file manager, one by one; an entry
-// that cannot be moved (in use, protected, already gone) stays where it is.
-// Asks for no password and no permission. Blocks its caller.
-[[nodiscard]] MoveOutcome moveToTrash(const QList<JunkItem> &items);
+// What a Trash job moves for `items`: each entry from its category root, in
+// order, none of them with the administrator password.
+[[nodiscard]] QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items);
 
 // What a move of `items` came to, given each item's outcome (in the same
 // order, as TrashJob reports them); an item with no outcome stayed. With

@@ -111,6 +111,8 @@ Item {
                         text: !visible ? ""
                               : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
                                 + (tab.report.remaining >= 1 ? " · " + tab.report.remaining + " protegidos ficaram" : "")
+                                + (tab.report.remaining >= 1 && tab.report.adminText !== ""
+                                   ? " (" + tab.report.adminText + ")" : "")
                         font: Fonts.corpo(13)
                         color: Theme.suave
                     },
