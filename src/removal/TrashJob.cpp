@@ -42,17 +42,6 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
     return std::nullopt;
 }
 
-TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(int done)> &progressed,
-                         const std::function<bool()> &stopped);
-
-void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan)
-{
-    promise.setProgressRange(0, int(plan.candidates.size()));
-    promise.addResult(perform(
-        plan, [&promise](int done) { promise.setProgressValue(done); },
-        [&promise] { return promise.isCanceled(); }));
-}
-
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
 TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(int done)> &progressed,
@@ -101,6 +90,23 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
         progressed(done + int(forAdmin.size()));
     }
     return report;
+}
+
+void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan)
+{
+    promise.setProgressRange(0, int(plan.candidates.size()));
+    promise.addResult(perform(
+        plan, [&promise](int done) { promise.setProgressValue(done); },
+        [&promise] { return promise.isCanceled(); }));
+}
+
+// An item's name as a result quotes it, long ones shortened in the middle.
+QString quotedName(const QByteArray &path)
+{
+    QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    if (name.size() > 40)
+        name = name.left(19) + QStringLiteral("…") + name.right(20);
+    return QStringLiteral("“") + name + QStringLiteral("”");
 }
 
 } // namespace
@@ -189,19 +195,6 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     default: return QStringLiteral("o sistema não deixou mover");
     }
 }
-
-namespace {
-
-// An item's name as a result quotes it, long ones shortened in the middle.
-QString quotedName(const QByteArray &path)
-{
-    QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-    if (name.size() > 40)
-        name = name.left(19) + QStringLiteral("…") + name.right(20);
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
-
-} // namespace
 
 QString TrashJob::leftInPlaceText(const QList<Item> &stayed, std::optional<Trash::AdminOutcome> admin)
 {

@@ -51,6 +51,17 @@ TrashJob::Plan removalPlan(const QList<Leftover> &items)
     return plan;
 }
 
+// What the look just before the move turned down, and why, in words; ""
+// when it turned nothing down (what else stayed was in use or protected).
+QString refusedText(const TrashJob::Report &report)
+{
+    QList<TrashJob::Item> refused;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome == Trash::Outcome::Refused)
+            refused.append(item);
+    return TrashJob::leftInPlaceText(refused, report.admin);
+}
+
 // The candidates the system refused to move as applications, given the
 // candidates of the job in the order it tried them.
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)
@@ -117,6 +128,7 @@ struct UninstallerModel::Run {
     QList<Leftover> items;
     QSet<QString> kept; // ids the user unticked
     qint64 total = 0;
+    QString refused; // what the look just before the move turned down, and why
 };
 
 UninstallerModel::Engines UninstallerModel::Engines::real()
@@ -355,6 +367,7 @@ void UninstallerModel::uninstall()
             cancelled(run, *report.admin);
             return;
         }
+        run->refused = refusedText(report);
         afterMove(run, blockedOf(report, candidates));
     });
 }
@@ -405,7 +418,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setLeftovers(found.leftovers);
         setDeselected({});
         setReport(Report{Report::Kind::uninstalled, run->app.name, run->total - left,
-                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone, std::nullopt});
+                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone, std::nullopt, run->refused});
         if (bundleGone)
             setSelectedID(std::nullopt);
         setWorking(false);
@@ -441,7 +454,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, Trash::AdminOu
             m_adminNeeded = adminIds;
             setLeftovers(shown);
         }
-        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, found.bundleGone, admin});
+        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, found.bundleGone, admin, {}});
         setWorking(false);
     });
 }
@@ -528,8 +541,8 @@ void UninstallerModel::removeSelectedOrphans()
                     moved.gone.insert(item.id());
             }
             return moved;
-        }).then(this, [this, items, admin = report.admin](const Moved &moved) {
-            finishOrphanRemoval(items, moved, admin);
+        }).then(this, [this, items, admin = report.admin, refused = refusedText(report)](const Moved &moved) {
+            finishOrphanRemoval(items, moved, admin, refused);
         });
     });
 }
@@ -538,7 +551,7 @@ void UninstallerModel::removeSelectedOrphans()
 // came (the junk cleaning of the same confirmation may take a cache first)
 // was counted by whoever moved it.
 void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
-                                           std::optional<Trash::AdminOutcome> admin)
+                                           std::optional<Trash::AdminOutcome> admin, const QString &refused)
 {
     const QSet<QString> &left = moved.left;
     qint64 freed = 0;
@@ -553,7 +566,7 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
             groups.append(group);
     }
     setOrphans(groups);
-    setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false, admin});
+    setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false, admin, refused});
     setWorking(false);
     Events::post(Events::eat);
 }
@@ -639,6 +652,7 @@ QVariant UninstallerModel::reportForQml() const
         {QStringLiteral("bundleGone"), m_report->bundleGone},
         {QStringLiteral("adminText"),
          m_report->admin ? TrashJob::adminText(*m_report->admin) : QString()},
+        {QStringLiteral("refused"), m_report->refused},
     };
 }
 

@@ -46,9 +46,10 @@ class UninstallerModel : public QObject
     Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     // The last outcome as a map: kind ("uninstalled", "cancelled",
-    // "orphansRemoved"), name, freed, remaining, bundleGone, and adminText:
-    // how a password step that did not succeed ended, in words ("" when
-    // none ran or it succeeded); undefined when none.
+    // "orphansRemoved"), name, freed, remaining, bundleGone, adminText: how
+    // a password step that did not succeed ended, in words ("" when none ran
+    // or it succeeded), and refused: what the look just before the move
+    // turned down and why ("" for nothing); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
     Q_PROPERTY(QVariantList remainingGroups READ remainingGroups NOTIFY remainingItemsChanged)
     // Groups as maps: bundleID, total, items (as leftovers).
@@ -72,6 +73,9 @@ public:
         // How the administrator step ended, when one ran: a cancelled
         // uninstall is any that did not end Done.
         std::optional<Trash::AdminOutcome> admin;
+        // What the look just before the move turned down, and why, in
+        // words; "" when it turned nothing down.
+        QString refused;
         bool operator==(const Report &) const = default;
     };
 
@@ -193,7 +197,7 @@ private:
         QSet<QString> gone;
     };
     void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
-                             std::optional<Trash::AdminOutcome> admin);
+                             std::optional<Trash::AdminOutcome> admin, const QString &refused);
     void findOrphans();
     void finishOrphans(const QList<OrphanGroup> &groups);
 

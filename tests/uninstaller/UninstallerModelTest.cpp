@@ -252,7 +252,7 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     // The run may end before this turn of the event loop does.
     ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true, std::nullopt}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true, std::nullopt, {}}));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
     EXPECT_TRUE(QFileInfo::exists(prefs.url));
     EXPECT_TRUE(QFileInfo::exists(shared.url));
@@ -324,7 +324,7 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     Permissoes::shared().responder(false);
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false, std::nullopt}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false, std::nullopt, {}}));
     EXPECT_EQ(model.selectedID(), app.url);
     EXPECT_EQ(model.apps().size(), 1);
 }
@@ -346,7 +346,7 @@ TEST_F(UninstallRunTest, OrphanRemovalCountsOnlyWhatItMovedItself)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false, std::nullopt}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false, std::nullopt, {}}));
     EXPECT_TRUE(model.orphans().isEmpty());
 }
 
@@ -370,7 +370,7 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false, Trash::AdminOutcome::Cancelled}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false, Trash::AdminOutcome::Cancelled, {}}));
     ASSERT_EQ(model.orphans().size(), 2);
     EXPECT_EQ(model.orphans().at(0).items, QList<Leftover>{stuck});
     EXPECT_EQ(model.orphans().at(1).items, QList<Leftover>{mine});
@@ -459,7 +459,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
     model.uninstall();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
     EXPECT_EQ(model.report(),
-              (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, true, std::nullopt}));
+              (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, true, std::nullopt,
+                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
     EXPECT_EQ(trashed(), QStringList{"Acme.app"});
     EXPECT_EQ(QFileInfo(notes).size(), 500);
 
@@ -468,7 +469,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
     EXPECT_EQ(model.report(),
-              (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 0, 1, false, std::nullopt}));
+              (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 0, 1, false, std::nullopt,
+                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
     EXPECT_EQ(QFileInfo(notes).size(), 500);
     EXPECT_EQ(trashed(), QStringList{"Acme.app"});
 }

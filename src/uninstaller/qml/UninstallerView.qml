@@ -284,7 +284,8 @@ Item {
                 title: parent.clean ? view.report.name + " saiu por completo"
                                     : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
-                                   : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
+                      : view.report.refused !== "" ? view.report.refused
+                      : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
             ScrollView {
