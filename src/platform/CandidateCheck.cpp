@@ -1,5 +1,7 @@
 #include "CandidateCheck.h"
 
+#include "TreeWalk.h"
+
 #include <QByteArrayList>
 
 #include <fcntl.h>
@@ -12,9 +14,6 @@ namespace CandidateCheck {
 
 namespace {
 
-// Only search permission is needed on the way, as for the move itself.
-constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 QByteArray withoutTrailingSlashes(QByteArray path)
 {
     while (path.size() > 1 && path.endsWith('/'))
@@ -22,40 +21,44 @@ QByteArray withoutTrailingSlashes(QByteArray path)
     return path;
 }
 
-// Why `name` in `dirFd` could not be opened as a folder.
-Verdict whyNotAFolder(int dirFd, const char *name)
+QByteArray below(const QByteArray &root, const QByteArray &relative)
 {
-    struct stat st {};
-    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Verdict::Missing : Verdict::Unreachable;
-    if (S_ISLNK(st.st_mode))
-        return Verdict::LinkedFolder;
-    // Something else took the folder's place: what was found there is gone.
-    return S_ISDIR(st.st_mode) ? Verdict::Unreachable : Verdict::Missing;
+    if (relative.isEmpty())
+        return root;
+    return root + (root.endsWith('/') ? "" : "/") + relative;
 }
 
-class Descriptor
+// Why the folder `relative` below `root` could not be opened: the first
+// folder on the way that fails, and what took its place. Only on the path of
+// a refusal, so opening each step again costs nothing that matters.
+Result whyNotOpened(const QByteArray &root, const QByteArrayList &folders)
 {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    QByteArray relative;
+    for (qsizetype i = -1; i < folders.size(); ++i) {
+        if (i >= 0)
+            relative += (relative.isEmpty() ? "" : "/") + folders[i];
+        const int fd = TreeWalk::openBelow(root, relative);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        const QByteArray at = below(root, relative);
+        if (i < 0)
+            return {error == ENOENT || error == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
+        if (error == EXDEV)
+            return {Verdict::OtherDevice, at};
+        struct stat st {};
+        if (fstatat(AT_FDCWD, at.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return {errno == ENOENT || errno == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
+        if (S_ISLNK(st.st_mode))
+            return {Verdict::LinkedFolder, at};
+        // Something else took the folder's place: what was found there is gone.
+        return {S_ISDIR(st.st_mode) ? Verdict::Unreachable : Verdict::Missing, at};
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+    // It opens now: the tree changed while it was looked at.
+    return {Verdict::Unreachable, below(root, folders.join('/'))};
+}
 
 } // namespace
 
@@ -76,41 +79,29 @@ Result check(const QByteArray &rootPath, const QByteArray &candidate)
     const QByteArray prefix = root == "/" ? root : root + '/';
     if (!path.startsWith(prefix))
         return {Verdict::OutsideRoot, {}};
-    QByteArrayList components;
+    QByteArrayList folders;
     for (const QByteArray &part : path.mid(prefix.size()).split('/')) {
         if (part.isEmpty())
             continue;
         if (part == "." || part == "..")
             return {Verdict::OutsideRoot, {}};
-        components.append(part);
+        folders.append(part);
     }
+    const QByteArray name = folders.takeLast();
 
-    Descriptor folder(::open(root.constData(), folderFlags));
-    if (folder.get() < 0)
-        return {whyNotAFolder(AT_FDCWD, root.constData()), root};
-    struct stat rootSt {};
-    if (fstat(folder.get(), &rootSt) != 0)
-        return {Verdict::Unreachable, root};
-
-    QByteArray reached = root;
-    for (qsizetype i = 0; i + 1 < components.size(); ++i) {
-        const QByteArray &name = components[i];
-        reached += (reached.endsWith('/') ? "" : "/") + name;
-        const int next = openat(folder.get(), name.constData(), folderFlags);
-        if (next < 0)
-            return {whyNotAFolder(folder.get(), name.constData()), reached};
-        folder.reset(next);
-        struct stat st {};
-        if (fstat(folder.get(), &st) != 0)
-            return {Verdict::Unreachable, reached};
-        if (st.st_dev != rootSt.st_dev)
-            return {Verdict::OtherDevice, reached};
-    }
-
-    struct stat st {};
-    if (fstatat(folder.get(), components.last().constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return {errno == ENOENT || errno == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, reached};
-    if (S_ISDIR(st.st_mode) && st.st_dev != rootSt.st_dev)
+    // The walk's own way down, so the move passes only where the finder could.
+    const int folder = TreeWalk::openBelow(root, folders.join('/'));
+    if (folder < 0)
+        return whyNotOpened(root, folders);
+    struct statx parent {}, st {};
+    const bool read = statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
+                      && statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &st) == 0;
+    const int error = errno;
+    ::close(folder);
+    const QByteArray at = below(root, folders.join('/'));
+    if (!read)
+        return {error == ENOENT || error == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
+    if (TreeWalk::isDirectory(st) && TreeWalk::isMountPoint(st, TreeWalk::device(parent)))
         return {Verdict::OtherDevice, path};
     return {};
 }

@@ -12,10 +12,10 @@ namespace CandidateCheck {
 enum class Verdict {
     Ok,           // every folder below the root is a real folder on the root's device
     Missing,      // nothing is there any more, not even a dangling link
-    LinkedFolder, // the root or a folder below it is now a link
-    OtherDevice,  // a folder on the way, or the candidate folder, lies on another file system
+    LinkedFolder, // a folder below the root is now a link
+    OtherDevice,  // a folder on the way, or the candidate folder, is another mount
     OutsideRoot,  // the path does not lie below the root
-    Unreachable,  // a folder on the way could not be opened (no permission, not a folder)
+    Unreachable,  // a folder on the way could not be opened (no permission)
 };
 
 struct Result {
@@ -24,13 +24,14 @@ struct Result {
     QByteArray at;
 };
 
-// Opens `root` (its last component not followed) and then each folder of
-// `path` below it with O_NOFOLLOW, each from the one before, requiring every
-// folder to be a real folder on the root's device. The candidate itself may
-// be a link (it then moves as a link, its target untouched) or a file; a
-// candidate folder must lie on the root's device too. A candidate equal to
-// the root is checked as its own last component. Both paths are absolute;
-// "." and ".." components are refused as outside the root.
+// Opens the folder holding `path` below `root` as TreeWalk::openBelow does
+// (the root as given, a link followed, as the finders search it; below it
+// every folder a real folder of the root's file system, opened with
+// O_NOFOLLOW, each from the one before). The candidate itself may be a link
+// (it then moves as a link, its target untouched) or a file; a candidate
+// folder must not be a mount point. A candidate equal to the root is checked
+// as its own last component. Both paths are absolute; "." and ".."
+// components are refused as outside the root.
 [[nodiscard]] Result check(const QByteArray &root, const QByteArray &path);
 
 } // namespace CandidateCheck

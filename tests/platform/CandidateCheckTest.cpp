@@ -57,8 +57,11 @@ TEST(CandidateCheck, FindsEverySwapBetweenTheRootAndTheCandidate)
         {"the nearest parent swapped for a link",
          [&](const TempHome &h) { swapForLink(h, "cache/app/sub", "Documents/app/sub"); }, "cache",
          "cache/app/sub/a.bin", Verdict::LinkedFolder, "cache/app/sub"},
-        {"the root swapped for a link", [&](const TempHome &h) { swapForLink(h, "cache", "Documents"); }, "cache",
-         "cache/app/sub/a.bin", Verdict::LinkedFolder, "cache"},
+        {"a root that is a link is followed, as the finder followed it",
+         [&](const TempHome &h) { swapForLink(h, "cache", "Documents"); }, "cache", "cache/app/sub/a.bin", Verdict::Ok,
+         "-"},
+        {"a root gone", [](const TempHome &h) { QDir(h.path() + "/cache").removeRecursively(); }, "cache",
+         "cache/app/sub/a.bin", Verdict::Missing, "cache"},
         {"the candidate itself a link moves as a link",
          [](const TempHome &h) {
              QFile::remove(h.path() + "/cache/app/sub/a.bin");

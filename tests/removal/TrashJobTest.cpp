@@ -137,7 +137,6 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
     const Case cases[] = {
         {"the candidate's folder", "cache/app", "cache", "cache/app/notes.txt"},
         {"a folder two levels up", "cache/app", "cache", "cache/app/sub/notes.txt"},
-        {"the root itself", "cache", "cache", "cache/app/notes.txt"},
     };
     int number = 0;
     for (const Case &c : cases) {

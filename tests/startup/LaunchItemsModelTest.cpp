@@ -262,6 +262,7 @@ TEST_F(LaunchItemsModelTest, AnEntryWhoseNameIsNotTextIsListedAndMovesItself)
     EXPECT_NE(model.items().at(0).id(), model.items().at(1).id());
 
     model.remove(LaunchItem(*found));
+    removed();
     struct stat st;
     EXPECT_NE(lstat(bad.constData(), &st), 0);
     EXPECT_EQ(lstat(twin.constData(), &st), 0);
@@ -325,22 +326,22 @@ TEST_F(LaunchItemsModelTest, ASharedItemThatStaysIsToldWhy)
     EXPECT_EQ(model.leftInPlace(), "");
 }
 
-// The user's autostart folder swapped for a link to a folder holding an
-// entry of the same name between the scan and the removal: the entry stays,
-// said why, and the file behind the link is untouched.
-TEST_F(LaunchItemsModelTest, AnEntryBehindAFolderSwappedForALinkStays)
+// A broken entry swapped for a link to one of the user's files between the
+// scan and the removal moves as the link it now is: the file it points to
+// stays where it is.
+TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
 {
-    write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
-    const QString twin = write(home.path() + "/Documents/autostart/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
+    const QString entry = write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
+    const QString mine = write(home.path() + "/Documents/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
     scan();
     ASSERT_EQ(model.brokenCount(), 1);
-    ASSERT_TRUE(QDir().rename(home.path() + "/.config/autostart", home.path() + "/.config/autostart.antes"));
-    ASSERT_TRUE(QFile::link(home.path() + "/Documents/autostart", home.path() + "/.config/autostart"));
+    ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::link(mine, entry));
 
     model.removeAllBroken();
     removed();
-    EXPECT_EQ(ids(), QStringList{"gone.desktop"});
-    EXPECT_EQ(model.leftInPlace(), "“gone.desktop” não foi pra Lixeira: uma pasta no caminho é um link.");
-    EXPECT_TRUE(QFile::exists(twin));
-    EXPECT_FALSE(log.join('\n').contains("move ")) << log.join('\n').toStdString();
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_EQ(model.leftInPlace(), "");
+    EXPECT_TRUE(QFileInfo(mine).isFile());
+    EXPECT_TRUE(QFileInfo(home.path() + "/aside/gone.desktop").isSymLink());
 }
