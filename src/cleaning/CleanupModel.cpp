@@ -117,7 +117,8 @@ void CleanupModel::clean()
     m_cleaning = selectedItems();
     ++m_generation;
     setPhase(Phase::Cleaning);
-    m_trashJob->start(TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, {}});
+    m_trashJob->start(
+        TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, JunkScanner::lastLook(m_cleaning)});
 }
 
 void CleanupModel::finishCleaning(const TrashJob::Report &report)

@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace JunkScanner {
 
@@ -95,6 +97,26 @@ QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)
     for (const JunkItem &item : items)
         list.append({item.root, item.nativePath(), false});
     return list;
+}
+
+TrashJob::Check lastLook(const QList<JunkItem> &items)
+{
+    QHash<QByteArray, QByteArray> rootOf;
+    for (const JunkItem &item : items)
+        rootOf.insert(item.nativePath(), item.root);
+    // The places of the home are worked out on the job's thread, once.
+    auto guard = std::make_shared<std::optional<JunkGuard>>();
+    return [rootOf, guard](const QByteArray &path) -> std::optional<QString> {
+        if (!*guard)
+            guard->emplace();
+        const QByteArray root = rootOf.value(path);
+        const JunkGuard::Place place = JunkGuard::placeOf(root);
+        if (!(*guard)->rootRefusal(place).isEmpty())
+            return QStringLiteral("a pasta da categoria mudou desde a busca");
+        if ((*guard)->entry(place, path.mid(root.size() + 1)) != JunkGuard::Entry::Junk)
+            return QStringLiteral("é uma pasta protegida");
+        return std::nullopt;
+    };
 }
 
 MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves, const Links &links)

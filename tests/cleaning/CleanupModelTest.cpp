@@ -354,9 +354,9 @@ TEST_F(CleanupModelTest, AnEntryWithALongNameMovesToTheTrash)
     EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
 }
 
-// The category's folder swapped for a link to a folder holding an entry of
-// the same name between the scan and the clean: the entry stays, named with
-// the reason, and nothing behind the link moves.
+// The category's folder swapped for a link to one of the user's folders
+// holding an entry of the same name between the scan and the clean: the
+// entry stays, named with the reason, and nothing behind the link moves.
 TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
 {
     home.write("Library/Caches/app/blob", 5000);
@@ -369,7 +369,7 @@ TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
     waitFor(CleanupModel::Phase::Done);
     EXPECT_EQ(model->moved(), 0);
     EXPECT_EQ(model->failed(), 1);
-    EXPECT_EQ(model->leftInPlace(), "“app” não foi pra Lixeira: uma pasta no caminho é um link.");
+    EXPECT_EQ(model->leftInPlace(), "“app” não foi pra Lixeira: a pasta da categoria mudou desde a busca.");
     EXPECT_EQ(QFileInfo(documents).size(), 300);
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

@@ -387,7 +387,8 @@ TEST(JunkScan, JunkOfAnotherDiskGoesToItsTrashWhichIsNeverJunk)
             Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
             home.write(".cache/app/blob", 40000);
             const QList<JunkItem> found = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
-            const JunkScanner::MoveOutcome moved = JunkScanner::moveToTrash(found);
+            const JunkScanner::MoveOutcome moved = JunkScanner::outcomeOf(
+                found, TrashJob::run({JunkScanner::candidates(found), {}, false, JunkScanner::lastLook(found)}).items);
             const QByteArray trash = QFile::encodeName(cache + "/.Trash-" + QString::number(getuid()));
             const TrashFolder::Contents contents = TrashFolder::measure(trash);
             const QList<JunkItem> again = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
