@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -182,27 +181,18 @@ int pkexecRun(const QByteArray &shellText)
         qWarning("administrator move: no pkexec on this system");
         return -1;
     }
-    QProcess process;
-    process.setProgram(pkexec);
-    process.setArguments({QStringLiteral("--disable-internal-agent"), QStringLiteral("/bin/sh")});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
+    const Process::Result run =
+        Process::run(pkexec, {QStringLiteral("--disable-internal-agent"), QStringLiteral("/bin/sh")},
+                     {.timeout = std::chrono::seconds(Trash::adminTimeoutSeconds), .input = shellText, .maxOutput = 0});
+    if (!run.started)
         return -1;
-    process.write(shellText);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(Trash::adminTimeoutSeconds * 1000)) {
-        process.kill();
-        process.waitForFinished(-1);
+    if (run.timedOut)
         qWarning("administrator move: no answer within %d s, ended", Trash::adminTimeoutSeconds);
+    if (!run.exitCode)
         return -2;
-    }
-    const QByteArray why = process.readAllStandardError().left(500).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit)
-        return -2;
-    if (process.exitCode() != 0)
-        qWarning("administrator move: pkexec answered %d: %s", process.exitCode(), why.constData());
-    return process.exitCode();
+    if (*run.exitCode != 0)
+        qWarning("administrator move: pkexec answered %d", *run.exitCode);
+    return *run.exitCode;
 }
 
 // The stand-in for running a privileged script: its shell text through the
