@@ -6,7 +6,6 @@
 #include "Locations.h"
 #include "NativePath.h"
 
-#include <QFile>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 

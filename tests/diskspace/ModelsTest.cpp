@@ -206,7 +206,8 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     Trash::setItemMover({});
     EXPECT_TRUE(QFile::exists(three.files.at(2).url));
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
-    EXPECT_EQ(model.leftInPlace(), "“tres-c” não foi pra Lixeira: a cópia que ficaria já não está lá.");
+    EXPECT_EQ(model.keptBack(), 1);
+    EXPECT_EQ(model.leftInPlace(), "");
 
     model.scan();
     EXPECT_FALSE(model.lastFreedValue().isValid());
