@@ -8,61 +8,11 @@
 #include <QFuture>
 #include <QtConcurrent>
 
-#include <cerrno>
-
 namespace {
+
 // Scans are what the user is waiting for: ahead of background
 // measuring in the pool's queue.
 constexpr int userInitiatedPriority = 1;
-
-// Why an entry did not move, as the result says it.
-QString reasonOf(const TrashJob::Item *move)
-{
-    if (!move || move->outcome == Trash::Outcome::Missing)
-        return QStringLiteral("já não existia");
-    if (move->outcome != Trash::Outcome::Failed)
-        return QStringLiteral("sem permissão pra mover");
-    switch (move->posixCode) {
-    case EBUSY: case ETXTBSY: return QStringLiteral("estava em uso");
-    case EACCES: case EPERM: return QStringLiteral("sem permissão pra mover");
-    case EROFS: return QStringLiteral("está num disco só de leitura");
-    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
-    case EXDEV: return QStringLiteral("está em outro disco");
-    case ENOTSUP: return QStringLiteral("está num disco sem Lixeira");
-    case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
-    case ENOENT: return QStringLiteral("já não existia");
-    default: return QStringLiteral("o sistema não deixou mover");
-    }
-}
-
-// An entry's name as the result quotes it, long ones shortened in the middle.
-QString quotedName(const JunkItem &item)
-{
-    QString name = QFile::decodeName(item.nativePath());
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.size() > 40)
-        name = name.left(19) + QStringLiteral("…") + name.right(20);
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
-
-// Which entries stayed and why: each one named for one, up to three named
-// and a count of the rest for more.
-QString leftInPlaceText(const QList<std::pair<JunkItem, QString>> &stayed)
-{
-    if (stayed.isEmpty())
-        return {};
-    if (stayed.size() == 1)
-        return quotedName(stayed[0].first) + QStringLiteral(" não foi pra Lixeira: ") + stayed[0].second
-            + QLatin1Char('.');
-    constexpr qsizetype named = 3;
-    QStringList parts;
-    for (qsizetype i = 0; i < std::min(named, stayed.size()); ++i)
-        parts << quotedName(stayed[i].first) + QStringLiteral(" (") + stayed[i].second + QLatin1Char(')');
-    const qsizetype rest = stayed.size() - parts.size();
-    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : parts.takeLast();
-    return countText(stayed.size()) + QStringLiteral(" itens não foram pra Lixeira: ")
-        + parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QLatin1Char('.');
-}
 } // namespace
 
 CleanupModel::CleanupModel(QObject *parent)
@@ -167,24 +117,20 @@ void CleanupModel::clean()
     m_cleaning = selectedItems();
     ++m_generation;
     setPhase(Phase::Cleaning);
-    QByteArrayList paths;
-    paths.reserve(m_cleaning.size());
-    for (const JunkItem &item : std::as_const(m_cleaning))
-        paths.append(item.nativePath());
-    m_trashJob->start(paths);
+    m_trashJob->start(
+        TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, JunkScanner::lastLook(m_cleaning)});
 }
 
-void CleanupModel::finishCleaning(const QList<TrashJob::Item> &moves)
+void CleanupModel::finishCleaning(const TrashJob::Report &report)
 {
+    const QList<TrashJob::Item> &moves = report.items;
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves, m_links);
-    QList<std::pair<JunkItem, QString>> stayed;
-    for (qsizetype i = 0; i < m_cleaning.size(); ++i) {
-        const TrashJob::Item *move = i < moves.size() ? &moves[i] : nullptr;
-        if (!move || move->outcome != Trash::Outcome::Moved)
-            stayed.append({m_cleaning[i], reasonOf(move)});
-    }
-    m_moved = int(m_cleaning.size() - stayed.size());
-    m_leftInPlace = leftInPlaceText(stayed);
+    QList<TrashJob::Item> stayed;
+    for (const TrashJob::Item &move : moves)
+        if (move.outcome != Trash::Outcome::Moved)
+            stayed.append(move);
+    m_moved = int(m_cleaning.size() - outcome.failed.size());
+    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
     m_cleaning.clear();
     setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
     clearFindings();
@@ -195,7 +141,7 @@ void CleanupModel::toggle(const QString &itemId)
     const QUuid id = QUuid::fromString(itemId);
     if (id.isNull())
         return;
-    toggle(JunkItem{id, {}, 0, {}});
+    toggle(JunkItem{id, {}, 0, {}, {}});
 }
 
 bool CleanupModel::isSelected(const QString &itemId) const

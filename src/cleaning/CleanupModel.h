@@ -95,7 +95,7 @@ signals:
 
 private:
     void setPhase(Phase phase, qint64 freed = 0, int failed = 0);
-    void finishCleaning(const QList<TrashJob::Item> &moves);
+    void finishCleaning(const TrashJob::Report &report);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
     void storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links);

@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace JunkScanner {
 
@@ -45,7 +47,7 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, folder});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }
@@ -88,13 +90,33 @@ qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
     return total;
 }
 
-MoveOutcome moveToTrash(const QList<JunkItem> &items)
+QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)
 {
-    QByteArrayList paths;
-    paths.reserve(items.size());
+    QList<TrashJob::Candidate> list;
+    list.reserve(items.size());
     for (const JunkItem &item : items)
-        paths.append(item.nativePath());
-    return outcomeOf(items, TrashJob::moveAll(paths));
+        list.append({item.root, item.nativePath(), false});
+    return list;
+}
+
+TrashJob::Check lastLook(const QList<JunkItem> &items)
+{
+    QHash<QByteArray, QByteArray> rootOf;
+    for (const JunkItem &item : items)
+        rootOf.insert(item.nativePath(), item.root);
+    // The places of the home are worked out on the job's thread, once.
+    auto guard = std::make_shared<std::optional<JunkGuard>>();
+    return [rootOf, guard](const QByteArray &path) -> std::optional<QString> {
+        if (!*guard)
+            guard->emplace();
+        const QByteArray root = rootOf.value(path);
+        const JunkGuard::Place place = JunkGuard::placeOf(root);
+        if (!(*guard)->rootRefusal(place).isEmpty())
+            return QStringLiteral("a pasta da categoria mudou desde a busca");
+        if ((*guard)->entry(place, path.mid(root.size() + 1)) != JunkGuard::Entry::Junk)
+            return QStringLiteral("é uma pasta protegida");
+        return std::nullopt;
+    };
 }
 
 MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> &moves, const Links &links)

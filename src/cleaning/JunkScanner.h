@@ -37,10 +37,15 @@ struct MoveOutcome {
     QList<JunkItem> failed; // entries left in place, in the order tried
 };
 
-// Moves each entry to the Trash with the file manager, one by one; an entry
-// that cannot be moved (in use, protected, already gone) stays where it is.
-// Asks for no password and no permission. Blocks its caller.
-[[nodiscard]] MoveOutcome moveToTrash(const QList<JunkItem> &items);
+// What a Trash job moves for `items`: each entry from its category root, in
+// order, none of them with the administrator password.
+[[nodiscard]] QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items);
+
+// The Trash job's look at each of `items` just before it moves, as the scan
+// looked at it: its category root still one JunkGuard accepts (a root
+// swapped for a link to one of the user's folders is not), the entry still
+// one it offers. Runs on the job's thread.
+[[nodiscard]] TrashJob::Check lastLook(const QList<JunkItem> &items);
 
 // What a move of `items` came to, given each item's outcome (in the same
 // order, as TrashJob reports them); an item with no outcome stayed. With

@@ -503,18 +503,21 @@ private:
              const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
         QByteArrayList urls;
+        QByteArrayList roots;
         for (const Candidate &c : candidates)
             if (const QByteArray path = c.path();
                 !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative)
-                && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
+                && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches)) {
                 urls.append(path);
+                roots.append(c.root);
+            }
         if (urls.isEmpty())
             return;
         const qint64 size = tamanho(urls);
         if (size < 1)
             return;
         m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail,
-                                  urls, size, group, std::move(appToQuit)});
+                                  urls, size, group, std::move(appToQuit), roots});
     }
 
     QString m_home;

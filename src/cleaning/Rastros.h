@@ -19,6 +19,9 @@ struct RastroItem {
     qint64 size = 0;     // allocated bytes of urls, at least 1
     Grupo grupo = Grupo::lixo;
     std::optional<QString> fechar; // the application to quit before moving
+    // The tool folder each of urls was found in, in the same order: where
+    // the move looks at it again from.
+    QByteArrayList roots;
 
     friend bool operator==(const RastroItem &, const RastroItem &) = default;
 };

@@ -4,10 +4,12 @@
 #include "NativePath.h"
 #include "RunningApps.h"
 #include "Scanner.h"
-#include "TrashJob.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QtConcurrent>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -25,6 +27,7 @@ struct Found {
 struct Cleaned {
     qint64 freed = 0;
     int failures = 0;
+    QString leftInPlace;
 };
 
 bool stillThere(const QByteArray &path)
@@ -33,40 +36,77 @@ bool stillThere(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-// Moves the traces' paths found below `home` to the Trash, except those of
-// a trace whose application runs now and those that no longer pass the
-// search's checks, and measures what stayed.
-Cleaned clean(const QList<RastroItem> &traces, const QString &home)
+// Every path of the traces from the tool folder it was found in, and a look
+// just before each moves: a folder swapped for a link, or filled with what
+// the agents need, since the search stays, and so do the caches of an
+// application started after the search.
+TrashJob::Plan planFor(const QList<RastroItem> &traces, const QString &home)
 {
-    // An application started after the search must not have its caches
-    // moved from under it.
-    const QSet<QString> running = RunningApps::names();
-    QByteArrayList toMove;
-    QByteArrayList kept;
-    Cleaned result;
+    TrashJob::Plan plan;
+    QHash<QByteArray, QString> appOf;
     for (const RastroItem &item : traces) {
+        for (qsizetype i = 0; i < item.urls.size(); ++i) {
+            plan.candidates.append({item.roots.value(i), item.urls[i], false});
+            if (item.fechar)
+                appOf.insert(item.urls[i], *item.fechar);
+        }
+    }
+    auto running = std::make_shared<std::optional<QSet<QString>>>();
+    plan.check = [appOf, running, home](const QByteArray &path) -> std::optional<QString> {
+        if (!Rastros::stillRemovable(path, home))
+            return QStringLiteral("mudou desde a busca");
+        const auto app = appOf.constFind(path);
+        if (app == appOf.cend())
+            return std::nullopt;
+        if (!*running)
+            *running = RunningApps::names();
+        if ((*running)->contains(*app))
+            return *app + QStringLiteral(" está aberto");
+        return std::nullopt;
+    };
+    return plan;
+}
+
+// What the move came to: the sizes found by the search, less what the paths
+// still in place occupy now. A path already gone did not stay.
+Cleaned measure(const QList<RastroItem> &traces, const TrashJob::Report &report)
+{
+    Cleaned result;
+    for (const RastroItem &item : traces)
         result.freed += item.size;
-        (item.fechar && running.contains(*item.fechar) ? kept : toMove) += item.urls;
-    }
-    for (const QByteArray &path : std::as_const(toMove)) {
-        // Checked again at the last moment: a folder swapped for a link, or
-        // filled with what the agents need, since the search stays.
-        if (!Rastros::stillRemovable(path, home) || TrashJob::moveOne(path).outcome != Trash::Outcome::Moved)
-            kept.append(path);
-    }
-    // A path already gone did not stay: only what is still there counts.
-    for (const QByteArray &path : std::as_const(kept)) {
-        if (!stillThere(path))
+    QList<TrashJob::Item> stayed;
+    bool refused = false;
+    for (const TrashJob::Item &move : report.items) {
+        if (move.outcome == Trash::Outcome::Moved || !stillThere(move.path))
             continue;
         ++result.failures;
-        result.freed -= Scanner::allocatedSize(path);
+        result.freed -= Scanner::allocatedSize(move.path);
+        stayed.append(move);
+        refused = refused || move.outcome == Trash::Outcome::Refused;
     }
+    // Only a path turned down by the last look needs saying why; the rest
+    // were in use, as the page says by itself.
+    if (refused)
+        result.leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
     return result;
 }
 
 } // namespace
 
-RastrosModel::RastrosModel(QObject *parent) : QObject(parent) {}
+RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
+{
+    connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
+        QtConcurrent::task([traces = std::exchange(m_limpando, {}), report] { return measure(traces, report); })
+            .withPriority(userInitiatedPriority)
+            .spawn()
+            .then(this, [this](const Cleaned &cleaned) {
+                m_leftInPlace = cleaned.leftInPlace;
+                setFase(Fase::Feito, cleaned.freed, cleaned.failures);
+                setItens({});
+                setMarcados({});
+            });
+    });
+}
 
 void RastrosModel::setDias(int dias)
 {
@@ -162,17 +202,10 @@ void RastrosModel::limpar()
 {
     if (m_fase == Fase::Procurando || m_fase == Fase::Limpando)
         return;
-    const QList<RastroItem> taken = selecionados();
+    m_limpando = selecionados();
     ++m_generation;
     setFase(Fase::Limpando);
-    QtConcurrent::task([taken, home = Locations::home()] { return clean(taken, home); })
-        .withPriority(userInitiatedPriority)
-        .spawn()
-        .then(this, [this](const Cleaned &cleaned) {
-            setFase(Fase::Feito, cleaned.freed, cleaned.failures);
-            setItens({});
-            setMarcados({});
-        });
+    m_trashJob->start(planFor(m_limpando, Locations::home()));
 }
 
 QVariantList RastrosModel::itensForQml() const

@@ -2,6 +2,7 @@
 
 #include "ActivitySource.h"
 #include "Rastros.h"
+#include "TrashJob.h"
 
 #include <QList>
 #include <QObject>
@@ -23,6 +24,9 @@ class RastrosModel : public QObject
     // The outcome of the last removal; meaningful while fase is Feito.
     Q_PROPERTY(qint64 liberado READ liberado NOTIFY faseChanged)
     Q_PROPERTY(int falhas READ falhas NOTIFY faseChanged)
+    // Which paths the last removal left in place and why, when a look just
+    // before the move turned one down ("" otherwise: they were in use).
+    Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY faseChanged)
     // The traces as maps: id, ferramenta, nome, detalhe, size, grupo (the
     // Grupo's number), fechar ("" when absent) and url (the first path's).
     Q_PROPERTY(QVariantList itens READ itensForQml NOTIFY itensChanged)
@@ -43,6 +47,7 @@ public:
     Fase fase() const { return m_fase; }
     qint64 liberado() const { return m_liberado; }
     int falhas() const { return m_falhas; }
+    QString leftInPlace() const { return m_leftInPlace; }
     const QList<RastroItem> &itens() const { return m_itens; }
     const QSet<QString> &marcados() const { return m_marcados; }
     int dias() const { return m_dias; }
@@ -102,6 +107,9 @@ private:
     qint64 m_tamanhoSelecionado = 0;
     // Bumped by every search, so the list of an overtaken one is dropped.
     quint64 m_generation = 0;
+    TrashJob *m_trashJob = new TrashJob(this);
+    QList<RastroItem> m_limpando; // the traces the running removal took
+    QString m_leftInPlace;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &RastrosModel::activityReport, {&RastrosModel::faseChanged}};

@@ -15,6 +15,7 @@ struct BigFile
     qint64 size = 0; // allocated bytes
     std::optional<QDateTime> lastOpened;
     QByteArray path; // the same path as the file system's bytes, for actions
+    QByteArray root; // the folder the walk searched, from which the move looks at it again
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

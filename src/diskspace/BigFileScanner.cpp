@@ -74,12 +74,14 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
         return a.size != b.size ? a.size > b.size : a.path < b.path;
     });
     const LastUsed::Reader lastUsed;
+    const QByteArray root = QFile::encodeName(home);
     QList<BigFile> files;
     files.reserve(qsizetype(found.size()));
     for (Found &f : found) {
         BigFile file;
         file.path = QByteArray::fromStdString(f.path);
         file.url = QFile::decodeName(file.path);
+        file.root = root;
         file.size = f.size;
         file.lastOpened = lastUsed.date(file.url);
         if (!file.lastOpened)

@@ -17,6 +17,7 @@ struct DupFile
     std::optional<QDateTime> created;
     QByteArray path; // the same path as the file system's bytes, for actions
     qint64 allocated = 0; // bytes the copy occupies on disk: what moving it frees
+    QByteArray root; // the searched folder it was found in, from which the move looks at it again
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

@@ -43,6 +43,7 @@ struct Candidate
     ino_t ino;
     std::optional<QDateTime> created;
     qint64 allocated;
+    QByteArray root; // the searched folder it was found in
 };
 
 class Lister final : public ParallelWalk::Visitor
@@ -63,7 +64,7 @@ public:
         if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
             return;
         Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
-                    TreeWalk::allocated(st)};
+                    TreeWalk::allocated(st), {}};
         if (c.path.back() != '/')
             c.path += '/';
         c.path += name;
@@ -468,7 +469,9 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
         std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
+        const QByteArray rootPath = QFile::encodeName(root);
         for (Candidate &c : found) {
+            c.root = rootPath;
             // A placeholder whose data is elsewhere cannot be compared.
             if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
                 continue;
@@ -502,7 +505,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             group.size = s->size;
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
-                group.files.append({QFile::decodeName(path), c->created, path, c->allocated});
+                group.files.append({QFile::decodeName(path), c->created, path, c->allocated, c->root});
             }
             groups.append(std::move(group));
         }
@@ -522,7 +525,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
         if (!TreeWalk::status(path, st, STATX_TYPE | STATX_SIZE | STATX_INO) || !TreeWalk::isRegular(st)
             || qint64(st.stx_size) != size)
             return std::nullopt;
-        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt};
+        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0, {}};
     };
     std::vector<std::optional<Candidate>> moving;
     for (const DupFile &f : copies)

@@ -2,9 +2,11 @@
 
 #include "DuplicateFinder.h"
 #include "Events.h"
-#include "Later.h"
 
+#include <QHash>
 #include <QtConcurrent>
+
+#include <memory>
 
 const QStringList DuplicatesModel::protectedFragments = {
     QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
@@ -153,19 +155,15 @@ void DuplicatesModel::toggle(const QString &path, const QString &groupId)
 namespace {
 
 // The copies of one group about to move and those that stay.
-struct Plan
+struct Group
 {
     qint64 size = 0;
     QList<DupFile> kept;
     QList<DupFile> copies;
 };
 
-struct Checked
-{
-    QByteArrayList paths;        // the copies to move, in group and file order
-    QHash<QString, qint64> sizes; // their sizes, by id
-    int keptBack = 0;            // copies not confirmed, left in place
-};
+// Why a copy stays when no copy that stays still holds its content.
+const QString notACopyAnyMore = QStringLiteral("já não é igual a nenhuma cópia que fica");
 
 } // namespace
 
@@ -173,49 +171,44 @@ void DuplicatesModel::trashMarked()
 {
     // Every mascot on screen starts eating before anything moves.
     Events::post(Events::eat);
-    if (m_trashJob->running() || m_checking)
+    if (m_trashJob->running())
         return;
-    QList<Plan> plans;
+    auto groupsToMove = std::make_shared<QList<Group>>();
+    QHash<QByteArray, qsizetype> groupOf; // each copy's index in groupsToMove
+    TrashJob::Plan plan;
+    m_moving.clear();
     for (const DupGroup &g : groups()) {
-        Plan plan{g.size, {}, {}};
+        Group group{g.size, {}, {}};
         for (const DupFile &f : g.files)
-            (m_marked.contains(f.id()) ? plan.copies : plan.kept).append(f);
-        if (!plan.copies.isEmpty())
-            plans.append(std::move(plan));
+            (m_marked.contains(f.id()) ? group.copies : group.kept).append(f);
+        if (group.copies.isEmpty())
+            continue;
+        for (const DupFile &f : std::as_const(group.copies)) {
+            m_moving.insert(f.id(), f.allocated);
+            plan.candidates.append({f.root, f.nativePath(), false});
+            groupOf.insert(f.nativePath(), groupsToMove->size());
+        }
+        groupsToMove->append(std::move(group));
     }
     setKeptBack(0);
-    if (plans.isEmpty()) {
-        m_moving.clear();
+    if (plan.candidates.isEmpty()) {
         finishMove({});
         return;
     }
-    // Each copy is read again beside a copy that stays, off the GUI thread:
-    // only a copy whose content one of them still holds moves.
-    m_checking = true;
-    QFuture<Checked> check = QtConcurrent::run([plans] {
-        Checked checked;
-        for (const Plan &plan : plans) {
-            const QList<bool> same = DuplicateFinder::stillCopies(plan.size, plan.kept, plan.copies);
-            for (qsizetype i = 0; i < plan.copies.size(); ++i) {
-                if (!same[i]) {
-                    ++checked.keptBack;
-                    continue;
-                }
-                checked.paths.append(plan.copies[i].nativePath());
-                checked.sizes.insert(plan.copies[i].id(), plan.copies[i].allocated);
-            }
+    // On the job's thread, when a group's first copy comes up: each of its
+    // copies is read again beside the copies that stay, and only a copy whose
+    // content one of them still holds moves.
+    auto confirmed = std::make_shared<QHash<QByteArray, bool>>();
+    plan.check = [groupsToMove, groupOf, confirmed](const QByteArray &path) -> std::optional<QString> {
+        if (!confirmed->contains(path)) {
+            const Group &group = groupsToMove->at(groupOf.value(path));
+            const QList<bool> same = DuplicateFinder::stillCopies(group.size, group.kept, group.copies);
+            for (qsizetype i = 0; i < group.copies.size(); ++i)
+                confirmed->insert(group.copies[i].nativePath(), same[i]);
         }
-        return checked;
-    });
-    whenDone(check, this, [this](Checked checked) {
-        m_checking = false;
-        m_moving = std::move(checked.sizes);
-        setKeptBack(checked.keptBack);
-        if (checked.paths.isEmpty())
-            finishMove({});
-        else
-            m_trashJob->start(checked.paths);
-    });
+        return confirmed->value(path) ? std::nullopt : std::optional<QString>(notACopyAnyMore);
+    };
+    m_trashJob->start(std::move(plan));
 }
 
 void DuplicatesModel::setKeptBack(int count)
@@ -226,9 +219,21 @@ void DuplicatesModel::setKeptBack(int count)
     emit keptBackChanged();
 }
 
-void DuplicatesModel::finishMove(const QList<TrashJob::Item> &moves)
+void DuplicatesModel::finishMove(const TrashJob::Report &report)
 {
-    const QSet<QString> moved = TrashJob::movedKeys(moves);
+    // A copy no longer the same as one that stays has a message of its own;
+    // the rest that stayed are named with their reason.
+    QList<TrashJob::Item> stayed;
+    int keptBack = 0;
+    for (const TrashJob::Item &item : report.items) {
+        if (item.outcome == Trash::Outcome::Refused && item.refusal == notACopyAnyMore)
+            ++keptBack;
+        else if (item.outcome != Trash::Outcome::Moved)
+            stayed.append(item);
+    }
+    setKeptBack(keptBack);
+    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+    const QSet<QString> moved = TrashJob::movedKeys(report.items);
 
     // Only what really went to the Trash counts as freed.
     qint64 freed = 0;

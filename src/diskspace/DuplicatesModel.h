@@ -30,6 +30,8 @@ class DuplicatesModel : public QObject
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
     Q_PROPERTY(QVariant lastFreed READ lastFreedValue NOTIFY lastFreedChanged)
     Q_PROPERTY(int keptBack READ keptBack NOTIFY keptBackChanged)
+    // Which other copies the last move left in place and why ("" when none).
+    Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
 
 public:
     // Copies under these are never marked by default.
@@ -57,6 +59,7 @@ public:
     // still holds their content (a file changed or went since the search);
     // 0 again when a search or a move starts.
     int keptBack() const { return m_keptBack; }
+    QString leftInPlace() const { return m_leftInPlace; }
 
     // Starts a search of `roots`; the result arrives later.
     Q_INVOKABLE void scan();
@@ -89,7 +92,7 @@ signals:
 
 private:
     void apply(QList<DupGroup> groups);
-    void finishMove(const QList<TrashJob::Item> &moves);
+    void finishMove(const TrashJob::Report &report);
     void report(const QString &text);
     void setKeptBack(int count);
     void showStatus();
@@ -103,8 +106,8 @@ private:
     std::optional<qint64> m_lastFreed;
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
+    QString m_leftInPlace;
     QHash<QString, qint64> m_moving; // the copies being moved, with their size
-    bool m_checking = false;         // the copies are being compared before the move
     int m_keptBack = 0;
     // Progress texts come faster than the window draws: only the latest
     // waits here, and one queued call shows it.

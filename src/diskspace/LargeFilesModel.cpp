@@ -124,19 +124,24 @@ void LargeFilesModel::trashMarked()
     Events::post(Events::eat);
     if (m_trashJob->running())
         return;
-    QByteArrayList paths;
+    TrashJob::Plan plan;
     for (const BigFile &f : files())
         if (m_marked.contains(f.id()))
-            paths.append(f.nativePath());
-    if (paths.isEmpty())
+            plan.candidates.append({f.root, f.nativePath(), false});
+    if (plan.candidates.isEmpty())
         finishMove({});
     else
-        m_trashJob->start(paths);
+        m_trashJob->start(std::move(plan));
 }
 
-void LargeFilesModel::finishMove(const QList<TrashJob::Item> &moves)
+void LargeFilesModel::finishMove(const TrashJob::Report &report)
 {
-    const QSet<QString> moved = TrashJob::movedKeys(moves);
+    QList<TrashJob::Item> stayed;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome != Trash::Outcome::Moved)
+            stayed.append(item);
+    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+    const QSet<QString> moved = TrashJob::movedKeys(report.items);
     if (!moved.isEmpty()) {
         m_files.removePaths(moved);
         m_visible.removePaths(moved);

@@ -27,6 +27,8 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
     Q_PROPERTY(int markedCount READ markedCount NOTIFY markedChanged)
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
+    // Which files the last move left in place and why ("" when none).
+    Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
 
 public:
     // Days since a file was last opened.
@@ -51,6 +53,7 @@ public:
     QStringList markedList() const;
     int markedCount() const { return int(m_marked.size()); }
     qint64 markedSize() const;
+    QString leftInPlace() const { return m_leftInPlace; }
     // The files that pass the age filter, against the clock of this moment.
     QList<BigFile> visibleFiles() const;
 
@@ -77,7 +80,7 @@ signals:
 
 private:
     void apply(QList<BigFile> files);
-    void finishMove(const QList<TrashJob::Item> &moves);
+    void finishMove(const TrashJob::Report &report);
     void refreshVisible();
 
     int m_minSizeMB = 100;
@@ -89,6 +92,7 @@ private:
     QSet<QString> m_marked;
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
+    QString m_leftInPlace;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,

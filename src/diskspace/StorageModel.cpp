@@ -226,7 +226,7 @@ bool StorageModel::moveToTrash(StorageNode *node)
         return false;
     m_moving = node;
     m_movingGeneration = m_generation;
-    m_trashJob->start({node->path()});
+    m_trashJob->start(TrashJob::Plan{{{QFile::encodeName(m_rootUrl), node->path(), false}}, {}, false, {}});
     return true;
 }
 
@@ -238,8 +238,9 @@ ActivityReport StorageModel::activityReport() const
                                      m_root ? std::optional(m_root->size()) : std::nullopt);
 }
 
-void StorageModel::finishMove(const QList<TrashJob::Item> &moves)
+void StorageModel::finishMove(const TrashJob::Report &report)
 {
+    const QList<TrashJob::Item> &moves = report.items;
     const bool moved = !moves.isEmpty() && moves.first().outcome == Trash::Outcome::Moved;
     StorageNode *node = m_moving;
     m_moving.clear();
@@ -257,5 +258,8 @@ void StorageModel::finishMove(const QList<TrashJob::Item> &moves)
                 n->setSize(n->size() - size);
         setDisk(m_diskSource(m_rootUrl));
     }
-    emit trashFinished(moved);
+    // The page words an ordinary refusal itself; a look just before the move
+    // that turned it down has its own reason.
+    const bool refused = !moves.isEmpty() && moves.first().outcome == Trash::Outcome::Refused;
+    emit trashFinished(moved, refused ? moves.first().refusal : QString());
 }

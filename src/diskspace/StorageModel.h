@@ -58,7 +58,8 @@ public:
     Q_INVOKABLE void goTo(int index);
     // Starts moving one child of the current folder to the Trash off the
     // GUI thread; false when it is locked, the folded small-files node, or a
-    // move is still running. trashFinished tells whether it moved; a move
+    // move is still running. trashFinished tells whether it moved, and why
+    // not in words when a look just before the move turned it down; a move
     // the system refused changes nothing, one that went takes the node out
     // of its folder and its size off the folders above (unless a new scan
     // started meanwhile).
@@ -76,10 +77,10 @@ signals:
     void pathChanged();
     void pendingChanged();
     void diskChanged();
-    void trashFinished(bool moved);
+    void trashFinished(bool moved, const QString &reason);
 
 private:
-    void finishMove(const QList<TrashJob::Item> &moves);
+    void finishMove(const TrashJob::Report &report);
 
     struct Delivery
     {

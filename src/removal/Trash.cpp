@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -28,7 +27,7 @@ namespace {
 struct Seams {
     std::mutex mutex;
     std::function<std::optional<Trash::MoveError>(const QString &)> mover;
-    std::function<bool(const QString &)> adminRunner;
+    std::function<int(const QByteArray &)> adminRunner;
     std::optional<bool> fullDiskAccess;
 };
 
@@ -171,34 +170,40 @@ std::optional<Trash::MoveError> gioTrash(const QByteArray &path)
     return failure;
 }
 
-bool pkexecRun(const QString &shellText)
+// The shell text goes in on standard input: an argument list passes through
+// text, which would lose a name that is not valid UTF-8. pkexec's own
+// terminal prompt is turned off: this window has no terminal to show it in,
+// so without a desktop agent pkexec says so instead of waiting on one.
+int pkexecRun(const QByteArray &shellText)
 {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    if (pkexec.isEmpty())
-        return false;
-    QProcess process;
-    process.setProgram(pkexec);
-    process.setArguments({QStringLiteral("/bin/sh"), QStringLiteral("-c"), shellText});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
-        return false;
-    process.waitForFinished(-1);
-    // pkexec answers 126 when the dialog is dismissed and 127 when not
-    // authorised; the script's own status otherwise.
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (pkexec.isEmpty()) {
+        qWarning("administrator move: no pkexec on this system");
+        return -1;
+    }
+    const Process::Result run =
+        Process::run(pkexec, {QStringLiteral("--disable-internal-agent"), QStringLiteral("/bin/sh")},
+                     {.timeout = std::chrono::seconds(Trash::adminTimeoutSeconds), .input = shellText, .maxOutput = 0});
+    if (!run.started)
+        return -1;
+    if (run.timedOut)
+        qWarning("administrator move: no answer within %d s, ended", Trash::adminTimeoutSeconds);
+    if (!run.exitCode)
+        return -2;
+    if (*run.exitCode != 0)
+        qWarning("administrator move: pkexec answered %d", *run.exitCode);
+    return *run.exitCode;
 }
 
 // The stand-in for running a privileged script: its shell text through the
 // administrator runner.
-bool runPrivilegedScript(const QString &source)
+Trash::AdminOutcome runPrivilegedScript(const QByteArray &source)
 {
-    const std::optional<QString> shellText = Trash::shellTextOf(source);
+    const std::optional<QByteArray> shellText = Trash::shellTextOf(source);
     if (!shellText)
-        return false;
+        return Trash::AdminOutcome::Failed;
     const auto runner = seam(&Seams::adminRunner);
-    return runner ? runner(*shellText) : pkexecRun(*shellText);
+    return Trash::adminOutcomeOf(runner ? runner(*shellText) : pkexecRun(*shellText));
 }
 
 QString withoutTrailingSlash(QString path)
@@ -302,6 +307,7 @@ void record(Result &result, Outcome outcome, const QString &path)
     case Outcome::NeedsAdmin: result.needsAdmin << path; break;
     case Outcome::Failed: result.failed << path; break;
     case Outcome::Bloqueado: result.bloqueados << path; break;
+    case Outcome::Refused: result.failed << path; break;
     case Outcome::Missing: break;
     }
 }
@@ -319,24 +325,48 @@ bool needsAdmin(const QString &path)
     return needsAdminAt(QFile::encodeName(path));
 }
 
+bool needsAdmin(const QByteArray &path)
+{
+    return needsAdminAt(path);
+}
+
 bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)
 {
     return QFileInfo(withoutTrailingSlash(path)).suffix() == QLatin1String("app") && error.posixCode == EPERM;
 }
 
-bool moveWithAdmin(const QStringList &paths)
+AdminResult moveWithAdmin(const QByteArrayList &paths)
 {
     return moveWithAdmin(paths, QDateTime::currentDateTime());
 }
 
-bool moveWithAdmin(const QStringList &paths, const QDateTime &when)
+AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when)
 {
     if (paths.isEmpty())
-        return true;
+        return {};
     const QString folder = claimDatedFolder(when);
-    const bool ok = runPrivilegedScript(appleScriptSource(adminShellText(paths, folder, getuid())));
+    AdminResult result;
+    result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, QFile::encodeName(folder), getuid())));
+    for (const QByteArray &path : paths) {
+        struct stat st;
+        if (lstat(path.constData(), &st) == 0)
+            result.stayed.append(path);
+    }
+    // A script that says it did everything while an item is still in place did not.
+    if (result.outcome == AdminOutcome::Done && !result.stayed.isEmpty())
+        result.outcome = AdminOutcome::Failed;
     tidyDatedFolder(folder, paths.size());
-    return ok;
+    return result;
+}
+
+AdminOutcome adminOutcomeOf(int exitStatus)
+{
+    switch (exitStatus) {
+    case 0: return AdminOutcome::Done;
+    case 126: return AdminOutcome::Cancelled;
+    case 127: case -1: return AdminOutcome::Unavailable;
+    default: return AdminOutcome::Failed;
+    }
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -367,65 +397,69 @@ QString datedFolderName(const QDateTime &when)
     return QStringLiteral("Esfrelo ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
 }
 
-QString quoted(const QString &text)
+QByteArray quoted(const QByteArray &text)
 {
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    QByteArray inner = text;
+    inner.replace('\'', "'\\''");
+    return '\'' + inner + '\'';
 }
 
-QString adminShellText(const QStringList &paths, const QString &datedFolder, uint uid)
+QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFolder, uint uid)
 {
-    const QString daemons = Locations::system(QStringLiteral("/Library/LaunchDaemons")) + QLatin1Char('/');
-    const QString agents = Locations::system(QStringLiteral("/Library/LaunchAgents")) + QLatin1Char('/');
-    const QString systemUnits = Locations::system(QStringLiteral("/etc/systemd/system")) + QLatin1Char('/');
-    const QString userUnits = Locations::system(QStringLiteral("/etc/systemd/user")) + QLatin1Char('/');
-    const QString user = QString::number(uid);
-    QStringList commands;
+    const auto folder = [](const char *path) {
+        return QFile::encodeName(Locations::system(QString::fromLatin1(path))) + '/';
+    };
+    const QByteArray daemons = folder("/Library/LaunchDaemons");
+    const QByteArray agents = folder("/Library/LaunchAgents");
+    const QByteArray systemUnits = folder("/etc/systemd/system");
+    const QByteArray userUnits = folder("/etc/systemd/user");
+    const QByteArray user = QByteArray::number(uid);
+    // Every step runs whatever the one before did; any failed move, or the
+    // chown, leaves the status that the runner reports.
+    QByteArrayList commands{"s=0"};
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString &path = paths[i];
-        const QString unit = QFileInfo(path).fileName();
+        const QByteArray &path = paths[i];
+        const QByteArray unit = path.mid(path.lastIndexOf('/') + 1);
         if (path.startsWith(daemons))
-            commands << QStringLiteral("launchctl bootout system ") + quoted(path) + QStringLiteral(" 2>/dev/null");
+            commands << "launchctl bootout system " + quoted(path) + " 2>/dev/null";
         else if (path.startsWith(agents))
-            commands << QStringLiteral("launchctl bootout gui/") + user + QLatin1Char(' ') + quoted(path)
-                            + QStringLiteral(" 2>/dev/null");
+            commands << "launchctl bootout gui/" + user + ' ' + quoted(path) + " 2>/dev/null";
         // This system's services stop the systemd way; "--" keeps a unit
         // name from reading as an option.
-        else if (path.startsWith(systemUnits) && !path.mid(systemUnits.size()).contains(QLatin1Char('/')))
-            commands << QStringLiteral("systemctl disable --now -- ") + quoted(unit) + QStringLiteral(" 2>/dev/null");
-        else if (path.startsWith(userUnits) && !path.mid(userUnits.size()).contains(QLatin1Char('/')))
-            commands << QStringLiteral("systemctl --global disable -- ") + quoted(unit) + QStringLiteral(" 2>/dev/null");
-        const QString target = quoted(datedFolder + QLatin1Char('/') + QString::number(i));
-        commands << QStringLiteral("mkdir -p ") + target + QStringLiteral(" && mv -f ") + quoted(path)
-                        + QLatin1Char(' ') + target + QLatin1Char('/');
+        else if (path.startsWith(systemUnits) && !path.mid(systemUnits.size()).contains('/'))
+            commands << "systemctl disable --now -- " + quoted(unit) + " 2>/dev/null";
+        else if (path.startsWith(userUnits) && !path.mid(userUnits.size()).contains('/'))
+            commands << "systemctl --global disable -- " + quoted(unit) + " 2>/dev/null";
+        const QByteArray target = quoted(datedFolder + '/' + QByteArray::number(i));
+        commands << "mkdir -p " + target + " && mv -f " + quoted(path) + ' ' + target + "/ || s=1";
     }
-    commands << QStringLiteral("chown -R ") + user + QLatin1Char(' ') + quoted(datedFolder);
-    return commands.join(QStringLiteral("; "));
+    commands << "chown -R " + user + ' ' + quoted(datedFolder) + " || s=1";
+    commands << "exit $s";
+    return commands.join("; ");
 }
 
-QString appleScriptSource(const QString &shellText)
+QByteArray appleScriptSource(const QByteArray &shellText)
 {
-    QString escaped = shellText;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QStringLiteral("do shell script \"") + escaped + QStringLiteral("\" with administrator privileges");
+    QByteArray escaped = shellText;
+    escaped.replace('\\', "\\\\");
+    escaped.replace('"', "\\\"");
+    return "do shell script \"" + escaped + "\" with administrator privileges";
 }
 
-std::optional<QString> shellTextOf(const QString &source)
+std::optional<QByteArray> shellTextOf(const QByteArray &source)
 {
-    const QString head = QStringLiteral("do shell script \"");
-    const QString tail = QStringLiteral("\" with administrator privileges");
+    const QByteArray head = "do shell script \"";
+    const QByteArray tail = "\" with administrator privileges";
     if (!source.startsWith(head) || !source.endsWith(tail) || source.size() < head.size() + tail.size())
         return std::nullopt;
-    const QStringView body = QStringView(source).mid(head.size(), source.size() - head.size() - tail.size());
-    QString text;
+    const QByteArrayView body = QByteArrayView(source).sliced(head.size(), source.size() - head.size() - tail.size());
+    QByteArray text;
     text.reserve(body.size());
     for (qsizetype i = 0; i < body.size(); ++i) {
-        const QChar c = body[i];
-        if (c == QLatin1Char('"'))
+        const char c = body[i];
+        if (c == '"')
             return std::nullopt; // an unescaped quote ends the string early
-        if (c == QLatin1Char('\\')) {
+        if (c == '\\') {
             if (++i == body.size())
                 return std::nullopt;
             text += body[i];
@@ -442,7 +476,7 @@ void setItemMover(std::function<std::optional<MoveError>(const QString &)> mover
     seams().mover = std::move(mover);
 }
 
-void setAdminRunner(std::function<bool(const QString &)> runner)
+void setAdminRunner(std::function<int(const QByteArray &)> runner)
 {
     std::lock_guard lock(seams().mutex);
     seams().adminRunner = std::move(runner);

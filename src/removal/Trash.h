@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -43,7 +44,9 @@ struct MoveError {
 [[nodiscard]] std::optional<MoveError> trashItem(const QByteArray &path);
 
 // Where one location of a move ended up: the list of Result it joins.
-enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing };
+// Refused is the last look before the move turning it down (a folder on its
+// way changed since the scan); it joins `failed`.
+enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing, Refused };
 
 // Moves one location (the file system's bytes) with trashItem and sorts a
 // failure; Missing when nothing is there, not even a dangling link. A failed
@@ -58,17 +61,44 @@ void record(Result &result, Outcome outcome, const QString &path);
 // Whether moving the item needs the administrator password: its folder is
 // not writable by us, or it belongs to another account.
 [[nodiscard]] bool needsAdmin(const QString &path);
+[[nodiscard]] bool needsAdmin(const QByteArray &path);
 
 // Whether a failed move is the system refusing to move an application
 // bundle (".app" refused with EPERM).
 [[nodiscard]] bool bloqueadoPeloMacOS(const MoveError &error, const QString &path);
 
-// Moves the items into a new dated folder inside the Trash with one shell
-// script run with the administrator password. True when the script ran
-// without an error, and for an empty list (then nothing is asked). Blocks
-// while the password dialog is open. It does not say which items moved.
-bool moveWithAdmin(const QStringList &paths);
-bool moveWithAdmin(const QStringList &paths, const QDateTime &when);
+// How a move with the administrator password ended.
+enum class AdminOutcome {
+    Done,        // the script ran and every step of it succeeded
+    Cancelled,   // the user dismissed the password dialog
+    Unavailable, // no way to ask for the password here: no pkexec, no
+                 // authentication agent, or the system does not authorise it
+    Failed,      // the script ran and a step failed, or it never finished
+};
+
+struct AdminResult {
+    AdminOutcome outcome = AdminOutcome::Done;
+    QByteArrayList stayed; // the paths still in place afterwards, in order
+
+    friend bool operator==(const AdminResult &, const AdminResult &) = default;
+};
+
+// Moves the items (the file system's bytes) into a new dated folder inside
+// the Trash with one shell script run with the administrator password, and
+// says how that ended and which items are still in place. An empty list is
+// Done at once and asks nothing. Blocks while the password dialog is open,
+// at most adminTimeoutSeconds.
+AdminResult moveWithAdmin(const QByteArrayList &paths);
+AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when);
+// Long enough to find and type a password.
+constexpr int adminTimeoutSeconds = 300;
+
+// The outcome a privileged runner's exit status stands for: pkexec answers
+// 126 when the dialog is dismissed and 127 when it cannot authorise (no
+// agent, not allowed); the script's own status (0, or 1 when a step failed)
+// otherwise. Negative: pkexec is missing or could not start (-1), or it was
+// ended after the time-out (-2).
+[[nodiscard]] AdminOutcome adminOutcomeOf(int exitStatus);
 
 // Runs a tool with an argument list through Process::run (never a shell,
 // its input closed, two minutes at most) and returns its standard output
@@ -83,25 +113,28 @@ void bootoutUserAgent(const QString &path);
 // seam or by VARRELO_ACESSO_TOTAL=0 in the environment.
 [[nodiscard]] bool hasFullDiskAccess();
 
-// The parts of the administrator move.
+// The parts of the administrator move. Paths and shell text are the file
+// system's bytes, so a name that is not valid text reaches the shell as it is.
 // "Esfrelo " and the date as "yyyy-MM-dd HH.mm.ss".
 QString datedFolderName(const QDateTime &when);
-// Puts the text between single quotes, each ' written as '\''.
-QString quoted(const QString &text);
+// Puts the bytes between single quotes, each ' written as '\''.
+QByteArray quoted(const QByteArray &text);
 // The shell commands that move `paths` into numbered folders of
-// `datedFolder`, joined with "; ".
-QString adminShellText(const QStringList &paths, const QString &datedFolder, uint uid);
+// `datedFolder`, joined with "; ". A failed move or the final chown makes
+// the script end with status 1; it always runs every step.
+QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFolder, uint uid);
 // The privileged script that runs `shellText`.
-QString appleScriptSource(const QString &shellText);
+QByteArray appleScriptSource(const QByteArray &shellText);
 // The shell text a privileged script runs; nullopt for any other script.
-std::optional<QString> shellTextOf(const QString &appleScriptSource);
+std::optional<QByteArray> shellTextOf(const QByteArray &appleScriptSource);
 
 // Test seams; an empty function (or nullopt) restores the real service.
 // The mover behind trashItem.
 void setItemMover(std::function<std::optional<MoveError>(const QString &path)> mover);
-// What runs a privileged script's shell text (normally pkexec /bin/sh -c);
-// answers whether it ran without an error.
-void setAdminRunner(std::function<bool(const QString &shellText)> runner);
+// What runs a privileged script's shell text (normally pkexec /bin/sh, the
+// text on its standard input); answers the exit status as adminOutcomeOf
+// reads it.
+void setAdminRunner(std::function<int(const QByteArray &shellText)> runner);
 void setFullDiskAccessOverride(std::optional<bool> granted);
 
 } // namespace Trash

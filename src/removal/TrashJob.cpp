@@ -1,53 +1,145 @@
 #include "TrashJob.h"
 
+#include "CandidateCheck.h"
+#include "CountText.h"
 #include "NativePath.h"
 
 #include <QFile>
 #include <QPromise>
 #include <QtConcurrent>
 
+#include <cerrno>
+
 namespace {
 
-void moveInOrder(QPromise<TrashJob::Item> &promise, const QByteArrayList &paths)
+QString refusalOf(CandidateCheck::Verdict verdict)
 {
-    promise.setProgressRange(0, int(paths.size()));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (promise.isCanceled())
-            return;
-        promise.addResult(TrashJob::moveOne(paths[i]));
-        promise.setProgressValue(int(i) + 1);
+    switch (verdict) {
+    case CandidateCheck::Verdict::LinkedFolder: return QStringLiteral("uma pasta no caminho é um link");
+    case CandidateCheck::Verdict::OtherDevice: return QStringLiteral("uma pasta no caminho é de outro disco");
+    case CandidateCheck::Verdict::OutsideRoot: return QStringLiteral("está fora da pasta procurada");
+    case CandidateCheck::Verdict::Unreachable: return QStringLiteral("não deu pra conferir o caminho");
+    case CandidateCheck::Verdict::Ok: case CandidateCheck::Verdict::Missing: break;
     }
+    return {};
+}
+
+// The last look at one candidate: its path from the root again, then the
+// caller's own check. nullopt when it may move.
+std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, const TrashJob::Check &check)
+{
+    const CandidateCheck::Result reach = CandidateCheck::check(candidate.root, candidate.path);
+    if (reach.verdict == CandidateCheck::Verdict::Missing)
+        return TrashJob::Item{candidate.path, Trash::Outcome::Missing, 0, {}};
+    if (reach.verdict != CandidateCheck::Verdict::Ok) {
+        qWarning("not moved to the Trash: %s (stopped at %s)", candidate.path.constData(), reach.at.constData());
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, refusalOf(reach.verdict)};
+    }
+    if (check) {
+        if (std::optional<QString> why = check(candidate.path))
+            return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, *why};
+    }
+    return std::nullopt;
+}
+
+// The plan in order; once `stopped` answers true no further item is tried
+// and nothing is asked of the administrator.
+TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(int done)> &progressed,
+                         const std::function<bool()> &stopped)
+{
+    using Item = TrashJob::Item;
+    for (const TrashJob::Step &step : plan.before)
+        step();
+
+    TrashJob::Report report;
+    report.items.reserve(plan.candidates.size());
+    QList<qsizetype> forAdmin; // indexes into report.items
+    int done = 0;
+    for (const TrashJob::Candidate &candidate : plan.candidates) {
+        if (stopped())
+            return report;
+        if (std::optional<Item> stop = lastLook(candidate, plan.check)) {
+            report.items.append(*stop);
+        } else if (candidate.adminOnly) {
+            report.items.append(Item{candidate.path, Trash::Outcome::NeedsAdmin, 0, {}});
+        } else {
+            Trash::MoveError why;
+            const Trash::Outcome outcome = Trash::moveOne(candidate.path, &why);
+            report.items.append(Item{candidate.path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode, {}});
+        }
+        if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly)) {
+            forAdmin.append(report.items.size() - 1);
+            continue;
+        }
+        progressed(++done);
+    }
+
+    if (!forAdmin.isEmpty() && !stopped()) {
+        QByteArrayList paths;
+        for (qsizetype i : std::as_const(forAdmin))
+            paths.append(report.items[i].path);
+        const Trash::AdminResult admin = Trash::moveWithAdmin(paths);
+        report.admin = admin.outcome;
+        for (qsizetype i : std::as_const(forAdmin)) {
+            Item &item = report.items[i];
+            if (!admin.stayed.contains(item.path)) {
+                item.outcome = Trash::Outcome::Moved;
+                item.posixCode = 0;
+            }
+        }
+        progressed(done + int(forAdmin.size()));
+    }
+    return report;
+}
+
+void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan)
+{
+    promise.setProgressRange(0, int(plan.candidates.size()));
+    promise.addResult(perform(
+        plan, [&promise](int done) { promise.setProgressValue(done); },
+        [&promise] { return promise.isCanceled(); }));
+}
+
+// An item's name as a result quotes it, long ones shortened in the middle.
+QString quotedName(const QByteArray &path)
+{
+    QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    if (name.size() > 40)
+        name = name.left(19) + QStringLiteral("…") + name.right(20);
+    return QStringLiteral("“") + name + QStringLiteral("”");
 }
 
 } // namespace
 
 TrashJob::TrashJob(QObject *parent) : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcher<Item>::progressValueChanged, this,
+    connect(&m_watcher, &QFutureWatcher<Report>::progressValueChanged, this,
             [this](int done) { emit progressed(done, m_total); });
-    connect(&m_watcher, &QFutureWatcher<Item>::finished, this, [this] {
+    connect(&m_watcher, &QFutureWatcher<Report>::finished, this, [this] {
         // A new start() from a receiver must find the job idle.
         m_running = false;
-        emit finished(m_watcher.future().results());
+        const QFuture<Report> future = m_watcher.future();
+        emit finished(future.resultCount() > 0 ? future.result() : Report{});
     });
 }
 
 TrashJob::~TrashJob()
 {
     // A model going away stops its move: the worker holds its own copy of
-    // the paths, finishes the item in hand and tries no other.
+    // the plan, finishes the item in hand and tries no other.
     m_watcher.cancel();
 }
 
-bool TrashJob::start(const QByteArrayList &paths)
+bool TrashJob::start(Plan plan)
 {
     if (running())
         return false;
     m_running = true;
-    m_total = int(paths.size());
+    m_total = int(plan.candidates.size());
     // The user waits for the move: ahead of background measuring in the
     // pool's queue.
-    m_watcher.setFuture(QtConcurrent::task(&moveInOrder).withArguments(paths).withPriority(1).spawn());
+    m_watcher.setFuture(
+        QtConcurrent::task(&runInPromise).withArguments(std::move(plan)).withPriority(1).spawn());
     return true;
 }
 
@@ -56,20 +148,9 @@ bool TrashJob::running() const
     return m_running;
 }
 
-QList<TrashJob::Item> TrashJob::moveAll(const QByteArrayList &paths)
+TrashJob::Report TrashJob::run(const Plan &plan)
 {
-    QList<Item> items;
-    items.reserve(paths.size());
-    for (const QByteArray &path : paths)
-        items.append(moveOne(path));
-    return items;
-}
-
-TrashJob::Item TrashJob::moveOne(const QByteArray &path)
-{
-    Trash::MoveError why;
-    const Trash::Outcome outcome = Trash::moveOne(path, &why);
-    return Item{path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode};
+    return perform(plan, [](int) {}, [] { return false; });
 }
 
 Trash::Result TrashJob::resultOf(const QList<Item> &items)
@@ -87,4 +168,58 @@ QSet<QString> TrashJob::movedKeys(const QList<Item> &items)
         if (item.outcome == Trash::Outcome::Moved)
             moved.insert(NativePath::key(item.path));
     return moved;
+}
+
+QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin)
+{
+    switch (item.outcome) {
+    case Trash::Outcome::Moved: return {};
+    case Trash::Outcome::Missing: return QStringLiteral("já não existia");
+    case Trash::Outcome::Refused: return item.refusal;
+    case Trash::Outcome::NeedsAdmin:
+        if (admin && *admin != Trash::AdminOutcome::Done)
+            return adminText(*admin);
+        return QStringLiteral("sem permissão pra mover");
+    case Trash::Outcome::Bloqueado: return QStringLiteral("sem permissão pra mover");
+    case Trash::Outcome::Failed: break;
+    }
+    switch (item.posixCode) {
+    case EBUSY: case ETXTBSY: return QStringLiteral("estava em uso");
+    case EACCES: case EPERM: return QStringLiteral("sem permissão pra mover");
+    case EROFS: return QStringLiteral("está num disco só de leitura");
+    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
+    case EXDEV: return QStringLiteral("está em outro disco");
+    case ENOTSUP: return QStringLiteral("está num disco sem Lixeira");
+    case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
+    case ENOENT: return QStringLiteral("já não existia");
+    default: return QStringLiteral("o sistema não deixou mover");
+    }
+}
+
+QString TrashJob::leftInPlaceText(const QList<Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    if (stayed.isEmpty())
+        return {};
+    if (stayed.size() == 1)
+        return quotedName(stayed[0].path) + QStringLiteral(" não foi pra Lixeira: ") + reasonOf(stayed[0], admin)
+            + QLatin1Char('.');
+    constexpr qsizetype named = 3;
+    QStringList parts;
+    for (qsizetype i = 0; i < std::min(named, stayed.size()); ++i)
+        parts << quotedName(stayed[i].path) + QStringLiteral(" (") + reasonOf(stayed[i], admin) + QLatin1Char(')');
+    const qsizetype rest = stayed.size() - parts.size();
+    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : parts.takeLast();
+    return countText(stayed.size()) + QStringLiteral(" itens não foram pra Lixeira: ")
+        + parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QLatin1Char('.');
+}
+
+QString TrashJob::adminText(Trash::AdminOutcome outcome)
+{
+    switch (outcome) {
+    case Trash::AdminOutcome::Cancelled: return QStringLiteral("você cancelou a senha de admin");
+    case Trash::AdminOutcome::Unavailable: return QStringLiteral("não deu pra pedir a senha de admin neste computador");
+    case Trash::AdminOutcome::Failed: return QStringLiteral("o movimento com a senha de admin falhou");
+    case Trash::AdminOutcome::Done: break;
+    }
+    return {};
 }

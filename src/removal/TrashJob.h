@@ -8,49 +8,99 @@
 #include <QObject>
 #include <QSet>
 
-// The one way a page moves items to the Trash: the moves run one after the
-// other on a worker thread, never on the GUI thread, and each item's outcome
-// comes back to the GUI thread with the job's signals. Paths are the file
-// system's bytes, so a name that is not valid text moves like any other.
+#include <functional>
+#include <optional>
+
+// The one way a page moves items to the Trash. A job runs on a worker thread,
+// never on the GUI thread: first its "before" steps (stopping a service,
+// quitting an application), then each candidate in order, looked at once more
+// from the root its finder searched and moved if it passes, then, when asked,
+// what only the administrator may move in one password prompt. Each item's
+// outcome and the administrator step's comes back to the GUI thread with the
+// job's signals. Paths are the file system's bytes, so a name that is not
+// valid text moves like any other.
 class TrashJob : public QObject
 {
     Q_OBJECT
 
 public:
+    struct Candidate {
+        QByteArray root; // the folder its finder searched
+        QByteArray path; // the item, at or below the root
+        // Moved with the administrator password only, never tried plainly
+        // first (the shared startup items, whose script stops them too),
+        // whatever the plan's `admin` says.
+        bool adminOnly = false;
+        friend bool operator==(const Candidate &, const Candidate &) = default;
+    };
+
+    // Work run on the job's thread before any item moves; what it answers is
+    // not looked at.
+    using Step = std::function<void()>;
+    // A caller's own last look at one item just before it moves: the reason,
+    // in words for the page, why it must not move now; nullopt when it may.
+    using Check = std::function<std::optional<QString>(const QByteArray &path)>;
+
+    struct Plan {
+        QList<Candidate> candidates;
+        QList<Step> before;
+        // What a plain move finds needing the administrator password is
+        // moved with it after the rest, in one prompt together with the
+        // adminOnly candidates; otherwise it stays.
+        bool admin = false;
+        Check check;
+    };
+
     struct Item {
         QByteArray path;
         Trash::Outcome outcome = Trash::Outcome::Missing;
         // Why a move failed: the POSIX error, 0 when not known.
         int posixCode = 0;
+        // Why the last look turned it down (outcome Refused), in words.
+        QString refusal;
         friend bool operator==(const Item &, const Item &) = default;
+    };
+
+    struct Report {
+        QList<Item> items; // one per candidate, in order
+        // How the administrator step ended; nullopt when nothing needed it.
+        std::optional<Trash::AdminOutcome> admin;
+        friend bool operator==(const Report &, const Report &) = default;
     };
 
     explicit TrashJob(QObject *parent = nullptr);
     ~TrashJob() override;
     Q_DISABLE_COPY_MOVE(TrashJob)
 
-    // Starts moving `paths`, in order. False, and nothing starts, while an
-    // earlier move of this job runs. An empty list finishes at once (on the
-    // next turn of the event loop).
-    bool start(const QByteArrayList &paths);
+    // Starts the plan. False, and nothing starts, while an earlier plan of
+    // this job runs. An empty plan finishes at once (on the next turn of the
+    // event loop).
+    bool start(Plan plan);
     [[nodiscard]] bool running() const;
 
-    // The moves themselves, synchronous, on the calling thread.
-    [[nodiscard]] static QList<Item> moveAll(const QByteArrayList &paths);
-    [[nodiscard]] static Item moveOne(const QByteArray &path);
+    // The whole plan, synchronous, on the calling thread.
+    [[nodiscard]] static Report run(const Plan &plan);
     // The outcomes sorted into the design's lists, paths decoded for display.
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
     // The keys (NativePath::key) of the items that really went to the Trash.
     [[nodiscard]] static QSet<QString> movedKeys(const QList<Item> &items);
+    // Why an item did not move, in words for the page: the refusal, the
+    // system's error, or that it was already gone.
+    [[nodiscard]] static QString reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin);
+    // How an administrator step that did not succeed ended, in words.
+    [[nodiscard]] static QString adminText(Trash::AdminOutcome outcome);
+    // Which items stayed and why, as a result names them: the one item for
+    // one, up to three named and a count of the rest for more; "" for none.
+    [[nodiscard]] static QString leftInPlaceText(const QList<Item> &stayed,
+                                                 std::optional<Trash::AdminOutcome> admin);
 
 signals:
     // `done` of `total` items tried.
     void progressed(int done, int total);
-    // Every item with its outcome, in order.
-    void finished(const QList<TrashJob::Item> &items);
+    void finished(const TrashJob::Report &report);
 
 private:
-    QFutureWatcher<Item> m_watcher;
+    QFutureWatcher<Report> m_watcher;
     int m_total = 0;
     bool m_running = false;
 };

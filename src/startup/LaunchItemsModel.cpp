@@ -5,9 +5,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "NativePath.h"
-#include "Trash.h"
 
-#include <QFile>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,17 +14,10 @@
 
 namespace {
 
-bool gone(const LaunchItem &item)
+bool gone(const QByteArray &path)
 {
     struct stat st;
-    return lstat(item.nativePath().constData(), &st) != 0;
-}
-
-// The administrator's move takes paths as text: a name that is not valid
-// text would reach it as another file's name, so such an item stays.
-bool survivesAsText(const LaunchItem &item)
-{
-    return QFile::encodeName(item.url) == item.nativePath();
+    return lstat(path.constData(), &st) != 0;
 }
 
 // Stops a service of the user's own, the way its kind is stopped. An
@@ -76,6 +67,24 @@ int LaunchItemsModel::brokenCount() const
     return int(std::count_if(m_items.begin(), m_items.end(), [](const LaunchItem &i) { return i.broken; }));
 }
 
+LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
+{
+    connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
+        QList<std::pair<QString, QByteArray>> considered; // id and path
+        for (const LaunchItem &entry : std::as_const(m_items))
+            if (m_considering.contains(entry.id()))
+                considered.append({entry.id(), entry.nativePath()});
+        // What is gone is looked up off the GUI thread too.
+        QtConcurrent::run([considered] {
+            QSet<QString> missing;
+            for (const auto &[id, path] : considered)
+                if (gone(path))
+                    missing.insert(id);
+            return missing;
+        }).then(this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });
+    });
+}
+
 void LaunchItemsModel::scan()
 {
     if (!m_scanning) {
@@ -104,15 +113,7 @@ void LaunchItemsModel::apply(const QList<LaunchItem> &items)
 void LaunchItemsModel::remove(const LaunchItem &item)
 {
     Events::post(Events::eat);
-    if (item.domain == LaunchItem::Domain::user) {
-        stopUserService(item);
-        (void)Trash::moveOne(item.nativePath());
-    } else if (survivesAsText(item)) {
-        Trash::moveWithAdmin({item.url});
-    }
-    if (!gone(item))
-        return;
-    dropMissing([&item](const LaunchItem &entry) { return entry.id() == item.id(); });
+    removeItems({item}, {item.id()});
 }
 
 void LaunchItemsModel::remove(const QString &id)
@@ -129,30 +130,48 @@ void LaunchItemsModel::removeAllBroken()
 {
     Events::post(Events::eat);
     QList<LaunchItem> broken;
+    QStringList every;
     for (const LaunchItem &item : std::as_const(m_items)) {
         if (item.broken)
             broken << item;
+        every << item.id();
     }
-    QByteArrayList userFiles;
-    QStringList sharedFiles;
-    for (const LaunchItem &item : std::as_const(broken)) {
-        if (item.domain == LaunchItem::Domain::user) {
-            stopUserService(item);
-            userFiles << item.nativePath();
-        } else if (survivesAsText(item)) {
-            sharedFiles << item.url;
-        }
-    }
-    for (const QByteArray &path : std::as_const(userFiles))
-        (void)Trash::moveOne(path);
-    if (!sharedFiles.isEmpty())
-        Trash::moveWithAdmin(sharedFiles);
-    dropMissing([](const LaunchItem &) { return true; });
+    // Entries deleted elsewhere since the scan leave with the broken ones.
+    removeItems(broken, every);
 }
 
-void LaunchItemsModel::dropMissing(const std::function<bool(const LaunchItem &)> &consider)
+void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QStringList &consider)
 {
-    m_items.removeIf([&consider](const LaunchItem &entry) { return consider(entry) && gone(entry); });
+    if (m_removing)
+        return;
+    // The user's services all stop before any file moves; the shared ones
+    // go in one administrator move, whose script stops them itself.
+    TrashJob::Plan plan;
+    for (const LaunchItem &item : items) {
+        const QByteArray path = item.nativePath();
+        const QByteArray folder = path.left(path.lastIndexOf('/'));
+        const bool shared = item.domain != LaunchItem::Domain::user;
+        if (!shared)
+            plan.before.append([item] { stopUserService(item); });
+        plan.candidates.append({folder, path, shared});
+    }
+    m_considering = consider;
+    m_removing = true;
+    emit removingChanged();
+    m_trashJob->start(std::move(plan));
+}
+
+void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone)
+{
+    QList<TrashJob::Item> stayed;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing)
+            stayed.append(item);
+    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+    m_items.removeIf([&gone](const LaunchItem &entry) { return gone.contains(entry.id()); });
+    m_considering.clear();
+    m_removing = false;
     // A removal always tells its readers, whatever left the list.
     emit itemsChanged();
+    emit removingChanged();
 }

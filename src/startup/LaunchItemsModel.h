@@ -2,6 +2,7 @@
 
 #include "ActivitySource.h"
 #include "LaunchItem.h"
+#include "TrashJob.h"
 
 #include <QList>
 #include <QObject>
@@ -10,9 +11,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // The startup items: what the last scan found, whether a scan runs and
-// whether one has ever finished. Scans run off the GUI thread; removals stop
-// each service, move its file to the Trash and drop from the list only what
-// is really gone. Removals never scan again.
+// whether one has ever finished. Scans and removals run off the GUI thread;
+// a removal is one Trash job that stops each service, moves its file to the
+// Trash (the shared ones with the administrator password) and then drops
+// from the list only what is really gone. Removals never scan again.
 class LaunchItemsModel : public QObject
 {
     Q_OBJECT
@@ -27,25 +29,32 @@ class LaunchItemsModel : public QObject
     Q_PROPERTY(int brokenCount READ brokenCount NOTIFY itemsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
+    // A removal runs; another is not started meanwhile.
+    Q_PROPERTY(bool removing READ removing NOTIFY removingChanged)
+    // Which files the last removal left in place and why ("" when none).
+    Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY removingChanged)
     // The user's autostart folder: where the page's settings button leads,
     // this desktop having no single pane for startup items.
     Q_PROPERTY(QUrl autostartFolder READ autostartFolder CONSTANT)
 
 public:
-    explicit LaunchItemsModel(QObject *parent = nullptr) : QObject(parent) {}
+    explicit LaunchItemsModel(QObject *parent = nullptr);
 
     const QList<LaunchItem> &items() const { return m_items; }
     QVariantList itemMaps() const;
     int brokenCount() const;
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }
+    bool removing() const { return m_removing; }
+    QString leftInPlace() const { return m_leftInPlace; }
     static QUrl autostartFolder();
 
     // Starts a scan and returns at once. Scans are not refused while one runs:
     // each applies its own result, so the last to end decides the list, and
     // scanning clears when the first ends.
     Q_INVOKABLE void scan();
-    // Stops one item and moves its file to the Trash; synchronous.
+    // Stops one item and moves its file to the Trash; returns at once, the
+    // list changes when the job is done. Ignored while a removal runs.
     void remove(const LaunchItem &item);
     Q_INVOKABLE void remove(const QString &id);
     // The same for every broken item: the user's services are all stopped
@@ -60,15 +69,22 @@ signals:
     void itemsChanged();
     void scanningChanged();
     void scannedChanged();
+    void removingChanged();
 
 private:
     void apply(const QList<LaunchItem> &items);
-    // Drops the entries whose file is gone; keeps the order of the rest.
-    void dropMissing(const std::function<bool(const LaunchItem &)> &consider);
+    // Runs the removal of `items`; afterwards the entries among `consider`
+    // (ids) whose file is gone leave the list.
+    void removeItems(const QList<LaunchItem> &items, const QStringList &consider);
+    void finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone);
 
     QList<LaunchItem> m_items;
     bool m_scanning = false;
     bool m_scanned = false;
+    bool m_removing = false;
+    QString m_leftInPlace;
+    TrashJob *m_trashJob = new TrashJob(this);
+    QStringList m_considering; // ids the running removal drops when gone
 
     ActivityReport activityReport() const
     {

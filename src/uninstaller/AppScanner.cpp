@@ -143,8 +143,12 @@ QList<InstalledApp> installedApps()
     QSet<QString> seen;
     QList<InstalledApp> apps;
     for (const QString &root : {Locations::system(QStringLiteral("/Applications")),
-                                Locations::home() + QStringLiteral("/Applications")})
+                                Locations::home() + QStringLiteral("/Applications")}) {
+        const qsizetype before = apps.size();
         walkRoot(QFile::encodeName(root), 1, lastUsed, seen, apps);
+        for (qsizetype i = before; i < apps.size(); ++i)
+            apps[i].root = root;
+    }
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

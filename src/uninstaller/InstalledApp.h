@@ -19,9 +19,10 @@ struct InstalledApp
     bool isAppStore = false;           // holds Contents/_MASReceipt
     std::optional<qint64> size;        // filled in later by the model
     std::optional<QDateTime> lastUsed;
+    QString root;                      // the application folder searched to find it
 
     QString id() const { return url; }
-    // Over all nine fields: the same application with and without its size
+    // Over every field: the same application with and without its size
     // is two values.
     bool operator==(const InstalledApp &) const = default;
 };

@@ -17,6 +17,7 @@ struct Leftover
     QString reason;         // why it was attributed to the application
     bool defaultOn = false; // ticked unless the user unticks it
     QByteArray path;        // the same path as the file system's bytes, for moving it
+    QByteArray root;        // the folder searched to find it, from which the move looks at it again
 
     // One search never gives two leftovers with the same id.
     QString id() const { return NativePath::key(nativePath()); }

@@ -229,10 +229,12 @@ public:
         // The one listing of a search that sees every entry of the Library
         // folders: no list is built.
         for (const Place &place : places()) {
-            const QByteArray root = QFile::encodeName(place.folder);
-            const QByteArray folder = root + '/';
-            TreeWalk::eachName(root, {}, [&](QByteArrayView name) { visit(place, folder, name); });
+            m_searched = QFile::encodeName(place.folder);
+            const QByteArray folder = m_searched + '/';
+            TreeWalk::eachName(m_searched, {}, [&](QByteArrayView name) { visit(place, folder, name); });
         }
+        // A receipt's files are searched from the system's root.
+        m_searched = QFile::encodeName(QDir::cleanPath(Locations::systemRoot()));
         for (const QString &receipt : std::as_const(m_receipts)) {
             for (const QString &file : pkgFiles(receipt)) {
                 if (file.startsWith(I.appURL))
@@ -333,7 +335,7 @@ private:
         const QString url = QFile::decodeName(path);
         if (url.startsWith(I.appURL + QLatin1Char('/')))
             return;
-        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path});
+        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searched});
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const
@@ -481,6 +483,7 @@ private:
     QList<int> m_otherLengths; // characters of each of I.otherIDs
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
+    QByteArray m_searched; // the folder being searched, each find's root
 };
 
 } // namespace

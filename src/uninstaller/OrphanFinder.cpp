@@ -29,9 +29,10 @@ const QString &updaterReason()
     return reason;
 }
 
-Leftover leftover(const QByteArray &path, const QString &place, const QString &reason)
+// One item found in the folder `root` searched.
+Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
-    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path};
+    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path, root};
 }
 
 QString stripSuffixes(QString key)
@@ -104,7 +105,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
             const std::optional<QString> vendor = LeftoverFinder::vendorOf(key);
             if (!vendor || !LeftoverFinder::isVendorService(key) || !orphaned(*vendor))
                 continue;
-            byVendor[*vendor].append(leftover(base + '/' + name, folder.label, updaterReason()));
+            byVendor[*vendor].append(leftover(base, base + '/' + name, folder.label, updaterReason()));
         }
     }
 
@@ -123,7 +124,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
         for (const Folder &folder : vendorHomes) {
             const QByteArray base = QFile::encodeName(folder.path);
             if (std::optional<QByteArray> name = vendorFolderIn(base, vendor))
-                items.append(leftover(base + '/' + *name, folder.label, updaterReason()));
+                items.append(leftover(base, base + '/' + *name, folder.label, updaterReason()));
         }
         for (const Folder &folder : supportHomes) {
             const QByteArray base = QFile::encodeName(folder.path);
@@ -134,7 +135,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
             // or another mount shows nothing of what lies behind it.
             for (const QByteArray &entry : TreeWalk::list(base, *name)) {
                 if (LeftoverFinder::isVendorService(QFile::decodeName(entry).toLower()))
-                    items.append(leftover(base + '/' + *name + '/' + entry, folder.label, updaterReason()));
+                    items.append(leftover(base, base + '/' + *name + '/' + entry, folder.label, updaterReason()));
             }
         }
         sortBySize(items);
@@ -190,7 +191,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
                 continue;
             OrphanGroup &group = groups[root];
             group.bundleID = root;
-            group.items.append(leftover(base + '/' + name, folder.label,
+            group.items.append(leftover(base, base + '/' + name, folder.label,
                                         QStringLiteral("App ") + root + QStringLiteral(" não está mais instalado")));
         }
     }

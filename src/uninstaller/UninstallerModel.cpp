@@ -33,9 +33,44 @@ bool stillThere(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-bool isUserAgent(const Leftover &item)
+// The move of `items`, each from the folder searched to find it: per-user
+// launch agents are unloaded first (the administrator's script unloads the
+// shared ones), and what needs the password is moved with it.
+TrashJob::Plan removalPlan(const QList<Leftover> &items)
 {
-    return item.url.contains(QLatin1String("/Library/LaunchAgents/")) && !Trash::needsAdmin(item.url);
+    TrashJob::Plan plan;
+    plan.admin = true;
+    for (const Leftover &item : items) {
+        plan.candidates.append({item.root, item.nativePath(), false});
+        if (item.url.contains(QLatin1String("/Library/LaunchAgents/")))
+            plan.before.append([path = item.nativePath(), url = item.url] {
+                if (!Trash::needsAdmin(path))
+                    Trash::bootoutUserAgent(url);
+            });
+    }
+    return plan;
+}
+
+// What the look just before the move turned down, and why, in words; ""
+// when it turned nothing down (what else stayed was in use or protected).
+QString refusedText(const TrashJob::Report &report)
+{
+    QList<TrashJob::Item> refused;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome == Trash::Outcome::Refused)
+            refused.append(item);
+    return TrashJob::leftInPlaceText(refused, report.admin);
+}
+
+// The candidates the system refused to move as applications, given the
+// candidates of the job in the order it tried them.
+QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)
+{
+    QList<TrashJob::Candidate> blocked;
+    for (qsizetype i = 0; i < report.items.size() && i < candidates.size(); ++i)
+        if (report.items[i].outcome == Trash::Outcome::Bloqueado)
+            blocked.append(candidates[i]);
+    return blocked;
 }
 
 // The ids among `leftovers` that only the administrator may move.
@@ -81,6 +116,7 @@ struct Found {
     AppIdentity identity;
     QList<Leftover> leftovers;
     QSet<QString> adminNeeded;
+    bool bundleGone = false;
 };
 
 } // namespace
@@ -92,6 +128,7 @@ struct UninstallerModel::Run {
     QList<Leftover> items;
     QSet<QString> kept; // ids the user unticked
     qint64 total = 0;
+    QString refused; // what the look just before the move turned down, and why
 };
 
 UninstallerModel::Engines UninstallerModel::Engines::real()
@@ -103,7 +140,6 @@ UninstallerModel::Engines UninstallerModel::Engines::real()
         &LeftoverFinder::find,
         &OrphanFinder::find,
         &BundleProcesses::quit,
-        [](const QStringList &paths) { return Trash::moveWithAdmin(paths); },
         [] {
             const passwd *pw = ::getpwuid(::getuid());
             return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
@@ -296,6 +332,17 @@ qint64 UninstallerModel::totalToRemove() const
 
 // --- the uninstall ----------------------------------------------------------
 
+void UninstallerModel::startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done)
+{
+    // One job per run: an uninstall and an orphan removal may overlap.
+    auto *job = new TrashJob(this);
+    connect(job, &TrashJob::finished, this, [job, done = std::move(done)](const TrashJob::Report &report) {
+        job->deleteLater();
+        done(report);
+    });
+    job->start(std::move(plan));
+}
+
 void UninstallerModel::uninstall()
 {
     const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(),
@@ -312,33 +359,22 @@ void UninstallerModel::uninstall()
             run->kept.insert(item.id());
     run->total = totalToRemove();
 
-    QtConcurrent::run([run, quitRunning = m_engines.quitRunning] {
-        quitRunning(run->app.url);
-        for (const Leftover &item : std::as_const(run->items))
-            if (isUserAgent(item))
-                Trash::bootoutUserAgent(item.url);
-        QByteArrayList paths{QFile::encodeName(run->app.url)};
-        for (const Leftover &item : std::as_const(run->items))
-            paths.append(item.nativePath());
-        return TrashJob::resultOf(TrashJob::moveAll(paths));
-    }).then(this, [this, run](const Trash::Result &result) {
-        if (result.needsAdmin.isEmpty()) {
-            afterMove(run, result.bloqueados);
+    TrashJob::Plan plan = removalPlan(run->items);
+    plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.url] { quitRunning(bundle); });
+    plan.candidates.prepend({QFile::encodeName(run->app.root), QFile::encodeName(run->app.url), false});
+    startJob(plan, [this, run, candidates = plan.candidates](const TrashJob::Report &report) {
+        if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
+            cancelled(run, *report.admin);
             return;
         }
-        QtConcurrent::run([admin = m_engines.moveWithAdmin, paths = result.needsAdmin] { return admin(paths); })
-            .then(this, [this, run, bloqueados = result.bloqueados](bool done) {
-                if (done)
-                    afterMove(run, bloqueados);
-                else
-                    cancelled(run);
-            });
+        run->refused = refusedText(report);
+        afterMove(run, blockedOf(report, candidates));
     });
 }
 
 // The system refused to move the bundle: ask for the permission and try
 // again for as long as the user says it was given.
-void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QStringList &bloqueados)
+void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados)
 {
     if (bloqueados.isEmpty()) {
         searchAgain(run);
@@ -350,10 +386,10 @@ void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QStringL
                                            searchAgain(run);
                                            return;
                                        }
-                                       QtConcurrent::run([bloqueados] { return Trash::move(bloqueados); })
-                                           .then(this, [this, run](const Trash::Result &retry) {
-                                               afterMove(run, retry.bloqueados);
-                                           });
+                                       startJob(TrashJob::Plan{bloqueados, {}, false, {}},
+                                                [this, run, bloqueados](const TrashJob::Report &retry) {
+                                                    afterMove(run, blockedOf(retry, bloqueados));
+                                                });
                                    });
 }
 
@@ -365,9 +401,10 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
             if (!run->kept.contains(item.id()))
                 found.leftovers.append(item);
         found.adminNeeded = adminNeeded(found.leftovers);
+        found.bundleGone = !stillThere(QFile::encodeName(run->app.url));
         return found;
     }).then(this, [this, run](const Found &found) {
-        const bool bundleGone = !stillThere(QFile::encodeName(run->app.url));
+        const bool bundleGone = found.bundleGone;
         if (bundleGone) {
             QList<InstalledApp> apps = m_apps;
             apps.removeIf([&](const InstalledApp &a) { return a.id() == run->app.id(); });
@@ -381,7 +418,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setLeftovers(found.leftovers);
         setDeselected({});
         setReport(Report{Report::Kind::uninstalled, run->app.name, run->total - left,
-                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone});
+                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone, std::nullopt, run->refused});
         if (bundleGone)
             setSelectedID(std::nullopt);
         setWorking(false);
@@ -389,30 +426,35 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
     });
 }
 
-// The password was refused: what moved stays in the Trash, so the list shows
-// what is still there and the notice says whether the bundle went.
-void UninstallerModel::cancelled(const std::shared_ptr<Run> &run)
+// The password step did not succeed: what moved stays in the Trash, so the
+// list shows what is still there and the notice says how the step ended and
+// whether the bundle went.
+void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, Trash::AdminOutcome admin)
 {
     QtConcurrent::run([run] {
         Found found;
         for (const Leftover &item : std::as_const(run->items))
             if (stillThere(item.nativePath()))
                 found.leftovers.append(item);
-        found.adminNeeded = adminNeeded(found.leftovers);
+        found.bundleGone = !stillThere(QFile::encodeName(run->app.url));
         return found;
-    }).then(this, [this, run](const Found &found) {
-        const bool bundleGone = !stillThere(QFile::encodeName(run->app.url));
+    }).then(this, [this, run, admin](const Found &found) {
         if (m_selectedID == run->app.id()) {
             QList<Leftover> shown;
-            for (const Leftover &item : std::as_const(m_leftovers))
-                if (run->kept.contains(item.id())
-                    || std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
-                                   [&](const Leftover &f) { return f.id() == item.id(); }))
+            QSet<QString> adminIds;
+            for (const Leftover &item : std::as_const(m_leftovers)) {
+                const bool there = std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
+                                               [&](const Leftover &f) { return f.id() == item.id(); });
+                if (run->kept.contains(item.id()) || there) {
                     shown.append(item);
-            m_adminNeeded = adminNeeded(shown);
+                    if (m_adminNeeded.contains(item.id()))
+                        adminIds.insert(item.id());
+                }
+            }
+            m_adminNeeded = adminIds;
             setLeftovers(shown);
         }
-        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, bundleGone});
+        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, found.bundleGone, admin, {}});
         setWorking(false);
     });
 }
@@ -486,52 +528,47 @@ void UninstallerModel::removeSelectedOrphans()
     if (items.isEmpty())
         return;
     setWorking(true);
-    // What this removal itself moved counts as freed: an item gone before it
-    // came (the junk cleaning of the same confirmation may take a cache
-    // first) was counted by whoever moved it.
-    struct Moved {
-        QSet<QString> left;
-        QSet<QString> gone;
-    };
-    QtConcurrent::run([items, admin = m_engines.moveWithAdmin] {
-        for (const Leftover &item : items)
-            if (isUserAgent(item))
-                Trash::bootoutUserAgent(item.url);
-        QByteArrayList paths;
-        for (const Leftover &item : items)
-            paths.append(item.nativePath());
-        const QList<TrashJob::Item> outcomes = TrashJob::moveAll(paths);
-        const Trash::Result result = TrashJob::resultOf(outcomes);
-        // A refused password leaves those items where they are; they count below.
-        if (!result.needsAdmin.isEmpty())
-            admin(result.needsAdmin);
-        Moved moved;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const Leftover &item = items[i];
-            if (stillThere(item.nativePath()))
-                moved.left.insert(item.id());
-            else if (outcomes[i].outcome == Trash::Outcome::Missing)
-                moved.gone.insert(item.id());
-        }
-        return moved;
-    }).then(this, [this, items](const Moved &moved) {
-        const QSet<QString> &left = moved.left;
-        qint64 freed = 0;
-        for (const Leftover &item : items)
-            if (!left.contains(item.id()) && !moved.gone.contains(item.id()))
-                freed += item.size;
-        QList<OrphanGroup> groups;
-        for (OrphanGroup group : std::as_const(m_orphans)) {
-            if (!m_orphanDeselected.contains(group.id()))
-                group.items.removeIf([&](const Leftover &item) { return !left.contains(item.id()); });
-            if (!group.items.isEmpty())
-                groups.append(group);
-        }
-        setOrphans(groups);
-        setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false});
-        setWorking(false);
-        Events::post(Events::eat);
+    // A password step that did not succeed leaves its items where they are;
+    // they count as left, and the report says how the step ended.
+    startJob(removalPlan(items), [this, items](const TrashJob::Report &report) {
+        QtConcurrent::run([items, report] {
+            Moved moved;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const Leftover &item = items[i];
+                if (stillThere(item.nativePath()))
+                    moved.left.insert(item.id());
+                else if (i < report.items.size() && report.items[i].outcome == Trash::Outcome::Missing)
+                    moved.gone.insert(item.id());
+            }
+            return moved;
+        }).then(this, [this, items, admin = report.admin, refused = refusedText(report)](const Moved &moved) {
+            finishOrphanRemoval(items, moved, admin, refused);
+        });
     });
+}
+
+// What this removal itself moved counts as freed: an item gone before it
+// came (the junk cleaning of the same confirmation may take a cache first)
+// was counted by whoever moved it.
+void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
+                                           std::optional<Trash::AdminOutcome> admin, const QString &refused)
+{
+    const QSet<QString> &left = moved.left;
+    qint64 freed = 0;
+    for (const Leftover &item : items)
+        if (!left.contains(item.id()) && !moved.gone.contains(item.id()))
+            freed += item.size;
+    QList<OrphanGroup> groups;
+    for (OrphanGroup group : std::as_const(m_orphans)) {
+        if (!m_orphanDeselected.contains(group.id()))
+            group.items.removeIf([&](const Leftover &item) { return !left.contains(item.id()); });
+        if (!group.items.isEmpty())
+            groups.append(group);
+    }
+    setOrphans(groups);
+    setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false, admin, refused});
+    setWorking(false);
+    Events::post(Events::eat);
 }
 
 // --- what QML reads -----------------------------------------------------------
@@ -613,6 +650,9 @@ QVariant UninstallerModel::reportForQml() const
         {QStringLiteral("freed"), m_report->freed},
         {QStringLiteral("remaining"), m_report->remaining},
         {QStringLiteral("bundleGone"), m_report->bundleGone},
+        {QStringLiteral("adminText"),
+         m_report->admin ? TrashJob::adminText(*m_report->admin) : QString()},
+        {QStringLiteral("refused"), m_report->refused},
     };
 }
 

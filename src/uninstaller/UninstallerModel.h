@@ -4,6 +4,7 @@
 #include "AppIdentity.h"
 #include "InstalledApp.h"
 #include "Leftover.h"
+#include "TrashJob.h"
 
 #include <QHash>
 #include <QObject>
@@ -45,7 +46,10 @@ class UninstallerModel : public QObject
     Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     // The last outcome as a map: kind ("uninstalled", "cancelled",
-    // "orphansRemoved"), name, freed, remaining, bundleGone; undefined when none.
+    // "orphansRemoved"), name, freed, remaining, bundleGone, adminText: how
+    // a password step that did not succeed ended, in words ("" when none ran
+    // or it succeeded), and refused: what the look just before the move
+    // turned down and why ("" for nothing); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
     Q_PROPERTY(QVariantList remainingGroups READ remainingGroups NOTIFY remainingItemsChanged)
     // Groups as maps: bundleID, total, items (as leftovers).
@@ -66,6 +70,12 @@ public:
         int remaining = 0;
         // For a cancelled uninstall: whether the bundle itself went to the Trash.
         bool bundleGone = false;
+        // How the administrator step ended, when one ran: a cancelled
+        // uninstall is any that did not end Done.
+        std::optional<Trash::AdminOutcome> admin;
+        // What the look just before the move turned down, and why, in
+        // words; "" when it turned nothing down.
+        QString refused;
         bool operator==(const Report &) const = default;
     };
 
@@ -78,8 +88,6 @@ public:
         std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;
         // Quits the programs running from inside a bundle, blocking.
         std::function<void(const QString &bundlePath)> quitRunning;
-        // Moves with the administrator password; false when cancelled or failed.
-        std::function<bool(const QStringList &paths)> moveWithAdmin;
         std::function<QString()> loginName;
         static Engines real();
     };
@@ -177,9 +185,19 @@ private:
     void probeFullDiskAccess();
     void selectedOrphanSizeMayChange();
 
-    void afterMove(const std::shared_ptr<Run> &run, const QStringList &bloqueados);
+    // Starts a Trash job of its own for `plan`; `done` gets its report here.
+    void startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done);
+    void afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados);
     void searchAgain(const std::shared_ptr<Run> &run);
-    void cancelled(const std::shared_ptr<Run> &run);
+    void cancelled(const std::shared_ptr<Run> &run, Trash::AdminOutcome admin);
+    // What an orphan removal left (ids of items still there) and found gone
+    // before it came.
+    struct Moved {
+        QSet<QString> left;
+        QSet<QString> gone;
+    };
+    void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
+                             std::optional<Trash::AdminOutcome> admin, const QString &refused);
     void findOrphans();
     void finishOrphans(const QList<OrphanGroup> &groups);
 

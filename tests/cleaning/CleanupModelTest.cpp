@@ -353,3 +353,23 @@ TEST_F(CleanupModelTest, AnEntryWithALongNameMovesToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/" + name));
     EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
 }
+
+// The category's folder swapped for a link to one of the user's folders
+// holding an entry of the same name between the scan and the clean: the
+// entry stays, named with the reason, and nothing behind the link moves.
+TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
+{
+    home.write("Library/Caches/app/blob", 5000);
+    scanned();
+    const QString documents = home.write("Documents/app/notes.txt", 300);
+    ASSERT_TRUE(QDir().rename(home.path() + "/Library/Caches", home.path() + "/Library/Caches.old"));
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents", home.path() + "/Library/Caches"));
+
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->moved(), 0);
+    EXPECT_EQ(model->failed(), 1);
+    EXPECT_EQ(model->leftInPlace(), "“app” não foi pra Lixeira: a pasta da categoria mudou desde a busca.");
+    EXPECT_EQ(QFileInfo(documents).size(), 300);
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}

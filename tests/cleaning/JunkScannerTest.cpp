@@ -222,7 +222,7 @@ TEST(JunkScan, EqualSizesKeepTheOrderFound)
     EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), expected);
 }
 
-TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
+TEST(JunkScan, TheTrashJobCountsWhatMovedAndKeepsWhatFailed)
 {
     TempHome home;
     GioHome::follow(home);
@@ -234,7 +234,8 @@ TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
     QFile::remove(home.path() + "/Library/Caches/gone/data");
     QDir(home.path() + "/Library/Caches/gone").removeRecursively();
 
-    const JunkScanner::MoveOutcome outcome = JunkScanner::moveToTrash(items);
+    const TrashJob::Report report = TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}});
+    const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
     ASSERT_EQ(outcome.failed.size(), 1);
     EXPECT_TRUE(outcome.failed[0].url.endsWith("/gone"));
     qint64 moved = 0;
@@ -246,7 +247,7 @@ TEST(JunkScan, MoveToTrashCountsWhatMovedAndKeepsWhatFailed)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/two.trashinfo"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/one"));
 
-    const JunkScanner::MoveOutcome none = JunkScanner::moveToTrash({});
+    const JunkScanner::MoveOutcome none = JunkScanner::outcomeOf({}, TrashJob::run({}).items);
     EXPECT_EQ(none.freed, 0);
     EXPECT_TRUE(none.failed.isEmpty());
 }
@@ -386,7 +387,8 @@ TEST(JunkScan, JunkOfAnotherDiskGoesToItsTrashWhichIsNeverJunk)
             Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
             home.write(".cache/app/blob", 40000);
             const QList<JunkItem> found = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
-            const JunkScanner::MoveOutcome moved = JunkScanner::moveToTrash(found);
+            const JunkScanner::MoveOutcome moved = JunkScanner::outcomeOf(
+                found, TrashJob::run({JunkScanner::candidates(found), {}, false, JunkScanner::lastLook(found)}).items);
             const QByteArray trash = QFile::encodeName(cache + "/.Trash-" + QString::number(getuid()));
             const TrashFolder::Contents contents = TrashFolder::measure(trash);
             const QList<JunkItem> again = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));

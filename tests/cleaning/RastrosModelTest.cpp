@@ -235,6 +235,30 @@ TEST_F(RastrosModelTest, AnAppStartedAfterTheSearchKeepsItsCache)
     EXPECT_EQ(model.liberado(), selected - cursor.size);
     EXPECT_TRUE(exists("Library/Application Support/Cursor/logs/main.log"));
     EXPECT_TRUE(model.abertos().isEmpty());
+    EXPECT_EQ(model.leftInPlace(),
+              "2 itens não foram pra Lixeira: “Crashpad” (Cursor está aberto) e “logs” (Cursor está aberto).");
+}
+
+// A tool's folder swapped for a link to one of the user's folders between
+// the search and the removal: the trace stays, said why, and the files
+// behind the link are untouched.
+TEST_F(RastrosModelTest, ATraceBehindAFolderSwappedForALinkStays)
+{
+    searched();
+    for (const RastroItem &item : model.selecionados())
+        if (item.nome != QStringLiteral("Logs de depuração"))
+            model.alternar(item);
+    ASSERT_EQ(model.selecionados().size(), 1);
+    const QString notes = home.write("Documents/debug/a", 700);
+    ASSERT_TRUE(QDir().rename(home.path() + "/.claude/debug", home.path() + "/.claude/debug.old"));
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/debug", home.path() + "/.claude/debug"));
+
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_EQ(model.falhas(), 1);
+    EXPECT_EQ(model.leftInPlace(), "“a” não foi pra Lixeira: uma pasta no caminho é um link.");
+    EXPECT_EQ(QFileInfo(notes).size(), 700);
+    EXPECT_TRUE(trashed().isEmpty());
 }
 
 TEST_F(RastrosModelTest, CleaningNothingFreesNothing)

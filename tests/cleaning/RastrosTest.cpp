@@ -108,7 +108,7 @@ QStringList allPaths(const QList<RastroItem> &items, const QString &home)
 RastroItem handMade(const QStringList &paths)
 {
     RastroItem item{QStringLiteral("x"), QStringLiteral("Claude Code"), QStringLiteral("Teste"), QString(), {}, 1,
-                    Grupo::lixo, std::nullopt};
+                    Grupo::lixo, std::nullopt, {}};
     for (const QString &path : paths)
         item.urls.append(QFile::encodeName(path));
     return item;

@@ -192,7 +192,7 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
         const QString folder = home.mkdir(QString("caso-%1").arg(n++));
         QList<DupFile> copies;
         for (qsizetype i = 0; i < c.copies.size(); ++i)
-            copies.append({write(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}});
+            copies.append({write(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, {}});
         QList<DupFile> kept;
         for (qsizetype i = 0; i < c.kept.size(); ++i) {
             const QString path = folder + QString("/fica-%1").arg(i);
@@ -200,7 +200,7 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
                 ASSERT_TRUE(QFile::link(copies.first().url, path));
             else if (!c.kept[i].isNull())
                 write(path, c.kept[i]);
-            kept.append({path, std::nullopt, {}});
+            kept.append({path, std::nullopt, {}, 0, {}});
         }
         EXPECT_EQ(DuplicateFinder::stillCopies(2 * mib, kept, copies), c.confirmed) << c.name;
     }

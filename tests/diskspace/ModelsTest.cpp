@@ -123,6 +123,7 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
     EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
+    EXPECT_EQ(model.leftInPlace(), "“recusado” não foi pra Lixeira: sem permissão pra mover.");
 
     // A new scan clears the marks at once and keeps the old list meanwhile.
     model.scan();
@@ -205,6 +206,8 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     Trash::setItemMover({});
     EXPECT_TRUE(QFile::exists(three.files.at(2).url));
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
+    EXPECT_EQ(model.keptBack(), 1);
+    EXPECT_EQ(model.leftInPlace(), "");
 
     model.scan();
     EXPECT_FALSE(model.lastFreedValue().isValid());
@@ -270,6 +273,73 @@ TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
     Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
     EXPECT_FALSE(QFile::exists(h + "/Docs/imagem-b.img"));
+}
+
+// A folder on the way to a marked file swapped for a link to a folder
+// holding a file of the same name, between the scan and the move: the file
+// stays listed and marked, the page is told why, and nothing behind the link
+// moves. Large files, duplicates and the storage map alike.
+TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
+{
+    TempHome home;
+    const QString h = home.path();
+    const auto swap = [&](const QString &folder, const QString &twin) {
+        ASSERT_TRUE(QDir().rename(h + "/" + folder, h + "/" + folder + ".antes"));
+        ASSERT_TRUE(QFile::link(h + "/" + twin, h + "/" + folder));
+    };
+    const QString reason = "uma pasta no caminho é um link";
+    refuseOnly({});
+
+    allocate(h + "/Videos/ferias/grande.mp4", 2'000'000);
+    allocate(h + "/Outros/ferias/grande.mp4", 3'000'000);
+    LargeFilesModel large;
+    large.setMinSizeMB(1);
+    large.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
+    large.toggle(h + "/Videos/ferias/grande.mp4");
+    swap("Videos/ferias", "Outros/ferias");
+    ASSERT_TRUE(trashMarkedAndWait(large));
+    EXPECT_EQ(large.leftInPlace(), "“grande.mp4” não foi pra Lixeira: " + reason + ".");
+    EXPECT_EQ(large.marked(), QSet<QString>({h + "/Videos/ferias/grande.mp4"}));
+    EXPECT_EQ(QFileInfo(h + "/Outros/ferias/grande.mp4").size(), 3'000'000);
+
+    write(h + "/Fotos/a/x.jpg", content(1'000'000, 5));
+    write(h + "/Fotos/b/x.jpg", content(1'000'000, 5));
+    write(h + "/Outros/b/x.jpg", content(1'000'000, 6));
+    DuplicatesModel duplicates;
+    duplicates.setRoots({h + "/Fotos"});
+    duplicates.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return duplicates.scanned(); }));
+    ASSERT_EQ(duplicates.marked().size(), 1);
+    const QString marked = *duplicates.marked().cbegin();
+    const QString folder = QFileInfo(marked).path().mid(h.size() + 1);
+    swap(folder, "Outros/b");
+    ASSERT_TRUE(trashMarkedAndWait(duplicates));
+    EXPECT_EQ(duplicates.leftInPlace(), "“x.jpg” não foi pra Lixeira: " + reason + ".");
+    EXPECT_EQ(Fixture::content(1'000'000, 6), [&] {
+        QFile f(h + "/Outros/b/x.jpg");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+
+    write(h + "/mapa/pasta/sub/arquivo", content(100'000, 7));
+    write(h + "/Outros/pasta/sub/arquivo", content(100'000, 8));
+    StorageModel storage;
+    storage.scan(h + "/mapa");
+    ASSERT_TRUE(Fixture::waitUntil([&] { return storage.pending().isEmpty() && storage.root(); }));
+    StorageNode *pasta = storage.root()->children().value(0);
+    ASSERT_TRUE(pasta && pasta->name() == "pasta");
+    storage.open(pasta);
+    StorageNode *sub = pasta->children().value(0);
+    ASSERT_TRUE(sub && sub->name() == "sub");
+    swap("mapa/pasta", "Outros/pasta");
+    QSignalSpy done(&storage, &StorageModel::trashFinished);
+    ASSERT_TRUE(storage.moveToTrash(sub));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(done.first(), (QList<QVariant>{false, reason}));
+    EXPECT_TRUE(QFile::exists(h + "/Outros/pasta/sub/arquivo"));
+    EXPECT_EQ(pasta->children().size(), 1);
+    Trash::setItemMover({});
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)

@@ -1,5 +1,6 @@
 #include "GioHome.h"
 #include "Locations.h"
+#include "Printers.h"
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -20,36 +22,62 @@
 
 namespace {
 
+using Outcome = Trash::Outcome;
+
+TrashJob::Item item(const QByteArray &path, Outcome outcome, int posixCode = 0, const QString &refusal = {})
+{
+    return TrashJob::Item{path, outcome, posixCode, refusal};
+}
+
 class TrashJobTest : public ::testing::Test
 {
 protected:
     TrashJobTest()
     {
         GioHome::follow(home);
-        QObject::connect(&job, &TrashJob::finished, &job, [this](const QList<TrashJob::Item> &items) {
+        QObject::connect(&job, &TrashJob::finished, &job, [this](const TrashJob::Report &report) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            reported = items;
+            reported = report;
         });
     }
-    ~TrashJobTest() override { Trash::setItemMover({}); }
+    ~TrashJobTest() override
+    {
+        Trash::setItemMover({});
+        Trash::setAdminRunner({});
+    }
 
-    // Runs the job over `paths` and answers what it reported.
-    QList<TrashJob::Item> run(const QByteArrayList &paths)
+    // Runs the plan with the job and answers what it reported.
+    TrashJob::Report run(const TrashJob::Plan &plan)
     {
         QSignalSpy finished(&job, &TrashJob::finished);
-        reported.clear();
-        EXPECT_TRUE(job.start(paths));
+        reported = {};
+        EXPECT_TRUE(job.start(plan));
         EXPECT_TRUE(job.running());
-        EXPECT_FALSE(job.start(paths)) << "one move at a time";
+        EXPECT_FALSE(job.start(plan)) << "one plan at a time";
         EXPECT_TRUE(finished.wait(10000));
         EXPECT_EQ(finished.size(), 1);
         EXPECT_FALSE(job.running());
         return reported;
     }
+    // Candidates below the home, each from the home.
+    TrashJob::Plan fromHome(const QByteArrayList &paths) const
+    {
+        TrashJob::Plan plan;
+        for (const QByteArray &path : paths)
+            plan.candidates.append({root, path, false});
+        return plan;
+    }
+    QByteArray native(const QString &relative) const { return root + '/' + QFile::encodeName(relative); }
+    static bool exists(const QByteArray &path)
+    {
+        struct stat st;
+        return lstat(path.constData(), &st) == 0;
+    }
 
     TempHome home;
+    QByteArray root = QFile::encodeName(home.path());
     TrashJob job;
-    QList<TrashJob::Item> reported;
+    TrashJob::Report reported;
 };
 
 } // namespace
@@ -60,7 +88,7 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
 {
     const QByteArray first = QFile::encodeName(home.write("primeiro", 10));
     const QByteArray refused = QFile::encodeName(home.write("recusado", 10));
-    const QByteArray missing = QFile::encodeName(home.path() + "/nada");
+    const QByteArray missing = native("nada");
     const QByteArray last = QFile::encodeName(home.write("ultimo", 10));
     Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
         if (path.endsWith("recusado"))
@@ -76,21 +104,204 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
         progress.append({done, total});
     });
 
-    const QList<TrashJob::Item> items = run({first, refused, missing, last});
-    EXPECT_EQ(items, QList<TrashJob::Item>({{first, Trash::Outcome::Moved},
-                                            {refused, Trash::Outcome::Failed, EIO},
-                                            {missing, Trash::Outcome::Missing},
-                                            {last, Trash::Outcome::Moved}}));
+    const TrashJob::Report report = run(fromHome({first, refused, missing, last}));
+    EXPECT_EQ(report.items, QList<TrashJob::Item>({item(first, Outcome::Moved), item(refused, Outcome::Failed, EIO),
+                                                   item(missing, Outcome::Missing), item(last, Outcome::Moved)}));
+    EXPECT_FALSE(report.admin) << "nothing needed the password";
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), std::make_pair(4, 4));
     for (qsizetype i = 1; i < progress.size(); ++i)
         EXPECT_LT(progress[i - 1].first, progress[i].first);
-    EXPECT_EQ(TrashJob::resultOf(items),
+    EXPECT_EQ(TrashJob::resultOf(report.items),
               (Trash::Result{{QFile::decodeName(first), QFile::decodeName(last)}, {}, {QFile::decodeName(refused)}, {}}));
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(refused)));
+    EXPECT_EQ(TrashJob::leftInPlaceText({report.items[1], report.items[2]}, std::nullopt),
+              "2 itens não foram pra Lixeira: “recusado” (o sistema não deixou mover) e “nada” (já não existia).");
 
     // Nothing to move still finishes, later.
-    EXPECT_TRUE(run({}).isEmpty());
+    EXPECT_TRUE(run({}).items.isEmpty());
+}
+
+// Between the scan and the move a folder on a candidate's way was swapped for
+// a link to another folder holding a file of the same name: the candidate is
+// refused with its reason and nothing behind the link moves. A candidate that
+// is itself a link moves as a link, its target untouched.
+TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
+{
+    struct Case {
+        const char *name;
+        const char *swapped; // the folder replaced by a link to Documents' twin, relative to the home
+        const char *root;
+        const char *candidate;
+    };
+    const Case cases[] = {
+        {"the candidate's folder", "cache/app", "cache", "cache/app/notes.txt"},
+        {"a folder two levels up", "cache/app", "cache", "cache/app/sub/notes.txt"},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case in a folder of its own, holding the scanned tree and the
+        // Documents folder the link leads to.
+        const QString base = QStringLiteral("case%1/").arg(++number);
+        const QString relative = QString::fromUtf8(c.candidate);
+        home.write(base + relative, 100);
+        const QString twin = base + "Documents/" + relative.mid(relative.indexOf('/') + 1);
+        const QByteArray kept = QFile::encodeName(home.write(twin, 200));
+        const QString swapped = home.path() + "/" + base + c.swapped;
+        const QString below = QString(c.swapped).contains('/') ? QString(c.swapped).mid(QString(c.swapped).indexOf('/')) : "";
+        ASSERT_TRUE(QDir().rename(swapped, swapped + ".old"));
+        ASSERT_TRUE(QFile::link(home.path() + "/" + base + "Documents" + below, swapped));
+
+        const QByteArray path = native(base + relative);
+        const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false}}, {}, false, {}});
+        ASSERT_EQ(report.items.size(), 1);
+        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "uma pasta no caminho é um link"));
+        EXPECT_TRUE(exists(kept));
+        EXPECT_EQ(QFileInfo(QFile::decodeName(kept)).size(), 200);
+        EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_EQ(TrashJob::leftInPlaceText(report.items, std::nullopt),
+                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: uma pasta no caminho é um link.");
+    }
+
+    const QByteArray target = QFile::encodeName(home.write("Documents/keep.txt", 10));
+    const QByteArray link = native("cache/keep.txt");
+    home.mkdir("cache");
+    ASSERT_EQ(symlink(target.constData(), link.constData()), 0);
+    EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), link, false}}, {}, false, {}}).items,
+              QList<TrashJob::Item>{item(link, Outcome::Moved)});
+    EXPECT_TRUE(exists(target));
+    EXPECT_TRUE(QFileInfo(Locations::trashFiles() + "/keep.txt").isSymLink());
+}
+
+// A folder on the way that lies on another file system is refused too.
+TEST_F(TrashJobTest, RefusesACandidateBehindAnotherDevice)
+{
+    struct stat dev {}, shm {};
+    if (stat("/dev", &dev) != 0 || stat("/dev/shm", &shm) != 0 || dev.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no mount below a folder to test with";
+    QTemporaryDir other(QStringLiteral("/dev/shm/varrelo-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const QByteArray path = QFile::encodeName(other.path() + "/a.bin");
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const TrashJob::Report report = run(TrashJob::Plan{{{"/dev", path, false}}, {}, false, {}});
+    EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "uma pasta no caminho é de outro disco")});
+    EXPECT_TRUE(exists(path));
+}
+
+// The before steps run on the job's thread ahead of every move; the caller's
+// own check turns items down with its reason, just before each moves.
+TEST_F(TrashJobTest, StepsRunFirstAndTheCallersCheckTurnsItemsDown)
+{
+    const QByteArray a = QFile::encodeName(home.write("a", 10));
+    const QByteArray b = QFile::encodeName(home.write("b", 10));
+    QStringList log;
+    QThread *stepThread = nullptr;
+    Trash::setItemMover([&log](const QString &path) -> std::optional<Trash::MoveError> {
+        log << "move " + QFileInfo(path).fileName();
+        QFile::remove(path);
+        return std::nullopt;
+    });
+    TrashJob::Plan plan = fromHome({a, b});
+    plan.before = {[&] { log << "stop"; stepThread = QThread::currentThread(); }, [&] { log << "quit"; }};
+    plan.check = [&log](const QByteArray &path) -> std::optional<QString> {
+        log << "check " + QFileInfo(QFile::decodeName(path)).fileName();
+        if (path.endsWith("/b"))
+            return QStringLiteral("o app está aberto");
+        return std::nullopt;
+    };
+
+    const TrashJob::Report report = run(plan);
+    EXPECT_EQ(log, (QStringList{"stop", "quit", "check a", "move a", "check b"}));
+    EXPECT_NE(stepThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(report.items,
+              QList<TrashJob::Item>({item(a, Outcome::Moved), item(b, Outcome::Refused, 0, "o app está aberto")}));
+    EXPECT_TRUE(exists(b));
+}
+
+// What needs the password, and what may only move with it, goes in one
+// prompt after the rest; how that prompt ended is part of the report and of
+// every reason given for what stayed.
+TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
+{
+    const QByteArray plain = QFile::encodeName(home.write("plain", 10));
+    const QByteArray locked = QFile::encodeName(home.write("ro/locked", 10));
+    const QByteArray shared = QFile::encodeName(home.write("shared", 10));
+    // Moving it needs the password: another account owns it where one may
+    // give it away, else its folder is not ours to write.
+    const auto lock = [&] {
+        if (getuid() == 0)
+            ASSERT_EQ(lchown(locked.constData(), 65534, 65534), 0);
+        else
+            ASSERT_EQ(chmod(native("ro").constData(), 0555), 0);
+    };
+    lock();
+    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path.endsWith("locked"))
+            return Trash::MoveError{EACCES};
+        QFile::remove(path);
+        return std::nullopt;
+    });
+    struct Case {
+        int status;
+        std::optional<Trash::AdminOutcome> admin;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {0, Trash::AdminOutcome::Done, ""},
+        {126, Trash::AdminOutcome::Cancelled, "você cancelou a senha de admin"},
+        {127, Trash::AdminOutcome::Unavailable, "não deu pra pedir a senha de admin neste computador"},
+        {1, Trash::AdminOutcome::Failed, "o movimento com a senha de admin falhou"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        home.write("plain", 10);
+        QByteArrayList prompts;
+        Trash::setAdminRunner([&](const QByteArray &script) {
+            prompts << script;
+            if (c.status == 0) {
+                chmod(native("ro").constData(), 0755);
+                QFile::remove(QFile::decodeName(locked));
+                QFile::remove(QFile::decodeName(shared));
+            }
+            return c.status;
+        });
+        // The locked one is found needing the password only because the
+        // plan allows it; the shared one is never tried plainly.
+        TrashJob::Plan plan = fromHome({plain, locked});
+        plan.candidates.append({root, shared, true});
+        plan.admin = true;
+
+        const TrashJob::Report report = TrashJob::run(plan);
+        EXPECT_EQ(report.admin, c.admin);
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(Trash::quoted(locked)) && prompts[0].contains(Trash::quoted(shared)));
+        EXPECT_EQ(report.items[0], item(plain, Outcome::Moved));
+        const Outcome after = c.status == 0 ? Outcome::Moved : Outcome::NeedsAdmin;
+        EXPECT_EQ(report.items[1].outcome, after);
+        EXPECT_EQ(report.items[2].outcome, after);
+        EXPECT_EQ(TrashJob::reasonOf(report.items[2], report.admin), QString::fromUtf8(c.reason));
+        if (c.status == 0) {
+            chmod(native("ro").constData(), 0755);
+            home.write("ro/locked", 10);
+            home.write("shared", 10);
+            lock();
+        }
+    }
+
+    // Without the plan's leave, what needs the password stays and nothing is asked.
+    Trash::setAdminRunner([](const QByteArray &) {
+        ADD_FAILURE() << "asked for the password";
+        return 0;
+    });
+    const TrashJob::Report report = TrashJob::run(fromHome({locked}));
+    EXPECT_EQ(report.items, QList<TrashJob::Item>{item(locked, Outcome::NeedsAdmin, EACCES)});
+    EXPECT_FALSE(report.admin);
+    EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "sem permissão pra mover");
+    chmod(native("ro").constData(), 0755);
 }
 
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
@@ -98,7 +309,7 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
 TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
 {
     const QByteArray name("caf\xe9");
-    const QByteArray path = QFile::encodeName(home.path()) + '/' + name;
+    const QByteArray path = root + '/' + name;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const QByteArray data(10000, 'x');
@@ -107,9 +318,9 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
     struct stat st;
     ASSERT_EQ(lstat(path.constData(), &st), 0);
     EXPECT_EQ(Scanner::allocatedSize(path), qint64(st.st_blocks) * 512);
-    EXPECT_EQ(Scanner::allocatedSize(QFile::encodeName(home.path())), qint64(st.st_blocks) * 512);
+    EXPECT_EQ(Scanner::allocatedSize(root), qint64(st.st_blocks) * 512);
 
-    EXPECT_EQ(run({path}), QList<TrashJob::Item>({{path, Trash::Outcome::Moved}}));
+    EXPECT_EQ(run(fromHome({path})).items, QList<TrashJob::Item>({item(path, Outcome::Moved)}));
     EXPECT_NE(lstat(path.constData(), &st), 0);
     const QByteArray files = QFile::encodeName(Locations::trashFiles());
     EXPECT_EQ(lstat((files + '/' + name).constData(), &st), 0);

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,10 +50,18 @@ QString trashInfoPath(const QString &name)
     return Locations::trashInfo() + "/" + name + ".trashinfo";
 }
 
-// Runs the privileged shell text as it is, without privileges.
-bool plainShell(const QString &shellText)
+// Runs the privileged shell text as it is, without privileges, handed to
+// the shell on its standard input as pkexec hands it; its exit status.
+int plainShell(const QByteArray &shellText)
 {
-    return QProcess::execute("/bin/sh", {"-c", shellText}) == 0;
+    QProcess shell;
+    shell.start("/bin/sh", {});
+    if (!shell.waitForStarted())
+        return -1;
+    shell.write(shellText);
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -2;
 }
 
 } // namespace
@@ -177,29 +186,35 @@ TEST_F(TrashTest, ProbesAnswerFalseWithoutInformation)
 
 TEST_F(TrashTest, AdminScriptOfTheWorkedExample)
 {
-    const QString folder = "/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05";
+    const QByteArray folder = "/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05";
     EXPECT_EQ(Trash::datedFolderName(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "Esfrelo 2026-01-02 03.04.05");
-    const QString shell = Trash::adminShellText({"/Library/LaunchDaemons/x.plist", "/Applications/A'B.app"}, folder, 501);
-    const QString expected =
+    const QByteArray shell = Trash::adminShellText({"/Library/LaunchDaemons/x.plist", "/Applications/A'B.app"}, folder, 501);
+    // Every step runs; a failed move or chown sets the status the script ends with.
+    const QByteArray expected =
+        "s=0; "
         "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
         "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
-        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/; "
+        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/ || s=1; "
         "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\''B.app' "
-        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/; "
-        "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05'";
+        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/ || s=1; "
+        "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' || s=1; "
+        "exit $s";
     EXPECT_EQ(shell, expected);
     EXPECT_EQ(Trash::appleScriptSource(shell),
               "do shell script \""
+              "s=0; "
               "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
               "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
-              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/; "
+              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/ || s=1; "
               "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\\\''B.app' "
-              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/; "
-              "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05'"
+              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/ || s=1; "
+              "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' || s=1; "
+              "exit $s"
               "\" with administrator privileges");
 
-    const QString agent = Trash::adminShellText({"/Library/LaunchAgents/y.plist", home.path() + "/Library/LaunchAgents/z.plist"}, folder, 501);
-    EXPECT_TRUE(agent.startsWith("launchctl bootout gui/501 '/Library/LaunchAgents/y.plist' 2>/dev/null; mkdir -p "));
+    const QByteArray agent = Trash::adminShellText(
+        {"/Library/LaunchAgents/y.plist", QFile::encodeName(home.path()) + "/Library/LaunchAgents/z.plist"}, folder, 501);
+    EXPECT_TRUE(agent.startsWith("s=0; launchctl bootout gui/501 '/Library/LaunchAgents/y.plist' 2>/dev/null; mkdir -p "));
     EXPECT_EQ(agent.count("launchctl"), 1); // the home's own agents are not booted out here
 }
 
@@ -208,23 +223,23 @@ TEST_F(TrashTest, AdminScriptOfTheWorkedExample)
 // deeper (an enabling link in a .wants folder) is not a unit to stop.
 TEST_F(TrashTest, SharedSystemdUnitsAreDisabledBeforeTheMove)
 {
-    const QString folder = "/t/Esfrelo 2026-01-02 03.04.05";
-    const QString shell = Trash::adminShellText({"/etc/systemd/system/-x.service", "/etc/systemd/user/a'b.service",
-                                                 "/etc/systemd/system/multi-user.target.wants/y.service"},
-                                                folder, 1000);
-    const QStringList commands = shell.split("; ");
-    ASSERT_EQ(commands.size(), 6) << shell.toStdString();
-    EXPECT_EQ(commands[0], "systemctl disable --now -- '-x.service' 2>/dev/null");
-    EXPECT_TRUE(commands[1].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/etc/systemd/system/-x.service' "));
-    EXPECT_EQ(commands[2], "systemctl --global disable -- 'a'\\''b.service' 2>/dev/null");
-    EXPECT_TRUE(commands[3].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/1' && mv -f "));
-    EXPECT_TRUE(commands[4].startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/2' && mv -f "));
+    const QByteArray folder = "/t/Esfrelo 2026-01-02 03.04.05";
+    const QByteArray shell = Trash::adminShellText({"/etc/systemd/system/-x.service", "/etc/systemd/user/a'b.service",
+                                                    "/etc/systemd/system/multi-user.target.wants/y.service"},
+                                                   folder, 1000);
+    const QList<QByteArray> commands = shell.split(';');
+    ASSERT_EQ(commands.size(), 8) << shell.toStdString();
+    EXPECT_EQ(commands[1].trimmed(), "systemctl disable --now -- '-x.service' 2>/dev/null");
+    EXPECT_TRUE(commands[2].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/etc/systemd/system/-x.service' "));
+    EXPECT_EQ(commands[3].trimmed(), "systemctl --global disable -- 'a'\\''b.service' 2>/dev/null");
+    EXPECT_TRUE(commands[4].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/1' && mv -f "));
+    EXPECT_TRUE(commands[5].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/2' && mv -f "));
     EXPECT_FALSE(shell.contains("'y.service'"));
 }
 
 TEST_F(TrashTest, ScriptTextSurvivesBothEscapings)
 {
-    const QString hostile = "a'b\"c\\d \\\" $(x) `y` \n'\\''";
+    const QByteArray hostile = "a'b\"c\\d \\\" $(x) `y` \n'\\'' \xff\xfe";
     EXPECT_EQ(Trash::shellTextOf(Trash::appleScriptSource(hostile)), hostile);
     EXPECT_EQ(Trash::shellTextOf("do shell script \"rm\" \"x\" with administrator privileges"), std::nullopt);
     EXPECT_EQ(Trash::shellTextOf("tell application \"Finder\" to empty trash"), std::nullopt);
@@ -233,27 +248,27 @@ TEST_F(TrashTest, ScriptTextSurvivesBothEscapings)
 TEST_F(TrashTest, AdminMoveLandsEachItemInItsNumberedFolder)
 {
     const QStringList names{"quote'd", "double\"quote", "back\\slash", "with space", "new\nline"};
-    QStringList paths;
+    QByteArrayList paths;
     for (const QString &name : names)
-        paths << home.write("protected/" + name, 10);
+        paths << QFile::encodeName(home.write("protected/" + name, 10));
     Locations::setSystemRoot(at("root"));
-    paths << home.write("root/Library/LaunchDaemons/d.plist", 10);
-    QStringList scripts;
-    Trash::setAdminRunner([&scripts](const QString &text) {
+    paths << QFile::encodeName(home.write("root/Library/LaunchDaemons/d.plist", 10));
+    QByteArrayList scripts;
+    Trash::setAdminRunner([&scripts](const QByteArray &text) {
         scripts << text;
         return plainShell(text);
     });
 
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-    ASSERT_TRUE(Trash::moveWithAdmin(paths, when));
+    EXPECT_EQ(Trash::moveWithAdmin(paths, when), Trash::AdminResult{});
     const QString folder = Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05";
     for (int i = 0; i < paths.size(); ++i) {
-        const QString name = QFileInfo(paths[i]).fileName();
+        const QString name = QFileInfo(QFile::decodeName(paths[i])).fileName();
         EXPECT_TRUE(QFileInfo::exists(folder + "/" + QString::number(i) + "/" + name)) << name.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(paths[i]));
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(paths[i])));
     }
     ASSERT_EQ(scripts.size(), 1);
-    EXPECT_TRUE(scripts[0].contains("launchctl bootout system '" + at("root/Library/LaunchDaemons/d.plist") + "'"));
+    EXPECT_TRUE(scripts[0].contains("launchctl bootout system '" + QFile::encodeName(at("root/Library/LaunchDaemons/d.plist")) + "'"));
     struct stat st;
     ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_uid, getuid());
@@ -263,14 +278,61 @@ TEST_F(TrashTest, AdminMoveLandsEachItemInItsNumberedFolder)
     EXPECT_EQ(info.value("Trash Info/DeletionDate").toString(), "2026-01-02T03:04:05");
 }
 
+// A name that is not valid UTF-8 reaches the shell as its own bytes: the
+// file beside it whose name its lossy text would give stays where it is.
+TEST_F(TrashTest, AdminMoveActsOnTheFileItWasGiven)
+{
+    const QByteArray folder = QFile::encodeName(home.mkdir("protected"));
+    const QByteArray bad = folder + "/bad\xff";
+    const QByteArray lookalike = folder + "/bad\xef\xbf\xbd"; // the replacement character's bytes
+    for (const QByteArray &path : {bad, lookalike}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    Trash::setAdminRunner(plainShell);
+
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(Trash::moveWithAdmin({bad}, when), Trash::AdminResult{});
+    struct stat st;
+    EXPECT_NE(lstat(bad.constData(), &st), 0);
+    EXPECT_EQ(lstat(lookalike.constData(), &st), 0);
+    const QByteArray moved = QFile::encodeName(Locations::trashFiles()) + "/Esfrelo 2026-01-02 03.04.05/0/bad\xff";
+    EXPECT_EQ(lstat(moved.constData(), &st), 0);
+}
+
+// One move the script cannot make fails the whole administrator move, even
+// though the steps after it (the last one the chown) succeed; what stayed is
+// named and what could move did.
+TEST_F(TrashTest, AFailedStepFailsTheAdminMoveAndSaysWhatStayed)
+{
+    const QByteArray free = QFile::encodeName(home.write("protected/free", 10));
+    const QByteArray stuck = QFile::encodeName(home.write("protected/stuck", 10));
+    const QString bin = home.mkdir("bin");
+    QFile mv(bin + "/mv");
+    ASSERT_TRUE(mv.open(QIODevice::WriteOnly));
+    mv.write("#!/bin/sh\ncase \"$2\" in *stuck) exit 1;; esac\nexec /bin/mv \"$@\"\n");
+    mv.close();
+    mv.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Trash::setAdminRunner([bin](const QByteArray &text) {
+        return plainShell("PATH='" + QFile::encodeName(bin) + "':\"$PATH\"; " + text);
+    });
+
+    const Trash::AdminResult result = Trash::moveWithAdmin({stuck, free});
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Failed);
+    EXPECT_EQ(result.stayed, QByteArrayList{stuck});
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(stuck)));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(free)));
+}
+
 TEST_F(TrashTest, AdminMovesInTheSameSecondOverwriteNothing)
 {
     Trash::setAdminRunner(plainShell);
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-    const QString first = home.write("a/same", 10);
-    ASSERT_TRUE(Trash::moveWithAdmin({first}, when));
-    const QString second = home.write("b/same", 20);
-    ASSERT_TRUE(Trash::moveWithAdmin({second}, when));
+    const QByteArray first = QFile::encodeName(home.write("a/same", 10));
+    ASSERT_EQ(Trash::moveWithAdmin({first}, when), Trash::AdminResult{});
+    const QByteArray second = QFile::encodeName(home.write("b/same", 20));
+    ASSERT_EQ(Trash::moveWithAdmin({second}, when), Trash::AdminResult{});
 
     EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05/0/same").size(), 10);
     EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05 2/0/same").size(), 20);
@@ -280,19 +342,73 @@ TEST_F(TrashTest, AdminMovesInTheSameSecondOverwriteNothing)
 TEST_F(TrashTest, AdminMoveAsksNothingForAnEmptyListAndLeavesNoFolderWhenRefused)
 {
     int runs = 0;
-    Trash::setAdminRunner([&runs](const QString &) {
+    Trash::setAdminRunner([&runs](const QByteArray &) {
         ++runs;
-        return false; // the password dialog was cancelled
+        return 126; // the password dialog was dismissed
     });
-    EXPECT_TRUE(Trash::moveWithAdmin({}));
+    EXPECT_EQ(Trash::moveWithAdmin({}), Trash::AdminResult{});
     EXPECT_EQ(runs, 0);
 
-    const QString file = home.write("stays", 10);
-    EXPECT_FALSE(Trash::moveWithAdmin({file}));
+    const QByteArray file = QFile::encodeName(home.write("stays", 10));
+    EXPECT_EQ(Trash::moveWithAdmin({file}), (Trash::AdminResult{Trash::AdminOutcome::Cancelled, {file}}));
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(file)));
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+// pkexec's answers: the dialog dismissed, no way to authorise here (no
+// agent, not allowed, no pkexec at all), the script's own failure, and a
+// run that never ended.
+TEST_F(TrashTest, AdminOutcomesFromTheRunnersStatus)
+{
+    const std::pair<int, Trash::AdminOutcome> cases[] = {
+        {0, Trash::AdminOutcome::Done},          {126, Trash::AdminOutcome::Cancelled},
+        {127, Trash::AdminOutcome::Unavailable}, {-1, Trash::AdminOutcome::Unavailable},
+        {1, Trash::AdminOutcome::Failed},        {-2, Trash::AdminOutcome::Failed},
+    };
+    for (const auto &[status, outcome] : cases)
+        EXPECT_EQ(Trash::adminOutcomeOf(status), outcome) << status;
+}
+
+// The real runner, with a stand-in pkexec on the path: missing, without an
+// authentication agent, dismissed, and one that runs the script as this
+// user, which then moves the very file given.
+TEST_F(TrashTest, ThePkexecRunnerTellsItsOutcomesApart)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString bin = home.mkdir("bin");
+    const auto pkexec = [&](const QByteArray &body) {
+        QFile tool(bin + "/pkexec");
+        tool.remove();
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n" + body);
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray file = QFile::encodeName(home.mkdir("protected")) + "/caf\xe9";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    qputenv("PATH", QFile::encodeName(bin));
+    EXPECT_EQ(Trash::moveWithAdmin({file}).outcome, Trash::AdminOutcome::Unavailable) << "no pkexec";
+
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    pkexec("echo 'Error executing command as another user: No authentication agent found.' >&2\nexit 127\n");
+    EXPECT_EQ(Trash::moveWithAdmin({file}).outcome, Trash::AdminOutcome::Unavailable);
+    pkexec("exit 126\n");
+    EXPECT_EQ(Trash::moveWithAdmin({file}).outcome, Trash::AdminOutcome::Cancelled);
+    struct stat st;
+    EXPECT_EQ(lstat(file.constData(), &st), 0);
+
+    // Its first argument turns off pkexec's own terminal prompt.
+    pkexec("[ \"$1\" = --disable-internal-agent ] || exit 3\nshift\nexec \"$@\"\n");
+    EXPECT_EQ(Trash::moveWithAdmin({file}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), Trash::AdminResult{});
+    qputenv("PATH", savedPath);
+    EXPECT_NE(lstat(file.constData(), &st), 0);
+    const QByteArray moved = QFile::encodeName(Locations::trashFiles()) + "/Esfrelo 2026-01-02 03.04.05/0/caf\xe9";
+    EXPECT_EQ(lstat(moved.constData(), &st), 0);
 }
 
 TEST_F(TrashTest, RunReadsStandardOutputOnly)

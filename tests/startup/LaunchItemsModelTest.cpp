@@ -59,13 +59,13 @@ protected:
             QFile::rename(path, home.path() + "/aside/" + QFileInfo(path).fileName());
             return std::nullopt;
         });
-        Trash::setAdminRunner([this](const QString &shellText) {
-            log << "admin " + shellText;
+        Trash::setAdminRunner([this](const QByteArray &shellText) {
+            log << "admin " + QString::fromUtf8(shellText);
             if (adminMoves) {
                 for (const QString &path : adminPaths)
                     QFile::remove(path);
             }
-            return adminMoves;
+            return adminMoves ? 0 : adminStatus;
         });
         QObject::connect(&Events::shared(), &Events::posted, &model, [this](const QString &name) { events << name; });
     }
@@ -81,6 +81,12 @@ protected:
         model.scan();
         ASSERT_TRUE(waitUntil([this] { return !model.scanning(); }));
         recording = true;
+    }
+    // Waits for the removal just started to end.
+    void removed()
+    {
+        ASSERT_TRUE(model.removing());
+        ASSERT_TRUE(waitUntil([this] { return !model.removing(); }));
     }
     QStringList ids() const
     {
@@ -107,6 +113,7 @@ protected:
     bool recording = false;
     bool refuseMoves = false;
     bool adminMoves = false;
+    int adminStatus = 126; // what the password step answers when it moves nothing
 };
 
 } // namespace
@@ -132,6 +139,7 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     QSignalSpy changed(&model, &LaunchItemsModel::itemsChanged);
 
     model.removeAllBroken();
+    removed();
 
     // In list order: owners "a", "d.service", "gone" (the property list,
     // scanned first), "gone" (the autostart entry), "gone.service".
@@ -140,7 +148,7 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
     EXPECT_EQ(QStringList(log.mid(2, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
     EXPECT_TRUE(log[5].startsWith("admin ")) << log[5].toStdString();
-    EXPECT_TRUE(log[5].contains(Trash::quoted(agent)));
+    EXPECT_TRUE(log[5].contains(QString::fromUtf8(Trash::quoted(QFile::encodeName(agent)))));
     EXPECT_TRUE(log[5].contains("systemctl disable --now -- 'd.service'"));
     // The password prompt was dismissed: the shared items stay, the moved
     // ones leave, the healthy one is untouched.
@@ -148,6 +156,9 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     EXPECT_TRUE(QFile::exists(userAgents + "/healthy.plist"));
     EXPECT_EQ(events, QStringList{Events::eat});
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.leftInPlace(),
+              "2 itens não foram pra Lixeira: “a.plist” (você cancelou a senha de admin) e “d.service” (você cancelou "
+              "a senha de admin).");
 }
 
 TEST_F(LaunchItemsModelTest, OnlyUserItemsBrokenAsksForNoPassword)
@@ -156,6 +167,7 @@ TEST_F(LaunchItemsModelTest, OnlyUserItemsBrokenAsksForNoPassword)
     write(root + "/Library/LaunchDaemons/ok.plist", plist("/bin/sh"));
     scan();
     model.removeAllBroken();
+    removed();
     EXPECT_FALSE(log.join('\n').contains("admin")) << log.join('\n').toStdString();
     EXPECT_EQ(ids(), QStringList{"ok.plist"});
 }
@@ -167,6 +179,7 @@ TEST_F(LaunchItemsModelTest, AnEntryDeletedElsewhereLeavesWithTheBrokenOnes)
     scan();
     QFile::remove(healthy);
     model.removeAllBroken();
+    removed();
     EXPECT_EQ(ids(), QStringList{"other.plist"});
     EXPECT_FALSE(log.join('\n').contains("move")) << "nothing was broken";
 }
@@ -196,11 +209,12 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
         refuseMoves = c.refuse;
         adminMoves = c.adminMoves;
         model.remove(*find("x.plist"));
+        removed();
         EXPECT_EQ(events, QStringList{Events::eat});
         EXPECT_EQ(ids().contains("x.plist"), c.stays);
         EXPECT_EQ(QFile::exists(path), c.stays);
         if (shared)
-            EXPECT_TRUE(log.value(0).startsWith("admin launchctl bootout system "));
+            EXPECT_TRUE(log.value(0).startsWith("admin s=0; launchctl bootout system ")) << log.value(0).toStdString();
         else
             EXPECT_TRUE(log.value(0).startsWith("run launchctl bootout gui/"));
         QFile::remove(path);
@@ -213,6 +227,7 @@ TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
     scan();
     QFile::remove(path);
     model.remove(path);
+    removed();
     EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- s.service"});
     EXPECT_TRUE(model.items().isEmpty());
 }
@@ -247,6 +262,7 @@ TEST_F(LaunchItemsModelTest, AnEntryWhoseNameIsNotTextIsListedAndMovesItself)
     EXPECT_NE(model.items().at(0).id(), model.items().at(1).id());
 
     model.remove(LaunchItem(*found));
+    removed();
     struct stat st;
     EXPECT_NE(lstat(bad.constData(), &st), 0);
     EXPECT_EQ(lstat(twin.constData(), &st), 0);
@@ -280,4 +296,52 @@ TEST_F(LaunchItemsModelTest, OverlappingScans)
     hold.release();
     ASSERT_TRUE(waitUntil([this] { return model.items().size() == 2; }));
     EXPECT_FALSE(model.scanning());
+}
+
+// A shared item the password step did not move is no longer left silently:
+// the page is told how the step ended, a failure never worded as the
+// user's choice.
+TEST_F(LaunchItemsModelTest, ASharedItemThatStaysIsToldWhy)
+{
+    const QString path = write(root + "/Library/LaunchDaemons/x.plist", plist("/gone/x"));
+    const std::pair<int, const char *> cases[] = {
+        {126, "você cancelou a senha de admin"},
+        {127, "não deu pra pedir a senha de admin neste computador"},
+        {1, "o movimento com a senha de admin falhou"},
+    };
+    for (const auto &[status, why] : cases) {
+        SCOPED_TRACE(status);
+        scan();
+        adminStatus = status;
+        model.remove(path);
+        removed();
+        EXPECT_EQ(ids(), QStringList{"x.plist"});
+        EXPECT_EQ(model.leftInPlace(), QString("“x.plist” não foi pra Lixeira: ") + why + ".");
+    }
+    adminMoves = true;
+    adminPaths = {path};
+    model.remove(path);
+    removed();
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_EQ(model.leftInPlace(), "");
+}
+
+// A broken entry swapped for a link to one of the user's files between the
+// scan and the removal moves as the link it now is: the file it points to
+// stays where it is.
+TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
+{
+    const QString entry = write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
+    const QString mine = write(home.path() + "/Documents/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
+    scan();
+    ASSERT_EQ(model.brokenCount(), 1);
+    ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::link(mine, entry));
+
+    model.removeAllBroken();
+    removed();
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_EQ(model.leftInPlace(), "");
+    EXPECT_TRUE(QFileInfo(mine).isFile());
+    EXPECT_TRUE(QFileInfo(home.path() + "/aside/gone.desktop").isSymLink());
 }

@@ -7,6 +7,7 @@
 #include "Printers.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "Trash.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
@@ -95,6 +96,7 @@ protected:
         launchctl.set(true);
         app.reset();
         LaunchItemScanner::setRunner({});
+        Trash::setAdminRunner({});
         Theme::shared().setEscuro(false);
     }
 
@@ -301,6 +303,28 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     EXPECT_EQ(trashed(), QStringList{"com.antigo.plist"});
     EXPECT_NE(item("launchItem-relogio"), nullptr);
     EXPECT_EQ(item("brokenBanner"), nullptr);
+}
+
+// A shared entry the password step could not move stays listed, and the
+// page says why instead of staying silent.
+TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
+{
+    launchctl.set(true);
+    home.write("root/etc/xdg/autostart/todos.desktop");
+    Trash::setAdminRunner([](const QByteArray &) { return 127; }); // no authentication agent
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr; }));
+    EXPECT_EQ(item("leftInPlaceNote"), nullptr);
+
+    click("remove", item("launchItem-todos"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
+    EXPECT_EQ(text("leftInPlaceText"),
+              "“todos.desktop” não foi pra Lixeira: não deu pra pedir a senha de admin neste computador.");
+    EXPECT_NE(item("launchItem-todos"), nullptr);
+    EXPECT_TRUE(QFile::exists(home.path() + "/root/etc/xdg/autostart/todos.desktop"));
 }
 
 // Saves both pages in their states, light and dark, for looking at.

@@ -72,7 +72,7 @@ TEST_F(AppScannerTest, ReadsTheFieldsFromXmlAndBinaryInfo)
         ASSERT_TRUE(loaded) << int(format);
         const QString base = format == PlistFormat::Xml ? QStringLiteral("Xml") : QStringLiteral("Bin");
         InstalledApp expected{path, base, QStringLiteral("com.acme.editor"), QStringLiteral("2.1"),
-                              {base, QStringLiteral("Acme Editor")}, base, false, std::nullopt, std::nullopt};
+                              {base, QStringLiteral("Acme Editor")}, base, false, std::nullopt, std::nullopt, {}};
         EXPECT_EQ(*loaded, expected) << int(format);
     }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -30,13 +31,16 @@ InstalledApp appAt(const QString &path, const QString &name, std::optional<qint6
     app.name = name;
     app.bundleID = QStringLiteral("com.example.") + name.toLower();
     app.size = size;
+    app.root = QFileInfo(path).path();
     return app;
 }
 
-Leftover leftoverAt(const QString &path, qint64 size, bool defaultOn = true)
+// A leftover found in the folder that holds it, unless another was searched.
+Leftover leftoverAt(const QString &path, qint64 size, bool defaultOn = true, const QString &root = {})
 {
     Leftover item;
     item.url = path;
+    item.root = QFile::encodeName(root.isEmpty() ? QFileInfo(path).path() : root);
     item.size = size;
     item.place = QStringLiteral("Caches");
     item.reason = QStringLiteral("nome do app");
@@ -58,7 +62,6 @@ UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QL
     e.find = std::move(find);
     e.orphans = [](const QList<InstalledApp> &) { return QList<OrphanGroup>(); };
     e.quitRunning = [](const QString &) {};
-    e.moveWithAdmin = [](const QStringList &) { return true; };
     e.loginName = [] { return QStringLiteral("ana"); };
     return e;
 }
@@ -164,6 +167,7 @@ protected:
     void TearDown() override
     {
         Trash::setItemMover({});
+        Trash::setAdminRunner({});
         Permissoes::shared().reset();
     }
 
@@ -178,10 +182,20 @@ protected:
             return found;
         });
         e.sizeOf = [](const QString &) { return qint64(1000); };
-        e.moveWithAdmin = [this](const QStringList &paths) {
-            adminAsked += paths;
-            return adminAnswer;
-        };
+        // The password step records its script and answers as told; when
+        // it succeeds the script runs, as this user.
+        Trash::setAdminRunner([this](const QByteArray &script) {
+            adminAsked << QString::fromUtf8(script);
+            if (adminStatus != 0)
+                return adminStatus;
+            QProcess shell;
+            shell.start(QStringLiteral("/bin/sh"), {});
+            shell.waitForStarted();
+            shell.write(script);
+            shell.closeWriteChannel();
+            shell.waitForFinished();
+            return shell.exitCode();
+        });
         return e;
     }
     void selectAndWait(UninstallerModel &model)
@@ -212,8 +226,14 @@ protected:
 
     TempHome home;
     InstalledApp app = appAt(home.path() + QStringLiteral("/Applications/Acme.app"), QStringLiteral("Acme"));
-    QStringList adminAsked;
-    bool adminAnswer = true;
+    QStringList adminAsked; // the scripts the password step was asked to run
+    int adminStatus = 0;    // what pkexec answers: 126 dismissed, 127 no way to ask
+    bool asked(const QString &path) const
+    {
+        return std::any_of(adminAsked.cbegin(), adminAsked.cend(), [&](const QString &script) {
+            return script.contains(QString::fromUtf8(Trash::quoted(QFile::encodeName(path))));
+        });
+    }
 };
 
 TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
@@ -232,7 +252,7 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     // The run may end before this turn of the event loop does.
     ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true, std::nullopt, {}}));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
     EXPECT_TRUE(QFileInfo::exists(prefs.url));
     EXPECT_TRUE(QFileInfo::exists(shared.url));
@@ -266,7 +286,7 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
             ASSERT_EQ(::lchown(QFile::encodeName(app.url).constData(), otherUid, otherUid), 0);
         }
         refuseForeign();
-        adminAnswer = false;
+        adminStatus = 126;
         adminAsked.clear();
         UninstallerModel model(engines({cache, system}));
         selectAndWait(model);
@@ -281,7 +301,7 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
         EXPECT_EQ(model.apps().size(), 1);
         ASSERT_EQ(model.leftovers().size(), 1);
         EXPECT_EQ(model.leftovers().first().url, system.url);
-        EXPECT_TRUE(adminAsked.contains(system.url));
+        EXPECT_TRUE(asked(system.url));
         EXPECT_FALSE(QFileInfo::exists(cache.url));
     }
 }
@@ -304,7 +324,7 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     Permissoes::shared().responder(false);
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false, std::nullopt, {}}));
     EXPECT_EQ(model.selectedID(), app.url);
     EXPECT_EQ(model.apps().size(), 1);
 }
@@ -326,7 +346,7 @@ TEST_F(UninstallRunTest, OrphanRemovalCountsOnlyWhatItMovedItself)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false, std::nullopt, {}}));
     EXPECT_TRUE(model.orphans().isEmpty());
 }
 
@@ -337,7 +357,7 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     const Leftover mine = leftoverAt(home.write(QStringLiteral("Library/Caches/com.ana.tool"), 10), 4096);
     ASSERT_EQ(::lchown(QFile::encodeName(stuck.url).constData(), otherUid, otherUid), 0);
     refuseForeign();
-    adminAnswer = false;
+    adminStatus = 126;
     UninstallerModel::Engines e = engines({});
     e.orphans = [&](const QList<InstalledApp> &) {
         return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {gone, stuck}}, {QStringLiteral("com.ana.tool"), {mine}}};
@@ -350,7 +370,7 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false}));
+    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false, Trash::AdminOutcome::Cancelled, {}}));
     ASSERT_EQ(model.orphans().size(), 2);
     EXPECT_EQ(model.orphans().at(0).items, QList<Leftover>{stuck});
     EXPECT_EQ(model.orphans().at(1).items, QList<Leftover>{mine});
@@ -362,4 +382,95 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     model.removeSelectedOrphans();
     EXPECT_FALSE(model.working());
     EXPECT_EQ(model.report(), before);
+}
+
+// How the password step ended is told apart wherever it is used: dismissed
+// by the user, no way to ask for it here, or the script failed. Only the
+// first is worded as the user's choice.
+TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
+{
+    struct Case {
+        int status;
+        Trash::AdminOutcome outcome;
+        const char *text;
+    };
+    const Case cases[] = {
+        {126, Trash::AdminOutcome::Cancelled, "você cancelou a senha de admin"},
+        {127, Trash::AdminOutcome::Unavailable, "não deu pra pedir a senha de admin neste computador"},
+        {1, Trash::AdminOutcome::Failed, "o movimento com a senha de admin falhou"},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        const QString dir = QStringLiteral("caso%1").arg(++number);
+        app = appAt(home.path() + "/" + dir + "/Acme.app", QStringLiteral("Acme"));
+        home.write(dir + "/Acme.app/Contents/Info.plist", 100);
+        const Leftover system = leftoverAt(home.write(dir + "/LaunchDaemons/com.example.acme.plist", 10), 4096);
+        ASSERT_EQ(::lchown(QFile::encodeName(system.url).constData(), otherUid, otherUid), 0);
+        refuseForeign();
+        adminStatus = c.status;
+        UninstallerModel::Engines e = engines({system});
+        e.orphans = [&](const QList<InstalledApp> &) {
+            return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {system}}};
+        };
+        UninstallerModel model(e);
+        selectAndWait(model);
+
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
+        EXPECT_EQ(model.report()->admin, c.outcome);
+        EXPECT_EQ(model.reportForQml().toMap().value("adminText").toString(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(QFileInfo::exists(system.url));
+
+        model.scanOrphans();
+        ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
+        model.removeSelectedOrphans();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::orphansRemoved);
+        EXPECT_EQ(model.report()->remaining, 1);
+        EXPECT_EQ(model.report()->admin, c.outcome);
+        EXPECT_EQ(model.reportForQml().toMap().value("adminText").toString(), QString::fromUtf8(c.text));
+    }
+}
+
+// A vendor folder swapped for a link to the user's documents between the
+// search and the removal: the leftover inside it stays, counted as left,
+// and the documents are untouched; the uninstall and the orphan removal
+// alike.
+TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
+{
+    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+    const QString support = home.path() + QStringLiteral("/Library/Application Support");
+    home.write(QStringLiteral("Library/Application Support/Vendor/Acme/data"), 100);
+    const Leftover inVendor = leftoverAt(support + QStringLiteral("/Vendor/Acme"), 4096, true, support);
+    UninstallerModel::Engines e = engines({inVendor});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {inVendor}}};
+    };
+    UninstallerModel model(e);
+    selectAndWait(model);
+    const QString notes = home.write(QStringLiteral("Documents/Acme/notas.txt"), 500);
+    ASSERT_TRUE(QDir().rename(support + QStringLiteral("/Vendor"), support + QStringLiteral("/Vendor.antes")));
+    ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/Documents"), support + QStringLiteral("/Vendor")));
+
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+    EXPECT_EQ(model.report(),
+              (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, true, std::nullopt,
+                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
+    EXPECT_EQ(trashed(), QStringList{"Acme.app"});
+    EXPECT_EQ(QFileInfo(notes).size(), 500);
+
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+    EXPECT_EQ(model.report(),
+              (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 0, 1, false, std::nullopt,
+                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
+    EXPECT_EQ(QFileInfo(notes).size(), 500);
+    EXPECT_EQ(trashed(), QStringList{"Acme.app"});
 }

@@ -386,7 +386,8 @@ Item {
                 valor: view.model.liberado
                 titulo: "foram pra Lixeira"
                 detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
-                                               : Formats.count(view.model.falhas) + " itens estavam em uso ou protegidos e ficaram."
+                         : view.model.leftInPlace !== "" ? view.model.leftInPlace
+                         : Formats.count(view.model.falhas) + " itens estavam em uso ou protegidos e ficaram."
             }
 
             Surface {

@@ -14,6 +14,8 @@ Item {
     required property DuplicatesModel model
     required property TrashBinModel trashBin
     property bool confirming: false
+    // What the last move left in place, until the user acknowledges it.
+    property string leftInPlace: ""
 
     readonly property int cardLimit: 150
     readonly property string stage: model.scanning ? "searching"
@@ -30,6 +32,7 @@ Item {
         function onTrashFinished() {
             view.trashBin.measure()
             view.keptBackShown = view.model.keptBack > 0
+            view.leftInPlace = view.model.leftInPlace
         }
     }
 
@@ -264,5 +267,14 @@ Item {
         multiple: true
         prompt: "Usar estas pastas"
         onChosen: folders => view.model.roots = folders
+    }
+
+    FailureAlert {
+        objectName: "duplicatesLeftInPlace"
+        // After the copies that changed are told, never on top of it.
+        visible: view.leftInPlace !== "" && !view.keptBackShown
+        title: "Nem tudo foi pra Lixeira"
+        message: view.leftInPlace
+        onDismissed: view.leftInPlace = ""
     }
 }

@@ -13,6 +13,8 @@ Item {
     required property LargeFilesModel model
     required property TrashBinModel trashBin
     property bool confirming: false
+    // What the last move left in place, until the user acknowledges it.
+    property string leftInPlace: ""
 
     readonly property bool showingResults: model.scanned && !model.scanning
     readonly property string stage: model.scanning ? "searching" : model.scanned ? "results" : "invite"
@@ -22,7 +24,10 @@ Item {
     Component.onCompleted: trashBin.measure()
     Connections {
         target: view.model
-        function onTrashFinished() { view.trashBin.measure() }
+        function onTrashFinished() {
+            view.trashBin.measure()
+            view.leftInPlace = view.model.leftInPlace
+        }
     }
 
     ModuleHeader {
@@ -243,5 +248,13 @@ Item {
             view.model.trashMarked()
         }
         onCancelled: view.confirming = false
+    }
+
+    FailureAlert {
+        objectName: "largeFilesLeftInPlace"
+        visible: view.leftInPlace !== ""
+        title: "Nem tudo foi pra Lixeira"
+        message: view.leftInPlace
+        onDismissed: view.leftInPlace = ""
     }
 }

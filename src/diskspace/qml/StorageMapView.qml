@@ -15,6 +15,8 @@ Item {
     property string hovered: ""
     property StorageNode toTrash: null
     property bool trashFailed: false
+    // Why the last move did not happen, when the model could say.
+    property string trashFailure: ""
 
     readonly property StorageNode folder: model.path.length > 0 ? model.path[model.path.length - 1] : null
     readonly property string stage: model.pending.length > 0 && (!model.root || model.root.children.length === 0)
@@ -33,13 +35,20 @@ Item {
     function moveConfirmed() {
         const node = view.toTrash
         view.toTrash = null
-        if (node && !view.model.moveToTrash(node))
+        if (node && !view.model.moveToTrash(node)) {
+            view.trashFailure = ""
             view.trashFailed = true
+        }
     }
 
     Connections {
         target: view.model
-        function onTrashFinished(moved) { if (!moved) view.trashFailed = true }
+        function onTrashFinished(moved, reason) {
+            if (moved)
+                return
+            view.trashFailure = reason
+            view.trashFailed = true
+        }
     }
 
     Column {
@@ -368,7 +377,8 @@ Item {
         objectName: "storageFailed"
         visible: view.trashFailed
         title: "Não deu pra mover"
-        message: "O item está em uso ou o macOS não deixa mexer nele."
+        message: view.trashFailure !== "" ? "Ele ficou onde estava: " + view.trashFailure + "."
+                                          : "O item está em uso ou o macOS não deixa mexer nele."
         onDismissed: view.trashFailed = false
     }
 

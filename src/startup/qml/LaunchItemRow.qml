@@ -7,6 +7,8 @@ import Varrelo.Design
 Item {
     id: row
     required property var item
+    // Off while a removal runs.
+    property bool removable: true
     signal removeAsked()
 
     readonly property string estado: item.broken ? "Quebrado" : item.running ? "Rodando agora" : "Parado"
@@ -102,6 +104,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 ControlSize.size: ControlSize.Small
                 text: "Remover"
+                enabled: row.removable
                 onClicked: row.removeAsked()
             }
         }

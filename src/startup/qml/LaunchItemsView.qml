@@ -109,10 +109,39 @@ Item {
                         objectName: "removeBroken"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Remover os quebrados"
+                        enabled: !view.model.removing
                         onClicked: view.confirmingBroken = true
                     }
                 }
                 Appear { alvo: banner; index: 0 }
+            }
+
+            // What the last removal left in place, and why.
+            Surface {
+                id: note
+                objectName: "leftInPlaceNote"
+                visible: view.model.leftInPlace !== ""
+                width: page.largura
+                padding: 14
+                Row {
+                    width: note.largura
+                    spacing: 12
+                    IconTile {
+                        id: noteIcon
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "exclamationmark.triangle"
+                        color: Theme.aviso
+                    }
+                    Label {
+                        objectName: "leftInPlaceText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - noteIcon.width - parent.spacing
+                        text: view.model.leftInPlace
+                        font: Fonts.corpo(13)
+                        color: Theme.tinta
+                        wrapMode: Text.WordWrap
+                    }
+                }
             }
 
             Surface {
@@ -137,6 +166,7 @@ Item {
                             LaunchItemRow {
                                 width: parent.width
                                 item: entry.modelData
+                                removable: !view.model.removing
                                 onRemoveAsked: view.toRemove = entry.modelData
                             }
                         }

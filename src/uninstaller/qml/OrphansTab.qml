@@ -70,6 +70,33 @@ Item {
                 objectName: "orphanList"
                 anchors.fill: parent
                 spacing: 14
+                // What the last removal's look just before the move turned
+                // down, and why.
+                Surface {
+                    id: note
+                    objectName: "refusedNote"
+                    visible: tab.orphansReport && tab.report.refused !== ""
+                    width: page.largura
+                    padding: 14
+                    Row {
+                        width: note.largura
+                        spacing: 12
+                        IconTile {
+                            id: noteIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: "exclamationmark.triangle"
+                            color: Theme.aviso
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - noteIcon.width - parent.spacing
+                            text: note.visible ? tab.report.refused : ""
+                            font: Fonts.corpo(13)
+                            color: Theme.tinta
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                }
                 Surface {
                     id: card
                     width: page.largura
@@ -111,6 +138,8 @@ Item {
                         text: !visible ? ""
                               : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
                                 + (tab.report.remaining >= 1 ? " · " + tab.report.remaining + " protegidos ficaram" : "")
+                                + (tab.report.remaining >= 1 && tab.report.adminText !== ""
+                                   ? " (" + tab.report.adminText + ")" : "")
                         font: Fonts.corpo(13)
                         color: Theme.suave
                     },

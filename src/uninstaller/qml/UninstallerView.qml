@@ -284,7 +284,8 @@ Item {
                 title: parent.clean ? view.report.name + " saiu por completo"
                                     : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
-                                   : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
+                      : view.report.refused !== "" ? view.report.refused
+                      : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
             ScrollView {
@@ -365,12 +366,18 @@ Item {
                     spacing: 6
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
                     Text {
+                        objectName: "cancelledText"
+                        // How the password step ended, then whether the
+                        // bundle itself reached the Trash.
+                        readonly property string why: !parent.visible ? ""
+                                                      : view.report.adminText !== "" ? view.report.adminText
+                                                      : "você cancelou a senha de admin"
                         width: parent.width - 20
                         wrapMode: Text.WordWrap
-                        // Worded by whether the bundle itself reached the Trash.
-                        text: parent.visible && view.report.bundleGone
-                              ? "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram."
-                              : "Você cancelou a senha de admin: o app e os itens do sistema ficaram."
+                        text: !parent.visible ? ""
+                              : why.charAt(0).toUpperCase() + why.slice(1)
+                                + (view.report.bundleGone ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                                                          : ": o app e os itens do sistema ficaram.")
                         font: Fonts.corpo(11)
                         color: Theme.aviso
                     }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+
+// The last look at a removal candidate before it moves: the path is opened
+// again folder by folder from the root its finder searched, never through a
+// link, so a folder swapped for a link (or for a mount) since the scan is
+// caught instead of followed. Paths are the file system's bytes. Synchronous;
+// any thread.
+namespace CandidateCheck {
+
+enum class Verdict {
+    Ok,           // every folder below the root is a real folder on the root's device
+    Missing,      // nothing is there any more, not even a dangling link
+    LinkedFolder, // a folder below the root is now a link
+    OtherDevice,  // a folder on the way, or the candidate folder, is another mount
+    OutsideRoot,  // the path does not lie below the root
+    Unreachable,  // a folder on the way could not be opened (no permission)
+};
+
+struct Result {
+    Verdict verdict = Verdict::Ok;
+    // The folder where the walk stopped, for a log line; empty when it did not.
+    QByteArray at;
+};
+
+// Opens the folder holding `path` below `root` as TreeWalk::openBelow does
+// (the root as given, a link followed, as the finders search it; below it
+// every folder a real folder of the root's file system, opened with
+// O_NOFOLLOW, each from the one before). The candidate itself may be a link
+// (it then moves as a link, its target untouched) or a file; a candidate
+// folder must not be a mount point. A candidate equal to the root is checked
+// as its own last component. Both paths are absolute; "." and ".."
+// components are refused as outside the root.
+[[nodiscard]] Result check(const QByteArray &root, const QByteArray &path);
+
+} // namespace CandidateCheck
