@@ -16,10 +16,20 @@
 
 namespace {
 
-bool gone(const LaunchItem &item)
+bool gone(const QByteArray &path)
 {
     struct stat st;
-    return lstat(item.nativePath().constData(), &st) != 0;
+    return lstat(path.constData(), &st) != 0;
+}
+
+bool gone(const LaunchItem &item)
+{
+    return gone(item.nativePath());
+}
+
+bool allGone(const QByteArrayList &paths)
+{
+    return std::all_of(paths.begin(), paths.end(), [](const QByteArray &path) { return gone(path); });
 }
 
 // The administrator's move takes paths as text: a name that is not valid
@@ -27,6 +37,18 @@ bool gone(const LaunchItem &item)
 bool survivesAsText(const LaunchItem &item)
 {
     return QFile::encodeName(item.url) == item.nativePath();
+}
+
+// The paths among `paths` that survive as text, as text.
+QStringList asText(const QByteArrayList &paths)
+{
+    QStringList texts;
+    for (const QByteArray &path : paths) {
+        const QString text = QFile::decodeName(path);
+        if (QFile::encodeName(text) == path)
+            texts << text;
+    }
+    return texts;
 }
 
 // Stops a service of the user's own, the way its kind is stopped. An
@@ -105,10 +127,17 @@ void LaunchItemsModel::remove(const LaunchItem &item)
 {
     Events::post(Events::eat);
     if (item.domain == LaunchItem::Domain::user) {
+        // The shared entries it overrides go first: while one stays, the
+        // user's file is what decides it and stays too.
+        if (!item.shadowed.isEmpty()) {
+            Trash::moveWithAdmin(asText(item.shadowed));
+            if (!allGone(item.shadowed))
+                return;
+        }
         stopUserService(item);
         (void)Trash::moveOne(item.nativePath());
     } else if (survivesAsText(item)) {
-        Trash::moveWithAdmin({item.url});
+        Trash::moveWithAdmin(QStringList{item.url} + asText(item.shadowed));
     }
     if (!gone(item))
         return;
@@ -135,18 +164,27 @@ void LaunchItemsModel::removeAllBroken()
     }
     QByteArrayList userFiles;
     QStringList sharedFiles;
+    QList<LaunchItem> overriding;
     for (const LaunchItem &item : std::as_const(broken)) {
-        if (item.domain == LaunchItem::Domain::user) {
+        if (item.domain == LaunchItem::Domain::user && !item.shadowed.isEmpty()) {
+            sharedFiles << asText(item.shadowed);
+            overriding << item;
+        } else if (item.domain == LaunchItem::Domain::user) {
             stopUserService(item);
             userFiles << item.nativePath();
         } else if (survivesAsText(item)) {
-            sharedFiles << item.url;
+            sharedFiles << item.url << asText(item.shadowed);
         }
     }
     for (const QByteArray &path : std::as_const(userFiles))
         (void)Trash::moveOne(path);
     if (!sharedFiles.isEmpty())
         Trash::moveWithAdmin(sharedFiles);
+    // A user's entry that overrides shared ones goes only once they are gone.
+    for (const LaunchItem &item : std::as_const(overriding)) {
+        if (allGone(item.shadowed))
+            (void)Trash::moveOne(item.nativePath());
+    }
     dropMissing([](const LaunchItem &) { return true; });
 }
 
