@@ -10,6 +10,7 @@
 #include "Theme.h"
 #include "Trash.h"
 #include "WaitUntil.h"
+#include "Words.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -1,5 +1,6 @@
 import QtQuick
 import Varrelo.App
+import Varrelo.Design
 
 // The palette's entries, rebuilt whenever the installed applications change:
 // the ten pages, the nine quick actions and, for searches only, the uninstall
@@ -23,7 +24,7 @@ QtObject {
             id: id, title: title, subtitle: subtitle, symbol: symbol, appURL: "", shortcut: "",
             section: "Ações", keywords: keywords, onlyWhenSearching: false, run: run
         })
-        action("do.smart", "Analisar o Mac", "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
+        action("do.smart", Words.local("Analisar o Mac"), "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
                "smart care checar escanear", () => {
             raiz.goTo("smartCare")
             context.cleanup.scan()
@@ -57,8 +58,8 @@ QtObject {
             raiz.goTo("rastros")
             context.rastros.procurar()
         })
-        action("do.trash", "Abrir a Lixeira", "no Finder", "trash", "lixo", () => PaletteSearch.openTrash())
-        action("do.fda", "Acesso total ao disco", "Ajustes do Sistema", "lock.open", "permissao privacidade",
+        action("do.trash", "Abrir a Lixeira", Words.local("no Finder"), "trash", "lixo", () => PaletteSearch.openTrash())
+        action("do.fda", "Acesso total ao disco", Words.local("Ajustes do Sistema"), "lock.open", "permissao privacidade",
                () => PaletteSearch.openFullDiskAccess())
 
         for (const app of apps) {

@@ -30,7 +30,7 @@ Surface {
         }
         Text {
             width: parent.width
-            text: "Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo."
+            text: Words.local("Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo.")
             font: Fonts.corpo(12)
             color: Theme.suave
             wrapMode: Text.WordWrap
@@ -40,7 +40,7 @@ Surface {
         id: button
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: "Abrir Ajustes"
+        text: Words.local("Abrir Ajustes")
         onClicked: Qt.openUrlExternally("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")
     }
 }

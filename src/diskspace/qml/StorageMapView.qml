@@ -95,7 +95,7 @@ Item {
         EmptyState {
             symbol: "rectangle.split.3x3"
             title: "Ver o que ocupa o disco"
-            text: "Mede sua pasta pessoal e mostra em blocos. O macOS pode pedir permissão pra Mesa, Documentos e Downloads, é normal."
+            text: Words.local("Mede sua pasta pessoal e mostra em blocos. O macOS pode pedir permissão pra Mesa, Documentos e Downloads, é normal.")
             morros: true
             PrimaryButton {
                 objectName: "scan"
@@ -179,7 +179,7 @@ Item {
                     HoverHandler { id: bannerHover }
                     ToolTip.visible: bannerHover.hovered
                     ToolTip.delay: 600
-                    ToolTip.text: "Se uma pasta ficar parada aqui, o macOS pode estar esperando você liberar o acesso."
+                    ToolTip.text: Words.local("Se uma pasta ficar parada aqui, o macOS pode estar esperando você liberar o acesso.")
                 }
 
                 Row {
@@ -329,7 +329,7 @@ Item {
         }
         MenuItem {
             objectName: "menuReveal"
-            text: "Mostrar no Finder"
+            text: Words.local("Mostrar no Finder")
             visible: itemMenu.canReveal
             height: visible ? implicitHeight : 0
             onTriggered: Reveal.inFileManager(itemMenu.node.location)
@@ -368,7 +368,7 @@ Item {
         objectName: "storageFailed"
         visible: view.trashFailed
         title: "Não deu pra mover"
-        message: "O item está em uso ou o macOS não deixa mexer nele."
+        message: Words.local("O item está em uso ou o macOS não deixa mexer nele.")
         onDismissed: view.trashFailed = false
     }
 

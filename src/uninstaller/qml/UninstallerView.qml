@@ -34,7 +34,7 @@ Item {
         shown: true
         eyebrow: "LIMPAR · O APP E TUDO QUE ELE DEIXOU"
         title: "Desinstalador"
-        subtitle: "Remove o app e tudo que ele espalhou pelo Mac."
+        subtitle: Words.local("Remove o app e tudo que ele espalhou pelo Mac.")
     }
 
     TabsRow {
@@ -266,7 +266,7 @@ Item {
             objectName: "chooseApp"
             symbol: "shippingbox.and.arrow.backward"
             title: "Escolha um app"
-            text: "Você vê tudo que ele deixou espalhado pelo Mac antes de remover."
+            text: Words.local("Você vê tudo que ele deixou espalhado pelo Mac antes de remover.")
             tint: Theme.suave
         }
     }
@@ -284,7 +284,7 @@ Item {
                 title: parent.clean ? view.report.name + " saiu por completo"
                                     : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
-                                   : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
+                                   : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
             ScrollView {
@@ -383,7 +383,7 @@ Item {
                 anchors.bottom: actions.top
                 width: parent.width
                 visible: view.model.findingLeftovers
-                text: "Procurando restos em ~30 lugares do Mac…"
+                text: Words.local("Procurando restos em ~30 lugares do Mac…")
             }
             ScrollView {
                 id: leftovers
@@ -436,7 +436,7 @@ Item {
                     anchors.right: uninstallButton.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Mostrar no Finder"
+                    text: Words.local("Mostrar no Finder")
                     onClicked: Reveal.inFileManager(pane.app.url)
                 }
                 PrimaryButton {
