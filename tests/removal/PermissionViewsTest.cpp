@@ -37,6 +37,11 @@ protected:
     {
         GuiaAjustes::Environment e;
         e.openSettings = [this](const QString &address) { opened << address; };
+        e.mainScreen = [] { return std::optional(GuiaAjustes::Screen{QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000)}); };
+        e.makePanel = [this](const GuiaAjustes::Conteudo &c, QRect) {
+            panels << c;
+            return std::unique_ptr<GuiaAjustes::Panel>();
+        };
         GuiaAjustes::shared().install(std::move(e));
     }
     ~PermissionViews() override
@@ -117,6 +122,7 @@ protected:
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     QStringList opened;
+    QList<GuiaAjustes::Conteudo> panels;
     std::list<std::vector<bool>> answers;
     TempHome home;
 };
@@ -246,6 +252,8 @@ TEST_F(PermissionViews, FirstUseStates)
         engine.reset();
     }
     EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});
+    // The guide says what to do, the settings here having no such pane.
+    EXPECT_EQ(panels, QList<GuiaAjustes::Conteudo>{GuiaAjustes::acessoTotal()});
 }
 
 TEST_F(PermissionViews, FirstUseButtonsOnlyClose)

@@ -3,8 +3,9 @@ import Varrelo.App
 import Varrelo.Design
 
 // The palette's entries, rebuilt whenever the installed applications change:
-// the ten pages, the nine quick actions and, for searches only, the uninstall
-// of each installed application.
+// the ten pages, the eight quick actions (Full Disk Access has no place in
+// this desktop's settings) and, for searches only, the uninstall of each
+// installed application.
 QtObject {
     id: commands
     required property AppContext context
@@ -59,8 +60,6 @@ QtObject {
             context.rastros.procurar()
         })
         action("do.trash", "Abrir a Lixeira", Words.local("no Finder"), "trash", "lixo", () => PaletteSearch.openTrash())
-        action("do.fda", "Acesso total ao disco", Words.local("Ajustes do Sistema"), "lock.open", "permissao privacidade",
-               () => PaletteSearch.openFullDiskAccess())
 
         for (const app of apps) {
             const location = PaletteSearch.fileUrl(app.url)

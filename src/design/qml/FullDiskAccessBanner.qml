@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 
-// A card asking for Full Disk Access, with a button to the settings pane.
-// The page that shows it decides when.
+// A card asking for Full Disk Access, with a button to the settings guide.
+// The page that shows it decides when, and what the button opens.
 Surface {
     id: banner
+    signal abrirAjustes()
     padding: 16
     implicitHeight: Math.max(tile.height, texts.height, button.height) + 32
 
@@ -38,9 +39,10 @@ Surface {
     }
     Button {
         id: button
+        objectName: "fullDiskAccessOpen"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: Words.local("Abrir Ajustes")
-        onClicked: Qt.openUrlExternally("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")
+        onClicked: banner.abrirAjustes()
     }
 }

@@ -20,7 +20,7 @@ Item {
     readonly property bool switchOn: liberado || watch.chave
 
     function abrirAjustes() {
-        GuiaAjustes.openPane("Privacy_AllFiles")
+        GuiaAjustes.mostrarAcessoTotal()
         abriuAjustes = true
     }
 

@@ -92,6 +92,7 @@ Item {
         FullDiskAccessBanner {
             visible: !care.fullDiskAccess
             width: page.largura
+            onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
         }
 
         Item {

@@ -56,6 +56,7 @@ Item {
         id: banner
         objectName: "fullDiskAccessBanner"
         visible: !view.model.fullDiskAccess
+        onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
         x: 32
         y: tabsRow.y + tabsRow.height
         width: view.contentWidth
