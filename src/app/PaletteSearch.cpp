@@ -74,8 +74,3 @@ void PaletteSearch::openTrash()
     QDesktopServices::openUrl(QUrl::fromLocalFile(Locations::trashFiles()));
 }
 
-void PaletteSearch::openFullDiskAccess()
-{
-    QDesktopServices::openUrl(
-        QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")));
-}

@@ -60,6 +60,4 @@ public:
 
     // The user's Trash folder in the file manager; a failure is quiet.
     Q_INVOKABLE static void openTrash();
-    // The Full Disk Access pane of the system settings; a failure is quiet.
-    Q_INVOKABLE static void openFullDiskAccess();
 };

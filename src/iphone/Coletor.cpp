@@ -3,6 +3,7 @@
 #include "IPhoneReader.h"
 #include "Locations.h"
 #include "RegularFile.h"
+#include "Words.h"
 
 #include <QDir>
 #include <QHash>
@@ -161,7 +162,7 @@ Sinais Coletor::coletar()
     s.papel = m_papel;
     s.nome = QSysInfo::machineHostName();
     if (s.nome.isEmpty())
-        s.nome = QStringLiteral("Mac");
+        s.nome = Words::local(QStringLiteral("Mac"));
     s.modelo = modelo();
     s.sistema = sistema();
     const QDateTime now = m_sources.now();

@@ -261,14 +261,7 @@ void Onboarding::abrirAjustes()
     Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), m_options.agora());
     if (m_janela)
         m_janela->hide();
-    const GuiaAjustes::Conteudo guia{
-        QStringLiteral("Liga a minha chavinha"),
-        QStringLiteral("Não tô na lista? Me arrasta pra lá."),
-        QStringLiteral("Eu percebo sozinho quando liberar."),
-        std::nullopt,
-        true,
-    };
-    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), guia, {}, [self = QPointer(this)] {
+    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::acessoTotal(), {}, [self = QPointer(this)] {
         if (!self)
             return;
         removePediuAcesso();

@@ -2,20 +2,18 @@
 
 #include "Clock.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
-#include <QUrl>
 
 namespace {
 
 GuiaAjustes::Environment defaults()
 {
     GuiaAjustes::Environment e;
-    // Nothing on this desktop answers the settings address; the failure is
-    // quiet and the panel is shown all the same.
-    e.openSettings = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
+    // This desktop has no settings pane for these permissions, so no
+    // address is opened: the panel alone is shown.
+    e.openSettings = [](const QString &) {};
     e.locateSettingsWindow = [] { return std::optional<QRect>(); };
     e.mainScreen = []() -> std::optional<GuiaAjustes::Screen> {
         const QScreen *s = QGuiApplication::primaryScreen();
@@ -76,6 +74,17 @@ void GuiaAjustes::mostrar(const QString &ajuste, const Conteudo &conteudo, std::
 void GuiaAjustes::openPane(const QString &ajuste)
 {
     m_environment.openSettings(QString::fromLatin1(addressPrefix) + ajuste);
+}
+
+GuiaAjustes::Conteudo GuiaAjustes::acessoTotal()
+{
+    return {QStringLiteral("Liga a minha chavinha"), QStringLiteral("Não tô na lista? Me arrasta pra lá."),
+            QStringLiteral("Eu percebo sozinho quando liberar."), std::nullopt, true};
+}
+
+void GuiaAjustes::mostrarAcessoTotal()
+{
+    mostrar(QStringLiteral("Privacy_AllFiles"), acessoTotal(), {}, {});
 }
 
 void GuiaAjustes::fecharPainel()

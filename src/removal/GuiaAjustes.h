@@ -89,6 +89,12 @@ public:
     // Opens the settings pane `ajuste` alone, without a panel.
     Q_INVOKABLE void openPane(const QString &ajuste);
 
+    // What the panel says about Full Disk Access.
+    static Conteudo acessoTotal();
+    // Shows the Full Disk Access panel, with no actions of its own: where
+    // the settings have no such pane, the panel is what the user sees.
+    Q_INVOKABLE void mostrarAcessoTotal();
+
     // The panel now on screen, or null.
     Panel *painel() const { return m_painel.get(); }
     // Takes the panel off the screen without running an action.

@@ -1,6 +1,7 @@
 #include "Permissoes.h"
 
 #include "GuiaAjustes.h"
+#include "Words.h"
 
 #include <QQmlEngine>
 
@@ -22,8 +23,8 @@ GuiaAjustes::Conteudo gerenciarAppsGuide()
 
 GuiaAjustes::Conteudo finderGuide()
 {
-    return {QStringLiteral("Liga o Finder embaixo de mim"),
-            QStringLiteral("Abre o Varrelo na lista e liga a chavinha do Finder."),
+    return {Words::local(QStringLiteral("Liga o Finder embaixo de mim")),
+            Words::local(QStringLiteral("Abre o Varrelo na lista e liga a chavinha do Finder.")),
             QStringLiteral("Eu percebo sozinho quando liberar."), std::nullopt, false};
 }
 

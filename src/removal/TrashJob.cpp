@@ -8,7 +8,10 @@
 #include <QPromise>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,10 +57,16 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
     TrashJob::Report report;
     report.items.reserve(plan.candidates.size());
     QList<qsizetype> forAdmin; // indexes into report.items
+    QList<qsizetype> waiting;  // candidates that wait for others to go
     int done = 0;
     for (const TrashJob::Candidate &candidate : plan.candidates) {
         if (stopped())
             return report;
+        if (!candidate.after.isEmpty()) {
+            waiting.append(report.items.size());
+            report.items.append(Item{candidate.path, Trash::Outcome::Missing, 0, {}});
+            continue;
+        }
         if (std::optional<Item> stop = lastLook(candidate, plan.check)) {
             report.items.append(*stop);
         } else if (candidate.adminOnly) {
@@ -87,7 +96,30 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
                 item.posixCode = 0;
             }
         }
-        progressed(done + int(forAdmin.size()));
+        done += int(forAdmin.size());
+        progressed(done);
+    }
+
+    for (qsizetype i : std::as_const(waiting)) {
+        if (stopped())
+            return report;
+        const TrashJob::Candidate &candidate = plan.candidates[i];
+        Item &item = report.items[i];
+        const bool othersGone = std::all_of(candidate.after.begin(), candidate.after.end(), [](const QByteArray &path) {
+            struct stat st {};
+            return ::lstat(path.constData(), &st) != 0 && errno == ENOENT;
+        });
+        if (!othersGone)
+            item = Item{candidate.path, Trash::Outcome::Refused, 0,
+                        QStringLiteral("a entrada do sistema que ele desliga ficou")};
+        else if (std::optional<Item> stop = lastLook(candidate, plan.check))
+            item = *stop;
+        else {
+            Trash::MoveError why;
+            const Trash::Outcome outcome = Trash::moveOne(candidate.path, &why);
+            item = Item{candidate.path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode, {}};
+        }
+        progressed(++done);
     }
     return report;
 }

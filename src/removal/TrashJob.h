@@ -31,6 +31,10 @@ public:
         // first (the shared startup items, whose script stops them too),
         // whatever the plan's `admin` says.
         bool adminOnly = false;
+        // Tried only after the administrator step, and only once every one
+        // of these paths is gone: a user's startup entry that switches off
+        // shared entries of its name would switch them back on by leaving.
+        QByteArrayList after;
         friend bool operator==(const Candidate &, const Candidate &) = default;
     };
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QByteArrayList>
 
 #include <optional>
 
@@ -26,6 +27,9 @@ struct LaunchItem {
     bool running = false;
     Source source = Source::launchd;
     QByteArray path; // the same path as the file system's bytes, for actions
+    // Autostart entries of the same name in the shared folders that this one
+    // overrides: each would start in its place once this file is gone.
+    QByteArrayList shadowed;
 
     // The bytes to act on; an item made from a display path alone encodes it.
     [[nodiscard]] QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }

@@ -1,8 +1,8 @@
 #include "LaunchItemScanner.h"
 
+#include "Autostart.h"
 #include "Locations.h"
 #include "RegularFile.h"
-#include "RunningApps.h"
 #include "Trash.h"
 #include "TreeWalk.h"
 
@@ -147,21 +147,6 @@ bool applicationInstalled(const QString &bundleId)
            || existsFollowingLinks(Locations::system(QStringLiteral("/usr/share") + file));
 }
 
-// The names of the user's running processes: each one's program file name,
-// from its command line.
-QSet<QString> runningPrograms()
-{
-    QSet<QString> names;
-    RunningApps::forEachOwnProcess(Locations::system(QStringLiteral("/proc")), [&names](const QString &folder) {
-        const QByteArray cmdline =
-            RegularFile::read(folder + QStringLiteral("/cmdline"), maxFileSize, RegularFile::Links::Refuse).bytes;
-        const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
-        if (!argv0.isEmpty())
-            names << QFileInfo(QFile::decodeName(argv0)).fileName();
-    });
-    return names;
-}
-
 QString lowerComposed(const QString &text)
 {
     return text.toLower().normalized(QString::NormalizationForm_C);
@@ -286,8 +271,7 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
     return item;
 }
 
-LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
-                              const QSet<QString> &runningPrograms)
+LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain, const Autostart::Context &context)
 {
     const QHash<QString, QString> entry = groupOf(path, QStringLiteral("Desktop Entry"));
     LaunchItem item;
@@ -297,12 +281,32 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     item.source = LaunchItem::Source::autostart;
     item.label = nameWithout(path, ".desktop");
     item.program = firstWord(entry.value(QStringLiteral("Exec")));
-    item.runAtLoad = entry.value(QStringLiteral("Hidden")) != QLatin1String("true")
-                     && entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
+    item.runAtLoad = Autostart::starts(entry, context.desktops);
     item.broken = brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
-    item.running = item.program && runningPrograms.contains(QFileInfo(*item.program).fileName());
+    const std::optional<QString> resolved = item.program ? Autostart::resolve(*item.program) : std::nullopt;
+    item.running = resolved && context.runningPrograms.contains(*resolved);
     return item;
+}
+
+QList<LaunchItem> readAutostartFolders(const QStringList &folders, const Autostart::Context &context)
+{
+    QList<LaunchItem> items;
+    QHash<QByteArray, qsizetype> byName;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const LaunchItem::Domain domain = i == 0 ? LaunchItem::Domain::user : LaunchItem::Domain::agent;
+        for (const QByteArray &path : pathsIn(folders[i], ".desktop")) {
+            const QByteArray name = fileNameOf(path);
+            const auto first = byName.constFind(name);
+            if (first != byName.cend()) {
+                items[*first].shadowed << path;
+                continue;
+            }
+            byName.insert(name, items.size());
+            items << readAutostartEntry(path, domain, context);
+        }
+    }
+    return items;
 }
 
 LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
@@ -351,28 +355,29 @@ QList<LaunchItem> scan()
     const QString systemctl = Locations::system(QStringLiteral("/usr/bin/systemctl"));
     const QSet<QString> userUnits = parseRunningUnits(run(systemctl, QStringList{QStringLiteral("--user")} + unitQuery));
     const QSet<QString> systemUnits = parseRunningUnits(run(systemctl, unitQuery));
-    const QSet<QString> programs = runningPrograms();
 
     const QString config = Locations::config();
     const struct {
         Domain domain;
-        QString launchd, autostart, units;
+        QString launchd, units;
     } folders[] = {
-        {Domain::user, Locations::home() + QStringLiteral("/Library/LaunchAgents"), config + QStringLiteral("/autostart"),
+        {Domain::user, Locations::home() + QStringLiteral("/Library/LaunchAgents"),
          config + QStringLiteral("/systemd/user")},
         {Domain::agent, Locations::system(QStringLiteral("/Library/LaunchAgents")),
-         Locations::system(QStringLiteral("/etc/xdg/autostart")), Locations::system(QStringLiteral("/etc/systemd/user"))},
-        {Domain::daemon, Locations::system(QStringLiteral("/Library/LaunchDaemons")), QString(),
+         Locations::system(QStringLiteral("/etc/systemd/user"))},
+        {Domain::daemon, Locations::system(QStringLiteral("/Library/LaunchDaemons")),
          Locations::system(QStringLiteral("/etc/systemd/system"))},
     };
 
+    const QList<LaunchItem> autostart =
+        readAutostartFolders(Autostart::folders(), Autostart::currentContext(Locations::system(QStringLiteral("/proc"))));
     QList<LaunchItem> items;
     for (const auto &folder : folders) {
         for (const QByteArray &path : pathsIn(folder.launchd, ".plist"))
             items << readPropertyList(path, folder.domain, labels, applicationInstalled);
-        if (!folder.autostart.isEmpty()) {
-            for (const QByteArray &path : pathsIn(folder.autostart, ".desktop"))
-                items << readAutostartEntry(path, folder.domain, programs);
+        for (const LaunchItem &entry : autostart) {
+            if (entry.domain == folder.domain)
+                items << entry;
         }
         const QSet<QString> &running = folder.domain == Domain::daemon ? systemUnits : userUnits;
         for (const QByteArray &path : pathsIn(folder.units, ".service")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Autostart.h"
 #include "LaunchItem.h"
 
 #include <QByteArray>
@@ -40,9 +41,14 @@ using Runner = std::function<QString(const QString &program, const QStringList &
 [[nodiscard]] LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain,
                                           const QSet<QString> &runningLabels,
                                           const std::function<bool(const QString &)> &installed);
-// One autostart entry; `runningPrograms` are the names of the user's processes.
+// One autostart entry: it starts at log-in by the autostart rules, and runs
+// when one of the context's programs is its command's program.
 [[nodiscard]] LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
-                                            const QSet<QString> &runningPrograms);
+                                            const Autostart::Context &context);
+// The autostart entries of `folders`, read in order: one item per file name,
+// from the first folder that has it (the first folder is the user's, the rest
+// shared); the files of that name in later folders are its `shadowed`.
+[[nodiscard]] QList<LaunchItem> readAutostartFolders(const QStringList &folders, const Autostart::Context &context);
 // One systemd unit; `wantsRoot` is the folder whose "*.wants" folders enable it.
 [[nodiscard]] LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
                                   const QSet<QString> &runningUnits);

@@ -147,13 +147,18 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     // The user's services all stop before any file moves; the shared ones
     // go in one administrator move, whose script stops them itself.
     TrashJob::Plan plan;
+    const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };
     for (const LaunchItem &item : items) {
         const QByteArray path = item.nativePath();
-        const QByteArray folder = path.left(path.lastIndexOf('/'));
         const bool shared = item.domain != LaunchItem::Domain::user;
         if (!shared)
             plan.before.append([item] { stopUserService(item); });
-        plan.candidates.append({folder, path, shared});
+        // The shared entries of its name that it overrides go with it, by
+        // the administrator; a user's entry leaves only once they are gone,
+        // or the shared ones would start again at the next log-in.
+        for (const QByteArray &other : item.shadowed)
+            plan.candidates.append({folderOf(other), other, true, {}});
+        plan.candidates.append({folderOf(path), path, shared, shared ? QByteArrayList{} : item.shadowed});
     }
     m_considering = consider;
     m_removing = true;

@@ -4,12 +4,14 @@
 #include "Permissoes.h"
 #include "VarreloPlugins.h"
 #include "FindItem.h"
+#include "GuiaAjustes.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "Trash.h"
 #include "WaitUntil.h"
+#include "Words.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -176,6 +178,21 @@ TEST_F(Window, TheFirstUseScreenShowsUntilClosedOnce)
     open({"--primeiro-uso"});
     ASSERT_TRUE(waitUntil([&] { return item("firstUseStart") != nullptr; }));
     EXPECT_EQ(item("firstUseEyebrow")->property("text").toString(), "PRONTO");
+}
+
+// Without Full Disk Access, Smart Care's card leads to the settings guide:
+// this desktop has no settings pane to open.
+TEST_F(Window, TheFullDiskAccessCardShowsTheSettingsGuide)
+{
+    Trash::setFullDiskAccessOverride(false);
+    Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return pageShown() && item("fullDiskAccessOpen") && item("fullDiskAccessOpen")->isVisible(); }));
+    EXPECT_EQ(GuiaAjustes::shared().painel(), nullptr);
+    click(item("fullDiskAccessOpen"));
+    EXPECT_TRUE(waitUntil([] { return GuiaAjustes::shared().painel() != nullptr; }));
+    GuiaAjustes::shared().fecharPainel();
+    Trash::setFullDiskAccessOverride(std::nullopt);
 }
 
 // The onboarding's end with a scan request: Smart Care, the palette closed,

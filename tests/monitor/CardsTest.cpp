@@ -1,4 +1,5 @@
 #include "MonitorCards.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
 
@@ -266,5 +267,5 @@ TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
               QStringLiteral("Libera 120 MB e a porta 3000, 3001. Dá pra ligar de novo no terminal."));
     EXPECT_EQ(MonitorCards::stopMessage(server(1, 0, 0, false, {})), QStringLiteral("Libera 120 MB e a porta . Dá pra ligar de novo no terminal."));
     EXPECT_EQ(MonitorCards::stopMessage(server(1, 0, 0, true, {5432}, {{"brewFormula", "postgresql"}})),
-              QStringLiteral("Libera 120 MB e a porta 5432. Ele para de ligar sozinho com o Mac. Pra voltar: brew services start postgresql"));
+              Words::local(QStringLiteral("Libera 120 MB e a porta 5432. Ele para de ligar sozinho com o Mac. Pra voltar: brew services start postgresql")));
 }

@@ -1,4 +1,5 @@
 #include "MonitorConferencia.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(SelfCheck, Report)
     ASSERT_GT(verdicts, 0);
     EXPECT_EQ(lines[verdicts + 1], QStringLiteral("  CPU: CPU tranquila: 13% em uso. Quem mais usa é a, com 6%."));
     EXPECT_EQ(lines[verdicts + 6], QStringLiteral("  Bateria: Sem bateria. "));
-    EXPECT_EQ(lines[verdicts + 7], QStringLiteral("  Temperatura: Sem sensores neste Mac. "));
+    EXPECT_EQ(lines[verdicts + 7], Words::local(QStringLiteral("  Temperatura: Sem sensores neste Mac. ")));
     EXPECT_EQ(lines[verdicts + 8], QStringLiteral("  geral (CPU): CPU tranquila: 13% em uso"));
 }
 

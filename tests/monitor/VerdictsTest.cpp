@@ -1,4 +1,5 @@
 #include "MonitorLeitura.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,12 @@ TEST(Verdicts, Cpu)
     e.grupos = {group("proc:x", "x", {busy(1, "/bin/x", 50)})};
     Leitura l = Leitor::cpu(e);
     EXPECT_EQ(l.frase, QStringLiteral("CPU no talo: X lidera com 50%"));
-    EXPECT_EQ(l.apoio, QStringLiteral("O Mac tá 90% ocupado e pode engasgar."));
+    EXPECT_EQ(l.apoio, Words::local(QStringLiteral("O Mac tá 90% ocupado e pode engasgar.")));
     EXPECT_EQ(l.tom, Tom::alerta);
 
     e.cpuAltaHa = {{"proc:x", 75}};
     EXPECT_EQ(Leitor::cpu(e), (Leitura{"x tá segurando a CPU há 1 min",
-                                      "50% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar.", Tom::alerta}));
+                                      Words::local("50% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar."), Tom::alerta}));
     e.grupos = {group("proc:x", "x", {busy(1, "/bin/x", 30)})};
     EXPECT_EQ(Leitor::cpu(e).tom, Tom::atencao);
     e.cpuAltaHa = {{"proc:x", 59}};
@@ -57,7 +58,7 @@ TEST(Verdicts, Cpu)
     e.snapshot.cpuUser = 20;
     e.snapshot.cpuSystem = 5;
     e.grupos = {group("system", "macOS (sistema)", {busy(2, "/usr/libexec/launchd", 1), busy(3, "/System/mds_stores", 20)})};
-    EXPECT_EQ(Leitor::cpu(e), (Leitura{"O Spotlight indexando tá usando 21% da CPU", "O Mac todo tá em 25%, ainda sobra fôlego.", Tom::calmo}));
+    EXPECT_EQ(Leitor::cpu(e), (Leitura{"O Spotlight indexando tá usando 21% da CPU", Words::local("O Mac todo tá em 25%, ainda sobra fôlego."), Tom::calmo}));
 
     e.nucleos = 4;
     e.grupos = {group("proc:y", "y", {busy(1, "/bin/y", 20)})};
@@ -85,10 +86,10 @@ TEST(Verdicts, Memory)
     e.snapshot.swapUsado = 1000000000;
     e.snapshot.pressao = 2;
     EXPECT_EQ(Leitor::memoria(e),
-              (Leitura{"Memória apertada: Big ocupa 4 GB", "O macOS já tá comprimindo memória pra dar conta.", Tom::atencao}));
+              (Leitura{"Memória apertada: Big ocupa 4 GB", Words::local("O macOS já tá comprimindo memória pra dar conta."), Tom::atencao}));
     e.snapshot.pressao = 1;
     e.grupos = {group("system", "macOS (sistema)", {busy(1, "/sbin/x", 0, 8LL << 30)})};
-    EXPECT_EQ(Leitor::memoria(e), (Leitura{"O macOS ocupa 50% da memória", "Sem aperto: o macOS ainda tem folga.", Tom::calmo}));
+    EXPECT_EQ(Leitor::memoria(e), (Leitura{Words::local("O macOS ocupa 50% da memória"), Words::local("Sem aperto: o macOS ainda tem folga."), Tom::calmo}));
 }
 
 TEST(Verdicts, GpuDiskNetwork)
@@ -101,7 +102,7 @@ TEST(Verdicts, GpuDiskNetwork)
     EXPECT_EQ(Leitor::gpu(e), (Leitura{"GPU em 90%", "Abra este card pra ver quem tá usando.", Tom::atencao}));
 
     e.snapshot.diskFree = 40000000000; // 4 %
-    EXPECT_EQ(Leitor::disco(e), (Leitura{"Disco quase cheio: 40 GB livres", "Abaixo de 5% o Mac começa a sofrer. Vale limpar.", Tom::alerta}));
+    EXPECT_EQ(Leitor::disco(e), (Leitura{"Disco quase cheio: 40 GB livres", Words::local("Abaixo de 5% o Mac começa a sofrer. Vale limpar."), Tom::alerta}));
     ProcInfo writer = busy(1, "/bin/w", 0);
     writer.uso.gravando = 6000000;
     e.grupos = {group("proc:w", "w", {writer})};
@@ -120,7 +121,7 @@ TEST(Verdicts, GpuDiskNetwork)
     ProcInfo sender = busy(1, "/bin/s", 0);
     sender.uso.enviando = 60000;
     e.grupos = {group("proc:s", "s", {sender})};
-    EXPECT_EQ(Leitor::rede(e), (Leitura{"S tá enviando 60 KB/s", "O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s.", Tom::calmo}));
+    EXPECT_EQ(Leitor::rede(e), (Leitura{"S tá enviando 60 KB/s", Words::local("O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s."), Tom::calmo}));
 }
 
 TEST(Verdicts, BatteryAndTemperature)
@@ -130,13 +131,13 @@ TEST(Verdicts, BatteryAndTemperature)
     e.snapshot.battery = BatteryInfo{14, false, false, 30, std::nullopt, std::nullopt, -10.0};
     EXPECT_EQ(Leitor::bateria(e), (Leitura{"Bateria acabando: 14%", "No ritmo atual dura mais 30 min. Hora da tomada.", Tom::alerta}));
     e.snapshot.battery = BatteryInfo{15, false, false, std::nullopt, std::nullopt, std::nullopt, -30.0};
-    EXPECT_EQ(Leitor::bateria(e), (Leitura{"Calculando quanto dura nesse ritmo", "O Mac tá puxando 30,0 W da bateria.", Tom::atencao}));
+    EXPECT_EQ(Leitor::bateria(e), (Leitura{"Calculando quanto dura nesse ritmo", Words::local("O Mac tá puxando 30,0 W da bateria."), Tom::atencao}));
     e.snapshot.battery = BatteryInfo{80, true, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     EXPECT_EQ(Leitor::bateria(e), (Leitura{"Carregando: 80%", "", Tom::calmo}));
 
-    EXPECT_EQ(Leitor::temperatura(e), (Leitura{"Sem sensores neste Mac", "", Tom::calmo}));
+    EXPECT_EQ(Leitor::temperatura(e), (Leitura{Words::local("Sem sensores neste Mac"), "", Tom::calmo}));
     e.temperaturas = Temperaturas{71.6, 60, std::nullopt, std::nullopt, Termico::fair};
-    EXPECT_EQ(Leitor::temperatura(e), (Leitura{"Mac aquecendo: 72 °C", "Ainda sem perder velocidade.", Tom::atencao}));
+    EXPECT_EQ(Leitor::temperatura(e), (Leitura{Words::local("Mac aquecendo: 72 °C"), "Ainda sem perder velocidade.", Tom::atencao}));
     e.temperaturas->termico = Termico::critical;
     EXPECT_EQ(Leitor::temperatura(e).tom, Tom::alerta);
 }

@@ -5,6 +5,7 @@
 #include "OnboardingColors.h"
 #include "SymbolImageProvider.h"
 #include "WaitUntil.h"
+#include "Words.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -152,7 +153,7 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     estado.setFase(Fase::permissao);
     ASSERT_TRUE(waitUntil([&] { return shown("title"); }));
     QQuickItem *title = item("title");
-    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Me deixa ver o Mac inteiro?"));
+    EXPECT_EQ(title->property("text").toString(), Words::local(QStringLiteral("Me deixa ver o Mac inteiro?")));
     EXPECT_TRUE(shown("reassurances"));
     QQuickItem *row = item("settingRow");
     // The mock switch flips every 1.3 s while access is missing.

@@ -11,6 +11,7 @@
 #include "Trash.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
+#include "Words.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -36,6 +37,11 @@ protected:
     {
         GuiaAjustes::Environment e;
         e.openSettings = [this](const QString &address) { opened << address; };
+        e.mainScreen = [] { return std::optional(GuiaAjustes::Screen{QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 1000)}); };
+        e.makePanel = [this](const GuiaAjustes::Conteudo &c, QRect) {
+            panels << c;
+            return std::unique_ptr<GuiaAjustes::Panel>();
+        };
         GuiaAjustes::shared().install(std::move(e));
     }
     ~PermissionViews() override
@@ -116,6 +122,7 @@ protected:
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     QStringList opened;
+    QList<GuiaAjustes::Conteudo> panels;
     std::list<std::vector<bool>> answers;
     TempHome home;
 };
@@ -131,11 +138,11 @@ TEST_F(PermissionViews, TheCardSaysWhatEachRequestNeeds)
         QString primary;
     };
     const Case cases[] = {
-        {Pedido::finder(false), "Posso chamar o Finder", "", "Continuar"},
-        {Pedido::finder(true), "O Finder não deixou", "Ajustes › Privacidade e Segurança › Automação",
-         "Abrir Ajustes"},
-        {Pedido::gerenciarApps("Exemplo", false), "O macOS segurou o Exemplo",
-         "Ajustes › Privacidade e Segurança › Gerenciamento de Apps", "Abrir Ajustes"},
+        {Pedido::finder(false), Words::local("Posso chamar o Finder"), "", "Continuar"},
+        {Pedido::finder(true), Words::local("O Finder não deixou"), Words::local("Ajustes › Privacidade e Segurança › Automação"),
+         Words::local("Abrir Ajustes")},
+        {Pedido::gerenciarApps("Exemplo", false), Words::local("O macOS segurou o Exemplo"),
+         Words::local("Ajustes › Privacidade e Segurança › Gerenciamento de Apps"), Words::local("Abrir Ajustes")},
     };
     openCard();
     for (const Case &c : cases) {
@@ -211,17 +218,17 @@ TEST_F(PermissionViews, FirstUseStates)
         bool granted;
         bool settingsOpened;
         const char *eyebrow;
-        const char *title;
+        QString title;
         const char *line;
         bool open;
-        const char *openText;
+        QString openText;
         bool hint;
     };
     const Case cases[] = {
-        {false, false, "ANTES DE COMEÇAR", "Deixa o Varrelo ver o Mac inteiro", "Me deixa olhar direito?", true,
-         "Abrir Ajustes", false},
-        {false, true, "ANTES DE COMEÇAR", "Deixa o Varrelo ver o Mac inteiro", "Me deixa olhar direito?", true,
-         "Abrir Ajustes de novo", true},
+        {false, false, "ANTES DE COMEÇAR", Words::local("Deixa o Varrelo ver o Mac inteiro"), "Me deixa olhar direito?", true,
+         Words::local("Abrir Ajustes"), false},
+        {false, true, "ANTES DE COMEÇAR", Words::local("Deixa o Varrelo ver o Mac inteiro"), "Me deixa olhar direito?", true,
+         Words::local("Abrir Ajustes de novo"), true},
         {true, false, "PRONTO", "Liberado. Bora limpar", "Agora eu vejo tudo!", false, "", false},
     };
     for (const Case &c : cases) {
@@ -234,17 +241,19 @@ TEST_F(PermissionViews, FirstUseStates)
         EXPECT_TRUE(text("firstUseTitle").startsWith(c.title)) << text("firstUseTitle").toStdString();
         EXPECT_TRUE(text("firstUseTitle").endsWith(">.</font>"));
         EXPECT_EQ(text("firstUseLine"), c.line);
-        EXPECT_EQ(shows("firstUseOpen"), c.open) << c.title;
-        EXPECT_EQ(shows("firstUseLater"), c.open) << c.title;
-        EXPECT_EQ(shows("firstUseStart"), !c.open) << c.title;
+        EXPECT_EQ(shows("firstUseOpen"), c.open) << c.title.toStdString();
+        EXPECT_EQ(shows("firstUseLater"), c.open) << c.title.toStdString();
+        EXPECT_EQ(shows("firstUseStart"), !c.open) << c.title.toStdString();
         if (c.open) {
             EXPECT_EQ(text("firstUseOpen"), c.openText);
         }
-        EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title;
-        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.granted) << c.title;
+        EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title.toStdString();
+        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.granted) << c.title.toStdString();
         engine.reset();
     }
     EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});
+    // The guide says what to do, the settings here having no such pane.
+    EXPECT_EQ(panels, QList<GuiaAjustes::Conteudo>{GuiaAjustes::acessoTotal()});
 }
 
 TEST_F(PermissionViews, FirstUseButtonsOnlyClose)

@@ -4,6 +4,7 @@
 #include "Haptics.h"
 #include "Permissoes.h"
 #include "Trash.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +204,7 @@ TEST_F(GuideFixture, OpeningTheSettingsKeepsTheCallerWaitingBehindTheGuide)
         {Pedido::gerenciarApps("Exemplo", false), "Privacy_AppBundles",
          {"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "", "Pronto", true}},
         {Pedido::finder(true), "Privacy_Automation",
-         {"Liga o Finder embaixo de mim", "Abre o Varrelo na lista e liga a chavinha do Finder.",
+         {Words::local("Liga o Finder embaixo de mim"), Words::local("Abre o Varrelo na lista e liga a chavinha do Finder."),
           "Eu percebo sozinho quando liberar.", std::nullopt, false}},
     };
     for (const Case &c : cases) {

@@ -189,6 +189,8 @@ TEST(LaunchItemScanner, AutostartEntries)
 {
     TempHome home;
     const QString tool = home.write("bin/tool");
+    const QString other = home.write("other/tool");
+    const Autostart::Context context{{}, {QFileInfo(tool).canonicalFilePath()}};
     struct Case {
         const char *name;
         QByteArray text;
@@ -201,13 +203,15 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"plain", "[Desktop Entry]\nType=Application\nExec=" + tool.toUtf8() + " --start\n", tool, false, true, true},
         {"quoted", "[Desktop Entry]\nExec=\"/opt/My App/run\" %U\n", "/opt/My App/run", true, true, false},
         {"relative", "[Desktop Entry]\nExec=gone-tool\n", "gone-tool", false, true, false},
+        // A process of another program of the same name does not run it.
+        {"sameName", "[Desktop Entry]\nExec=" + other.toUtf8() + "\n", other, false, true, false},
         {"hidden", "[Desktop Entry]\nExec=/gone/x\nHidden=true\n", "/gone/x", true, false, false},
         {"gnomeOff", "[Desktop Entry]\nExec=/gone/x\nX-GNOME-Autostart-enabled=false\n", "/gone/x", true, false, false},
         {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, true, false},
     };
     for (const Case &c : cases) {
         const QString path = write(home.path() + "/autostart/" + c.name + ".desktop", c.text);
-        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::agent, {"tool"});
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::agent, context);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(item.label, QString(c.name));
         EXPECT_EQ(item.owner, QString(c.name));

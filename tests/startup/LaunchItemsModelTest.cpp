@@ -221,6 +221,49 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
     }
 }
 
+// The user's file that switches a shared entry off is what keeps it off:
+// it goes only after the shared entry, never alone.
+TEST_F(LaunchItemsModelTest, RemovingAUserEntryThatOverridesASharedOne)
+{
+    for (const bool passwordGiven : {false, true}) {
+        SCOPED_TRACE(passwordGiven ? "password given" : "prompt dismissed");
+        const QString mine = write(home.path() + "/.config/autostart/x.desktop", "[Desktop Entry]\nHidden=true\n");
+        const QString theirs = write(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/gone/x\n");
+        adminPaths = {theirs};
+        adminMoves = passwordGiven;
+        scan();
+        ASSERT_EQ(ids(), QStringList{"x.desktop"});
+        log.clear();
+
+        model.remove(*find("x.desktop"));
+
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(Trash::quoted(theirs))) << log[0].toStdString();
+        EXPECT_EQ(log.contains("move " + mine), passwordGiven) << log.join('\n').toStdString();
+        EXPECT_EQ(QFile::exists(mine), !passwordGiven);
+        EXPECT_EQ(ids().isEmpty(), passwordGiven);
+        QFile::remove(mine);
+        QFile::remove(theirs);
+    }
+}
+
+// A shared entry that overrides another shared one of the same name takes it
+// along, in one administrator move.
+TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
+{
+    const QByteArray dirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", "/etc/xdg/vendor:/etc/xdg");
+    const QString first = write(root + "/etc/xdg/vendor/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
+    const QString second = write(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+    scan();
+    qputenv("XDG_CONFIG_DIRS", dirs);
+    ASSERT_EQ(ids(), QStringList{"x.desktop"});
+    model.remove(*find("x.desktop"));
+    ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(Trash::quoted(first)) && log[0].contains(Trash::quoted(second)))
+        << log[0].toStdString();
+}
+
 TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
 {
     const QString path = write(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");

@@ -1,9 +1,11 @@
 import QtQuick
 import Varrelo.App
+import Varrelo.Design
 
 // The palette's entries, rebuilt whenever the installed applications change:
-// the ten pages, the nine quick actions and, for searches only, the uninstall
-// of each installed application.
+// the ten pages, the eight quick actions (Full Disk Access has no place in
+// this desktop's settings) and, for searches only, the uninstall of each
+// installed application.
 QtObject {
     id: commands
     required property AppContext context
@@ -23,7 +25,7 @@ QtObject {
             id: id, title: title, subtitle: subtitle, symbol: symbol, appURL: "", shortcut: "",
             section: "Ações", keywords: keywords, onlyWhenSearching: false, run: run
         })
-        action("do.smart", "Analisar o Mac", "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
+        action("do.smart", Words.local("Analisar o Mac"), "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
                "smart care checar escanear", () => {
             raiz.goTo("smartCare")
             context.cleanup.scan()
@@ -57,9 +59,7 @@ QtObject {
             raiz.goTo("rastros")
             context.rastros.procurar()
         })
-        action("do.trash", "Abrir a Lixeira", "no Finder", "trash", "lixo", () => PaletteSearch.openTrash())
-        action("do.fda", "Acesso total ao disco", "Ajustes do Sistema", "lock.open", "permissao privacidade",
-               () => PaletteSearch.openFullDiskAccess())
+        action("do.trash", "Abrir a Lixeira", Words.local("no Finder"), "trash", "lixo", () => PaletteSearch.openTrash())
 
         for (const app of apps) {
             const location = PaletteSearch.fileUrl(app.url)

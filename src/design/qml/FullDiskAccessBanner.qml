@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 
-// A card asking for Full Disk Access, with a button to the settings pane.
-// The page that shows it decides when.
+// A card asking for Full Disk Access, with a button to the settings guide.
+// The page that shows it decides when, and what the button opens.
 Surface {
     id: banner
+    signal abrirAjustes()
     padding: 16
     implicitHeight: Math.max(tile.height, texts.height, button.height) + 32
 
@@ -30,7 +31,7 @@ Surface {
         }
         Text {
             width: parent.width
-            text: "Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo."
+            text: Words.local("Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo.")
             font: Fonts.corpo(12)
             color: Theme.suave
             wrapMode: Text.WordWrap
@@ -38,9 +39,10 @@ Surface {
     }
     Button {
         id: button
+        objectName: "fullDiskAccessOpen"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: "Abrir Ajustes"
-        onClicked: Qt.openUrlExternally("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")
+        text: Words.local("Abrir Ajustes")
+        onClicked: banner.abrirAjustes()
     }
 }

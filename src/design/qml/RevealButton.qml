@@ -11,7 +11,7 @@ IconButton {
     symbolSize: 13
     ToolTip.visible: hovered
     ToolTip.delay: 600
-    ToolTip.text: "Mostrar no Finder"
+    ToolTip.text: Words.local("Mostrar no Finder")
     Accessible.name: ToolTip.text
     onClicked: Reveal.inFileManager(url)
 }

@@ -104,7 +104,7 @@ Item {
         EmptyState {
             symbol: "rectangle.split.3x3"
             title: "Ver o que ocupa o disco"
-            text: "Mede sua pasta pessoal e mostra em blocos. O macOS pode pedir permissão pra Mesa, Documentos e Downloads, é normal."
+            text: Words.local("Mede sua pasta pessoal e mostra em blocos. O macOS pode pedir permissão pra Mesa, Documentos e Downloads, é normal.")
             morros: true
             PrimaryButton {
                 objectName: "scan"
@@ -188,7 +188,7 @@ Item {
                     HoverHandler { id: bannerHover }
                     ToolTip.visible: bannerHover.hovered
                     ToolTip.delay: 600
-                    ToolTip.text: "Se uma pasta ficar parada aqui, o macOS pode estar esperando você liberar o acesso."
+                    ToolTip.text: Words.local("Se uma pasta ficar parada aqui, o macOS pode estar esperando você liberar o acesso.")
                 }
 
                 Row {
@@ -338,7 +338,7 @@ Item {
         }
         MenuItem {
             objectName: "menuReveal"
-            text: "Mostrar no Finder"
+            text: Words.local("Mostrar no Finder")
             visible: itemMenu.canReveal
             height: visible ? implicitHeight : 0
             onTriggered: Reveal.inFileManager(itemMenu.node.location)
@@ -378,7 +378,7 @@ Item {
         visible: view.trashFailed
         title: "Não deu pra mover"
         message: view.trashFailure !== "" ? "Ele ficou onde estava: " + view.trashFailure + "."
-                                          : "O item está em uso ou o macOS não deixa mexer nele."
+                                          : Words.local("O item está em uso ou o macOS não deixa mexer nele.")
         onDismissed: view.trashFailed = false
     }
 

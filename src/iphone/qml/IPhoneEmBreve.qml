@@ -57,7 +57,7 @@ Item {
         width: parent.width
         eyebrow: "EM BREVE · NO SEU BOLSO"
         title: "Varrelo no iPhone"
-        subtitle: "Ainda não saiu. Primeiro o Mac; o iPhone vem logo depois."
+        subtitle: Words.local("Ainda não saiu. Primeiro o Mac; o iPhone vem logo depois.")
     }
 
     Flickable {

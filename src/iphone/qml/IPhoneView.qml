@@ -70,7 +70,7 @@ Item {
         EmptyState {
             symbol: "wrench.and.screwdriver"
             title: "Falta uma ferramenta"
-            text: "No Terminal: sudo apt install libimobiledevice-utils ideviceinstaller. Depois volta aqui."
+            text: "Ler o iPhone precisa de versões do libimobiledevice (com o afcclient) e do ideviceinstaller mais novas que as da distribuição. Instale as do projeto e volta aqui."
             tint: Theme.suave
             morros: true
             PrimaryButton {

@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "MonitorLeitura.h"
+#include "Words.h"
 
 #include <QFileInfo>
 
@@ -434,6 +435,6 @@ QString MonitorCards::stopMessage(const QVariant &server)
     const QString message = QStringLiteral("Libera ") + memoryText(num(s.value(QStringLiteral("process")).toMap(), "memory")) + QStringLiteral(" e a porta ")
                             + joinedPorts(s) + QLatin1Char('.');
     if (has(s, "brewFormula"))
-        return message + QStringLiteral(" Ele para de ligar sozinho com o Mac. Pra voltar: brew services start ") + s.value(QStringLiteral("brewFormula")).toString();
+        return message + Words::local(QStringLiteral(" Ele para de ligar sozinho com o Mac. Pra voltar: brew services start ")) + s.value(QStringLiteral("brewFormula")).toString();
     return message + QStringLiteral(" Dá pra ligar de novo no terminal.");
 }

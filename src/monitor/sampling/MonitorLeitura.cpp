@@ -1,6 +1,7 @@
 #include "MonitorLeitura.h"
 
 #include "BytesText.h"
+#include "Words.h"
 
 #include <QHash>
 
@@ -100,7 +101,7 @@ QString descrever(const ProcInfo &p)
 {
     static const QHash<QString, QString> nomes{
         {QStringLiteral("WindowServer"), QStringLiteral("o desenho da tela (WindowServer)")},
-        {QStringLiteral("kernel_task"), QStringLiteral("o próprio macOS (kernel_task)")},
+        {QStringLiteral("kernel_task"), Words::local(QStringLiteral("o próprio macOS (kernel_task)"))},
         {QStringLiteral("mds"), QStringLiteral("o Spotlight indexando")},
         {QStringLiteral("mds_stores"), QStringLiteral("o Spotlight indexando")},
         {QStringLiteral("mdworker_shared"), QStringLiteral("o Spotlight indexando")},
@@ -111,8 +112,8 @@ QString descrever(const ProcInfo &p)
         {QStringLiteral("cloudd"), QStringLiteral("o iCloud sincronizando")},
         {QStringLiteral("bird"), QStringLiteral("o iCloud Drive")},
         {QStringLiteral("fileproviderd"), QStringLiteral("a sincronização de arquivos")},
-        {QStringLiteral("softwareupdated"), QStringLiteral("a atualização do macOS")},
-        {QStringLiteral("coreaudiod"), QStringLiteral("o áudio do Mac")},
+        {QStringLiteral("softwareupdated"), Words::local(QStringLiteral("a atualização do macOS"))},
+        {QStringLiteral("coreaudiod"), Words::local(QStringLiteral("o áudio do Mac"))},
         {QStringLiteral("syspolicyd"), QStringLiteral("a checagem de segurança dos apps")},
     };
     const qsizetype slash = p.path.lastIndexOf(QLatin1Char('/'));
@@ -206,15 +207,15 @@ Leitura cpu(const EntradaLeitura &e)
     const auto held = e.cpuAltaHa.constFind(l.group->id);
     if (held != e.cpuAltaHa.constEnd() && held.value() >= 60 && !l.isSystem())
         return {l.group->name + QStringLiteral(" tá segurando a CPU há ") + MonitorView::duration(held.value()),
-                fixed(share, 0) + QStringLiteral("% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar."),
+                fixed(share, 0) + Words::local(QStringLiteral("% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar.")),
                 share > 40 ? Tom::alerta : Tom::atencao};
     if (total > 85)
         return {QStringLiteral("CPU no talo: ") + capitalised(name) + QStringLiteral(" lidera com ") + fixed(share, 0) + QLatin1Char('%'),
-                QStringLiteral("O Mac tá ") + fixed(total, 0) + QStringLiteral("% ocupado e pode engasgar."), Tom::alerta};
+                Words::local(QStringLiteral("O Mac tá ")) + fixed(total, 0) + QStringLiteral("% ocupado e pode engasgar."), Tom::alerta};
     if (share >= 15)
         return {capitalised(name) + QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("tá usando") : QStringLiteral("tá comendo"))
                     + QLatin1Char(' ') + fixed(share, 0) + QStringLiteral("% da CPU"),
-                QStringLiteral("O Mac todo tá em ") + fixed(total, 0) + QStringLiteral("%, ainda sobra fôlego."), Tom::calmo};
+                Words::local(QStringLiteral("O Mac todo tá em ")) + fixed(total, 0) + QStringLiteral("%, ainda sobra fôlego."), Tom::calmo};
     return {QStringLiteral("CPU ") + (total < 35 ? QStringLiteral("tranquila") : QStringLiteral("movimentada")) + QStringLiteral(": ")
                 + fixed(total, 0) + QStringLiteral("% em uso"),
             QStringLiteral("Quem mais usa é ") + name + QStringLiteral(", com ") + fixed(share, 0) + QStringLiteral("%."), Tom::calmo};
@@ -225,7 +226,7 @@ Leitura memoria(const EntradaLeitura &e)
     const Leader l = leaderByMemory(e.grupos);
     if (!l.group)
         return {QStringLiteral("Memória tranquila"), QString(), Tom::calmo};
-    const QString name = l.isSystem() ? QStringLiteral("o macOS") : l.group->name;
+    const QString name = l.isSystem() ? Words::local(QStringLiteral("o macOS")) : l.group->name;
     const QString swap = e.snapshot.swapUsado > 1000000000
                              ? QStringLiteral(" Já tem ") + memoryBytes(e.snapshot.swapUsado) + QStringLiteral(" indo pro disco (swap).")
                              : QString();
@@ -234,10 +235,10 @@ Leitura memoria(const EntradaLeitura &e)
     const int pressure = e.snapshot.pressao;
     if (pressure < 2)
         return {capitalised(name) + QStringLiteral(" ocupa ") + fixed(share, 0) + QStringLiteral("% da memória"),
-                QStringLiteral("Sem aperto: o macOS ainda tem folga.") + swap, Tom::calmo};
+                Words::local(QStringLiteral("Sem aperto: o macOS ainda tem folga.")) + swap, Tom::calmo};
     if (pressure < 4)
         return {QStringLiteral("Memória apertada: ") + name + QStringLiteral(" ocupa ") + memoryBytes(bytes),
-                QStringLiteral("O macOS já tá comprimindo memória pra dar conta.") + swap, Tom::atencao};
+                Words::local(QStringLiteral("O macOS já tá comprimindo memória pra dar conta.")) + swap, Tom::atencao};
     return {QStringLiteral("Memória no limite"),
             capitalised(name) + QStringLiteral(" ocupa ") + memoryBytes(bytes) + QStringLiteral(". Feche algo pesado.") + swap,
             Tom::alerta};
@@ -278,7 +279,7 @@ Leitura disco(const EntradaLeitura &e)
     }
     if (free < 0.05)
         return {QStringLiteral("Disco quase cheio: ") + bytesText(s.diskFree) + QStringLiteral(" livres"),
-                QStringLiteral("Abaixo de 5% o Mac começa a sofrer. Vale limpar."), Tom::alerta};
+                Words::local(QStringLiteral("Abaixo de 5% o Mac começa a sofrer. Vale limpar.")), Tom::alerta};
     if (free < 0.1)
         return {QStringLiteral("Disco apertando: ") + bytesText(s.diskFree) + QStringLiteral(" livres"), QStringLiteral("Vale rodar uma limpeza."),
                 Tom::atencao};
@@ -302,7 +303,7 @@ Leitura rede(const EntradaLeitura &e)
             const bool receiving = down >= up;
             return {capitalised(leaderName(l, netOf)) + QStringLiteral(" tá ")
                         + (receiving ? QStringLiteral("baixando") : QStringLiteral("enviando")) + QLatin1Char(' ') + rate(receiving ? down : up),
-                    QStringLiteral("O Mac todo: ↓ ") + rate(s.netDown) + QStringLiteral(" · ↑ ") + rate(s.netUp) + QLatin1Char('.'), Tom::calmo};
+                    Words::local(QStringLiteral("O Mac todo: ↓ ")) + rate(s.netDown) + QStringLiteral(" · ↑ ") + rate(s.netUp) + QLatin1Char('.'), Tom::calmo};
         }
     }
     return {QStringLiteral("Internet quieta"),
@@ -322,11 +323,11 @@ Leitura bateria(const EntradaLeitura &e)
                 l.group ? QStringLiteral("Quem mais gasta agora é ") + l.group->name + QLatin1Char('.') : QString(), Tom::calmo};
     const double power = b.watts ? std::abs(*b.watts) : 0;
     if (b.percent > 14) {
-        const QString spender = l.group ? QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("O macOS") : l.group->name)
+        const QString spender = l.group ? QLatin1Char(' ') + (l.isSystem() ? Words::local(QStringLiteral("O macOS")) : l.group->name)
                                               + QStringLiteral(" é quem mais gasta entre os apps.")
                                         : QString();
         return {capitalised(phrase) + QStringLiteral(" nesse ritmo"),
-                QStringLiteral("O Mac tá puxando ") + fixed(power, 1) + QStringLiteral(" W da bateria.") + spender,
+                Words::local(QStringLiteral("O Mac tá puxando ")) + fixed(power, 1) + QStringLiteral(" W da bateria.") + spender,
                 power > 25 ? Tom::atencao : Tom::calmo};
     }
     return {QStringLiteral("Bateria acabando: ") + QString::number(b.percent) + QLatin1Char('%'),
@@ -336,18 +337,18 @@ Leitura bateria(const EntradaLeitura &e)
 Leitura temperatura(const EntradaLeitura &e)
 {
     if (!e.temperaturas || !e.temperaturas->chipMaximo)
-        return {QStringLiteral("Sem sensores neste Mac"), QString(), Tom::calmo};
+        return {Words::local(QStringLiteral("Sem sensores neste Mac")), QString(), Tom::calmo};
     const QString t = fixed(*e.temperaturas->chipMaximo, 0) + QStringLiteral(" °C");
     const Leader l = leaderBy(e.grupos, wattsOf);
-    const QString heat = l.group ? QStringLiteral(" Quem mais gera calor é ") + (l.isSystem() ? QStringLiteral("o macOS") : l.group->name)
+    const QString heat = l.group ? QStringLiteral(" Quem mais gera calor é ") + (l.isSystem() ? Words::local(QStringLiteral("o macOS")) : l.group->name)
                                        + QLatin1Char('.')
                                  : QString();
     switch (e.temperaturas->termico) {
     case Termico::serious:
     case Termico::critical:
-        return {QStringLiteral("Mac quente: ") + t, QStringLiteral("O macOS já tá reduzindo a velocidade pra esfriar.") + heat, Tom::alerta};
+        return {Words::local(QStringLiteral("Mac quente: ")) + t, Words::local(QStringLiteral("O macOS já tá reduzindo a velocidade pra esfriar.")) + heat, Tom::alerta};
     case Termico::fair:
-        return {QStringLiteral("Mac aquecendo: ") + t, QStringLiteral("Ainda sem perder velocidade.") + heat, Tom::atencao};
+        return {Words::local(QStringLiteral("Mac aquecendo: ")) + t, QStringLiteral("Ainda sem perder velocidade.") + heat, Tom::atencao};
     case Termico::nominal:
         break;
     }

@@ -238,7 +238,7 @@ Item {
             Principal {
                 objectName: "scanButton"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Escanear meu Mac"
+                text: Words.local("Escanear meu Mac")
                 symbol: "arrow.right"
                 destaque: overlay.modo === "venceu"
                 onClicked: overlay.estado.aoEscanear()

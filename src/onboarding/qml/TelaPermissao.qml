@@ -79,12 +79,12 @@ Item {
                     objectName: "leavingTitle"
                     visible: step.liberado && opacity > 0
                     opacity: 1 - step.arriving
-                    text: "Me deixa ver o Mac inteiro?"
+                    text: Words.local("Me deixa ver o Mac inteiro?")
                 }
                 TitleText {
                     id: title
                     objectName: "title"
-                    text: step.liberado ? "Agora eu vejo tudo." : "Me deixa ver o Mac inteiro?"
+                    text: step.liberado ? "Agora eu vejo tudo." : Words.local("Me deixa ver o Mac inteiro?")
                     // The thank-you title rises 14 points into place.
                     y: step.liberado ? 14 * (1 - step.arriving) : 0
                     opacity: step.liberado ? step.arriving : 1
@@ -98,13 +98,13 @@ Item {
                     objectName: "leavingExplanation"
                     visible: step.liberado && opacity > 0
                     opacity: 1 - step.arriving
-                    text: "Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."
+                    text: Words.local("Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo.")
                 }
                 ExplanationText {
                     id: explanation
                     objectName: "explanation"
                     text: step.liberado ? "Caches, restos e rastros dos outros apps: tá tudo no meu cardápio."
-                                        : "Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."
+                                        : Words.local("Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo.")
                     opacity: step.liberado ? step.arriving : 1
                 }
             }
@@ -127,7 +127,7 @@ Item {
             opacity: 1 - step.arriving
             visible: opacity > 0
             Repeater {
-                model: [["lock.fill", "Nada sai do seu Mac"], ["arrow.uturn.backward", "Tudo vai pra Lixeira"],
+                model: [["lock.fill", Words.local("Nada sai do seu Mac")], ["arrow.uturn.backward", "Tudo vai pra Lixeira"],
                         ["switch.2", "Desliga quando quiser"]]
                 delegate: Row {
                     required property var modelData
@@ -189,7 +189,7 @@ Item {
             }
             Principal {
                 objectName: "settingsButton"
-                text: "Abrir Ajustes"
+                text: Words.local("Abrir Ajustes")
                 symbol: "arrow.up.forward"
                 onClicked: step.estado.aoAbrirAjustes()
             }

@@ -16,16 +16,16 @@ Item {
 
     readonly property bool finderLivre: pedido.finder && !pedido.negado
     readonly property string titulo: pedido.finder
-                                     ? (pedido.negado ? "O Finder não deixou" : "Posso chamar o Finder")
-                                     : "O macOS segurou o " + pedido.app
+                                     ? (pedido.negado ? Words.local("O Finder não deixou") : Words.local("Posso chamar o Finder"))
+                                     : Words.local("O macOS segurou o ") + pedido.app
     readonly property string explicacao: pedido.finder
         ? (pedido.negado
-           ? "Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de esvaziar."
-           : "Uns itens da Lixeira estão em uso ou travados, e só o Finder apaga esses. O macOS vai perguntar se eu posso falar com ele: é só tocar em OK.")
-        : "Pra mandar um app pra Lixeira, o macOS pede o Gerenciamento de Apps. Liga a chavinha do Varrelo e eu tento de novo."
+           ? Words.local("Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de esvaziar.")
+           : Words.local("Uns itens da Lixeira estão em uso ou travados, e só o Finder apaga esses. O macOS vai perguntar se eu posso falar com ele: é só tocar em OK."))
+        : Words.local("Pra mandar um app pra Lixeira, o macOS pede o Gerenciamento de Apps. Liga a chavinha do Varrelo e eu tento de novo.")
     readonly property string caminho: finderLivre ? ""
-        : pedido.finder ? "Ajustes › Privacidade e Segurança › Automação"
-                        : "Ajustes › Privacidade e Segurança › Gerenciamento de Apps"
+        : pedido.finder ? Words.local("Ajustes › Privacidade e Segurança › Automação")
+                        : Words.local("Ajustes › Privacidade e Segurança › Gerenciamento de Apps")
 
     function recusar() {
         Permissoes.responder(false)
@@ -164,7 +164,7 @@ Item {
                     }
                     PrimaryButton {
                         objectName: "permissionPrimary"
-                        text: card.finderLivre ? "Continuar" : "Abrir Ajustes"
+                        text: card.finderLivre ? "Continuar" : Words.local("Abrir Ajustes")
                         fillColor: Theme.botao
                         onClicked: card.seguir()
                     }

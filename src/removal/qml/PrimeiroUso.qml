@@ -20,7 +20,7 @@ Item {
     readonly property bool switchOn: liberado || watch.chave
 
     function abrirAjustes() {
-        GuiaAjustes.openPane("Privacy_AllFiles")
+        GuiaAjustes.mostrarAcessoTotal()
         abriuAjustes = true
     }
 
@@ -158,7 +158,7 @@ Item {
                     drop: 8
                     liberado: screen.liberado
                     readonly property string accentStop: "<font color=\"" + Theme.accent + "\">.</font>"
-                    textoFalso: "Deixa o Varrelo ver o Mac inteiro" + accentStop
+                    textoFalso: Words.local("Deixa o Varrelo ver o Mac inteiro") + accentStop
                     textoVerdadeiro: "Liberado. Bora limpar" + accentStop
                     textFormat: Text.StyledText
                     wrapMode: Text.WordWrap
@@ -168,7 +168,7 @@ Item {
                 Text {
                     objectName: "firstUseExplanation"
                     width: parent.width
-                    text: "Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O Varrelo acharia bem menos lixo do que existe."
+                    text: Words.local("Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O Varrelo acharia bem menos lixo do que existe.")
                     font: Fonts.corpo(14)
                     color: Theme.suave
                     wrapMode: Text.WordWrap
@@ -180,7 +180,7 @@ Item {
                 spacing: 10
                 Repeater {
                     model: [
-                        { simbolo: "lock.fill", texto: "Nada sai do seu Mac. Ele só lê pra medir." },
+                        { simbolo: "lock.fill", texto: Words.local("Nada sai do seu Mac. Ele só lê pra medir.") },
                         { simbolo: "trash", texto: "Tudo que ele limpa vai pra Lixeira, dá pra desfazer." },
                         { simbolo: "switch.2", texto: "Você desliga quando quiser, no mesmo Ajuste." }
                     ]
@@ -215,7 +215,7 @@ Item {
                 width: parent.width
                 spacing: 8
                 Text {
-                    text: "Ajustes › Privacidade e Segurança › Acesso Total ao Disco"
+                    text: Words.local("Ajustes › Privacidade e Segurança › Acesso Total ao Disco")
                     font: Fonts.corpo(11)
                     color: Theme.suave
                 }
@@ -285,7 +285,7 @@ Item {
                 PrimaryButton {
                     objectName: "firstUseOpen"
                     visible: !screen.liberado
-                    text: screen.abriuAjustes ? "Abrir Ajustes de novo" : "Abrir Ajustes"
+                    text: screen.abriuAjustes ? Words.local("Abrir Ajustes de novo") : Words.local("Abrir Ajustes")
                     fillColor: Theme.botao
                     onClicked: screen.abrirAjustes()
                 }
@@ -304,7 +304,7 @@ Item {
                 width: parent.width
                 visible: opacity > 0
                 opacity: shows ? 1 : 0
-                text: "Não achou o Varrelo na lista? Clique em +, escolha o Varrelo em Aplicativos. Se o macOS pedir, toque em “Sair e Reabrir”."
+                text: Words.local("Não achou o Varrelo na lista? Clique em +, escolha o Varrelo em Aplicativos. Se o macOS pedir, toque em “Sair e Reabrir”.")
                 font: Fonts.corpo(12)
                 color: Theme.suave
                 wrapMode: Text.WordWrap

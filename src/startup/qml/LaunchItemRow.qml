@@ -87,7 +87,7 @@ Item {
                 color: Theme.suave
                 HoverHandler { id: boltHover }
                 ToolTip.visible: boltHover.hovered
-                ToolTip.text: "Abre ao ligar o Mac"
+                ToolTip.text: Words.local("Abre ao ligar o Mac")
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter

@@ -22,13 +22,13 @@ Item {
         shown: true
         eyebrow: "ENTENDER · O QUE LIGA SOZINHO"
         title: "Itens de início"
-        subtitle: "Serviços que abrem sozinhos com o Mac e ficam rodando escondidos."
+        subtitle: Words.local("Serviços que abrem sozinhos com o Mac e ficam rodando escondidos.")
 
         Row {
             spacing: 8
             Button {
                 objectName: "settings"
-                text: "Ajustes do Sistema…"
+                text: Words.local("Ajustes do Sistema…")
                 onClicked: Qt.openUrlExternally(view.model.autostartFolder)
             }
             Button {
@@ -59,7 +59,7 @@ Item {
         id: invite
         EmptyState {
             symbol: "power.dotted"
-            title: "O que abre com o Mac"
+            title: Words.local("O que abre com o Mac")
             text: "Serviços que ligam sozinhos e ficam rodando escondidos. Os quebrados apontam pra apps que você já apagou."
             tint: Theme.suave
             morros: true
@@ -181,7 +181,7 @@ Item {
         objectName: "removeOneConfirm"
         visible: view.toRemove !== null
         title: "Remover " + (view.toRemove ? view.toRemove.owner : "") + "?"
-        message: "O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."
+        message: Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir.")
         actionText: "Desligar e mover pra Lixeira"
         onConfirmed: {
             const item = view.toRemove

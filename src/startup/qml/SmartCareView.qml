@@ -78,7 +78,7 @@ Item {
         shown: true
         eyebrow: "INÍCIO · O MAC INTEIRO DE UMA VEZ"
         title: "Smart Care"
-        subtitle: "Uma checagem do Mac inteiro. Só o que é seguro é limpo sozinho."
+        subtitle: Words.local("Uma checagem do Mac inteiro. Só o que é seguro é limpo sozinho.")
     }
 
     Page {
@@ -92,6 +92,7 @@ Item {
         FullDiskAccessBanner {
             visible: !care.fullDiskAccess
             width: page.largura
+            onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
         }
 
         Item {
@@ -177,7 +178,7 @@ Item {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Mac inteiro"
+                        text: Words.local("Mac inteiro")
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }
@@ -254,7 +255,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             Label {
-                                text: "Analisando o Mac…"
+                                text: Words.local("Analisando o Mac…")
                                 font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
                                 color: Theme.tinta
                             }
@@ -334,7 +335,7 @@ Item {
                             id: analyse
                             objectName: "analyse"
                             anchors.fill: parent
-                            text: "Analisar o Mac"
+                            text: Words.local("Analisar o Mac")
                             fillColor: Theme.botao
                             // Not dimmed while it leaves for the ring, only deaf.
                             onClicked: if (buttons.convite && !view.scanning) care.analyse()
@@ -446,7 +447,7 @@ Item {
                     title: "Itens de início"
                     value: view.launchItems.scanned ? Formats.count(view.launchItems.items.length) : ""
                     scanning: view.scanning
-                    detail: view.launchItems.brokenCount < 1 ? "Serviços que abrem com o Mac"
+                    detail: view.launchItems.brokenCount < 1 ? Words.local("Serviços que abrem com o Mac")
                           : view.launchItems.brokenCount === 1 ? "1 aponta pra app apagado"
                           : Formats.count(view.launchItems.brokenCount) + " apontam pra apps apagados"
                     auto: false

@@ -34,7 +34,7 @@ Item {
         shown: true
         eyebrow: "LIMPAR · O APP E TUDO QUE ELE DEIXOU"
         title: "Desinstalador"
-        subtitle: "Remove o app e tudo que ele espalhou pelo Mac."
+        subtitle: Words.local("Remove o app e tudo que ele espalhou pelo Mac.")
     }
 
     TabsRow {
@@ -56,6 +56,7 @@ Item {
         id: banner
         objectName: "fullDiskAccessBanner"
         visible: !view.model.fullDiskAccess
+        onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
         x: 32
         y: tabsRow.y + tabsRow.height
         width: view.contentWidth
@@ -266,7 +267,7 @@ Item {
             objectName: "chooseApp"
             symbol: "shippingbox.and.arrow.backward"
             title: "Escolha um app"
-            text: "Você vê tudo que ele deixou espalhado pelo Mac antes de remover."
+            text: Words.local("Você vê tudo que ele deixou espalhado pelo Mac antes de remover.")
             tint: Theme.suave
         }
     }
@@ -285,7 +286,7 @@ Item {
                                     : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
                       : view.report.refused !== "" ? view.report.refused
-                      : "Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."
+                      : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
             ScrollView {
@@ -390,7 +391,7 @@ Item {
                 anchors.bottom: actions.top
                 width: parent.width
                 visible: view.model.findingLeftovers
-                text: "Procurando restos em ~30 lugares do Mac…"
+                text: Words.local("Procurando restos em ~30 lugares do Mac…")
             }
             ScrollView {
                 id: leftovers
@@ -443,7 +444,7 @@ Item {
                     anchors.right: uninstallButton.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Mostrar no Finder"
+                    text: Words.local("Mostrar no Finder")
                     onClicked: Reveal.inFileManager(pane.app.url)
                 }
                 PrimaryButton {

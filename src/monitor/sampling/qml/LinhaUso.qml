@@ -207,7 +207,7 @@ Item {
             onTriggered: row.fechar(row.grupo, true)
         }
         MenuItem {
-            text: "Mostrar no Finder"
+            text: Words.local("Mostrar no Finder")
             visible: row.entradas.indexOf("revelar") >= 0
             height: visible ? implicitHeight : 0
             onTriggered: Reveal.inFileManager(row.grupo.appURL)

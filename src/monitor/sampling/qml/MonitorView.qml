@@ -89,7 +89,7 @@ Item {
 
     Component {
         id: loading
-        LoadingState { text: "Lendo o Mac…"; morros: true }
+        LoadingState { text: Words.local("Lendo o Mac…"); morros: true }
     }
     Component {
         id: overview

@@ -1,0 +1,62 @@
+#include "Words.h"
+
+namespace {
+
+bool wordCharacter(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// Whether the word at `at` is the first of the text or of a sentence.
+bool opensSentence(const QString &text, qsizetype at)
+{
+    qsizetype i = at;
+    while (i > 0 && text.at(i - 1).isSpace())
+        --i;
+    return i == 0 || QStringLiteral(".!?").contains(text.at(i - 1));
+}
+
+} // namespace
+
+namespace Words {
+
+const QList<std::pair<QString, QString>> &table()
+{
+    static const QList<std::pair<QString, QString>> entries = {
+        {QStringLiteral("Mostrar no Finder"), QStringLiteral("Mostrar na pasta")},
+        {QStringLiteral("nos Ajustes do Sistema"), QStringLiteral("nas Configurações")},
+        {QStringLiteral("Ajustes do Sistema"), QStringLiteral("Configurações")},
+        {QStringLiteral("Abrir Ajustes"), QStringLiteral("Abrir Configurações")},
+        {QStringLiteral("Ajustes ›"), QStringLiteral("Configurações ›")},
+        {QStringLiteral("macOS (sistema)"), QStringLiteral("Sistema")},
+        {QStringLiteral("macOS"), QStringLiteral("sistema")},
+        {QStringLiteral("Finder"), QStringLiteral("gerenciador de arquivos")},
+        {QStringLiteral("Mac"), QStringLiteral("computador")},
+    };
+    return entries;
+}
+
+QString local(const QString &text)
+{
+    QString out = text;
+    for (const auto &[name, word] : table()) {
+        qsizetype from = 0;
+        while ((from = out.indexOf(name, from)) >= 0) {
+            const qsizetype end = from + name.size();
+            const bool whole = (from == 0 || !wordCharacter(out.at(from - 1)))
+                               && (end == out.size() || !wordCharacter(out.at(end)));
+            if (!whole) {
+                from = end;
+                continue;
+            }
+            QString replacement = word;
+            if (opensSentence(out, from))
+                replacement[0] = replacement.at(0).toUpper();
+            out.replace(from, name.size(), replacement);
+            from += replacement.size();
+        }
+    }
+    return out;
+}
+
+} // namespace Words

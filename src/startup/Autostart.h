@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The XDG autostart rules, read as the desktops read them: entries of the
+// same file name in several folders are one entry, the first folder's
+// winning, and its keys decide whether it starts at log-in.
+namespace Autostart {
+
+// What the rules depend on besides the entry itself.
+struct Context {
+    // $XDG_CURRENT_DESKTOP, split at its colons.
+    QStringList desktops;
+    // The programs this user's processes run, as canonical paths.
+    QSet<QString> runningPrograms;
+};
+
+// The context of this session, read from the environment and from `proc`.
+[[nodiscard]] Context currentContext(const QString &proc);
+
+// The autostart folders in the order they are read: the user's
+// ($XDG_CONFIG_HOME/autostart) first, then each of $XDG_CONFIG_DIRS
+// (/etc/xdg by default), resolved against the system root.
+[[nodiscard]] QStringList folders();
+
+// Whether an entry's [Desktop Entry] keys let it start at log-in: not Hidden,
+// not switched off for GNOME, shown in one of `desktops` by OnlyShowIn and in
+// none by NotShowIn, and with its TryExec program present.
+[[nodiscard]] bool starts(const QHash<QString, QString> &entry, const QStringList &desktops);
+
+// The canonical path of the program a command names: an absolute path as it
+// is, a bare name looked up in $PATH; nullopt when there is none.
+[[nodiscard]] std::optional<QString> resolve(const QString &program);
+
+// The programs run by the processes of this user under `proc`: each one's
+// executable and, for an interpreter, the script it runs, as canonical paths.
+[[nodiscard]] QSet<QString> runningPrograms(const QString &proc);
+
+} // namespace Autostart
