@@ -21,6 +21,12 @@
 
 namespace {
 
+// A path as the administrator's script quotes it.
+QString quoted(const QString &path)
+{
+    return QString::fromUtf8(Trash::quoted(QFile::encodeName(path)));
+}
+
 QString write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -236,9 +242,10 @@ TEST_F(LaunchItemsModelTest, RemovingAUserEntryThatOverridesASharedOne)
         log.clear();
 
         model.remove(*find("x.desktop"));
+        removed();
 
         ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(Trash::quoted(theirs))) << log[0].toStdString();
+        EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(quoted(theirs))) << log[0].toStdString();
         EXPECT_EQ(log.contains("move " + mine), passwordGiven) << log.join('\n').toStdString();
         EXPECT_EQ(QFile::exists(mine), !passwordGiven);
         EXPECT_EQ(ids().isEmpty(), passwordGiven);
@@ -259,8 +266,9 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
     qputenv("XDG_CONFIG_DIRS", dirs);
     ASSERT_EQ(ids(), QStringList{"x.desktop"});
     model.remove(*find("x.desktop"));
+    removed();
     ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
-    EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(Trash::quoted(first)) && log[0].contains(Trash::quoted(second)))
+    EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(quoted(first)) && log[0].contains(quoted(second)))
         << log[0].toStdString();
 }
 
