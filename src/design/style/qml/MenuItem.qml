@@ -34,7 +34,8 @@ T.MenuItem {
         implicitWidth: 190
         implicitHeight: 28
         radius: 6
-        color: item.destructive ? Theme.alfa(Theme.danger, 0.14) : Theme.painel
+        // The hairline colour: the panel fill barely differs from the surface in dark.
+        color: item.destructive ? Theme.alfa(Theme.danger, 0.14) : Theme.linha
         opacity: item.highlighted ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
     }
