@@ -71,6 +71,10 @@ void ActivityFeed::onSourceChanged()
             if (reports[i].work == ActivityReport::Work::Removing)
                 m_sawRemoving.insert(m_sources[i]);
     }
+    // A removal under way or no result: whatever comes next is a new result.
+    for (qsizetype i = 0; i < reports.size(); ++i)
+        if (reports[i].work == ActivityReport::Work::Removing || !reports[i].freed)
+            m_counted.remove(m_sources[i]);
     if (now != m_current) {
         m_current = now;
         emit atividadeChanged();
@@ -125,15 +129,19 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
         break;
     }
     case Atividade::Tipo::limpeza: {
-        // Only what was seen being removed in this stretch of work counts:
-        // a result left from an earlier removal must not be added again.
+        // What was seen being removed in this stretch of work counts, and a
+        // trace result even from an earlier removal; but a result that an
+        // earlier completion already showed is not added again.
         qint64 total = 0;
         int stayed = 0;
         for (qsizetype i = 0; i < now.size(); ++i) {
-            if (m_sawRemoving.contains(m_sources[i])) {
-                total += now[i].freed.value_or(0);
-                stayed += now[i].stayed;
-            }
+            const ActivitySource *s = m_sources[i];
+            const bool counts = m_sawRemoving.contains(s) || (now[i].freedCountsUnseen && now[i].freed);
+            if (!counts || m_counted.contains(s))
+                continue;
+            total += now[i].freed.value_or(0);
+            stayed += now[i].stayed;
+            m_counted.insert(s);
         }
         m_sawRemoving.clear();
         conclude(QStringLiteral("Foram pra Lixeira"), QStringLiteral("Nada foi pra Lixeira"), total, stayed);

@@ -31,8 +31,9 @@ public:
     const std::optional<Atividade> &atividade() const { return m_current; }
 
     // Whether `source` was seen removing since the last removal completed
-    // (the junk model's limpouLixo, the uninstaller's limpouRestos, the trace
-    // cleaner's limpouRastros): only their results count in that completion.
+    // (the junk model's limpouLixo, the uninstaller's limpouRestos): only
+    // their results count in that completion, besides a result that counts
+    // unseen (the trace cleaner's). No result counts in two completions.
     [[nodiscard]] bool sawRemoving(const ActivitySource *source) const { return m_sawRemoving.contains(source); }
 
 signals:
@@ -67,4 +68,7 @@ private:
     std::optional<Atividade> m_seen;
     qsizetype m_seenWinner = -1;
     QSet<const ActivitySource *> m_sawRemoving;
+    // Sources whose present result a completion has already counted, until
+    // they remove again or their result goes.
+    QSet<const ActivitySource *> m_counted;
 };

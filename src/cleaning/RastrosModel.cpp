@@ -302,5 +302,6 @@ ActivityReport RastrosModel::activityReport() const
         r.freed = m_liberado;
         r.stayed = m_falhas;
     }
+    r.freedCountsUnseen = true;
     return r;
 }

@@ -57,3 +57,11 @@ QFont FontsBridge::spaced(QFont font, qreal spacing)
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }
+
+QFont FontsBridge::tabular(QFont font)
+{
+    const QString family = font.family();
+    if (!family.endsWith(QLatin1String(Fonts::tabularSuffix)))
+        font.setFamily(family + QLatin1String(Fonts::tabularSuffix));
+    return font;
+}

@@ -26,4 +26,7 @@ public:
     Q_INVOKABLE static QFont titulo(qreal size, int weight = QFont::DemiBold);
     // `font` with `spacing` logical pixels between letters.
     Q_INVOKABLE static QFont spaced(QFont font, qreal spacing);
+    // `font` with monospaced (tabular) digits: the same face, size and
+    // spacing, drawn from its family's tabular twin.
+    Q_INVOKABLE static QFont tabular(QFont font);
 };

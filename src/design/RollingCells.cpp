@@ -89,6 +89,11 @@ void RollingCells::setText(const QString &text)
 
 void RollingCells::discardLeaving(int ident)
 {
+    QMetaObject::invokeMethod(this, [this, ident] { removeLeaving(ident); }, Qt::QueuedConnection);
+}
+
+void RollingCells::removeLeaving(int ident)
+{
     for (qsizetype i = 0; i < m_cells.size(); ++i) {
         if (m_cells[i].ident == ident && m_cells[i].leaving) {
             beginRemoveRows({}, int(i), int(i));

@@ -42,7 +42,9 @@ public:
     void setText(const QString &text);
     const QList<Cell> &cells() const { return m_cells; }
 
-    // Removes a leaving row once its exit has played.
+    // Removes a leaving row once its exit has played, on the next turn of
+    // the event loop: a cell may ask from inside the model's own change
+    // signals, and may itself be gone by then.
     Q_INVOKABLE void discardLeaving(int ident);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -61,6 +63,7 @@ signals:
 
 private:
     void purgeLeaving();
+    void removeLeaving(int ident);
 
     QString m_text;
     QList<Cell> m_cells;

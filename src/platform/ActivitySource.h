@@ -28,6 +28,10 @@ struct ActivityReport
     std::optional<qint64> freed;
     // Entries that last finished removal (or emptying) left in place.
     int stayed = 0;
+    // The last result counts in the next removal's completion even when the
+    // feed never saw this model removing (the trace cleaner's); it still
+    // counts in one completion only.
+    bool freedCountsUnseen = false;
     // Bytes the model's findings have ticked for removal.
     qint64 selected = 0;
     // The model's analysis is ready: a search that ends then reports the bytes

@@ -47,6 +47,13 @@ ActivityReport finished(qint64 freed, int stayed = 0)
     r.stayed = stayed;
     return r;
 }
+// The trace cleaner's result, which counts even when its removal went unseen.
+ActivityReport tracesFinished(qint64 freed)
+{
+    ActivityReport r = finished(freed);
+    r.freedCountsUnseen = true;
+    return r;
+}
 ActivityReport junkScanning(qint64 selected = 0, std::optional<double> progress = std::nullopt)
 {
     ActivityReport r = ActivityReport::searching(QStringLiteral("Procurando lixo"), selected, progress);
@@ -360,15 +367,16 @@ TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
         qint64 sum;
     };
     Models oldTraces;
-    oldTraces.traces = finished(7000);
+    oldTraces.traces = tracesFinished(7000);
     Models oldJunk;
     oldJunk.junk = finished(9000);
 
     const Case cases[] = {
         {"junk", {}, [](Models &x) { x.junk = removing(); }, [](Models &x) { x.junk = finished(3000); }, 3000},
-        {"junk with an old trace result", oldTraces, [](Models &x) { x.junk = removing(); },
-         [](Models &x) { x.junk = finished(3000); }, 3000},
-        {"traces", {}, [](Models &x) { x.traces = removing(); }, [](Models &x) { x.traces = finished(500); }, 500},
+        {"junk with a trace result no completion showed yet", oldTraces, [](Models &x) { x.junk = removing(); },
+         [](Models &x) { x.junk = finished(3000); }, 10'000},
+        {"traces", {}, [](Models &x) { x.traces = removing(); }, [](Models &x) { x.traces = tracesFinished(500); },
+         500},
         {"uninstaller with an old junk result", oldJunk, [](Models &x) { x.leftovers = removing(); },
          [](Models &x) { x.leftovers = finished(1200); }, 1200},
         {"uninstaller cancelled", {}, [](Models &x) { x.leftovers = removing(); },
@@ -392,12 +400,15 @@ TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
     }
 }
 
-TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
+// A trace result still in its done phase counts in one completion: the one
+// that ends its own removal, or the next one when its own ended in another
+// kind of completion; never in two.
+TEST_F(Feed, ATraceResultCountsInOneCompletion)
 {
     make();
     o.traces = removing();
     changeAndSettle(o.traces);
-    o.traces = finished(800);
+    o.traces = tracesFinished(800);
     changeAndSettle(o.traces);
     EXPECT_EQ(lastCall().bytes, 800);
 
@@ -407,6 +418,26 @@ TEST_F(Feed, ATraceRemovalIsNotCountedAgainByALaterOne)
     changeAndSettle(o.junk);
     EXPECT_EQ(lastCall().title, "Foram pra Lixeira");
     EXPECT_EQ(lastCall().bytes, 100);
+
+    // Traces removed while the Trash empties: that stretch ends as emptying,
+    // so the next removal's completion adds them, once.
+    o.trash = ActivityReport::emptying(5000);
+    changeAndSettle(o.trash);
+    o.traces = removing();
+    changeAndSettle(o.traces);
+    o.traces = tracesFinished(300);
+    changeAndSettle(o.traces);
+    o.trash = finished(5000);
+    changeAndSettle(o.trash);
+    EXPECT_EQ(lastCall().title, "Apagado de vez");
+    for (const qint64 expected : {qint64(300 + 40), qint64(40)}) {
+        o.leftovers = removing();
+        changeAndSettle(o.leftovers);
+        o.leftovers = finished(40);
+        changeAndSettle(o.leftovers);
+        EXPECT_EQ(lastCall().title, "Foram pra Lixeira");
+        EXPECT_EQ(lastCall().bytes, expected);
+    }
 }
 
 TEST_F(Feed, RemovalFlagsLastUntilARemovalCompletes)

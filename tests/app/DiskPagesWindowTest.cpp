@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <cerrno>
 #include <fcntl.h>
@@ -362,6 +363,64 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     check({"opt", true, true, false});
     check({"Snapshots e itens protegidos", false, false, false});
     Locations::setSystemRoot({});
+}
+
+namespace {
+
+// The contrast ratio of two opaque colours, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+// The map's context menu is drawn in the theme in both appearances: its
+// entries read clearly on its panel, also the one under the pointer, and the
+// move is drawn as destructive.
+TEST_F(DiskPagesWindow, TheMapsMenuReadsInBothAppearances)
+{
+    allocate("Movies/filme.mov", 3'000'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }, std::chrono::seconds(30)));
+
+    const auto textColour = [&](const char *entry) {
+        return item(entry)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+    };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Theme &theme = Theme::shared();
+        theme.setEscuro(dark);
+        click(visibleItem("item-Movies"), Qt::RightButton);
+        ASSERT_NE(visibleItem("menuTrash"), nullptr);
+        QQuickItem *panel = item("menuPanel");
+        ASSERT_NE(panel, nullptr);
+        const QColor surface = panel->property("color").value<QColor>();
+        EXPECT_EQ(surface, theme.superficie());
+        for (const char *entry : {"menuOpen", "menuReveal", "menuTrash"}) {
+            EXPECT_GE(contrast(textColour(entry), surface), 4.5) << entry;
+        }
+        EXPECT_EQ(textColour("menuReveal"), theme.tinta());
+        EXPECT_EQ(textColour("menuTrash"), theme.danger());
+
+        // The entry under the pointer is lit and still reads.
+        QQuickItem *reveal = item("menuReveal");
+        QTest::mouseMove(app->window(), reveal->mapToScene({reveal->width() / 2, reveal->height() / 2}).toPoint());
+        ASSERT_TRUE(waitUntil([&] { return reveal->property("highlighted").toBool(); }));
+        QQuickItem *lit = reveal->property("background").value<QQuickItem *>();
+        ASSERT_TRUE(waitUntil([&] { return lit->opacity() == 1; }));
+        EXPECT_GE(contrast(textColour("menuReveal"), lit->property("color").value<QColor>()), 4.5);
+
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !item("menuTrash") || !item("menuTrash")->isVisible(); }));
+    }
 }
 
 // A folder of 75 items draws its first 60 as blocks and lists all 75; the

@@ -9,6 +9,8 @@
 #include "WaitUntil.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <memory>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -81,11 +83,21 @@ TEST(TextoRolando, OnlyChangedCharactersRoll)
     m.setText(QStringLiteral("100"));
     m.setText(QStringLiteral("99"));
     EXPECT_EQ(characters(m), (QStringList{"~1", "9", "9"}));
+    // A cell asks from inside the model's signals: the row goes on the next
+    // turn, and only a leaving one.
     const int leaving = m.cells()[0].ident;
     m.discardLeaving(m.cells()[1].ident);
-    EXPECT_EQ(m.rowCount(), 3);
     m.discardLeaving(leaving);
+    EXPECT_EQ(m.rowCount(), 3);
+    QCoreApplication::sendPostedEvents(&m);
     EXPECT_EQ(characters(m), (QStringList{"9", "9"}));
+    {
+        auto gone = std::make_unique<RollingCells>();
+        gone->setText(QStringLiteral("10"));
+        gone->setText(QStringLiteral("1"));
+        gone->discardLeaving(gone->cells()[0].ident);
+    }
+    QCoreApplication::sendPostedEvents();
 
     // A change while a cell is still leaving drops it first.
     m.setText(QStringLiteral("5"));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -171,6 +172,38 @@ TEST_F(Style, LinkColours)
     ASSERT_TRUE(waitUntil([&] { return item("currentLink")->property("hovered").toBool(); }));
     ASSERT_TRUE(waitForFrames(window, 3));
     EXPECT_EQ(colourOf("currentLink"), Theme::shared().tinta());
+}
+
+// A tooltip is a note on the card surface in the ink colour, in both
+// appearances, in the body font.
+TEST_F(Style, TooltipsFollowTheTheme)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            width: 200; height: 40
+            ToolTip { objectName: "tip"; text: "Tamanho mínimo"; visible: true }
+        }
+    )", {});
+    std::unique_ptr<QObject> holder(component.create());
+    ASSERT_TRUE(holder) << component.errorString().toStdString();
+    qobject_cast<QQuickItem *>(holder.get())->setParentItem(window->contentItem());
+    QObject *tip = holder->findChild<QObject *>(QStringLiteral("tip"));
+    ASSERT_TRUE(tip);
+    const auto part = [&](const char *name) { return tip->property(name).value<QQuickItem *>(); };
+    for (const bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        QQuickItem *box = findItem(part("background"), QStringLiteral("toolTipBox"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->property("color").value<QColor>(), Theme::shared().superficie());
+        EXPECT_EQ(qvariant_cast<QObject *>(box->property("border"))->property("color").value<QColor>(),
+                  Theme::shared().linha());
+        EXPECT_EQ(part("contentItem")->property("color").value<QColor>(), Theme::shared().tinta());
+    }
+    Theme::shared().setEscuro(false);
+    EXPECT_EQ(part("contentItem")->property("font").value<QFont>().family(), Fonts::corpoFamily);
 }
 
 TEST_F(Style, StateSwapWaitsForTheExitThenEnters)

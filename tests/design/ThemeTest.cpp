@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QScreen>
+#include <QSet>
 #include <gtest/gtest.h>
 
 TEST(Theme, EveryTokenButBgChangesWithTheChoice)
@@ -74,4 +75,32 @@ TEST(Fonts, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
     // 13.5 logical pixels, whatever the screen's DPI.
     const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     EXPECT_NEAR(bodyFont.pointSizeF() * dpi / 72.0, 13.5, 1e-9);
+}
+
+// Figures in columns and counters: every digit of the tabular twin has one
+// advance, in both families and every weight, while the plain faces keep
+// their proportional digits; the rest of the font is kept.
+TEST(Fonts, TabularFiguresShareOneAdvance)
+{
+    Fonts::registerAll();
+    const auto advances = [](const QFont &font) {
+        const QFontMetricsF m(font);
+        QSet<qreal> out;
+        for (char d = '0'; d <= '9'; ++d)
+            out.insert(m.horizontalAdvance(QChar(d)));
+        return out;
+    };
+    for (const QFont &plain : {FontsBridge::corpo(13), FontsBridge::corpo(12, QFont::DemiBold),
+                               FontsBridge::corpo(11, QFont::Bold), FontsBridge::titulo(30, QFont::Bold),
+                               FontsBridge::titulo(15), FontsBridge::titulo(40, QFont::Black)}) {
+        const QFont tabular = FontsBridge::tabular(FontsBridge::spaced(plain, -0.5));
+        const QString name = plain.family() + " " + QString::number(plain.weight());
+        EXPECT_GT(advances(plain).size(), 1) << name.toStdString();
+        EXPECT_EQ(advances(tabular).size(), 1) << name.toStdString();
+        EXPECT_EQ(QFontInfo(tabular).family(), plain.family() + Fonts::tabularSuffix) << name.toStdString();
+        EXPECT_EQ(QFontInfo(tabular).weight(), QFontInfo(plain).weight()) << name.toStdString();
+        EXPECT_EQ(tabular.pointSizeF(), plain.pointSizeF());
+        EXPECT_EQ(tabular.letterSpacing(), -0.5);
+        EXPECT_EQ(FontsBridge::tabular(tabular).family(), tabular.family()) << "applying it twice";
+    }
 }

@@ -91,7 +91,7 @@ Column {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
                     text: Formats.bytes(Math.round(mostrado))
-                    font: Fonts.titulo(15, Font.DemiBold)
+                    font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
                     color: row.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
                 }
                 Spinner {
@@ -170,7 +170,7 @@ Column {
                         id: entrySize
                         anchors.verticalCenter: parent.verticalCenter
                         text: Formats.bytes(entry.size)
-                        font: Fonts.corpo(12)
+                        font: Fonts.tabular(Fonts.corpo(12))
                         color: Theme.suave
                     }
                     RevealButton {

@@ -272,7 +272,7 @@ Item {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
                     text: Formats.bytes(Math.round(mostrado))
-                    font: Fonts.titulo(15, Font.DemiBold)
+                    font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
                     color: Theme.tinta
                 }
             }
@@ -360,7 +360,7 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: Formats.bytes(linha.item.size)
-            font: Fonts.corpo(13)
+            font: Fonts.tabular(Fonts.corpo(13))
             color: Theme.suave
         }
         RevealButton {

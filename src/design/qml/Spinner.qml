@@ -14,6 +14,7 @@ Item {
         Repeater {
             model: 12
             Rectangle {
+                id: tick
                 required property int index
                 x: wheel.width / 2 - width / 2
                 y: wheel.height * 0.06
@@ -21,11 +22,11 @@ Item {
                 height: wheel.height * 0.27
                 radius: width / 2
                 color: indicatorItem.color
-                opacity: 0.2 + 0.8 * (index / 11)
+                opacity: 0.2 + 0.8 * (tick.index / 11)
                 transform: Rotation {
-                    origin.x: width / 2
+                    origin.x: tick.width / 2
                     origin.y: wheel.height / 2 - wheel.height * 0.06
-                    angle: index * 30
+                    angle: tick.index * 30
                 }
             }
         }

@@ -3,7 +3,7 @@ import Varrelo.Design
 
 // One line of text whose changed digits roll in from below while the old
 // ones leave at the top. Cells are known by their place counted from the
-// end, so unchanged digits stay still; digit cells share one width so the
+// end, so unchanged digits stay still; the digits are tabular figures, so the
 // number does not jitter. Anything but a digit, and everything when motion
 // is reduced, changes in place.
 Item {
@@ -19,18 +19,10 @@ Item {
     property real damping: 1.0
 
     readonly property bool rola: animado && !reduce
-    readonly property real larguraDigito: {
-        let maior = 0
-        for (let d = 0; d <= 9; ++d)
-            maior = Math.max(maior, metrics.advanceWidth(String(d)))
-        return maior
-    }
+    readonly property font fonteTabular: Fonts.tabular(fonte)
 
-    // A cell's width: digits share the widest digit's advance.
-    function largura(c, digito) {
-        if (c === "")
-            return 0
-        return (digito ? larguraDigito : metrics.advanceWidth(c)) + tracking
+    function largura(c) {
+        return c === "" ? 0 : metrics.advanceWidth(c) + tracking
     }
 
     implicitWidth: row.implicitWidth
@@ -44,7 +36,7 @@ Item {
 
     FontMetrics {
         id: metrics
-        font: root.fonte
+        font: root.fonteTabular
     }
 
     RollingCells {
@@ -68,8 +60,8 @@ Item {
 
                 property bool emRolagem: false
                 readonly property real p: spring.value
-                readonly property real larguraAntes: root.largura(previous, rollsOut)
-                readonly property real larguraAgora: root.largura(character, rollsIn)
+                readonly property real larguraAntes: root.largura(previous)
+                readonly property real larguraAgora: root.largura(character)
                 width: emRolagem ? larguraAntes + (larguraAgora - larguraAntes) * p : larguraAgora
                 height: root.height
                 clip: emRolagem
@@ -81,7 +73,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: cell.previous
-                    font: root.fonte
+                    font: root.fonteTabular
                     color: root.cor
                 }
                 Text {
@@ -89,7 +81,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: cell.character
-                    font: root.fonte
+                    font: root.fonteTabular
                     color: root.cor
                 }
 
@@ -102,11 +94,8 @@ Item {
 
                 function terminar() {
                     emRolagem = false
-                    // Not while the model is still announcing its change.
-                    if (leaving) {
-                        const quem = ident
-                        Qt.callLater(() => cells.discardLeaving(quem))
-                    }
+                    if (leaving)
+                        cells.discardLeaving(ident)
                 }
                 function rolar() {
                     if (!root.rola) {

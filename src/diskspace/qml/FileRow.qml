@@ -94,7 +94,7 @@ Item {
                 width: 76
                 horizontalAlignment: Text.AlignRight
                 text: row.hasSize ? Formats.bytes(row.size) : ""
-                font: Fonts.corpo(13, Font.DemiBold)
+                font: Fonts.tabular(Fonts.corpo(13, Font.DemiBold))
                 color: Theme.tinta
             }
             RevealButton {

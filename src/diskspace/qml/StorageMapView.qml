@@ -293,7 +293,7 @@ Item {
                                         id: sizeText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: Formats.bytes(itemRow.node.size)
-                                        font: Fonts.corpo(12)
+                                        font: Fonts.tabular(Fonts.corpo(12))
                                         color: Theme.suave
                                     }
                                 }
@@ -350,6 +350,7 @@ Item {
         MenuItem {
             objectName: "menuTrash"
             text: "Mover pra Lixeira…"
+            destructive: true
             visible: itemMenu.canMove
             height: visible ? implicitHeight : 0
             onTriggered: view.toTrash = itemMenu.node

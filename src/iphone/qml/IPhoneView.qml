@@ -387,7 +387,7 @@ Item {
                     Text {
                         anchors.right: parent.right
                         text: Formats.bytes(appRow.soma)
-                        font: Fonts.corpo(13, Font.DemiBold)
+                        font: Fonts.tabular(Fonts.corpo(13, Font.DemiBold))
                         color: Theme.tinta
                     }
                     Text {

@@ -122,7 +122,7 @@ Column {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: Formats.bytes(row.item.size)
-            font: Fonts.corpo(12)
+            font: Fonts.tabular(Fonts.corpo(12))
             color: Theme.suave
         }
         RevealButton {

@@ -63,7 +63,7 @@ Column {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: Formats.bytes(row.group.total)
-            font: Fonts.corpo(14, Font.DemiBold)
+            font: Fonts.tabular(Fonts.corpo(14, Font.DemiBold))
             color: Theme.tinta
         }
         Symbol {
@@ -124,7 +124,7 @@ Column {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: Formats.bytes(item.modelData.size)
-                    font: Fonts.corpo(12)
+                    font: Fonts.tabular(Fonts.corpo(12))
                     color: Theme.suave
                 }
                 RevealButton {

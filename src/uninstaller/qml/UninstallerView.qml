@@ -237,7 +237,7 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: row.app.size !== undefined ? Formats.bytes(row.app.size) : "…"
-            font: Fonts.corpo(11)
+            font: Fonts.tabular(Fonts.corpo(11))
             color: Theme.suave
         }
     }

@@ -199,7 +199,7 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 
     island().trabalhando(kSearch);
     ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible(); }));
-    EXPECT_EQ(item("barValue")->property("text").toString(), "734 MB");
+    EXPECT_EQ(item("barValue")->property("texto").toString(), "734 MB");
 
     // The pointer over the bar opens the card; leaving it closes it again.
     const QPoint overBar = island().box().translated(island().frame().topLeft()).center();
@@ -208,19 +208,20 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->opacity() == 1; }));
     QQuickItem *value = item("cardValue");
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->property("text").toString(), "734 MB");
+    EXPECT_EQ(value->property("texto").toString(), "734 MB");
 
     island().trabalhando({Atividade::Tipo::limpeza, QStringLiteral("Movendo pra Lixeira"), std::nullopt, std::nullopt});
-    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Só um instante"); }));
+    const auto waiting = [&](const QString &text) {
+        return !item("cardValue")->isVisible() && item("cardWaiting")->isVisible()
+               && item("cardWaiting")->property("text").toString() == text;
+    };
+    ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("Só um instante")); }));
     island().concluir(QStringLiteral("Foram pra Lixeira"), 0);
-    ASSERT_TRUE(waitUntil([&] { return item("cardValue")->property("text").toString() == QStringLiteral("Tudo certo"); }));
+    ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("Tudo certo")); }));
     // A completion that left entries says so in place of "Tudo certo", with a
     // warning sign and no confetti.
     island().concluir(QStringLiteral("A Lixeira não foi esvaziada"), std::nullopt, QStringLiteral("3 itens ficaram"));
-    ASSERT_TRUE(waitUntil([&] {
-        QQuickItem *value = item("cardValue");
-        return value && value->property("text").toString() == QStringLiteral("3 itens ficaram");
-    }));
+    ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("3 itens ficaram")); }));
     EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
     EXPECT_EQ(item("confetti"), nullptr);
 
@@ -228,6 +229,38 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     const int reads = pointerReads;
     ASSERT_TRUE(waitUntil([&] { return pointerReads > reads + 1; })) << "the island follows the pointer";
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
+}
+
+// A count that grows while the island shows it rolls its changed digits in,
+// in the bar and in the card, and keeps to one line.
+TEST_F(IlhaOnScreen, AGrowingCountRollsItsDigits)
+{
+    const auto rolling = [&](const char *name) {
+        int n = 0;
+        if (QQuickItem *text = item(name))
+            for (QQuickItem *row : text->childItems())
+                for (QQuickItem *cell : row->childItems())
+                    n += cell->property("emRolagem").toBool() ? 1 : 0;
+        return n;
+    };
+    island().trabalhando(kSearch);
+    ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible() && rolling("barValue") == 0; }));
+    const qreal height = item("barValue")->height();
+    Atividade more = kSearch;
+    more.valor = 812'000'000;
+    island().trabalhando(more);
+    EXPECT_EQ(rolling("barValue"), 3) << "734 MB to 812 MB: the three digits roll, the unit stays";
+    EXPECT_EQ(item("barValue")->height(), height);
+    ASSERT_TRUE(waitUntil([&] { return rolling("barValue") == 0; }));
+    EXPECT_EQ(item("barValue")->property("texto").toString(), "812 MB");
+
+    pointer = island().box().translated(island().frame().topLeft()).center();
+    ASSERT_TRUE(waitUntil([&] { return model().expandida() && item("cardValue") && item("cardValue")->isVisible(); }));
+    more.valor = 1'250'000'000;
+    island().trabalhando(more);
+    EXPECT_GT(rolling("cardValue"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rolling("cardValue") == 0; }));
+    EXPECT_EQ(item("cardValue")->property("texto").toString(), "1,25 GB");
 }
 
 // The open card stands on a strip of dotted hills at its foot, waving while

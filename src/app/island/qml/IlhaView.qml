@@ -185,17 +185,17 @@ Item {
                 Item {
                     width: (parent.width - view.model.notch.width) / 2
                     height: parent.height
-                    Text {
+                    // Its digits roll as the count grows; a text too wide
+                    // for the half shrinks, to at most 0.7 of its size.
+                    TextoRolando {
                         objectName: "barValue"
                         anchors.centerIn: parent
-                        width: Math.min(implicitWidth, parent.width)
                         visible: view.temValor
-                        text: view.temValor ? Formats.bytes(view.model.valor) : ""
-                        font: Fonts.titulo(13, Font.Bold)
-                        color: "white"
-                        horizontalAlignment: Text.AlignHCenter
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPointSize: 13 * 0.7
+                        scale: Math.max(0.7, Math.min(1, parent.width / Math.max(1, implicitWidth)))
+                        texto: view.temValor ? Formats.bytes(view.model.valor) : ""
+                        fonte: Fonts.titulo(13, Font.Bold)
+                        cor: "white"
+                        reduce: false
                     }
                     PontosOnda {
                         anchors.centerIn: parent
@@ -268,16 +268,24 @@ Item {
                         fonte: Fonts.corpo(12, Font.Medium)
                         cor: Qt.rgba(1, 1, 1, 0.68)
                     }
-                    Text {
+                    TextoRolando {
                         objectName: "cardValue"
+                        visible: view.temValor
+                        texto: view.temValor ? Formats.bytes(view.model.valor) : ""
+                        fonte: Fonts.titulo(30, Font.Bold)
+                        tracking: -0.8
+                        cor: "white"
+                        reduce: false
+                    }
+                    Text {
+                        objectName: "cardWaiting"
+                        visible: !view.temValor
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
-                        text: view.temValor ? Formats.bytes(view.model.valor)
-                                             : !view.model.pronto ? "Só um instante"
-                                             : view.model.aviso !== "" ? view.model.aviso : "Tudo certo"
-                        font: view.temValor ? Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
-                                             : Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
+                        text: !view.model.pronto ? "Só um instante"
+                              : view.model.aviso !== "" ? view.model.aviso : "Tudo certo"
+                        font: Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
                     }
                 }
 

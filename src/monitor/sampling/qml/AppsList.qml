@@ -107,7 +107,7 @@ Item {
                             width: 70
                             horizontalAlignment: Text.AlignRight
                             text: entry.linha.cpu
-                            font: Fonts.corpo(13)
+                            font: Fonts.tabular(Fonts.corpo(13))
                             color: entry.linha.cpuAlto ? Theme.danger : Theme.suave
                         }
                         Text {
@@ -115,7 +115,7 @@ Item {
                             width: 90
                             horizontalAlignment: Text.AlignRight
                             text: entry.linha.memoria
-                            font: Fonts.corpo(13, Font.Bold)
+                            font: Fonts.tabular(Fonts.corpo(13, Font.Bold))
                             color: entry.linha.memoriaAlta ? Theme.danger : Theme.tinta
                         }
                         Item {
@@ -165,8 +165,8 @@ Item {
                                 color: Theme.alfa(Theme.suave, 0.7)
                             }
                             Item { width: Math.max(0, parent.width - procName.width - procPid.width - 60 - 80 - 32); height: 1 }
-                            Text { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.corpo(11); color: Theme.suave }
-                            Text { width: 80; horizontalAlignment: Text.AlignRight; text: modelData.memoria; font: Fonts.corpo(11); color: Theme.suave }
+                            Text { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
+                            Text { width: 80; horizontalAlignment: Text.AlignRight; text: modelData.memoria; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
                         }
                     }
                     Text {

@@ -107,7 +107,7 @@ Column {
                     }
                     Column {
                         Text { text: parent.parent.parte.label; font: Fonts.corpo(10); color: Theme.suave }
-                        Text { text: parent.parent.parte.texto; font: Fonts.corpo(10, Font.DemiBold); color: Theme.tinta }
+                        Text { text: parent.parent.parte.texto; font: Fonts.tabular(Fonts.corpo(10, Font.DemiBold)); color: Theme.tinta }
                     }
                 }
             }

@@ -68,7 +68,7 @@ Column {
             width: parent.width - right.width - 8
             elide: Text.ElideRight
             text: chart.leitura.esquerda
-            font: Fonts.corpo(11)
+            font: Fonts.tabular(Fonts.corpo(11))
             color: Theme.suave
         }
         Text {
@@ -77,7 +77,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: chart.leitura.direita
-            font: Fonts.corpo(11, chart.leitura.leitura ? Font.DemiBold : Font.Normal)
+            font: Fonts.tabular(Fonts.corpo(11, chart.leitura.leitura ? Font.DemiBold : Font.Normal))
             color: chart.leitura.leitura ? Theme.tinta : Theme.suave
         }
     }

@@ -184,7 +184,7 @@ Item {
                         id: valor
                         anchors.right: parent.right
                         text: modelData.texto
-                        font: Fonts.corpo(11)
+                        font: Fonts.tabular(Fonts.corpo(11))
                         color: Theme.suave
                     }
                 }
@@ -202,6 +202,7 @@ Item {
         }
         MenuItem {
             text: "Forçar encerramento…"
+            destructive: true
             visible: row.entradas.indexOf("forcar") >= 0
             height: visible ? implicitHeight : 0
             onTriggered: row.fechar(row.grupo, true)

@@ -161,7 +161,7 @@ Item {
                 id: valueText
                 anchors.right: parent.right
                 text: gauge.text
-                font: Fonts.corpo(11)
+                font: Fonts.tabular(Fonts.corpo(11))
                 color: Theme.suave
             }
         }

@@ -34,7 +34,7 @@ Item {
                 objectName: "portBadge"
                 anchors.centerIn: parent
                 text: row.linha.porta
-                font: Fonts.corpo(12, Font.DemiBold)
+                font: Fonts.tabular(Fonts.corpo(12, Font.DemiBold))
                 color: Theme.marcaTexto
             }
             HoverHandler { id: badgeHover }
@@ -70,7 +70,7 @@ Item {
             id: memory
             anchors.verticalCenter: parent.verticalCenter
             text: row.linha.memoria
-            font: Fonts.corpo(13, Font.DemiBold)
+            font: Fonts.tabular(Fonts.corpo(13, Font.DemiBold))
             color: Theme.tinta
         }
         RevealButton {
