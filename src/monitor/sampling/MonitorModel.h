@@ -1,9 +1,12 @@
 #pragma once
 
-#include "MonitorColeta.h"
+#include "AppGroup.h"
+#include "DevServer.h"
+#include "ItemUso.h"
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
 #include "ProcessScanner.h"
+#include "Sensores.h"
 #include "SystemStats.h"
 
 #include <QHash>
@@ -17,33 +20,10 @@
 #include <memory>
 #include <optional>
 
-// One row of the open card's per-app list.
-struct ItemUso {
-    struct Processo {
-        qint32 pid = 0;
-        QString nome;
-        QString texto;
-        friend bool operator==(const Processo &, const Processo &) = default;
-    };
-    QString id;
-    AppGroup grupo;
-    double valor = 0;
-    QString texto;
-    QString detalhe;
-    double fracao = 0;
-    QList<double> historia;
-    QList<Processo> processos;
-    friend bool operator==(const ItemUso &, const ItemUso &) = default;
-};
-
 // The live monitor: the sampling loop while its page is shown, the verdicts,
 // the open card's per-app list, the per-minute history and the quit and stop
 // actions. Lives on the main thread; every reading runs on the thread pool.
-//
-// QML reads each value as plain data: objects carry the design's field
-// names (a group: id, name, appURL, processes, canQuit, canStop; a process:
-// pid, ppid, uid, path, memory, cpu, cpuSeconds, uptime, uso {...}; ...),
-// absent values are undefined, and resources are named by their raw values.
+// QML reads each value as plain data, as MonitorPresenter writes it.
 class MonitorModel : public QObject
 {
     Q_OBJECT

@@ -109,12 +109,6 @@ ByteCounters parseNetDev(std::string_view text, const std::function<bool(std::st
 
 } // namespace KernelText
 
-// Whole-GPU utilisation from the drivers that report one
-// (drm/card*/device/gpu_busy_percent): the largest, absent when none does.
-namespace GPU {
-std::optional<double> utilizacao(const SystemRoots &roots = {});
-}
-
 // Turns the kernel's cumulative counters into one Snapshot per call. One
 // owner, one thread at a time; the kernel files stay open between calls.
 class StatsSampler

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Removal
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The monitor's page: header, tabs, the two gauges on the lists' tabs, the
 // loading state until the first pass, then the cards, the apps or the dev

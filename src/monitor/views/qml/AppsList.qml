@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The apps tab: the 80 groups that use the most memory with their totals,
 // each unfolding into its first 15 processes. "Fechar" asks the page to

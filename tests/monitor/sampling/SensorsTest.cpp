@@ -1,6 +1,9 @@
 #include "Fixture.h"
+#include "ColetorProcessos.h"
+#include "GPU.h"
 #include "HostileFiles.h"
-#include "MonitorColeta.h"
+#include "Rede.h"
+#include "Sensores.h"
 
 #include <gtest/gtest.h>
 

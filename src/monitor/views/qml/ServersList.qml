@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The dev-server tab: the user's processes listening on TCP ports, idle
 // ones first; stopping goes through the page's confirmation.
