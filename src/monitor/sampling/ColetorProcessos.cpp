@@ -2,9 +2,16 @@
 
 #include "GPU.h"
 
-ColetorProcessos::ColetorProcessos(SystemRoots roots) : m_lister(std::make_shared<ProcessLister>(roots))
+ColetorProcessos::ColetorProcessos(SystemRoots roots) : m_table(std::make_shared<ProcessTable>(roots.proc))
 {
-    m_sources.processes = [lister = m_lister] { return lister->list(); };
+    m_sources.processes = [table = m_table] {
+        QList<ProcInfo> out;
+        const QList<ProcessEntry> entries = table->list();
+        out.reserve(entries.size());
+        for (const ProcessEntry &e : entries)
+            out.append(ProcessScanner::fromEntry(e));
+        return out;
+    };
     m_sources.gpu = [roots] { return GPU::tempoPorProcesso(roots); };
     m_sources.rede = [] { return Rede::bytesPorProcesso(); };
     m_sources.now = steadySeconds;

@@ -36,7 +36,7 @@ private:
         std::optional<ContadoresProc> contadores;
         quint64 startTicks = 0;
     };
-    std::shared_ptr<ProcessLister> m_lister;
+    std::shared_ptr<ProcessTable> m_table;
     Sources m_sources;
     QHash<qint32, Anterior> m_anterior;
     std::optional<double> m_quando;

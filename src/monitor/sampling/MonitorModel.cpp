@@ -539,7 +539,7 @@ void MonitorModel::quit(const AppGroup &group, bool forcar)
     const uid_t user = ::getuid();
     const bool own = std::all_of(group.processes.begin(), group.processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
     if (group.id.startsWith(QLatin1String("proc:")) && own) {
-        ProcessScanner::stopInTurn(group.processes, this, [this] { refresh(); });
+        ProcessScanner::stopInTurn(group.processes, this, [this](const QList<ProcessStopper::Result> &) { refresh(); });
         return;
     }
     if (!group.canQuit())
@@ -559,7 +559,7 @@ void MonitorModel::stop(const DevServer &server)
         QtConcurrent::run([f = *formula] { ProcessScanner::stopBrewService(f); }).then(this, [this] { refresh(); });
         return;
     }
-    ProcessScanner::stop(server.process, this, [this] { refresh(); });
+    ProcessScanner::stop(server.process, this, [this](ProcessStopper::Result) { refresh(); });
 }
 
 QVariantList MonitorModel::groupsVariant() const

@@ -23,6 +23,7 @@ QVariantMap process(const ProcInfo &p)
                   {QStringLiteral("uso"), uso(p.uso)},
                   // What the stop guards compare when the object comes back.
                   {QStringLiteral("startTicks"), p.startTicks},
+                  {QStringLiteral("executable"), p.executable},
                   {QStringLiteral("appId"), p.appId}};
     if (p.contadores)
         m.insert(QStringLiteral("contadores"),
@@ -202,6 +203,7 @@ ProcInfo processFrom(const QVariantMap &m)
     p.cpuSeconds = m.value(QStringLiteral("cpuSeconds")).toDouble();
     p.uptime = m.value(QStringLiteral("uptime")).toDouble();
     p.startTicks = m.value(QStringLiteral("startTicks")).toULongLong();
+    p.executable = m.value(QStringLiteral("executable")).toByteArray();
     p.appId = m.value(QStringLiteral("appId")).toString();
     return p;
 }

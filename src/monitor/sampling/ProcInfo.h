@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,8 +33,10 @@ struct ProcInfo {
     std::optional<ContadoresProc> contadores;
     UsoProc uso;
     // Identity beyond the pid, for the stop guards: the kernel's start time
-    // in clock ticks since boot (0 when unknown).
+    // in clock ticks since boot (0 when unknown) and the program it ran when
+    // listed, as the file system's bytes.
     quint64 startTicks = 0;
+    QByteArray executable;
     // The application this process was launched as, from its systemd scope,
     // snap or flatpak ("org.gnome.Terminal", "snap.firefox"); empty when none.
     QString appId;

@@ -1,110 +1,52 @@
 #include "ProcessStop.h"
 
-#include "Clock.h"
+#include "ProcessScanner.h"
 
-#include <QPointer>
 #include <QSet>
 
 #include <csignal>
-#include <memory>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace ProcessScanner {
 
-namespace {
-
-int pidfdOpen(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
-int pidfdSignal(int fd, int sig) { return int(::syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0)); }
-bool exited(int fd)
+void stop(const ProcInfo &p, QObject *context, std::function<void(ProcessStopper::Result)> done)
 {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    ProcessStopper::stop(identity(p), context, std::move(done));
 }
 
-struct Stopping {
-    int fd = -1;
-    int probes = 0;
-    QPointer<QObject> context;
-    std::function<void()> done;
-    ~Stopping()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+namespace {
 
-void probe(const std::shared_ptr<Stopping> &s)
+void stopFrom(QList<ProcInfo> procs, QList<ProcessStopper::Result> results, QObject *context,
+              std::function<void(QList<ProcessStopper::Result>)> done)
 {
-    Clock::current().after(200, s->context, [s] {
-        ++s->probes;
-        if (exited(s->fd)) {
-            s->done();
-            return;
-        }
-        if (s->probes >= 15) {
-            pidfdSignal(s->fd, SIGKILL);
-            s->done();
-            return;
-        }
-        probe(s);
+    if (procs.isEmpty()) {
+        done(results);
+        return;
+    }
+    const ProcInfo first = procs.takeFirst();
+    stop(first, context, [procs, results, context, done](ProcessStopper::Result r) mutable {
+        results.append(r);
+        stopFrom(std::move(procs), std::move(results), context, std::move(done));
     });
 }
 
 } // namespace
 
-bool signalListed(const ProcInfo &p, int signal, const SystemRoots &roots)
+void stopInTurn(QList<ProcInfo> procs, QObject *context, std::function<void(QList<ProcessStopper::Result>)> done)
 {
-    if (p.pid <= 1)
-        return false;
-    const int fd = pidfdOpen(pid_t(p.pid));
-    if (fd < 0)
-        return false;
-    const bool sent = sameProcess(p, roots) && pidfdSignal(fd, signal) == 0;
-    ::close(fd);
-    return sent;
+    stopFrom(std::move(procs), {}, context, std::move(done));
 }
 
-void stop(const ProcInfo &p, QObject *context, std::function<void()> done, const SystemRoots &roots)
-{
-    auto s = std::make_shared<Stopping>();
-    s->context = context;
-    s->done = done ? std::move(done) : [] {};
-    // The pidfd is taken before the check, so the process checked is the one
-    // every later signal reaches, whatever happens to the pid meanwhile.
-    if (p.pid > 1)
-        s->fd = pidfdOpen(pid_t(p.pid));
-    if (s->fd < 0 || !sameProcess(p, roots) || pidfdSignal(s->fd, SIGTERM) != 0) {
-        Clock::current().after(0, context, [s] { s->done(); });
-        return;
-    }
-    probe(s);
-}
-
-} // namespace ProcessScanner
-
-namespace ProcessScanner {
-
-void stopInTurn(QList<ProcInfo> procs, QObject *context, std::function<void()> done)
-{
-    if (procs.isEmpty()) {
-        done();
-        return;
-    }
-    const ProcInfo first = procs.takeFirst();
-    stop(first, context, [context, procs, done] { stopInTurn(procs, context, done); });
-}
-
-void signalApplication(const AppGroup &g, bool forcar)
+QList<ProcessStopper::Result> signalApplication(const AppGroup &g, bool forcar)
 {
     QSet<qint32> members;
     for (const ProcInfo &p : g.processes)
         members.insert(p.pid);
+    QList<ProcessStopper::Result> results;
     for (const ProcInfo &p : g.processes) {
         if (!members.contains(p.ppid))
-            signalListed(p, forcar ? SIGKILL : SIGTERM);
+            results.append(ProcessStopper::signal(identity(p), forcar ? SIGKILL : SIGTERM));
     }
+    return results;
 }
 
 } // namespace ProcessScanner

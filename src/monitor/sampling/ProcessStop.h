@@ -1,33 +1,28 @@
 #pragma once
 
 #include "AppGroup.h"
-#include "ProcessScanner.h"
+#include "ProcessStopper.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
 
-// Ending listed processes: each signal goes through a pidfd taken before the
-// identity check (ProcessScanner::sameProcess), so a pid reused meanwhile is
-// never hit.
+// The monitor's ways of ending what it listed, through the one stopper: each
+// process is checked to be the one listed (pid, start time, owner, program)
+// before any signal reaches it.
 namespace ProcessScanner {
 
-// Sends `signal` to a listed process when sameProcess accepts it. False when
-// nothing was sent.
-bool signalListed(const ProcInfo &p, int signal, const SystemRoots &roots = {});
-
 // Ends a listed process: SIGTERM, up to 15 probes 0.2 s apart on the clock
-// seam, then SIGKILL. Nothing is sent when sameProcess refuses it; the
-// process is held by a pidfd from that check on, so a pid reused during the
-// wait is never hit. `done` runs on the calling thread when it is over.
-void stop(const ProcInfo &p, QObject *context, std::function<void()> done, const SystemRoots &roots = {});
+// seam, then SIGKILL. `done` runs on the calling thread with the outcome.
+void stop(const ProcInfo &p, QObject *context, std::function<void(ProcessStopper::Result)> done);
 
-// Stops the processes one after the other, then runs `done`.
-void stopInTurn(QList<ProcInfo> procs, QObject *context, std::function<void()> done);
+// Stops the processes one after the other; `done` gets their outcomes in order.
+void stopInTurn(QList<ProcInfo> procs, QObject *context, std::function<void(QList<ProcessStopper::Result>)> done);
 
-// Signals an application's own processes that were not started by another
-// member (the rest follow their parent), each checked as the one listed:
-// SIGTERM, or SIGKILL when `forcar`.
-void signalApplication(const AppGroup &g, bool forcar);
+// Asks an application to quit: SIGTERM (SIGKILL when `forcar`) to each
+// member not started by another member, as quitting an application leaves
+// its own children to it. The outcome of each signal.
+QList<ProcessStopper::Result> signalApplication(const AppGroup &g, bool forcar);
 
 } // namespace ProcessScanner

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Locations.h"
 #include "ProcFile.h"
 
 #include <QHash>
@@ -12,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
-// Where the kernel's views are read from. Tests point them at fixture trees.
+// Where the kernel's views are read from: below Locations' system root on a
+// real run; tests point them at fixture trees.
 struct SystemRoots {
-    QString proc = QStringLiteral("/proc");
-    QString sys = QStringLiteral("/sys");
+    QString proc = Locations::system(QStringLiteral("/proc"));
+    QString sys = Locations::system(QStringLiteral("/sys"));
     // The volume whose free and total space the snapshot reports.
     QString volume = QStringLiteral("/");
 };

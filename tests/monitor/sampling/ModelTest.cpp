@@ -25,6 +25,13 @@ ProcInfo proc(qint32 pid, double cpu, qint64 memory = 0)
     return p;
 }
 
+// A child process as the monitor lists it.
+std::optional<ProcInfo> listedProcess(pid_t pid)
+{
+    const std::optional<ProcessEntry> entry = Children::listed(pid);
+    return entry ? std::optional(ProcessScanner::fromEntry(*entry)) : std::nullopt;
+}
+
 AppGroup group(const QString &id, QList<ProcInfo> procs)
 {
     return AppGroup{id, id.mid(id.indexOf(':') + 1), std::nullopt, procs};
@@ -356,12 +363,12 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        listed = Children::listed(child);
+        listed = listedProcess(child);
         return listed && listed->path.endsWith("sleep");
     }));
     // The pid now runs another executable than the one listed.
     ProcInfo reused = *listed;
-    reused.path = QStringLiteral("/usr/bin/other");
+    reused.executable = "/usr/bin/other";
     f.model->quit(AppGroup{"proc:other", "other", std::nullopt, {reused}}, true);
     f.clock.advance(5000);
     ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; })); // refreshed after
@@ -407,7 +414,7 @@ TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
     const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        listed = Children::listed(child);
+        listed = listedProcess(child);
         return listed && listed->path.endsWith("sleep");
     }));
     MonitorModel::Pass pass;

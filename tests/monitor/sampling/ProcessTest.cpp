@@ -1,21 +1,13 @@
-#include "Children.h"
-#include "Fixture.h"
-#include "Locations.h"
 #include "AppGroup.h"
 #include "DevServer.h"
+#include "Fixture.h"
 #include "ProcessScanner.h"
-#include "ProcessStop.h"
 #include "TempHome.h"
-#include "Clock.h"
-#include "WaitUntil.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -138,103 +130,6 @@ TEST(Grouping, DeepChainsAndDuplicatePids)
     EXPECT_EQ(keyOf(groups, 300), QStringLiteral("proc:self-parent"));
 }
 
-TEST(Grouping, ApplicationFromCgroup)
-{
-    struct Case { const char *cgroup; const char *id; } cases[] = {
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n", "firefox"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-1234.scope\n", "org.gnome.Terminal"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Nautilus@0f1e.service\n", "org.gnome.Nautilus"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.gimp.GIMP-5550.scope\n", "org.gimp.GIMP"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-my\\x2dtool-77.scope\n", "my-tool"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-3b6f.scope\n", "snap.firefox"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/vte-spawn-8b1c.scope\n", ""},
-        {"0::/user.slice/user-1000.slice/session-2.scope\n", ""},
-        {"9:name=systemd:/\n4:memory:/process_api/b98\n0::/\n", ""},
-        {"", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ProcessScanner::appIdFromCgroup(c.cgroup), QLatin1String(c.id)) << c.cgroup;
-}
-
-TEST(ProcessLister, ReadsAFixtureTree)
-{
-    KernelTree tree;
-    const long hz = sysconf(_SC_CLK_TCK);
-    const long page = sysconf(_SC_PAGESIZE);
-    tree.write("proc/uptime", "1000.00 5000.00\n");
-    // Recorded from this machine; the name holds spaces and parentheses.
-    tree.write("proc/4242/stat", "4242 (my (odd) name) S 1 4242 4242 0 -1 4194304 99 0 0 0 " + QByteArray::number(3 * hz) + " "
-                                     + QByteArray::number(1 * hz) + " 0 0 20 0 1 0 " + QByteArray::number(900 * hz)
-                                     + " 3133440 414 18446744073709551615\n");
-    tree.write("proc/4242/statm", "765 439 410 5 0 123 0\n");
-    tree.write("proc/4242/io", "rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 0\nread_bytes: 4096\nwrite_bytes: 8192\n");
-    tree.write("proc/4242/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n");
-    tree.link("/usr/lib/firefox/firefox (deleted)", "proc/4242/exe");
-    tree.write("proc/77/stat", "77 (kworker/0:1) I 2 0 0 0 -1 " + QByteArray::number(0x00208040) + " 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
-    tree.write("proc/88/stat", "88 (broken) S\n");
-    tree.write("proc/99/cmdline", QByteArray("/opt/tool\0--flag\0", 17));
-    tree.write("proc/99/stat", "99 (tool) S 1 99 99 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
-    tree.mkdir("proc/self-is-not-a-pid");
-
-    ProcessLister lister(tree.roots());
-    QList<ProcInfo> list = lister.list();
-    std::sort(list.begin(), list.end(), [](const ProcInfo &a, const ProcInfo &b) { return a.pid < b.pid; });
-    ASSERT_EQ(list.size(), 3);
-    const ProcInfo &kworker = list[0];
-    EXPECT_TRUE(kworker.kernelThread);
-    EXPECT_EQ(kworker.ppid, 2);
-    EXPECT_EQ(kworker.path, QStringLiteral("kworker/0:1"));
-    const ProcInfo &tool = list[1];
-    EXPECT_EQ(tool.path, QStringLiteral("/opt/tool")); // no exe: argv[0]
-    const ProcInfo &p = list[2];
-    EXPECT_EQ(p.pid, 4242);
-    EXPECT_EQ(p.ppid, 1);
-    EXPECT_EQ(p.uid, getuid());
-    EXPECT_EQ(p.path, QStringLiteral("/usr/lib/firefox/firefox"));
-    EXPECT_EQ(p.appId, QStringLiteral("firefox"));
-    EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
-    EXPECT_DOUBLE_EQ(p.uptime, 100);
-    EXPECT_DOUBLE_EQ(p.cpu, 4); // lifetime average until a second reading
-    EXPECT_EQ(p.memory, (439 - 410) * page);
-    ASSERT_TRUE(p.contadores);
-    EXPECT_EQ(p.contadores->lidos, 4096u);
-    EXPECT_EQ(p.contadores->gravados, 8192u);
-    EXPECT_EQ(p.startTicks, quint64(900 * hz));
-}
-
-TEST(ProcessLister, AgreesWithPs)
-{
-    // The same processes as ps, with the same parent, owner and name, and
-    // CPU time between our readings just before and just after ps's (ps
-    // counts whole seconds): what a shifted field would break, however busy
-    // the processes are.
-    const auto byPid = [] {
-        QHash<qint32, ProcInfo> found;
-        for (const ProcInfo &p : ProcessScanner::processes())
-            found.insert(p.pid, p);
-        return found;
-    };
-    const QHash<qint32, ProcInfo> before = byPid();
-    QProcess ps;
-    ps.start(QStringLiteral("ps"), {QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,uid=,cputimes=,rss=")});
-    ASSERT_TRUE(ps.waitForFinished());
-    const QHash<qint32, ProcInfo> after = byPid();
-    int compared = 0;
-    for (const QByteArray &line : ps.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        const qint32 pid = f.size() < 5 ? 0 : f[0].toInt();
-        if (!before.contains(pid) || !after.contains(pid))
-            continue;
-        const ProcInfo &p = before.value(pid);
-        EXPECT_EQ(p.ppid, f[1].toInt()) << line.constData();
-        EXPECT_EQ(p.uid, f[2].toUInt()) << line.constData();
-        EXPECT_GE(f[3].toDouble(), std::floor(p.cpuSeconds)) << line.constData();
-        EXPECT_LE(f[3].toDouble(), after.value(pid).cpuSeconds) << line.constData();
-        ++compared;
-    }
-    EXPECT_GT(compared, 2);
-}
-
 TEST(SystemMemory, AgreesWithFreeAndFailsToZero)
 {
     QProcess free;
@@ -335,76 +230,6 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     EXPECT_EQ(servers[3].brewFormula(), QStringLiteral("redis"));
     EXPECT_EQ(servers[3].project, QStringLiteral("redis"));
     EXPECT_FALSE(servers[3].folder);
-}
-
-using Children::listed;
-using Children::running;
-using Children::spawn;
-
-TEST(StopGuards, NeverSignalsTheseProcesses)
-{
-    ProcInfo self = proc(qint32(getpid()), 1, QString(), getuid());
-    for (qint32 pid : {0, -1, 1, qint32(getpid())}) {
-        self.pid = pid;
-        EXPECT_FALSE(ProcessScanner::sameProcess(self)) << pid;
-        EXPECT_FALSE(ProcessScanner::signalListed(self, 0)) << pid;
-    }
-}
-
-TEST(StopGuards, AReusedPidIsLeftAlone)
-{
-    ManualClock clock;
-    Clock::install(&clock);
-    const pid_t child = spawn("exec sleep 30");
-    ASSERT_TRUE(waitUntil([&] { return listed(child) && listed(child)->path.endsWith("sleep"); }));
-    const ProcInfo real = *listed(child);
-    EXPECT_TRUE(ProcessScanner::sameProcess(real));
-
-    ProcInfo otherExe = real;
-    otherExe.path = QStringLiteral("/usr/bin/other");
-    ProcInfo otherStart = real;
-    otherStart.startTicks += 1;
-    ProcInfo otherOwner = real;
-    otherOwner.uid += 1;
-    for (const ProcInfo &p : {otherExe, otherStart, otherOwner}) {
-        bool done = false;
-        ProcessScanner::stop(p, nullptr, [&] { done = true; });
-        clock.advance(5000);
-        EXPECT_TRUE(done);
-        EXPECT_TRUE(running(child));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    Clock::install(nullptr);
-}
-
-TEST(StopGuards, StopsPolitelyThenByForce)
-{
-    ManualClock clock;
-    Clock::install(&clock);
-    const pid_t polite = spawn("exec sleep 30");
-    const pid_t stubborn = spawn("trap '' TERM; exec sleep 30");
-    ASSERT_TRUE(waitUntil([&] { return listed(polite) && listed(polite)->path.endsWith("sleep") && listed(stubborn)
-                                       && listed(stubborn)->path.endsWith("sleep"); }));
-
-    bool politeDone = false;
-    ProcessScanner::stop(*listed(polite), nullptr, [&] { politeDone = true; });
-    int status = 0;
-    ASSERT_EQ(waitpid(polite, &status, 0), polite);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    clock.advance(200); // one probe sees it gone
-    EXPECT_TRUE(politeDone);
-
-    bool stubbornDone = false;
-    ProcessScanner::stop(*listed(stubborn), nullptr, [&] { stubbornDone = true; });
-    clock.advance(2800);
-    EXPECT_FALSE(stubbornDone);
-    EXPECT_TRUE(running(stubborn));
-    clock.advance(200); // the 15th probe: SIGKILL
-    EXPECT_TRUE(stubbornDone);
-    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    Clock::install(nullptr);
 }
 
 TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)
