@@ -1,5 +1,6 @@
 #include "AppGroup.h"
 
+#include "LoginRange.h"
 #include "ProcFile.h"
 #include "ProcessPaths.h"
 
@@ -58,6 +59,7 @@ namespace {
 
 struct KeyState {
     const QHash<qint32, const ProcInfo *> &index;
+    LoginRange logins;
     QHash<qint32, QString> memo;
 };
 
@@ -80,13 +82,12 @@ QString keyOf(const ProcInfo &p, int depth, KeyState &state)
             if (isApplicationKey(parentKey))
                 key = parentKey;
         }
-        if (key.isEmpty()) {
-            if (startsWithAny(p.path, systemPrefixes()) || startsWithAny(p.path, linuxSystemPrefixes()) || p.uid == 0
-                || p.kernelThread)
-                key = QStringLiteral("system");
-            else
-                key = QStringLiteral("proc:") + lastComponent(p.path);
-        }
+        // The system here is its kernel threads and the processes of the
+        // users no one logs in as; a person's own tools go by their name,
+        // wherever the program lives.
+        if (key.isEmpty())
+            key = p.kernelThread || !state.logins.contains(p.uid) ? QStringLiteral("system")
+                                                                  : QStringLiteral("proc:") + lastComponent(p.path);
     }
     state.memo.insert(p.pid, key);
     return key;
@@ -151,7 +152,7 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
     for (const ProcInfo &p : procs)
         if (!index.contains(p.pid))
             index.insert(p.pid, &p);
-    KeyState state{index, {}};
+    KeyState state{index, LoginRange::current(), {}};
     state.memo.reserve(procs.size());
 
     QList<AppGroup> out;
@@ -165,7 +166,8 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
             if (key.endsWith(QLatin1String(".app")))
                 g.appURL = QUrl::fromLocalFile(key);
             if (key == QLatin1String("system")) {
-                g.name = QStringLiteral("macOS (sistema)");
+                // The Linux word for the design's "macOS (sistema)".
+                g.name = QStringLiteral("Sistema");
             } else if (!isApplicationKey(key)) {
                 g.name = lastComponent(p.path);
             } else {

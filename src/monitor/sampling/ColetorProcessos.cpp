@@ -24,8 +24,7 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
     QList<ProcInfo> list = m_sources.processes();
     const double now = m_sources.now();
 
-    if (m_quando && now - *m_quando > 0) {
-        const double dt = now - *m_quando;
+    if (m_quando) {
         for (ProcInfo &p : list) {
             const auto it = m_anterior.constFind(p.pid);
             if (it == m_anterior.constEnd())
@@ -33,6 +32,13 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
             const Anterior &a = it.value();
             // A pid now running a newer process keeps its listing values.
             if (a.cpu > p.cpuSeconds || (a.startTicks != 0 && a.startTicks != p.startTicks))
+                continue;
+            // Each process over the interval between its own two readings: a
+            // listing takes a while, longer on a loaded machine, and a process
+            // read late in one pass and early in the next grew over more time
+            // than the passes' interval, which would read as more than it used.
+            const double dt = p.readAt > 0 && a.at > 0 ? p.readAt - a.at : now - *m_quando;
+            if (dt <= 0)
                 continue;
             p.cpu = (p.cpuSeconds - a.cpu) / dt * 100;
             if (p.contadores && a.contadores && p.contadores->lidos >= a.contadores->lidos
@@ -48,7 +54,7 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
     next.reserve(list.size());
     for (const ProcInfo &p : list) {
         if (!next.contains(p.pid))
-            next.insert(p.pid, Anterior{p.cpuSeconds, p.contadores, p.startTicks});
+            next.insert(p.pid, Anterior{p.cpuSeconds, p.contadores, p.startTicks, p.readAt});
     }
     m_anterior = std::move(next);
     m_quando = now;

@@ -35,6 +35,7 @@ private:
         double cpu = 0;
         std::optional<ContadoresProc> contadores;
         quint64 startTicks = 0;
+        double at = 0;
     };
     std::shared_ptr<ProcessTable> m_table;
     Sources m_sources;

@@ -30,6 +30,9 @@ struct ProcInfo {
     double cpu = 0;
     double cpuSeconds = 0;
     double uptime = 0;
+    // When its counters were read, in steady seconds; 0 when unknown, and
+    // then a reading counts as taken when its listing ended.
+    double readAt = 0;
     std::optional<ContadoresProc> contadores;
     UsoProc uso;
     // Identity beyond the pid, for the stop guards: the kernel's start time

@@ -23,6 +23,7 @@ ProcInfo fromEntry(const ProcessEntry &e)
     p.memory = e.memory;
     p.cpuSeconds = e.cpuSeconds;
     p.uptime = e.uptime;
+    p.readAt = e.readAt;
     p.cpu = e.uptime > 0 ? e.cpuSeconds / e.uptime * 100 : 0;
     if (e.io)
         p.contadores = ContadoresProc{e.io->first, e.io->second, 0};
