@@ -113,6 +113,62 @@ TEST(ProcessTable, ReadsAFixtureTreeBelowTheSystemRoot)
     EXPECT_EQ(p.startTicks, quint64(900 * hz));
 }
 
+TEST(ProcessTable, ReadsTheProgramAgainWhenTheProcessExecs)
+{
+    // exec keeps the pid and the start time: a shell wrapper or a version
+    // manager's shim becomes the program it starts.
+    FakeProc proc;
+    proc.write("uptime", "1000.00 5000.00\n");
+    proc.write("50/stat", statLine(50, "sh", 1, 0, 1, 1, 700));
+    proc.link("/usr/bin/dash", "50/exe");
+    ProcessTable table;
+    EXPECT_EQ(byPid(table.list(), 50).path, QStringLiteral("/usr/bin/dash"));
+
+    proc.write("50/stat", statLine(50, "python3", 1, 0, 2, 1, 700));
+    proc.link("/usr/bin/python3.11", "50/exe");
+    const ProcessEntry now = byPid(table.list(), 50);
+    EXPECT_EQ(now.path, QStringLiteral("/usr/bin/python3.11"));
+    EXPECT_EQ(now.executable, QByteArray("/usr/bin/python3.11"));
+
+    // Once it has ended (a zombie has no program) it keeps the name it had.
+    QFile::remove(QDir(Locations::system(QStringLiteral("/proc"))).filePath(QStringLiteral("50/exe")));
+    const ProcessEntry ended = byPid(table.list(), 50);
+    EXPECT_EQ(ended.path, QStringLiteral("/usr/bin/python3.11"));
+    EXPECT_TRUE(ended.executable.isEmpty());
+}
+
+TEST(ProcessStopper, AProcessThatExecedIsStoppedAsWhatItRunsNow)
+{
+    QTemporaryDir dir;
+    const QByteArray flag = QFile::encodeName(dir.filePath("go"));
+    const pid_t child = spawn(("while [ ! -e " + flag + " ]; do sleep 0.05; done; exec sleep 30").constData());
+    ProcessTable table;
+    std::optional<ProcessEntry> before;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcessEntry &e : table.list())
+            if (e.pid == child)
+                before = e;
+        return before.has_value();
+    }));
+    EXPECT_FALSE(before->path.endsWith("sleep"));
+    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+    std::optional<ProcessEntry> after;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcessEntry &e : table.list())
+            if (e.pid == child && e.path.endsWith("sleep"))
+                after = e;
+        return after.has_value();
+    }));
+    EXPECT_EQ(after->startTicks, before->startTicks);
+    EXPECT_EQ(ProcessTable::check(ProcessIdentity::of(*before)), ProcessTable::Check::changed);
+    EXPECT_EQ(ProcessStopper::signal(ProcessIdentity::of(*before), SIGTERM), ProcessStopper::Result::changed);
+    EXPECT_TRUE(running(child));
+    EXPECT_EQ(ProcessStopper::signal(ProcessIdentity::of(*after), SIGTERM), ProcessStopper::Result::sent);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
 TEST(ProcessTable, ApplicationFromCgroup)
 {
     struct Case { const char *cgroup; const char *id; } cases[] = {

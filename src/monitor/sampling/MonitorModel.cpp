@@ -539,12 +539,15 @@ void MonitorModel::quit(const AppGroup &group, bool forcar)
     const uid_t user = ::getuid();
     const bool own = std::all_of(group.processes.begin(), group.processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
     if (group.id.startsWith(QLatin1String("proc:")) && own) {
-        ProcessScanner::stopInTurn(group.processes, this, [this](const QList<ProcessStopper::Result> &) { refresh(); });
+        ProcessScanner::stopInTurn(group.processes, this, [this, name = group.name](const QList<ProcessStopper::Result> &results) {
+            noteRefusal(name, results);
+            refresh();
+        });
         return;
     }
     if (!group.canQuit())
         return;
-    ProcessScanner::signalApplication(group, forcar);
+    noteRefusal(group.name, ProcessScanner::signalApplication(group, forcar));
     Clock::current().after(1000, this, [this] { refresh(); });
 }
 
@@ -559,7 +562,32 @@ void MonitorModel::stop(const DevServer &server)
         QtConcurrent::run([f = *formula] { ProcessScanner::stopBrewService(f); }).then(this, [this] { refresh(); });
         return;
     }
-    ProcessScanner::stop(server.process, this, [this](ProcessStopper::Result) { refresh(); });
+    const QString name = server.project.isEmpty() ? server.process.path.section(QLatin1Char('/'), -1) : server.project;
+    ProcessScanner::stop(server.process, this, [this, name](ProcessStopper::Result r) {
+        noteRefusal(name, {r});
+        refresh();
+    });
+}
+
+void MonitorModel::noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results)
+{
+    using R = ProcessStopper::Result;
+    const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::refused || r == R::failed; });
+    if (left == results.end())
+        return;
+    const Refusal refusal{name, *left};
+    if (m_refusal == refusal)
+        return;
+    m_refusal = refusal;
+    emit refusalChanged();
+}
+
+void MonitorModel::dismissRefusal()
+{
+    if (!m_refusal)
+        return;
+    m_refusal.reset();
+    emit refusalChanged();
 }
 
 QVariantList MonitorModel::groupsVariant() const
@@ -627,4 +655,9 @@ QVariant MonitorModel::leituraVariant() const
 QVariant MonitorModel::restoVariant() const
 {
     return m_resto ? QVariant(*m_resto) : QVariant();
+}
+
+QVariant MonitorModel::refusalVariant() const
+{
+    return m_refusal ? QVariant(MonitorPresenter::refusal(m_refusal->name, m_refusal->reason)) : QVariant();
 }

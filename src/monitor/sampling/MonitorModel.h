@@ -5,6 +5,7 @@
 #include "ItemUso.h"
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
+#include "ProcessStopper.h"
 #include "ProcessScanner.h"
 #include "Sensores.h"
 #include "SystemStats.h"
@@ -49,6 +50,10 @@ class MonitorModel : public QObject
     // Whether the sampling loop runs, and whether the recorder was started.
     Q_PROPERTY(bool timer READ timer NOTIFY timerChanged)
     Q_PROPERTY(bool gravador READ gravador NOTIFY gravadorChanged)
+    // The last quit or stop that left a process running because it was not
+    // the one listed: {name, reason: "changed", "refused" or "failed"};
+    // undefined when there is none.
+    Q_PROPERTY(QVariant refusal READ refusalVariant NOTIFY refusalChanged)
 
 public:
     // What one pass reads besides the processes, memory and snapshot.
@@ -129,6 +134,14 @@ public:
     void setVerServidores(bool on);
     bool timer() const { return m_loopGeneration != 0; }
     bool gravador() const { return m_gravador; }
+    struct Refusal {
+        QString name;
+        ProcessStopper::Result reason = ProcessStopper::Result::refused;
+        friend bool operator==(const Refusal &, const Refusal &) = default;
+    };
+    const std::optional<Refusal> &refusal() const { return m_refusal; }
+    // The page has shown the refusal.
+    Q_INVOKABLE void dismissRefusal();
     bool temRede() const { return m_temRede; }
     qint64 tick() const { return m_tick; }
     const QHash<QString, qint64> &cpuAltaDesde() const { return m_cpuAltaDesde; }
@@ -151,6 +164,7 @@ public:
     QVariantList itensVariant() const;
     QVariant leituraVariant() const;
     QVariant restoVariant() const;
+    QVariant refusalVariant() const;
 
 signals:
     void groupsChanged();
@@ -170,6 +184,7 @@ signals:
     void verServidoresChanged();
     void timerChanged();
     void gravadorChanged();
+    void refusalChanged();
     // A pass has been applied (tests and the page's own waits).
     void passApplied();
 
@@ -178,6 +193,8 @@ private:
     void recordStep();
     void setMedindo(bool on);
     int cores() const;
+    // Keeps the first outcome that left `name` running, if any.
+    void noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results);
 
     Services m_services;
     QList<AppGroup> m_groups;
@@ -196,6 +213,7 @@ private:
     bool m_medindo = false;
     bool m_verServidores = false;
     bool m_gravador = false;
+    std::optional<Refusal> m_refusal;
 
     bool m_atualizando = false;
     qint64 m_tick = 0;

@@ -209,6 +209,14 @@ ProcInfo processFrom(const QVariantMap &m)
 }
 
 
+QVariantMap refusal(const QString &name, ProcessStopper::Result reason)
+{
+    const char *why = reason == ProcessStopper::Result::changed ? "changed"
+                      : reason == ProcessStopper::Result::failed ? "failed"
+                                                                 : "refused";
+    return {{QStringLiteral("name"), name}, {QStringLiteral("reason"), QLatin1String(why)}};
+}
+
 AppGroup groupFrom(const QVariantMap &m)
 {
     AppGroup g;
@@ -225,6 +233,7 @@ DevServer serverFrom(const QVariantMap &m)
 {
     DevServer s;
     s.process = processFrom(m.value(QStringLiteral("process")).toMap());
+    s.project = m.value(QStringLiteral("project")).toString();
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
 #include "ProcessScanner.h"
+#include "ProcessStopper.h"
 #include "Sensores.h"
 #include "SystemStats.h"
 
@@ -33,6 +34,9 @@ QVariantMap vivo(const QMap<Recurso, QList<double>> &series);
 QVariantList minutos(const QList<PontoMinuto> &pontos);
 QVariantMap leituraGeral(Recurso recurso, const Leitura &l);
 QVariantList itens(const QList<ItemUso> &rows);
+// {name, reason}: why what was to end is still running ("changed",
+// "refused" or "failed").
+QVariantMap refusal(const QString &name, ProcessStopper::Result reason);
 
 ProcInfo processFrom(const QVariantMap &m);
 AppGroup groupFrom(const QVariantMap &m);

@@ -408,6 +408,46 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     waitpid(child, nullptr, 0);
 }
 
+TEST(MonitorModel, AStopThatLeftTheProcessRunningSaysWhy)
+{
+    FakeMonitor f;
+    const pid_t child = Children::spawn("exec sleep 30");
+    std::optional<ProcInfo> listed;
+    ASSERT_TRUE(waitUntil([&] {
+        listed = listedProcess(child);
+        return listed && listed->path.endsWith("sleep");
+    }));
+    ProcInfo execed = *listed;
+    execed.executable = "/usr/bin/dash"; // what it ran when it was listed
+    DevServer server;
+    server.process = execed;
+    server.project = QStringLiteral("site");
+    f.model->stop(server);
+    f.clock.advance(0);
+    ASSERT_TRUE(f.model->refusal().has_value());
+    EXPECT_EQ(f.model->refusal()->name, QStringLiteral("site"));
+    EXPECT_EQ(f.model->refusal()->reason, ProcessStopper::Result::changed);
+    EXPECT_EQ(f.model->refusalVariant().toMap().value("reason"), QStringLiteral("changed"));
+    EXPECT_TRUE(Children::running(child));
+    f.model->dismissRefusal();
+    EXPECT_FALSE(f.model->refusalVariant().isValid());
+
+    // An application: the same check before its signal.
+    f.model->quit(AppGroup{"app:sleepy", "Sonolento", std::nullopt, {execed}}, false);
+    ASSERT_TRUE(f.model->refusal().has_value());
+    EXPECT_EQ(f.model->refusal()->name, QStringLiteral("Sonolento"));
+    f.model->dismissRefusal();
+
+    // Stopped as what it runs now: it ends, and nothing is to be said.
+    server.process = *listed;
+    f.model->stop(server);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    f.clock.advance(200);
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_FALSE(f.model->refusal());
+}
+
 TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
 {
     FakeMonitor f;

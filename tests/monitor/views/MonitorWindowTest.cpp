@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "Children.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
 #include "MonitorModel.h"
@@ -12,12 +13,14 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -159,7 +162,87 @@ QQuickItem *rowShowing(QQuickItem *from, const QString &id)
     return nullptr;
 }
 
+// The process of that pid in the model's last pass, if it is there.
+std::optional<ProcInfo> inGroups(const MonitorModel *model, pid_t pid)
+{
+    for (const AppGroup &g : model->groupList())
+        for (const ProcInfo &p : g.processes)
+            if (p.pid == pid)
+                return p;
+    return std::nullopt;
+}
+
+// The dev-server row showing that pid.
+QQuickItem *serverRowOf(QQuickItem *from, pid_t pid)
+{
+    const QVariant server = from->property("server");
+    if (server.isValid() && server.toMap().value("process").toMap().value("pid").toInt() == pid)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = serverRowOf(child, pid))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+TEST_F(MonitorWindow, AServerStartedThroughAWrapperShowsAsWhatItRunsAndStopsFromThePage)
+{
+    // A wrapper shell that a pass lists first, which then execs the server,
+    // as `sh -c 'exec python3 -m http.server'` and version managers' shims do.
+    QTemporaryDir dir;
+    const QByteArray flag = QFile::encodeName(dir.filePath("go"));
+    const pid_t child = Children::spawn(
+        ("while [ ! -e " + flag + " ]; do sleep 0.05; done; exec python3 -m http.server 0 --bind 127.0.0.1").constData());
+    ASSERT_TRUE(waitUntil([&] { return inGroups(model(), child).has_value(); }, std::chrono::seconds(30)));
+    ASSERT_FALSE(inGroups(model(), child)->path.contains("python"));
+    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+
+    page()->setProperty("tab", 2);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = serverRowOf(app->window()->contentItem(), child)) != nullptr; },
+                          std::chrono::seconds(30)));
+    QQuickItem *detail = findItem(row, "serverDetail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->property("text").toString().startsWith("python3")) << detail->property("text").toString().toStdString();
+
+    // Its start-up may read as work for a pass; then it offers "Parar…".
+    QQuickItem *stop = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = serverRowOf(app->window()->contentItem(), child);
+        stop = row ? shown(row, "stopButton") : nullptr;
+        return stop != nullptr;
+    }, std::chrono::seconds(30)));
+    click(stop);
+    QQuickItem *confirm = visibleItem("confirmAction");
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+    EXPECT_TRUE(waitUntil([&] { return !Children::running(child); }));
+    EXPECT_EQ(shown(app->window()->contentItem(), "refusalAlert"), nullptr);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST_F(MonitorWindow, AStopLeftRunningBecauseTheProcessChangedSaysWhy)
+{
+    const pid_t child = Children::spawn("exec sleep 30");
+    std::optional<ProcessEntry> entry;
+    ASSERT_TRUE(waitUntil([&] { return (entry = Children::listed(child)) && entry->path.endsWith("sleep"); }));
+    DevServer server;
+    server.process = ProcessScanner::fromEntry(*entry);
+    server.process.executable = "/usr/bin/dash";
+    server.project = QStringLiteral("site");
+    model()->stop(server);
+
+    QQuickItem *title = visibleItem("alertTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Não deu pra encerrar site"));
+    EXPECT_TRUE(Children::running(child));
+    click(visibleItem("alertOk"));
+    EXPECT_TRUE(waitUntil([&] { return !model()->refusal(); }));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
 
 TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
 {

@@ -143,6 +143,14 @@ Item {
         onCancelled: view.toStop = null
     }
 
+    FailureAlert {
+        objectName: "refusalAlert"
+        visible: view.model.refusal !== undefined
+        title: MonitorCards.refusalTitle(view.model.refusal)
+        message: MonitorCards.refusalMessage(view.model.refusal)
+        onDismissed: view.model.dismissRefusal()
+    }
+
     component Gauge: Column {
         id: gauge
         property string label
