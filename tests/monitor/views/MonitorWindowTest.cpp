@@ -729,6 +729,79 @@ TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
     EXPECT_NE(visibleItem("appsList"), nullptr);
 }
 
+// A pass of application groups app:0, app:1… in that order of memory, each
+// with one process of this user.
+MonitorModel::Pass appsPass(const QList<int> &numbers)
+{
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = qint64(1) << 40;
+    for (int n : numbers) {
+        ProcInfo p;
+        p.pid = 100000 + n;
+        p.path = QStringLiteral("/usr/bin/app") + QString::number(n);
+        p.uid = getuid();
+        p.memory = (1000 - n) * qint64(1000000);
+        pass.groups.append(AppGroup{QStringLiteral("app:") + QString::number(n),
+                                    n == 1 ? QStringLiteral("Duas\nlinhas") : QStringLiteral("App ") + QString::number(n), std::nullopt, {p}});
+    }
+    return pass;
+}
+
+// The apps tab's row showing that group.
+QQuickItem *appRowOf(QQuickItem *from, const QString &id)
+{
+    if (from->property("linha").isValid() && from->property("grupo").toMap().value("id").toString() == id)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = appRowOf(child, id))
+            return found;
+    return nullptr;
+}
+
+TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    QList<int> numbers;
+    for (int n = 0; n < 60; n += 2)
+        numbers.append(n);
+    numbers.insert(1, 1);
+    fed->aplicar(appsPass(numbers), true);
+    std::unique_ptr<QObject> made = makeView(
+        app->window(), "AppsList { z: 100; width: 1000; height: 500; property string fechado; onFechar: (g) => fechado = g.id }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *apps = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *list = findItem(apps, "appsList");
+    ASSERT_NE(list, nullptr);
+
+    // One line for a name that holds a line break.
+    QQuickItem *twoLines = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (twoLines = appRowOf(list, "app:1")) != nullptr; }));
+    EXPECT_EQ(findItem(twoLines, "appName")->property("lineCount").toInt(), 1);
+
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const qreal bottom = list->property("contentY").toReal();
+    ASSERT_GT(bottom, 0);
+    QPointer<QQuickItem> row;
+    ASSERT_TRUE(waitUntil([&] { return (row = appRowOf(list, "app:50")) != nullptr; }));
+
+    // A group comes in above: the list stays where it was scrolled to and the
+    // row keeps showing its group.
+    numbers.insert(3, 3);
+    fed->aplicar(appsPass(numbers), true);
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == numbers.size(); }));
+    EXPECT_EQ(list->property("contentY").toReal(), bottom);
+    EXPECT_EQ(appRowOf(list, "app:50"), row.data());
+
+    // Its "Fechar" fits its slot beside the memory figure and reaches the page.
+    QQuickItem *button = findItem(row, "fecharApp");
+    QQuickItem *memory = findItem(row, "appMemory");
+    ASSERT_TRUE(button && memory && button->isVisible());
+    EXPECT_LE(button->width(), 52);
+    EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
+    click(button);
+    EXPECT_TRUE(waitUntil([&] { return made->property("fechado").toString() == "app:50"; }));
+}
+
 TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)
 {
     QQuickItem *view = page();
