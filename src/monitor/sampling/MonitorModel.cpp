@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unistd.h>
+#include <utility>
 
 using namespace MonitorText;
 
@@ -71,6 +72,20 @@ MonitorModel::~MonitorModel() = default;
 
 int MonitorModel::cores() const { return std::max(1, m_services.cores()); }
 
+bool MonitorModel::shows(Recurso r) const
+{
+    switch (r) {
+    case Recurso::gpu: return m_snapshot && m_snapshot->gpu;
+    case Recurso::bateria: return m_snapshot && m_snapshot->battery;
+    case Recurso::temperatura: return m_temperaturas && m_temperaturas->chipMaximo;
+    case Recurso::cpu:
+    case Recurso::memoria:
+    case Recurso::disco:
+    case Recurso::rede: return true;
+    }
+    return false;
+}
+
 MonitorModel::Plan MonitorModel::plan(qint64 t, std::optional<Recurso> s, bool verServidores)
 {
     Plan p;
@@ -89,8 +104,7 @@ void MonitorModel::start()
         const QStringList args = m_services.arguments();
         const qsizetype at = args.indexOf(QStringLiteral("--card"));
         if (at >= 0 && at + 1 < args.size()) {
-            if (const auto r = Recursos::fromRaw(args[at + 1]))
-                selecionar(*r);
+            m_requestedCard = Recursos::fromRaw(args[at + 1]);
         }
     }
     m_loopGeneration = ++m_loopCounter;
@@ -176,6 +190,12 @@ void MonitorModel::aplicar(const Pass &pass, bool medido)
             setMedindo(false);
         }
     }
+    // A card this machine does not show cannot stay selected: nothing would
+    // show the selection, and its readings would go on for nothing.
+    if (m_selecionado && !shows(*m_selecionado))
+        selecionar(std::nullopt);
+    if (const auto requested = std::exchange(m_requestedCard, std::nullopt); requested && shows(*requested))
+        selecionar(*requested);
     montarLista();
     const auto geral = Leitor::geral(entrada(*m_snapshot, m_groups));
     if (m_leituraGeral != geral) {

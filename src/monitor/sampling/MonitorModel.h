@@ -193,6 +193,8 @@ private:
     void recordStep();
     void setMedindo(bool on);
     int cores() const;
+    // Whether the page shows that resource's card on this machine.
+    bool shows(Recurso r) const;
     // Keeps the first outcome that left `name` running, if any.
     void noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results);
 
@@ -207,6 +209,9 @@ private:
     QList<PontoMinuto> m_minutos;
     std::optional<std::pair<Recurso, Leitura>> m_leituraGeral;
     std::optional<Recurso> m_selecionado;
+    // The card named on the command line, selected once a pass has shown
+    // whether this machine has it.
+    std::optional<Recurso> m_requestedCard;
     QList<ItemUso> m_itens;
     std::optional<Leitura> m_leitura;
     std::optional<QString> m_resto;

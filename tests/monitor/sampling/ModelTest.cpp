@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -156,8 +157,10 @@ TEST(MonitorModel, RefreshDuringAPassDoesNothing)
 TEST(MonitorModel, CardArgumentAndSelection)
 {
     FakeMonitor f;
+    f.count();
     f.arguments = {"varrelo", "--card", "rede", "--card", "cpu"};
     f.model->start();
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; }));
     EXPECT_EQ(f.model->selecionado(), Recurso::rede);
     EXPECT_TRUE(f.model->medindo());
     f.model->cancelLoop();
@@ -165,6 +168,7 @@ TEST(MonitorModel, CardArgumentAndSelection)
     EXPECT_FALSE(f.model->selecionado());
     EXPECT_FALSE(f.model->medindo());
     f.model->start(); // read again with no card open
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 2; }));
     EXPECT_EQ(f.model->selecionado(), Recurso::rede);
     f.model->cancelLoop();
     f.model->selecionar(Recurso::cpu);
@@ -174,10 +178,63 @@ TEST(MonitorModel, CardArgumentAndSelection)
 
     for (const QStringList &args : {QStringList{"varrelo", "--card"}, QStringList{"varrelo", "--card", "Rede"}}) {
         FakeMonitor g;
+        g.count();
         g.arguments = args;
         g.model->start();
+        ASSERT_TRUE(waitUntil([&] { return g.appliedCount == 1; }));
         EXPECT_FALSE(g.model->selecionado()) << args.join(' ').toStdString();
-        waitForBackgroundWork();
+        g.model->cancelLoop();
+    }
+    waitForBackgroundWork();
+}
+
+// A card this machine lacks is never selected, from the command line or
+// left over from a pass that still had it, and nothing reads for it.
+TEST(MonitorModel, OnlyACardTheMachineShowsIsSelected)
+{
+    struct Case {
+        const char *card;
+        std::function<void(MonitorModel::Pass &)> give;
+    };
+    const Case cases[] = {
+        {"gpu", [](MonitorModel::Pass &p) { p.snapshot.gpu = 12; }},
+        {"bateria", [](MonitorModel::Pass &p) { p.snapshot.battery = BatteryInfo{}; }},
+        {"temperatura", [](MonitorModel::Pass &p) {
+             Temperaturas t;
+             t.chipMaximo = 50;
+             p.temperaturas = t;
+         }},
+    };
+    for (const Case &c : cases) {
+        FakeMonitor f;
+        f.count();
+        f.arguments = {"varrelo", "--card", c.card};
+        f.model->start();
+        ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; })) << c.card;
+        f.model->cancelLoop();
+        EXPECT_FALSE(f.model->selecionado()) << c.card;
+        EXPECT_FALSE(f.model->medindo()) << c.card;
+        f.pass();
+        EXPECT_FALSE(f.plans.last().gpu) << c.card;
+
+        // The machine has it: the card opens as asked.
+        c.give(f.next);
+        FakeMonitor g;
+        g.count();
+        g.next = f.next;
+        g.arguments = f.arguments;
+        g.model->start();
+        ASSERT_TRUE(waitUntil([&] { return g.appliedCount == 1; })) << c.card;
+        g.model->cancelLoop();
+        EXPECT_EQ(g.model->selecionadoRaw(), QLatin1String(c.card));
+
+        // It goes away: the selection goes with it.
+        g.next = MonitorModel::Pass{};
+        g.next.snapshot.memTotal = 1000;
+        if (QLatin1String(c.card) == QLatin1String("temperatura"))
+            g.next.temperaturas = Temperaturas{};
+        g.pass();
+        EXPECT_FALSE(g.model->selecionado()) << c.card;
     }
     waitForBackgroundWork();
 }
@@ -187,6 +244,7 @@ TEST(MonitorModel, MeasuringNeedsTwoPassesWithTheCardOpen)
     FakeMonitor f;
     f.count();
     f.next.groups = {group("proc:a", {proc(1, 5)})};
+    f.next.snapshot.gpu = 0; // the machine has a GPU card
     f.model->selecionar(Recurso::rede);
     EXPECT_TRUE(f.model->medindo());
     f.pass();

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <sys/wait.h>
@@ -800,6 +801,39 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
     click(button);
     EXPECT_TRUE(waitUntil([&] { return made->property("fechado").toString() == "app:50"; }));
+}
+
+TEST_F(MonitorWindow, ACardNamedOnTheCommandLineThatTheMachineLacksLeavesTheOverviewWhole)
+{
+    // A machine without a GPU reading, opened with --card gpu.
+    std::atomic<bool> gpuRead = false;
+    MonitorModel::Services s;
+    s.pass = [&](const MonitorModel::Plan &plan) {
+        gpuRead = gpuRead || plan.gpu;
+        return cpuPass(20, 10);
+    };
+    s.loadHistory = [] { return QList<PontoMinuto>{}; };
+    s.readPoint = []() -> std::optional<PontoMinuto> { return std::nullopt; };
+    s.saveHistory = [](const QList<PontoMinuto> &) { return true; };
+    s.appActive = [] { return true; };
+    s.cores = [] { return 1; };
+    s.arguments = [] { return QStringList{"varrelo", "--card", "gpu"}; };
+    MonitorModel fed(s);
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", &fed);
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    int applied = 0;
+    QObject::connect(&fed, &MonitorModel::passApplied, [&] { ++applied; });
+    fed.start();
+    ASSERT_TRUE(waitUntil([&] { return applied >= 2; }));
+    fed.cancelLoop();
+
+    EXPECT_EQ(fed.property("selecionado").toString(), QString());
+    EXPECT_EQ(findItem(overview, "card_gpu"), nullptr);
+    EXPECT_NE(shown(overview, "banner"), nullptr);
+    EXPECT_NE(shown(overview, "memoryStrip"), nullptr);
+    EXPECT_FALSE(gpuRead);
+    ASSERT_TRUE(waitForBackgroundWork());
 }
 
 TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)
