@@ -6,9 +6,12 @@
 //
 // Prints the median processor time (user + system) and wall time of each,
 // and the ratio of a pass to one ps run.
-#include "MonitorColeta.h"
+#include "AppGroup.h"
+#include "ColetorProcessos.h"
+#include "DevServer.h"
 #include "MonitorLeitura.h"
 #include "ProcessScanner.h"
+#include "Sensores.h"
 #include "SystemStats.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "MonitorColeta.h"
+#include "ColetorProcessos.h"
 #include "ProcessScanner.h"
+#include "Sensores.h"
 #include "SystemStats.h"
 
 #include <QTextStream>

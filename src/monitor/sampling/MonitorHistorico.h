@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MonitorColeta.h"
+#include "Sensores.h"
 #include "MonitorLeitura.h"
 #include "SystemStats.h"
 

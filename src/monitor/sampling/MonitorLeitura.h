@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MonitorColeta.h"
-#include "ProcessScanner.h"
+#include "AppGroup.h"
+#include "Sensores.h"
 #include "SystemStats.h"
 
 #include <QHash>

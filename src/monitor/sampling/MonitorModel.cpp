@@ -2,6 +2,9 @@
 
 #include "BytesText.h"
 #include "Clock.h"
+#include "ColetorProcessos.h"
+#include "MonitorPresenter.h"
+#include "ProcessStop.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -12,8 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <unistd.h>
+#include <utility>
 
 using namespace MonitorText;
 
@@ -56,126 +59,6 @@ MonitorModel::Services realServices()
     return s;
 }
 
-QVariantMap toVariant(const UsoProc &u)
-{
-    return {{QStringLiteral("lendo"), u.lendo},       {QStringLiteral("gravando"), u.gravando}, {QStringLiteral("watts"), u.watts},
-            {QStringLiteral("gpu"), u.gpu},           {QStringLiteral("baixando"), u.baixando}, {QStringLiteral("enviando"), u.enviando}};
-}
-
-QVariantMap toVariant(const ProcInfo &p)
-{
-    QVariantMap m{{QStringLiteral("pid"), p.pid},
-                  {QStringLiteral("ppid"), p.ppid},
-                  {QStringLiteral("uid"), p.uid},
-                  {QStringLiteral("path"), p.path},
-                  {QStringLiteral("memory"), double(p.memory)},
-                  {QStringLiteral("cpu"), p.cpu},
-                  {QStringLiteral("cpuSeconds"), p.cpuSeconds},
-                  {QStringLiteral("uptime"), p.uptime},
-                  {QStringLiteral("uso"), toVariant(p.uso)},
-                  // What the stop guards compare when the object comes back.
-                  {QStringLiteral("startTicks"), p.startTicks},
-                  {QStringLiteral("appId"), p.appId}};
-    if (p.contadores)
-        m.insert(QStringLiteral("contadores"),
-                 QVariantMap{{QStringLiteral("lidos"), double(p.contadores->lidos)},
-                             {QStringLiteral("gravados"), double(p.contadores->gravados)},
-                             {QStringLiteral("energiaNJ"), double(p.contadores->energiaNJ)}});
-    return m;
-}
-
-QVariantMap toVariant(const AppGroup &g)
-{
-    QVariantList processes;
-    processes.reserve(g.processes.size());
-    for (const ProcInfo &p : g.processes)
-        processes.append(toVariant(p));
-    QVariantMap m{{QStringLiteral("id"), g.id},
-                  {QStringLiteral("name"), g.name},
-                  {QStringLiteral("processes"), processes},
-                  {QStringLiteral("memory"), double(g.totalMemory())},
-                  {QStringLiteral("canQuit"), g.canQuit()},
-                  {QStringLiteral("canStop"), g.canStop()}};
-    if (g.appURL)
-        m.insert(QStringLiteral("appURL"), *g.appURL);
-    return m;
-}
-
-QVariantMap toVariant(const DevServer &s)
-{
-    QVariantList ports;
-    for (int p : s.ports)
-        ports.append(p);
-    QVariantMap m{{QStringLiteral("id"), s.id()},
-                  {QStringLiteral("process"), toVariant(s.process)},
-                  {QStringLiteral("ports"), ports},
-                  {QStringLiteral("project"), s.project},
-                  {QStringLiteral("command"), s.command},
-                  {QStringLiteral("idle"), s.idle()}};
-    if (s.folder)
-        m.insert(QStringLiteral("folder"), *s.folder);
-    if (const auto formula = s.brewFormula())
-        m.insert(QStringLiteral("brewFormula"), *formula);
-    return m;
-}
-
-QVariantList toVariant(const QList<double> &values)
-{
-    QVariantList out;
-    out.reserve(values.size());
-    for (double v : values)
-        out.append(v);
-    return out;
-}
-
-QVariantMap toVariant(const Snapshot &s)
-{
-    QVariantMap m{{QStringLiteral("cpuUser"), s.cpuUser},
-                  {QStringLiteral("cpuSystem"), s.cpuSystem},
-                  {QStringLiteral("memApp"), double(s.memApp)},
-                  {QStringLiteral("memWired"), double(s.memWired)},
-                  {QStringLiteral("memCompressed"), double(s.memCompressed)},
-                  {QStringLiteral("memCached"), double(s.memCached)},
-                  {QStringLiteral("memFree"), double(s.memFree)},
-                  {QStringLiteral("memTotal"), double(s.memTotal)},
-                  {QStringLiteral("diskRead"), s.diskRead},
-                  {QStringLiteral("diskWrite"), s.diskWrite},
-                  {QStringLiteral("diskFree"), double(s.diskFree)},
-                  {QStringLiteral("diskTotal"), double(s.diskTotal)},
-                  {QStringLiteral("netDown"), s.netDown},
-                  {QStringLiteral("netUp"), s.netUp},
-                  {QStringLiteral("netDownSession"), double(s.netDownSession)},
-                  {QStringLiteral("netUpSession"), double(s.netUpSession)},
-                  {QStringLiteral("nucleos"), toVariant(s.nucleos)},
-                  {QStringLiteral("carga"), toVariant(s.carga)},
-                  {QStringLiteral("swapUsado"), double(s.swapUsado)},
-                  {QStringLiteral("swapTotal"), double(s.swapTotal)},
-                  {QStringLiteral("pressao"), s.pressao}};
-    if (s.gpu)
-        m.insert(QStringLiteral("gpu"), *s.gpu);
-    if (s.battery) {
-        const BatteryInfo &b = *s.battery;
-        QVariantMap bm{{QStringLiteral("percent"), b.percent},
-                       {QStringLiteral("charging"), b.charging},
-                       {QStringLiteral("onAC"), b.onAC}};
-        if (b.minutesLeft)
-            bm.insert(QStringLiteral("minutesLeft"), *b.minutesLeft);
-        if (b.health)
-            bm.insert(QStringLiteral("health"), *b.health);
-        if (b.cycles)
-            bm.insert(QStringLiteral("cycles"), *b.cycles);
-        if (b.watts)
-            bm.insert(QStringLiteral("watts"), *b.watts);
-        m.insert(QStringLiteral("battery"), bm);
-    }
-    return m;
-}
-
-QVariantMap toVariant(const Leitura &l)
-{
-    return {{QStringLiteral("frase"), l.frase}, {QStringLiteral("apoio"), l.apoio}, {QStringLiteral("tom"), int(l.tom)}};
-}
-
 const double kGroupMinimum[] = {0.5, 1000000, 0.2, 4096, 256, 0.005, 0.005};
 const double kProcessMinimum[] = {0.25, -1, 0.1, 2048, 128, 0.0025, 0.0025};
 
@@ -188,6 +71,20 @@ MonitorModel::MonitorModel(Services services, QObject *parent) : QObject(parent)
 MonitorModel::~MonitorModel() = default;
 
 int MonitorModel::cores() const { return std::max(1, m_services.cores()); }
+
+bool MonitorModel::shows(Recurso r) const
+{
+    switch (r) {
+    case Recurso::gpu: return m_snapshot && m_snapshot->gpu;
+    case Recurso::bateria: return m_snapshot && m_snapshot->battery;
+    case Recurso::temperatura: return m_temperaturas && m_temperaturas->chipMaximo;
+    case Recurso::cpu:
+    case Recurso::memoria:
+    case Recurso::disco:
+    case Recurso::rede: return true;
+    }
+    return false;
+}
 
 MonitorModel::Plan MonitorModel::plan(qint64 t, std::optional<Recurso> s, bool verServidores)
 {
@@ -207,8 +104,7 @@ void MonitorModel::start()
         const QStringList args = m_services.arguments();
         const qsizetype at = args.indexOf(QStringLiteral("--card"));
         if (at >= 0 && at + 1 < args.size()) {
-            if (const auto r = Recursos::fromRaw(args[at + 1]))
-                selecionar(*r);
+            m_requestedCard = Recursos::fromRaw(args[at + 1]);
         }
     }
     m_loopGeneration = ++m_loopCounter;
@@ -294,6 +190,12 @@ void MonitorModel::aplicar(const Pass &pass, bool medido)
             setMedindo(false);
         }
     }
+    // A card this machine does not show cannot stay selected: nothing would
+    // show the selection, and its readings would go on for nothing.
+    if (m_selecionado && !shows(*m_selecionado))
+        selecionar(std::nullopt);
+    if (const auto requested = std::exchange(m_requestedCard, std::nullopt); requested && shows(*requested))
+        selecionar(*requested);
     montarLista();
     const auto geral = Leitor::geral(entrada(*m_snapshot, m_groups));
     if (m_leituraGeral != geral) {
@@ -647,84 +549,31 @@ void MonitorModel::recordStep()
     });
 }
 
-namespace {
-
-ProcInfo procFromVariant(const QVariantMap &m)
-{
-    ProcInfo p;
-    p.pid = m.value(QStringLiteral("pid")).toInt();
-    p.ppid = m.value(QStringLiteral("ppid")).toInt();
-    p.uid = m.value(QStringLiteral("uid")).toUInt();
-    p.path = m.value(QStringLiteral("path")).toString();
-    p.memory = qint64(m.value(QStringLiteral("memory")).toDouble());
-    p.cpuSeconds = m.value(QStringLiteral("cpuSeconds")).toDouble();
-    p.uptime = m.value(QStringLiteral("uptime")).toDouble();
-    p.startTicks = m.value(QStringLiteral("startTicks")).toULongLong();
-    p.appId = m.value(QStringLiteral("appId")).toString();
-    return p;
-}
-
-} // namespace
-
 void MonitorModel::quit(const QVariantMap &group, bool forcar)
 {
-    AppGroup g;
-    g.id = group.value(QStringLiteral("id")).toString();
-    g.name = group.value(QStringLiteral("name")).toString();
-    if (group.contains(QStringLiteral("appURL")))
-        g.appURL = group.value(QStringLiteral("appURL")).toUrl();
-    for (const QVariant &p : group.value(QStringLiteral("processes")).toList())
-        g.processes.append(procFromVariant(p.toMap()));
-    quit(g, forcar);
+    quit(MonitorPresenter::groupFrom(group), forcar);
 }
-
-namespace {
-
-// Stops the listed processes one after the other, then runs `done`.
-void stopInTurn(QObject *context, QList<ProcInfo> procs, std::function<void()> done)
-{
-    if (procs.isEmpty()) {
-        done();
-        return;
-    }
-    const ProcInfo first = procs.takeFirst();
-    ProcessScanner::stop(first, context, [context, procs, done] { stopInTurn(context, procs, done); });
-}
-
-// Signals an application's own processes that were not started by another
-// member (the rest follow their parent), each checked as the one listed.
-void signalApplication(const AppGroup &g, bool forcar)
-{
-    QSet<qint32> members;
-    for (const ProcInfo &p : g.processes)
-        members.insert(p.pid);
-    for (const ProcInfo &p : g.processes) {
-        if (!members.contains(p.ppid))
-            ProcessScanner::signalListed(p, forcar ? SIGKILL : SIGTERM);
-    }
-}
-
-} // namespace
 
 void MonitorModel::quit(const AppGroup &group, bool forcar)
 {
     const uid_t user = ::getuid();
     const bool own = std::all_of(group.processes.begin(), group.processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
     if (group.id.startsWith(QLatin1String("proc:")) && own) {
-        stopInTurn(this, group.processes, [this] { refresh(); });
+        ProcessScanner::stopInTurn(group.processes, this, [this, name = group.name](const QList<ProcessStopper::Result> &results) {
+            noteRefusal(name, results);
+            refresh();
+        });
         return;
     }
     if (!group.canQuit())
         return;
-    signalApplication(group, forcar);
+    noteRefusal(group.name, ProcessScanner::signalApplication(group, forcar));
     Clock::current().after(1000, this, [this] { refresh(); });
 }
 
 void MonitorModel::stop(const QVariantMap &server)
 {
-    DevServer s;
-    s.process = procFromVariant(server.value(QStringLiteral("process")).toMap());
-    stop(s);
+    stop(MonitorPresenter::serverFrom(server));
 }
 
 void MonitorModel::stop(const DevServer &server)
@@ -733,7 +582,32 @@ void MonitorModel::stop(const DevServer &server)
         QtConcurrent::run([f = *formula] { ProcessScanner::stopBrewService(f); }).then(this, [this] { refresh(); });
         return;
     }
-    ProcessScanner::stop(server.process, this, [this] { refresh(); });
+    const QString name = server.project.isEmpty() ? server.process.path.section(QLatin1Char('/'), -1) : server.project;
+    ProcessScanner::stop(server.process, this, [this, name](ProcessStopper::Result r) {
+        noteRefusal(name, {r});
+        refresh();
+    });
+}
+
+void MonitorModel::noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results)
+{
+    using R = ProcessStopper::Result;
+    const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::refused || r == R::failed; });
+    if (left == results.end())
+        return;
+    const Refusal refusal{name, *left};
+    if (m_refusal == refusal)
+        return;
+    m_refusal = refusal;
+    emit refusalChanged();
+}
+
+void MonitorModel::dismissRefusal()
+{
+    if (!m_refusal)
+        return;
+    m_refusal.reset();
+    emit refusalChanged();
 }
 
 QVariantList MonitorModel::groupsVariant() const
@@ -741,7 +615,7 @@ QVariantList MonitorModel::groupsVariant() const
     QVariantList out;
     out.reserve(m_groups.size());
     for (const AppGroup &g : m_groups)
-        out.append(toVariant(g));
+        out.append(MonitorPresenter::group(g));
     return out;
 }
 
@@ -749,68 +623,38 @@ QVariantList MonitorModel::serversVariant() const
 {
     QVariantList out;
     for (const DevServer &s : m_servers)
-        out.append(toVariant(s));
+        out.append(MonitorPresenter::server(s));
     return out;
 }
 
 QVariant MonitorModel::memoryVariant() const
 {
-    if (!m_memory)
-        return {};
-    return QVariantMap{{QStringLiteral("used"), double(m_memory->used)}, {QStringLiteral("total"), double(m_memory->total)}};
+    return m_memory ? QVariant(MonitorPresenter::memory(*m_memory)) : QVariant();
 }
 
 QVariant MonitorModel::snapshotVariant() const
 {
-    return m_snapshot ? QVariant(toVariant(*m_snapshot)) : QVariant();
+    return m_snapshot ? QVariant(MonitorPresenter::snapshot(*m_snapshot)) : QVariant();
 }
 
 QVariant MonitorModel::temperaturasVariant() const
 {
-    if (!m_temperaturas)
-        return {};
-    const Temperaturas &t = *m_temperaturas;
-    // The thermal state's raw value: 0 nominal, 1 fair, 2 serious, 3 critical.
-    QVariantMap m{{QStringLiteral("termico"), int(t.termico)}};
-    if (t.chipMaximo)
-        m.insert(QStringLiteral("chipMaximo"), *t.chipMaximo);
-    if (t.chipMedia)
-        m.insert(QStringLiteral("chipMedia"), *t.chipMedia);
-    if (t.bateria)
-        m.insert(QStringLiteral("bateria"), *t.bateria);
-    if (t.ssd)
-        m.insert(QStringLiteral("ssd"), *t.ssd);
-    return m;
+    return m_temperaturas ? QVariant(MonitorPresenter::temperaturas(*m_temperaturas)) : QVariant();
 }
 
 QVariantMap MonitorModel::vivoVariant() const
 {
-    QVariantMap out;
-    for (auto it = m_vivo.constBegin(); it != m_vivo.constEnd(); ++it)
-        out.insert(Recursos::rawValue(it.key()), toVariant(it.value()));
-    return out;
+    return MonitorPresenter::vivo(m_vivo);
 }
 
 QVariantList MonitorModel::minutosVariant() const
 {
-    QVariantList out;
-    out.reserve(m_minutos.size());
-    for (const PontoMinuto &p : m_minutos) {
-        QVariantMap v;
-        for (auto it = p.v.constBegin(); it != p.v.constEnd(); ++it)
-            v.insert(it.key(), it.value());
-        // Milliseconds since the Unix epoch: what a JavaScript Date takes.
-        out.append(QVariantMap{{QStringLiteral("t"), (p.t + HistoricoMonitor::kReferenceOffset) * 1000}, {QStringLiteral("v"), v}});
-    }
-    return out;
+    return MonitorPresenter::minutos(m_minutos);
 }
 
 QVariant MonitorModel::leituraGeralVariant() const
 {
-    if (!m_leituraGeral)
-        return {};
-    return QVariantMap{{QStringLiteral("recurso"), Recursos::rawValue(m_leituraGeral->first)},
-                       {QStringLiteral("leitura"), toVariant(m_leituraGeral->second)}};
+    return m_leituraGeral ? QVariant(MonitorPresenter::leituraGeral(m_leituraGeral->first, m_leituraGeral->second)) : QVariant();
 }
 
 QString MonitorModel::selecionadoRaw() const
@@ -820,29 +664,20 @@ QString MonitorModel::selecionadoRaw() const
 
 QVariantList MonitorModel::itensVariant() const
 {
-    QVariantList out;
-    for (const ItemUso &i : m_itens) {
-        QVariantList processos;
-        for (const ItemUso::Processo &p : i.processos)
-            processos.append(QVariantMap{{QStringLiteral("pid"), p.pid}, {QStringLiteral("nome"), p.nome}, {QStringLiteral("texto"), p.texto}});
-        out.append(QVariantMap{{QStringLiteral("id"), i.id},
-                               {QStringLiteral("grupo"), toVariant(i.grupo)},
-                               {QStringLiteral("valor"), i.valor},
-                               {QStringLiteral("texto"), i.texto},
-                               {QStringLiteral("detalhe"), i.detalhe},
-                               {QStringLiteral("fracao"), i.fracao},
-                               {QStringLiteral("historia"), toVariant(i.historia)},
-                               {QStringLiteral("processos"), processos}});
-    }
-    return out;
+    return MonitorPresenter::itens(m_itens);
 }
 
 QVariant MonitorModel::leituraVariant() const
 {
-    return m_leitura ? QVariant(toVariant(*m_leitura)) : QVariant();
+    return m_leitura ? QVariant(MonitorPresenter::leitura(*m_leitura)) : QVariant();
 }
 
 QVariant MonitorModel::restoVariant() const
 {
     return m_resto ? QVariant(*m_resto) : QVariant();
+}
+
+QVariant MonitorModel::refusalVariant() const
+{
+    return m_refusal ? QVariant(MonitorPresenter::refusal(m_refusal->name, m_refusal->reason)) : QVariant();
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-#include "MonitorColeta.h"
+#include "AppGroup.h"
+#include "DevServer.h"
+#include "ItemUso.h"
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
+#include "ProcessStopper.h"
 #include "ProcessScanner.h"
+#include "Sensores.h"
 #include "SystemStats.h"
 
 #include <QHash>
@@ -17,33 +21,10 @@
 #include <memory>
 #include <optional>
 
-// One row of the open card's per-app list.
-struct ItemUso {
-    struct Processo {
-        qint32 pid = 0;
-        QString nome;
-        QString texto;
-        friend bool operator==(const Processo &, const Processo &) = default;
-    };
-    QString id;
-    AppGroup grupo;
-    double valor = 0;
-    QString texto;
-    QString detalhe;
-    double fracao = 0;
-    QList<double> historia;
-    QList<Processo> processos;
-    friend bool operator==(const ItemUso &, const ItemUso &) = default;
-};
-
 // The live monitor: the sampling loop while its page is shown, the verdicts,
 // the open card's per-app list, the per-minute history and the quit and stop
 // actions. Lives on the main thread; every reading runs on the thread pool.
-//
-// QML reads each value as plain data: objects carry the design's field
-// names (a group: id, name, appURL, processes, canQuit, canStop; a process:
-// pid, ppid, uid, path, memory, cpu, cpuSeconds, uptime, uso {...}; ...),
-// absent values are undefined, and resources are named by their raw values.
+// QML reads each value as plain data, as MonitorPresenter writes it.
 class MonitorModel : public QObject
 {
     Q_OBJECT
@@ -69,6 +50,10 @@ class MonitorModel : public QObject
     // Whether the sampling loop runs, and whether the recorder was started.
     Q_PROPERTY(bool timer READ timer NOTIFY timerChanged)
     Q_PROPERTY(bool gravador READ gravador NOTIFY gravadorChanged)
+    // The last quit or stop that left a process running because it was not
+    // the one listed: {name, reason: "changed", "refused" or "failed"};
+    // undefined when there is none.
+    Q_PROPERTY(QVariant refusal READ refusalVariant NOTIFY refusalChanged)
 
 public:
     // What one pass reads besides the processes, memory and snapshot.
@@ -149,6 +134,14 @@ public:
     void setVerServidores(bool on);
     bool timer() const { return m_loopGeneration != 0; }
     bool gravador() const { return m_gravador; }
+    struct Refusal {
+        QString name;
+        ProcessStopper::Result reason = ProcessStopper::Result::refused;
+        friend bool operator==(const Refusal &, const Refusal &) = default;
+    };
+    const std::optional<Refusal> &refusal() const { return m_refusal; }
+    // The page has shown the refusal.
+    Q_INVOKABLE void dismissRefusal();
     bool temRede() const { return m_temRede; }
     qint64 tick() const { return m_tick; }
     const QHash<QString, qint64> &cpuAltaDesde() const { return m_cpuAltaDesde; }
@@ -171,6 +164,7 @@ public:
     QVariantList itensVariant() const;
     QVariant leituraVariant() const;
     QVariant restoVariant() const;
+    QVariant refusalVariant() const;
 
 signals:
     void groupsChanged();
@@ -190,6 +184,7 @@ signals:
     void verServidoresChanged();
     void timerChanged();
     void gravadorChanged();
+    void refusalChanged();
     // A pass has been applied (tests and the page's own waits).
     void passApplied();
 
@@ -198,6 +193,10 @@ private:
     void recordStep();
     void setMedindo(bool on);
     int cores() const;
+    // Whether the page shows that resource's card on this machine.
+    bool shows(Recurso r) const;
+    // Keeps the first outcome that left `name` running, if any.
+    void noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results);
 
     Services m_services;
     QList<AppGroup> m_groups;
@@ -210,12 +209,16 @@ private:
     QList<PontoMinuto> m_minutos;
     std::optional<std::pair<Recurso, Leitura>> m_leituraGeral;
     std::optional<Recurso> m_selecionado;
+    // The card named on the command line, selected once a pass has shown
+    // whether this machine has it.
+    std::optional<Recurso> m_requestedCard;
     QList<ItemUso> m_itens;
     std::optional<Leitura> m_leitura;
     std::optional<QString> m_resto;
     bool m_medindo = false;
     bool m_verServidores = false;
     bool m_gravador = false;
+    std::optional<Refusal> m_refusal;
 
     bool m_atualizando = false;
     qint64 m_tick = 0;

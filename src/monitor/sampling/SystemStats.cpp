@@ -1,5 +1,7 @@
 #include "SystemStats.h"
 
+#include "GPU.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,23 +212,6 @@ QStringList entries(const QString &dir)
 }
 
 } // namespace
-
-namespace GPU {
-
-std::optional<double> utilizacao(const SystemRoots &roots)
-{
-    const QString drm = roots.sys + QStringLiteral("/class/drm");
-    std::optional<double> best;
-    for (const QString &card : entries(drm)) {
-        if (!card.startsWith(QLatin1String("card")) || card.contains(QLatin1Char('-')))
-            continue;
-        if (const auto busy = sysNumber(drm + QLatin1Char('/') + card + QStringLiteral("/device/gpu_busy_percent")))
-            best = std::max(best.value_or(double(*busy)), double(*busy));
-    }
-    return best;
-}
-
-} // namespace GPU
 
 StatsSampler::StatsSampler(SystemRoots roots, MonotonicSeconds now)
     : m_roots(std::move(roots)), m_now(std::move(now)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Locations.h"
 #include "ProcFile.h"
 
 #include <QHash>
@@ -12,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
-// Where the kernel's views are read from. Tests point them at fixture trees.
+// Where the kernel's views are read from: below Locations' system root on a
+// real run; tests point them at fixture trees.
 struct SystemRoots {
-    QString proc = QStringLiteral("/proc");
-    QString sys = QStringLiteral("/sys");
+    QString proc = Locations::system(QStringLiteral("/proc"));
+    QString sys = Locations::system(QStringLiteral("/sys"));
     // The volume whose free and total space the snapshot reports.
     QString volume = QStringLiteral("/");
 };
@@ -108,12 +110,6 @@ ByteCounters parseDiskstats(std::string_view text, const std::function<bool(std:
 ByteCounters parseNetDev(std::string_view text, const std::function<bool(std::string_view)> &counted);
 
 } // namespace KernelText
-
-// Whole-GPU utilisation from the drivers that report one
-// (drm/card*/device/gpu_busy_percent): the largest, absent when none does.
-namespace GPU {
-std::optional<double> utilizacao(const SystemRoots &roots = {});
-}
 
 // Turns the kernel's cumulative counters into one Snapshot per call. One
 // owner, one thread at a time; the kernel files stay open between calls.

@@ -1,6 +1,7 @@
 import QtQuick
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // How one resource behaved over 5 min, 1 h or 24 h: averaged columns of
 // dots, and a line with the hovered column's age and value, or the mean

@@ -12,7 +12,7 @@ ProcInfo proc(qint32 pid, const QString &path, double cpu, qint64 memory)
     p.path = path;
     p.cpu = cpu;
     p.memory = memory;
-    p.uid = 501;
+    p.uid = 1000;
     return p;
 }
 

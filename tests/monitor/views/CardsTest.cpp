@@ -269,3 +269,17 @@ TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
     EXPECT_EQ(MonitorCards::stopMessage(server(1, 0, 0, true, {5432}, {{"brewFormula", "postgresql"}})),
               Words::local(QStringLiteral("Libera 120 MB e a porta 5432. Ele para de ligar sozinho com o Mac. Pra voltar: brew services start postgresql")));
 }
+
+TEST(MonitorPage, WhyAProcessWasLeftRunning)
+{
+    struct Case { const char *reason; const char *starts; } cases[] = {
+        {"changed", "O processo passou a rodar outro programa"},
+        {"refused", "O processo é de outro usuário"},
+        {"failed", "O sistema não deixou"},
+    };
+    for (const Case &c : cases) {
+        const QVariantMap refusal{{"name", "python3.11"}, {"reason", c.reason}};
+        EXPECT_EQ(MonitorCards::refusalTitle(refusal), QStringLiteral("Não deu pra encerrar python3.11"));
+        EXPECT_TRUE(MonitorCards::refusalMessage(refusal).startsWith(QString::fromUtf8(c.starts))) << c.reason;
+    }
+}

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The first tab: the verdict banner, the resource cards in rows as wide as
 // the page allows, the open card's panel under its row, and the groups that

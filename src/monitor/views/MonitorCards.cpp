@@ -438,3 +438,19 @@ QString MonitorCards::stopMessage(const QVariant &server)
         return message + Words::local(QStringLiteral(" Ele para de ligar sozinho com o Mac. Pra voltar: brew services start ")) + s.value(QStringLiteral("brewFormula")).toString();
     return message + QStringLiteral(" Dá pra ligar de novo no terminal.");
 }
+
+QString MonitorCards::refusalTitle(const QVariant &refusal)
+{
+    return QStringLiteral("Não deu pra encerrar ") + refusal.toMap().value(QStringLiteral("name")).toString();
+}
+
+QString MonitorCards::refusalMessage(const QVariant &refusal)
+{
+    const QString reason = refusal.toMap().value(QStringLiteral("reason")).toString();
+    if (reason == QLatin1String("changed"))
+        return QStringLiteral("O processo passou a rodar outro programa desde a última leitura, então ficou como estava. "
+                              "A lista já mostra o que ele roda agora: confira e tente de novo.");
+    if (reason == QLatin1String("failed"))
+        return QStringLiteral("O sistema não deixou encerrar o processo.");
+    return QStringLiteral("O processo é de outro usuário ou do sistema: daqui só dá pra encerrar os seus.");
+}

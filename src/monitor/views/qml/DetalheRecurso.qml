@@ -1,6 +1,7 @@
 import QtQuick
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 import Qt5Compat.GraphicalEffects
 
 // The open card's panel: the resource's verdict, who uses it now, its

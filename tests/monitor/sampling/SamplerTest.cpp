@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "GPU.h"
 #include "SystemStats.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 #include "Fixture.h"
+#include "ColetorProcessos.h"
+#include "GPU.h"
 #include "HostileFiles.h"
-#include "MonitorColeta.h"
+#include "Rede.h"
+#include "Sensores.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,31 @@ TEST(Rates, BetweenTwoReadings)
     EXPECT_EQ(coletor.ler(false, true)[0].uso.gpu, 0);
     // The same instant: nothing measured, the reading still stored.
     EXPECT_EQ(coletor.ler(false, true)[0].uso.gpu, 0);
+}
+
+TEST(Rates, EachProcessOverTheIntervalItsTimeGrewIn)
+{
+    // A listing that took 2 s under load read the process early; the next,
+    // quick one read it late. It ran a full core between its two readings.
+    double now = 12;
+    QList<ProcInfo> procs;
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [] { return QHash<qint32, quint64>{}; },
+                                                       [] { return QHash<qint32, Rede::Bytes>{}; }, [&] { return now; }});
+    auto p = [](double readAt, double cpuSeconds, quint64 read) {
+        ProcInfo i;
+        i.pid = 7;
+        i.readAt = readAt;
+        i.cpuSeconds = cpuSeconds;
+        i.contadores = ContadoresProc{read, 0, 0};
+        return i;
+    };
+    procs = {p(10.0, 100, 0)};
+    coletor.ler(false, false);
+    now = 14.2;
+    procs = {p(14.0, 104.0, 4000)};
+    const ProcInfo measured = coletor.ler(false, false).first();
+    EXPECT_DOUBLE_EQ(measured.cpu, 100);
+    EXPECT_DOUBLE_EQ(measured.uso.lendo, 1000);
 }
 
 TEST(Rates, NettopLines)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The dev-server tab: the user's processes listening on TCP ports, idle
 // ones first; stopping goes through the page's confirmation.
@@ -11,6 +12,12 @@ Item {
     signal parar(var server)
 
     readonly property var servers: model.servers
+    readonly property var serversByPid: {
+        const byPid = {}
+        for (const s of servers)
+            byPid[s.process.pid] = s
+        return byPid
+    }
     readonly property int destaque: MonitorCards.highlightedPid(servers)
 
     Placeholder {
@@ -68,10 +75,13 @@ Item {
                     width: parent.width
                     bottomPadding: 6
                     Repeater {
-                        model: list.servers.length
+                        // Keyed by pid: a row keeps its hover and its button
+                        // while servers come and go around it.
+                        model: KeyedRows { keys: list.servers.map(s => String(s.process.pid)) }
                         Column {
                             required property int index
-                            readonly property var server: list.servers[index]
+                            required property string key
+                            readonly property var server: list.serversByPid[key]
                             width: column.width
                             RowDivider {
                                 visible: index > 0

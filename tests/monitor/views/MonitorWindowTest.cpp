@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "Children.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
 #include "MonitorModel.h"
@@ -12,12 +13,15 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -159,7 +163,87 @@ QQuickItem *rowShowing(QQuickItem *from, const QString &id)
     return nullptr;
 }
 
+// The process of that pid in the model's last pass, if it is there.
+std::optional<ProcInfo> inGroups(const MonitorModel *model, pid_t pid)
+{
+    for (const AppGroup &g : model->groupList())
+        for (const ProcInfo &p : g.processes)
+            if (p.pid == pid)
+                return p;
+    return std::nullopt;
+}
+
+// The dev-server row showing that pid.
+QQuickItem *serverRowOf(QQuickItem *from, pid_t pid)
+{
+    const QVariant server = from->property("server");
+    if (server.isValid() && server.toMap().value("process").toMap().value("pid").toInt() == pid)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = serverRowOf(child, pid))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+TEST_F(MonitorWindow, AServerStartedThroughAWrapperShowsAsWhatItRunsAndStopsFromThePage)
+{
+    // A wrapper shell that a pass lists first, which then execs the server,
+    // as `sh -c 'exec python3 -m http.server'` and version managers' shims do.
+    QTemporaryDir dir;
+    const QByteArray flag = QFile::encodeName(dir.filePath("go"));
+    const pid_t child = Children::spawn(
+        ("while [ ! -e " + flag + " ]; do sleep 0.05; done; exec python3 -m http.server 0 --bind 127.0.0.1").constData());
+    ASSERT_TRUE(waitUntil([&] { return inGroups(model(), child).has_value(); }, std::chrono::seconds(30)));
+    ASSERT_FALSE(inGroups(model(), child)->path.contains("python"));
+    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+
+    page()->setProperty("tab", 2);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = serverRowOf(app->window()->contentItem(), child)) != nullptr; },
+                          std::chrono::seconds(30)));
+    QQuickItem *detail = findItem(row, "serverDetail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->property("text").toString().startsWith("python3")) << detail->property("text").toString().toStdString();
+
+    // Its start-up may read as work for a pass; then it offers "Parar…".
+    QQuickItem *stop = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = serverRowOf(app->window()->contentItem(), child);
+        stop = row ? shown(row, "stopButton") : nullptr;
+        return stop != nullptr;
+    }, std::chrono::seconds(30)));
+    click(stop);
+    QQuickItem *confirm = visibleItem("confirmAction");
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+    EXPECT_TRUE(waitUntil([&] { return !Children::running(child); }));
+    EXPECT_EQ(shown(app->window()->contentItem(), "refusalAlert"), nullptr);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST_F(MonitorWindow, AStopLeftRunningBecauseTheProcessChangedSaysWhy)
+{
+    const pid_t child = Children::spawn("exec sleep 30");
+    std::optional<ProcessEntry> entry;
+    ASSERT_TRUE(waitUntil([&] { return (entry = Children::listed(child)) && entry->path.endsWith("sleep"); }));
+    DevServer server;
+    server.process = ProcessScanner::fromEntry(*entry);
+    server.process.executable = "/usr/bin/dash";
+    server.project = QStringLiteral("site");
+    model()->stop(server);
+
+    QQuickItem *title = visibleItem("alertTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Não deu pra encerrar site"));
+    EXPECT_TRUE(Children::running(child));
+    click(visibleItem("alertOk"));
+    EXPECT_TRUE(waitUntil([&] { return !model()->refusal(); }));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
 
 TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
 {
@@ -644,6 +728,112 @@ TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
     view->setProperty("tab", 1);
     EXPECT_FALSE(model()->verServidores());
     EXPECT_NE(visibleItem("appsList"), nullptr);
+}
+
+// A pass of application groups app:0, app:1… in that order of memory, each
+// with one process of this user.
+MonitorModel::Pass appsPass(const QList<int> &numbers)
+{
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = qint64(1) << 40;
+    for (int n : numbers) {
+        ProcInfo p;
+        p.pid = 100000 + n;
+        p.path = QStringLiteral("/usr/bin/app") + QString::number(n);
+        p.uid = getuid();
+        p.memory = (1000 - n) * qint64(1000000);
+        pass.groups.append(AppGroup{QStringLiteral("app:") + QString::number(n),
+                                    n == 1 ? QStringLiteral("Duas\nlinhas") : QStringLiteral("App ") + QString::number(n), std::nullopt, {p}});
+    }
+    return pass;
+}
+
+// The apps tab's row showing that group.
+QQuickItem *appRowOf(QQuickItem *from, const QString &id)
+{
+    if (from->property("linha").isValid() && from->property("grupo").toMap().value("id").toString() == id)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = appRowOf(child, id))
+            return found;
+    return nullptr;
+}
+
+TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    QList<int> numbers;
+    for (int n = 0; n < 60; n += 2)
+        numbers.append(n);
+    numbers.insert(1, 1);
+    fed->aplicar(appsPass(numbers), true);
+    std::unique_ptr<QObject> made = makeView(
+        app->window(), "AppsList { z: 100; width: 1000; height: 500; property string fechado; onFechar: (g) => fechado = g.id }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *apps = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *list = findItem(apps, "appsList");
+    ASSERT_NE(list, nullptr);
+
+    // One line for a name that holds a line break.
+    QQuickItem *twoLines = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (twoLines = appRowOf(list, "app:1")) != nullptr; }));
+    EXPECT_EQ(findItem(twoLines, "appName")->property("lineCount").toInt(), 1);
+
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const qreal bottom = list->property("contentY").toReal();
+    ASSERT_GT(bottom, 0);
+    QPointer<QQuickItem> row;
+    ASSERT_TRUE(waitUntil([&] { return (row = appRowOf(list, "app:50")) != nullptr; }));
+
+    // A group comes in above: the list stays where it was scrolled to and the
+    // row keeps showing its group.
+    numbers.insert(3, 3);
+    fed->aplicar(appsPass(numbers), true);
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == numbers.size(); }));
+    EXPECT_EQ(list->property("contentY").toReal(), bottom);
+    EXPECT_EQ(appRowOf(list, "app:50"), row.data());
+
+    // Its "Fechar" fits its slot beside the memory figure and reaches the page.
+    QQuickItem *button = findItem(row, "fecharApp");
+    QQuickItem *memory = findItem(row, "appMemory");
+    ASSERT_TRUE(button && memory && button->isVisible());
+    EXPECT_LE(button->width(), 52);
+    EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
+    click(button);
+    EXPECT_TRUE(waitUntil([&] { return made->property("fechado").toString() == "app:50"; }));
+}
+
+TEST_F(MonitorWindow, ACardNamedOnTheCommandLineThatTheMachineLacksLeavesTheOverviewWhole)
+{
+    // A machine without a GPU reading, opened with --card gpu.
+    std::atomic<bool> gpuRead = false;
+    MonitorModel::Services s;
+    s.pass = [&](const MonitorModel::Plan &plan) {
+        gpuRead = gpuRead || plan.gpu;
+        return cpuPass(20, 10);
+    };
+    s.loadHistory = [] { return QList<PontoMinuto>{}; };
+    s.readPoint = []() -> std::optional<PontoMinuto> { return std::nullopt; };
+    s.saveHistory = [](const QList<PontoMinuto> &) { return true; };
+    s.appActive = [] { return true; };
+    s.cores = [] { return 1; };
+    s.arguments = [] { return QStringList{"varrelo", "--card", "gpu"}; };
+    MonitorModel fed(s);
+    std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", &fed);
+    ASSERT_NE(made, nullptr);
+    auto *overview = qobject_cast<QQuickItem *>(made.get());
+    int applied = 0;
+    QObject::connect(&fed, &MonitorModel::passApplied, [&] { ++applied; });
+    fed.start();
+    ASSERT_TRUE(waitUntil([&] { return applied >= 2; }));
+    fed.cancelLoop();
+
+    EXPECT_EQ(fed.property("selecionado").toString(), QString());
+    EXPECT_EQ(findItem(overview, "card_gpu"), nullptr);
+    EXPECT_NE(shown(overview, "banner"), nullptr);
+    EXPECT_NE(shown(overview, "memoryStrip"), nullptr);
+    EXPECT_FALSE(gpuRead);
+    ASSERT_TRUE(waitForBackgroundWork());
 }
 
 TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)

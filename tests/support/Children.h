@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessScanner.h"
+#include "ProcessTable.h"
 
 #include <optional>
 #include <spawn.h>
@@ -20,15 +20,17 @@ inline pid_t spawn(const char *script)
     return pid;
 }
 
-// The process as the scanner lists it, if it does.
-inline std::optional<ProcInfo> listed(pid_t pid)
+// The process as the process table lists it, if it does.
+inline std::optional<ProcessEntry> listed(pid_t pid)
 {
-    for (const ProcInfo &p : ProcessScanner::processes())
+    ProcessTable table;
+    for (const ProcessEntry &p : table.list())
         if (p.pid == pid)
             return p;
     return std::nullopt;
 }
 
+// Whether it still runs (it has not ended, or has ended but was not reaped).
 inline bool running(pid_t pid)
 {
     return waitpid(pid, nullptr, WNOHANG) == 0;

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Removal
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The monitor's page: header, tabs, the two gauges on the lists' tabs, the
 // loading state until the first pass, then the cards, the apps or the dev
@@ -140,6 +141,14 @@ Item {
             view.toStop = null
         }
         onCancelled: view.toStop = null
+    }
+
+    FailureAlert {
+        objectName: "refusalAlert"
+        visible: view.model.refusal !== undefined
+        title: MonitorCards.refusalTitle(view.model.refusal)
+        message: MonitorCards.refusalMessage(view.model.refusal)
+        onDismissed: view.model.dismissRefusal()
     }
 
     component Gauge: Column {

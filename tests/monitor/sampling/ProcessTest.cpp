@@ -1,23 +1,21 @@
-#include "Children.h"
+#include "AppGroup.h"
+#include "ColetorProcessos.h"
+#include "DevServer.h"
 #include "Fixture.h"
 #include "Locations.h"
+#include "LoginRange.h"
 #include "ProcessScanner.h"
 #include "TempHome.h"
-#include "Clock.h"
-#include "WaitUntil.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-ProcInfo proc(qint32 pid, qint32 ppid, const QString &path, quint32 uid = 501, qint64 memory = 0)
+ProcInfo proc(qint32 pid, qint32 ppid, const QString &path, quint32 uid = 1000, qint64 memory = 0)
 {
     ProcInfo p;
     p.pid = pid;
@@ -27,6 +25,37 @@ ProcInfo proc(qint32 pid, qint32 ppid, const QString &path, quint32 uid = 501, q
     p.memory = memory;
     return p;
 }
+
+// A system root holding one file, which Locations points at while it lives.
+class SystemRootWith
+{
+public:
+    SystemRootWith(const QString &relative, const QByteArray &text)
+    {
+        write(relative, text);
+        Locations::setSystemRoot(m_dir.path());
+    }
+    ~SystemRootWith() { Locations::setSystemRoot({}); }
+    SystemRootWith(const SystemRootWith &) = delete;
+    SystemRootWith &operator=(const SystemRootWith &) = delete;
+
+    void write(const QString &relative, const QByteArray &text) const
+    {
+        const QString full = m_dir.filePath(relative);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text);
+    }
+    void link(const QString &target, const QString &relative) const
+    {
+        QDir().mkpath(QFileInfo(m_dir.filePath(relative)).path());
+        QFile::link(target, m_dir.filePath(relative));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 QString keyOf(const QList<AppGroup> &groups, qint32 pid)
 {
@@ -67,33 +96,41 @@ TEST(PsLine, Seconds)
 
 TEST(Grouping, Keys)
 {
+    // This machine's logins are uids 2000 to 2999.
+    const SystemRootWith logins("etc/login.defs", "# the range\nUID_MIN\t\t 2000\nUID_MAX 2999\nGID_MIN 2000\n");
+    const quint32 me = 2000;
     QList<ProcInfo> list;
-    list << proc(10, 1, "/Applications/A.app/Contents/Frameworks/B.app/Contents/MacOS/B", 501, 100)
-         << proc(11, 1, "/Applications/Terminal.app/Contents/MacOS/Terminal", 501, 50)
-         << proc(12, 11, "/bin/zsh", 501, 5)              // joins Terminal
-         << proc(13, 1, "/bin/zsh", 501, 5)               // launchd's child: its own name
-         << proc(14, 0, "/usr/local/bin/tool", 501, 1)    // ppid 0: no lookup
-         << proc(15, 1, "/System/Applications/Notes.app/Contents/MacOS/Notes", 501, 10)
-         << proc(16, 1, "/usr/local/bin/daemon", 0, 1)   // root: system
-         << proc(17, 1, "/usr/bin/grep", 501, 1)          // system prefix
-         << proc(18, 11, "/usr/bin/grep", 501, 1)         // same tool under an app joins it
-         << proc(19, 1, "/opt/homebrew/bin/node", 501, 1)
-         << proc(20, 1, "/usr/local/bin/node", 501, 3)
-         << proc(21, 1, "/usr/lib/systemd/systemd", 501, 1)
-         << proc(22, 2, "kworker/0:1", 0, 0);
-    ProcInfo app = proc(23, 1, "/usr/lib/firefox/firefox", 501, 40);
+    list << proc(10, 1, "/Applications/A.app/Contents/Frameworks/B.app/Contents/MacOS/B", me, 100)
+         << proc(11, 1, "/Applications/Terminal.app/Contents/MacOS/Terminal", me, 50)
+         << proc(12, 11, "/bin/zsh", me, 5)              // joins Terminal
+         << proc(13, 1, "/bin/zsh", me, 5)               // init's child: its own name
+         << proc(14, 0, "/usr/local/bin/tool", me, 1)    // ppid 0: no lookup
+         << proc(15, 1, "/System/Applications/Notes.app/Contents/MacOS/Notes", me, 10)
+         << proc(16, 1, "/usr/local/bin/daemon", 0, 1)  // root: system
+         << proc(17, 1, "/usr/bin/python3.11", me, 1)    // a person's tool, wherever it lives
+         << proc(18, 11, "/usr/bin/grep", me, 1)         // a tool under an app joins it
+         << proc(19, 1, "/opt/homebrew/bin/node", me, 1)
+         << proc(20, 1, "/usr/local/bin/node", me, 3)
+         << proc(21, 1, "/usr/lib/systemd/systemd", me, 1)
+         << proc(22, 1, "/usr/bin/dbus-daemon", 105, 1)  // a daemon's user
+         << proc(25, 1, "/usr/sbin/sshd", 1999, 1)       // just below the logins
+         << proc(26, 1, "/usr/bin/sleep", 3000, 1)       // just above them
+         << proc(27, 1, "/usr/bin/sleep", 2999, 1);      // another person's
+    ProcInfo app = proc(23, 1, "/usr/lib/firefox/firefox", me, 40);
     app.appId = QStringLiteral("firefox");
-    ProcInfo child = proc(24, 23, "/usr/lib/firefox/firefox-bin", 501, 20);
+    ProcInfo child = proc(24, 23, "/usr/lib/firefox/firefox-bin", me, 20);
     ProcInfo kthread = proc(2, 0, "kthreadd", 0, 0);
     kthread.kernelThread = true;
-    list << app << child << kthread;
+    ProcInfo ownKthread = proc(3, 2, "kworker/0:1", me, 0);
+    ownKthread.kernelThread = true;
+    list << app << child << kthread << ownKthread;
     const QList<AppGroup> groups = ProcessScanner::groups(list);
 
     struct Case { qint32 pid; const char *key; } cases[] = {
         {10, "/Applications/A.app"}, {12, "/Applications/Terminal.app"}, {13, "proc:zsh"}, {14, "proc:tool"},
-        {15, "/System/Applications/Notes.app"}, {16, "system"}, {17, "system"}, {18, "/Applications/Terminal.app"},
-        {19, "proc:node"}, {20, "proc:node"}, {21, "system"}, {22, "system"}, {23, "app:firefox"}, {24, "app:firefox"},
-        {2, "system"},
+        {15, "/System/Applications/Notes.app"}, {16, "system"}, {17, "proc:python3.11"}, {18, "/Applications/Terminal.app"},
+        {19, "proc:node"}, {20, "proc:node"}, {21, "proc:systemd"}, {22, "system"}, {25, "system"}, {26, "system"},
+        {27, "proc:sleep"}, {23, "app:firefox"}, {24, "app:firefox"}, {2, "system"}, {3, "system"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(keyOf(groups, c.pid), QLatin1String(c.key)) << c.pid;
@@ -109,7 +146,55 @@ TEST(Grouping, Keys)
     EXPECT_TRUE(notes->appURL);
     EXPECT_FALSE(notes->canQuit());
     const auto system = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "system"; });
-    EXPECT_EQ(system->name, QStringLiteral("macOS (sistema)"));
+    EXPECT_EQ(system->name, QStringLiteral("Sistema"));
+}
+
+TEST(Grouping, LoginRangeOfTheMachine)
+{
+    struct Case { const char *defs; quint32 min, max; } cases[] = {
+        {"", 1000, 60000},
+        {"UID_MIN 500\nUID_MAX  1500\n", 500, 1500},
+        {"#UID_MIN 5\nUID_MIN\tx\nUID_MAX 70000 # comment\n", 1000, 70000},
+    };
+    for (const Case &c : cases) {
+        const LoginRange r = LoginRange::parse(c.defs);
+        EXPECT_EQ(r.min, c.min) << c.defs;
+        EXPECT_EQ(r.max, c.max) << c.defs;
+    }
+    const SystemRootWith none("etc/other", "");
+    EXPECT_TRUE(LoginRange::current().contains(1000));
+    EXPECT_FALSE(LoginRange::current().contains(65534));
+}
+
+// The same rules over a fake /proc: the processes there are this user's, and
+// its login.defs decides whether this user logs in.
+TEST(Grouping, AFakeProcThroughTheCollector)
+{
+    const QByteArray me = QByteArray::number(getuid());
+    for (const bool login : {true, false}) {
+        const SystemRootWith root("etc/login.defs", login ? "UID_MIN " + me + "\nUID_MAX " + me + "\n"
+                                                           : "UID_MIN " + QByteArray::number(getuid() + 1) + "\n");
+        root.write("proc/uptime", "1000.00 5000.00\n");
+        auto process = [&](int pid, const char *name, int ppid, quint64 flags, const QString &exe) {
+            root.write(QStringLiteral("proc/%1/stat").arg(pid), QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(ppid)
+                                                               + " 1 1 0 -1 " + QByteArray::number(flags)
+                                                               + " 0 0 0 0 10 10 0 0 20 0 1 0 100 0 0\n");
+            if (!exe.isEmpty())
+                root.link(exe, QStringLiteral("proc/%1/exe").arg(pid));
+        };
+        process(2, "kthreadd", 0, 0x00208040, {});
+        process(10, "python3", 1, 0, "/usr/bin/python3.11");
+        process(11, "bash", 1, 0, "/usr/bin/bash");
+        process(12, "firefox", 1, 0, "/usr/lib/firefox/firefox");
+        root.write("proc/12/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n");
+
+        ColetorProcessos coletor;
+        const QList<AppGroup> groups = ProcessScanner::groups(coletor.ler(false, false));
+        EXPECT_EQ(keyOf(groups, 2), QStringLiteral("system")) << login;
+        EXPECT_EQ(keyOf(groups, 10), login ? QStringLiteral("proc:python3.11") : QStringLiteral("system"));
+        EXPECT_EQ(keyOf(groups, 11), login ? QStringLiteral("proc:bash") : QStringLiteral("system"));
+        EXPECT_EQ(keyOf(groups, 12), QStringLiteral("app:firefox")) << login;
+    }
 }
 
 TEST(Grouping, DeepChainsAndDuplicatePids)
@@ -133,103 +218,6 @@ TEST(Grouping, DeepChainsAndDuplicatePids)
             inFirst = g.processes.size();
     EXPECT_EQ(inFirst, 2);
     EXPECT_EQ(keyOf(groups, 300), QStringLiteral("proc:self-parent"));
-}
-
-TEST(Grouping, ApplicationFromCgroup)
-{
-    struct Case { const char *cgroup; const char *id; } cases[] = {
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n", "firefox"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-1234.scope\n", "org.gnome.Terminal"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Nautilus@0f1e.service\n", "org.gnome.Nautilus"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.gimp.GIMP-5550.scope\n", "org.gimp.GIMP"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-my\\x2dtool-77.scope\n", "my-tool"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-3b6f.scope\n", "snap.firefox"},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/vte-spawn-8b1c.scope\n", ""},
-        {"0::/user.slice/user-1000.slice/session-2.scope\n", ""},
-        {"9:name=systemd:/\n4:memory:/process_api/b98\n0::/\n", ""},
-        {"", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ProcessScanner::appIdFromCgroup(c.cgroup), QLatin1String(c.id)) << c.cgroup;
-}
-
-TEST(ProcessLister, ReadsAFixtureTree)
-{
-    KernelTree tree;
-    const long hz = sysconf(_SC_CLK_TCK);
-    const long page = sysconf(_SC_PAGESIZE);
-    tree.write("proc/uptime", "1000.00 5000.00\n");
-    // Recorded from this machine; the name holds spaces and parentheses.
-    tree.write("proc/4242/stat", "4242 (my (odd) name) S 1 4242 4242 0 -1 4194304 99 0 0 0 " + QByteArray::number(3 * hz) + " "
-                                     + QByteArray::number(1 * hz) + " 0 0 20 0 1 0 " + QByteArray::number(900 * hz)
-                                     + " 3133440 414 18446744073709551615\n");
-    tree.write("proc/4242/statm", "765 439 410 5 0 123 0\n");
-    tree.write("proc/4242/io", "rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 0\nread_bytes: 4096\nwrite_bytes: 8192\n");
-    tree.write("proc/4242/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n");
-    tree.link("/usr/lib/firefox/firefox (deleted)", "proc/4242/exe");
-    tree.write("proc/77/stat", "77 (kworker/0:1) I 2 0 0 0 -1 " + QByteArray::number(0x00208040) + " 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
-    tree.write("proc/88/stat", "88 (broken) S\n");
-    tree.write("proc/99/cmdline", QByteArray("/opt/tool\0--flag\0", 17));
-    tree.write("proc/99/stat", "99 (tool) S 1 99 99 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
-    tree.mkdir("proc/self-is-not-a-pid");
-
-    ProcessLister lister(tree.roots());
-    QList<ProcInfo> list = lister.list();
-    std::sort(list.begin(), list.end(), [](const ProcInfo &a, const ProcInfo &b) { return a.pid < b.pid; });
-    ASSERT_EQ(list.size(), 3);
-    const ProcInfo &kworker = list[0];
-    EXPECT_TRUE(kworker.kernelThread);
-    EXPECT_EQ(kworker.ppid, 2);
-    EXPECT_EQ(kworker.path, QStringLiteral("kworker/0:1"));
-    const ProcInfo &tool = list[1];
-    EXPECT_EQ(tool.path, QStringLiteral("/opt/tool")); // no exe: argv[0]
-    const ProcInfo &p = list[2];
-    EXPECT_EQ(p.pid, 4242);
-    EXPECT_EQ(p.ppid, 1);
-    EXPECT_EQ(p.uid, getuid());
-    EXPECT_EQ(p.path, QStringLiteral("/usr/lib/firefox/firefox"));
-    EXPECT_EQ(p.appId, QStringLiteral("firefox"));
-    EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
-    EXPECT_DOUBLE_EQ(p.uptime, 100);
-    EXPECT_DOUBLE_EQ(p.cpu, 4); // lifetime average until a second reading
-    EXPECT_EQ(p.memory, (439 - 410) * page);
-    ASSERT_TRUE(p.contadores);
-    EXPECT_EQ(p.contadores->lidos, 4096u);
-    EXPECT_EQ(p.contadores->gravados, 8192u);
-    EXPECT_EQ(p.startTicks, quint64(900 * hz));
-}
-
-TEST(ProcessLister, AgreesWithPs)
-{
-    // The same processes as ps, with the same parent, owner and name, and
-    // CPU time between our readings just before and just after ps's (ps
-    // counts whole seconds): what a shifted field would break, however busy
-    // the processes are.
-    const auto byPid = [] {
-        QHash<qint32, ProcInfo> found;
-        for (const ProcInfo &p : ProcessScanner::processes())
-            found.insert(p.pid, p);
-        return found;
-    };
-    const QHash<qint32, ProcInfo> before = byPid();
-    QProcess ps;
-    ps.start(QStringLiteral("ps"), {QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,uid=,cputimes=,rss=")});
-    ASSERT_TRUE(ps.waitForFinished());
-    const QHash<qint32, ProcInfo> after = byPid();
-    int compared = 0;
-    for (const QByteArray &line : ps.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        const qint32 pid = f.size() < 5 ? 0 : f[0].toInt();
-        if (!before.contains(pid) || !after.contains(pid))
-            continue;
-        const ProcInfo &p = before.value(pid);
-        EXPECT_EQ(p.ppid, f[1].toInt()) << line.constData();
-        EXPECT_EQ(p.uid, f[2].toUInt()) << line.constData();
-        EXPECT_GE(f[3].toDouble(), std::floor(p.cpuSeconds)) << line.constData();
-        EXPECT_LE(f[3].toDouble(), after.value(pid).cpuSeconds) << line.constData();
-        ++compared;
-    }
-    EXPECT_GT(compared, 2);
 }
 
 TEST(SystemMemory, AgreesWithFreeAndFailsToZero)
@@ -332,76 +320,6 @@ TEST(DevServers, FromProcFiltersDescribesAndSorts)
     EXPECT_EQ(servers[3].brewFormula(), QStringLiteral("redis"));
     EXPECT_EQ(servers[3].project, QStringLiteral("redis"));
     EXPECT_FALSE(servers[3].folder);
-}
-
-using Children::listed;
-using Children::running;
-using Children::spawn;
-
-TEST(StopGuards, NeverSignalsTheseProcesses)
-{
-    ProcInfo self = proc(qint32(getpid()), 1, QString(), getuid());
-    for (qint32 pid : {0, -1, 1, qint32(getpid())}) {
-        self.pid = pid;
-        EXPECT_FALSE(ProcessScanner::sameProcess(self)) << pid;
-        EXPECT_FALSE(ProcessScanner::signalListed(self, 0)) << pid;
-    }
-}
-
-TEST(StopGuards, AReusedPidIsLeftAlone)
-{
-    ManualClock clock;
-    Clock::install(&clock);
-    const pid_t child = spawn("exec sleep 30");
-    ASSERT_TRUE(waitUntil([&] { return listed(child) && listed(child)->path.endsWith("sleep"); }));
-    const ProcInfo real = *listed(child);
-    EXPECT_TRUE(ProcessScanner::sameProcess(real));
-
-    ProcInfo otherExe = real;
-    otherExe.path = QStringLiteral("/usr/bin/other");
-    ProcInfo otherStart = real;
-    otherStart.startTicks += 1;
-    ProcInfo otherOwner = real;
-    otherOwner.uid += 1;
-    for (const ProcInfo &p : {otherExe, otherStart, otherOwner}) {
-        bool done = false;
-        ProcessScanner::stop(p, nullptr, [&] { done = true; });
-        clock.advance(5000);
-        EXPECT_TRUE(done);
-        EXPECT_TRUE(running(child));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    Clock::install(nullptr);
-}
-
-TEST(StopGuards, StopsPolitelyThenByForce)
-{
-    ManualClock clock;
-    Clock::install(&clock);
-    const pid_t polite = spawn("exec sleep 30");
-    const pid_t stubborn = spawn("trap '' TERM; exec sleep 30");
-    ASSERT_TRUE(waitUntil([&] { return listed(polite) && listed(polite)->path.endsWith("sleep") && listed(stubborn)
-                                       && listed(stubborn)->path.endsWith("sleep"); }));
-
-    bool politeDone = false;
-    ProcessScanner::stop(*listed(polite), nullptr, [&] { politeDone = true; });
-    int status = 0;
-    ASSERT_EQ(waitpid(polite, &status, 0), polite);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    clock.advance(200); // one probe sees it gone
-    EXPECT_TRUE(politeDone);
-
-    bool stubbornDone = false;
-    ProcessScanner::stop(*listed(stubborn), nullptr, [&] { stubbornDone = true; });
-    clock.advance(2800);
-    EXPECT_FALSE(stubbornDone);
-    EXPECT_TRUE(running(stubborn));
-    clock.advance(200); // the 15th probe: SIGKILL
-    EXPECT_TRUE(stubbornDone);
-    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    Clock::install(nullptr);
 }
 
 TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)

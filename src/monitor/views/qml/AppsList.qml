@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Monitor
+import Varrelo.Monitor.Sampling
 
 // The apps tab: the 80 groups that use the most memory with their totals,
 // each unfolding into its first 15 processes. "Fechar" asks the page to
@@ -14,6 +15,14 @@ Item {
     property var abertos: []
 
     readonly property var grupos: MonitorCards.appsShown(model.groups)
+    // The groups by id: a row keeps its delegate, scroll and clicks while
+    // groups come, go and reorder around it.
+    readonly property var groupsById: {
+        const byId = {}
+        for (const g of grupos)
+            byId[g.id] = g
+        return byId
+    }
 
     function alternar(id) {
         const i = abertos.indexOf(id)
@@ -37,13 +46,13 @@ Item {
             anchors.fill: parent
             anchors.margins: 10
             clip: true
-            model: list.grupos.length
+            model: KeyedRows { keys: list.grupos.map(g => g.id) }
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: Column {
                 id: entry
-                required property int index
-                readonly property var grupo: list.grupos[index] ?? ({ id: "", name: "", processes: [] })
+                required property string key
+                readonly property var grupo: list.groupsById[key] ?? ({ id: key, name: "", processes: [] })
                 readonly property var linha: MonitorCards.appRow(grupo)
                 readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
                 width: view.width
@@ -84,10 +93,12 @@ Item {
                         }
                         Text {
                             id: name
+                            objectName: "appName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width - 22 - 10 - count.implicitWidth - 70 - 90 - 52 - 7 * 10 - 14)
                             text: entry.grupo.name
                             elide: Text.ElideRight
+                            maximumLineCount: 1
                             font: Fonts.corpo(13)
                             color: Theme.tinta
                         }
@@ -112,6 +123,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            objectName: "appMemory"
                             width: 90
                             horizontalAlignment: Text.AlignRight
                             text: entry.linha.memoria
@@ -128,6 +140,10 @@ Item {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 ControlSize.size: ControlSize.Small
+                                // The slot's width, so the button never covers the memory figure.
+                                width: parent.width
+                                leftPadding: Math.max(4, (width - contentItem.implicitWidth) / 2)
+                                rightPadding: leftPadding
                                 text: "Fechar"
                                 onClicked: list.fechar(entry.grupo)
                             }
@@ -153,6 +169,7 @@ Item {
                                 width: Math.min(implicitWidth, parent.width - procPid.implicitWidth - 60 - 80 - 32)
                                 text: modelData.nome
                                 elide: Text.ElideMiddle
+                                maximumLineCount: 1
                                 font: Fonts.corpo(11)
                                 color: Theme.tinta
                             }

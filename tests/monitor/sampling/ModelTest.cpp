@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -23,6 +24,13 @@ ProcInfo proc(qint32 pid, double cpu, qint64 memory = 0)
     p.memory = memory;
     p.uid = getuid();
     return p;
+}
+
+// A child process as the monitor lists it.
+std::optional<ProcInfo> listedProcess(pid_t pid)
+{
+    const std::optional<ProcessEntry> entry = Children::listed(pid);
+    return entry ? std::optional(ProcessScanner::fromEntry(*entry)) : std::nullopt;
 }
 
 AppGroup group(const QString &id, QList<ProcInfo> procs)
@@ -149,8 +157,10 @@ TEST(MonitorModel, RefreshDuringAPassDoesNothing)
 TEST(MonitorModel, CardArgumentAndSelection)
 {
     FakeMonitor f;
+    f.count();
     f.arguments = {"varrelo", "--card", "rede", "--card", "cpu"};
     f.model->start();
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; }));
     EXPECT_EQ(f.model->selecionado(), Recurso::rede);
     EXPECT_TRUE(f.model->medindo());
     f.model->cancelLoop();
@@ -158,6 +168,7 @@ TEST(MonitorModel, CardArgumentAndSelection)
     EXPECT_FALSE(f.model->selecionado());
     EXPECT_FALSE(f.model->medindo());
     f.model->start(); // read again with no card open
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 2; }));
     EXPECT_EQ(f.model->selecionado(), Recurso::rede);
     f.model->cancelLoop();
     f.model->selecionar(Recurso::cpu);
@@ -167,10 +178,63 @@ TEST(MonitorModel, CardArgumentAndSelection)
 
     for (const QStringList &args : {QStringList{"varrelo", "--card"}, QStringList{"varrelo", "--card", "Rede"}}) {
         FakeMonitor g;
+        g.count();
         g.arguments = args;
         g.model->start();
+        ASSERT_TRUE(waitUntil([&] { return g.appliedCount == 1; }));
         EXPECT_FALSE(g.model->selecionado()) << args.join(' ').toStdString();
-        waitForBackgroundWork();
+        g.model->cancelLoop();
+    }
+    waitForBackgroundWork();
+}
+
+// A card this machine lacks is never selected, from the command line or
+// left over from a pass that still had it, and nothing reads for it.
+TEST(MonitorModel, OnlyACardTheMachineShowsIsSelected)
+{
+    struct Case {
+        const char *card;
+        std::function<void(MonitorModel::Pass &)> give;
+    };
+    const Case cases[] = {
+        {"gpu", [](MonitorModel::Pass &p) { p.snapshot.gpu = 12; }},
+        {"bateria", [](MonitorModel::Pass &p) { p.snapshot.battery = BatteryInfo{}; }},
+        {"temperatura", [](MonitorModel::Pass &p) {
+             Temperaturas t;
+             t.chipMaximo = 50;
+             p.temperaturas = t;
+         }},
+    };
+    for (const Case &c : cases) {
+        FakeMonitor f;
+        f.count();
+        f.arguments = {"varrelo", "--card", c.card};
+        f.model->start();
+        ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; })) << c.card;
+        f.model->cancelLoop();
+        EXPECT_FALSE(f.model->selecionado()) << c.card;
+        EXPECT_FALSE(f.model->medindo()) << c.card;
+        f.pass();
+        EXPECT_FALSE(f.plans.last().gpu) << c.card;
+
+        // The machine has it: the card opens as asked.
+        c.give(f.next);
+        FakeMonitor g;
+        g.count();
+        g.next = f.next;
+        g.arguments = f.arguments;
+        g.model->start();
+        ASSERT_TRUE(waitUntil([&] { return g.appliedCount == 1; })) << c.card;
+        g.model->cancelLoop();
+        EXPECT_EQ(g.model->selecionadoRaw(), QLatin1String(c.card));
+
+        // It goes away: the selection goes with it.
+        g.next = MonitorModel::Pass{};
+        g.next.snapshot.memTotal = 1000;
+        if (QLatin1String(c.card) == QLatin1String("temperatura"))
+            g.next.temperaturas = Temperaturas{};
+        g.pass();
+        EXPECT_FALSE(g.model->selecionado()) << c.card;
     }
     waitForBackgroundWork();
 }
@@ -180,6 +244,7 @@ TEST(MonitorModel, MeasuringNeedsTwoPassesWithTheCardOpen)
     FakeMonitor f;
     f.count();
     f.next.groups = {group("proc:a", {proc(1, 5)})};
+    f.next.snapshot.gpu = 0; // the machine has a GPU card
     f.model->selecionar(Recurso::rede);
     EXPECT_TRUE(f.model->medindo());
     f.pass();
@@ -356,12 +421,12 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        listed = Children::listed(child);
+        listed = listedProcess(child);
         return listed && listed->path.endsWith("sleep");
     }));
     // The pid now runs another executable than the one listed.
     ProcInfo reused = *listed;
-    reused.path = QStringLiteral("/usr/bin/other");
+    reused.executable = "/usr/bin/other";
     f.model->quit(AppGroup{"proc:other", "other", std::nullopt, {reused}}, true);
     f.clock.advance(5000);
     ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; })); // refreshed after
@@ -401,13 +466,53 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     waitpid(child, nullptr, 0);
 }
 
+TEST(MonitorModel, AStopThatLeftTheProcessRunningSaysWhy)
+{
+    FakeMonitor f;
+    const pid_t child = Children::spawn("exec sleep 30");
+    std::optional<ProcInfo> listed;
+    ASSERT_TRUE(waitUntil([&] {
+        listed = listedProcess(child);
+        return listed && listed->path.endsWith("sleep");
+    }));
+    ProcInfo execed = *listed;
+    execed.executable = "/usr/bin/dash"; // what it ran when it was listed
+    DevServer server;
+    server.process = execed;
+    server.project = QStringLiteral("site");
+    f.model->stop(server);
+    f.clock.advance(0);
+    ASSERT_TRUE(f.model->refusal().has_value());
+    EXPECT_EQ(f.model->refusal()->name, QStringLiteral("site"));
+    EXPECT_EQ(f.model->refusal()->reason, ProcessStopper::Result::changed);
+    EXPECT_EQ(f.model->refusalVariant().toMap().value("reason"), QStringLiteral("changed"));
+    EXPECT_TRUE(Children::running(child));
+    f.model->dismissRefusal();
+    EXPECT_FALSE(f.model->refusalVariant().isValid());
+
+    // An application: the same check before its signal.
+    f.model->quit(AppGroup{"app:sleepy", "Sonolento", std::nullopt, {execed}}, false);
+    ASSERT_TRUE(f.model->refusal().has_value());
+    EXPECT_EQ(f.model->refusal()->name, QStringLiteral("Sonolento"));
+    f.model->dismissRefusal();
+
+    // Stopped as what it runs now: it ends, and nothing is to be said.
+    server.process = *listed;
+    f.model->stop(server);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    f.clock.advance(200);
+    ASSERT_TRUE(waitForBackgroundWork());
+    EXPECT_FALSE(f.model->refusal());
+}
+
 TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
 {
     FakeMonitor f;
     const pid_t child = Children::spawn("exec sleep 30");
     std::optional<ProcInfo> listed;
     ASSERT_TRUE(waitUntil([&] {
-        listed = Children::listed(child);
+        listed = listedProcess(child);
         return listed && listed->path.endsWith("sleep");
     }));
     MonitorModel::Pass pass;

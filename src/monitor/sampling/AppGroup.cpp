@@ -1,0 +1,200 @@
+#include "AppGroup.h"
+
+#include "LoginRange.h"
+#include "ProcFile.h"
+#include "ProcessPaths.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <unistd.h>
+
+using namespace ProcessPaths;
+
+namespace {
+
+bool isApplicationKey(const QString &key)
+{
+    return key.endsWith(QLatin1String(".app")) || key.startsWith(QLatin1String("app:"));
+}
+
+} // namespace
+
+qint64 AppGroup::totalMemory() const
+{
+    qint64 sum = 0;
+    for (const ProcInfo &p : processes)
+        sum += p.memory;
+    return sum;
+}
+
+bool AppGroup::canQuit() const
+{
+    if (id.startsWith(QLatin1String("app:"))) {
+        const uid_t user = ::getuid();
+        const qint32 self = qint32(::getpid());
+        return std::none_of(processes.begin(), processes.end(),
+                            [&](const ProcInfo &p) { return p.pid == self || p.uid != user; });
+    }
+    if (!appURL)
+        return false;
+    const QString path = appURL->toLocalFile();
+    const QString own = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return !path.startsWith(QLatin1String("/System/")) && !path.endsWith(QLatin1String("/Finder.app")) && path != own;
+}
+
+bool AppGroup::canStop() const
+{
+    const uid_t user = ::getuid();
+    return id.startsWith(QLatin1String("proc:"))
+           && std::all_of(processes.begin(), processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
+}
+
+namespace ProcessScanner {
+
+namespace {
+
+struct KeyState {
+    const QHash<qint32, const ProcInfo *> &index;
+    LoginRange logins;
+    QHash<qint32, QString> memo;
+};
+
+QString keyOf(const ProcInfo &p, int depth, KeyState &state)
+{
+    if (auto it = state.memo.constFind(p.pid); it != state.memo.constEnd())
+        return it.value();
+    QString key;
+    const qsizetype inner = p.path.indexOf(QLatin1String(".app/"));
+    if (inner >= 0) {
+        key = p.path.left(inner) + QLatin1String(".app");
+    } else if (p.path.endsWith(QLatin1String(".app"))) {
+        key = p.path;
+    } else if (!p.appId.isEmpty()) {
+        key = QStringLiteral("app:") + p.appId;
+    } else {
+        const ProcInfo *parent = state.index.value(p.ppid);
+        if (depth < 30 && p.ppid >= 2 && parent && parent->pid != p.pid) {
+            const QString parentKey = keyOf(*parent, depth + 1, state);
+            if (isApplicationKey(parentKey))
+                key = parentKey;
+        }
+        // The system here is its kernel threads and the processes of the
+        // users no one logs in as; a person's own tools go by their name,
+        // wherever the program lives.
+        if (key.isEmpty())
+            key = p.kernelThread || !state.logins.contains(p.uid) ? QStringLiteral("system")
+                                                                  : QStringLiteral("proc:") + lastComponent(p.path);
+    }
+    state.memo.insert(p.pid, key);
+    return key;
+}
+
+QMutex namesMutex;
+QHash<QString, AppEntry> &namesCache()
+{
+    static QHash<QString, AppEntry> names;
+    return names;
+}
+
+// Name= of the [Desktop Entry] group of a desktop file, "" when none.
+QString desktopName(const QString &file)
+{
+    const QByteArray text = readSmallFile(file);
+    bool inEntry = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inEntry = line == "[Desktop Entry]";
+        else if (inEntry && line.startsWith("Name="))
+            return QString::fromUtf8(line.mid(5)).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+AppEntry appEntry(const QString &key, const QString &firstMemberPath)
+{
+    {
+        QMutexLocker lock(&namesMutex);
+        if (auto it = namesCache().constFind(key); it != namesCache().constEnd())
+            return it.value();
+    }
+    AppEntry entry;
+    if (key.startsWith(QLatin1String("app:"))) {
+        const QString id = key.mid(4);
+        const bool snap = id.startsWith(QLatin1String("snap."));
+        const QString desktopId = snap ? id.mid(5) + QLatin1Char('_') + id.mid(5) : id;
+        entry.desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId + QStringLiteral(".desktop"));
+        if (!entry.desktopFile.isEmpty())
+            entry.name = desktopName(entry.desktopFile);
+        if (entry.name.isEmpty())
+            entry.name = snap ? id.mid(5) : lastComponent(QString(id).replace(QLatin1Char('.'), QLatin1Char('/')));
+        if (entry.name.isEmpty())
+            entry.name = lastComponent(firstMemberPath);
+    } else {
+        entry.name = lastComponent(key);
+        entry.name.remove(QLatin1String(".app"));
+    }
+    QMutexLocker lock(&namesMutex);
+    namesCache().insert(key, entry);
+    return entry;
+}
+
+QList<AppGroup> groups(const QList<ProcInfo> &procs)
+{
+    QHash<qint32, const ProcInfo *> index;
+    index.reserve(procs.size());
+    for (const ProcInfo &p : procs)
+        if (!index.contains(p.pid))
+            index.insert(p.pid, &p);
+    KeyState state{index, LoginRange::current(), {}};
+    state.memo.reserve(procs.size());
+
+    QList<AppGroup> out;
+    QHash<QString, qsizetype> byKey;
+    for (const ProcInfo &p : procs) {
+        const QString key = keyOf(p, 0, state);
+        auto it = byKey.constFind(key);
+        if (it == byKey.constEnd()) {
+            AppGroup g;
+            g.id = key;
+            if (key.endsWith(QLatin1String(".app")))
+                g.appURL = QUrl::fromLocalFile(key);
+            if (key == QLatin1String("system")) {
+                // The Linux word for the design's "macOS (sistema)".
+                g.name = QStringLiteral("Sistema");
+            } else if (!isApplicationKey(key)) {
+                g.name = lastComponent(p.path);
+            } else {
+                const AppEntry entry = appEntry(key, p.path);
+                g.name = entry.name;
+                // The desktop's own entry stands for the bundle: its icon and name.
+                if (!entry.desktopFile.isEmpty() && !g.appURL)
+                    g.appURL = QUrl::fromLocalFile(entry.desktopFile);
+            }
+            it = byKey.insert(key, out.size());
+            out.append(std::move(g));
+        }
+        out[it.value()].processes.append(p);
+    }
+    for (AppGroup &g : out)
+        std::stable_sort(g.processes.begin(), g.processes.end(),
+                         [](const ProcInfo &a, const ProcInfo &b) { return a.memory > b.memory; });
+    QList<std::pair<qint64, qsizetype>> totals;
+    totals.reserve(out.size());
+    for (qsizetype i = 0; i < out.size(); ++i)
+        totals.append({out[i].totalMemory(), i});
+    std::stable_sort(totals.begin(), totals.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<AppGroup> sorted;
+    sorted.reserve(out.size());
+    for (const auto &t : totals)
+        sorted.append(std::move(out[t.second]));
+    return sorted;
+}
+
+} // namespace ProcessScanner

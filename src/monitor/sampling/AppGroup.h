@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ProcInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+struct AppGroup {
+    QString id;
+    QString name;
+    std::optional<QUrl> appURL;
+    QList<ProcInfo> processes;
+
+    qint64 totalMemory() const;
+    // An application the user may ask to quit: a bundle, or an application
+    // launched by the desktop; never the system's own, never ourselves.
+    bool canQuit() const;
+    // A group of the user's own processes of one executable.
+    bool canStop() const;
+    friend bool operator==(const AppGroup &, const AppGroup &) = default;
+};
+
+namespace ProcessScanner {
+
+// The grouping into applications, the system and other executables, largest
+// total memory first.
+QList<AppGroup> groups(const QList<ProcInfo> &procs);
+// The shown name of an application key and, for an application launched by
+// the desktop, its desktop entry file; cached for the process's life.
+struct AppEntry {
+    QString name;
+    QString desktopFile;
+};
+AppEntry appEntry(const QString &key, const QString &firstMemberPath);
+
+} // namespace ProcessScanner

@@ -1,0 +1,205 @@
+#include "DevServer.h"
+
+#include "Locations.h"
+#include "ProcFile.h"
+#include "ProcessPaths.h"
+#include "Trash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <dirent.h>
+#include <unistd.h>
+
+using namespace ProcessPaths;
+using namespace ProcText;
+
+namespace {
+
+QStringList &brewPrograms()
+{
+    static QStringList programs{QStringLiteral("/opt/homebrew/bin/brew"), QStringLiteral("/usr/local/bin/brew"),
+                                QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew")};
+    return programs;
+}
+
+} // namespace
+
+std::optional<QString> DevServer::brewFormula() const
+{
+    static const QStringList prefixes{
+        QStringLiteral("/opt/homebrew/opt/"), QStringLiteral("/usr/local/opt/"), QStringLiteral("/opt/homebrew/Cellar/"),
+        QStringLiteral("/usr/local/Cellar/"), QStringLiteral("/home/linuxbrew/.linuxbrew/opt/"),
+        QStringLiteral("/home/linuxbrew/.linuxbrew/Cellar/")};
+    for (const QString &prefix : prefixes) {
+        if (!process.path.startsWith(prefix))
+            continue;
+        const QStringList parts = process.path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (!parts.isEmpty())
+            return parts.first();
+    }
+    return std::nullopt;
+}
+
+bool DevServer::idle() const
+{
+    return process.uptime > 3600 && process.cpuSeconds / process.uptime < 0.001;
+}
+
+namespace ProcessScanner {
+
+QMap<qint32, QList<int>> parseLsofPorts(const QString &output)
+{
+    QMap<qint32, QList<int>> ports;
+    qint32 current = 0;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('p'))) {
+            bool ok = false;
+            const qint32 pid = line.mid(1).toInt(&ok);
+            current = ok ? pid : 0;
+        } else if (line.startsWith(QLatin1Char('n'))) {
+            const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QString tail = line.mid(colon + 1);
+            bool ok = false;
+            const int port = tail.toInt(&ok);
+            if (!ok || tail.isEmpty() || !std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
+            QList<int> &list = ports[current];
+            if (!list.contains(port))
+                list.insert(std::lower_bound(list.begin(), list.end(), port), port);
+        }
+    }
+    return ports;
+}
+
+QHash<quint64, int> parseListeningSockets(std::string_view text)
+{
+    QHash<quint64, int> sockets;
+    std::size_t pos = 0;
+    std::string_view line;
+    nextLine(text, pos, line); // header
+    while (nextLine(text, pos, line)) {
+        std::size_t p = 0;
+        std::string_view f[10];
+        for (auto &x : f)
+            x = nextField(line, p);
+        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+        if (f[3] != "0A")
+            continue;
+        const std::size_t colon = f[1].rfind(':');
+        unsigned long long inode = 0;
+        if (colon == std::string_view::npos || !toU64(f[9], inode))
+            continue;
+        bool ok = false;
+        const int port = QByteArray(f[1].data() + colon + 1, qsizetype(f[1].size() - colon - 1)).toInt(&ok, 16);
+        if (ok)
+            sockets.insert(inode, port);
+    }
+    return sockets;
+}
+
+namespace {
+
+// The ports of the listening sockets among a process's descriptors: one
+// readlink per descriptor into a stack buffer, since every 15th pass walks
+// the descriptors of all the user's processes.
+QList<int> listeningPorts(const QByteArray &fdFolder, const QHash<quint64, int> &listening)
+{
+    QList<int> ports;
+    DIR *dir = ::opendir(fdFolder.constData());
+    if (!dir)
+        return ports;
+    const int dirFd = ::dirfd(dir);
+    char target[64];
+    while (const dirent *entry = ::readdir(dir)) {
+        const ssize_t n = ::readlinkat(dirFd, entry->d_name, target, sizeof target - 1);
+        constexpr std::string_view prefix = "socket:[";
+        if (n <= ssize_t(prefix.size()) + 1 || std::string_view(target, prefix.size()) != prefix)
+            continue;
+        unsigned long long inode = 0;
+        if (!toU64(std::string_view(target + prefix.size(), size_t(n) - prefix.size() - 1), inode))
+            continue;
+        const auto it = listening.constFind(inode);
+        if (it != listening.constEnd() && !ports.contains(it.value()))
+            ports.append(it.value());
+    }
+    ::closedir(dir);
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+} // namespace
+
+QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roots)
+{
+    QHash<quint64, int> listening = parseListeningSockets(std::string_view(readSmallFile(roots.proc + QStringLiteral("/net/tcp"))));
+    listening.insert(parseListeningSockets(std::string_view(readSmallFile(roots.proc + QStringLiteral("/net/tcp6")))));
+    if (listening.isEmpty())
+        return {};
+
+    const uid_t user = ::getuid();
+    const QString home = QDir::cleanPath(Locations::home());
+    QSet<qint32> seen;
+    QList<DevServer> out;
+    for (const ProcInfo &p : procs) {
+        if (seen.contains(p.pid))
+            continue;
+        seen.insert(p.pid);
+        // "/usr/bin/" holds the system's own tools there, but the packaged
+        // interpreters servers run on here (python3, node): only the other
+        // system folders rule a process out.
+        if (p.uid != user || p.path.contains(QLatin1String(".app/")) || p.path.endsWith(QLatin1String(".app"))
+            || (startsWithAny(p.path, systemPrefixes()) && !p.path.startsWith(QLatin1String("/usr/bin/")))
+            || startsWithAny(p.path, linuxSystemPrefixes()))
+            continue;
+        const QString base = roots.proc + QLatin1Char('/') + QString::number(p.pid);
+        const QList<int> ports = listeningPorts(QFile::encodeName(base + QStringLiteral("/fd")), listening);
+        if (ports.isEmpty())
+            continue;
+
+        DevServer s;
+        s.process = p;
+        s.ports = ports;
+        const QString cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
+        if (!cwd.isEmpty() && cwd != QLatin1String("/") && QDir::cleanPath(cwd) != home)
+            s.folder = cwd;
+        QByteArray cmdline = readSmallFile(base + QStringLiteral("/cmdline"));
+        cmdline.replace('\0', ' ');
+        s.command = QString::fromUtf8(cmdline).trimmed();
+        s.project = lastComponent(s.folder.value_or(p.path));
+        if (s.command.isEmpty())
+            s.command = lastComponent(p.path);
+        if (const auto formula = s.brewFormula()) {
+            s.project = *formula;
+            s.folder.reset();
+        }
+        out.append(std::move(s));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DevServer &a, const DevServer &b) {
+        if (a.idle() != b.idle())
+            return a.idle();
+        return a.ports.first() < b.ports.first();
+    });
+    return out;
+}
+
+void stopBrewService(const QString &formula)
+{
+    for (const QString &brew : brewPrograms()) {
+        if (QFileInfo(brew).isFile()) {
+            Trash::run(brew, {QStringLiteral("services"), QStringLiteral("stop"), formula});
+            return;
+        }
+    }
+}
+
+void setBrewPrograms(const QStringList &programs)
+{
+    brewPrograms() = programs;
+}
+
+} // namespace ProcessScanner

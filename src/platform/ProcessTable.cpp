@@ -1,0 +1,294 @@
+#include "ProcessTable.h"
+
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ProcText;
+
+namespace {
+
+constexpr quint64 kKernelThreadFlag = 0x00200000; // PF_KTHREAD
+
+// What the kernel writes after the executable's path once the file is gone.
+constexpr std::string_view kDeleted = " (deleted)";
+
+// The program a pid runs now into `buffer`, without " (deleted)"; its
+// length, 0 when it cannot be read (a kernel thread, an ended process,
+// another user's process).
+std::size_t executableAt(int dirFd, char *buffer, std::size_t size)
+{
+    const ssize_t n = ::readlinkat(dirFd, "exe", buffer, size);
+    if (n <= 0 || std::size_t(n) >= size)
+        return 0;
+    std::string_view path(buffer, std::size_t(n));
+    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
+        path.remove_suffix(kDeleted.size());
+    return path.size();
+}
+
+// Fields of /proc/<pid>/stat after the command name; false when malformed.
+struct StatFields {
+    char state = 0;
+    qint32 ppid = 0;
+    quint64 flags = 0, utime = 0, stime = 0, start = 0;
+    std::string_view comm;
+};
+
+bool parseStatLine(std::string_view text, StatFields &out)
+{
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return false;
+    out.comm = text.substr(open + 1, close - open - 1);
+    std::size_t pos = close + 1;
+    std::string_view f[20];
+    for (auto &x : f)
+        x = nextField(text, pos);
+    long long ppid = 0;
+    unsigned long long flags = 0, ut = 0, st = 0, start = 0;
+    if (f[0].size() != 1 || !toI64(f[1], ppid) || !toU64(f[6], flags) || !toU64(f[11], ut) || !toU64(f[12], st)
+        || !toU64(f[19], start))
+        return false;
+    out.state = f[0][0];
+    out.ppid = qint32(ppid);
+    out.flags = flags;
+    out.utime = ut;
+    out.stime = st;
+    out.start = start;
+    return true;
+}
+
+// read_bytes and write_bytes of /proc/<pid>/io; none when either is missing.
+std::optional<std::pair<quint64, quint64>> ioCounters(std::string_view text)
+{
+    std::optional<quint64> read, written;
+    std::size_t pos = 0;
+    std::string_view line;
+    while (nextLine(text, pos, line)) {
+        std::size_t p = 0;
+        const std::string_view key = nextField(line, p);
+        unsigned long long v = 0;
+        if (!toU64(nextField(line, p), v))
+            continue;
+        if (key == "read_bytes:")
+            read = v;
+        else if (key == "write_bytes:")
+            written = v;
+    }
+    if (!read || !written)
+        return std::nullopt;
+    return std::make_pair(*read, *written);
+}
+
+QString argv0(int dirFd)
+{
+    char buffer[4096];
+    const long n = RegularFile::readAt(dirFd, "cmdline", buffer, sizeof buffer);
+    if (n <= 0)
+        return {};
+    return QFile::decodeName(QByteArray(buffer)); // up to the first NUL
+}
+
+double steadyNow()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+ProcessTable::ProcessTable(QString procRoot)
+    : m_root(std::move(procRoot)),
+      m_procFd(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_uptime(m_root + QStringLiteral("/uptime")),
+      m_ticksPerSecond(std::max(1L, ::sysconf(_SC_CLK_TCK))),
+      m_pageSize(std::max(1L, ::sysconf(_SC_PAGESIZE))),
+      m_user(::getuid())
+{
+}
+
+ProcessTable::~ProcessTable()
+{
+    if (m_procFd >= 0)
+        ::close(m_procFd);
+}
+
+QList<ProcessEntry> ProcessTable::list()
+{
+    QList<ProcessEntry> out;
+    if (m_procFd < 0)
+        return out;
+    double systemUptime = 0;
+    {
+        std::size_t pos = 0;
+        toDouble(nextField(m_uptime.read(), pos), systemUptime);
+    }
+    const int listFd = ::openat(m_procFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return out;
+    }
+    out.reserve(m_known.size() + 16);
+    for (Known &k : m_known)
+        k.seen = false;
+
+    char buffer[4096];
+    char exe[4096];
+    while (const dirent *entry = ::readdir(dir)) {
+        long long pidValue = 0;
+        if (!toI64(entry->d_name, pidValue) || pidValue <= 0)
+            continue;
+        const int pidFd = ::openat(m_procFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (pidFd < 0)
+            continue;
+        StatFields st;
+        struct stat owner {};
+        const long n = RegularFile::readAt(pidFd, "stat", buffer, sizeof buffer);
+        if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(pidFd, &owner) != 0) {
+            ::close(pidFd);
+            continue;
+        }
+        ProcessEntry p;
+        p.readAt = steadyNow();
+        p.pid = qint32(pidValue);
+        p.ppid = st.ppid;
+        p.uid = owner.st_uid;
+        p.startTicks = st.start;
+        p.kernelThread = (st.flags & kKernelThreadFlag) != 0;
+        p.cpuSeconds = double(st.utime + st.stime) / double(m_ticksPerSecond);
+        p.uptime = std::max(0.0, systemUptime - double(st.start) / double(m_ticksPerSecond));
+
+        // The program is read on every listing, since exec changes it under
+        // the same pid and start time; the rest is read again only then.
+        const std::size_t exeLength = p.kernelThread ? 0 : executableAt(pidFd, exe, sizeof exe);
+        const std::string_view current(exe, exeLength);
+        Known &known = m_known[p.pid];
+        const bool fresh = known.startTicks != st.start || known.path.isEmpty();
+        const bool execed = exeLength > 0 && current != std::string_view(known.executable.constData(), size_t(known.executable.size()));
+        if (fresh || execed) {
+            known.startTicks = st.start;
+            known.executable = QByteArray(exe, qsizetype(exeLength));
+            known.path = exeLength > 0 ? QFile::decodeName(known.executable) : QString();
+            if (known.path.isEmpty() && !p.kernelThread)
+                known.path = argv0(pidFd);
+            if (known.path.isEmpty())
+                known.path = QString::fromUtf8(st.comm.data(), qsizetype(st.comm.size()));
+            const long c = p.kernelThread ? -1 : RegularFile::readAt(pidFd, "cgroup", buffer, sizeof buffer);
+            known.appId = c > 0 ? appIdFromCgroup(std::string_view(buffer, size_t(c))) : QString();
+        }
+        known.seen = true;
+        p.executable = exeLength > 0 ? known.executable : QByteArray();
+        p.path = known.path;
+        p.appId = known.appId;
+
+        const long m = RegularFile::readAt(pidFd, "statm", buffer, sizeof buffer);
+        if (m > 0) {
+            std::size_t pos = 0;
+            const std::string_view text(buffer, size_t(m));
+            nextField(text, pos);
+            unsigned long long resident = 0, shared = 0;
+            if (toU64(nextField(text, pos), resident) && toU64(nextField(text, pos), shared))
+                p.memory = qint64(resident > shared ? resident - shared : 0) * m_pageSize;
+        }
+        if (owner.st_uid == m_user) {
+            const long io = RegularFile::readAt(pidFd, "io", buffer, sizeof buffer);
+            if (io > 0)
+                p.io = ioCounters(std::string_view(buffer, size_t(io)));
+        }
+        ::close(pidFd);
+        out.append(std::move(p));
+    }
+    ::closedir(dir);
+    m_known.removeIf([](const QHash<qint32, Known>::iterator it) { return !it->seen; });
+    return out;
+}
+
+ProcessTable::Check ProcessTable::check(const ProcessIdentity &listed, const QString &procRoot)
+{
+    if (listed.pid <= 1 || listed.pid == qint32(::getpid()))
+        return Check::refused;
+    const QByteArray dirPath = QFile::encodeName(procRoot + QLatin1Char('/') + QString::number(listed.pid));
+    const int dirFd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return Check::gone;
+    const Check result = check(listed, dirFd);
+    ::close(dirFd);
+    return result;
+}
+
+ProcessTable::Check ProcessTable::check(const ProcessIdentity &listed, int dirFd)
+{
+    if (listed.pid <= 1 || listed.pid == qint32(::getpid()))
+        return Check::refused;
+    char buffer[4096];
+    StatFields st;
+    struct stat owner {};
+    const long n = RegularFile::readAt(dirFd, "stat", buffer, sizeof buffer);
+    if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(dirFd, &owner) != 0)
+        return Check::gone;
+    if (listed.startTicks != 0 && st.start != listed.startTicks)
+        return Check::gone;
+    if (st.state == 'Z' || st.state == 'X')
+        return Check::gone;
+    if (owner.st_uid != ::getuid() || owner.st_uid != listed.uid)
+        return Check::refused;
+    char exe[4096];
+    const std::size_t length = executableAt(dirFd, exe, sizeof exe);
+    if (std::string_view(exe, length) != std::string_view(listed.executable.constData(), size_t(listed.executable.size())))
+        return Check::changed;
+    return Check::same;
+}
+
+QString ProcessTable::appIdFromCgroup(std::string_view cgroup)
+{
+    // The unified hierarchy's line ("0::/user.slice/.../app.slice/<unit>") is
+    // the last one; its last path component is the unit.
+    while (!cgroup.empty() && (cgroup.back() == '\n' || cgroup.back() == '\0'))
+        cgroup.remove_suffix(1);
+    const std::size_t lineStart = cgroup.rfind('\n');
+    std::string_view line = lineStart == std::string_view::npos ? cgroup : cgroup.substr(lineStart + 1);
+    const std::size_t slash = line.rfind('/');
+    if (slash == std::string_view::npos)
+        return {};
+    QString unit = QString::fromUtf8(line.data() + slash + 1, qsizetype(line.size() - slash - 1));
+    if (unit.startsWith(QLatin1String("snap."))) {
+        const QStringList parts = unit.split(QLatin1Char('.'));
+        return parts.size() >= 3 ? QStringLiteral("snap.") + parts[1] : QString();
+    }
+    if (!unit.startsWith(QLatin1String("app-")))
+        return {};
+    if (unit.endsWith(QLatin1String(".scope"))) {
+        unit.chop(6);
+        // app[-<launcher>]-<id>-<random>.scope
+        const qsizetype last = unit.lastIndexOf(QLatin1Char('-'));
+        if (last <= 3)
+            return {};
+        unit.truncate(last);
+    } else if (unit.endsWith(QLatin1String(".service"))) {
+        unit.chop(8);
+        // app[-<launcher>]-<id>[@<random>].service
+        const qsizetype at = unit.indexOf(QLatin1Char('@'));
+        if (at >= 0)
+            unit.truncate(at);
+    } else {
+        return {};
+    }
+    const QStringList parts = unit.mid(4).split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    // The id escapes its own dashes, so a second piece means a launcher first.
+    QString id = parts.size() >= 2 ? parts.mid(1).join(QLatin1Char('-')) : parts.first();
+    id.replace(QLatin1String("\\x2d"), QLatin1String("-"));
+    return id;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Locations.h"
+#include "ProcFile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+
+// One process as the kernel's process table shows it.
+struct ProcessEntry {
+    qint32 pid = 0;
+    qint32 ppid = 0;
+    quint32 uid = 0;
+    // The kernel's start time in clock ticks since boot: with the pid, what
+    // tells this process from a later one given the same number.
+    quint64 startTicks = 0;
+    // The program it runs now (/proc/<pid>/exe without " (deleted)"), as the
+    // file system's bytes; empty for a kernel thread, a process that has
+    // ended and another user's process.
+    QByteArray executable;
+    // `executable` decoded for display; without one, argv[0], else the
+    // kernel's short name.
+    QString path;
+    bool kernelThread = false;
+    // Processor time used since the process started, its age, and when on
+    // the monotonic clock (steady seconds) its counters were read, so that
+    // two readings give a rate over their own interval.
+    double cpuSeconds = 0;
+    double uptime = 0;
+    double readAt = 0;
+    // Resident memory not shared with files (top's RES minus SHR), in bytes.
+    qint64 memory = 0;
+    // Bytes read from and written to storage since it started; the kernel
+    // opens these to the process's owner only.
+    std::optional<std::pair<quint64, quint64>> io;
+    // The application it was launched as, from its systemd scope or service,
+    // snap or flatpak ("org.gnome.Terminal", "snap.firefox"); empty when none.
+    QString appId;
+    friend bool operator==(const ProcessEntry &, const ProcessEntry &) = default;
+};
+
+// What tells a listed process from every other, before it is signalled.
+struct ProcessIdentity {
+    qint32 pid = 0;
+    quint64 startTicks = 0;
+    quint32 uid = 0;
+    QByteArray executable;
+    static ProcessIdentity of(const ProcessEntry &e) { return {e.pid, e.startTicks, e.uid, e.executable}; }
+};
+
+// The process table read from /proc (its root from Locations, or given) with
+// directory descriptors. Keeps each process's application by pid and start
+// time, and reads it again when the process runs another program (exec keeps
+// both): one listing costs four small reads and a readlink per process. One
+// owner, one thread at a time.
+class ProcessTable
+{
+public:
+    explicit ProcessTable(QString procRoot = Locations::system(QStringLiteral("/proc")));
+    ~ProcessTable();
+    ProcessTable(const ProcessTable &) = delete;
+    ProcessTable &operator=(const ProcessTable &) = delete;
+
+    // Every process, in the kernel's order.
+    QList<ProcessEntry> list();
+
+    // How a listed process stands now.
+    enum class Check {
+        same,     // the pid still runs it: same start, owner and program
+        gone,     // it ended (its pid may belong to a newer process)
+        changed,  // it runs another program since it was listed
+        refused,  // never ours to signal: pid 0 or 1, ourselves, another owner
+    };
+    static Check check(const ProcessIdentity &listed, const QString &procRoot = Locations::system(QStringLiteral("/proc")));
+    // The same, for the process directory `dirFd` of that pid.
+    static Check check(const ProcessIdentity &listed, int dirFd);
+
+    // The application id of a systemd app scope or service, a snap or a
+    // flatpak, from the last line of /proc/<pid>/cgroup; empty for anything else.
+    static QString appIdFromCgroup(std::string_view cgroup);
+
+private:
+    struct Known {
+        quint64 startTicks = 0;
+        QByteArray executable;
+        QString path;
+        QString appId;
+        bool seen = false;
+    };
+    QString m_root;
+    int m_procFd = -1;
+    ProcFile m_uptime;
+    QHash<qint32, Known> m_known;
+    long m_ticksPerSecond;
+    long m_pageSize;
+    uid_t m_user;
+};

@@ -1,0 +1,296 @@
+#include "Children.h"
+#include "Clock.h"
+#include "Locations.h"
+#include "ProcessStopper.h"
+#include "ProcessTable.h"
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A system root whose /proc the test writes; Locations points there while it lives.
+class FakeProc
+{
+public:
+    FakeProc() { Locations::setSystemRoot(m_dir.path()); }
+    ~FakeProc() { Locations::setSystemRoot({}); }
+    FakeProc(const FakeProc &) = delete;
+    FakeProc &operator=(const FakeProc &) = delete;
+
+    void write(const QString &relative, const QByteArray &text) const
+    {
+        const QString full = m_dir.path() + QStringLiteral("/proc/") + relative;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    void link(const QString &target, const QString &relative) const
+    {
+        const QString full = m_dir.path() + QStringLiteral("/proc/") + relative;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile::remove(full);
+        ASSERT_TRUE(QFile::link(target, full));
+    }
+    void mkdir(const QString &relative) const { QDir().mkpath(m_dir.path() + QStringLiteral("/proc/") + relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray statLine(qint32 pid, const char *name, qint32 ppid, quint64 flags, quint64 utime, quint64 stime, quint64 start)
+{
+    return QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(ppid) + " 1 1 0 -1 " + QByteArray::number(flags)
+           + " 99 0 0 0 " + QByteArray::number(utime) + " " + QByteArray::number(stime) + " 0 0 20 0 1 0 "
+           + QByteArray::number(start) + " 3133440 414 18446744073709551615\n";
+}
+
+ProcessEntry byPid(const QList<ProcessEntry> &list, qint32 pid)
+{
+    for (const ProcessEntry &e : list)
+        if (e.pid == pid)
+            return e;
+    return {};
+}
+
+using Children::listed;
+using Children::running;
+using Children::spawn;
+
+} // namespace
+
+TEST(ProcessTable, ReadsAFixtureTreeBelowTheSystemRoot)
+{
+    FakeProc proc;
+    const long hz = sysconf(_SC_CLK_TCK);
+    const long page = sysconf(_SC_PAGESIZE);
+    proc.write("uptime", "1000.00 5000.00\n");
+    // The name holds spaces and parentheses.
+    proc.write("4242/stat", statLine(4242, "my (odd) name", 1, 4194304, quint64(3 * hz), quint64(hz), quint64(900 * hz)));
+    proc.write("4242/statm", "765 439 410 5 0 123 0\n");
+    proc.write("4242/io", "rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 0\nread_bytes: 4096\nwrite_bytes: 8192\n");
+    proc.write("4242/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n");
+    proc.link("/usr/lib/firefox/firefox (deleted)", "4242/exe");
+    proc.write("77/stat", statLine(77, "kworker/0:1", 2, 0x00208040, 0, 0, 5));
+    proc.write("88/stat", "88 (broken) S\n");
+    proc.write("99/cmdline", QByteArray("/opt/tool\0--flag\0", 17));
+    proc.write("99/stat", statLine(99, "tool", 1, 0, 0, 0, 100));
+    proc.mkdir("self-is-not-a-pid");
+
+    ProcessTable table;
+    const QList<ProcessEntry> list = table.list();
+    ASSERT_EQ(list.size(), 3);
+    const ProcessEntry kworker = byPid(list, 77);
+    EXPECT_TRUE(kworker.kernelThread);
+    EXPECT_EQ(kworker.ppid, 2);
+    EXPECT_EQ(kworker.path, QStringLiteral("kworker/0:1"));
+    EXPECT_TRUE(kworker.executable.isEmpty());
+    EXPECT_EQ(byPid(list, 99).path, QStringLiteral("/opt/tool")); // no exe: argv[0]
+    const ProcessEntry p = byPid(list, 4242);
+    EXPECT_EQ(p.ppid, 1);
+    EXPECT_EQ(p.uid, getuid());
+    EXPECT_EQ(p.executable, QByteArray("/usr/lib/firefox/firefox"));
+    EXPECT_EQ(p.path, QStringLiteral("/usr/lib/firefox/firefox"));
+    EXPECT_EQ(p.appId, QStringLiteral("firefox"));
+    EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
+    EXPECT_DOUBLE_EQ(p.uptime, 100);
+    EXPECT_EQ(p.memory, (439 - 410) * page);
+    ASSERT_TRUE(p.io);
+    EXPECT_EQ(p.io->first, 4096u);
+    EXPECT_EQ(p.io->second, 8192u);
+    EXPECT_EQ(p.startTicks, quint64(900 * hz));
+}
+
+TEST(ProcessTable, ReadsTheProgramAgainWhenTheProcessExecs)
+{
+    // exec keeps the pid and the start time: a shell wrapper or a version
+    // manager's shim becomes the program it starts.
+    FakeProc proc;
+    proc.write("uptime", "1000.00 5000.00\n");
+    proc.write("50/stat", statLine(50, "sh", 1, 0, 1, 1, 700));
+    proc.link("/usr/bin/dash", "50/exe");
+    ProcessTable table;
+    EXPECT_EQ(byPid(table.list(), 50).path, QStringLiteral("/usr/bin/dash"));
+
+    proc.write("50/stat", statLine(50, "python3", 1, 0, 2, 1, 700));
+    proc.link("/usr/bin/python3.11", "50/exe");
+    const ProcessEntry now = byPid(table.list(), 50);
+    EXPECT_EQ(now.path, QStringLiteral("/usr/bin/python3.11"));
+    EXPECT_EQ(now.executable, QByteArray("/usr/bin/python3.11"));
+
+    // Once it has ended (a zombie has no program) it keeps the name it had.
+    QFile::remove(QDir(Locations::system(QStringLiteral("/proc"))).filePath(QStringLiteral("50/exe")));
+    const ProcessEntry ended = byPid(table.list(), 50);
+    EXPECT_EQ(ended.path, QStringLiteral("/usr/bin/python3.11"));
+    EXPECT_TRUE(ended.executable.isEmpty());
+}
+
+TEST(ProcessStopper, AProcessThatExecedIsStoppedAsWhatItRunsNow)
+{
+    QTemporaryDir dir;
+    const QByteArray flag = QFile::encodeName(dir.filePath("go"));
+    const pid_t child = spawn(("while [ ! -e " + flag + " ]; do sleep 0.05; done; exec sleep 30").constData());
+    ProcessTable table;
+    std::optional<ProcessEntry> before;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcessEntry &e : table.list())
+            if (e.pid == child)
+                before = e;
+        return before.has_value();
+    }));
+    EXPECT_FALSE(before->path.endsWith("sleep"));
+    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+    std::optional<ProcessEntry> after;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ProcessEntry &e : table.list())
+            if (e.pid == child && e.path.endsWith("sleep"))
+                after = e;
+        return after.has_value();
+    }));
+    EXPECT_EQ(after->startTicks, before->startTicks);
+    EXPECT_EQ(ProcessTable::check(ProcessIdentity::of(*before)), ProcessTable::Check::changed);
+    EXPECT_EQ(ProcessStopper::signal(ProcessIdentity::of(*before), SIGTERM), ProcessStopper::Result::changed);
+    EXPECT_TRUE(running(child));
+    EXPECT_EQ(ProcessStopper::signal(ProcessIdentity::of(*after), SIGTERM), ProcessStopper::Result::sent);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST(ProcessTable, ApplicationFromCgroup)
+{
+    struct Case { const char *cgroup; const char *id; } cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox-2841.scope\n", "firefox"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-1234.scope\n", "org.gnome.Terminal"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Nautilus@0f1e.service\n", "org.gnome.Nautilus"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.gimp.GIMP-5550.scope\n", "org.gimp.GIMP"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-my\\x2dtool-77.scope\n", "my-tool"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-3b6f.scope\n", "snap.firefox"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/vte-spawn-8b1c.scope\n", ""},
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", ""},
+        {"9:name=systemd:/\n4:memory:/process_api/b98\n0::/\n", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessTable::appIdFromCgroup(c.cgroup), QLatin1String(c.id)) << c.cgroup;
+}
+
+TEST(ProcessTable, AgreesWithPs)
+{
+    // The same processes as ps, with the same parent, owner and name, and
+    // CPU time between our readings just before and just after ps's (ps
+    // counts whole seconds): what a shifted field would break, however busy
+    // the processes are.
+    ProcessTable table;
+    const auto byPid = [&] {
+        QHash<qint32, ProcessEntry> found;
+        for (const ProcessEntry &p : table.list())
+            found.insert(p.pid, p);
+        return found;
+    };
+    const QHash<qint32, ProcessEntry> before = byPid();
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,uid=,cputimes=,rss=")});
+    ASSERT_TRUE(ps.waitForFinished());
+    const QHash<qint32, ProcessEntry> after = byPid();
+    int compared = 0;
+    for (const QByteArray &line : ps.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        const qint32 pid = f.size() < 5 ? 0 : f[0].toInt();
+        if (!before.contains(pid) || !after.contains(pid))
+            continue;
+        const ProcessEntry &p = before.value(pid);
+        EXPECT_EQ(p.ppid, f[1].toInt()) << line.constData();
+        EXPECT_EQ(p.uid, f[2].toUInt()) << line.constData();
+        EXPECT_GE(f[3].toDouble(), std::floor(p.cpuSeconds)) << line.constData();
+        EXPECT_LE(f[3].toDouble(), after.value(pid).cpuSeconds) << line.constData();
+        ++compared;
+    }
+    EXPECT_GT(compared, 2);
+}
+
+TEST(ProcessStopper, NeverSignalsTheseProcesses)
+{
+    for (qint32 pid : {0, -1, 1, qint32(getpid())}) {
+        const ProcessIdentity self{pid, 0, getuid(), {}};
+        EXPECT_EQ(ProcessTable::check(self), ProcessTable::Check::refused) << pid;
+        EXPECT_EQ(ProcessStopper::signal(self, 0), ProcessStopper::Result::refused) << pid;
+    }
+}
+
+TEST(ProcessStopper, OnlyTheProcessThatWasListed)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    const pid_t child = spawn("exec sleep 30");
+    ASSERT_TRUE(waitUntil([&] { return listed(child) && listed(child)->path.endsWith("sleep"); }));
+    const ProcessIdentity real = ProcessIdentity::of(*listed(child));
+    EXPECT_EQ(ProcessTable::check(real), ProcessTable::Check::same);
+
+    ProcessIdentity otherProgram = real;
+    otherProgram.executable = "/usr/bin/other";
+    ProcessIdentity otherStart = real;
+    otherStart.startTicks += 1;
+    ProcessIdentity otherOwner = real;
+    otherOwner.uid += 1;
+    struct Case { ProcessIdentity who; ProcessStopper::Result result; } cases[] = {
+        {otherProgram, ProcessStopper::Result::changed},
+        {otherStart, ProcessStopper::Result::gone},
+        {otherOwner, ProcessStopper::Result::refused},
+    };
+    for (const Case &c : cases) {
+        std::optional<ProcessStopper::Result> result;
+        ProcessStopper::stop(c.who, nullptr, [&](ProcessStopper::Result r) { result = r; });
+        clock.advance(5000);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(running(child));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::optional<ProcessStopper::Result> ended;
+    ProcessStopper::stop(real, nullptr, [&](ProcessStopper::Result r) { ended = r; });
+    clock.advance(0);
+    EXPECT_EQ(ended, ProcessStopper::Result::gone);
+    Clock::install(nullptr);
+}
+
+TEST(ProcessStopper, PolitelyThenByForce)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    const pid_t polite = spawn("exec sleep 30");
+    const pid_t stubborn = spawn("trap '' TERM; exec sleep 30");
+    ASSERT_TRUE(waitUntil([&] { return listed(polite) && listed(polite)->path.endsWith("sleep") && listed(stubborn)
+                                       && listed(stubborn)->path.endsWith("sleep"); }));
+
+    std::optional<ProcessStopper::Result> politeDone;
+    ProcessStopper::stop(ProcessIdentity::of(*listed(polite)), nullptr, [&](ProcessStopper::Result r) { politeDone = r; });
+    int status = 0;
+    ASSERT_EQ(waitpid(polite, &status, 0), polite);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    clock.advance(200); // one probe sees it gone
+    EXPECT_EQ(politeDone, ProcessStopper::Result::ended);
+
+    std::optional<ProcessStopper::Result> stubbornDone;
+    ProcessStopper::stop(ProcessIdentity::of(*listed(stubborn)), nullptr, [&](ProcessStopper::Result r) { stubbornDone = r; });
+    clock.advance(2800);
+    EXPECT_FALSE(stubbornDone);
+    EXPECT_TRUE(running(stubborn));
+    clock.advance(200); // the 15th probe: SIGKILL
+    EXPECT_EQ(stubbornDone, ProcessStopper::Result::killed);
+    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    Clock::install(nullptr);
+}
