@@ -309,6 +309,7 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     allocate("Movies/filme.mov", 30'000'000);
     home.write("Movies/legenda.srt", 5'000);
     home.write("nota.txt", 5'000);
+    allocate("imagem.iso", 25'000'000);
     open("storage");
     StorageModel *model = app->context()->storage();
     model->setDiskSource([](const QString &) { return std::optional<DiskInfo>(DiskInfo{100'000'000'000, 10'000'000'000}); });
@@ -346,7 +347,8 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
         ASSERT_TRUE(waitUntil([&] { return !item("menuReveal") || !item("menuReveal")->isVisible(); }));
     };
     check({"Movies", true, true, true});
-    check({"nota.txt", false, true, true});
+    check({"imagem.iso", false, true, true});
+    check({"Arquivos menores", false, true, false});
     check({"Fora da sua pasta", true, true, false});
 
     const auto enter = [&](const QString &name) {
@@ -360,7 +362,10 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     model->goTo(0);
     enter("Fora da sua pasta");
     check({"opt", true, true, false});
-    check({"Snapshots e itens protegidos", false, false, false});
+    check({qPrintable(StorageModel::hiddenName), false, false, false});
+    // Nothing below a system folder moves either.
+    enter("opt");
+    check({"homebrew", true, true, false});
     Locations::setSystemRoot({});
 }
 
@@ -376,7 +381,7 @@ TEST_F(DiskPagesWindow, SeventyFiveItemsGiveSixtyBlocksAndSeventyFiveRows)
     ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
     ASSERT_NE(visibleItem("treemap"), nullptr);
     QQuickItem *treemap = item("treemap");
-    EXPECT_EQ(treemap->property("nodes").toList().size(), 60);
+    EXPECT_EQ(treemap->property("count").toInt(), 60);
     QQuickItem *list = item("storageItems");
     EXPECT_EQ(list->property("count").toInt(), 75);
 }
@@ -386,14 +391,15 @@ TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)
     open("storage");
     QQuickItem *page = item("page")->property("item").value<QQuickItem *>();
     ASSERT_NE(page, nullptr);
-    const auto banner = [&](const QStringList &names) {
+    const auto banner = [&](const QStringList &first, int count) {
         QVariant out;
-        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, names));
+        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, first),
+                                  Q_ARG(QVariant, count));
         return out.toString();
     };
-    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads"}), "Ainda medindo: Movies, Music, Library, Downloads");
-    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads", "Desktop", "Fora da sua pasta"}),
-              "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
+    const QStringList four{"Movies", "Music", "Library", "Downloads"};
+    EXPECT_EQ(banner(four, 4), "Ainda medindo: Movies, Music, Library, Downloads");
+    EXPECT_EQ(banner(four, 6), "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
 }
 
 // Saves each disk page in its states, light and dark, for looking at.

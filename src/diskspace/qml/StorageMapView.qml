@@ -16,17 +16,17 @@ Item {
     property StorageNode toTrash: null
     property bool trashFailed: false
 
-    readonly property StorageNode folder: model.path.length > 0 ? model.path[model.path.length - 1] : null
-    readonly property string stage: model.pending.length > 0 && (!model.root || model.root.children.length === 0)
+    readonly property string stage: model.pendingCount > 0 && (!model.root || model.root.childCount === 0)
                                      ? "measuring" : model.path.length > 0 ? "map" : "invite"
 
     function pickFolder() { chooser.open() }
 
-    // "Ainda medindo: " and up to four names, then how many more.
-    function pendingText(names) {
-        let text = "Ainda medindo: " + names.slice(0, 4).join(", ")
-        if (names.length >= 5)
-            text += " e mais " + (names.length - 4)
+    // "Ainda medindo: " and the first four of `count` names, then how many
+    // more.
+    function pendingText(first, count) {
+        let text = "Ainda medindo: " + first.slice(0, 4).join(", ")
+        if (count >= 5)
+            text += " e mais " + (count - 4)
         return text
     }
 
@@ -65,7 +65,7 @@ Item {
                 Button {
                     objectName: "scanAgain"
                     visible: view.model.root !== null
-                    enabled: view.model.pending.length === 0
+                    enabled: view.model.pendingCount === 0
                     text: "Escanear de novo"
                     onClicked: view.model.scan()
                 }
@@ -159,7 +159,7 @@ Item {
                 Row {
                     id: banner
                     objectName: "pendingBanner"
-                    visible: view.model.pending.length > 0
+                    visible: view.model.pendingCount > 0
                     spacing: 8
                     Spinner {
                         anchors.verticalCenter: parent.verticalCenter
@@ -170,7 +170,7 @@ Item {
                         objectName: "pendingText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, column.width - 22)
-                        text: view.pendingText(view.model.pending)
+                        text: view.pendingText(view.model.pendingFirst, view.model.pendingCount)
                         font: Fonts.corpo(11)
                         color: Theme.suave
                         elide: Text.ElideRight
@@ -196,7 +196,7 @@ Item {
                         Treemap {
                             objectName: "treemap"
                             anchors.fill: parent
-                            nodes: view.folder ? view.folder.children.slice(0, 60) : []
+                            items: view.model.blocks
                             hovered: view.hovered
                             onHoverMoved: nodeId => view.hovered = nodeId
                             onOpen: node => view.model.open(node)
@@ -215,13 +215,12 @@ Item {
                             anchors.bottomMargin: 8
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
-                            model: view.folder ? view.folder.children : []
+                            model: view.model.items
                             ScrollBar.vertical: ScrollBar {}
                             delegate: Item {
                                 id: itemRow
                                 required property int index
-                                required property StorageNode modelData
-                                readonly property StorageNode node: modelData
+                                required property StorageNode node
                                 readonly property bool highlighted: view.hovered === node.id
                                 objectName: "item-" + node.name
                                 width: items.width
@@ -317,7 +316,7 @@ Item {
     Menu {
         id: itemMenu
         property StorageNode node: null
-        readonly property bool canOpen: node !== null && node.isDirectory && node.children.length > 0
+        readonly property bool canOpen: node !== null && node.isDirectory && node.childCount > 0
         readonly property bool canReveal: node !== null && (node.isDirectory || !node.locked)
         readonly property bool canMove: node !== null && !node.isOther && !node.locked
         MenuItem {
