@@ -299,6 +299,40 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
 }
 
+// The folder chooser enters a folder on a double click (without ticking it)
+// and leaves it with "‹"; after a subfolder was mapped, the chooser goes back
+// up and maps the home again.
+TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
+{
+    allocate("Projetos/loja/saida.bin", 30'000'000);
+    allocate("Projetos/site/dados.bin", 25'000'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    click(visibleItem("chooseFolder"));
+    QQuickItem *projects = visibleItem("chooserFolder-Projetos");
+    ASSERT_NE(projects, nullptr);
+    const QPointF centre = projects->mapToScene(QPointF(projects->width() / 2, projects->height() / 2));
+    QTest::mouseDClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    ASSERT_NE(visibleItem("chooserFolder-loja"), nullptr);
+    click(item("chooserUp"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    click(visibleItem("chooserFolder-Projetos"));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0 && model->root(); }));
+    EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
+
+    // Back to the home: the chooser opens in the mapped folder, goes up, and
+    // with nothing ticked maps the folder it shows.
+    ASSERT_TRUE(waitUntil([&] { return !item("chooserUp") || !item("chooserUp")->isVisible(); }));
+    click(visibleItem("chooseFolder"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    click(visibleItem("chooserUp"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->rootUrl() == home.path(); }));
+}
+
 // The map of a home: the folded small files, the space outside the home and
 // the hidden space each get only the menu entries that make sense for them.
 TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)

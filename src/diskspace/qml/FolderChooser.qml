@@ -20,7 +20,7 @@ Popup {
     property var folders: []
     onCurrentChanged: folders = FolderListing.subfolders(current)
 
-    function enter(folder) {
+    function openFolder(folder) {
         current = folder
         if (!multiple)
             ticked = []
@@ -80,9 +80,10 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "chevron.left"
                     enabled: chooser.current !== "/"
-                    onClicked: chooser.enter(FolderListing.parentOf(chooser.current))
+                    onClicked: chooser.openFolder(FolderListing.parentOf(chooser.current))
                 }
                 Text {
+                    objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
                     text: chooser.current
@@ -134,7 +135,7 @@ Popup {
                     }
                     TapHandler {
                         onTapped: chooser.toggle(entry.modelData)
-                        onDoubleTapped: chooser.enter(entry.modelData)
+                        onDoubleTapped: chooser.openFolder(entry.modelData)
                     }
                 }
             }

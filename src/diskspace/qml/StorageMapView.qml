@@ -221,8 +221,11 @@ Item {
                                 id: itemRow
                                 required property int index
                                 required property StorageNode node
-                                readonly property bool highlighted: view.hovered === node.id
-                                objectName: "item-" + node.name
+                                // A row on its way out has no index left, and its
+                                // node may be gone before it.
+                                readonly property int pair: TreemapLayout.pairIndex(itemRow.node, Math.max(itemRow.index, 0))
+                                readonly property bool highlighted: view.hovered === itemRow.node?.id
+                                objectName: "item-" + (itemRow.node?.name ?? "")
                                 width: items.width
                                 height: rowContent.height + 4
 
@@ -245,14 +248,14 @@ Item {
                                         width: 8
                                         height: 8
                                         radius: 4
-                                        color: itemRow.node.isOther ? Theme.suave : Theme.pares[itemRow.index % 7].texto
+                                        color: itemRow.pair < 0 ? Theme.suave : Theme.pares[itemRow.pair].texto
                                     }
                                     Symbol {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 16
-                                        name: itemRow.node.isOther ? "doc.on.doc"
-                                            : itemRow.node.isDirectory ? "folder.fill"
-                                            : itemRow.node.locked ? "lock.fill" : "doc.fill"
+                                        name: itemRow.node?.isOther ? "doc.on.doc"
+                                            : itemRow.node?.isDirectory ? "folder.fill"
+                                            : itemRow.node?.locked ? "lock.fill" : "doc.fill"
                                         color: Theme.suave
                                     }
                                     Column {
@@ -262,7 +265,7 @@ Item {
                                         spacing: 1
                                         Text {
                                             width: parent.width
-                                            text: itemRow.node.name
+                                            text: itemRow.node?.name ?? ""
                                             font: Fonts.corpo(13)
                                             color: Theme.tinta
                                             elide: Text.ElideMiddle
@@ -270,8 +273,8 @@ Item {
                                         }
                                         Text {
                                             width: parent.width
-                                            visible: itemRow.node.note !== ""
-                                            text: itemRow.node.note
+                                            visible: (itemRow.node?.note ?? "") !== ""
+                                            text: itemRow.node?.note ?? ""
                                             font: Fonts.corpo(10)
                                             color: Theme.suave
                                             wrapMode: Text.WordWrap
@@ -282,7 +285,7 @@ Item {
                                     Text {
                                         id: sizeText
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: Formats.bytes(itemRow.node.size)
+                                        text: Formats.bytes(itemRow.node?.size ?? 0)
                                         font: Fonts.corpo(12)
                                         color: Theme.suave
                                     }
@@ -291,8 +294,8 @@ Item {
                                 HoverHandler {
                                     onHoveredChanged: {
                                         if (hovered)
-                                            view.hovered = itemRow.node.id
-                                        else if (view.hovered === itemRow.node.id)
+                                            view.hovered = itemRow.node?.id
+                                        else if (view.hovered === itemRow.node?.id)
                                             view.hovered = ""
                                     }
                                 }

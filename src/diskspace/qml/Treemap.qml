@@ -41,9 +41,9 @@ Item {
             required property int index
             required property StorageNode node
             required property rect area
-            readonly property var colours: map.pairFor(block.node, block.index)
-            readonly property bool highlighted: map.hovered === block.node.id
-            objectName: "block-" + block.node.name
+            readonly property var colours: map.pairFor(block.node, Math.max(block.index, 0))
+            readonly property bool highlighted: map.hovered === block.node?.id
+            objectName: "block-" + (block.node?.name ?? "")
             x: block.area.x
             y: block.area.y
             width: block.area.width
@@ -64,7 +64,7 @@ Item {
                 visible: TreemapLayout.showsLabel(block.width, block.height)
                 Text {
                     width: parent.width
-                    text: block.node.name
+                    text: block.node?.name ?? ""
                     font: Fonts.corpo(11, Font.Bold)
                     color: block.colours.texto
                     elide: Text.ElideRight
@@ -72,7 +72,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: Formats.bytes(block.node.size)
+                    text: Formats.bytes(block.node?.size ?? 0)
                     font: Fonts.corpo(10)
                     color: block.colours.texto
                     opacity: 0.85
@@ -91,18 +91,19 @@ Item {
                 id: hover
                 onHoveredChanged: {
                     if (hovered)
-                        map.hoverMoved(block.node.id)
-                    else if (map.hovered === block.node.id)
+                        map.hoverMoved(block.node?.id)
+                    else if (map.hovered === block.node?.id)
                         map.hoverMoved("")
                 }
             }
             TapHandler { onTapped: map.open(block.node) }
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: block.node.name + " — " + Formats.bytes(block.node.size)
-                          + (block.node.note !== "" ? "\n" + block.node.note : "")
+            ToolTip.text: !block.node ? "" : block.node.name + " — " + Formats.bytes(block.node.size)
+                                             + (block.node.note !== "" ? "\n" + block.node.note : "")
 
-            Appear { alvo: block; index: Math.min(block.index, 14) }
+            // A block on its way out has no index left.
+            Appear { alvo: block; index: Math.max(0, Math.min(block.index, 14)) }
         }
     }
 }
