@@ -51,9 +51,11 @@ bench: deps
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
 
-# make bench-map: the storage map page on a generated 150k-file tree, in a
-# private X server: from the scan's end to the first frame, and one treemap
-# layout of the root's children.
+# make bench-map: the storage map page on a generated 150k-file tree and on
+# folders of 5,000 to 40,000 files sitting directly inside them, in a private
+# X server: the scan, the frames drawn and the GUI thread's longest busy time
+# while it runs, from its end to the first frame, peak memory against the
+# scanner's alone, and one treemap layout of the root's children.
 .PHONY: bench-map
 bench-map: deps
 	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
@@ -62,6 +64,11 @@ bench-map: deps
 	@[ -e build-bench/bench-data/.trees-2-seed-20260 ] || { { [ ! -e build-bench/bench-data ] || chmod -R u+rwx build-bench/bench-data; } && rm -rf build-bench/bench-data && mkdir -p build-bench/bench-data \
 	  && python3 bench/gentree.py build-bench/bench-data --seed 20260 && touch build-bench/bench-data/.trees-2-seed-20260; }
 	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/mapa
+	@[ -e build-bench/bench-data/.flat-5k-40k ] || { python3 bench/flattree.py build-bench/bench-data 5000 10000 20000 40000 \
+	  && touch build-bench/bench-data/.flat-5k-40k; }
+	@for n in 5000 10000 20000 40000; do echo "== $$n files in one folder"; \
+	  build-bench/bench/treemapbench --engine build-bench/bench-data/plano-$$n; \
+	  /usr/bin/time -f "page: %e s, %P CPU, peak %M KB" $(XVFB) build-bench/bench/treemapbench build-bench/bench-data/plano-$$n; done
 
 # make bench-idle: the application's CPU over 30 s left idle in a private X
 # server (Smart Care page, junk page, reduce motion, the monitor page), in the

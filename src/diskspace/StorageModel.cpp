@@ -20,6 +20,14 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Whether `path` is the home folder or inside it.
+bool insideHome(const QString &path)
+{
+    const QString home = standardized(Locations::home());
+    const QString p = standardized(path);
+    return p == home || p.startsWith(home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/'));
+}
+
 } // namespace
 
 StorageModel::StorageModel(QObject *parent)
@@ -28,6 +36,14 @@ StorageModel::StorageModel(QObject *parent)
     , m_diskSource(&DiskInfo::of)
 {
     connect(m_trashJob, &TrashJob::finished, this, &StorageModel::finishMove);
+    m_drainTimer.setSingleShot(true);
+    m_drainTimer.setInterval(100);
+    connect(&m_drainTimer, &QTimer::timeout, this, &StorageModel::drain);
+    connect(this, &StorageModel::pathChanged, this, [this] {
+        StorageNode *folder = m_path.isEmpty() ? nullptr : m_path.last().get();
+        m_items->setFolder(folder);
+        m_blocks->setFolder(folder);
+    });
 }
 
 StorageModel::~StorageModel()
@@ -80,14 +96,14 @@ void StorageModel::scan(const QString &folder)
     setDisk(m_diskSource(m_rootUrl));
 
     const QByteArray root = QFile::encodeName(m_rootUrl);
-    QStringList names;
+    QByteArrayList names;
     QByteArrayList items;
     if (!TreeWalk::isPseudoFileSystem(root)) {
         const QByteArray folder = root.endsWith('/') ? root : root + '/';
-        for (const QByteArray &name : TreeWalk::list(root)) {
-            names.append(QFile::decodeName(name));
+        names = TreeWalk::list(root);
+        items.reserve(names.size());
+        for (const QByteArray &name : std::as_const(names))
             items.append(folder + name);
-        }
     }
 
     StorageNode *old = m_root;
@@ -95,11 +111,10 @@ void StorageModel::scan(const QString &folder)
     // The measure shows the root's size as it grows.
     connect(m_root, &StorageNode::sizeChanged, &m_activitySource, &ActivitySource::changed);
     m_outside = nullptr;
+    m_folded = nullptr;
     m_path = {m_root};
-    m_pending = names;
     const bool home = standardized(m_rootUrl) == standardized(Locations::home());
-    if (home)
-        m_pending.append(outsideName);
+    m_pending.reset(names, home ? outsideName : QString());
     emit rootChanged();
     emit pathChanged();
     emit pendingChanged();
@@ -110,14 +125,17 @@ void StorageModel::scan(const QString &folder)
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
     if (home) {
         m_running.append(QtConcurrent::run([this, generation] {
-            deliver({StorageScanner::outsideHome(), outsideName, generation, true});
+            deliver({StorageScanner::outsideHome(), {}, generation, true});
         }));
     }
     if (!items.isEmpty()) {
-        m_running.append(QtConcurrent::run([this, items, generation] {
+        // Outside the home everything is the system's or another user's:
+        // nothing in it may move, whoever runs the application.
+        const bool locked = !insideHome(m_rootUrl);
+        m_running.append(QtConcurrent::run([this, items, generation, locked] {
             StorageScanner::scan(items, [this, generation](const QByteArray &path, StorageNode *node) {
-                deliver({node, QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)), generation, false});
-            });
+                deliver({node, path.mid(path.lastIndexOf('/') + 1), generation, false});
+            }, locked);
         }));
     }
     if (m_pending.isEmpty())
@@ -125,7 +143,8 @@ void StorageModel::scan(const QString &folder)
 }
 
 // From the measuring threads: results wait in the inbox, and one drain on the
-// main thread applies every result that arrived meanwhile.
+// main thread, a moment after the first of them, applies every result that
+// arrived meanwhile.
 void StorageModel::deliver(Delivery delivery)
 {
     bool first = false;
@@ -135,7 +154,7 @@ void StorageModel::deliver(Delivery delivery)
         m_inbox.push_back(std::move(delivery));
     }
     if (first)
-        QMetaObject::invokeMethod(this, &StorageModel::drain, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { m_drainTimer.start(); }, Qt::QueuedConnection);
 }
 
 void StorageModel::drain()
@@ -145,40 +164,82 @@ void StorageModel::drain()
         std::lock_guard lock(m_inboxMutex);
         batch.swap(m_inbox);
     }
-    const QStringList pendingBefore = m_pending;
-    for (const Delivery &d : batch)
-        add(d.node, d.name, d.generation, d.outside);
-    if (m_pending != pendingBefore)
-        emit pendingChanged();
-}
-
-void StorageModel::add(StorageNode *node, const QString &name, int generation, bool outside)
-{
-    if (generation != m_generation || !m_root) {
-        delete node;
+    const int pendingBefore = m_pending.count();
+    QList<StorageNode *> arrived;
+    qint64 small = 0;
+    for (const Delivery &d : batch) {
+        if (d.generation != m_generation || !m_root) {
+            delete d.node;
+            continue;
+        }
+        // Names in one folder are unique, but the outside-home entry may
+        // share its name with a folder of the user's: each has its own entry.
+        if (d.outside)
+            m_pending.takeOutside();
+        else
+            m_pending.take(d.name);
+        // Items the scanner could not measure and items of 0 bytes only
+        // leave the pending names.
+        if (!d.node || d.node->size() <= 0) {
+            delete d.node;
+            continue;
+        }
+        if (d.outside) {
+            m_outside = d.node;
+        } else if (!d.node->isDirectory() && d.node->size() < StorageScanner::foldBelow) {
+            small += d.node->size();
+            delete d.node;
+            continue;
+        }
+        arrived.append(d.node);
+    }
+    if (!arrived.isEmpty() || small > 0)
+        place(std::move(arrived), small);
+    if (m_pending.count() == pendingBefore)
         return;
-    }
-    // Names in one folder are unique, but the outside-home entry may share
-    // its name with a folder of the user's: each takes its own entry.
-    const qsizetype at = outside ? m_pending.lastIndexOf(name) : m_pending.indexOf(name);
-    if (at >= 0)
-        m_pending.removeAt(at);
-    if (node && node->size() > 0) {
-        insert(node, m_root);
-        if (outside)
-            m_outside = node;
-    } else {
-        delete node;
-    }
     if (m_pending.isEmpty())
         addHiddenSpace();
+    emit pendingChanged();
+}
+
+void StorageModel::place(QList<StorageNode *> arrived, qint64 small)
+{
+    const auto larger = [](const StorageNode *a, const StorageNode *b) { return a->size() > b->size(); };
+    std::stable_sort(arrived.begin(), arrived.end(), larger);
+    QList<StorageNode *> children = m_root->children();
+    qint64 grown = small;
+    if (small > 0) {
+        if (m_folded) {
+            children.removeOne(m_folded);
+            m_folded->setSize(m_folded->size() + small);
+        } else {
+            m_folded = new StorageNode(m_rootUrl, StorageScanner::foldedName, false, true, small, {},
+                                       QFile::encodeName(m_rootUrl));
+        }
+    }
+    for (const StorageNode *node : std::as_const(arrived))
+        grown += node->size();
+    // Among equal sizes the child that came first stays first.
+    QList<StorageNode *> merged;
+    merged.reserve(children.size() + arrived.size() + 1);
+    std::merge(children.cbegin(), children.cend(), arrived.cbegin(), arrived.cend(), std::back_inserter(merged),
+               larger);
+    if (small > 0) {
+        // The folded node comes after every child of its size.
+        const auto at = std::partition_point(merged.cbegin(), merged.cend(), [&](const StorageNode *c) {
+            return c->size() >= m_folded->size();
+        });
+        merged.insert(at - merged.cbegin(), m_folded);
+    }
+    m_root->setChildren(std::move(merged));
+    m_root->setSize(m_root->size() + grown);
 }
 
 void StorageModel::insert(StorageNode *node, StorageNode *parent)
 {
     const QList<StorageNode *> &children = parent->children();
-    const auto it = std::find_if(children.cbegin(), children.cend(),
-                                 [&](const StorageNode *c) { return c->size() < node->size(); });
+    const auto it = std::partition_point(children.cbegin(), children.cend(),
+                                         [&](const StorageNode *c) { return c->size() >= node->size(); });
     parent->insertChild(it - children.cbegin(), node);
     parent->setSize(parent->size() + node->size());
 }
@@ -187,13 +248,18 @@ void StorageModel::addHiddenSpace()
 {
     if (!m_root || !m_disk || !m_outside)
         return;
-    const qint64 hidden = (m_disk->total - m_disk->free) - m_root->size();
+    // The other disks hold their own bytes, not the home disk's.
+    qint64 otherDisks = 0;
+    for (const StorageNode *c : m_outside->children())
+        if (!c->isDirectory())
+            otherDisks += c->size();
+    const qint64 hidden = (m_disk->total - m_disk->free) - (m_root->size() - otherDisks);
     if (hidden <= 1'000'000'000)
         return;
     auto *node = new StorageNode(QStringLiteral("/"), hiddenName, false, false, hidden);
     node->setLocked(true);
-    node->setNote(QStringLiteral("Snapshots de atualização, Recovery e pastas sem acesso. "
-                                 "Some depois de instalar a atualização e reiniciar."));
+    node->setNote(QStringLiteral("Blocos reservados pelo sistema de arquivos, pastas de outros usuários ou do "
+                                 "sistema que não deu pra ler e o que fica fora das pastas acima."));
     insert(node, m_outside);
     m_root->setSize(m_root->size() + hidden);
     QList<StorageNode *> children = m_root->children();

@@ -2,6 +2,8 @@
 
 #include "ActivitySource.h"
 #include "DiskInfo.h"
+#include "PendingNames.h"
+#include "StorageItems.h"
 #include "StorageNode.h"
 #include "TrashJob.h"
 
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,6 +24,12 @@
 // The disk map: measures one folder (the home folder unless another was
 // chosen), fills the tree as each top-level item finishes, and keeps the
 // folder opened inside it. A newer scan overtakes an older one.
+//
+// Results reach the tree in batches, at most one per tenth of a second, and
+// a batch costs time in proportion to its own items and the root's children:
+// the root's small files fold into one "Arquivos menores" node, like every
+// other folder's, and the views read the current folder's children through
+// list models, so a folder of many entries never crosses into QML whole.
 class StorageModel : public QObject
 {
     Q_OBJECT
@@ -29,12 +38,19 @@ class StorageModel : public QObject
     Q_PROPERTY(QString rootUrl READ rootUrl NOTIFY rootUrlChanged)
     Q_PROPERTY(StorageNode *root READ root NOTIFY rootChanged)
     Q_PROPERTY(QList<StorageNode *> path READ path NOTIFY pathChanged)
-    Q_PROPERTY(QStringList pending READ pending NOTIFY pendingChanged)
+    // How many names are still measured, and the first four of them.
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
+    Q_PROPERTY(QStringList pendingFirst READ pendingFirst NOTIFY pendingChanged)
     Q_PROPERTY(QVariant disk READ diskValue NOTIFY diskChanged)
+    // The children of the current folder, all of them and the first 60 as
+    // treemap blocks.
+    Q_PROPERTY(StorageItems *items READ items CONSTANT)
+    Q_PROPERTY(StorageItems *blocks READ blocks CONSTANT)
 
 public:
     static inline const QString outsideName = QStringLiteral("Fora da sua pasta");
-    static inline const QString hiddenName = QStringLiteral("Snapshots e itens protegidos");
+    static inline const QString hiddenName = QStringLiteral("Resto do disco");
+    static constexpr int blockLimit = 60;
 
     explicit StorageModel(QObject *parent = nullptr);
     // Waits for the measurements still running.
@@ -44,7 +60,12 @@ public:
     QString rootUrl() const { return m_rootUrl; }
     StorageNode *root() const { return m_root; }
     QList<StorageNode *> path() const;
-    QStringList pending() const { return m_pending; }
+    // Every pending name in order; the views read the count and the first few.
+    QStringList pending() const { return m_pending.all(); }
+    int pendingCount() const { return m_pending.count(); }
+    QStringList pendingFirst() const { return m_pending.first(4); }
+    StorageItems *items() const { return m_items; }
+    StorageItems *blocks() const { return m_blocks; }
     std::optional<DiskInfo> disk() const { return m_disk; }
     // A DiskInfo, or null when the volume gave no totals.
     QVariant diskValue() const;
@@ -85,14 +106,16 @@ private:
     struct Delivery
     {
         StorageNode *node;
-        QString name;
+        QByteArray name; // the entry's name in the listing
         int generation;
         bool outside;
     };
 
     void deliver(Delivery delivery);
     void drain();
-    void add(StorageNode *node, const QString &name, int generation, bool outside);
+    // Puts a batch of measured top-level items into the root, in size order,
+    // and grows the root's folded node by `small`.
+    void place(QList<StorageNode *> arrived, qint64 small);
     static void insert(StorageNode *node, StorageNode *parent);
     void addHiddenSpace();
     void setDisk(std::optional<DiskInfo> disk);
@@ -100,16 +123,21 @@ private:
     QString m_rootUrl;
     QPointer<StorageNode> m_root;
     QList<QPointer<StorageNode>> m_path;
-    QStringList m_pending;
+    PendingNames m_pending;
     std::optional<DiskInfo> m_disk;
     int m_generation = 0;
     // The outside-home node of this generation, known by reference: a folder
     // of the user's that happens to bear the same name is not it.
     QPointer<StorageNode> m_outside;
+    // The root's own small files, folded.
+    QPointer<StorageNode> m_folded;
     std::function<std::optional<DiskInfo>(const QString &)> m_diskSource;
 
     std::mutex m_inboxMutex;
     std::vector<Delivery> m_inbox;
+    QTimer m_drainTimer;
+    StorageItems *m_items = new StorageItems(0, this);
+    StorageItems *m_blocks = new StorageItems(blockLimit, this);
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
     QPointer<StorageNode> m_moving; // the node whose move runs

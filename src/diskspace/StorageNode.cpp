@@ -60,6 +60,14 @@ void StorageNode::insertChild(qsizetype index, StorageNode *child)
     emit childrenChanged();
 }
 
+void StorageNode::moveChild(qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    m_children.move(from, to);
+    emit childrenChanged();
+}
+
 void StorageNode::removeChild(StorageNode *child)
 {
     if (m_children.removeAll(child) == 0)

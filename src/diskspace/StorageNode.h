@@ -23,7 +23,9 @@ class StorageNode : public QObject
     Q_PROPERTY(bool isDirectory READ isDirectory CONSTANT)
     Q_PROPERTY(bool isOther READ isOther CONSTANT)
     Q_PROPERTY(qint64 size READ size NOTIFY sizeChanged)
-    Q_PROPERTY(QList<StorageNode *> children READ children NOTIFY childrenChanged)
+    // Views read the children through StorageItems; a long list never
+    // crosses into QML whole.
+    Q_PROPERTY(int childCount READ childCount NOTIFY childrenChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 
@@ -46,6 +48,7 @@ public:
     bool isOther() const { return m_isOther; }
     qint64 size() const { return m_size; }
     const QList<StorageNode *> &children() const { return m_children; }
+    int childCount() const { return int(m_children.size()); }
     bool locked() const { return m_locked; }
     // Empty means no note.
     QString note() const { return m_note; }
@@ -54,6 +57,8 @@ public:
     // Children are owned by their node; a node taken out is deleted later.
     void setChildren(QList<StorageNode *> children);
     void insertChild(qsizetype index, StorageNode *child);
+    // Puts the child at `from` at `to`, the others keeping their order.
+    void moveChild(qsizetype from, qsizetype to);
     void removeChild(StorageNode *child);
     void setLocked(bool locked);
     void setNote(const QString &note);

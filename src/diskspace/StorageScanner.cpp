@@ -1,18 +1,20 @@
 #include "StorageScanner.h"
 
+#include "DiskInfo.h"
 #include "FileIdentity.h"
 #include "Locations.h"
-#include "Scanner.h"
-#include "Trash.h"
+#include "MountTable.h"
 #include "Package.h"
 #include "ParallelWalk.h"
+#include "Scanner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QThread>
-
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +27,6 @@
 namespace StorageScanner {
 
 namespace {
-
-const QString folded = QStringLiteral("Arquivos menores");
 
 // A measured tree in plain memory, cheap to build from many threads; it
 // becomes StorageNode objects once its top-level item is done.
@@ -78,7 +78,7 @@ Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 s
     }
     if (small >= 1) {
         Measured other;
-        other.name = folded.toStdString();
+        other.name = foldedName.toStdString();
         other.isOther = true;
         other.size = small;
         folder.children.push_back(std::move(other));
@@ -189,10 +189,11 @@ void toMainThread(StorageNode *node)
 
 // Builds the node objects of a measured tree, top-down and without recursion,
 // and hands them to the main thread.
-StorageNode *toNode(Measured &&m, const QByteArray &path)
+StorageNode *toNode(Measured &&m, const QByteArray &path, bool locked)
 {
     const QString url = QFile::decodeName(path);
     auto *root = new StorageNode(url, QFileInfo(url).fileName(), m.isDirectory, m.isOther, m.size, {}, path);
+    root->setLocked(locked);
     struct Step
     {
         Measured measured;
@@ -212,6 +213,7 @@ StorageNode *toNode(Measured &&m, const QByteArray &path)
             const QString name = c.isOther ? QString::fromStdString(c.name) : QFile::decodeName(c.name.c_str());
             const QByteArray path = c.isOther ? step.node->path() : step.node->path() + '/' + c.name.c_str();
             auto *node = new StorageNode(QFile::decodeName(path), name, c.isDirectory, c.isOther, c.size, {}, path);
+            node->setLocked(locked);
             children.append(node);
             steps.push_back({std::move(c), node});
         }
@@ -228,37 +230,45 @@ QByteArray parentOf(const QByteArray &path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// Measures items, reporting each as it finishes. With `sameDeviceAsParent`,
-// an item that is a mount point of another file system is not entered.
-void measure(const QByteArrayList &paths, bool sameDeviceAsParent, const NodeCallback &onNode)
+// Where a measured item must lie.
+struct Bounds
+{
+    // The item is on its parent folder's file system: a mount point gives no node.
+    bool parentsDevice = false;
+    // Not 0: the item is on this file system, or gives no node.
+    dev_t device = 0;
+};
+
+// Measures items, reporting each as it finishes; a walk never leaves the file
+// system its item is on. With `locked`, every node made is locked.
+void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const NodeCallback &onNode)
 {
     Measurer measurer;
-    measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path)); };
+    measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path, locked)); };
     ParallelWalk walker(measurer, STATX_BLOCKS | STATX_NLINK);
     std::vector<std::unique_ptr<Item>> items;
     for (const QByteArray &path : paths) {
         struct statx st {};
         if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO)
-            || TreeWalk::isLink(st)) {
+            || TreeWalk::isLink(st) || (bounds.device != 0 && TreeWalk::device(st) != bounds.device)) {
             onNode(path, nullptr);
             continue;
         }
         if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
             leaf.size = measurer.firstTime(st) ? TreeWalk::allocated(st) : 0;
-            onNode(path, toNode(std::move(leaf), path));
+            onNode(path, toNode(std::move(leaf), path, locked));
             continue;
         }
-        dev_t required = 0;
-        if (sameDeviceAsParent) {
+        if (bounds.parentsDevice) {
             struct statx parent {};
             if (!TreeWalk::status(parentOf(path), parent, 0) || TreeWalk::device(parent) != TreeWalk::device(st)) {
                 onNode(path, nullptr);
                 continue;
             }
-            required = TreeWalk::device(st);
         }
-        auto item = std::make_unique<Item>();
+        const dev_t required = TreeWalk::device(st);
+    auto item = std::make_unique<Item>();
         item->path = path;
         auto *state = new FolderState;
         state->item = item.get();
@@ -271,89 +281,123 @@ void measure(const QByteArrayList &paths, bool sameDeviceAsParent, const NodeCal
 
 } // namespace
 
-void scan(const QByteArrayList &paths, const NodeCallback &onNode)
+void scan(const QByteArrayList &paths, const NodeCallback &onNode, bool locked)
 {
-    measure(paths, true, onNode);
+    measure(paths, {.parentsDevice = true}, locked, onNode);
 }
 
 StorageNode *build(const QString &path)
 {
     StorageNode *result = nullptr;
-    measure({QFile::encodeName(path)}, false, [&](const QByteArray &, StorageNode *node) { result = node; });
+    measure({QFile::encodeName(path)}, {}, false, [&](const QByteArray &, StorageNode *node) { result = node; });
     return result;
 }
 
 qint64 volumeUsed(const QString &path)
 {
-    const QByteArray out = Trash::run(QStringLiteral("/usr/sbin/diskutil"),
-                                      {QStringLiteral("info"), QStringLiteral("-plist"), path})
-                               .toUtf8();
-    plist_t root = nullptr;
-    plist_from_memory(out.constData(), uint32_t(out.size()), &root);
-    if (!root)
-        return 0;
-    qint64 used = 0;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        plist_t value = plist_dict_get_item(root, "CapacityInUse");
-        if (value && plist_get_node_type(value) == PLIST_UINT) {
-            uint64_t n = 0;
-            plist_get_uint_val(value, &n);
-            used = qint64(n);
-        } else if (value && plist_get_node_type(value) == PLIST_REAL) {
-            double d = 0;
-            plist_get_real_val(value, &d);
-            used = qint64(d);
-        }
-    }
-    plist_free(root);
-    return used;
+    const std::optional<DiskInfo> disk = DiskInfo::of(path);
+    return disk ? std::max<qint64>(disk->total - disk->free, 0) : 0;
 }
+
+namespace {
+
+// The system's own folders, walked on the home's file system; the words are
+// this machine's, in place of the other system's tables.
+struct SystemFolder
+{
+    const char *path;
+    const char *note;
+};
+constexpr SystemFolder systemFolders[] = {
+    {"/usr", "Programas e bibliotecas do sistema, instalados pelos pacotes."},
+    {"/var", "Dados do sistema: registros, caches de pacotes, bancos de dados e contêineres."},
+    {"/opt", "Programas instalados à parte, fora dos pacotes do sistema."},
+    {"/boot", "Kernels e arquivos de inicialização."},
+    {"/srv", "Dados que este computador serve pra rede."},
+};
+const char *const otherHomeNote = "Pasta de outro usuário.";
+const char *const outsideNote = "Sistema, apps e volumes do computador.";
+
+// A mounted file system that holds a disk's data: a device node as its
+// source, not a package image.
+bool isDisk(const MountTable::Mount &mount)
+{
+    return mount.source.startsWith("/dev/") && mount.type != "squashfs";
+}
+
+bool contains(const QByteArray &folder, const QByteArray &path)
+{
+    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+} // namespace
 
 StorageNode *outsideHome()
 {
-    struct Row
-    {
-        const char *path;
-        const char *note;
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(Locations::home()));
+    struct statx homeStatus {};
+    const bool homeKnown = TreeWalk::status(home, homeStatus, STATX_INO);
+    const dev_t homeDevice = homeKnown ? TreeWalk::device(homeStatus) : 0;
+
+    // The system's folders and the other users' homes; a folder that holds
+    // the home would count it twice and is left out.
+    QByteArrayList folders;
+    QHash<QByteArray, QString> notes;
+    const auto add = [&](const QByteArray &path, const char *note) {
+        if (contains(path, home))
+            return;
+        folders.append(path);
+        notes.insert(path, QString::fromUtf8(note));
     };
-    static const Row folders[] = {
-        {"/Applications", nullptr},
-        {"/Library", "Apps e drivers instalados pra todos os usuários."},
-        {"/opt", "Normalmente é o Homebrew."},
-        {"/private/var", "Arquivos do sistema; boa parte só o macOS mexe."},
-    };
-    QList<StorageNode *> children;
-    for (const Row &row : folders) {
-        StorageNode *node = build(Locations::system(QString::fromUtf8(row.path)));
-        if (!node)
+    for (const SystemFolder &row : systemFolders)
+        add(QFile::encodeName(Locations::system(QString::fromUtf8(row.path))), row.note);
+    const QByteArray homes = QFile::encodeName(Locations::system(QStringLiteral("/home")));
+    for (const QByteArray &name : TreeWalk::list(homes)) {
+        const QByteArray path = homes + '/' + name;
+        struct statx st {};
+        if (!TreeWalk::status(path, st, STATX_INO) || !TreeWalk::isDirectory(st))
             continue;
-        node->setLocked(true);
-        if (row.note)
-            node->setNote(QString::fromUtf8(row.note));
-        children.append(node);
+        if (homeKnown && TreeWalk::device(st) == homeDevice && st.stx_ino == homeStatus.stx_ino)
+            continue;
+        add(path, otherHomeNote);
     }
-    struct Volume
-    {
-        const char *path;
-        const char *name;
-        const char *note;
-    };
-    static const Volume volumes[] = {
-        {"/", "macOS (sistema)", "O próprio macOS. Não dá pra mexer."},
-        {"/System/Volumes/Preboot", "Atualização e inicialização",
-         "Cresce quando tem atualização do macOS baixada. Instale e reinicie pra liberar."},
-        {"/System/Volumes/VM", "Memória virtual", "Swap do macOS. Diminui ao reiniciar."},
-    };
-    for (const Volume &v : volumes) {
-        const qint64 used = volumeUsed(QString::fromUtf8(v.path));
+
+    QList<StorageNode *> children;
+    std::mutex childrenMutex;
+    // Only what takes room on the home's disk: a folder that is a mount of
+    // its own shows as a volume below.
+    measure(folders, {.device = homeKnown ? homeDevice : 0}, true, [&](const QByteArray &path, StorageNode *node) {
+        if (!node)
+            return;
+        node->setNote(notes.value(path));
+        std::lock_guard lock(childrenMutex);
+        children.append(node);
+    });
+    // The walks finish in any order; the table's order breaks ties.
+    std::sort(children.begin(), children.end(), [&](const StorageNode *a, const StorageNode *b) {
+        return folders.indexOf(a->path()) < folders.indexOf(b->path());
+    });
+
+    // Every other disk mounted on this machine, once each.
+    QSet<dev_t> seen;
+    if (homeKnown)
+        seen.insert(homeDevice);
+    for (const MountTable::Mount &mount : MountTable::read()) {
+        if (!isDisk(mount) || seen.contains(mount.device))
+            continue;
+        seen.insert(mount.device);
+        const QString point = QFile::decodeName(mount.point);
+        const qint64 used = volumeUsed(point);
         if (used < 1)
             continue;
-        auto *node = new StorageNode(QString::fromUtf8(v.path), QString::fromUtf8(v.name), false, false, used);
-        toMainThread(node);
+        auto *node = new StorageNode(point, point, false, false, used, {}, mount.point);
         node->setLocked(true);
-        node->setNote(QString::fromUtf8(v.note));
+        node->setNote(QStringLiteral("Outro disco (%1), com espaço próprio: não ocupa o disco da sua pasta.")
+                          .arg(QString::fromUtf8(mount.type)));
+        toMainThread(node);
         children.append(node);
     }
+
     std::stable_sort(children.begin(), children.end(),
                      [](const StorageNode *a, const StorageNode *b) { return a->size() > b->size(); });
     qint64 total = 0;
@@ -362,10 +406,10 @@ StorageNode *outsideHome()
     // The measured folders already belong to the main thread, and a parent
     // must live in its children's thread: move the node before adopting them.
     auto *node = new StorageNode(QStringLiteral("/"), QStringLiteral("Fora da sua pasta"), true, false, total);
+    node->setLocked(true);
+    node->setNote(QString::fromUtf8(outsideNote));
     toMainThread(node);
     node->setChildren(std::move(children));
-    node->setLocked(true);
-    node->setNote(QStringLiteral("Sistema, apps e volumes do macOS."));
     return node;
 }
 

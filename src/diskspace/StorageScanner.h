@@ -13,6 +13,8 @@
 namespace StorageScanner {
 
 inline constexpr qint64 foldBelow = 20'971'520;
+// The name of the node a folder's small files fold into.
+inline const QString foldedName = QStringLiteral("Arquivos menores");
 
 // Called once per item (its path as the file system's bytes), from a worker
 // thread, as soon as the item is measured; the node (null when the item gave
@@ -21,19 +23,21 @@ using NodeCallback = std::function<void(const QByteArray &path, StorageNode *nod
 
 // Measures the entries of one folder at once and reports each as it
 // finishes. An entry that is another file system's mount point gives no node.
+// With `locked`, every node made is locked: nothing in it may move.
 // Blocks until every item has been reported.
-void scan(const QByteArrayList &paths, const NodeCallback &onNode);
+void scan(const QByteArrayList &paths, const NodeCallback &onNode, bool locked = false);
 
 // Measures one item and everything below it; null for a link or an item that
 // cannot be read. Blocking.
 [[nodiscard]] StorageNode *build(const QString &path);
 
-// The locked node for the space outside the home folder: the system folders
-// walked, the system volumes as the disk tool reports them. Blocking.
+// The locked node for the space outside the home folder, every node in it
+// locked too: the system's own folders (/usr, /var, /opt, /boot, /srv) and
+// the other users' homes, each walked on the home's file system, then every
+// other disk mounted on the machine as one node of its used bytes. Blocking.
 [[nodiscard]] StorageNode *outsideHome();
 
-// Bytes in use on a system volume, as the disk tool reports them; 0 when it
-// cannot tell.
+// Bytes in use on the file system mounted at `path`; 0 when it cannot tell.
 [[nodiscard]] qint64 volumeUsed(const QString &path);
 
 } // namespace StorageScanner

@@ -73,25 +73,18 @@ bool Treemap::showsLabel(const QSizeF &size)
     return size.width() > 70 && size.height() > 34;
 }
 
-int Treemap::pairIndex(const StorageNode *node, const QList<StorageNode *> &siblings)
+int Treemap::pairIndex(const StorageNode *node, qsizetype position)
 {
     if (node && node->isOther())
         return -1;
-    const auto found = std::find_if(siblings.begin(), siblings.end(),
-                                    [node](const StorageNode *s) { return s && node && s->id() == node->id(); });
-    const qsizetype position = found == siblings.end() ? 0 : found - siblings.begin();
     return int(position % 7);
 }
 
-QVariantList TreemapLayout::blocks(const QList<StorageNode *> &nodes, qreal width, qreal height)
+QList<QRectF> Treemap::blocks(const QList<double> &values, const QSizeF &size)
 {
-    QList<double> values;
-    values.reserve(nodes.size());
-    for (const StorageNode *node : nodes)
-        values.append(node ? double(node->size()) : 0.0);
-    QVariantList out;
-    out.reserve(nodes.size());
-    for (const QRectF &r : Treemap::squarify(values, QRectF(0, 0, width, height))) {
+    QList<QRectF> out;
+    out.reserve(values.size());
+    for (const QRectF &r : squarify(values, QRectF(QPointF(0, 0), size))) {
         // A value of 0 placed last meets a free area of no width: its side is
         // 0 and its length infinite. It is a block too small to see.
         if (!std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width()) || !std::isfinite(r.height())) {

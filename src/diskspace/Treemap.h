@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class StorageNode;
@@ -20,17 +19,21 @@ namespace Treemap {
 // values sum to nothing or `rect` is empty. Quadratic in the number of values.
 [[nodiscard]] QList<QRectF> squarify(const QList<double> &values, const QRectF &rect);
 
+// The blocks drawn for `values` in an area of `size`: the squarified
+// rectangles, each inset by 1 point and never below 0 × 0.
+[[nodiscard]] QList<QRectF> blocks(const QList<double> &values, const QSizeF &size);
+
 // Whether a block of this size (after its inset) has room for its label.
 [[nodiscard]] bool showsLabel(const QSizeF &size);
 
-// The colour pair of `node` among `siblings`: its sibling position (0 when
-// it is not among them), cycling over the seven pairs; -1 for the folded
-// small-files node, which is drawn in the line and soft colours.
-[[nodiscard]] int pairIndex(const StorageNode *node, const QList<StorageNode *> &siblings);
+// The colour pair of `node` at `position` among its siblings, cycling over
+// the seven pairs; -1 for the folded small-files node, which is drawn in the
+// line and soft colours.
+[[nodiscard]] int pairIndex(const StorageNode *node, qsizetype position);
 
 } // namespace Treemap
 
-// What the treemap view asks of the layout.
+// What the treemap and the item list ask of the layout.
 class TreemapLayout : public QObject
 {
     Q_OBJECT
@@ -38,12 +41,6 @@ class TreemapLayout : public QObject
     QML_SINGLETON
 
 public:
-    // The blocks of `nodes` in a w × h area, each inset by 1 point (never
-    // below 0 × 0), as rects in the nodes' order.
-    Q_INVOKABLE static QVariantList blocks(const QList<StorageNode *> &nodes, qreal width, qreal height);
     Q_INVOKABLE static bool showsLabel(qreal width, qreal height) { return Treemap::showsLabel({width, height}); }
-    Q_INVOKABLE static int pairIndex(StorageNode *node, const QList<StorageNode *> &siblings)
-    {
-        return Treemap::pairIndex(node, siblings);
-    }
+    Q_INVOKABLE static int pairIndex(StorageNode *node, int position) { return Treemap::pairIndex(node, position); }
 };

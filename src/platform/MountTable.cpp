@@ -3,6 +3,8 @@
 #include "Locations.h"
 #include "RegularFile.h"
 
+#include <sys/sysmacros.h>
+
 namespace {
 
 // Thousands of mounts (containers, snaps) still fit.
@@ -43,7 +45,10 @@ QList<Mount> parse(const QByteArray &mountinfo)
         const qsizetype separator = fields.indexOf("-", 6);
         if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size() || fields[4].isEmpty())
             continue;
-        mounts.append({unescaped(fields[4]), fields[separator + 1]});
+        const QByteArrayList numbers = fields[2].split(':');
+        const dev_t device = numbers.size() == 2 ? makedev(numbers[0].toUInt(), numbers[1].toUInt()) : 0;
+        mounts.append({unescaped(fields[4]), fields[separator + 1],
+                       separator + 2 < fields.size() ? unescaped(fields[separator + 2]) : QByteArray(), device});
     }
     return mounts;
 }

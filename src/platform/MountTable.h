@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QList>
 
+#include <sys/types.h>
+
 // The file systems mounted in this process's view, from the kernel's mount
 // table (Locations::mountTable()).
 namespace MountTable {
 
 struct Mount {
-    QByteArray point; // where it is mounted, the file system's bytes
-    QByteArray type;  // "ext4", "tmpfs", "proc", ...
+    QByteArray point;  // where it is mounted, the file system's bytes
+    QByteArray type;   // "ext4", "tmpfs", "proc", ...
+    QByteArray source; // "/dev/sda1", "tmpfs", ...
+    dev_t device = 0;  // the file system's device number, as stat reports it
     friend bool operator==(const Mount &, const Mount &) = default;
 };
 

@@ -300,6 +300,40 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
 }
 
+// The folder chooser enters a folder on a double click (without ticking it)
+// and leaves it with "‹"; after a subfolder was mapped, the chooser goes back
+// up and maps the home again.
+TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
+{
+    allocate("Projetos/loja/saida.bin", 30'000'000);
+    allocate("Projetos/site/dados.bin", 25'000'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    click(visibleItem("chooseFolder"));
+    QQuickItem *projects = visibleItem("chooserFolder-Projetos");
+    ASSERT_NE(projects, nullptr);
+    const QPointF centre = projects->mapToScene(QPointF(projects->width() / 2, projects->height() / 2));
+    QTest::mouseDClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    ASSERT_NE(visibleItem("chooserFolder-loja"), nullptr);
+    click(item("chooserUp"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    click(visibleItem("chooserFolder-Projetos"));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0 && model->root(); }));
+    EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
+
+    // Back to the home: the chooser opens in the mapped folder, goes up, and
+    // with nothing ticked maps the folder it shows.
+    ASSERT_TRUE(waitUntil([&] { return !item("chooserUp") || !item("chooserUp")->isVisible(); }));
+    click(visibleItem("chooseFolder"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    click(visibleItem("chooserUp"));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    click(item("chooserPrompt"));
+    ASSERT_TRUE(waitUntil([&] { return model->rootUrl() == home.path(); }));
+}
+
 // The map of a home: the folded small files, the space outside the home and
 // the hidden space each get only the menu entries that make sense for them.
 TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
@@ -310,6 +344,7 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     allocate("Movies/filme.mov", 30'000'000);
     home.write("Movies/legenda.srt", 5'000);
     home.write("nota.txt", 5'000);
+    allocate("imagem.iso", 25'000'000);
     open("storage");
     StorageModel *model = app->context()->storage();
     model->setDiskSource([](const QString &) { return std::optional<DiskInfo>(DiskInfo{100'000'000'000, 10'000'000'000}); });
@@ -347,7 +382,8 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
         ASSERT_TRUE(waitUntil([&] { return !item("menuReveal") || !item("menuReveal")->isVisible(); }));
     };
     check({"Movies", true, true, true});
-    check({"nota.txt", false, true, true});
+    check({"imagem.iso", false, true, true});
+    check({"Arquivos menores", false, true, false});
     check({"Fora da sua pasta", true, true, false});
 
     const auto enter = [&](const QString &name) {
@@ -361,7 +397,10 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     model->goTo(0);
     enter("Fora da sua pasta");
     check({"opt", true, true, false});
-    check({"Snapshots e itens protegidos", false, false, false});
+    check({qPrintable(StorageModel::hiddenName), false, false, false});
+    // Nothing below a system folder moves either.
+    enter("opt");
+    check({"homebrew", true, true, false});
     Locations::setSystemRoot({});
 }
 
@@ -435,7 +474,7 @@ TEST_F(DiskPagesWindow, SeventyFiveItemsGiveSixtyBlocksAndSeventyFiveRows)
     ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
     ASSERT_NE(visibleItem("treemap"), nullptr);
     QQuickItem *treemap = item("treemap");
-    EXPECT_EQ(treemap->property("nodes").toList().size(), 60);
+    EXPECT_EQ(treemap->property("count").toInt(), 60);
     QQuickItem *list = item("storageItems");
     EXPECT_EQ(list->property("count").toInt(), 75);
 }
@@ -445,14 +484,15 @@ TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)
     open("storage");
     QQuickItem *page = item("page")->property("item").value<QQuickItem *>();
     ASSERT_NE(page, nullptr);
-    const auto banner = [&](const QStringList &names) {
+    const auto banner = [&](const QStringList &first, int count) {
         QVariant out;
-        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, names));
+        QMetaObject::invokeMethod(page, "pendingText", Q_RETURN_ARG(QVariant, out), Q_ARG(QVariant, first),
+                                  Q_ARG(QVariant, count));
         return out.toString();
     };
-    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads"}), "Ainda medindo: Movies, Music, Library, Downloads");
-    EXPECT_EQ(banner({"Movies", "Music", "Library", "Downloads", "Desktop", "Fora da sua pasta"}),
-              "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
+    const QStringList four{"Movies", "Music", "Library", "Downloads"};
+    EXPECT_EQ(banner(four, 4), "Ainda medindo: Movies, Music, Library, Downloads");
+    EXPECT_EQ(banner(four, 6), "Ainda medindo: Movies, Music, Library, Downloads e mais 2");
 }
 
 // Saves each disk page in its states, light and dark, for looking at.

@@ -6,6 +6,7 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
     EXPECT_EQ(model.path(), QList<StorageNode *>({model.root()}));
 
     ASSERT_TRUE(f.measured(model));
-    EXPECT_EQ(names(model.root()), QStringList({"Videos", StorageModel::outsideName, ".cache", "nota.txt"}));
+    EXPECT_EQ(names(model.root()), QStringList({"Videos", StorageModel::outsideName, ".cache", "Arquivos menores"}));
     qint64 sum = 0;
     for (const StorageNode *c : model.root()->children())
         sum += c->size();
@@ -84,6 +85,48 @@ TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
     EXPECT_EQ(model.pending(), QStringList({"filme"}));
     ASSERT_TRUE(f.measured(model));
     EXPECT_EQ(names(model.root()), QStringList({"filme"}));
+}
+
+// A folder whose files sit directly inside it: its small files reach the
+// tree as one folded node, its large ones and its folders in size order, and
+// the pending names drain in listing order.
+TEST(StorageModel, TheRootFoldsItsSmallFilesAndKeepsItsChildrenInOrder)
+{
+    MapFixture f;
+    const QString flat = f.home.path() + "/Plano";
+    for (int i = 0; i < 3000; ++i)
+        allocate(flat + QString("/f%1").arg(i, 4, 10, QLatin1Char('0')), 4096);
+    allocate(flat + "/grande", 30 * mib);
+    allocate(flat + "/medio", 25 * mib);
+    allocate(flat + "/pasta/um", 4096);
+    allocate(flat + "/igual", 25 * mib);
+    StorageModel model;
+    QSignalSpy pendingChanges(&model, &StorageModel::pendingChanged);
+    model.scan(flat);
+    EXPECT_EQ(model.pendingCount(), 3004);
+    EXPECT_EQ(model.pendingFirst(), model.pending().mid(0, 4));
+    ASSERT_TRUE(f.measured(model));
+    // Deliveries come in batches, not one change per name.
+    EXPECT_LT(pendingChanges.count(), 100);
+
+    StorageNode *root = model.root();
+    const QList<StorageNode *> children = root->children();
+    ASSERT_EQ(children.size(), 5);
+    EXPECT_EQ(children[0]->name(), "grande");
+    // Equal sizes keep the order of the listing or of arrival; both are 25 MiB.
+    EXPECT_EQ(QSet<QString>({children[1]->name(), children[2]->name()}), QSet<QString>({"medio", "igual"}));
+    StorageNode *folded = children[3];
+    EXPECT_TRUE(folded->isOther());
+    EXPECT_EQ(folded->name(), "Arquivos menores");
+    EXPECT_EQ(folded->url(), flat);
+    EXPECT_EQ(folded->size(), 3000 * Fixture::allocated(flat + "/f0000"));
+    EXPECT_EQ(children[4]->name(), "pasta");
+    qint64 sum = 0;
+    for (const StorageNode *c : children)
+        sum += c->size();
+    EXPECT_EQ(root->size(), sum);
+    EXPECT_EQ(model.items()->count(), 5);
+    EXPECT_EQ(model.blocks()->count(), 5);
 }
 
 TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
@@ -100,6 +143,30 @@ TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(names(model.root()), QStringList({"opt"}));
     EXPECT_EQ(model.root()->size(), Fixture::allocated(f.system.path() + "/opt/pacote"));
+}
+
+// A chosen folder outside the home is the system's or another user's:
+// every node of its map is locked and none moves, whoever runs the map.
+TEST(StorageModel, AFolderOutsideTheHomeIsLockedThroughout)
+{
+    MapFixture f;
+    StorageModel model;
+    model.scan(f.system.path());
+    ASSERT_TRUE(f.measured(model));
+    StorageNode *opt = child(model.root(), "opt");
+    ASSERT_TRUE(opt);
+    QList<StorageNode *> nodes{opt};
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        EXPECT_TRUE(nodes[i]->locked()) << nodes[i]->url().toStdString();
+        nodes.append(nodes[i]->children());
+    }
+    EXPECT_FALSE(model.moveToTrash(opt));
+    EXPECT_TRUE(QFile::exists(f.system.path() + "/opt/pacote"));
+
+    // Inside the home nothing is locked.
+    model.scan(f.home.path() + "/Videos");
+    ASSERT_TRUE(f.measured(model));
+    EXPECT_FALSE(child(model.root(), "filme")->locked());
 }
 
 TEST(StorageModel, HiddenSpaceGoesIntoTheOutsideNodeAboveOneGigabyte)

@@ -2,6 +2,7 @@
 #include "Locations.h"
 #include "StorageScanner.h"
 #include "TempHome.h"
+#include "TreeWalk.h"
 
 #include <QDir>
 #include <QMutex>
@@ -217,23 +218,81 @@ TEST(StorageScanner, AFileWithSeveralNamesCountsOnceInAScan)
     EXPECT_EQ(a->size(), allocated(h + "/a/x") + allocated(h + "/a/y"));
 }
 
-TEST(StorageScanner, OutsideHomeIsLockedAndSkipsMissingFolders)
+namespace {
+
+// Every node of a tree, the root included.
+QList<StorageNode *> everyNode(StorageNode *root)
+{
+    QList<StorageNode *> out{root};
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out.append(out[i]->children());
+    return out;
+}
+
+// A mountinfo line for a file system of device `major:minor`.
+QByteArray mountLine(int id, const QByteArray &device, const QByteArray &point, const QByteArray &type,
+                     const QByteArray &source)
+{
+    return QByteArray::number(id) + " 1 " + device + " / " + point + " rw - " + type + " " + source + " rw\n";
+}
+
+} // namespace
+
+// The Linux tables: the system's own folders and the other users' homes,
+// walked and locked all through; every other disk of the mount table once,
+// as a volume of its used bytes; the home itself and what is not a disk left
+// out.
+TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
 {
     TempHome home;
     const QString sys = home.mkdir("sistema");
     Locations::setSystemRoot(sys);
-    allocate(sys + "/opt/homebrew/bin", 40 * mib);
-    allocate(sys + "/Library/drivers", 60 * mib);
+    allocate(sys + "/usr/lib/biblioteca", 40 * mib);
+    allocate(sys + "/opt/app/bin/programa", 30 * mib);
+    allocate(sys + "/var/log/registro", 10 * mib);
+    allocate(sys + "/home/outra/filme", 25 * mib);
+    allocate(sys + "/home/eu/meu", 50 * mib);
+    Locations::setHome(sys + "/home/eu");
+    const QString disk = home.mkdir("dados");
+
+    struct statx st {};
+    ASSERT_TRUE(TreeWalk::status(QFile::encodeName(sys), st, 0));
+    const QByteArray homeDevice = QByteArray::number(st.stx_dev_major) + ":" + QByteArray::number(st.stx_dev_minor);
+    const QByteArray table = mountLine(1, homeDevice, "/", "ext4", "/dev/vda")
+                             + mountLine(2, "0:21", "/proc", "proc", "proc")
+                             + mountLine(3, "7:0", QFile::encodeName(home.mkdir("snap")), "squashfs", "/dev/loop0")
+                             + mountLine(4, "8:17", QFile::encodeName(disk), "ext4", "/dev/sdb1")
+                             + mountLine(5, "8:17", QFile::encodeName(home.mkdir("ligado")), "ext4", "/dev/sdb1")
+                             + mountLine(6, homeDevice, QFile::encodeName(home.mkdir("outro-lugar")), "ext4", "/dev/vda");
+    Fixture::write(home.path() + "/mountinfo", table);
+    Locations::setMountTable(home.path() + "/mountinfo");
+
     std::unique_ptr<StorageNode> outside(StorageScanner::outsideHome());
     EXPECT_EQ(outside->name(), "Fora da sua pasta");
     EXPECT_EQ(outside->url(), "/");
-    EXPECT_TRUE(outside->locked());
-    EXPECT_EQ(outside->note(), "Sistema, apps e volumes do macOS.");
-    ASSERT_EQ(names(outside.get()), QStringList({"Library", "opt"}));
-    EXPECT_TRUE(outside->children().at(0)->locked());
-    EXPECT_EQ(outside->children().at(0)->note(), "Apps e drivers instalados pra todos os usuários.");
-    EXPECT_EQ(outside->children().at(1)->note(), "Normalmente é o Homebrew.");
-    EXPECT_EQ(outside->size(), outside->children().at(0)->size() + outside->children().at(1)->size());
+    EXPECT_EQ(outside->note(), "Sistema, apps e volumes do computador.");
+    QStringList got = names(outside.get());
+    got.sort();
+    EXPECT_EQ(got, QStringList({QFile::decodeName(QFile::encodeName(disk)), "opt", "outra", "usr", "var"}));
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < outside->children().size(); ++i) {
+        const StorageNode *c = outside->children().at(i);
+        sum += c->size();
+        if (i > 0)
+            EXPECT_GE(outside->children().at(i - 1)->size(), c->size());
+        EXPECT_FALSE(c->note().isEmpty()) << c->name().toStdString();
+        if (c->name() == "outra")
+            EXPECT_EQ(c->note(), "Pasta de outro usuário.");
+        if (c->url() == disk) {
+            EXPECT_FALSE(c->isDirectory());
+            EXPECT_EQ(c->size(), StorageScanner::volumeUsed(disk));
+            EXPECT_GT(c->size(), 0);
+        }
+    }
+    EXPECT_EQ(outside->size(), sum);
+    // Nothing below a system folder may move.
+    for (StorageNode *node : everyNode(outside.get()))
+        EXPECT_TRUE(node->locked()) << node->url().toStdString();
 }
 
 // Measured off the GUI thread, the outside node and what it holds reach the

@@ -99,37 +99,25 @@ TEST(Treemap, LabelNeedsMoreThan70By34)
 
 TEST(Treemap, ColoursCycleBySiblingPositionAndTheFoldedNodeHasItsOwn)
 {
-    std::vector<std::unique_ptr<StorageNode>> owned;
-    QList<StorageNode *> siblings;
-    for (int i = 0; i < 9; ++i) {
-        owned.push_back(std::make_unique<StorageNode>(QStringLiteral("/h/%1").arg(i), QString::number(i), true,
-                                                      false, 100 - i));
-        siblings.append(owned.back().get());
-    }
-    StorageNode folded(QStringLiteral("/h"), QStringLiteral("Arquivos pequenos"), false, true, 1);
-    StorageNode stranger(QStringLiteral("/x"), QStringLiteral("x"), true, false, 1);
-
-    EXPECT_EQ(Treemap::pairIndex(siblings[0], siblings), 0);
-    EXPECT_EQ(Treemap::pairIndex(siblings[6], siblings), 6);
-    EXPECT_EQ(Treemap::pairIndex(siblings[7], siblings), 0); // the eighth wraps
-    EXPECT_EQ(Treemap::pairIndex(siblings[8], siblings), 1);
-    EXPECT_EQ(Treemap::pairIndex(&stranger, siblings), 0);
-    siblings.insert(2, &folded);
-    EXPECT_EQ(Treemap::pairIndex(&folded, siblings), -1);
+    StorageNode folder(QStringLiteral("/h/a"), QStringLiteral("a"), true, false, 100);
+    StorageNode folded(QStringLiteral("/h"), QStringLiteral("Arquivos menores"), false, true, 1);
+    EXPECT_EQ(Treemap::pairIndex(&folder, 0), 0);
+    EXPECT_EQ(Treemap::pairIndex(&folder, 6), 6);
+    EXPECT_EQ(Treemap::pairIndex(&folder, 7), 0); // the eighth wraps
+    EXPECT_EQ(Treemap::pairIndex(&folder, 8), 1);
+    EXPECT_EQ(Treemap::pairIndex(&folded, 2), -1);
 }
 
-TEST(TreemapLayout, BlocksAreInsetByOnePointAndNeverNegative)
+TEST(Treemap, BlocksAreInsetByOnePointAndNeverNegative)
 {
-    StorageNode big(QStringLiteral("/h/a"), QStringLiteral("a"), true, false, 1000);
-    StorageNode tiny(QStringLiteral("/h/b"), QStringLiteral("b"), true, false, 0);
-    const QVariantList blocks = TreemapLayout::blocks({&big, &tiny}, 300, 200);
+    const QList<QRectF> blocks = Treemap::blocks({1000, 0}, QSizeF(300, 200));
     ASSERT_EQ(blocks.size(), 2);
-    const QRectF first = blocks[0].toRectF();
+    const QRectF first = blocks[0];
     EXPECT_NEAR(first.x(), 1, 0.01);
     EXPECT_NEAR(first.y(), 1, 0.01);
     EXPECT_NEAR(first.width(), 298, 0.01);
     EXPECT_NEAR(first.height(), 198, 0.01);
-    const QRectF second = blocks[1].toRectF();
+    const QRectF second = blocks[1];
     EXPECT_EQ(second.width(), 0);
     EXPECT_EQ(second.height(), 0);
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/sysmacros.h>
+
 #include <functional>
 
 // The user's folders are read as xdg-user-dir reads its file: "$HOME/"
@@ -57,17 +59,17 @@ TEST(UserDirs, TheUsualFoldersAndTheDesktopsOwnAreKept)
     EXPECT_EQ(UserDirs::folder("MUSIC", "Music"), home.path() + "/Music");
 }
 
-TEST(MountTable, ReadsMountPointsAndTypes)
+TEST(MountTable, ReadsMountPointsTypesSourcesAndDevices)
 {
     const QByteArray text = "22 1 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
                             "29 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                             "31 29 8:17 / /media/u/Meu\\040Disco rw - vfat /dev/sdb1 rw\n"
                             "40 29 0:40 / /run/user/1000 rw,nosuid - tmpfs tmpfs rw\n"
                             "broken line\n";
-    EXPECT_EQ(MountTable::parse(text), (QList<MountTable::Mount>{{"/proc", "proc"},
-                                                                 {"/", "ext4"},
-                                                                 {"/media/u/Meu Disco", "vfat"},
-                                                                 {"/run/user/1000", "tmpfs"}}));
+    EXPECT_EQ(MountTable::parse(text), (QList<MountTable::Mount>{{"/proc", "proc", "proc", makedev(0, 21)},
+                                                                 {"/", "ext4", "/dev/sda1", makedev(8, 1)},
+                                                                 {"/media/u/Meu Disco", "vfat", "/dev/sdb1", makedev(8, 17)},
+                                                                 {"/run/user/1000", "tmpfs", "tmpfs", makedev(0, 40)}}));
     TempHome home;
     EXPECT_TRUE(MountTable::read().isEmpty());
     Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));

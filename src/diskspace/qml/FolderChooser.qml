@@ -83,6 +83,7 @@ Popup {
                     onClicked: chooser.openFolder(FolderListing.parentOf(chooser.current))
                 }
                 Text {
+                    objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
                     text: chooser.current

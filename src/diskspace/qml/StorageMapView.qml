@@ -18,17 +18,17 @@ Item {
     // Why the last move did not happen, when the model could say.
     property string trashFailure: ""
 
-    readonly property StorageNode folder: model.path.length > 0 ? model.path[model.path.length - 1] : null
-    readonly property string stage: model.pending.length > 0 && (!model.root || model.root.children.length === 0)
+    readonly property string stage: model.pendingCount > 0 && (!model.root || model.root.childCount === 0)
                                      ? "measuring" : model.path.length > 0 ? "map" : "invite"
 
     function pickFolder() { chooser.open() }
 
-    // "Ainda medindo: " and up to four names, then how many more.
-    function pendingText(names) {
-        let text = "Ainda medindo: " + names.slice(0, 4).join(", ")
-        if (names.length >= 5)
-            text += " e mais " + (names.length - 4)
+    // "Ainda medindo: " and the first four of `count` names, then how many
+    // more.
+    function pendingText(first, count) {
+        let text = "Ainda medindo: " + first.slice(0, 4).join(", ")
+        if (count >= 5)
+            text += " e mais " + (count - 4)
         return text
     }
 
@@ -74,7 +74,7 @@ Item {
                 Button {
                     objectName: "scanAgain"
                     visible: view.model.root !== null
-                    enabled: view.model.pending.length === 0
+                    enabled: view.model.pendingCount === 0
                     text: "Escanear de novo"
                     onClicked: view.model.scan()
                 }
@@ -168,7 +168,7 @@ Item {
                 Row {
                     id: banner
                     objectName: "pendingBanner"
-                    visible: view.model.pending.length > 0
+                    visible: view.model.pendingCount > 0
                     spacing: 8
                     Spinner {
                         anchors.verticalCenter: parent.verticalCenter
@@ -179,7 +179,7 @@ Item {
                         objectName: "pendingText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, column.width - 22)
-                        text: view.pendingText(view.model.pending)
+                        text: view.pendingText(view.model.pendingFirst, view.model.pendingCount)
                         font: Fonts.corpo(11)
                         color: Theme.suave
                         elide: Text.ElideRight
@@ -205,7 +205,7 @@ Item {
                         Treemap {
                             objectName: "treemap"
                             anchors.fill: parent
-                            nodes: view.folder ? view.folder.children.slice(0, 60) : []
+                            items: view.model.blocks
                             hovered: view.hovered
                             onHoverMoved: nodeId => view.hovered = nodeId
                             onOpen: node => view.model.open(node)
@@ -224,15 +224,17 @@ Item {
                             anchors.bottomMargin: 8
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
-                            model: view.folder ? view.folder.children : []
+                            model: view.model.items
                             ScrollBar.vertical: ScrollBar {}
                             delegate: Item {
                                 id: itemRow
                                 required property int index
-                                required property StorageNode modelData
-                                readonly property StorageNode node: modelData
-                                readonly property bool highlighted: view.hovered === node.id
-                                objectName: "item-" + node.name
+                                required property StorageNode node
+                                // A row on its way out has no index left, and its
+                                // node may be gone before it.
+                                readonly property int pair: TreemapLayout.pairIndex(itemRow.node, Math.max(itemRow.index, 0))
+                                readonly property bool highlighted: view.hovered === itemRow.node?.id
+                                objectName: "item-" + (itemRow.node?.name ?? "")
                                 width: items.width
                                 height: rowContent.height + 4
 
@@ -255,14 +257,14 @@ Item {
                                         width: 8
                                         height: 8
                                         radius: 4
-                                        color: itemRow.node.isOther ? Theme.suave : Theme.pares[itemRow.index % 7].texto
+                                        color: itemRow.pair < 0 ? Theme.suave : Theme.pares[itemRow.pair].texto
                                     }
                                     Symbol {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 16
-                                        name: itemRow.node.isOther ? "doc.on.doc"
-                                            : itemRow.node.isDirectory ? "folder.fill"
-                                            : itemRow.node.locked ? "lock.fill" : "doc.fill"
+                                        name: itemRow.node?.isOther ? "doc.on.doc"
+                                            : itemRow.node?.isDirectory ? "folder.fill"
+                                            : itemRow.node?.locked ? "lock.fill" : "doc.fill"
                                         color: Theme.suave
                                     }
                                     Column {
@@ -272,7 +274,7 @@ Item {
                                         spacing: 1
                                         Text {
                                             width: parent.width
-                                            text: itemRow.node.name
+                                            text: itemRow.node?.name ?? ""
                                             font: Fonts.corpo(13)
                                             color: Theme.tinta
                                             elide: Text.ElideMiddle
@@ -280,8 +282,8 @@ Item {
                                         }
                                         Text {
                                             width: parent.width
-                                            visible: itemRow.node.note !== ""
-                                            text: itemRow.node.note
+                                            visible: (itemRow.node?.note ?? "") !== ""
+                                            text: itemRow.node?.note ?? ""
                                             font: Fonts.corpo(10)
                                             color: Theme.suave
                                             wrapMode: Text.WordWrap
@@ -292,7 +294,7 @@ Item {
                                     Text {
                                         id: sizeText
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: Formats.bytes(itemRow.node.size)
+                                        text: Formats.bytes(itemRow.node?.size ?? 0)
                                         font: Fonts.tabular(Fonts.corpo(12))
                                         color: Theme.suave
                                     }
@@ -301,8 +303,8 @@ Item {
                                 HoverHandler {
                                     onHoveredChanged: {
                                         if (hovered)
-                                            view.hovered = itemRow.node.id
-                                        else if (view.hovered === itemRow.node.id)
+                                            view.hovered = itemRow.node?.id
+                                        else if (view.hovered === itemRow.node?.id)
                                             view.hovered = ""
                                     }
                                 }
@@ -326,7 +328,7 @@ Item {
     Menu {
         id: itemMenu
         property StorageNode node: null
-        readonly property bool canOpen: node !== null && node.isDirectory && node.children.length > 0
+        readonly property bool canOpen: node !== null && node.isDirectory && node.childCount > 0
         readonly property bool canReveal: node !== null && (node.isDirectory || !node.locked)
         readonly property bool canMove: node !== null && !node.isOther && !node.locked
         MenuItem {

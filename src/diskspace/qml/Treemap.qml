@@ -4,13 +4,16 @@ import Varrelo.Design
 import Varrelo.DiskSpace
 
 // The children of one folder as blocks whose areas follow their sizes (the
-// squarified layout of TreemapLayout), each with its name and size when it
-// has room, outlined while it or its list row is under the pointer, and
-// opening its folder on a click.
+// squarified layout, which the rows' model makes), each with its name and
+// size when it has room, outlined while it or its list row is under the
+// pointer, and opening its folder on a click.
 Item {
     id: map
-    // StorageNodes in drawing order; the page passes at most 60.
-    property var nodes: []
+    // The blocks to draw, in drawing order: a StorageItems whose rows carry
+    // their node and their block in this item's size. The page passes the
+    // first 60 children of its folder.
+    property StorageItems items: null
+    readonly property int count: blocks.count
     // The id of the node under the pointer, shared with the page's list: the
     // page binds it and hears of changes through hoverMoved, so the binding
     // stays whole.
@@ -18,27 +21,33 @@ Item {
     signal hoverMoved(string nodeId)
     signal open(StorageNode node)
 
-    readonly property var blocks: TreemapLayout.blocks(nodes, width, height)
+    Binding {
+        target: map.items
+        when: map.items !== null
+        property: "layoutSize"
+        value: Qt.size(map.width, map.height)
+    }
 
-    function pairFor(node) {
-        const i = TreemapLayout.pairIndex(node, nodes)
+    function pairFor(node, index) {
+        const i = TreemapLayout.pairIndex(node, index)
         return i < 0 ? { fundo: Theme.linha, texto: Theme.suave } : Theme.pares[i]
     }
 
     Repeater {
-        model: map.nodes
+        id: blocks
+        model: map.items
         delegate: Item {
             id: block
             required property int index
-            required property StorageNode modelData
-            readonly property rect box: map.blocks[index] ?? Qt.rect(0, 0, 0, 0)
-            readonly property var colours: map.pairFor(modelData)
-            readonly property bool highlighted: map.hovered === modelData.id
-            objectName: "block-" + modelData.name
-            x: box.x
-            y: box.y
-            width: box.width
-            height: box.height
+            required property StorageNode node
+            required property rect area
+            readonly property var colours: map.pairFor(block.node, Math.max(block.index, 0))
+            readonly property bool highlighted: map.hovered === block.node?.id
+            objectName: "block-" + (block.node?.name ?? "")
+            x: block.area.x
+            y: block.area.y
+            width: block.area.width
+            height: block.area.height
             visible: width > 0 && height > 0
 
             Rectangle {
@@ -55,7 +64,7 @@ Item {
                 visible: TreemapLayout.showsLabel(block.width, block.height)
                 Text {
                     width: parent.width
-                    text: block.modelData.name
+                    text: block.node?.name ?? ""
                     font: Fonts.corpo(11, Font.Bold)
                     color: block.colours.texto
                     elide: Text.ElideRight
@@ -63,7 +72,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: Formats.bytes(block.modelData.size)
+                    text: Formats.bytes(block.node?.size ?? 0)
                     font: Fonts.corpo(10)
                     color: block.colours.texto
                     opacity: 0.85
@@ -82,18 +91,19 @@ Item {
                 id: hover
                 onHoveredChanged: {
                     if (hovered)
-                        map.hoverMoved(block.modelData.id)
-                    else if (map.hovered === block.modelData.id)
+                        map.hoverMoved(block.node?.id)
+                    else if (map.hovered === block.node?.id)
                         map.hoverMoved("")
                 }
             }
-            TapHandler { onTapped: map.open(block.modelData) }
+            TapHandler { onTapped: map.open(block.node) }
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: block.modelData.name + " — " + Formats.bytes(block.modelData.size)
-                          + (block.modelData.note !== "" ? "\n" + block.modelData.note : "")
+            ToolTip.text: !block.node ? "" : block.node.name + " — " + Formats.bytes(block.node.size)
+                                             + (block.node.note !== "" ? "\n" + block.node.note : "")
 
-            Appear { alvo: block; index: Math.min(block.index, 14) }
+            // A block on its way out has no index left.
+            Appear { alvo: block; index: Math.max(0, Math.min(block.index, 14)) }
         }
     }
 }
