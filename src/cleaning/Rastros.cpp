@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "OwnCaches.h"
 #include "RegularFile.h"
+#include "Scanner.h"
 #include "TreeWalk.h"
 
 #include <QDir>
