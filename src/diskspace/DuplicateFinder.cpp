@@ -567,7 +567,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
         if (!TreeWalk::status(path, st, STATX_TYPE | STATX_SIZE | STATX_INO) || !TreeWalk::isRegular(st)
             || qint64(st.stx_size) != size)
             return std::nullopt;
-        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt};
+        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0};
     };
     std::vector<std::optional<Candidate>> moving;
     for (const DupFile &f : copies)
