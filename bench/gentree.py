@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the benchmark trees, the same for the same seed.
 
-  gentree.py DEST [--seed N] [--files N]
+  gentree.py DEST [--seed N] [--files N]   the first three trees
 
 DEST/mapa   a home-like tree for the storage map and the large-file walk:
             many small files in deep folders, big files, hard links, links,
@@ -12,6 +12,16 @@ DEST/copias a tree for the duplicate search: same-size files that differ
 DEST/iguais many files of one size alike in their first 4 KiB and different
             right after, the rest a hole: the worst case for comparing one
             file against another.
+DEST/cem-mil 100,000 small files in folders up to eight deep: where a walk's
+            fixed and per-entry costs show, not its reading.
+DEST/pequenos 20,000 files of 4 KiB, all the same size, ten of them groups of
+            real copies: the per-file cost of the duplicate search.
+
+  gentree.py DEST --seed N --trees cem-mil pequenos
+
+The first three are made together from one generator, as they always were;
+each later tree has a generator of its own, seeded from N and its name, so
+making it never changes another.
 """
 import argparse
 import os
@@ -36,10 +46,10 @@ def write(path, data):
         f.write(data)
 
 
-def storage_tree(root, rng, files):
+def folders(root, rng, count):
+    """Folders up to eight levels deep, most of them shallow, a few hidden."""
     dirs = [root]
-    # Folders up to eight levels deep, most of them shallow.
-    for i in range(max(1, files // 12)):
+    for i in range(max(1, count)):
         parent = rng.choice(dirs)
         if parent.count(os.sep) - root.count(os.sep) >= 8:
             parent = root
@@ -47,6 +57,11 @@ def storage_tree(root, rng, files):
         path = os.path.join(parent, name)
         os.makedirs(path, exist_ok=True)
         dirs.append(path)
+    return dirs
+
+
+def storage_tree(root, rng, files):
+    dirs = folders(root, rng, files // 12)
     for i in range(files):
         size = min(int(rng.lognormvariate(8.5, 1.6)), 8 * MIB)
         allocate(os.path.join(rng.choice(dirs), f"f{i}.dat"), size)
@@ -127,12 +142,49 @@ def alike_tree(root, rng, count=8000, size=1_000_000):
             f.truncate(size)
 
 
+def small_files_tree(root, rng, files=100_000):
+    dirs = folders(root, rng, files // 12)
+    made = []
+    for i in range(files):
+        path = os.path.join(rng.choice(dirs), f"f{i}.dat")
+        allocate(path, min(int(rng.lognormvariate(7.5, 1.2)), MIB))
+        made.append(path)
+    # A few files with more than one name, and links, as a home has.
+    for i in range(200):
+        os.link(rng.choice(made), os.path.join(rng.choice(dirs), f"duro{i}.dat"))
+    for i in range(100):
+        os.symlink(rng.choice(made + dirs), os.path.join(rng.choice(dirs), f"atalho{i}"))
+
+
+def small_copies_tree(root, rng, files=20_000, groups=10, size=4096):
+    """Same-size files, all different but for `groups` sets of two to four
+    copies, in folders of 500."""
+    copies = [rng.randint(2, 4) for _ in range(groups)]
+    bodies = [body for g in range(groups) for body in [rng.randbytes(size)] * copies[g]]
+    bodies += [rng.randbytes(size) for _ in range(files - len(bodies))]
+    rng.shuffle(bodies)
+    for i, body in enumerate(bodies):
+        write(os.path.join(root, f"p{i // 500}", f"pequeno{i}.bin"), body)
+
+
+# Made on their own, each from its own generator.
+LATER = {
+    "cem-mil": small_files_tree,
+    "pequenos": small_copies_tree,
+}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("dest")
     ap.add_argument("--seed", type=int, default=20260)
     ap.add_argument("--files", type=int, default=150_000)
+    ap.add_argument("--trees", nargs="+", choices=sorted(LATER))
     args = ap.parse_args()
+    if args.trees:
+        for name in args.trees:
+            LATER[name](os.path.join(args.dest, name), random.Random(f"{args.seed}-{name}"))
+        return
     rng = random.Random(args.seed)
     storage_tree(os.path.join(args.dest, "mapa"), rng, args.files)
     duplicates_tree(os.path.join(args.dest, "copias"), rng)

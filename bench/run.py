@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Times the disk-space engines against the single-purpose tools on the same
-trees (warm cache, several runs, medians) and checks that they agree.
+trees (warm cache, several runs, medians) and checks that they agree. The
+engine and the tools it is compared with run in turn, one run each per round,
+so a change in the machine's load falls on all of them alike.
 
   run.py DRIVER DATA [--runs N]
 
-DATA is what gentree.py made: DATA/mapa and DATA/copias.
+DATA is what gentree.py made: DATA/mapa, DATA/copias, DATA/iguais,
+DATA/cem-mil and DATA/pequenos.
 """
 import argparse
 import os
@@ -20,22 +23,30 @@ PACKAGES = ["*.app", "*.bundle", "*.framework", "*.plugin", "*.kext", "*.photosl
             "*.fcpbundle", "*.logicx", "*.band", "*.rtfd", "*.xcarchive"]
 
 
-def timed(cmd, runs, shell=False):
-    """Median wall and CPU seconds and peak resident MiB of `runs` runs after
-    two warm-up runs (for a shell command, of its largest process)."""
-    walls, cpus, peaks = [], [], []
+def timed(cmds, runs):
+    """For each (cmd, shell) of `cmds`, run in turn: median wall and CPU
+    seconds and peak resident MiB of `runs` runs after two warm-up rounds (for
+    a shell command, of its largest process)."""
+    walls, cpus, peaks = ([[] for _ in cmds] for _ in range(3))
     with tempfile.TemporaryDirectory() as cwd:  # rmlint writes beside itself otherwise
+        peak_file = os.path.join(cwd, ".peak")
         for i in range(runs + 2):
-            start = time.perf_counter()
-            p = subprocess.Popen(cmd, shell=shell, cwd=cwd, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-            _, _, usage = os.wait4(p.pid, 0)
-            wall = time.perf_counter() - start
-            if i >= 2:
-                walls.append(wall)
-                cpus.append(usage.ru_utime + usage.ru_stime)
-                peaks.append(usage.ru_maxrss / 1024)
-    return statistics.median(walls), statistics.median(cpus), max(peaks)
+            for k, (cmd, shell) in enumerate(cmds):
+                # A child forked from Python reports Python's size as its
+                # peak; time(1) forks from a small process and reports the
+                # program's own.
+                argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file]
+                argv += ["sh", "-c", cmd] if shell else cmd
+                start = time.perf_counter()
+                p = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                _, _, usage = os.wait4(p.pid, 0)
+                wall = time.perf_counter() - start
+                if i >= 2:
+                    walls[k].append(wall)
+                    cpus[k].append(usage.ru_utime + usage.ru_stime)
+                    with open(peak_file) as f:
+                        peaks[k].append(int(f.read().split()[-1]) / 1024)
+    return [(statistics.median(w), statistics.median(c), max(p)) for w, c, p in zip(walls, cpus, peaks)]
 
 
 def output(cmd, shell=False):
@@ -73,35 +84,52 @@ def main():
     failures = []
 
     def compare(engine, ours_cmd, tools, check, ours_verdict=""):
-        ours = timed(ours_cmd, a.runs)
+        ours, *theirs = timed([(ours_cmd, False)] + [(cmd, shell) for _, cmd, shell in tools], a.runs)
         rows.append((engine, "Varrelo", ours, None, ours_verdict))
-        for name, cmd, shell in tools:
-            t = timed(cmd, a.runs, shell)
+        for (name, cmd, shell), t in zip(tools, theirs):
             verdict = check(name, cmd, shell)
             rows.append((engine, name, t, t[0] / ours[0], verdict))
 
     # Storage map: the total the map shows against the fair reference
     # (allocated bytes of every file, each file once however many names it
     # has, as du counts, no folder blocks).
-    files = {}
-    for line in output(["find", mapa, "-xdev", "-type", "f", "-printf", "%D %i %b\n"]).splitlines():
-        dev, ino, blocks = line.split()
-        files[(dev, ino)] = int(blocks) * 512
-    reference = sum(files.values())
-    ours_total = int(output([driver, "storage", mapa]))
-    if ours_total != reference:
-        failures.append(f"storage total {ours_total} != reference {reference}")
+    def storage_total(tree):
+        files = {}
+        for line in output(["find", tree, "-xdev", "-type", "f", "-printf", "%D %i %b\n"]).splitlines():
+            dev, ino, blocks = line.split()
+            files[(dev, ino)] = int(blocks) * 512
+        reference = sum(files.values())
+        ours = int(output([driver, "storage", tree]))
+        if ours != reference:
+            failures.append(f"storage total of {os.path.basename(tree)} {ours} != reference {reference}")
+        return ours, reference
 
     def storage_check(name, cmd, shell):
         # What the tool itself reports, for reading beside the reference.
         first = output(cmd, shell).split()
         return f"its total {first[0]}" if first and first[0].isdigit() else "no total printed"
 
-    compare("storage map", [driver, "storage", mapa], [
-        ("gdu", ["gdu", "-n", "-p", "-s", "-x", "--no-prefix", mapa], False),
-        ("ncdu", ["ncdu", "-x", "-o", "/dev/null", mapa], False),
-        ("du -s -B1 -x", ["du", "-s", "-B1", "-x", mapa], False),
-    ], storage_check, "total = reference" if ours_total == reference else "TOTAL DIFFERS")
+    def storage_tools(tree, pin=()):
+        pin = list(pin)
+        return [
+            ("gdu", pin + ["gdu", "-n", "-p", "-s", "-x", "--no-prefix", tree], False),
+            ("ncdu", pin + ["ncdu", "-x", "-o", "/dev/null", tree], False),
+            ("du -s -B1 -x", pin + ["du", "-s", "-B1", "-x", tree], False),
+        ]
+
+    ours_total, reference = storage_total(mapa)
+    compare("storage map", [driver, "storage", mapa], storage_tools(mapa), storage_check,
+            "total = reference" if ours_total == reference else "TOTAL DIFFERS")
+
+    # 100,000 small files: the walk's fixed and per-entry costs, on one core,
+    # four and all of them (every program pinned to the same cores).
+    cem = os.path.abspath(os.path.join(a.data, "cem-mil"))
+    total, reference = storage_total(cem)
+    cores = os.cpu_count() or 1
+    for count in sorted({1, min(4, cores), cores}):
+        pin = ["taskset", "-c", f"0-{count - 1}"]
+        compare(f"100k {count} cpu", pin + [driver, "storage", cem], storage_tools(cem, pin), storage_check,
+                "total = reference" if total == reference else "TOTAL DIFFERS")
 
     # Large files: the same exclusions as the walk, compared as sets of paths.
     prune = " -o ".join(f"-iname '{p}'" for p in PACKAGES)
@@ -148,12 +176,23 @@ def main():
     ], lambda name, cmd, shell: "no groups" if not groups(output(cmd, shell)) else "GROUPS FOUND",
         "no groups" if not ours_alike else "GROUPS FOUND")
 
+    # 20,000 files of 4 KiB, all the same size: the per-file cost of the
+    # duplicate search.
+    pequenos = os.path.abspath(os.path.join(a.data, "pequenos"))
+    ours_small = groups(output([driver, "dups", "1", pequenos]))
+    compare("small copies", [driver, "dups", "1", pequenos], [
+        ("jdupes", ["jdupes", "-r", "-A", "-q", pequenos], False),
+        ("fdupes", ["fdupes", "-r", "-A", "-q", pequenos], False),
+    ], lambda name, cmd, shell: (f"same {len(ours_small)} groups" if groups(output(cmd, shell)) == ours_small
+                                 else failures.append(f"small copies differ from {name}") or "GROUPS DIFFER"),
+        f"{len(ours_small)} groups")
+
     print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10}  result")
     for engine, name, (wall, cpu, peak), ratio, verdict in rows:
         r = "" if ratio is None else f"{ratio:.2f}x"
         print(f"{engine:<13} {name:<17} {wall:>9.3f} {cpu:>7.3f} {peak:>9.1f} {r:>10}  {verdict}")
     print(f"\n{a.runs} runs each after 2 warm-up runs; tool/ours above 1 means the engine is faster.")
-    print(f"storage reference total: {reference} bytes; Varrelo: {ours_total} bytes")
+    print(f"load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
     if failures:
         print("\n".join(["", "MISMATCHES:"] + failures))
         sys.exit(1)

@@ -41,14 +41,20 @@ struct Candidate
     qint64 size;
     dev_t dev;
     ino_t ino;
-    std::optional<QDateTime> created;
+    // Milliseconds since the epoch: a date in local time asks the time zone,
+    // too dear for every file listed.
+    std::optional<qint64> created;
     qint64 allocated;
     QByteArray root; // the searched folder it was found in
 };
 
+// Each folder's files gather in its own list, joined to the rest under the
+// lock once the folder is done, not once per file.
 class Lister final : public ParallelWalk::Visitor
 {
 public:
+    using Found = std::vector<Candidate>;
+
     Lister(qint64 minSize, std::string home) : m_minSize(minSize), m_home(std::move(home)) {}
 
     void entry(ParallelWalk &walker, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
@@ -58,7 +64,7 @@ public:
         if (TreeWalk::isDirectory(st)) {
             if (Package::matches(name) || (std::strcmp(name, "Library") == 0 && dir.path == m_home))
                 return;
-            walker.descend(dir, name, nullptr);
+            walker.descend(dir, name, new Found);
             return;
         }
         if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
@@ -69,12 +75,18 @@ public:
             c.path += '/';
         c.path += name;
         if (st.stx_mask & STATX_BTIME)
-            c.created = QDateTime::fromMSecsSinceEpoch(st.stx_btime.tv_sec * 1000 + st.stx_btime.tv_nsec / 1000000);
-        std::lock_guard lock(m_mutex);
-        m_found.push_back(std::move(c));
+            c.created = qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1'000'000;
+        static_cast<Found *>(dir.state)->push_back(std::move(c));
     }
 
-    void finished(ParallelWalk::Dir &) override {}
+    void finished(ParallelWalk::Dir &dir) override
+    {
+        std::unique_ptr<Found> found(static_cast<Found *>(dir.state));
+        if (found->empty())
+            return;
+        std::lock_guard lock(m_mutex);
+        m_found.insert(m_found.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+    }
 
     std::vector<Candidate> take() { return std::move(m_found); }
 
@@ -162,7 +174,8 @@ constexpr qint64 batchBytes = 4 * chunkBytes;
 std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
 {
     const qint64 size = reference.size;
-    const qint64 chunk = std::clamp<qint64>(batchBytes / qint64(batch.size() + 1), 65'536, chunkBytes);
+    // Never more buffer than the file: small files are compared by the many.
+    const qint64 chunk = std::clamp<qint64>(std::min(batchBytes / qint64(batch.size() + 1), size), 1, chunkBytes);
     std::vector<bool> same(batch.size(), false);
     const int refFd = openListed(reference);
     if (refFd < 0)
@@ -233,6 +246,13 @@ constexpr qint64 prefixBytes = 4096;
 // part after one more read each, in parallel, instead of one against another.
 constexpr size_t hashAbove = 8;
 constexpr qint64 firstRange = 65'536;
+// A file this small costs one read whole, about what its first bytes cost:
+// its first pass hashes all of it, and no second pass is needed.
+constexpr qint64 wholeUpTo = firstRange;
+// Reading one file is quick, so a job hashes a run of them: the queue's lock
+// is then taken once per run, not once per file.
+constexpr size_t runFiles = 256;
+constexpr qint64 runBytes = 16 * chunkBytes;
 constexpr qint64 largestRange = 8 * chunkBytes;
 
 struct HashKey
@@ -290,20 +310,19 @@ public:
         std::vector<Set> groups;               // the result
     };
 
-    Comparison(std::vector<std::unique_ptr<Size>> &sizes, const Progress &progress)
-        : m_sizes(sizes), m_progress(progress)
+    Comparison(std::vector<std::unique_ptr<Size>> &sizes, const Progress &progress, int threads)
+        : m_sizes(sizes), m_progress(progress), m_threads(threads)
     {
         for (auto &s : m_sizes)
-            start(*s, std::move(s->sets), Pass::Prefix, 0, std::min(s->size, prefixBytes));
+            start(*s, std::move(s->sets), Pass::Prefix, 0, s->size <= wholeUpTo ? s->size : prefixBytes);
         for (auto &s : m_sizes)
-            for (size_t i = 0; i < s->files.size(); ++i)
-                m_queue.push_back({s.get(), i});
+            jobs(*s, [this](Job job) { m_queue.push_back(job); });
     }
 
-    void run(int threads)
+    void run()
     {
         std::vector<std::thread> helpers;
-        for (int i = 1; i < threads; ++i)
+        for (int i = 1; i < m_threads; ++i)
             helpers.emplace_back([this] { work(); });
         work();
         for (auto &t : helpers)
@@ -311,11 +330,30 @@ public:
     }
 
 private:
+    // Files [first, last) of a hash pass, or the sets [first, last) of an
+    // exact pass.
     struct Job
     {
         Size *size;
-        size_t file;
+        size_t first;
+        size_t last;
     };
+
+    // Cuts a pass into jobs: runs of files short enough that every thread
+    // still gets a share of a large size; one set per job when exact.
+    template<typename Add>
+    void jobs(Size &s, Add add) const
+    {
+        const size_t count = s.pass == Pass::Exact ? s.sets.size() : s.files.size();
+        size_t perJob = 1;
+        if (s.pass != Pass::Exact) {
+            const qint64 shares = qint64(count / (size_t(m_threads) * 4));
+            perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, s.length)), 1,
+                                               qint64(runFiles)));
+        }
+        for (size_t first = 0; first < count; first += perJob)
+            add(Job{&s, first, std::min(count, first + perJob)});
+    }
 
     static void start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length)
     {
@@ -365,13 +403,15 @@ private:
                 [[fallthrough]];
             case Pass::Range:
                 buffer.resize(size_t(std::min(s.length, chunkBytes)));
-                s.keys[job.file] = hashRange(*s.files[job.file], s.offset, s.length, buffer);
+                for (size_t i = job.first; i < job.last; ++i)
+                    s.keys[i] = hashRange(*s.files[i], s.offset, s.length, buffer);
                 break;
             case Pass::Exact:
-                s.compared[job.file] = sameContent(s.sets[job.file]);
+                for (size_t i = job.first; i < job.last; ++i)
+                    s.compared[i] = sameContent(s.sets[i]);
                 break;
             }
-            if (s.left.fetch_sub(1) == 1)
+            if (s.left.fetch_sub(job.last - job.first) == job.last - job.first)
                 advance(s);
         }
     }
@@ -424,16 +464,18 @@ private:
             m_wake.notify_all();
     }
 
-    // Under m_mutex.
+    // Under m_mutex: the pass's jobs go first, in order.
     void queue(Size &s)
     {
-        for (size_t i = s.left; i-- > 0;)
-            m_queue.push_front({&s, i});
+        std::vector<Job> pass;
+        jobs(s, [&](Job job) { pass.push_back(job); });
+        m_queue.insert(m_queue.begin(), pass.begin(), pass.end());
         m_wake.notify_all();
     }
 
     std::vector<std::unique_ptr<Size>> &m_sizes;
     const Progress &m_progress;
+    const int m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
@@ -464,7 +506,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
         Lister lister(minSize, home);
         ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
-        walker.addRoot(QFile::encodeName(root), nullptr);
+        walker.addRoot(QFile::encodeName(root), new Lister::Found);
         walker.run();
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
@@ -493,7 +535,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         s->sets.push_back(std::move(files));
         sizes.push_back(std::move(s));
     }
-    Comparison(sizes, progress).run(std::max(1, QThread::idealThreadCount()));
+    Comparison(sizes, progress, std::max(1, QThread::idealThreadCount())).run();
 
     QList<DupGroup> groups;
     for (const auto &s : sizes) {
@@ -505,7 +547,10 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             group.size = s->size;
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
-                group.files.append({QFile::decodeName(path), c->created, path, c->allocated, c->root});
+                std::optional<QDateTime> created;
+                if (c->created)
+                    created = QDateTime::fromMSecsSinceEpoch(*c->created);
+                group.files.append({QFile::decodeName(path), created, path, c->allocated, c->root});
             }
             groups.append(std::move(group));
         }

@@ -96,3 +96,5 @@ QUrl StorageNode::location() const
 {
     return NativePath::url(path());
 }
+
+#include "moc_StorageNode.cpp"

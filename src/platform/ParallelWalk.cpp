@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <sys/resource.h>
 #include <thread>
@@ -28,6 +31,16 @@ void raiseOpenFileLimit()
 }
 
 thread_local std::vector<ParallelWalk::Dir *> *t_children = nullptr;
+
+// One thread's listing buffer, reused for every folder it lists.
+constexpr size_t listingBytes = 32768;
+// getdents64 fills the buffer with records laid out as glibc's dirent.
+static_assert(sizeof(dirent) == sizeof(dirent64) && offsetof(dirent, d_name) == offsetof(dirent64, d_name));
+
+bool isSelfOrParent(const char *n)
+{
+    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
+}
 
 } // namespace
 
@@ -84,18 +97,13 @@ struct ParallelWalk::Impl
         return fd;
     }
 
-    void process(Dir *d, std::vector<Dir *> &children)
+    // The folder is read straight from its descriptor into the thread's
+    // buffer: a directory stream would cost a duplicate descriptor, its
+    // checks and an allocation per folder, many times a small folder's work.
+    void process(Dir *d, std::vector<Dir *> &children, char *listing)
     {
         const int fd = openDir(*d);
-        // The listing owns a duplicate, so the folder stays open for its
-        // subfolders' openat after the listing is closed.
-        const int listed = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-        DIR *dir = listed >= 0 ? fdopendir(listed) : nullptr;
-        if (!dir) {
-            if (listed >= 0)
-                ::close(listed);
-            if (fd >= 0)
-                ::close(fd);
+        if (fd < 0) {
             finish(d);
             return;
         }
@@ -103,11 +111,19 @@ struct ParallelWalk::Impl
         d->fd = fd;
         t_children = &children;
         struct statx st {};
-        while (const dirent *entry = TreeWalk::nextEntry(dir))
-            if (TreeWalk::readEntry(fd, entry, d->dev, options, st))
-                visitor.entry(*owner, *d, entry->d_name, st);
+        for (;;) {
+            const ssize_t length = getdents64(fd, listing, listingBytes);
+            if (length <= 0)
+                break;
+            for (ssize_t at = 0; at < length;) {
+                // The kernel's record is glibc's dirent on this platform.
+                const auto *entry = reinterpret_cast<const dirent *>(listing + at);
+                at += entry->d_reclen;
+                if (!isSelfOrParent(entry->d_name) && TreeWalk::readEntry(fd, entry, d->dev, options, st))
+                    visitor.entry(*owner, *d, entry->d_name, st);
+            }
+        }
         t_children = nullptr;
-        closedir(dir);
         if (children.empty()) {
             ::close(fd);
             d->fd = -1;
@@ -132,6 +148,7 @@ struct ParallelWalk::Impl
     void work()
     {
         std::vector<Dir *> children;
+        std::unique_ptr<char[]> listing(new char[listingBytes]);
         for (;;) {
             Dir *d = nullptr;
             {
@@ -142,7 +159,7 @@ struct ParallelWalk::Impl
                 d = stack.back();
                 stack.pop_back();
             }
-            process(d, children);
+            process(d, children, listing.get());
             std::lock_guard lock(mutex);
             if (--outstanding == 0)
                 wake.notify_all();

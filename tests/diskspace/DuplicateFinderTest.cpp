@@ -232,6 +232,28 @@ TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}, {"ultimo-a", "ultimo-b"}}));
 }
 
+// Small files are hashed whole in runs shared by the threads: copies in
+// different runs still meet, files alike up to their last byte never do.
+TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    constexpr qint64 size = 6000;
+    const QByteArray alike = content(size, 30);
+    for (int i = 0; i < 700; ++i) {
+        QByteArray body = alike;
+        body[size - 1] = char(i);
+        body[size - 2] = char(i >> 8);
+        write(r + QString("/p%1/quase%2").arg(i % 7).arg(i), body);
+    }
+    const QByteArray copy = content(size, 31);
+    for (const char *name : {"/p0/copia-a", "/p3/copia-b", "/p6/copia-c"})
+        write(r + name, copy);
+
+    const auto groups = DuplicateFinder::find({r}, 1, [](const QString &) {});
+    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}}));
+}
+
 // A copy whose path is longer than the system's path limit is still read.
 TEST(DuplicateFinder, ReadsACopyBeyondThePathLimit)
 {
