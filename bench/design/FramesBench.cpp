@@ -33,10 +33,10 @@ Window {
     color: Theme.fundo
     property alias onda: morros.onda
     property alias trabalhando: textura.trabalhando
-    property alias girando: pulso.running
+    property alias spinning: spinner.running
     // A small spinner that forces frames, to time the whole scene's redraw.
     Rectangle { x: 1160; y: 8; width: 12; height: 12; color: Theme.accent
-        RotationAnimator on rotation { id: pulso; running: false; from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }
+        RotationAnimator on rotation { id: spinner; running: false; from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }
     GradientShape { x: 10; y: 34; width: 250; height: 736; radius: 28; stops: Theme.lateral; from: Theme.lateralFrom; to: Theme.lateralTo }
     Item {
         x: 10; y: 440; width: 250; height: 330
@@ -57,57 +57,57 @@ Window {
 }
 )";
 
-struct Medida {
-    int quadros = 0;
-    double mediaMs = 0;
-    double piorMs = 0;
-    double atrasoMaximoMs = 0;
+struct Measure {
+    int frames = 0;
+    double meanMs = 0;
+    double worstMs = 0;
+    double maxLateMs = 0;
 };
 
 // Counts frames over `ms` and times each from the start of its sync to its
 // swap; a 10 ms timer on the GUI thread measures how late events run.
-Medida medir(QQuickWindow *janela, int ms)
+Measure measure(QQuickWindow *window, int ms)
 {
-    Medida m;
-    std::vector<double> duracoes;
-    QElapsedTimer quadro;
-    auto inicio = QObject::connect(janela, &QQuickWindow::beforeSynchronizing, janela, [&] { quadro.start(); }, Qt::DirectConnection);
-    auto fim = QObject::connect(janela, &QQuickWindow::frameSwapped, janela, [&] {
-        ++m.quadros;
-        if (quadro.isValid())
-            duracoes.push_back(quadro.nsecsElapsed() / 1e6);
+    Measure m;
+    std::vector<double> durations;
+    QElapsedTimer frame;
+    auto started = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] { frame.start(); }, Qt::DirectConnection);
+    auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        ++m.frames;
+        if (frame.isValid())
+            durations.push_back(frame.nsecsElapsed() / 1e6);
     }, Qt::DirectConnection);
 
-    QElapsedTimer relogio;
-    relogio.start();
-    QElapsedTimer batida;
-    batida.start();
-    QTimer pulso;
-    pulso.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&pulso, &QTimer::timeout, [&] {
-        m.atrasoMaximoMs = std::max(m.atrasoMaximoMs, batida.nsecsElapsed() / 1e6 - 10);
-        batida.restart();
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer beat;
+    beat.start();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        m.maxLateMs = std::max(m.maxLateMs, beat.nsecsElapsed() / 1e6 - 10);
+        beat.restart();
     });
-    pulso.start(10);
-    while (relogio.elapsed() < ms)
+    tick.start(10);
+    while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pulso.stop();
-    QObject::disconnect(inicio);
-    QObject::disconnect(fim);
-    if (!duracoes.empty()) {
-        double soma = 0;
-        for (double d : duracoes)
-            soma += d;
-        m.mediaMs = soma / double(duracoes.size());
-        m.piorMs = *std::max_element(duracoes.begin(), duracoes.end());
+    tick.stop();
+    QObject::disconnect(started);
+    QObject::disconnect(swapped);
+    if (!durations.empty()) {
+        double sum = 0;
+        for (double d : durations)
+            sum += d;
+        m.meanMs = sum / double(durations.size());
+        m.worstMs = *std::max_element(durations.begin(), durations.end());
     }
     return m;
 }
 
-void relatar(const char *caso, const Medida &m, int ms)
+void report(const char *label, const Measure &m, int ms)
 {
     std::printf("%-34s %5d frames in %d ms (%.1f/s); frame %.2f ms avg, %.2f ms worst; GUI late by %.1f ms at most\n",
-                caso, m.quadros, ms, m.quadros * 1000.0 / ms, m.mediaMs, m.piorMs, m.atrasoMaximoMs);
+                label, m.frames, ms, m.frames * 1000.0 / ms, m.meanMs, m.worstMs, m.maxLateMs);
 }
 
 } // namespace
@@ -127,34 +127,34 @@ int main(int argc, char **argv)
     engine.loadData(kQml);
     if (engine.rootObjects().isEmpty())
         return 1;
-    auto *janela = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     // The pointer rests away from the interactive backdrop, whose clock
     // runs while the pointer is over it.
-    QCursor::setPos(janela->mapToGlobal(QPoint(1190, 10)));
+    QCursor::setPos(window->mapToGlobal(QPoint(1190, 10)));
 
     constexpr int ms = 3000;
     // Let the entrances finish first.
-    medir(janela, 2000);
-    relatar("idle (entrances over)", medir(janela, ms), ms);
-    janela->setProperty("onda", true);
-    medir(janela, 1000);
-    relatar("hills waving (840 x 210)", medir(janela, ms), ms);
-    janela->setProperty("onda", false);
-    medir(janela, 1500);
-    relatar("hills stopped again", medir(janela, ms), ms);
+    measure(window, 2000);
+    report("idle (entrances over)", measure(window, ms), ms);
+    window->setProperty("onda", true);
+    measure(window, 1000);
+    report("hills waving (840 x 210)", measure(window, ms), ms);
+    window->setProperty("onda", false);
+    measure(window, 1500);
+    report("hills stopped again", measure(window, ms), ms);
 
-    janela->setProperty("trabalhando", true);
-    medir(janela, 1000);
-    relatar("side texture waving (250 x 330)", medir(janela, ms), ms);
+    window->setProperty("trabalhando", true);
+    measure(window, 1000);
+    report("side texture waving (250 x 330)", measure(window, ms), ms);
 
-    janela->setProperty("onda", true);
-    relatar("both waving", medir(janela, ms), ms);
-    janela->setProperty("onda", false);
-    janela->setProperty("trabalhando", false);
-    medir(janela, 1500);
-    relatar("idle again", medir(janela, ms), ms);
+    window->setProperty("onda", true);
+    report("both waving", measure(window, ms), ms);
+    window->setProperty("onda", false);
+    window->setProperty("trabalhando", false);
+    measure(window, 1500);
+    report("idle again", measure(window, ms), ms);
 
-    janela->setProperty("girando", true);
-    relatar("static scene redrawn every frame", medir(janela, ms), ms);
+    window->setProperty("spinning", true);
+    report("static scene redrawn every frame", measure(window, ms), ms);
     return 0;
 }

@@ -27,44 +27,44 @@ Q_IMPORT_QML_PLUGIN(Varrelo_MascotPlugin)
 
 namespace {
 
-double cpuSegundos()
+double cpuSeconds()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void esperar(int ms)
+void runEventsFor(int ms)
 {
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// Nanoseconds per frame of the logic, over `quadros` frames at 60 a second.
-double logica(const char *nome, const std::function<void(MascotBrain &, double)> &preparar, int quadros = 200000)
+// Nanoseconds per frame of the logic, over `frames` frames at 60 a second.
+double logicCost(const char *name, const std::function<void(MascotBrain &, double)> &prepare, int frames = 200000)
 {
-    QRandomGenerator dados(7);
-    MascotBrain m(0, false, [&] { return dados.generateDouble(); });
+    QRandomGenerator random(7);
+    MascotBrain m(0, false, [&] { return random.generateDouble(); });
     MascotBrain::Input e;
     e.vista = QRectF(100, 100, 106, 96);
-    preparar(m, 0);
-    QElapsedTimer relogio;
-    relogio.start();
-    for (int i = 1; i <= quadros; ++i) {
+    prepare(m, 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= frames; ++i) {
         e.agora = i / 60.0;
         // The pointer circles the view, so gaze and hover keep changing.
         e.ponteiro = QPointF(153 + 200 * std::cos(e.agora), 148 + 200 * std::sin(e.agora));
         m.quadro(e);
         if (i % 600 == 0)
-            preparar(m, e.agora);
+            prepare(m, e.agora);
     }
-    const double ns = double(relogio.nsecsElapsed()) / quadros;
-    std::printf("  %-34s %8.0f ns\n", nome, ns);
+    const double ns = double(clock.nsecsElapsed()) / frames;
+    std::printf("  %-34s %8.0f ns\n", name, ns);
     return ns;
 }
 
-void naTela(int quantos)
+void onScreen(int count)
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -81,40 +81,40 @@ Window {
         }
     }
 }
-)").arg(quantos).toUtf8(), QUrl());
-    std::unique_ptr<QQuickWindow> janela(qobject_cast<QQuickWindow *>(c.create()));
-    if (!janela) {
+)").arg(count).toUtf8(), QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    if (!window) {
         std::printf("  %s\n", qPrintable(c.errorString()));
         return;
     }
-    esperar(1500);
-    std::vector<VistaMascote *> vistas;
-    for (QQuickItem *i : janela->contentItem()->childItems().constFirst()->childItems()) {
+    runEventsFor(1500);
+    std::vector<VistaMascote *> views;
+    for (QQuickItem *i : window->contentItem()->childItems().constFirst()->childItems()) {
         if (auto *v = qobject_cast<VistaMascote *>(i))
-            vistas.push_back(v);
+            views.push_back(v);
     }
 
     // The main thread's share of a frame: every mascot's step and the
     // bindings that carry its pose into the scene.
-    std::vector<double> tempos;
+    std::vector<double> times;
     for (int i = 0; i < 600; ++i) {
         QElapsedTimer t;
         t.start();
-        for (VistaMascote *v : vistas)
+        for (VistaMascote *v : views)
             v->quadro();
-        tempos.push_back(double(t.nsecsElapsed()) / 1e3);
+        times.push_back(double(t.nsecsElapsed()) / 1e3);
     }
-    std::sort(tempos.begin(), tempos.end());
+    std::sort(times.begin(), times.end());
 
     // Then the real loop for three seconds: frames drawn and processor time.
-    int quadros = 0;
-    QObject::connect(janela.get(), &QQuickWindow::frameSwapped, janela.get(), [&] { ++quadros; });
-    const double cpu0 = cpuSegundos();
-    esperar(3000);
-    const double cpu = cpuSegundos() - cpu0;
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++frames; });
+    const double cpu0 = cpuSeconds();
+    runEventsFor(3000);
+    const double cpu = cpuSeconds() - cpu0;
     std::printf("  %d on screen: step + bindings %6.1f µs (median), %6.1f µs (p95) a frame;"
                 " drawn %.0f frames/s, %.0f%% of one core\n",
-                quantos, tempos[tempos.size() / 2], tempos[tempos.size() * 95 / 100], quadros / 3.0, cpu / 3 * 100);
+                count, times[times.size() / 2], times[times.size() * 95 / 100], frames / 3.0, cpu / 3 * 100);
 }
 
 } // namespace
@@ -124,18 +124,18 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     std::printf("Logic per frame:\n");
-    logica("idle, following the pointer", [](MascotBrain &, double) {});
-    logica("busy", [](MascotBrain &m, double t) { m.setHumor(MascotBrain::Humor::Trabalhando, t); });
-    logica("sad, with tears", [](MascotBrain &m, double t) { m.ficarTriste(t); });
-    logica("poked", [](MascotBrain &m, double t) {
+    logicCost("idle, following the pointer", [](MascotBrain &, double) {});
+    logicCost("busy", [](MascotBrain &m, double t) { m.setHumor(MascotBrain::Humor::Trabalhando, t); });
+    logicCost("sad, with tears", [](MascotBrain &m, double t) { m.ficarTriste(t); });
+    logicCost("poked", [](MascotBrain &m, double t) {
         for (int i = 0; i < 9; ++i)
             m.cutucar(t);
     });
-    logica("eating without end", [](MascotBrain &m, double t) { m.setHumor(MascotBrain::Humor::Comendo, t); });
-    logica("a meal every 10 s", [](MascotBrain &m, double t) { m.comecarRefeicao(t); });
+    logicCost("eating without end", [](MascotBrain &m, double t) { m.setHumor(MascotBrain::Humor::Comendo, t); });
+    logicCost("a meal every 10 s", [](MascotBrain &m, double t) { m.comecarRefeicao(t); });
 
     std::printf("Mascots in a window (%s):\n", qPrintable(QGuiApplication::platformName()));
     for (int n : {1, 4})
-        naTela(n);
+        onScreen(n);
     return 0;
 }

@@ -19,9 +19,9 @@
 
 class ActivityDisplay;
 
-// The application context: the ten module models, made once in the design's
-// order and kept for the life of the window, with the root view's controller
-// and the activity feed that watches the models for it. The root view gets
+// The application context: the ten module models, made once, in the order
+// of the members below, and kept for the life of the window, with the root
+// view's controller and the activity feed that watches the models for it. The root view gets
 // this one object and reads the models through its properties; views never
 // make a model nor own one.
 class AppContext : public QObject

@@ -134,7 +134,7 @@ void EsfreloApp::prepareIlha()
     env.ponteiro = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
     QWindow *mainWindow = window();
-    env.criarPainel = [engine, mainWindow](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
+    env.makePanel = [engine, mainWindow](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
         return std::make_unique<IlhaWindow>(engine, c, mainWindow);
     };
     env.trazerApp = [this] { raiseWindow(); };

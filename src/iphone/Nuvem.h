@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-// The cloud store of values by name. This process has no entitlement to
-// the design's cloud service on this platform, so the store reports itself
+// The cloud store of values by name. No cloud service of values by name
+// exists for this process on Linux, so the store reports itself
 // unavailable and every call returns at once: saving stores nothing and
 // reading finds nothing.
 namespace Nuvem {

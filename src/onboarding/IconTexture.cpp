@@ -154,7 +154,7 @@ QImage popup(qreal scale)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
-    // The design's coordinates have their origin at the bottom left.
+    // The drawing's coordinates are given from the bottom left, as y grows up.
     auto flip = [](qreal y, qreal h) { return 150 - y - h; };
     p.setPen(QPen(QColor(0, 0, 0, 31), 3));
     p.setBrush(QColor::fromRgbF(0.97f, 0.96f, 0.95f));

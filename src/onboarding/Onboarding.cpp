@@ -70,7 +70,7 @@ void removePediuAcesso()
 
 bool Onboarding::precisa(const QStringList &arguments, double agora)
 {
-    if (arguments.contains(QLatin1String(argumento)))
+    if (arguments.contains(QLatin1String(argument)))
         return true;
     const double pediu = pediuAcessoEm();
     if (pediu > 0 && agora - pediu < 900)
@@ -156,7 +156,7 @@ void Onboarding::abrir()
     VarizLogic::Environment env;
     env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
     env.ponteiro = [this](bool shown) { showPointer(shown); };
-    env.piloto = m_options.arguments.contains(QLatin1String(argumentoTeste));
+    env.piloto = m_options.arguments.contains(QLatin1String(testArgument));
     env.seed = uint(QDateTime::currentMSecsSinceEpoch());
     if (qEnvironmentVariableIsSet("VARIZ_FPS")) {
         static QTextStream err(stderr);
@@ -208,8 +208,8 @@ void Onboarding::abrir()
         vigiar();
         return;
     }
-    // Hiding the other applications has no counterpart here; the flag
-    // keeps the design's bookkeeping.
+    // Hiding the other applications has no counterpart here; the flag only
+    // records that this step was reached.
     m_escondeuApps = true;
     QTimer::singleShot(500, this, [this] {
         if (m_janela)
@@ -385,7 +385,7 @@ void OnboardingHook::check()
         return;
     if (Onboarding::atual() || !Onboarding::precisa(m_arguments, secondsNow()))
         return;
-    if (m_arguments.contains(QLatin1String(Onboarding::argumentoSemAcesso)))
+    if (m_arguments.contains(QLatin1String(Onboarding::noAccessArgument)))
         Acesso::setProbe(Acesso::listsSafari);
     QPointer<OnboardingHook> self(this);
     auto *onboarding = new Onboarding(window, [self](bool escanear) {

@@ -20,7 +20,8 @@ namespace Acesso {
 
 bool total();
 void setProbe(std::function<bool()> probe);
-// The design's own test: the home's Library/Safari can be listed.
+// Whether the home's Library/Safari can be listed: the folder the system
+// guards, so listing it tells whether full disk access was granted.
 bool listsSafari();
 
 } // namespace Acesso
@@ -52,10 +53,11 @@ public:
         bool headless = false;
     };
 
-    static constexpr auto argumento = "--onboarding";
-    static constexpr auto argumentoTeste = "--onboarding-teste";
-    // Ours: the permission step asks, with the design's own probe.
-    static constexpr auto argumentoSemAcesso = "--onboarding-sem-acesso";
+    static constexpr auto argument = "--onboarding";
+    static constexpr auto testArgument = "--onboarding-teste";
+    // Not a documented argument: the permission step asks for access, judged
+    // by listsSafari(), which a Linux home fails, so the step waits.
+    static constexpr auto noAccessArgument = "--onboarding-sem-acesso";
 
     static bool precisa(const QStringList &arguments, double agora);
     static Onboarding *atual();
@@ -74,7 +76,7 @@ public:
     EstadoOnboarding *estado() { return &m_estado; }
     OnboardingScene *variz() { return m_variz.get(); }
     QQuickWindow *janela() { return m_janela; }
-    bool vigiando() const { return m_vigia.isActive(); }
+    bool watching() const { return m_vigia.isActive(); }
 
 signals:
     void terminandoChanged();

@@ -3,8 +3,8 @@
 #include <QEasingCurve>
 #include <QPointF>
 
-// The standard media timing curves (cubic Béziers from (0, 0) to (1, 1)),
-// which the design's plain "ease" animations mean.
+// The standard media timing curves (cubic Béziers from (0, 0) to (1, 1)):
+// what a plain "ease" animation means wherever the views ask for one.
 namespace TimingCurve {
 
 [[nodiscard]] QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2);

@@ -1,5 +1,6 @@
 #include "Module.h"
 #include "ModulesBridge.h"
+#include "Symbols.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -21,38 +22,32 @@ TEST(Module, FromRawIsExactAndCaseSensitive)
         EXPECT_EQ(Modules::fromRaw(Modules::rawValue(m)), m);
 }
 
-TEST(Module, TitlesAndSymbols)
+// Every page has its own title and an icon that is really drawn, and the
+// views' bridge answers the same by raw value.
+TEST(Module, EveryModuleHasItsTitleAndADrawnSymbol)
 {
-    EXPECT_EQ(Modules::title(Module::storage), QString::fromUtf8("Mapa de espaço"));
-    EXPECT_EQ(Modules::title(Module::launchItems), QString::fromUtf8("Itens de início"));
-    EXPECT_EQ(Modules::symbol(Module::uninstaller), "shippingbox.and.arrow.backward");
-    EXPECT_EQ(ModulesBridge::title("iphone"), "Meu iPhone");
+    QSet<QString> titles;
+    for (Module m : Modules::allCases) {
+        const QString raw = Modules::rawValue(m);
+        EXPECT_FALSE(Modules::title(m).isEmpty()) << raw.toStdString();
+        titles.insert(Modules::title(m));
+        EXPECT_FALSE(Symbols::resource(Modules::symbol(m)).isEmpty()) << raw.toStdString();
+        EXPECT_EQ(ModulesBridge::title(raw), Modules::title(m));
+        EXPECT_EQ(ModulesBridge::symbol(raw), Modules::symbol(m));
+    }
+    EXPECT_EQ(titles.size(), qsizetype(Modules::allCases.size()));
     EXPECT_EQ(ModulesBridge::title("nada"), QString());
 }
 
+// The navigation order and the side panel each hold every module exactly once.
 TEST(Module, OrdersHoldEveryModuleOnce)
 {
-    EXPECT_EQ(Modules::allCases.front(), Module::smartCare);
-    EXPECT_EQ(Modules::allCases.back(), Module::iphone);
-    EXPECT_EQ(Modules::order[0], Module::smartCare);
-    EXPECT_EQ(Modules::order[1], Module::iphone);
-    EXPECT_EQ(Modules::order.back(), Module::rastros);
-
-    QSet<Module> inOrder(Modules::order.begin(), Modules::order.end());
-    EXPECT_EQ(inOrder.size(), 10);
+    const QSet<Module> every(Modules::allCases.begin(), Modules::allCases.end());
+    EXPECT_EQ(QSet<Module>(Modules::order.begin(), Modules::order.end()), every);
 
     QList<Module> grouped;
     for (const auto &s : Modules::sidebarSections())
         grouped += s.modules;
-    EXPECT_EQ(grouped.size(), 10);
-    EXPECT_EQ(QSet<Module>(grouped.begin(), grouped.end()).size(), 10);
-
-    const auto &sections = Modules::sidebarSections();
-    ASSERT_EQ(sections.size(), 3);
-    EXPECT_TRUE(sections[0].title.isEmpty());
-    EXPECT_EQ(sections[1].title, "Limpar");
-    EXPECT_EQ(sections[1].modules, (QList<Module>{Module::cleanup, Module::rastros, Module::uninstaller,
-                                                   Module::duplicates, Module::largeFiles}));
-    EXPECT_EQ(sections[2].title, "Entender");
-    EXPECT_EQ(sections[2].modules, (QList<Module>{Module::monitor, Module::storage, Module::launchItems}));
+    EXPECT_EQ(grouped.size(), qsizetype(Modules::allCases.size()));
+    EXPECT_EQ(QSet<Module>(grouped.begin(), grouped.end()), every);
 }

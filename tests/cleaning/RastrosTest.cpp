@@ -220,8 +220,8 @@ TEST(Rastros, AgeCutoffsAndOrder)
 }
 
 // Log files and loose ".tmp" files go whatever their age; the caches of the
-// applications list what exists, in table order, from the design's support
-// folder and from the configuration folder where Electron keeps them here.
+// applications list what exists, in table order, from Library/Application Support
+// and from the configuration folder where Electron keeps them here.
 TEST(Rastros, AgelessCandidatesAndApplicationCaches)
 {
     AgentHome home;

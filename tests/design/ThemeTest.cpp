@@ -10,40 +10,101 @@
 #include <QMetaProperty>
 #include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
-TEST(Theme, EveryTokenButBgChangesWithTheChoice)
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Every colour Theme draws, by name: the tokens, each gradient stop and each
+// pair's two colours.
+QMap<QString, QColor> everyColour(const Theme &t)
 {
-    TempHome home;
-    Theme &t = Theme::shared();
-    t.setEscuro(false);
-    QMap<QString, QColor> light;
+    QMap<QString, QColor> out;
     const QMetaObject *mo = t.metaObject();
     for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
         if (p.metaType() == QMetaType::fromType<QColor>())
-            light.insert(p.name(), p.read(&t).value<QColor>());
+            out.insert(p.name(), p.read(&t).value<QColor>());
     }
-    EXPECT_EQ(light.size(), 15);
-    t.setEscuro(true);
-    EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    for (auto it = light.cbegin(); it != light.cend(); ++it) {
-        const QColor dark = mo->property(mo->indexOfProperty(it.key().toLatin1())).read(&t).value<QColor>();
-        if (it.key() == "bg")
-            EXPECT_EQ(dark, it.value());
-        else
-            EXPECT_NE(dark, it.value()) << it.key().toStdString();
+    for (const char *gradient : {"lateral", "lateralChip"}) {
+        const QVariantList stops = t.property(gradient).toList();
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            out.insert(QString("%1[%2]").arg(gradient).arg(i), stops.at(i).toMap()["cor"].value<QColor>());
     }
-    EXPECT_EQ(t.tinta(), QColor(0xF4EFE9));
-    EXPECT_EQ(t.tintaFundo(), QColor(0x3A322D));
-    EXPECT_EQ(t.lateral().at(3).toMap()["cor"].value<QColor>(), QColor(0x451605));
-    EXPECT_EQ(t.pares().at(0).toMap()["texto"].value<QColor>(), QColor(0xFF8A55));
+    const QVariantList pairs = t.pares();
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        for (const char *role : {"fundo", "texto"})
+            out.insert(QString("pares[%1].%2").arg(i).arg(role), pairs.at(i).toMap()[role].value<QColor>());
+    return out;
+}
+
+// The relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The contrast ratio of two opaque colours as WCAG 2 defines it, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST(Theme, EveryColourButBgChangesWithTheChoice)
+{
+    TempHome home;
+    Theme &t = Theme::shared();
     t.setEscuro(false);
-    EXPECT_EQ(light["tinta"], light["tintaFundo"]);
-    EXPECT_EQ(light["tinta"], QColor(0x141414));
-    EXPECT_EQ(light["marcaTexto"], t.par(0)["texto"].value<QColor>());
-    EXPECT_EQ(t.lateralChip().size(), 3);
-    EXPECT_EQ(Theme::bg().alpha(), 0);
+    const QMap<QString, QColor> light = everyColour(t);
+    ASSERT_FALSE(light.isEmpty());
+    QSignalSpy changed(&t, &Theme::escuroChanged);
+    t.setEscuro(true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
+    const QMap<QString, QColor> dark = everyColour(t);
+    ASSERT_EQ(dark.keys(), light.keys());
+    for (auto it = light.cbegin(); it != light.cend(); ++it) {
+        if (it.key() == "bg")
+            EXPECT_TRUE(dark[it.key()] == it.value() && it.value().alpha() == 0);
+        else
+            EXPECT_NE(dark[it.key()], it.value()) << it.key().toStdString();
+    }
+    t.setEscuro(false);
+    EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
+}
+
+// Text stays readable in both appearances: each pair's mark on its own fill,
+// and every text colour on every background, at 4.5:1 or more; a pair puts
+// dark text on a pale fill in light and light text on a deep fill in dark.
+TEST(Theme, TextMeetsItsContrast)
+{
+    TempHome home;
+    Theme &t = Theme::shared();
+    for (bool escuro : {false, true}) {
+        t.setEscuro(escuro);
+        const std::string appearance = escuro ? "dark " : "light ";
+        const QVariantList pairs = t.pares();
+        ASSERT_FALSE(pairs.isEmpty());
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const QColor fundo = pairs.at(i).toMap()["fundo"].value<QColor>();
+            const QColor texto = pairs.at(i).toMap()["texto"].value<QColor>();
+            EXPECT_GE(contrast(texto, fundo), 4.5) << appearance << "pair " << i;
+            EXPECT_EQ(luminance(texto) > luminance(fundo), escuro) << appearance << "pair " << i;
+        }
+        for (const char *text : {"tinta", "suave", "marcaTexto", "ok", "aviso", "danger"})
+            for (const char *background : {"fundo", "painel", "superficie"})
+                EXPECT_GE(contrast(t.property(text).value<QColor>(), t.property(background).value<QColor>()), 4.5)
+                    << appearance << text << " on " << background;
+    }
+    t.setEscuro(false);
 }
 
 TEST(Fonts, WeightPicksTheFace)

@@ -81,7 +81,7 @@ TEST(DuplicateFinder, OrdersByWasteAndCopiesByCreation)
     for (const char *n : {"tres-a", "tres-b", "tres-c"})
         Fixture::sparse(r + "/" + n, 5'000'000);
     write(r + "/par-z", content(12'000'000, 5));
-    QThread::msleep(20);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(r + "/par-z"));
     write(r + "/par-a", content(12'000'000, 5));
     const auto groups = find({r});
     ASSERT_EQ(groups.size(), 2);
@@ -100,10 +100,10 @@ TEST(DuplicateFinder, SparseCopiesCountTheBytesTheyOccupy)
     TempHome home;
     const QString r = home.mkdir("raiz");
     write(r + "/cheio", QByteArray(3 * mib, '\0'));
-    QThread::msleep(20);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(r + "/cheio"));
     Fixture::sparse(r + "/ralo", 3 * mib);
     Fixture::sparse(r + "/grande-a", 64 * mib);
-    QThread::msleep(20);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(r + "/grande-a"));
     Fixture::sparse(r + "/grande-b", 64 * mib);
     const auto groups = find({r});
     ASSERT_EQ(groups.size(), 2);

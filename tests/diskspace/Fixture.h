@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <fcntl.h>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +78,37 @@ inline QByteArray content(qint64 bytes, int seed)
 
 // The tests' one wait, under the name these tests use.
 using ::waitUntil;
+
+// The birth time of `path` in milliseconds, as the duplicate finder reads it;
+// nullopt where the file system records none.
+inline std::optional<qint64> bornAt(const QByteArray &path)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0
+        || !(st.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1'000'000;
+}
+
+// Waits until a file made now is born later than `path`, so that copies made
+// next are younger. No call sets a birth time, so the file system's own clock
+// is asked, with a file made and removed beside `path`.
+inline ::testing::AssertionResult waitUntilYoungerThan(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const std::optional<qint64> born = bornAt(native);
+    if (!born)
+        return ::testing::AssertionSuccess();
+    const QByteArray probe = native + ".probe";
+    return waitUntil([&] {
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        const std::optional<qint64> now = bornAt(probe);
+        ::unlink(probe.constData());
+        return now && *now > *born;
+    });
+}
 
 // The names of a node's children, largest first as the tree keeps them.
 inline QStringList names(const StorageNode *node)

@@ -138,12 +138,12 @@ TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
     const QString h = home.path();
     const QByteArray photo = content(1'200'000, 1);
     write(h + "/Fotos/x.jpg", photo);
-    QThread::msleep(15);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Fotos/x.jpg"));
     write(h + "/Library/Application Support/App/x.jpg", photo);
-    QThread::msleep(15);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Library/Application Support/App/x.jpg"));
     write(h + "/Desktop/x.jpg", photo);
     write(h + "/Fotos/so-protegido.bin", content(2'000'000, 2));
-    QThread::msleep(15);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Fotos/so-protegido.bin"));
     write(h + "/Library/Application Support/App/so-protegido.bin", content(2'000'000, 2));
 
     DuplicatesModel model;
@@ -259,7 +259,7 @@ TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
     TempHome home;
     const QString h = home.path();
     Fixture::sparse(h + "/Docs/imagem-a.img", 64 * 1'048'576);
-    QThread::msleep(15);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Docs/imagem-a.img"));
     Fixture::sparse(h + "/Docs/imagem-b.img", 64 * 1'048'576);
     DuplicatesModel model;
     model.setRoots({h + "/Docs"});

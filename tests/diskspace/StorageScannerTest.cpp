@@ -3,6 +3,7 @@
 #include "StorageScanner.h"
 #include "TempHome.h"
 #include "TreeWalk.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QMutex>
@@ -100,18 +101,28 @@ TEST(StorageScanner, PackagesAreMeasuredWholeAndLinksCountNothing)
     EXPECT_EQ(StorageScanner::build(dir + "/atalho-pasta"), nullptr);
 }
 
+// Measured as an unprivileged account, since root reads every folder.
 TEST(StorageScanner, UnreadableAndEmptyFoldersDisappear)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     TempHome home;
     const QString dir = home.mkdir("mista");
     allocate(dir + "/fechada/arquivo", 30 * mib);
     allocate(dir + "/aberta/arquivo", 30 * mib);
-    QFile::setPermissions(dir + "/fechada", QFileDevice::Permissions());
-    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
-    QFile::setPermissions(dir + "/fechada", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(names(node.get()), QStringList({"aberta"}));
+    Unprivileged::handOver(home.path());
+    const QByteArray closed = QFile::encodeName(dir + "/fechada");
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    // 1 for the open folder in the map, 2 for the closed one, 4 for any other.
+    const auto shown = Unprivileged::run([dir] {
+        std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+        if (!node)
+            return qint64(-1);
+        qint64 seen = 0;
+        for (const QString &name : names(node.get()))
+            seen |= name == "aberta" ? 1 : name == "fechada" ? 2 : 4;
+        return seen;
+    });
+    ::chmod(closed.constData(), 0700);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST(StorageScanner, DeepTreesAndPseudoFileSystems)

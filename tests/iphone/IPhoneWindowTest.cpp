@@ -136,7 +136,9 @@ TEST(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
     ASSERT_TRUE(page);
     auto *deck = page->findChild<ComingSoonDeck *>("deck");
     QObject *firstSwipe = page->findChild<QObject *>("firstSwipe");
+    QObject *nextSwipes = page->findChild<QObject *>("nextSwipes");
     ASSERT_TRUE(firstSwipe);
+    ASSERT_TRUE(nextSwipes);
     ASSERT_TRUE(deck);
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
         EXPECT_FALSE(page->property("ativo").toBool());
@@ -151,16 +153,18 @@ TEST(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
     EXPECT_GE(clock.elapsed(), 850);
     EXPECT_EQ(deck->liberado(), 4'200'000);
     EXPECT_TRUE(findItem(page, "xmark")->property("lit").toBool());
-    // Going inactive stops the deck where it is.
+    ASSERT_TRUE(nextSwipes->property("running").toBool()) << "the swipes go on by themselves";
+    // Going inactive stops the deck where it is, with no swipe left pending.
     page->setProperty("ativo", false);
     const int stopped = deck->topo();
     EXPECT_FALSE(firstSwipe->property("running").toBool());
-    ASSERT_TRUE(waitUntil([&] { return deck->topo() == stopped; }));
+    EXPECT_FALSE(nextSwipes->property("running").toBool());
 
     // Reduced motion is looked at when the demo starts: the deck stays.
     page->setProperty("reduce", true);
     page->setProperty("ativo", true);
     EXPECT_FALSE(firstSwipe->property("running").toBool());
+    EXPECT_FALSE(nextSwipes->property("running").toBool());
     EXPECT_EQ(deck->topo(), stopped);
 }
 

@@ -78,7 +78,7 @@ TEST_F(OnboardingRun, ResumesAtThePermissionStep)
     frame();
     EXPECT_EQ(scene().fase, Fase::permissao);
     EXPECT_TRUE(onboarding->estado()->liberado()); // granted here, at once
-    EXPECT_FALSE(onboarding->vigiando());
+    EXPECT_FALSE(onboarding->watching());
 }
 
 TEST_F(OnboardingRun, WatchesUntilAccessComes)
@@ -89,13 +89,13 @@ TEST_F(OnboardingRun, WatchesUntilAccessComes)
     ASSERT_TRUE(started());
     onboarding->estado()->aoEscanear();
     onboarding->estado()->aoEscanear();
-    EXPECT_TRUE(onboarding->vigiando());
+    EXPECT_TRUE(onboarding->watching());
     EXPECT_FALSE(onboarding->estado()->liberado());
     frame();
     EXPECT_EQ(scene().fase, Fase::permissao);
     granted = true;
     EXPECT_TRUE(waitUntil([&] { return onboarding->estado()->liberado(); }, std::chrono::milliseconds(3000)));
-    EXPECT_FALSE(onboarding->vigiando());
+    EXPECT_FALSE(onboarding->watching());
 }
 
 TEST_F(OnboardingRun, DirectionKeysSteerAndTakeTheMazeOver)

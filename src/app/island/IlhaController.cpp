@@ -78,8 +78,8 @@ void IlhaController::mostrar()
     if (!screen)
         return;
 
-    if (!m_painel && m_environment.criarPainel)
-        m_painel = m_environment.criarPainel(this);
+    if (!m_painel && m_environment.makePanel)
+        m_painel = m_environment.makePanel(this);
     if (!m_painel)
         return;
 

@@ -61,7 +61,8 @@ struct IlhaEnvironment
     std::function<std::optional<IlhaScreen>()> principal;
     // The pointer's position, global.
     std::function<QPoint()> ponteiro;
-    std::function<std::unique_ptr<IlhaPanel>(IlhaController *)> criarPainel;
+    // Makes the panel the island is drawn in, once, on its first showing.
+    std::function<std::unique_ptr<IlhaPanel>(IlhaController *)> makePanel;
     // Brings the application's main window forward.
     std::function<void()> trazerApp;
 };

@@ -10,31 +10,31 @@ QtObject {
     id: appear
     required property Item alvo
     property int index: 0
-    property real progresso: 0
-    readonly property bool completo: !animation.running && progresso === 1
+    property real progress: 0
+    readonly property bool done: !animation.running && progress === 1
 
-    readonly property Translate _desce: Translate { y: Motion.reduced ? 0 : 12 * (1 - appear.progresso) }
-    readonly property Scale _escala: Scale {
+    readonly property Translate _lift: Translate { y: Motion.reduced ? 0 : 12 * (1 - appear.progress) }
+    readonly property Scale _scale: Scale {
         origin.x: appear.alvo.width / 2
         origin.y: appear.alvo.height / 2
-        xScale: Motion.reduced ? 1 : 0.985 + 0.015 * appear.progresso
+        xScale: Motion.reduced ? 1 : 0.985 + 0.015 * appear.progress
         yScale: xScale
     }
-    readonly property Component _desfoque: Component {
-        FastBlur { radius: 6 * (1 - appear.progresso) }
+    readonly property Component _blur: Component {
+        FastBlur { radius: 6 * (1 - appear.progress) }
     }
-    readonly property SequentialAnimation _animacao: SequentialAnimation {
+    readonly property SequentialAnimation _animation: SequentialAnimation {
         id: animation
         PauseAnimation { duration: Motion.appearDelayMs(appear.index) }
-        NumberAnimation { target: appear; property: "progresso"; to: 1; duration: Motion.springMs; easing: Motion.spring }
+        NumberAnimation { target: appear; property: "progress"; to: 1; duration: Motion.springMs; easing: Motion.spring }
         ScriptAction { script: appear.alvo.layer.enabled = false }
     }
 
     Component.onCompleted: {
-        alvo.opacity = Qt.binding(() => appear.progresso)
-        alvo.transform = [_desce, _escala] // qmllint disable property
+        alvo.opacity = Qt.binding(() => appear.progress)
+        alvo.transform = [_lift, _scale] // qmllint disable property
         if (!Motion.reduced) {
-            alvo.layer.effect = _desfoque
+            alvo.layer.effect = _blur
             alvo.layer.enabled = true
         }
         animation.start()

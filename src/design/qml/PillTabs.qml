@@ -60,19 +60,19 @@ Item {
         color: Theme.tintaFundo
     }
     // The chip takes its first place without sliding.
-    property bool ancorado: false
+    property bool placed: false
     SpringFollower {
         id: chipX
         curve: Motion.Spring
-        animated: tabs.ancorado
+        animated: tabs.placed
         target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.x : 0
     }
     SpringFollower {
         id: chipWidth
         curve: Motion.Spring
-        animated: tabs.ancorado
+        animated: tabs.placed
         target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.width : 0
-        onTargetChanged: if (target > 0 && !tabs.ancorado) Qt.callLater(() => tabs.ancorado = true)
+        onTargetChanged: if (target > 0 && !tabs.placed) Qt.callLater(() => tabs.placed = true)
     }
 
     Row {

@@ -27,6 +27,7 @@ Item {
     }
     Timer {
         id: loop
+        objectName: "nextSwipes"
         interval: 2000
         repeat: true
         onTriggered: page.swipe()

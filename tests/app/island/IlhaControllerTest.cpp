@@ -55,7 +55,7 @@ protected:
         a.telas = [this] { return screens; };
         a.principal = [this] { return mainScreen; };
         a.ponteiro = [this] { return pointer; };
-        a.criarPainel = [this](IlhaController *) {
+        a.makePanel = [this](IlhaController *) {
             ++panelsMade;
             return std::make_unique<FakePanel>(&panelLog);
         };
