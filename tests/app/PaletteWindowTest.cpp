@@ -85,7 +85,7 @@ protected:
 const QStringList kDefaultIds{
     "go.smartCare", "go.iphone",   "go.cleanup", "go.uninstaller", "go.duplicates", "go.largeFiles", "go.monitor",
     "go.storage",   "go.launchItems", "go.rastros", "do.smart",   "do.junk",        "do.orphans",    "do.dups",
-    "do.large",     "do.map",      "do.rastros", "do.trash",       "do.fda"};
+    "do.large",     "do.map",      "do.rastros", "do.trash"};
 
 } // namespace
 
@@ -229,7 +229,7 @@ TEST_F(Palette, TheSelectedRowScrollsIntoView)
     press(Qt::Key_Up);
     ASSERT_EQ(selected(), int(kDefaultIds.size()) - 1);
     EXPECT_TRUE(waitUntil([&] {
-        QQuickItem *last = item("paletteRow-do.fda");
+        QQuickItem *last = item("paletteRow-" + kDefaultIds.last());
         if (!last)
             return false;
         const QRectF inList = last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height()));
@@ -261,15 +261,15 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
     ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),
                                           Q_ARG(QVariant, QVariant::fromValue(apps))));
     const QJSValue list = built.value<QJSValue>();
-    ASSERT_EQ(list.property("length").toInt(), 21);
-    const QJSValue entry = list.property(19);
+    ASSERT_EQ(list.property("length").toInt(), 20);
+    const QJSValue entry = list.property(18);
     EXPECT_EQ(entry.property("id").toString(), "app./Applications/Código.app");
     EXPECT_EQ(entry.property("title").toString(), "Desinstalar Código");
     EXPECT_EQ(entry.property("section").toString(), "Apps");
     EXPECT_EQ(entry.property("keywords").toString(), "com.exemplo.codigo");
     EXPECT_TRUE(entry.property("onlyWhenSearching").toBool());
     EXPECT_EQ(entry.property("appURL").toVariant().toUrl(), QUrl::fromLocalFile("/Applications/Código.app"));
-    EXPECT_EQ(list.property(20).property("id").toString(), "app./home/u/Applications/Notas.app");
+    EXPECT_EQ(list.property(19).property("id").toString(), "app./home/u/Applications/Notas.app");
 
     const auto shown = [&](const char *query) {
         QStringList ids;
@@ -277,7 +277,7 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
             ids << list.property(quint32(i)).property("id").toString();
         return ids;
     };
-    EXPECT_EQ(shown("").size(), 19);
+    EXPECT_EQ(shown("").size(), 18);
     EXPECT_EQ(shown("org.notas"), QStringList{"app./home/u/Applications/Notas.app"});
     EXPECT_EQ(shown("desinstalar codigo"), QStringList{"app./Applications/Código.app"});
 

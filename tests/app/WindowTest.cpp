@@ -219,7 +219,7 @@ TEST_F(Window, DemoPermissaoShowsItsCard)
 {
     open({"--demo-permissao", "apps"});
     ASSERT_TRUE(waitUntil([&] { return item("permissionTitle") != nullptr; }));
-    EXPECT_TRUE(item("permissionTitle")->property("text").toString().startsWith("O macOS segurou o Exemplo"));
+    EXPECT_TRUE(item("permissionTitle")->property("text").toString().startsWith(Words::local("O macOS segurou o Exemplo")));
     click(item("permissionDecline"));
     EXPECT_FALSE(Permissoes::shared().pedido().has_value());
     EXPECT_TRUE(waitUntil([&] { return item("permissionTitle") == nullptr; }));

@@ -119,7 +119,8 @@ TEST(ForeignNames, StorageMapCountsTopLevelItemsThatShowAlike)
         ASSERT_EQ(mkdir((map + '/' + name).constData(), 0755), 0);
         writeBytes(map + '/' + name + "/gr\xe2nde", {}, 25 * mib);
     }
-    writeBytes(map + "/caf\xe9", {}, 3 * mib);
+    // Large enough not to fold into the smaller files' node.
+    writeBytes(map + "/caf\xe9", {}, 21 * mib);
 
     StorageModel model;
     model.scan(QFile::decodeName(map));

@@ -296,7 +296,8 @@ TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
             EXPECT_EQ(c->note(), "Pasta de outro usuário.");
         if (c->url() == disk) {
             EXPECT_FALSE(c->isDirectory());
-            EXPECT_EQ(c->size(), StorageScanner::volumeUsed(disk));
+            // Other writers on that disk move its figure between two readings.
+            EXPECT_NEAR(double(c->size()), double(StorageScanner::volumeUsed(disk)), 256.0 * 1024 * 1024);
             EXPECT_GT(c->size(), 0);
         }
     }
