@@ -16,6 +16,26 @@ bool opensSentence(const QString &text, qsizetype at)
     return i == 0 || QStringLiteral(".!?").contains(text.at(i - 1));
 }
 
+// Replaces `name` wherever it stands as a whole word.
+void replaceWhole(QString &out, const QString &name, const QString &word)
+{
+    qsizetype from = 0;
+    while ((from = out.indexOf(name, from)) >= 0) {
+        const qsizetype end = from + name.size();
+        const bool whole = (from == 0 || !wordCharacter(out.at(from - 1)))
+                           && (end == out.size() || !wordCharacter(out.at(end)));
+        if (!whole) {
+            from = end;
+            continue;
+        }
+        QString replacement = word;
+        if (opensSentence(out, from))
+            replacement[0] = replacement.at(0).toUpper();
+        out.replace(from, name.size(), replacement);
+        from += replacement.size();
+    }
+}
+
 } // namespace
 
 namespace Words {
@@ -40,21 +60,9 @@ QString local(const QString &text)
 {
     QString out = text;
     for (const auto &[name, word] : table()) {
-        qsizetype from = 0;
-        while ((from = out.indexOf(name, from)) >= 0) {
-            const qsizetype end = from + name.size();
-            const bool whole = (from == 0 || !wordCharacter(out.at(from - 1)))
-                               && (end == out.size() || !wordCharacter(out.at(end)));
-            if (!whole) {
-                from = end;
-                continue;
-            }
-            QString replacement = word;
-            if (opensSentence(out, from))
-                replacement[0] = replacement.at(0).toUpper();
-            out.replace(from, name.size(), replacement);
-            from += replacement.size();
-        }
+        replaceWhole(out, name, word);
+        // Eyebrows are set in capitals.
+        replaceWhole(out, name.toUpper(), word.toUpper());
     }
     return out;
 }

@@ -18,6 +18,7 @@ TEST(Words, NameTheMachineItRunsOn)
         {"Lendo o Mac…", "Lendo o computador…"},
         {"Abre ao ligar o Mac", "Abre ao ligar o computador"},
         {"Mac inteiro", "Computador inteiro"},
+        {"ENTENDER · O MAC AGORA", "ENTENDER · O COMPUTADOR AGORA"},
         {"Mac quente: 72 °C", "Computador quente: 72 °C"},
         {"Reinicie o Mac e desinstale de novo. Mac limpo!", "Reinicie o computador e desinstale de novo. Computador limpo!"},
         {"macOS (sistema)", "Sistema"},

@@ -76,7 +76,7 @@ Item {
         id: heading
         width: parent.width
         shown: true
-        eyebrow: "INÍCIO · O MAC INTEIRO DE UMA VEZ"
+        eyebrow: Words.local("INÍCIO · O MAC INTEIRO DE UMA VEZ")
         title: "Smart Care"
         subtitle: Words.local("Uma checagem do Mac inteiro. Só o que é seguro é limpo sozinho.")
     }

@@ -30,7 +30,7 @@ Item {
         id: heading
         width: parent.width
         shown: true
-        eyebrow: "ENTENDER · O MAC AGORA"
+        eyebrow: Words.local("ENTENDER · O MAC AGORA")
         title: "Monitor"
         subtitle: "Clique num card pra ver quem tá consumindo, ao vivo."
     }
