@@ -337,7 +337,7 @@ QByteArray xdgFolder(const QString &home, const char *variable, const char *fall
 // and from which a candidate is checked again before it moves.
 struct ToolFolders {
     QByteArray claude, codex, gemini, npm;
-    // Per application of the cache table: the design's support folder, then
+    // Per application of the cache table: its support folder, then
     // its configuration folder here, where Electron keeps these caches.
     std::array<QByteArrayList, std::size(appCaches)> applications;
     QByteArrayList caches; // home/.cache, then the user's cache folder

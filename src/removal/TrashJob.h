@@ -84,7 +84,7 @@ public:
 
     // The whole plan, synchronous, on the calling thread.
     [[nodiscard]] static Report run(const Plan &plan);
-    // The outcomes sorted into the design's lists, paths decoded for display.
+    // The outcomes sorted into a result's lists, paths decoded for display.
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
     // The keys (NativePath::key) of the items that really went to the Trash.
     [[nodiscard]] static QSet<QString> movedKeys(const QList<Item> &items);

@@ -3,6 +3,7 @@
 #include "LoginRange.h"
 #include "ProcFile.h"
 #include "ProcessPaths.h"
+#include "Words.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -166,8 +167,7 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
             if (key.endsWith(QLatin1String(".app")))
                 g.appURL = QUrl::fromLocalFile(key);
             if (key == QLatin1String("system")) {
-                // The Linux word for the design's "macOS (sistema)".
-                g.name = QStringLiteral("Sistema");
+                g.name = Words::local(QStringLiteral("macOS (sistema)"));
             } else if (!isApplicationKey(key)) {
                 g.name = lastComponent(p.path);
             } else {

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The seven monitored resources, in the design's order; QML names them by
+// The seven monitored resources, in the order the page shows them; QML names them by
 // their raw values.
 enum class Recurso { cpu, memoria, gpu, disco, rede, bateria, temperatura };
 

@@ -13,7 +13,7 @@
 #include <QMap>
 #include <QVariant>
 
-// The monitor's values as QML reads them: objects with the design's field
+// The monitor's values as QML reads them: objects with the page's field
 // names (a group: id, name, appURL, processes, memory, canQuit, canStop; a
 // process: pid, ppid, uid, path, memory, cpu, cpuSeconds, uptime, uso {...};
 // ...), absent values left out (undefined in QML), resources named by their

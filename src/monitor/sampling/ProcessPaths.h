@@ -6,7 +6,7 @@
 // Where programs live, as the process rules read executable paths.
 namespace ProcessPaths {
 
-// The system's own program folders of the design ("/System/", "/usr/bin/", ...).
+// The program folders whose processes count as the system's own ("/System/", "/usr/bin/", ...).
 const QStringList &systemPrefixes();
 // systemd's own programs are the system here as /System/ is there.
 const QStringList &linuxSystemPrefixes();

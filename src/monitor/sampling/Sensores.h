@@ -52,7 +52,7 @@ public:
 
     Temperaturas ler();
 
-    // The classification: the design's names first ("tdie"/"tdev" chips,
+    // The classification: the named chips first ("tdie"/"tdev" chips,
     // "gas gauge battery", "NAND"), then this system's drivers.
     static QList<std::optional<Tipo>> classificar(const QList<Sensor> &sensors);
     // The thermal state of the hottest chip reading.

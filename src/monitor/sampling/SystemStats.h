@@ -70,7 +70,7 @@ struct Snapshot {
 // The pure parsers behind the sampler, one per kernel file.
 namespace KernelText {
 
-// Tick counters of one "cpu" line of /proc/stat folded as the design counts
+// Tick counters of one "cpu" line of /proc/stat folded the way the CPU gauge counts
 // them: user, system (+irq +softirq), idle (+iowait), nice. Steal and guest
 // time belong to no one here.
 struct CpuTicks {
@@ -91,7 +91,7 @@ struct MemInfo {
 };
 MemInfo parseMeminfo(std::string_view text);
 
-// /proc/pressure/memory: "some avg10" mapped to the design's levels
+// /proc/pressure/memory: "some avg10" mapped to the pressure gauge's levels
 // (1 normal, 2 warning from 10 %, 4 critical from 40 %); 1 when unreadable.
 int parsePressure(std::string_view text);
 
