@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
+#include "IconeCache.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
 #include "Permissoes.h"
@@ -69,6 +70,7 @@ EsfreloApp::~EsfreloApp()
         Permissoes::shared().setBringToFront({});
     }
     m_engine.reset();
+    IconeCache::finishLookups();
 }
 
 void EsfreloApp::prepareAppearance()

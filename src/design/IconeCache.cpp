@@ -197,4 +197,9 @@ QImage icone(const QString &path, double size, Of of)
 
 int count() { return int(cache().size()); }
 
+void finishLookups()
+{
+    pool()->waitForDone();
+}
+
 } // namespace IconeCache
