@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
-#include "IconeCache.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
 #include "Permissoes.h"
@@ -70,7 +69,6 @@ EsfreloApp::~EsfreloApp()
         Permissoes::shared().setBringToFront({});
     }
     m_engine.reset();
-    IconeCache::finishLookups();
 }
 
 void EsfreloApp::prepareAppearance()

@@ -197,9 +197,4 @@ QImage icone(const QString &path, double size, Of of)
 
 int count() { return int(cache().size()); }
 
-void finishLookups()
-{
-    pool()->waitForDone();
-}
-
 } // namespace IconeCache

@@ -48,10 +48,6 @@ struct Choice
 // it there.
 [[nodiscard]] QImage draw(const Choice &choice, int pixels);
 
-// Waits for the choices under way. Reading a picture may ask the GUI's font
-// database, so the application calls this before the GUI goes.
-void finishLookups();
-
 // Tells the GUI thread's icons that one they asked for is made.
 class Notifier : public QObject
 {
