@@ -4,7 +4,7 @@ OLD = 60  # days: past every junk and conversation cutoff
 
 
 def generate(home):
-    # Application caches, in the design's folder and in the Linux one.
+    # Application caches, in ~/Library/Caches and in ~/.cache.
     home.write("Library/Caches/com.exemplo.editor/blob-cache.bin", 3_400_000, OLD)
     home.write("Library/Caches/com.exemplo.mapas/tiles/12/3401.png", 900_000, OLD)
     home.write(".cache/mozilla/firefox/perfil/cache2/entries/A1B2C3", 2_200_000, OLD)
