@@ -69,6 +69,10 @@ EsfreloApp::~EsfreloApp()
         Permissoes::shared().setBringToFront({});
     }
     m_engine.reset();
+    // Rows a list let go of wait for deletion as children of the application
+    // object; deleted there, after the GUI is gone, their text would ask for
+    // fonts that no longer exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void EsfreloApp::prepareAppearance()

@@ -14,6 +14,8 @@
 #include "Words.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -95,6 +97,26 @@ TEST_F(Window, OneWindowTitledVarreloWithItsMinimumSize)
 
 const char *const kModules[] = {"smartCare", "iphone", "cleanup", "rastros", "uninstaller", "duplicates",
                                  "largeFiles", "monitor", "storage", "launchItems"};
+
+// List rows released just before the window goes are deleted with it, while
+// the GUI is still there: left to the application object, the text in them
+// would ask for fonts after the font database is gone.
+TEST_F(Window, RowsReleasedAsTheWindowClosesGoWithIt)
+{
+    open();
+    QQmlComponent component(qmlEngine(app->window()));
+    component.setData("import QtQuick\nListView { width: 100; height: 100; model: 3; delegate: Text { text: 'linha' } }",
+                      QUrl());
+    auto *list = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_NE(list, nullptr);
+    list->setParent(app->window()->contentItem());
+    list->setParentItem(app->window()->contentItem());
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3; }));
+    list->setProperty("model", 0);
+
+    app.reset();
+    EXPECT_TRUE(qApp->findChildren<QQuickItem *>(Qt::FindDirectChildrenOnly).isEmpty());
+}
 
 TEST_F(Window, AbrirOpensEveryPage)
 {
