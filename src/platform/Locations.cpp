@@ -81,6 +81,11 @@ QString trashRoot()
     return applicationSupport() + QStringLiteral("/Trash");
 }
 
+QString proc()
+{
+    return system(QStringLiteral("/proc"));
+}
+
 QString mountTable()
 {
     return overrides().mountTable.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : overrides().mountTable;

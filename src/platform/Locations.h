@@ -14,6 +14,9 @@ QString home();
 QString systemRoot();
 // An absolute system path resolved against systemRoot().
 QString system(const QString &absolutePath);
+// The kernel's view of the processes and their counters (/proc), against
+// systemRoot().
+QString proc();
 // The per-user data folder that stands for "Application Support"
 // ($XDG_DATA_HOME, ~/.local/share by default).
 QString applicationSupport();

@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -111,6 +113,49 @@ void stop(const ProcessIdentity &process, QObject *context, std::function<void(R
         why = errno == ESRCH ? Result::gone : Result::failed;
     }
     Clock::current().after(0, context, [s, why] { s->done(why); });
+}
+
+QList<Result> stopAll(const QList<ProcessIdentity> &processes, Wait wait, const QString &procRoot)
+{
+    QList<Result> results(processes.size(), Result::failed);
+    std::vector<pollfd> waiting;
+    std::vector<qsizetype> waitingIndex;
+    for (qsizetype i = 0; i < processes.size(); ++i) {
+        const int fd = openChecked(processes[i], procRoot, results[i]);
+        if (fd < 0)
+            continue;
+        if (pidfdSignal(fd, SIGTERM) != 0) {
+            results[i] = errno == ESRCH ? Result::gone : Result::failed;
+            ::close(fd);
+            continue;
+        }
+        results[i] = Result::ended;
+        waiting.push_back({fd, POLLIN, 0});
+        waitingIndex.push_back(i);
+    }
+
+    // A pidfd turns readable when its process ends, so the wait wakes for
+    // each one that leaves rather than on a fixed beat.
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(qint64(wait.probes) * wait.intervalMs);
+    std::vector<pollfd> left = waiting;
+    while (!left.empty()) {
+        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (remaining <= 0)
+            break;
+        if (::poll(left.data(), nfds_t(left.size()), int(remaining)) < 0 && errno != EINTR)
+            break;
+        std::erase_if(left, [](const pollfd &p) { return exited(p.fd); });
+    }
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+        // It may leave between the last look and the kill; either way it is over.
+        if (!exited(waiting[k].fd)) {
+            pidfdSignal(waiting[k].fd, SIGKILL);
+            results[waitingIndex[k]] = Result::killed;
+        }
+        ::close(waiting[k].fd);
+    }
+    return results;
 }
 
 } // namespace ProcessStopper

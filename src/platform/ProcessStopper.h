@@ -3,6 +3,7 @@
 #include "Locations.h"
 #include "ProcessTable.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -30,12 +31,19 @@ struct Wait {
 };
 
 // Sends one signal to the listed process after checking it.
-Result signal(const ProcessIdentity &process, int signal, const QString &procRoot = Locations::system(QStringLiteral("/proc")));
+Result signal(const ProcessIdentity &process, int signal, const QString &procRoot = Locations::proc());
 
 // SIGTERM, then probes on the clock seam until it leaves, then SIGKILL.
 // `done` runs on the calling thread with the outcome, unless `context` is
 // gone by then.
 void stop(const ProcessIdentity &process, QObject *context, std::function<void(Result)> done, Wait wait = {},
-          const QString &procRoot = Locations::system(QStringLiteral("/proc")));
+          const QString &procRoot = Locations::proc());
+
+// The same for several processes at once, blocking the calling thread (a
+// worker's, never the GUI's): SIGTERM to each, then a wait that ends as soon
+// as all have left and lasts at most `probes` × `intervalMs`, then SIGKILL to
+// the rest. One outcome per process, in order.
+QList<Result> stopAll(const QList<ProcessIdentity> &processes, Wait wait = {},
+                      const QString &procRoot = Locations::proc());
 
 } // namespace ProcessStopper

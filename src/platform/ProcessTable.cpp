@@ -174,6 +174,11 @@ QList<ProcessEntry> ProcessTable::list()
         const std::size_t exeLength = p.kernelThread ? 0 : executableAt(pidFd, exe, sizeof exe);
         const std::string_view current(exe, exeLength);
         Known &known = m_known[p.pid];
+        // A process may rename itself without an exec.
+        if (std::string_view(known.shortName.constData(), size_t(known.shortName.size())) != st.comm) {
+            known.shortName = QByteArray(st.comm.data(), qsizetype(st.comm.size()));
+            known.name = QString::fromUtf8(known.shortName);
+        }
         const bool fresh = known.startTicks != st.start || known.path.isEmpty();
         const bool execed = exeLength > 0 && current != std::string_view(known.executable.constData(), size_t(known.executable.size()));
         if (fresh || execed) {
@@ -188,6 +193,7 @@ QList<ProcessEntry> ProcessTable::list()
             known.appId = c > 0 ? appIdFromCgroup(std::string_view(buffer, size_t(c))) : QString();
         }
         known.seen = true;
+        p.name = known.name;
         p.executable = exeLength > 0 ? known.executable : QByteArray();
         p.path = known.path;
         p.appId = known.appId;
@@ -212,6 +218,70 @@ QList<ProcessEntry> ProcessTable::list()
     ::closedir(dir);
     m_known.removeIf([](const QHash<qint32, Known>::iterator it) { return !it->seen; });
     return out;
+}
+
+int ProcessTable::openProcess(qint32 pid) const
+{
+    if (m_procFd < 0 || pid <= 0)
+        return -1;
+    return ::openat(m_procFd, QByteArray::number(pid).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+QByteArrayList ProcessTable::arguments(qint32 pid, qsizetype maxBytes) const
+{
+    const int dirFd = openProcess(pid);
+    if (dirFd < 0)
+        return {};
+    QByteArray text(maxBytes + 1, Qt::Uninitialized);
+    const long n = RegularFile::readAt(dirFd, "cmdline", text.data(), size_t(text.size()));
+    ::close(dirFd);
+    if (n <= 0)
+        return {};
+    text.truncate(n);
+    if (text.endsWith('\0'))
+        text.chop(1);
+    return text.split('\0');
+}
+
+QByteArray ProcessTable::workingFolder(qint32 pid) const
+{
+    const int dirFd = openProcess(pid);
+    if (dirFd < 0)
+        return {};
+    char target[4096];
+    const ssize_t n = ::readlinkat(dirFd, "cwd", target, sizeof target);
+    ::close(dirFd);
+    return n > 0 && std::size_t(n) < sizeof target ? QByteArray(target, qsizetype(n)) : QByteArray();
+}
+
+QList<quint64> ProcessTable::socketInodes(qint32 pid) const
+{
+    QList<quint64> inodes;
+    const int dirFd = openProcess(pid);
+    const int fdFolder = dirFd >= 0 ? ::openat(dirFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dirFd >= 0)
+        ::close(dirFd);
+    DIR *dir = fdFolder >= 0 ? ::fdopendir(fdFolder) : nullptr;
+    if (!dir) {
+        if (fdFolder >= 0)
+            ::close(fdFolder);
+        return inodes;
+    }
+    // One readlink per descriptor into a stack buffer: the dev-server pass
+    // walks the descriptors of all the user's processes.
+    char target[64];
+    constexpr std::string_view prefix = "socket:[";
+    while (const dirent *entry = ::readdir(dir)) {
+        const ssize_t n = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target);
+        if (n <= ssize_t(prefix.size()) + 1 || std::size_t(n) >= sizeof target
+            || std::string_view(target, prefix.size()) != prefix || target[n - 1] != ']')
+            continue;
+        unsigned long long inode = 0;
+        if (toU64(std::string_view(target + prefix.size(), size_t(n) - prefix.size() - 1), inode))
+            inodes.append(inode);
+    }
+    ::closedir(dir);
+    return inodes;
 }
 
 ProcessTable::Check ProcessTable::check(const ProcessIdentity &listed, const QString &procRoot)

@@ -4,6 +4,7 @@
 #include "ProcFile.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ struct ProcessEntry {
     // `executable` decoded for display; without one, argv[0], else the
     // kernel's short name.
     QString path;
+    // The kernel's short name for it (at most 15 bytes; "comm").
+    QString name;
     bool kernelThread = false;
     // Processor time used since the process started, its age, and when on
     // the monotonic clock (steady seconds) its counters were read, so that
@@ -62,13 +65,22 @@ struct ProcessIdentity {
 class ProcessTable
 {
 public:
-    explicit ProcessTable(QString procRoot = Locations::system(QStringLiteral("/proc")));
+    explicit ProcessTable(QString procRoot = Locations::proc());
     ~ProcessTable();
     ProcessTable(const ProcessTable &) = delete;
     ProcessTable &operator=(const ProcessTable &) = delete;
 
     // Every process, in the kernel's order.
     QList<ProcessEntry> list();
+
+    // More of one process, read when asked: the words of its command line
+    // (up to `maxBytes`), its working folder as the file system's bytes, and
+    // the inodes of the sockets among its open descriptors. Empty when
+    // unreadable: the process has ended, or the kernel keeps another user's
+    // folder and descriptors from us.
+    [[nodiscard]] QByteArrayList arguments(qint32 pid, qsizetype maxBytes = 64 * 1024) const;
+    [[nodiscard]] QByteArray workingFolder(qint32 pid) const;
+    [[nodiscard]] QList<quint64> socketInodes(qint32 pid) const;
 
     // How a listed process stands now.
     enum class Check {
@@ -77,7 +89,7 @@ public:
         changed,  // it runs another program since it was listed
         refused,  // never ours to signal: pid 0 or 1, ourselves, another owner
     };
-    static Check check(const ProcessIdentity &listed, const QString &procRoot = Locations::system(QStringLiteral("/proc")));
+    static Check check(const ProcessIdentity &listed, const QString &procRoot = Locations::proc());
     // The same, for the process directory `dirFd` of that pid.
     static Check check(const ProcessIdentity &listed, int dirFd);
 
@@ -86,11 +98,16 @@ public:
     static QString appIdFromCgroup(std::string_view cgroup);
 
 private:
+    // The process's folder below the root, or -1; the caller closes it.
+    int openProcess(qint32 pid) const;
+
     struct Known {
         quint64 startTicks = 0;
         QByteArray executable;
         QString path;
         QString appId;
+        QByteArray shortName;
+        QString name;
         bool seen = false;
     };
     QString m_root;

@@ -370,7 +370,7 @@ QList<LaunchItem> scan()
     };
 
     const QList<LaunchItem> autostart =
-        readAutostartFolders(Autostart::folders(), Autostart::currentContext(Locations::system(QStringLiteral("/proc"))));
+        readAutostartFolders(Autostart::folders(), Autostart::currentContext(Locations::proc()));
     QList<LaunchItem> items;
     for (const auto &folder : folders) {
         for (const QByteArray &path : pathsIn(folder.launchd, ".plist"))

@@ -98,11 +98,14 @@ TEST(ProcessTable, ReadsAFixtureTreeBelowTheSystemRoot)
     EXPECT_EQ(kworker.path, QStringLiteral("kworker/0:1"));
     EXPECT_TRUE(kworker.executable.isEmpty());
     EXPECT_EQ(byPid(list, 99).path, QStringLiteral("/opt/tool")); // no exe: argv[0]
+    EXPECT_EQ(table.arguments(99), (QByteArrayList{"/opt/tool", "--flag"}));
+    EXPECT_TRUE(table.arguments(4243).isEmpty());
     const ProcessEntry p = byPid(list, 4242);
     EXPECT_EQ(p.ppid, 1);
     EXPECT_EQ(p.uid, getuid());
     EXPECT_EQ(p.executable, QByteArray("/usr/lib/firefox/firefox"));
     EXPECT_EQ(p.path, QStringLiteral("/usr/lib/firefox/firefox"));
+    EXPECT_EQ(p.name, QStringLiteral("my (odd) name"));
     EXPECT_EQ(p.appId, QStringLiteral("firefox"));
     EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
     EXPECT_DOUBLE_EQ(p.uptime, 100);
@@ -129,9 +132,10 @@ TEST(ProcessTable, ReadsTheProgramAgainWhenTheProcessExecs)
     const ProcessEntry now = byPid(table.list(), 50);
     EXPECT_EQ(now.path, QStringLiteral("/usr/bin/python3.11"));
     EXPECT_EQ(now.executable, QByteArray("/usr/bin/python3.11"));
+    EXPECT_EQ(now.name, QStringLiteral("python3"));
 
     // Once it has ended (a zombie has no program) it keeps the name it had.
-    QFile::remove(QDir(Locations::system(QStringLiteral("/proc"))).filePath(QStringLiteral("50/exe")));
+    QFile::remove(QDir(Locations::proc()).filePath(QStringLiteral("50/exe")));
     const ProcessEntry ended = byPid(table.list(), 50);
     EXPECT_EQ(ended.path, QStringLiteral("/usr/bin/python3.11"));
     EXPECT_TRUE(ended.executable.isEmpty());
@@ -293,4 +297,25 @@ TEST(ProcessStopper, PolitelyThenByForce)
     ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     Clock::install(nullptr);
+}
+
+// The blocking form: one answer per process, the wait over as soon as the
+// polite one has left, the stubborn one forced once it is over.
+TEST(ProcessStopper, StopsSeveralAtOnceOnAWorkersThread)
+{
+    const pid_t polite = spawn("exec sleep 30");
+    const pid_t stubborn = spawn("trap '' TERM; exec sleep 30");
+    ASSERT_TRUE(waitUntil([&] { return listed(polite) && listed(polite)->path.endsWith("sleep") && listed(stubborn)
+                                       && listed(stubborn)->path.endsWith("sleep"); }));
+    const ProcessIdentity self{qint32(getpid()), 0, getuid(), {}};
+
+    const QList<ProcessStopper::Result> results = ProcessStopper::stopAll(
+        {ProcessIdentity::of(*listed(polite)), ProcessIdentity::of(*listed(stubborn)), self}, {2, 100});
+    EXPECT_EQ(results, (QList<ProcessStopper::Result>{ProcessStopper::Result::ended, ProcessStopper::Result::killed,
+                                                      ProcessStopper::Result::refused}));
+    int status = 0;
+    ASSERT_EQ(waitpid(polite, &status, 0), polite);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
