@@ -1,6 +1,7 @@
 #include "RunningApps.h"
 
 #include "DesktopEntry.h"
+#include "ProcessTable.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,40 +59,26 @@ QSet<QString> readProc()
 {
     QSet<QString> names;
     const QMultiHash<QString, QString> entries = desktopNames();
-    RunningApps::forEachOwnProcess(QStringLiteral("/proc"), [&](const QString &folder) {
-        const QString shortName = QString::fromUtf8(
-            RegularFile::head(folder + QStringLiteral("/comm"), 4096, RegularFile::Links::Follow).bytes).trimmed();
-        const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
-        if (!shortName.isEmpty())
-            names.insert(shortName);
-        if (exe.isEmpty())
-            return;
+    const uid_t me = ::getuid();
+    ProcessTable table;
+    for (const ProcessEntry &p : table.list()) {
+        if (p.uid != me || p.kernelThread)
+            continue;
+        if (!p.name.isEmpty())
+            names.insert(p.name);
+        if (p.executable.isEmpty())
+            continue;
+        const QString exe = QFile::decodeName(p.executable);
         for (const QString &program : {exe, QFileInfo(exe).fileName()})
             for (auto it = entries.constFind(program); it != entries.cend() && it.key() == program; ++it)
                 names.insert(it.value());
-    });
+    }
     return names;
 }
 
 } // namespace
 
 namespace RunningApps {
-
-void forEachOwnProcess(const QString &proc, const std::function<void(const QString &folder)> &visit)
-{
-    const uid_t me = getuid();
-    for (const QString &pid : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        pid.toInt(&numeric);
-        if (!numeric)
-            continue;
-        const QString folder = proc + QLatin1Char('/') + pid;
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != me)
-            continue;
-        visit(folder);
-    }
-}
 
 QSet<QString> names()
 {

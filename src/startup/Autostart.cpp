@@ -1,8 +1,7 @@
 #include "Autostart.h"
 
 #include "Locations.h"
-#include "RegularFile.h"
-#include "RunningApps.h"
+#include "ProcessTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,21 +94,23 @@ std::optional<QString> resolve(const QString &program)
 QSet<QString> runningPrograms(const QString &proc)
 {
     QSet<QString> programs;
-    RunningApps::forEachOwnProcess(proc, [&programs](const QString &folder) {
-        const QString exe = canonical(folder + QStringLiteral("/exe"));
+    const uid_t me = ::getuid();
+    ProcessTable table(proc);
+    for (const ProcessEntry &p : table.list()) {
+        if (p.uid != me || p.kernelThread)
+            continue;
+        const QString exe = p.executable.isEmpty() ? QString() : canonical(QFile::decodeName(p.executable));
         if (!exe.isEmpty())
             programs << exe;
         // An interpreter started by a script's first line gets the script's
         // path as its first argument.
-        const QByteArrayList argv =
-            RegularFile::read(folder + QStringLiteral("/cmdline"), maxCommandLine, RegularFile::Links::Refuse)
-                .bytes.split('\0');
+        const QByteArrayList argv = table.arguments(p.pid, maxCommandLine);
         if (argv.size() > 1 && argv[1].startsWith('/')) {
             const QString script = canonical(QFile::decodeName(argv[1]));
             if (!script.isEmpty())
                 programs << script;
         }
-    });
+    }
     return programs;
 }
 

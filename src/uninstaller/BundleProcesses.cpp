@@ -5,30 +5,14 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <csignal>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int checks = 25;
-constexpr int checkMs = 200;
+// Time for the quit programs' helpers to let go of the bundle's files.
 constexpr int settleMs = 300;
 
-// The executable of `pid` when it runs as this user; "" once it has ended
-// (a zombie has no executable left).
-QByteArray executableOf(const QByteArray &pid)
-{
-    struct stat st {};
-    const QByteArray dir = "/proc/" + pid;
-    if (::stat(dir.constData(), &st) != 0 || st.st_uid != ::getuid())
-        return {};
-    char target[4096];
-    const ssize_t n = ::readlink((dir + "/exe").constData(), target, sizeof target);
-    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
-}
-
-// The bundle's path as /proc gives executables: links resolved, then "/".
+// The bundle's path as the kernel gives executables: links resolved, then "/".
 QByteArray prefixOf(const QString &bundlePath)
 {
     const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
@@ -37,49 +21,29 @@ QByteArray prefixOf(const QString &bundlePath)
     return prefix;
 }
 
-bool runsInside(pid_t pid, const QByteArray &prefix)
-{
-    return executableOf(QByteArray::number(pid)).startsWith(prefix);
-}
-
 } // namespace
 
 namespace BundleProcesses {
 
-QList<pid_t> inside(const QString &bundlePath)
+QList<ProcessIdentity> inside(const QString &bundlePath)
 {
     const QByteArray prefix = prefixOf(bundlePath);
-    QList<pid_t> found;
-    const pid_t self = ::getpid();
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const pid_t pid = entry.toInt(&numeric);
-        if (numeric && pid != self && runsInside(pid, prefix))
-            found.append(pid);
-    }
+    const uid_t user = ::getuid();
+    const qint32 self = qint32(::getpid());
+    QList<ProcessIdentity> found;
+    ProcessTable table;
+    for (const ProcessEntry &p : table.list())
+        if (p.uid == user && p.pid != self && p.executable.startsWith(prefix))
+            found.append(ProcessIdentity::of(p));
     return found;
 }
 
-void quit(const QString &bundlePath)
+void quit(const QString &bundlePath, ProcessStopper::Wait wait)
 {
-    const QList<pid_t> running = inside(bundlePath);
+    const QList<ProcessIdentity> running = inside(bundlePath);
     if (running.isEmpty())
         return;
-    const QByteArray prefix = prefixOf(bundlePath);
-    // Gone, or its number now belongs to a program outside the bundle.
-    const auto anyLeft = [&] {
-        for (pid_t pid : running)
-            if (runsInside(pid, prefix))
-                return true;
-        return false;
-    };
-    for (pid_t pid : running)
-        ::kill(pid, SIGTERM);
-    for (int i = 0; i < checks && anyLeft(); ++i)
-        QThread::msleep(checkMs);
-    for (pid_t pid : running)
-        if (runsInside(pid, prefix))
-            ::kill(pid, SIGKILL);
+    ProcessStopper::stopAll(running, wait);
     QThread::msleep(settleMs);
 }
 

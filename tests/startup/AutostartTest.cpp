@@ -129,6 +129,7 @@ TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
         QDir().mkpath(proc + '/' + pid);
         symlink(QFile::encodeName(exe).constData(), QFile::encodeName(proc + '/' + pid + "/exe").constData());
         write(proc + '/' + pid + "/cmdline", cmdline);
+        write(proc + '/' + pid + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
     };
     process("10", tool, QByteArray("tool\0--daemon\0", 14));
     process("11", python, QByteArray("python3\0", 8) + QFile::encodeName(script) + '\0');

@@ -1,4 +1,5 @@
 #include "BundleProcesses.h"
+#include "Children.h"
 #include "GioHome.h"
 #include "Locations.h"
 #include "Permissoes.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -66,35 +69,54 @@ UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QL
     return e;
 }
 
-// A copy of a long-running program placed at `executable`, started.
-std::unique_ptr<QProcess> runFrom(const QString &executable)
+// A copy of sleep at `executable`, started from a shell that runs `first`
+// and then execs it (an ignored SIGTERM stays ignored across the exec).
+pid_t runFrom(const QString &executable, const char *first = ":")
 {
     QDir().mkpath(QFileInfo(executable).path());
     EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
-    auto process = std::make_unique<QProcess>();
-    process->start(executable, {QStringLiteral("60")});
-    EXPECT_TRUE(process->waitForStarted());
-    return process;
+    const QByteArray script = QByteArray(first) + "; exec '" + QFile::encodeName(executable) + "' 60";
+    return Children::spawn(script.constData());
+}
+
+int endSignal(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 } // namespace
 
-// A program in "Acme.app2" shares the text prefix of "Acme.app" but lies
-// outside it: it is never touched.
-TEST(BundleProcessesTest, QuitsOnlyProgramsInsideTheBundle)
+// Quitting asks politely, forces a program that ignores the request once the
+// wait is over, and never touches a program in "Acme.app2", which shares the
+// text prefix of "Acme.app" but lies outside it.
+TEST(BundleProcessesTest, QuitsOnlyProgramsInsideTheBundleAndForcesTheStubborn)
 {
     TempHome home;
     const QString bundle = home.path() + QStringLiteral("/Applications/Acme.app");
-    auto inside = runFrom(bundle + QStringLiteral("/Contents/MacOS/acme"));
-    auto sibling = runFrom(bundle + QStringLiteral("2/Contents/MacOS/acme"));
+    const pid_t polite = runFrom(bundle + QStringLiteral("/Contents/MacOS/acme"));
+    const pid_t stubborn = runFrom(bundle + QStringLiteral("/Contents/MacOS/helper"), "trap '' TERM");
+    const pid_t sibling = runFrom(bundle + QStringLiteral("2/Contents/MacOS/acme"));
+    const auto runsFromItsCopy = [](pid_t pid) {
+        const auto p = Children::listed(pid);
+        return p && !p->executable.endsWith("/sh") && p->executable.contains(".app");
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return runsFromItsCopy(polite) && runsFromItsCopy(stubborn) && runsFromItsCopy(sibling); }));
 
-    EXPECT_EQ(BundleProcesses::inside(bundle), QList<pid_t>{pid_t(inside->processId())});
-    BundleProcesses::quit(bundle);
-    EXPECT_TRUE(inside->waitForFinished(2000));
-    EXPECT_EQ(sibling->state(), QProcess::Running);
+    QList<qint32> found;
+    for (const ProcessIdentity &p : BundleProcesses::inside(bundle))
+        found.append(p.pid);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<qint32>{std::min(polite, stubborn), std::max(polite, stubborn)}));
+
+    BundleProcesses::quit(bundle, {3, 100});
+    EXPECT_EQ(endSignal(polite), SIGTERM);
+    EXPECT_EQ(endSignal(stubborn), SIGKILL);
+    EXPECT_TRUE(Children::running(sibling));
     EXPECT_TRUE(BundleProcesses::inside(bundle).isEmpty());
-    sibling->kill();
-    sibling->waitForFinished();
+    kill(sibling, SIGKILL);
+    waitpid(sibling, nullptr, 0);
 }
 
 // A newer selection overtakes an older search: the older result is dropped

@@ -3,14 +3,15 @@
 #include "Locations.h"
 #include "ProcFile.h"
 #include "ProcessPaths.h"
+#include "ProcessTable.h"
 #include "Trash.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
-#include <dirent.h>
 #include <unistd.h>
 
 using namespace ProcessPaths;
@@ -104,30 +105,15 @@ QHash<quint64, int> parseListeningSockets(std::string_view text)
 
 namespace {
 
-// The ports of the listening sockets among a process's descriptors: one
-// readlink per descriptor into a stack buffer, since every 15th pass walks
-// the descriptors of all the user's processes.
-QList<int> listeningPorts(const QByteArray &fdFolder, const QHash<quint64, int> &listening)
+// The ports of the listening sockets among a process's sockets.
+QList<int> listeningPorts(const QList<quint64> &sockets, const QHash<quint64, int> &listening)
 {
     QList<int> ports;
-    DIR *dir = ::opendir(fdFolder.constData());
-    if (!dir)
-        return ports;
-    const int dirFd = ::dirfd(dir);
-    char target[64];
-    while (const dirent *entry = ::readdir(dir)) {
-        const ssize_t n = ::readlinkat(dirFd, entry->d_name, target, sizeof target - 1);
-        constexpr std::string_view prefix = "socket:[";
-        if (n <= ssize_t(prefix.size()) + 1 || std::string_view(target, prefix.size()) != prefix)
-            continue;
-        unsigned long long inode = 0;
-        if (!toU64(std::string_view(target + prefix.size(), size_t(n) - prefix.size() - 1), inode))
-            continue;
+    for (quint64 inode : sockets) {
         const auto it = listening.constFind(inode);
         if (it != listening.constEnd() && !ports.contains(it.value()))
             ports.append(it.value());
     }
-    ::closedir(dir);
     std::sort(ports.begin(), ports.end());
     return ports;
 }
@@ -143,6 +129,7 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
 
     const uid_t user = ::getuid();
     const QString home = QDir::cleanPath(Locations::home());
+    const ProcessTable table(roots.proc);
     QSet<qint32> seen;
     QList<DevServer> out;
     for (const ProcInfo &p : procs) {
@@ -156,20 +143,17 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
             || (startsWithAny(p.path, systemPrefixes()) && !p.path.startsWith(QLatin1String("/usr/bin/")))
             || startsWithAny(p.path, linuxSystemPrefixes()))
             continue;
-        const QString base = roots.proc + QLatin1Char('/') + QString::number(p.pid);
-        const QList<int> ports = listeningPorts(QFile::encodeName(base + QStringLiteral("/fd")), listening);
+        const QList<int> ports = listeningPorts(table.socketInodes(p.pid), listening);
         if (ports.isEmpty())
             continue;
 
         DevServer s;
         s.process = p;
         s.ports = ports;
-        const QString cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
+        const QString cwd = QFile::decodeName(table.workingFolder(p.pid));
         if (!cwd.isEmpty() && cwd != QLatin1String("/") && QDir::cleanPath(cwd) != home)
             s.folder = cwd;
-        QByteArray cmdline = readSmallFile(base + QStringLiteral("/cmdline"));
-        cmdline.replace('\0', ' ');
-        s.command = QString::fromUtf8(cmdline).trimmed();
+        s.command = QString::fromUtf8(table.arguments(p.pid).join(' ')).trimmed();
         s.project = lastComponent(s.folder.value_or(p.path));
         if (s.command.isEmpty())
             s.command = lastComponent(p.path);
