@@ -1,17 +1,18 @@
 #include "Coletor.h"
 
+#include "AppGroup.h"
 #include "IPhoneReader.h"
 #include "Locations.h"
+#include "ProcessScanner.h"
 #include "RegularFile.h"
+#include "Sensores.h"
+#include "SystemStats.h"
 #include "Words.h"
 
-#include <QDir>
-#include <QHash>
-#include <QStorageInfo>
 #include <QSysInfo>
 
 #include <algorithm>
-#include <unistd.h>
+#include <ctime>
 
 namespace {
 
@@ -28,107 +29,53 @@ QString kernelText(const QString &absolutePath)
     return QString::fromUtf8(kernelFile(absolutePath)).trimmed();
 }
 
-std::optional<Coletor::Ticks> procStatTicks()
+std::optional<Coletor::Ticks> hostTicks()
 {
-    const QByteArray stat = kernelFile(QStringLiteral("/proc/stat"));
-    const QList<QByteArray> fields = stat.left(stat.indexOf('\n')).simplified().split(' ');
-    if (fields.size() < 5 || fields[0] != "cpu")
+    const QByteArray stat = readSmallFile(SystemRoots().proc + QStringLiteral("/stat"));
+    const auto total = KernelText::parseStat(std::string_view(stat)).total;
+    if (!total)
         return std::nullopt;
-    Coletor::Ticks t;
-    t.user = fields[1].toULongLong();
-    t.nice = fields[2].toULongLong();
-    t.system = fields[3].toULongLong();
-    t.idle = fields[4].toULongLong();
-    return t;
+    return Coletor::Ticks{total->user, total->system, total->idle, total->nice};
 }
 
-qint64 meminfoBytes(const QByteArray &meminfo, const char *key)
+std::pair<qint64, qint64> hostMemory()
 {
-    for (const QByteArray &line : meminfo.split('\n')) {
-        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) && line[qsizetype(strlen(key))] == ':')
-            return line.mid(qsizetype(strlen(key)) + 1).simplified().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-std::pair<qint64, qint64> procMemory()
-{
-    const QByteArray meminfo = kernelFile(QStringLiteral("/proc/meminfo"));
-    const qint64 total = meminfoBytes(meminfo, "MemTotal");
-    const qint64 used = std::clamp<qint64>(total - meminfoBytes(meminfo, "MemAvailable"), 0, total);
-    return {used, total};
-}
-
-std::optional<Coletor::Battery> powerSupplyBattery()
-{
-    const QString root = Locations::system(QStringLiteral("/sys/class/power_supply"));
-    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString folder = QStringLiteral("/sys/class/power_supply/") + name;
-        if (kernelText(folder + QStringLiteral("/type")) != QLatin1String("Battery"))
-            continue;
-        bool ok = false;
-        const int percent = kernelText(folder + QStringLiteral("/capacity")).toInt(&ok);
-        if (!ok)
-            continue;
-        return Coletor::Battery{percent, kernelText(folder + QStringLiteral("/status")) == QLatin1String("Charging")};
-    }
-    return std::nullopt;
-}
-
-// The package sensor when the kernel names one, else the first zone.
-std::optional<double> thermalZoneCelsius()
-{
-    const QString root = Locations::system(QStringLiteral("/sys/class/thermal"));
-    std::optional<double> first;
-    for (const QString &name : QDir(root).entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs, QDir::Name)) {
-        const QString folder = QStringLiteral("/sys/class/thermal/") + name;
-        bool ok = false;
-        const double milli = kernelText(folder + QStringLiteral("/temp")).toDouble(&ok);
-        if (!ok)
-            continue;
-        const QString type = kernelText(folder + QStringLiteral("/type"));
-        if (type.contains(QLatin1String("pkg")) || type.contains(QLatin1String("cpu"), Qt::CaseInsensitive))
-            return milli / 1000.0;
-        if (!first)
-            first = milli / 1000.0;
-    }
-    return first;
-}
-
-// Processes grouped by their command name, with their resident memory.
-QList<Coletor::Group> procGroups()
-{
-    const long page = sysconf(_SC_PAGESIZE);
-    QHash<QString, qsizetype> index;
-    QList<Coletor::Group> groups;
-    const QString proc = Locations::system(QStringLiteral("/proc"));
-    for (const QString &pid : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        pid.toInt(&numeric);
-        if (!numeric)
-            continue;
-        const QString name = kernelText(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
-        const QList<QByteArray> statm = kernelFile(QStringLiteral("/proc/") + pid + QStringLiteral("/statm")).split(' ');
-        if (name.isEmpty() || statm.size() < 2)
-            continue;
-        const qint64 rss = statm[1].toLongLong() * page;
-        const auto it = index.constFind(name);
-        if (it == index.constEnd()) {
-            index.insert(name, groups.size());
-            groups.append({name, 0, rss});
-        } else {
-            groups[*it].memoria += rss;
-        }
-    }
-    return groups;
+    const SystemMemory memory = ProcessScanner::systemMemory();
+    return {memory.used, memory.total};
 }
 
 std::pair<qint64, qint64> homeDisk()
 {
-    const QStorageInfo volume(Locations::home());
-    if (!volume.isValid())
+    const auto space = StatsSampler::volume(Locations::home());
+    if (!space)
         return {0, 0};
-    return {std::max<qint64>(volume.bytesAvailable(), 0), std::max<qint64>(volume.bytesTotal(), 0)};
+    return {std::max<qint64>(space->free, 0), std::max<qint64>(space->total, 0)};
+}
+
+std::optional<Coletor::Battery> hostBattery()
+{
+    const auto battery = StatsSampler::battery();
+    return battery ? std::optional(Coletor::Battery{battery->percent, battery->charging}) : std::nullopt;
+}
+
+// The monitor's application groups with their processes' summed CPU and memory.
+QList<Coletor::Group> appGroups()
+{
+    QList<Coletor::Group> out;
+    for (const AppGroup &group : ProcessScanner::groups(ProcessScanner::processes())) {
+        double cpu = 0;
+        for (const ProcInfo &p : group.processes)
+            cpu += p.cpu;
+        out.append({group.name, cpu, group.totalMemory()});
+    }
+    return out;
+}
+
+// Seconds since boot, sleep included, as uptime counts them.
+double sinceBoot()
+{
+    timespec t{};
+    return ::clock_gettime(CLOCK_BOOTTIME, &t) == 0 ? double(t.tv_sec) + double(t.tv_nsec) / 1e9 : 0;
 }
 
 } // namespace
@@ -136,16 +83,16 @@ std::pair<qint64, qint64> homeDisk()
 Coletor::Sources Coletor::machine()
 {
     return {
-        procStatTicks,
-        procMemory,
+        hostTicks,
+        hostMemory,
         homeDisk,
-        powerSupplyBattery,
-        thermalZoneCelsius,
-        procGroups,
+        hostBattery,
+        [] { return Temperatura::cpu(); },
+        appGroups,
         [] { return kernelText(QStringLiteral("/sys/firmware/acpi/platform_profile")) == QLatin1String("low-power"); },
         // The kernel reports no system-wide thermal pressure level.
         [] { return 0; },
-        [] { return kernelText(QStringLiteral("/proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble(); },
+        sinceBoot,
         [] { return QDateTime::currentDateTimeUtc(); },
     };
 }
@@ -209,7 +156,7 @@ std::optional<double> Coletor::cpu()
 
 QString Coletor::codigo()
 {
-    for (const char *path : {"/sys/devices/virtual/dmi/id/product_name", "/proc/device-tree/model"}) {
+    for (const char *path : {"/sys/devices/virtual/dmi/id/product_name", "/sys/firmware/devicetree/base/model"}) {
         // The device-tree text ends in a NUL.
         const QString code = QString::fromUtf8(kernelFile(QLatin1String(path))).remove(QChar(0)).trimmed();
         if (!code.isEmpty())

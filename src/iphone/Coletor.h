@@ -42,7 +42,7 @@ public:
         std::function<double()> uptime;
         std::function<QDateTime()> now;
     };
-    // This machine's kernel files (through the platform's system root).
+    // This machine, read by the monitor's samplers and process grouping.
     static Sources machine();
 
     explicit Coletor(QString papel, Sources sources = machine());

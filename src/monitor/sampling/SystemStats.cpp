@@ -351,11 +351,18 @@ void StatsSampler::disk(Snapshot &s)
     }
     m_lastDisk = Timed{sum, now};
 
-    struct statvfs v {};
-    if (::statvfs(QFile::encodeName(m_roots.volume).constData(), &v) == 0) {
-        s.diskTotal = qint64(v.f_blocks) * qint64(v.f_frsize);
-        s.diskFree = qint64(v.f_bavail) * qint64(v.f_frsize);
+    if (const auto space = volume(m_roots.volume)) {
+        s.diskTotal = space->total;
+        s.diskFree = space->free;
     }
+}
+
+std::optional<StatsSampler::VolumeSpace> StatsSampler::volume(const QString &path)
+{
+    struct statvfs v {};
+    if (::statvfs(QFile::encodeName(path).constData(), &v) != 0)
+        return std::nullopt;
+    return VolumeSpace{qint64(v.f_bavail) * qint64(v.f_frsize), qint64(v.f_blocks) * qint64(v.f_frsize)};
 }
 
 void StatsSampler::network(Snapshot &s)

@@ -16,7 +16,7 @@
 // Where the kernel's views are read from: below Locations' system root on a
 // real run; tests point them at fixture trees.
 struct SystemRoots {
-    QString proc = Locations::system(QStringLiteral("/proc"));
+    QString proc = Locations::proc();
     QString sys = Locations::system(QStringLiteral("/sys"));
     // The volume whose free and total space the snapshot reports.
     QString volume = QStringLiteral("/");
@@ -122,6 +122,13 @@ public:
 
     // The first battery of power_supply, absent without one.
     static std::optional<BatteryInfo> battery(const SystemRoots &roots = {});
+
+    // Free space for an unprivileged user and total size of the volume
+    // holding `path`; none when it cannot be asked.
+    struct VolumeSpace {
+        qint64 free = 0, total = 0;
+    };
+    static std::optional<VolumeSpace> volume(const QString &path);
 
 private:
     struct Timed {
