@@ -1,7 +1,8 @@
 // The storage map page in the application's window, on a large tree: how
 // long the scan takes, how long from its end to the first frame drawn after
 // it, how the window kept drawing meanwhile (frames a second, the longest
-// gap between frames, the longest time the GUI thread was busy at once), the
+// gap between frames, the longest time the GUI thread was busy at once and
+// how much of it was CPU work rather than waiting), the
 // process's peak memory, and what one treemap layout of the root's children
 // costs. Run under a display (xvfb-run):
 //
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <mutex>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -37,6 +39,14 @@ double peakMegabytes()
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The calling thread's CPU time.
+qint64 threadCpu()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 int engineOnly(const QString &folder)
@@ -98,16 +108,24 @@ int main(int argc, char **argv)
     std::atomic<qint64> lastFrame = -1;
     std::atomic<qint64> longestFrameGap = 0;
     // The GUI thread's turns: a 5 ms timer that fires late by as long as the
-    // thread was busy.
+    // thread was busy, and how much of that it spent on the CPU (the rest it
+    // waited, for the render thread or the X server).
     QElapsedTimer turns;
     qint64 lastTurn = 0;
+    qint64 lastCpu = 0;
     qint64 longestBusy = 0;
+    qint64 longestBusyCpu = 0;
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
         const qint64 now = turns.nsecsElapsed();
-        longestBusy = std::max(longestBusy, now - lastTurn - 5'000'000);
+        const qint64 cpu = threadCpu();
+        if (now - lastTurn - 5'000'000 > longestBusy) {
+            longestBusy = now - lastTurn - 5'000'000;
+            longestBusyCpu = cpu - lastCpu;
+        }
         lastTurn = now;
+        lastCpu = cpu;
     });
 
     QObject::connect(&model, &StorageModel::pendingChanged, &app, [&] {
@@ -118,8 +136,9 @@ int main(int argc, char **argv)
         probe.stop();
         std::printf("scan: %.0f ms\n", seconds * 1e3);
         std::printf("while scanning: %.1f frames/s, longest gap between frames %.0f ms, "
-                    "GUI thread busy at most %.0f ms at once\n",
-                    frames / seconds, double(longestFrameGap) / 1e6, double(longestBusy) / 1e6);
+                    "GUI thread busy at most %.0f ms at once (%.0f ms of it on the CPU)\n",
+                    frames / seconds, double(longestFrameGap) / 1e6, double(longestBusy) / 1e6,
+                    double(longestBusyCpu) / 1e6);
         sinceEnd.start();
         ended = true;
         window.update();
@@ -169,6 +188,7 @@ int main(int argc, char **argv)
         std::printf("peak memory before the scan: %.0f MB\n", peakMegabytes());
         scanning = true;
         turns.start();
+        lastCpu = threadCpu();
         probe.start();
         scan.start();
         model.scan(folder);

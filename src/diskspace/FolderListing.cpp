@@ -5,8 +5,30 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 #include <algorithm>
+
+FolderListing::FolderListing(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FolderListing::setLister(std::function<QStringList(const QString &)> lister)
+{
+    m_lister = std::move(lister);
+}
+
+void FolderListing::request(const QString &folder)
+{
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, folder] {
+        watcher->deleteLater();
+        emit listed(folder, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(m_lister, folder));
+}
 
 QStringList FolderListing::subfolders(const QString &folder)
 {

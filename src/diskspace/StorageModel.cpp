@@ -93,28 +93,17 @@ void StorageModel::scan(const QString &folder)
         }
     }
     const int generation = ++m_generation;
-    setDisk(m_diskSource(m_rootUrl));
-
-    const QByteArray root = QFile::encodeName(m_rootUrl);
-    QByteArrayList names;
-    QByteArrayList items;
-    if (!TreeWalk::isPseudoFileSystem(root)) {
-        const QByteArray folder = root.endsWith('/') ? root : root + '/';
-        names = TreeWalk::list(root);
-        items.reserve(names.size());
-        for (const QByteArray &name : std::as_const(names))
-            items.append(folder + name);
-    }
 
     StorageNode *old = m_root;
-    m_root = new StorageNode(m_rootUrl, QFileInfo(m_rootUrl).fileName(), true, false, 0);
+    const QString name = QFileInfo(m_rootUrl).fileName();
+    m_root = new StorageNode(m_rootUrl, name, true, false, 0);
     // The measure shows the root's size as it grows.
     connect(m_root, &StorageNode::sizeChanged, &m_activitySource, &ActivitySource::changed);
     m_outside = nullptr;
     m_folded = nullptr;
     m_path = {m_root};
-    const bool home = standardized(m_rootUrl) == standardized(Locations::home());
-    m_pending.reset(names, home ? outsideName : QString());
+    // Until its listing is in, the folder itself is what is being measured.
+    m_pending.reset({QFile::encodeName(name.isEmpty() ? QStringLiteral("/") : name)});
     emit rootChanged();
     emit pathChanged();
     emit pendingChanged();
@@ -122,17 +111,45 @@ void StorageModel::scan(const QString &folder)
     if (old)
         old->deleteLater();
 
+    // A large folder lists slowly and a network volume may answer late: both
+    // are read off the GUI thread.
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    m_running.append(QtConcurrent::run([this, generation, rootPath = m_rootUrl, diskSource = m_diskSource] {
+        Listing listing;
+        listing.disk = diskSource(rootPath);
+        const QByteArray root = QFile::encodeName(rootPath);
+        if (!TreeWalk::isPseudoFileSystem(root)) {
+            const QByteArray folder = root.endsWith('/') ? root : root + '/';
+            listing.names = TreeWalk::list(root);
+            listing.items.reserve(listing.names.size());
+            for (const QByteArray &entry : std::as_const(listing.names))
+                listing.items.append(folder + entry);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, listing = std::move(listing)]() mutable { listed(generation, std::move(listing)); },
+            Qt::QueuedConnection);
+    }));
+}
+
+void StorageModel::listed(int generation, Listing listing)
+{
+    if (generation != m_generation || !m_root)
+        return;
+    setDisk(listing.disk);
+    const bool home = standardized(m_rootUrl) == standardized(Locations::home());
+    m_pending.reset(listing.names, home ? outsideName : QString());
+    emit pendingChanged();
+
     if (home) {
         m_running.append(QtConcurrent::run([this, generation] {
             deliver({StorageScanner::outsideHome(), {}, generation, true});
         }));
     }
-    if (!items.isEmpty()) {
+    if (!listing.items.isEmpty()) {
         // Outside the home everything is the system's or another user's:
         // nothing in it may move, whoever runs the application.
         const bool locked = !insideHome(m_rootUrl);
-        m_running.append(QtConcurrent::run([this, items, generation, locked] {
+        m_running.append(QtConcurrent::run([this, items = std::move(listing.items), generation, locked] {
             StorageScanner::scan(items, [this, generation](const QByteArray &path, StorageNode *node) {
                 deliver({node, path.mid(path.lastIndexOf('/') + 1), generation, false});
             }, locked);
@@ -140,6 +157,21 @@ void StorageModel::scan(const QString &folder)
     }
     if (m_pending.isEmpty())
         addHiddenSpace();
+}
+
+void StorageModel::refreshDisk()
+{
+    const int generation = m_generation;
+    m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+    m_running.append(QtConcurrent::run([this, generation, rootPath = m_rootUrl, diskSource = m_diskSource] {
+        std::optional<DiskInfo> disk = diskSource(rootPath);
+        QMetaObject::invokeMethod(
+            this, [this, generation, disk] {
+                if (generation == m_generation)
+                    setDisk(disk);
+            },
+            Qt::QueuedConnection);
+    }));
 }
 
 // From the measuring threads: results wait in the inbox, and one drain on the
@@ -322,7 +354,7 @@ void StorageModel::finishMove(const TrashJob::Report &report)
         for (const auto &n : m_path)
             if (n)
                 n->setSize(n->size() - size);
-        setDisk(m_diskSource(m_rootUrl));
+        refreshDisk();
     }
     // The page words an ordinary refusal itself; a look just before the move
     // that turned it down has its own reason.

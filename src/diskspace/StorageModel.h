@@ -71,7 +71,8 @@ public:
     QVariant diskValue() const;
 
     // Measures `folder` (a path or a file URL), or the folder measured last
-    // when empty.
+    // when empty. The new root and path are set at once; the folder's own
+    // name stays pending until its listing, read off the GUI thread, is in.
     Q_INVOKABLE void scan(const QString &folder = {});
     // Enters a folder node that has children.
     Q_INVOKABLE void open(StorageNode *node);
@@ -86,7 +87,7 @@ public:
     // started meanwhile).
     Q_INVOKABLE bool moveToTrash(StorageNode *node);
 
-    // Test seam: where the volume totals come from.
+    // Test seam: where the volume totals come from; read off the GUI thread.
     void setDiskSource(std::function<std::optional<DiskInfo>(const QString &)> source);
 
     // What the activity feed reads of this model's work.
@@ -111,6 +112,19 @@ private:
         bool outside;
     };
 
+    // What a scan reads of its folder before measuring: the volume's totals
+    // and the entries, as names and as paths.
+    struct Listing
+    {
+        std::optional<DiskInfo> disk;
+        QByteArrayList names;
+        QByteArrayList items;
+    };
+
+    // Takes a scan's listing in: the pending names, then the measures start.
+    void listed(int generation, Listing listing);
+    // Reads the volume's totals again, off the GUI thread.
+    void refreshDisk();
     void deliver(Delivery delivery);
     void drain();
     // Puts a batch of measured top-level items into the root, in size order,

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -477,6 +478,46 @@ TEST_F(DiskPagesWindow, SeventyFiveItemsGiveSixtyBlocksAndSeventyFiveRows)
     EXPECT_EQ(treemap->property("count").toInt(), 60);
     QQuickItem *list = item("storageItems");
     EXPECT_EQ(list->property("count").toInt(), 75);
+}
+
+// A folder of 20,000 files directly inside it: while it is measured the GUI
+// thread keeps turning and the window keeps drawing, and the map comes with
+// the files folded into one block.
+TEST_F(DiskPagesWindow, AFolderOfTwentyThousandFilesLeavesTheWindowLive)
+{
+    const QString flat = home.path() + "/Plano";
+    ASSERT_TRUE(QDir().mkpath(flat));
+    for (int i = 0; i < 20'000; ++i) {
+        QFile f(flat + QStringLiteral("/arquivo-%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    open("storage");
+    StorageModel *model = app->context()->storage();
+
+    std::atomic<bool> scanning = false;
+    std::atomic<int> frames = 0;
+    QObject::connect(app->window(), &QQuickWindow::frameSwapped, app->window(), [&] {
+        if (scanning)
+            ++frames;
+    }, Qt::DirectConnection);
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(10);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (scanning)
+            ++turns;
+    });
+    turn.start();
+    scanning = true;
+    model->scan(flat);
+    // Frames need the window to ask for them: the loading view spins.
+    ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0; }));
+    scanning = false;
+    EXPECT_GE(turns, 3);
+    EXPECT_GE(frames.load(), 1);
+    ASSERT_TRUE(waitUntil([&] { return item("block-Arquivos menores") != nullptr; }));
+    EXPECT_EQ(model->root()->children().size(), 1);
 }
 
 TEST_F(DiskPagesWindow, ThePendingBannerNamesFourAndCountsTheRest)

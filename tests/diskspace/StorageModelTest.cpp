@@ -6,10 +6,14 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +61,15 @@ struct MapFixture
     bool measured(const StorageModel &m) { return Fixture::waitUntil([&] { return m.pending().isEmpty(); }); }
 };
 
+// Starts a scan and waits for its listing, which replaces the folder's own
+// pending name with its entries.
+bool scanListed(StorageModel &model, const QString &folder = {})
+{
+    model.scan(folder);
+    QSignalSpy listed(&model, &StorageModel::pendingChanged);
+    return listed.wait(10000);
+}
+
 } // namespace
 
 TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
@@ -64,7 +77,7 @@ TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
     MapFixture f;
     StorageModel model;
     model.setDiskSource([](const QString &) { return std::nullopt; });
-    model.scan(f.home.path() + "/./");
+    ASSERT_TRUE(scanListed(model, f.home.path() + "/./"));
     QStringList pending = model.pending();
     EXPECT_EQ(pending.takeLast(), StorageModel::outsideName);
     pending.sort();
@@ -81,8 +94,44 @@ TEST(StorageModel, HomeScanListsPendingThenFillsTheTree)
     EXPECT_TRUE(child(model.root(), StorageModel::outsideName)->locked());
 
     // Any other folder: no outside-home measurement.
-    model.scan(f.home.path() + "/Videos");
+    ASSERT_TRUE(scanListed(model, f.home.path() + "/Videos"));
     EXPECT_EQ(model.pending(), QStringList({"filme"}));
+    ASSERT_TRUE(f.measured(model));
+    EXPECT_EQ(names(model.root()), QStringList({"filme"}));
+}
+
+// A volume that answers late and a folder that lists slowly hold a scan, not
+// the GUI thread: scan() returns with the new root and the folder's own name
+// pending, and the listing replaces it once the volume has answered.
+TEST(StorageModel, TheVolumeAndTheListingAreReadOffTheGuiThread)
+{
+    MapFixture f;
+    StorageModel model;
+    QSemaphore answer;
+    std::atomic<QThread *> readOn = nullptr;
+    model.setDiskSource([&](const QString &) {
+        readOn = QThread::currentThread();
+        // Bounded, so a read on the GUI thread fails the test instead of
+        // hanging it.
+        answer.tryAcquire(1, 5000);
+        return std::optional<DiskInfo>(DiskInfo{1'000'000, 400'000});
+    });
+    QElapsedTimer call;
+    call.start();
+    model.scan(f.home.path() + "/Videos");
+    EXPECT_LT(call.elapsed(), 4000);
+    EXPECT_EQ(model.pending(), QStringList({"Videos"}));
+    ASSERT_TRUE(model.root());
+    EXPECT_EQ(model.path(), QList<StorageNode *>({model.root()}));
+    EXPECT_FALSE(model.disk());
+
+    QSignalSpy listed(&model, &StorageModel::pendingChanged);
+    answer.release();
+    ASSERT_TRUE(listed.wait(10000));
+    EXPECT_NE(readOn.load(), QThread::currentThread());
+    EXPECT_EQ(model.pending(), QStringList({"filme"}));
+    ASSERT_TRUE(model.disk());
+    EXPECT_EQ(model.disk()->free, 400'000);
     ASSERT_TRUE(f.measured(model));
     EXPECT_EQ(names(model.root()), QStringList({"filme"}));
 }
@@ -102,7 +151,7 @@ TEST(StorageModel, TheRootFoldsItsSmallFilesAndKeepsItsChildrenInOrder)
     allocate(flat + "/igual", 25 * mib);
     StorageModel model;
     QSignalSpy pendingChanges(&model, &StorageModel::pendingChanged);
-    model.scan(flat);
+    ASSERT_TRUE(scanListed(model, flat));
     EXPECT_EQ(model.pendingCount(), 3004);
     EXPECT_EQ(model.pendingFirst(), model.pending().mid(0, 4));
     ASSERT_TRUE(f.measured(model));
@@ -136,7 +185,7 @@ TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
         allocate(f.home.path() + QString("/Videos/muitos/%1").arg(i), 4096);
     StorageModel model;
     model.scan(f.home.path());
-    model.scan(f.system.path());
+    ASSERT_TRUE(scanListed(model, f.system.path()));
     EXPECT_EQ(model.pending(), QStringList({"opt"}));
     ASSERT_TRUE(f.measured(model));
     // Let the first scan's late results arrive: they must change nothing.

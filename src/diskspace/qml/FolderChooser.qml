@@ -17,8 +17,27 @@ Popup {
     property string current: startFolder
     property var ticked: []
     // Read again whenever the chooser opens or moves: folders come and go.
+    // The listing runs off the GUI thread; until it is in, the list shows
+    // that it is loading.
     property var folders: []
-    onCurrentChanged: folders = FolderListing.subfolders(current)
+    property bool loading: false
+    onCurrentChanged: if (visible) reload()
+
+    function reload() {
+        folders = []
+        loading = true
+        FolderListing.request(current)
+    }
+
+    Connections {
+        target: FolderListing
+        function onListed(folder, found) {
+            if (!chooser.loading || folder !== chooser.current)
+                return
+            chooser.folders = found
+            chooser.loading = false
+        }
+    }
 
     function openFolder(folder) {
         current = folder
@@ -46,7 +65,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {
         current = startFolder
-        folders = FolderListing.subfolders(current)
+        reload()
         ticked = []
     }
 
@@ -93,50 +112,63 @@ Popup {
                 }
             }
 
-            ListView {
-                id: folderList
-                objectName: "chooserFolders"
+            Item {
                 width: parent.width
                 height: 460 - 20 - 36 - 12 - 12 - 44 - 20
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                model: chooser.folders
-                ScrollBar.vertical: ScrollBar {}
-                delegate: Item {
-                    id: entry
-                    required property string modelData
-                    required property int index
-                    readonly property bool isTicked: chooser.ticked.indexOf(modelData) >= 0
-                    objectName: "chooserFolder-" + FolderListing.nameOf(modelData)
-                    width: folderList.width
-                    height: 34
 
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 8
-                        color: entry.isTicked ? Theme.alfa(Theme.accent, 0.18) : "transparent"
-                    }
-                    LinhaHover {}
-                    Row {
-                        x: 10
-                        height: parent.height
-                        spacing: 10
-                        Symbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "folder.fill"
-                            color: Theme.suave
+                ListView {
+                    id: folderList
+                    objectName: "chooserFolders"
+                    anchors.fill: parent
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: chooser.folders
+                    ScrollBar.vertical: ScrollBar {}
+
+                    delegate: Item {
+                        id: entry
+                        required property string modelData
+                        required property int index
+                        readonly property bool isTicked: chooser.ticked.indexOf(modelData) >= 0
+                        objectName: "chooserFolder-" + FolderListing.nameOf(modelData)
+                        width: folderList.width
+                        height: 34
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 8
+                            color: entry.isTicked ? Theme.alfa(Theme.accent, 0.18) : "transparent"
                         }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: FolderListing.nameOf(entry.modelData)
-                            font: Fonts.corpo(13)
-                            color: Theme.tinta
+                        LinhaHover {}
+                        Row {
+                            x: 10
+                            height: parent.height
+                            spacing: 10
+                            Symbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "folder.fill"
+                                color: Theme.suave
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: FolderListing.nameOf(entry.modelData)
+                                font: Fonts.corpo(13)
+                                color: Theme.tinta
+                            }
+                        }
+                        TapHandler {
+                            onTapped: chooser.toggle(entry.modelData)
+                            onDoubleTapped: chooser.openFolder(entry.modelData)
                         }
                     }
-                    TapHandler {
-                        onTapped: chooser.toggle(entry.modelData)
-                        onDoubleTapped: chooser.openFolder(entry.modelData)
-                    }
+                }
+
+                Spinner {
+                    objectName: "chooserLoading"
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: chooser.loading
                 }
             }
 
