@@ -1,6 +1,7 @@
 #include "EsfreloApp.h"
 
 #include "AppContext.h"
+#include "ApplicationIcon.h"
 #include "Fonts.h"
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
@@ -44,6 +45,7 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
     QGuiApplication qapp(argc, argv);
     nameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
+    QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 
     EsfreloApp app(QGuiApplication::arguments());
     prepareAppearance();

@@ -1,5 +1,6 @@
 #include "IconeCache.h"
 
+#include "ApplicationIcon.h"
 #include "DesktopEntry.h"
 #include "ImageFile.h"
 #include "Later.h"
@@ -120,6 +121,11 @@ Choice choose(const QString &path, int pixels, Of of)
     }
     struct stat st {};
     const bool known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (known && ApplicationIcon::isRunningProgram(st)) {
+        choice.picture = ApplicationIcon::image(pixels);
+        choice.symbol = QStringLiteral("app");
+        return choice;
+    }
     if (known && S_ISDIR(st.st_mode)) {
         // An application bundle is a folder here; it is drawn as an application.
         if (path.endsWith(QLatin1String(".app"))) {

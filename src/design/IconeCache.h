@@ -14,7 +14,8 @@
 // An icon is chosen by the file's name and kind alone, never by reading what
 // the file holds: listing a file must not change its access time, which the
 // large-files page shows as when it was last opened, and a huge file or a
-// FIFO must not hold up the window. An application's .desktop entry gives its
+// FIFO must not hold up the window. This program has its own icon (it sits in
+// no icon theme). An application's .desktop entry gives its
 // Icon= entry (read through the capped reader), anything else the icon of
 // the type its extension names; where the theme has none, a generic icon of
 // our own is drawn. The choice is made on a worker thread; the icon theme

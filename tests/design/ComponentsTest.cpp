@@ -1,3 +1,4 @@
+#include "ApplicationIcon.h"
 #include "BackdropClock.h"
 #include "Clock.h"
 #include "Estouro.h"
@@ -311,6 +312,41 @@ TEST(IconeCache, ChoosesByNameAndKindNeverByContent)
     const QImage symbol = IconeCache::draw({{}, {"nenhum-icone-assim"}, QStringLiteral("doc")}, 44);
     EXPECT_EQ(symbol.size(), QSize(44, 44));
     EXPECT_GT(symbol.pixelColor(22, 22).alpha(), 0);
+}
+
+// This program sits in no icon theme: by its path or through a link it is
+// drawn with the icon built into it, while any other program gets a
+// program's icon.
+TEST(IconeCache, TheRunningProgramShowsTheApplicationsOwnIcon)
+{
+    TempHome home;
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString link = home.path() + "/atalho";
+    ASSERT_TRUE(QFile::link(program, link));
+    const QString other = home.mkdir("bin") + "/outro";
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write("\x7f" "ELF" + QByteArray(100, '\0'));
+    otherFile.close();
+    QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QImage own = ApplicationIcon::image(52);
+    ASSERT_FALSE(own.isNull());
+    // The mascot: orange above the glass, dark glass between the eyes.
+    const QColor body = own.pixelColor(26, 8), glass = own.pixelColor(26, 32);
+    EXPECT_GT(body.red(), 200);
+    EXPECT_LT(body.blue(), 100);
+    EXPECT_LT(glass.lightness(), 60);
+
+    for (const QString &path : {program, link}) {
+        QImage made = madeIcon(path, 26);
+        ASSERT_FALSE(made.isNull()) << path.toStdString();
+        made.setDevicePixelRatio(1);
+        EXPECT_TRUE(made == own) << path.toStdString();
+    }
+    QImage generic = madeIcon(other, 26);
+    generic.setDevicePixelRatio(1);
+    EXPECT_FALSE(generic == own);
 }
 
 // Listing a file must not read it: the large-files page shows its access

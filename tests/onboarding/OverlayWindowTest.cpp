@@ -156,6 +156,10 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     EXPECT_EQ(title->property("text").toString(), Words::local(QStringLiteral("Me deixa ver o Mac inteiro?")));
     EXPECT_TRUE(shown("reassurances"));
     QQuickItem *row = item("settingRow");
+    // The row shows the application's own icon, read from the resources.
+    QQuickItem *icon = item("settingRowIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(waitUntil([&] { return icon->property("status").toInt() == 1; })); // Image.Ready
     // The mock switch flips every 1.3 s while access is missing.
     EXPECT_FALSE(row->property("ligado").toBool());
     EXPECT_TRUE(waitUntil([&] { return row->property("ligado").toBool(); }, std::chrono::milliseconds(3000)));

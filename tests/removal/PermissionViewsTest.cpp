@@ -119,6 +119,19 @@ protected:
 
     bool cardShown() const { return item("permissionCard") != nullptr; }
 
+    // Whether `icon` shows the application's own icon: the mascot's orange
+    // above its glass and the dark glass between its eyes, where a generic
+    // program icon is grey or white.
+    bool showsOwnIcon(QQuickItem *icon) const
+    {
+        const QImage shot = window->grabWindow();
+        const auto at = [&](qreal x, qreal y) {
+            return shot.pixelColor(icon->mapToScene(QPointF(x * icon->width(), y * icon->height())).toPoint());
+        };
+        const QColor body = at(0.5, 0.15), glass = at(0.5, 0.62);
+        return body.red() > 200 && body.green() < 160 && body.blue() < 100 && glass.lightness() < 70;
+    }
+
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
     QStringList opened;
@@ -296,6 +309,22 @@ TEST_F(PermissionViews, AGuideWithoutFooterOrActionShowsOnlyVoltar)
     QSignalSpy action(item("guide"), SIGNAL(botao()));
     click(item("guideAction"));
     EXPECT_EQ(action.count(), 1);
+}
+
+TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
+{
+    open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
+         {{"conteudo", GuiaAjustesWindow::contentOf(GuiaAjustes::acessoTotal())}});
+    EXPECT_TRUE(waitUntil([&] { return showsOwnIcon(item("guideIcon")); }));
+    engine.reset();
+
+    for (const bool granted : {false, true}) {
+        Trash::setFullDiskAccessOverride(granted);
+        open("PrimeiroUso { anchors.fill: parent }");
+        waitForFirstUse();
+        EXPECT_TRUE(waitUntil([&] { return showsOwnIcon(item("firstUseIcon")); })) << granted;
+        engine.reset();
+    }
 }
 
 TEST_F(PermissionViews, Screenshots)

@@ -49,27 +49,14 @@ Item {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
-        // The application's own icon: the mascot's orange face plate.
-        Rectangle {
+        // The application's own icon.
+        Image {
+            objectName: "settingRowIcon"
             width: 30
             height: 30
-            radius: 8
-            color: OnboardingColors.laranjaOnb
-            Rectangle {
-                anchors.centerIn: parent
-                width: 20
-                height: 12
-                radius: 5
-                color: Qt.rgba(0.035, 0.035, 0.04, 1)
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Repeater {
-                        model: 2
-                        Rectangle { width: 3; height: 4; radius: 1; color: OnboardingColors.creme }
-                    }
-                }
-            }
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/qt/qml/Varrelo/Design/varrelo.svg"
+            sourceSize: Qt.size(60, 60)
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

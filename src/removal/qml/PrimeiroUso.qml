@@ -228,6 +228,7 @@ Item {
                     border.color: Theme.linha
 
                     AppIcon {
+                        objectName: "firstUseIcon"
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
                         url: watch.ownProgram
