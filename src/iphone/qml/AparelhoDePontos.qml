@@ -30,10 +30,10 @@ Item {
         t: 0
     }
     // A change of highlight fades the dots with Motion.quick.
-    property string shownDestaque: ""
+    property string shownHighlight: ""
     onDestaqueChanged: {
-        canvas.destaqueAnterior = shownDestaque
-        shownDestaque = destaque
+        canvas.destaqueAnterior = shownHighlight
+        shownHighlight = destaque
         canvas.transicao = 0
         fade.restart()
     }

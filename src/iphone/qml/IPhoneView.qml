@@ -29,7 +29,7 @@ Item {
         title: "Meu iPhone"
         subtitle: "O que ocupa espaço no iPhone, lido pelo Wi-Fi ou pelo cabo. A última leitura fica guardada."
         Button {
-            objectName: "lerAgora"
+            objectName: "readNow"
             visible: page.model.temLeitura
             text: page.model.reading ? "Lendo…" : "Ler agora"
             enabled: !page.model.reading
@@ -120,7 +120,7 @@ Item {
                         lendo: page.model.reading
                         destaque: page.destaque
                     }
-                    Appear { alvo: phoneCard; index: 0 }
+                    Appear { target: phoneCard; index: 0 }
                 }
                 Column {
                     width: scroll.largura - 300 - 18
@@ -130,7 +130,7 @@ Item {
                         width: parent.width
                         padding: 20
                         Resumo { width: summary.largura }
-                        Appear { alvo: summary; index: 1 }
+                        Appear { target: summary; index: 1 }
                     }
                     Surface {
                         id: legend
@@ -143,7 +143,7 @@ Item {
                                 delegate: LegendRow { width: legend.largura }
                             }
                         }
-                        Appear { alvo: legend; index: 2 }
+                        Appear { target: legend; index: 2 }
                     }
                 }
             }
@@ -163,7 +163,7 @@ Item {
                         color: Theme.tinta
                     }
                 }
-                Appear { alvo: notice; index: 0 }
+                Appear { target: notice; index: 0 }
             }
 
             Column {
@@ -204,7 +204,7 @@ Item {
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                 }
-                Appear { alvo: appsSection; index: 3 }
+                Appear { target: appsSection; index: 3 }
             }
         }
     }

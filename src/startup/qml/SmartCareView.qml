@@ -192,14 +192,14 @@ Item {
                                                    : view.scanning ? "analisando"
                                                    : care.analysed ? "total" : "convite"
                     // The card grows and shrinks with the spring as the figure changes.
-                    readonly property real alturaAlvo: Math.max(64, estado === "liberado" ? freed.implicitHeight
+                    readonly property real targetHeight: Math.max(64, estado === "liberado" ? freed.implicitHeight
                                                               : estado === "analisando" ? analysing.implicitHeight
                                                               : estado === "total" ? total.implicitHeight
                                                               : question.implicitHeight)
                     SpringFollower {
                         id: figureHeight
                         curve: figure.estado === "liberado" ? Motion.Ilha : Motion.Spring
-                        target: figure.alturaAlvo
+                        target: figure.targetHeight
                     }
                     height: figureHeight.value
 
@@ -380,7 +380,7 @@ Item {
                     }
                 }
             }
-            Appear { alvo: hero; index: 0 }
+            Appear { target: hero; index: 0 }
         }
 
         Surface {
@@ -461,7 +461,7 @@ Item {
             width: page.largura
             padding: 0
             TrashBinBar { width: trashCard.largura; model: view.trashBin }
-            Appear { alvo: trashCard; index: 6 }
+            Appear { target: trashCard; index: 6 }
         }
     }
 

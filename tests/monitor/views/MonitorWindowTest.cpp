@@ -794,7 +794,7 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     EXPECT_EQ(appRowOf(list, "app:50"), row.data());
 
     // Its "Fechar" fits its slot beside the memory figure and reaches the page.
-    QQuickItem *button = findItem(row, "fecharApp");
+    QQuickItem *button = findItem(row, "quitApp");
     QQuickItem *memory = findItem(row, "appMemory");
     ASSERT_TRUE(button && memory && button->isVisible());
     EXPECT_LE(button->width(), 52);

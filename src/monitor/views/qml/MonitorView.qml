@@ -44,7 +44,7 @@ Item {
             items: [{ valor: 0, titulo: "Visão geral" }, { valor: 1, titulo: "Apps" },
                     { valor: 2, titulo: "Servidores de dev (" + view.model.servers.length + ")" }]
             selection: view.tab
-            onEscolhido: (valor) => view.tab = valor
+            onPicked: (valor) => view.tab = valor
         }
     }
 
