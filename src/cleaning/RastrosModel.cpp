@@ -216,7 +216,7 @@ QVariantList RastrosModel::itensForQml() const
     return list;
 }
 
-QVariantList RastrosModel::totais() const
+QVariantList RastrosModel::totals() const
 {
     return {total(RastroItem::Grupo::lixo), total(RastroItem::Grupo::baixados),
             total(RastroItem::Grupo::conversas)};

@@ -244,7 +244,7 @@ Window {
                         }
                         SidebarIPhone {
                             width: parent.width
-                            temLeitura: true
+                            hasReading: true
                             total: 128000000000
                             livre: 23400000000
                             readAt: new Date(Date.now() - 26 * 3600 * 1000)

@@ -7,7 +7,7 @@ import Varrelo.App
 // yet; it takes the reading's values as they are.
 Item {
     id: card
-    property bool temLeitura: false
+    property bool hasReading: false
     property bool lendo: false
     property bool live: false
     property real total: 0
@@ -81,14 +81,14 @@ Item {
             TextoRolando {
                 anchors.right: parent.right
                 anchors.baseline: labelText.baseline
-                texto: card.temLeitura ? Formats.bytes(card.livre) + " livres" : "Ler agora"
+                texto: card.hasReading ? Formats.bytes(card.livre) + " livres" : "Ler agora"
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
                 response: 0.6
             }
         }
         BarraProgresso {
-            visible: card.temLeitura
+            visible: card.hasReading
             width: parent.width
             height: 5
             valor: card.fracao
@@ -96,7 +96,7 @@ Item {
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
         Text {
-            visible: card.temLeitura
+            visible: card.hasReading
             text: card.statusText
             font: Fonts.corpo(10, Font.Medium)
             color: Qt.rgba(1, 1, 1, 0.72)

@@ -267,7 +267,7 @@ Item {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: view.model.totais[secao.grupo]
+                    property real mostrado: view.model.totals[secao.grupo]
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }

@@ -60,7 +60,7 @@ Item {
         onEntered: follower.entrar(Qt.point(mouseX, mouseY))
         onPositionChanged: mouse => follower.mover(Qt.point(mouse.x, mouse.y))
         onExited: follower.sair()
-        onClicked: mouse => follower.clicar(Qt.point(mouse.x, mouse.y))
+        onClicked: mouse => follower.click(Qt.point(mouse.x, mouse.y))
     }
 
     FrameAnimation {

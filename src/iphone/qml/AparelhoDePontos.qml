@@ -32,15 +32,15 @@ Item {
     // A change of highlight fades the dots with Motion.quick.
     property string shownHighlight: ""
     onDestaqueChanged: {
-        canvas.destaqueAnterior = shownHighlight
+        canvas.previousHighlight = shownHighlight
         shownHighlight = destaque
-        canvas.transicao = 0
+        canvas.transition = 0
         fade.restart()
     }
     NumberAnimation {
         id: fade
         target: canvas
-        property: "transicao"
+        property: "transition"
         to: 1
         duration: Motion.quickMs
         easing: Motion.quick

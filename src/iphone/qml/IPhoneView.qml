@@ -15,12 +15,12 @@ Item {
     property string destaque: ""
 
     readonly property var s: model.snapshot
-    readonly property var fatias: model.temLeitura ? IPhonePageText.fatias(s) : []
+    readonly property var fatias: model.hasReading ? IPhonePageText.fatias(s) : []
     function corDe(id) {
         return id === "outros" ? Theme.pares[1].texto : id === "apps" ? Theme.pares[2].texto : Theme.accent
     }
 
-    Component.onCompleted: if (model.temLeitura && !model.live) model.read()
+    Component.onCompleted: if (model.hasReading && !model.live) model.read()
 
     ModuleHeader {
         id: header
@@ -30,7 +30,7 @@ Item {
         subtitle: "O que ocupa espaço no iPhone, lido pelo Wi-Fi ou pelo cabo. A última leitura fica guardada."
         Button {
             objectName: "readNow"
-            visible: page.model.temLeitura
+            visible: page.model.hasReading
             text: page.model.reading ? "Lendo…" : "Ler agora"
             enabled: !page.model.reading
             onClicked: page.model.read()
@@ -52,7 +52,7 @@ Item {
 
         Loader {
             anchors.fill: parent
-            sourceComponent: page.model.temLeitura ? conteudo
+            sourceComponent: page.model.hasReading ? conteudo
                              : page.model.reading ? loading
                              : page.model.faltaFerramenta ? semFerramentas : vazio
         }
@@ -278,7 +278,7 @@ Item {
             }
         }
         Text {
-            visible: IPhonePageText.quaseCheio(page.s.free, page.s.total)
+            visible: IPhonePageText.nearlyFull(page.s.free, page.s.total)
             width: parent.width
             text: "Quase cheio. Abaixo de 5% o iPhone fica lento e para de fazer backup."
             font: Fonts.corpo(12, Font.Medium)
