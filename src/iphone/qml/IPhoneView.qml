@@ -16,7 +16,7 @@ Item {
 
     readonly property var s: model.snapshot
     readonly property var fatias: model.hasReading ? IPhonePageText.fatias(s) : []
-    function corDe(id) {
+    function colorOf(id) {
         return id === "outros" ? Theme.pares[1].texto : id === "apps" ? Theme.pares[2].texto : Theme.accent
     }
 
@@ -295,7 +295,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 40
-            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.corDe(legendRow.modelData.id), 0.08) : "transparent"
+            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
             Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
             HoverHandler {
                 onHoveredChanged: page.destaque = hovered ? legendRow.modelData.id
@@ -313,7 +313,7 @@ Item {
                         width: 9
                         height: 9
                         radius: 4.5
-                        color: page.corDe(legendRow.modelData.id)
+                        color: page.colorOf(legendRow.modelData.id)
                     }
                 }
                 Text {

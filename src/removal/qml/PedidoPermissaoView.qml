@@ -27,10 +27,10 @@ Item {
         : pedido.finder ? Words.local("Ajustes › Privacidade e Segurança › Automação")
                         : Words.local("Ajustes › Privacidade e Segurança › Gerenciamento de Apps")
 
-    function recusar() {
+    function decline() {
         Permissoes.responder(false)
     }
-    function seguir() {
+    function proceed() {
         if (finderAllowed)
             Permissoes.responder(true)
         else
@@ -42,12 +42,12 @@ Item {
     Shortcut {
         sequence: "Escape"
         enabled: card.enabled
-        onActivated: card.recusar()
+        onActivated: card.decline()
     }
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: card.enabled
-        onActivated: card.seguir()
+        onActivated: card.proceed()
     }
 
     Rectangle {
@@ -57,7 +57,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: card.recusar()
+            onClicked: card.decline()
         }
     }
 
@@ -160,13 +160,13 @@ Item {
                     Button {
                         objectName: "permissionDecline"
                         text: "Agora não"
-                        onClicked: card.recusar()
+                        onClicked: card.decline()
                     }
                     PrimaryButton {
                         objectName: "permissionPrimary"
                         text: card.finderAllowed ? "Continuar" : Words.local("Abrir Ajustes")
                         fillColor: Theme.botao
-                        onClicked: card.seguir()
+                        onClicked: card.proceed()
                     }
                 }
             }

@@ -841,7 +841,7 @@ TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)
     QQuickItem *view = page();
     ASSERT_NE(view, nullptr);
     const QVariantMap group{{"id", "proc:nothing"}, {"name", "nada"}, {"processes", QVariantList{}}, {"canQuit", false}, {"canStop", true}};
-    QMetaObject::invokeMethod(view, "pedirFechar", Q_ARG(QVariant, group), Q_ARG(QVariant, true));
+    QMetaObject::invokeMethod(view, "askToQuit", Q_ARG(QVariant, group), Q_ARG(QVariant, true));
     QQuickItem *cancel = visibleItem("confirmCancel");
     ASSERT_NE(cancel, nullptr);
     click(cancel);

@@ -17,7 +17,7 @@ Item {
     property bool forcar: false
     property var toStop: null
 
-    function pedirFechar(grupo, forcado) {
+    function askToQuit(grupo, forcado) {
         forcar = forcado
         toQuit = grupo
     }
@@ -97,14 +97,14 @@ Item {
         MonitorOverview {
             model: view.model
             vao: 14
-            fechar: (grupo, forcado) => view.pedirFechar(grupo, forcado)
+            fechar: (grupo, forcado) => view.askToQuit(grupo, forcado)
         }
     }
     Component {
         id: apps
         AppsList {
             model: view.model
-            onFechar: (grupo) => view.pedirFechar(grupo, false)
+            onFechar: (grupo) => view.askToQuit(grupo, false)
         }
     }
     Component {
