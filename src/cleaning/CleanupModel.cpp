@@ -4,16 +4,10 @@
 #include "CountText.h"
 #include "JunkItemListModel.h"
 #include "JunkScanner.h"
+#include "PoolPriority.h"
 
 #include <QFuture>
 #include <QtConcurrent>
-
-namespace {
-
-// Scans are what the user is waiting for: ahead of background
-// measuring in the pool's queue.
-constexpr int userInitiatedPriority = 1;
-} // namespace
 
 CleanupModel::CleanupModel(QObject *parent)
     : QObject(parent), m_categories(Categories::all()), m_categoryList(new CategoryListModel(this)),
@@ -227,7 +221,7 @@ void CleanupModel::scanCategory(int index, quint64 generation)
         found.items = JunkScanner::scan(category, skip, found.links);
         return found;
     })
-        .withPriority(userInitiatedPriority)
+        .withPriority(PoolPriority::userInitiated)
         .spawn()
         .then(this, [this, index, generation](Found found) {
             if (generation != m_generation)

@@ -323,8 +323,8 @@ QString nomeDoProjeto(const QByteArray &file, const QString &pasta, const QStrin
     return lastComponent(cwd);
 }
 
-// The counterpart here of a per-user folder of the design: the XDG variable
-// when scanning the user's own home and it is set, else its default below home.
+// A per-user XDG folder (configuration, cache): the variable when scanning
+// the user's own home and it is set, else its default below that home.
 QByteArray xdgFolder(const QString &home, const char *variable, const char *fallback)
 {
     const QString set = qEnvironmentVariable(variable);

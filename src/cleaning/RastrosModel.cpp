@@ -1,7 +1,9 @@
 #include "RastrosModel.h"
 
+#include "CandidateCheck.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "PoolPriority.h"
 #include "RunningApps.h"
 #include "Scanner.h"
 
@@ -11,13 +13,7 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
-
-// Searches and removals are what the user is waiting for: ahead of
-// background measuring in the pool's queue.
-constexpr int userInitiatedPriority = 1;
 
 struct Found {
     QSet<QString> running;
@@ -29,12 +25,6 @@ struct Cleaned {
     int failures = 0;
     QString leftInPlace;
 };
-
-bool stillThere(const QByteArray &path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
 
 // Every path of the traces from the tool folder it was found in, and a look
 // just before each moves: a folder swapped for a link, or filled with what
@@ -77,7 +67,7 @@ Cleaned measure(const QList<RastroItem> &traces, const TrashJob::Report &report)
     QList<TrashJob::Item> stayed;
     bool refused = false;
     for (const TrashJob::Item &move : report.items) {
-        if (move.outcome == Trash::Outcome::Moved || !stillThere(move.path))
+        if (move.outcome == Trash::Outcome::Moved || !CandidateCheck::stillThere(move.path))
             continue;
         ++result.failures;
         result.freed -= Scanner::allocatedSize(move.path);
@@ -97,7 +87,7 @@ RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
 {
     connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
         QtConcurrent::task([traces = std::exchange(m_limpando, {}), report] { return measure(traces, report); })
-            .withPriority(userInitiatedPriority)
+            .withPriority(PoolPriority::userInitiated)
             .spawn()
             .then(this, [this](const Cleaned &cleaned) {
                 m_leftInPlace = cleaned.leftInPlace;
@@ -182,7 +172,7 @@ void RastrosModel::procurar()
     QtConcurrent::task([home = Locations::home(), dias = m_dias] {
         return Found{RunningApps::names(), Rastros::varrer(home, dias)};
     })
-        .withPriority(userInitiatedPriority)
+        .withPriority(PoolPriority::userInitiated)
         .spawn()
         .then(this, [this, generation](const Found &found) {
             if (generation != m_generation)
@@ -226,7 +216,7 @@ QVariantList RastrosModel::itensForQml() const
     return list;
 }
 
-QVariantList RastrosModel::totais() const
+QVariantList RastrosModel::totals() const
 {
     return {total(RastroItem::Grupo::lixo), total(RastroItem::Grupo::baixados),
             total(RastroItem::Grupo::conversas)};

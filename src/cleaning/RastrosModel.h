@@ -31,7 +31,7 @@ class RastrosModel : public QObject
     // Grupo's number), fechar ("" when absent) and url (the first path's).
     Q_PROPERTY(QVariantList itens READ itensForQml NOTIFY itensChanged)
     // total(de:) of each group, in Grupo order.
-    Q_PROPERTY(QVariantList totais READ totais NOTIFY itensChanged)
+    Q_PROPERTY(QVariantList totals READ totals NOTIFY itensChanged)
     Q_PROPERTY(QStringList marcados READ marcadosForQml NOTIFY marcadosChanged)
     Q_PROPERTY(int dias READ dias WRITE setDias NOTIFY diasChanged)
     Q_PROPERTY(QStringList abertos READ abertosForQml NOTIFY abertosChanged)
@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void alternar(const QString &id);
 
     QVariantList itensForQml() const;
-    QVariantList totais() const;
+    QVariantList totals() const;
     QStringList marcadosForQml() const;
     QStringList abertosForQml() const;
 

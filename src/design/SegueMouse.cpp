@@ -107,7 +107,7 @@ void SegueMouse::sair()
     run();
 }
 
-void SegueMouse::clicar(QPointF p)
+void SegueMouse::click(QPointF p)
 {
     if (!m_ativo)
         return;

@@ -41,7 +41,7 @@ public:
     Q_INVOKABLE void entrar(QPointF p);
     Q_INVOKABLE void mover(QPointF p);
     Q_INVOKABLE void sair();
-    Q_INVOKABLE void clicar(QPointF p);
+    Q_INVOKABLE void click(QPointF p);
     // Re-evaluates every value at the clock's present.
     Q_INVOKABLE void update();
     bool animating() const;

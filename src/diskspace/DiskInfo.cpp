@@ -1,12 +1,11 @@
 #include "DiskInfo.h"
 
-#include <QFile>
-#include <sys/statvfs.h>
+#include "VolumeSpace.h"
 
 std::optional<DiskInfo> DiskInfo::of(const QString &path)
 {
-    struct statvfs s {};
-    if (statvfs(QFile::encodeName(path).constData(), &s) != 0 || s.f_frsize == 0)
+    const std::optional<VolumeSpace> space = VolumeSpace::of(path);
+    if (!space)
         return std::nullopt;
-    return DiskInfo{qint64(s.f_blocks) * qint64(s.f_frsize), qint64(s.f_bavail) * qint64(s.f_frsize)};
+    return DiskInfo{space->total, space->free};
 }

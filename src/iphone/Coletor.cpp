@@ -7,6 +7,7 @@
 #include "RegularFile.h"
 #include "Sensores.h"
 #include "SystemStats.h"
+#include "VolumeSpace.h"
 #include "Words.h"
 
 #include <QSysInfo>
@@ -16,12 +17,10 @@
 
 namespace {
 
-// Kernel files are small; anything larger is not what we expect.
+// A system file by its absolute path, below the system root tests point at.
 QByteArray kernelFile(const QString &absolutePath)
 {
-    const RegularFile::Content content =
-        RegularFile::read(Locations::system(absolutePath), 1 << 20, RegularFile::Links::Follow);
-    return content.status == RegularFile::Status::Usable ? content.bytes : QByteArray();
+    return RegularFile::kernelFile(Locations::system(absolutePath));
 }
 
 QString kernelText(const QString &absolutePath)
@@ -31,7 +30,7 @@ QString kernelText(const QString &absolutePath)
 
 std::optional<Coletor::Ticks> hostTicks()
 {
-    const QByteArray stat = readSmallFile(SystemRoots().proc + QStringLiteral("/stat"));
+    const QByteArray stat = RegularFile::kernelFile(SystemRoots().proc + QStringLiteral("/stat"));
     const auto total = KernelText::parseStat(std::string_view(stat)).total;
     if (!total)
         return std::nullopt;
@@ -46,10 +45,10 @@ std::pair<qint64, qint64> hostMemory()
 
 std::pair<qint64, qint64> homeDisk()
 {
-    const auto space = StatsSampler::volume(Locations::home());
+    const std::optional<VolumeSpace> space = VolumeSpace::of(Locations::home());
     if (!space)
         return {0, 0};
-    return {std::max<qint64>(space->free, 0), std::max<qint64>(space->total, 0)};
+    return {space->free, space->total};
 }
 
 std::optional<Coletor::Battery> hostBattery()

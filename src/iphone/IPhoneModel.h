@@ -20,7 +20,7 @@ class IPhoneModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(IPhoneModel)
 
-    Q_PROPERTY(bool temLeitura READ temLeitura NOTIFY snapshotChanged)
+    Q_PROPERTY(bool hasReading READ hasReading NOTIFY snapshotChanged)
     // The reading for views: the record's fields by name, "battery" left out
     // when absent, "apps" a list of maps. Empty without a reading.
     Q_PROPERTY(QVariantMap snapshot READ snapshotMap NOTIFY snapshotChanged)
@@ -53,7 +53,7 @@ public:
     void setSnapshot(const std::optional<IPhoneSnapshot> &snapshot);
 
     const std::optional<IPhoneSnapshot> &snapshot() const { return m_snapshot; }
-    bool temLeitura() const { return m_snapshot.has_value(); }
+    bool hasReading() const { return m_snapshot.has_value(); }
     QVariantMap snapshotMap() const;
     bool reading() const { return m_reading; }
     bool live() const { return m_live; }

@@ -40,7 +40,7 @@ QString batterySymbol(int percent, bool charging)
     return QStringLiteral("battery.100");
 }
 
-bool quaseCheio(qint64 free, qint64 total)
+bool nearlyFull(qint64 free, qint64 total)
 {
     return double(free) / double(std::max<qint64>(total, 1)) < 0.05;
 }

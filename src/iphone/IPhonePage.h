@@ -27,7 +27,7 @@ QList<Fatia> fatias(const IPhoneSnapshot &s);
 QString batterySymbol(int percent, bool charging);
 
 // Free space below 5% of the capacity (a capacity of 0 counts as 1).
-bool quaseCheio(qint64 free, qint64 total);
+bool nearlyFull(qint64 free, qint64 total);
 
 } // namespace IPhonePage
 
@@ -46,8 +46,8 @@ public:
     {
         return IPhonePage::batterySymbol(percent, charging);
     }
-    Q_INVOKABLE static bool quaseCheio(double free, double total)
+    Q_INVOKABLE static bool nearlyFull(double free, double total)
     {
-        return IPhonePage::quaseCheio(qint64(free), qint64(total));
+        return IPhonePage::nearlyFull(qint64(free), qint64(total));
     }
 };

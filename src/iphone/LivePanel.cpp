@@ -62,7 +62,7 @@ QList<Block> blocksFor(const Sinais &s)
         temperature.valor = kThermalWords[thermalLevel(s)];
         temperature.linha = QStringLiteral("o iOS só conta o nível");
     }
-    temperature.corLinha = thermalColour;
+    temperature.lineColor = thermalColour;
     blocks << temperature;
 
     Block cpu{QStringLiteral("CPU"), QStringLiteral("cpu"), Cor::laranja};
@@ -179,7 +179,7 @@ QVariantList LivePanelText::blocks(const QVariantMap &sinais)
                                 {QStringLiteral("tamanho"), b.tamanho},
                                 {QStringLiteral("numerico"), b.numerico},
                                 {QStringLiteral("linha"), b.linha},
-                                {QStringLiteral("corLinha"), name(b.corLinha)},
+                                {QStringLiteral("lineColor"), name(b.lineColor)},
                                 {QStringLiteral("extra"), name(b.extra)},
                                 {QStringLiteral("fracao"), b.fracao}});
     return list;

@@ -26,7 +26,7 @@ struct Block {
     // The value is a number that rolls when it changes.
     bool numerico = false;
     QString linha;  // the small line, "" for none
-    Cor corLinha = Cor::secundaria;
+    Cor lineColor = Cor::secundaria;
     Extra extra = Extra::nada;
     double fracao = 0;
     bool operator==(const Block &) const = default;
@@ -60,7 +60,7 @@ class LivePanelText : public QObject
 public:
     using QObject::QObject;
     // Each block as {titulo, simbolo, cor, valor, tamanho, numerico, linha,
-    // corLinha, extra, fracao}; colours and extras by their names.
+    // lineColor, extra, fracao}; colours and extras by their names.
     Q_INVOKABLE static QVariantList blocks(const QVariantMap &sinais);
     Q_INVOKABLE static QVariantList faisca(const QVariantList &valores, double width, double height);
 };

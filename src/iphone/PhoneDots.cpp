@@ -82,9 +82,9 @@ Layout layout(const Input &in)
                     break;
                 }
             }
-            const double t = std::clamp(in.transicao, 0.0, 1.0);
+            const double t = std::clamp(in.transition, 0.0, 1.0);
             const double base = highlightOpacity(edge->id, in.destaque) * t
-                + highlightOpacity(edge->id, in.destaqueAnterior) * (1 - t);
+                + highlightOpacity(edge->id, in.previousHighlight) * (1 - t);
             l.dots.append({x, y, radii[edge->position] + boost, std::min(base + boost, 1.0), edge->position});
         }
     }

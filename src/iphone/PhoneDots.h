@@ -49,8 +49,8 @@ struct Input {
     std::optional<QString> destaque;
     // While the highlight changes: the previous one and how far the change
     // has gone (1 = done), so the dots fade from one to the other.
-    std::optional<QString> destaqueAnterior;
-    double transicao = 1;
+    std::optional<QString> previousHighlight;
+    double transition = 1;
 };
 
 // A filled dot's base opacity for its slice under a highlight.

@@ -24,9 +24,9 @@ void PhoneDotsItem::paint(QPainter *painter)
     in.t = m_t;
     if (!m_destaque.isEmpty())
         in.destaque = m_destaque;
-    if (!m_destaqueAnterior.isEmpty())
-        in.destaqueAnterior = m_destaqueAnterior;
-    in.transicao = m_transicao;
+    if (!m_previousHighlight.isEmpty())
+        in.previousHighlight = m_previousHighlight;
+    in.transition = m_transition;
     const PhoneDots::Layout l = PhoneDots::layout(in);
 
     painter->setRenderHint(QPainter::Antialiasing);

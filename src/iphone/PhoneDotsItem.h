@@ -20,8 +20,8 @@ class PhoneDotsItem : public QQuickPaintedItem
     // "" when no slice is highlighted.
     Q_PROPERTY(QString destaque READ destaque WRITE setDestaque NOTIFY changed)
     // The highlight before the last change and the change's progress (0 to 1).
-    Q_PROPERTY(QString destaqueAnterior READ destaqueAnterior WRITE setDestaqueAnterior NOTIFY changed)
-    Q_PROPERTY(double transicao READ transicao WRITE setTransicao NOTIFY changed)
+    Q_PROPERTY(QString previousHighlight READ previousHighlight WRITE setPreviousHighlight NOTIFY changed)
+    Q_PROPERTY(double transition READ transition WRITE setTransition NOTIFY changed)
     Q_PROPERTY(double nivel READ nivel WRITE setNivel NOTIFY changed)
     Q_PROPERTY(double t READ t WRITE setT NOTIFY changed)
     Q_PROPERTY(QColor tinta READ tinta WRITE setTinta NOTIFY changed)
@@ -38,10 +38,10 @@ public:
     void setSweeping(bool v) { set(m_sweeping, v); }
     QString destaque() const { return m_destaque; }
     void setDestaque(const QString &v) { set(m_destaque, v); }
-    QString destaqueAnterior() const { return m_destaqueAnterior; }
-    void setDestaqueAnterior(const QString &v) { set(m_destaqueAnterior, v); }
-    double transicao() const { return m_transicao; }
-    void setTransicao(double v) { set(m_transicao, v); }
+    QString previousHighlight() const { return m_previousHighlight; }
+    void setPreviousHighlight(const QString &v) { set(m_previousHighlight, v); }
+    double transition() const { return m_transition; }
+    void setTransition(double v) { set(m_transition, v); }
     double nivel() const { return m_nivel; }
     void setNivel(double v) { set(m_nivel, v); }
     double t() const { return m_t; }
@@ -67,8 +67,8 @@ private:
     double m_total = 0;
     bool m_sweeping = false;
     QString m_destaque;
-    QString m_destaqueAnterior;
-    double m_transicao = 1;
+    QString m_previousHighlight;
+    double m_transition = 1;
     double m_nivel = 0;
     double m_t = 0;
     QColor m_tinta = Qt::black;

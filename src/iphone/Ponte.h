@@ -27,7 +27,7 @@ class Ponte : public QObject
     Q_PROPERTY(QString estado READ estadoText NOTIFY estadoChanged)
     // The other end's signals as a map; empty while absent.
     Q_PROPERTY(QVariantMap outro READ outroMap NOTIFY outroChanged)
-    Q_PROPERTY(bool temOutro READ temOutro NOTIFY outroChanged)
+    Q_PROPERTY(bool hasOther READ hasOther NOTIFY outroChanged)
     Q_PROPERTY(QVariantMap meus READ meusMap NOTIFY meusChanged)
     Q_PROPERTY(QList<qreal> cpuOutro READ cpuOutro NOTIFY cpuOutroChanged)
     Q_PROPERTY(QList<qreal> memOutro READ memOutro NOTIFY memOutroChanged)
@@ -52,7 +52,7 @@ public:
     Estado estado() const { return m_estado; }
     QString estadoText() const;
     const std::optional<Sinais> &outro() const { return m_outro; }
-    bool temOutro() const { return m_outro.has_value(); }
+    bool hasOther() const { return m_outro.has_value(); }
     QVariantMap outroMap() const { return m_outro ? m_outro->toMap() : QVariantMap(); }
     const std::optional<Sinais> &meus() const { return m_meus; }
     QVariantMap meusMap() const { return m_meus ? m_meus->toMap() : QVariantMap(); }

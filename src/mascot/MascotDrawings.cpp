@@ -126,19 +126,19 @@ MascotDrawings::Prop saco()
 
 } // namespace
 
-const QColor MascotDrawings::branco = rgb(1.0, 0.97, 0.92);
+const QColor MascotDrawings::eyeWhite = rgb(1.0, 0.97, 0.92);
 const QColor MascotDrawings::rosa = rgb(1.0, 0.3, 0.5);
 const QColor MascotDrawings::escuro = rgb(0.03, 0.03, 0.035);
-const QColor MascotDrawings::lingua = rgb(0.93, 0.2, 0.3);
+const QColor MascotDrawings::tongue = rgb(0.93, 0.2, 0.3);
 
 const std::vector<MascotDrawings::Eye> &MascotDrawings::olhos()
 {
     static const std::vector<Eye> table{
-        {QStringLiteral("triste"), {"...##", ".###.", "##..."}, branco, true},
-        {QStringLiteral("bravo"), {"##...", ".###.", "...##"}, branco, true},
-        {QStringLiteral("surpreso"), {".##.", "####", "####", ".##."}, branco, true},
+        {QStringLiteral("triste"), {"...##", ".###.", "##..."}, eyeWhite, true},
+        {QStringLiteral("bravo"), {"##...", ".###.", "...##"}, eyeWhite, true},
+        {QStringLiteral("surpreso"), {".##.", "####", "####", ".##."}, eyeWhite, true},
         {QStringLiteral("apaixonado"), {".#.#.", "#####", "#####", ".###.", "..#.."}, rosa, true},
-        {QStringLiteral("girando"), {".###.", "#...#", "#...#", "#...#", ".#..."}, branco, false},
+        {QStringLiteral("girando"), {".###.", "#...#", "#...#", "#...#", ".#..."}, eyeWhite, false},
     };
     return table;
 }

@@ -21,9 +21,9 @@ class MascotDrawings : public QObject
     Q_PROPERTY(QVariantList olhos READ eyesForQml CONSTANT)
     // Each: {nome, linhas}; "#" is the mouth's dark, "~" the tongue.
     Q_PROPERTY(QVariantList bocas READ mouthsForQml CONSTANT)
-    Q_PROPERTY(QColor branco READ whiteColor CONSTANT)
+    Q_PROPERTY(QColor eyeWhite READ whiteColor CONSTANT)
     Q_PROPERTY(QColor escuro READ darkColor CONSTANT)
-    Q_PROPERTY(QColor lingua READ tongueColor CONSTANT)
+    Q_PROPERTY(QColor tongue READ tongueColor CONSTANT)
 
 public:
     struct Eye {
@@ -46,10 +46,10 @@ public:
         double aspereza;
     };
 
-    static const QColor branco;  // eye white
+    static const QColor eyeWhite;  // eye white
     static const QColor rosa;    // hearts
     static const QColor escuro;  // mouth
-    static const QColor lingua;
+    static const QColor tongue;
 
     static const std::vector<Eye> &olhos();
     static const std::vector<Mouth> &bocas();
@@ -62,9 +62,9 @@ public:
     Q_INVOKABLE static double aspereza(const QString &name) { return objeto(name).aspereza; }
 
 private:
-    static QColor whiteColor() { return branco; }
+    static QColor whiteColor() { return eyeWhite; }
     static QColor darkColor() { return escuro; }
-    static QColor tongueColor() { return lingua; }
+    static QColor tongueColor() { return tongue; }
     static QVariantList eyesForQml();
     static QVariantList mouthsForQml();
 };

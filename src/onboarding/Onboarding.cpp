@@ -218,7 +218,7 @@ void Onboarding::abrir()
     });
 }
 
-void Onboarding::tecla(int key)
+void Onboarding::pressKey(int key)
 {
     if (!m_variz)
         return;
@@ -249,7 +249,7 @@ bool Onboarding::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Return belongs to the overlay's default buttons.
         if (key != Qt::Key_Return && key != Qt::Key_Enter) {
-            tecla(key);
+            pressKey(key);
             return true;
         }
     }

@@ -70,7 +70,7 @@ public:
     void abrirAjustes();
     void vigiar();
     // A key press in the onboarding window (Qt::Key).
-    Q_INVOKABLE void tecla(int key);
+    Q_INVOKABLE void pressKey(int key);
 
     bool terminando() const { return m_terminando; }
     EstadoOnboarding *estado() { return &m_estado; }

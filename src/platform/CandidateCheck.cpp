@@ -106,4 +106,10 @@ Result check(const QByteArray &rootPath, const QByteArray &candidate)
     return {};
 }
 
+bool stillThere(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 } // namespace CandidateCheck

@@ -34,4 +34,11 @@ struct Result {
 // components are refused as outside the root.
 [[nodiscard]] Result check(const QByteArray &root, const QByteArray &path);
 
+// After a move: whether anything, even a dangling link, is still at `path`
+// (the link itself looked at, never its target). Only a path that is surely
+// gone (no such entry, or a folder on the way is no longer a folder) counts
+// as gone; one that cannot be looked at (no permission) counts as still
+// there, so a move that failed is never told as done.
+[[nodiscard]] bool stillThere(const QByteArray &path);
+
 } // namespace CandidateCheck

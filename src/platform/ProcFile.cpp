@@ -57,11 +57,6 @@ std::string_view ProcFile::read()
     return std::string_view(m_buffer.constData(), size_t(length));
 }
 
-QByteArray readSmallFile(const QString &path)
-{
-    return RegularFile::head(path, 1 << 20, RegularFile::Links::Follow).bytes;
-}
-
 namespace ProcText {
 
 bool nextLine(std::string_view text, std::size_t &pos, std::string_view &line)

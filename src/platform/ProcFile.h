@@ -31,10 +31,6 @@ private:
     QByteArray m_buffer;
 };
 
-// The first mebibyte of a kernel text file by path (sysfs attributes, the
-// socket tables); empty when it is missing or not a regular file.
-QByteArray readSmallFile(const QString &path);
-
 // Parsing helpers over kernel text.
 namespace ProcText {
 // The next line of `text` from `pos` (without the line feed); advances `pos`.

@@ -142,6 +142,11 @@ Content head(const QString &path, qint64 length, Links links)
     return head(QFile::encodeName(path), length, links);
 }
 
+QByteArray kernelFile(const QString &path)
+{
+    return head(path, 1 << 20, Links::Follow).bytes;
+}
+
 int open(const QString &path, Links links)
 {
     const QByteArray native = QFile::encodeName(path);

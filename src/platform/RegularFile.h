@@ -47,6 +47,11 @@ struct Content {
 [[nodiscard]] Content head(const QString &path, qint64 length, Links links);
 [[nodiscard]] Content head(const QByteArray &nativePath, qint64 length, Links links);
 
+// The first mebibyte of a kernel text file (a sysfs attribute, a /proc
+// table), links followed as sysfs is made of them; empty when it is missing
+// or not a regular file. Logs nothing, like head().
+[[nodiscard]] QByteArray kernelFile(const QString &path);
+
 // A descriptor of the regular file at `path`, opened for reading without
 // waiting, for a file kept open and read again (a kernel counter); -1 when
 // it is missing or not a regular file. The caller closes it.

@@ -4,6 +4,7 @@
 
 #include "Trash.h"
 
+#include "CandidateCheck.h"
 #include "Locations.h"
 #include "Process.h"
 
@@ -347,11 +348,9 @@ AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when)
     const QString folder = claimDatedFolder(when);
     AdminResult result;
     result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, QFile::encodeName(folder), getuid())));
-    for (const QByteArray &path : paths) {
-        struct stat st;
-        if (lstat(path.constData(), &st) == 0)
+    for (const QByteArray &path : paths)
+        if (CandidateCheck::stillThere(path))
             result.stayed.append(path);
-    }
     // A script that says it did everything while an item is still in place did not.
     if (result.outcome == AdminOutcome::Done && !result.stayed.isEmpty())
         result.outcome = AdminOutcome::Failed;

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Locations.h"
 #include "Permissoes.h"
+#include "PoolPriority.h"
 #include "Trash.h"
 #include "TrashFolder.h"
 
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Pool queue priorities: emptying is what the user waits for; measuring is
-// background work.
-constexpr int userInitiatedPriority = 1;
-constexpr int utilityPriority = -1;
 
 // How long an emptying waits, at least, before it reports.
 constexpr qint64 settleMs = 600;
@@ -98,7 +94,7 @@ void TrashBinModel::startMeasure(std::function<void()> done)
 {
     const quint64 number = ++m_measuresStarted;
     QtConcurrent::task(measureAll)
-        .withPriority(utilityPriority)
+        .withPriority(PoolPriority::utility)
         .spawn()
         .then(this, [this, number, done = std::move(done)](const TrashFolder::Contents &contents) {
             if (number > m_measureApplied) {
@@ -126,7 +122,7 @@ void TrashBinModel::empty()
     const int countBefore = m_count;
     setEmptying(true);
     QtConcurrent::task([remover = m_remover] { return emptyAll(remover); })
-        .withPriority(userInitiatedPriority)
+        .withPriority(PoolPriority::userInitiated)
         .spawn()
         .then(this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
             // The desktop's emptying follows no such rule about mounts or
@@ -159,7 +155,7 @@ void TrashBinModel::empty()
 void TrashBinModel::askDesktop(qint64 sizeBefore, int countBefore)
 {
     QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
-        .withPriority(userInitiatedPriority)
+        .withPriority(PoolPriority::userInitiated)
         .spawn()
         .then(this, [this, sizeBefore, countBefore] { finishEmptying(sizeBefore, countBefore, {}); });
 }

@@ -3,15 +3,13 @@
 #include "CandidateCheck.h"
 #include "CountText.h"
 #include "NativePath.h"
+#include "PoolPriority.h"
 
 #include <QFile>
 #include <QPromise>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -105,10 +103,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
             return report;
         const TrashJob::Candidate &candidate = plan.candidates[i];
         Item &item = report.items[i];
-        const bool othersGone = std::all_of(candidate.after.begin(), candidate.after.end(), [](const QByteArray &path) {
-            struct stat st {};
-            return ::lstat(path.constData(), &st) != 0 && errno == ENOENT;
-        });
+        const bool othersGone = std::none_of(candidate.after.begin(), candidate.after.end(), &CandidateCheck::stillThere);
         if (!othersGone)
             item = Item{candidate.path, Trash::Outcome::Refused, 0,
                         QStringLiteral("a entrada do sistema que ele desliga ficou")};
@@ -168,10 +163,10 @@ bool TrashJob::start(Plan plan)
         return false;
     m_running = true;
     m_total = int(plan.candidates.size());
-    // The user waits for the move: ahead of background measuring in the
-    // pool's queue.
-    m_watcher.setFuture(
-        QtConcurrent::task(&runInPromise).withArguments(std::move(plan)).withPriority(1).spawn());
+    m_watcher.setFuture(QtConcurrent::task(&runInPromise)
+                            .withArguments(std::move(plan))
+                            .withPriority(PoolPriority::userInitiated)
+                            .spawn());
     return true;
 }
 

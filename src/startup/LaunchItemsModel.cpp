@@ -1,5 +1,6 @@
 #include "LaunchItemsModel.h"
 
+#include "CandidateCheck.h"
 #include "Events.h"
 #include "Later.h"
 #include "LaunchItemScanner.h"
@@ -9,16 +10,9 @@
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool gone(const QByteArray &path)
-{
-    struct stat st;
-    return lstat(path.constData(), &st) != 0;
-}
 
 // Stops a service of the user's own, the way its kind is stopped. An
 // autostart entry has nothing running to stop.
@@ -78,7 +72,7 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
         QtConcurrent::run([considered] {
             QSet<QString> missing;
             for (const auto &[id, path] : considered)
-                if (gone(path))
+                if (!CandidateCheck::stillThere(path))
                     missing.insert(id);
             return missing;
         }).then(this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });

@@ -2,11 +2,13 @@
 
 #include "AppScanner.h"
 #include "BundleProcesses.h"
+#include "CandidateCheck.h"
 #include "Events.h"
 #include "Later.h"
 #include "LeftoverFinder.h"
 #include "OrphanFinder.h"
 #include "Permissoes.h"
+#include "PoolPriority.h"
 #include "PropertyList.h"
 #include "Scanner.h"
 #include "Trash.h"
@@ -18,20 +20,9 @@
 
 #include <algorithm>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int userInitiatedPriority = 1;
-constexpr int utilityPriority = -1;
-
-// Present without following a link: a dangling link that stayed is still there.
-bool stillThere(const QByteArray &path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
 
 // The move of `items`, each from the folder searched to find it: per-user
 // launch agents are unloaded first (the administrator's script unloads the
@@ -195,7 +186,7 @@ void UninstallerModel::computeSizes()
         }
         const QString path = pending->takeFirst().url;
         QtConcurrent::task([sizeOf = m_engines.sizeOf, path] { return sizeOf(path); })
-            .withPriority(utilityPriority)
+            .withPriority(PoolPriority::utility)
             .spawn()
             .then(this, [this, path, next](qint64 size) {
                 const auto it = std::find_if(m_apps.begin(), m_apps.end(),
@@ -262,7 +253,7 @@ void UninstallerModel::select(const InstalledApp &app)
         found.adminNeeded = adminNeeded(found.leftovers);
         return found;
     })
-        .withPriority(userInitiatedPriority)
+        .withPriority(PoolPriority::userInitiated)
         .spawn()
         .then(this, [this, id = app.id()](const Found &found) {
             // A newer selection owns the search state.
@@ -401,7 +392,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
             if (!run->kept.contains(item.id()))
                 found.leftovers.append(item);
         found.adminNeeded = adminNeeded(found.leftovers);
-        found.bundleGone = !stillThere(QFile::encodeName(run->app.url));
+        found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
         return found;
     }).then(this, [this, run](const Found &found) {
         const bool bundleGone = found.bundleGone;
@@ -434,9 +425,9 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, Trash::AdminOu
     QtConcurrent::run([run] {
         Found found;
         for (const Leftover &item : std::as_const(run->items))
-            if (stillThere(item.nativePath()))
+            if (CandidateCheck::stillThere(item.nativePath()))
                 found.leftovers.append(item);
-        found.bundleGone = !stillThere(QFile::encodeName(run->app.url));
+        found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
         return found;
     }).then(this, [this, run, admin](const Found &found) {
         if (m_selectedID == run->app.id()) {
@@ -483,7 +474,7 @@ void UninstallerModel::scanOrphans()
 void UninstallerModel::findOrphans()
 {
     whenDone(QtConcurrent::task([engines = m_engines, apps = m_apps] { return engines.orphans(apps); })
-                 .withPriority(userInitiatedPriority)
+                 .withPriority(PoolPriority::userInitiated)
                  .spawn(),
              this, [this](const QList<OrphanGroup> &groups) { finishOrphans(groups); });
 }
@@ -535,7 +526,7 @@ void UninstallerModel::removeSelectedOrphans()
             Moved moved;
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Leftover &item = items[i];
-                if (stillThere(item.nativePath()))
+                if (CandidateCheck::stillThere(item.nativePath()))
                     moved.left.insert(item.id());
                 else if (i < report.items.size() && report.items[i].outcome == Trash::Outcome::Missing)
                     moved.gone.insert(item.id());

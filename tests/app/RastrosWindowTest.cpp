@@ -92,13 +92,13 @@ protected:
 TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
 {
     open();
-    EXPECT_FALSE(item("procurarDeNovo")->isVisible());
+    EXPECT_FALSE(item("searchAgain")->isVisible());
     EXPECT_FALSE(item("rastrosBar")->isVisible());
 
     click(visibleItem("procurar"));
     waitFor(Fase::Pronto);
     ASSERT_NE(visibleItem("rastrosList"), nullptr);
-    EXPECT_TRUE(item("procurarDeNovo")->isEnabled());
+    EXPECT_TRUE(item("searchAgain")->isEnabled());
     for (int group : {0, 1, 2})
         EXPECT_NE(item(QStringLiteral("secao-%1").arg(group)), nullptr) << group;
     EXPECT_TRUE(item("vazio-2")->isVisible());
@@ -153,7 +153,7 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
                              ".config/Cursor/CachedData/x.bin"})
         EXPECT_TRUE(QFileInfo::exists(home.path() + '/' + kept)) << kept;
     EXPECT_TRUE(waitUntil([&] { return !item("rastrosBar")->isVisible(); }));
-    EXPECT_TRUE(item("procurarDeNovo")->isEnabled());
+    EXPECT_TRUE(item("searchAgain")->isEnabled());
 }
 
 // A new age searches again only over a finished list.
@@ -191,7 +191,7 @@ TEST_F(RastrosWindow, TheLaunchArgumentSearchesOnceWhenThePageFirstShows)
         std::unique_ptr<QObject> page(component.createWithInitialProperties(
             {{"model", QVariant::fromValue(model())},
              {"trashBin", QVariant::fromValue(app->context()->trashBin())},
-             {"procurarAoAbrir", true}}));
+             {"searchOnOpen", true}}));
         EXPECT_NE(page, nullptr) << component.errorString().toStdString();
         return page;
     };

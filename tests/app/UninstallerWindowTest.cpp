@@ -147,7 +147,7 @@ TEST_F(UninstallerWindow, TheSecondTabScansOnceAndRemovesTheTickedGroups)
     UninstallerModel *model = app->context()->uninstaller();
     QQuickItem *tabs = visibleItem("uninstallerTabs");
     ASSERT_NE(tabs, nullptr);
-    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 1));
+    QMetaObject::invokeMethod(tabs, "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
     QQuickItem *row = visibleItem("orphan-com.goneware.player");
     ASSERT_NE(row, nullptr);
@@ -155,8 +155,8 @@ TEST_F(UninstallerWindow, TheSecondTabScansOnceAndRemovesTheTickedGroups)
 
     // Back and forth does not search again.
     QSignalSpy scans(model, &UninstallerModel::findingOrphansChanged);
-    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 0));
-    QMetaObject::invokeMethod(tabs, "escolher", Q_ARG(QVariant, 1));
+    QMetaObject::invokeMethod(tabs, "choose", Q_ARG(QVariant, 0));
+    QMetaObject::invokeMethod(tabs, "choose", Q_ARG(QVariant, 1));
     ASSERT_NE(visibleItem("removeOrphans"), nullptr);
     EXPECT_EQ(scans.count(), 0);
     // The tab was made anew.

@@ -244,10 +244,10 @@ Window {
                         }
                         SidebarIPhone {
                             width: parent.width
-                            temLeitura: true
+                            hasReading: true
                             total: 128000000000
                             livre: 23400000000
-                            lidoEm: new Date(Date.now() - 26 * 3600 * 1000)
+                            readAt: new Date(Date.now() - 26 * 3600 * 1000)
                             selecionado: true
                         }
                         SidebarDisk {

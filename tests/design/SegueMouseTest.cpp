@@ -47,7 +47,7 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
     EXPECT_EQ(light.forca(), 0);
     EXPECT_NEAR(light.ponto().x(), 110, 0.01);
 
-    light.clicar({5, 6});
+    light.click({5, 6});
     EXPECT_EQ(light.clique(), QPointF(5, 6));
     EXPECT_EQ(light.toque(), 0);
     r.advance(light, 700);
@@ -82,7 +82,7 @@ TEST(SegueMouse, InactiveStaysAtRest)
     SegueMouse light;
     light.setAtivo(false);
     light.entrar({1, 1});
-    light.clicar({1, 1});
+    light.click({1, 1});
     r.advance(light, 100);
     EXPECT_EQ(light.ponto(), SegueMouse::rest);
     EXPECT_EQ(light.clique(), SegueMouse::rest);

@@ -70,7 +70,7 @@ Window {
                 objectName: "enter"
                 width: 120; height: 40; radius: 12
                 color: Theme.superficie
-                Appear { alvo: parent; index: 2 }
+                Appear { target: parent; index: 2 }
             }
             Item {
                 width: 160; height: 40

@@ -240,11 +240,11 @@ TEST_F(Views, PillTabsTickOnlyOnAChangeAndKeepTheNewestHover)
     EXPECT_EQ(tabs->property("selection").toString(), "b");
 
     // B's enter reported before A's leave: B stays highlighted.
-    QMetaObject::invokeMethod(tabs, "entrar", Q_ARG(QVariant, QStringLiteral("a")));
-    QMetaObject::invokeMethod(tabs, "entrar", Q_ARG(QVariant, QStringLiteral("b")));
-    QMetaObject::invokeMethod(tabs, "sair", Q_ARG(QVariant, QStringLiteral("a")));
+    QMetaObject::invokeMethod(tabs, "hoverIn", Q_ARG(QVariant, QStringLiteral("a")));
+    QMetaObject::invokeMethod(tabs, "hoverIn", Q_ARG(QVariant, QStringLiteral("b")));
+    QMetaObject::invokeMethod(tabs, "hoverOut", Q_ARG(QVariant, QStringLiteral("a")));
     EXPECT_EQ(tabs->property("hover").toString(), "b");
-    QMetaObject::invokeMethod(tabs, "sair", Q_ARG(QVariant, QStringLiteral("b")));
+    QMetaObject::invokeMethod(tabs, "hoverOut", Q_ARG(QVariant, QStringLiteral("b")));
     EXPECT_FALSE(tabs->property("hover").isValid());
 }
 
@@ -365,7 +365,7 @@ TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
     auto rollingCount = [&](const char *name) {
         int n = 0;
         for (QQuickItem *c : item(name)->childItems().at(0)->childItems())
-            n += c->property("emRolagem").toBool() ? 1 : 0;
+            n += c->property("rolling").toBool() ? 1 : 0;
         return n;
     };
     item("rolling")->setProperty("texto", QStringLiteral("10"));

@@ -86,10 +86,10 @@ TEST(PhoneDots, FillLevelsSlicesAndHighlight)
     for (const Dot &d : layout(full).dots)
         EXPECT_DOUBLE_EQ(d.opacity, d.slice == 1 ? 0.95 : 0.16);
     // Halfway through a change from no highlight to "apps".
-    full.transicao = 0.5;
+    full.transition = 0.5;
     for (const Dot &d : layout(full).dots)
         EXPECT_DOUBLE_EQ(d.opacity, d.slice == 1 ? 0.725 : 0.33);
-    full.transicao = 1;
+    full.transition = 1;
     full.destaque = "nenhuma";
     for (const Dot &d : layout(full).dots)
         EXPECT_DOUBLE_EQ(d.opacity, 0.16);
@@ -261,8 +261,8 @@ TEST(IPhonePage, SlicesBatteryAndNearlyFull)
     for (const auto &[p, charging, symbol] : batteries)
         EXPECT_EQ(IPhonePage::batterySymbol(p, charging), symbol) << p;
 
-    EXPECT_TRUE(IPhonePage::quaseCheio(4, 100));
-    EXPECT_FALSE(IPhonePage::quaseCheio(5, 100));
-    EXPECT_TRUE(IPhonePage::quaseCheio(0, 0));
-    EXPECT_FALSE(IPhonePage::quaseCheio(1, 1));
+    EXPECT_TRUE(IPhonePage::nearlyFull(4, 100));
+    EXPECT_FALSE(IPhonePage::nearlyFull(5, 100));
+    EXPECT_TRUE(IPhonePage::nearlyFull(0, 0));
+    EXPECT_FALSE(IPhonePage::nearlyFull(1, 1));
 }

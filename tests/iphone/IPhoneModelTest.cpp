@@ -65,7 +65,7 @@ TEST(IPhoneModel, OutcomeTable)
         EXPECT_EQ(model.live(), row.live) << row.what;
         EXPECT_EQ(model.problemaText(), row.problem) << row.what;
         EXPECT_EQ(model.faltaFerramenta(), row.toolMissing) << row.what;
-        EXPECT_EQ(model.temLeitura(), row.live) << row.what;
+        EXPECT_EQ(model.hasReading(), row.live) << row.what;
         // Only a success writes the cache.
         EXPECT_EQ(QFile::exists(IPhoneModel::arquivo()), row.live) << row.what;
     }
@@ -77,7 +77,7 @@ TEST(IPhoneModel, FailuresKeepTheLastReadingAndTheMissingToolsFlag)
     IPhoneModel model;
     readWith(model, reading());
     readWith(model, Problema{Problema::SemFerramentas, {}});
-    EXPECT_TRUE(model.temLeitura());
+    EXPECT_TRUE(model.hasReading());
     EXPECT_FALSE(model.live());
     EXPECT_TRUE(model.faltaFerramenta());
     EXPECT_EQ(model.problema(), std::nullopt);
@@ -93,7 +93,7 @@ TEST(IPhoneModel, FailuresKeepTheLastReadingAndTheMissingToolsFlag)
 
     IPhoneModel next;
     next.loadCache();
-    ASSERT_TRUE(next.temLeitura());
+    ASSERT_TRUE(next.hasReading());
     EXPECT_EQ(next.snapshot()->name, "Outro");
     EXPECT_FALSE(next.live());
 }
@@ -132,7 +132,7 @@ TEST(IPhoneModel, AnUnwritableCacheIsSilent)
     IPhoneModel model;
     readWith(model, reading());
     EXPECT_TRUE(model.live());
-    EXPECT_TRUE(model.temLeitura());
+    EXPECT_TRUE(model.hasReading());
     EXPECT_EQ(model.problema(), std::nullopt);
     EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo()).isDir());
 }
@@ -162,6 +162,6 @@ TEST(IPhoneModel, TheLargestReadingComesBackFromTheCache)
     }
     IPhoneModel model;
     model.loadCache();
-    ASSERT_TRUE(model.temLeitura());
+    ASSERT_TRUE(model.hasReading());
     EXPECT_EQ(*model.snapshot(), s);
 }

@@ -75,7 +75,7 @@ TEST(IPhoneModel, LoadsTheCacheOrNothing)
     {
         IPhoneModel model;
         model.loadCache();
-        EXPECT_FALSE(model.temLeitura());
+        EXPECT_FALSE(model.hasReading());
         EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Esfrelo").isDir());
     }
     QFile f(IPhoneModel::arquivo());
@@ -85,14 +85,14 @@ TEST(IPhoneModel, LoadsTheCacheOrNothing)
     {
         IPhoneModel model;
         model.loadCache();
-        EXPECT_FALSE(model.temLeitura());
+        EXPECT_FALSE(model.hasReading());
     }
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(kFull);
     f.close();
     IPhoneModel model;
     model.loadCache();
-    EXPECT_TRUE(model.temLeitura());
+    EXPECT_TRUE(model.hasReading());
     EXPECT_FALSE(model.live());
 }
 
@@ -159,6 +159,6 @@ TEST(IPhoneModel, AHostileCacheIsLeftUnread)
         ASSERT_TRUE(plant(cache)) << name;
         IPhoneModel model;
         ASSERT_TRUE(HostileFiles::returnsPromptly(cache, [&] { model.loadCache(); })) << name;
-        EXPECT_FALSE(model.temLeitura()) << name;
+        EXPECT_FALSE(model.hasReading()) << name;
     }
 }

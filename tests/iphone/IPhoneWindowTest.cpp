@@ -174,7 +174,7 @@ TEST_F(PhoneView, StatesAndTheHeaderButton)
     Ponte bridge(Ponte::Papel::mac);
     model.setReader([] { return IPhoneReader::Outcome(IPhoneReader::Problema{IPhoneReader::Problema::SemFerramentas, {}}); });
     show(model, bridge);
-    EXPECT_FALSE(item("lerAgora")->isVisible()) << "no reading, no header button";
+    EXPECT_FALSE(item("readNow")->isVisible()) << "no reading, no header button";
     EXPECT_FALSE(model.reading()) << "a page without a reading starts none";
     EXPECT_EQ(item("liveLabel")->property("text").toString(), "ESPERANDO O IPHONE");
 

@@ -57,7 +57,7 @@ TEST(MascotDrawings, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
     }
     EXPECT_EQ(Voxels::mirrored({"...##", ".###."}), QStringList({"##...", ".###."}));
     EXPECT_EQ(eyeNamed("apaixonado").cor, MascotDrawings::rosa);
-    EXPECT_EQ(eyeNamed("triste").cor, MascotDrawings::branco);
+    EXPECT_EQ(eyeNamed("triste").cor, MascotDrawings::eyeWhite);
 }
 
 TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)

@@ -108,26 +108,26 @@ TEST_F(OnboardingRun, DirectionKeysSteerAndTakeTheMazeOver)
     for (const Case &c : {Case{Qt::Key_Left, {-1, 0}}, Case{Qt::Key_A, {-1, 0}}, Case{Qt::Key_Right, {1, 0}},
                           Case{Qt::Key_D, {1, 0}}, Case{Qt::Key_Up, {0, -1}}, Case{Qt::Key_W, {0, -1}},
                           Case{Qt::Key_Down, {0, 1}}, Case{Qt::Key_S, {0, 1}}}) {
-        onboarding->tecla(c.key);
+        onboarding->pressKey(c.key);
         EXPECT_EQ(scene().querDir, c.dir) << c.key;
     }
     EXPECT_FALSE(scene().pedidoJogar); // outside the maze a key only steers
-    onboarding->tecla(Qt::Key_Q);
+    onboarding->pressKey(Qt::Key_Q);
     EXPECT_EQ(scene().querDir, (Labirinto::C{0, 1}));
 
     scene().fase = Fase::labirinto;
-    onboarding->tecla(Qt::Key_Left);
+    onboarding->pressKey(Qt::Key_Left);
     EXPECT_TRUE(scene().pedidoJogar);
     scene().pedidoJogar = false;
     scene().lab.piloto = false;
-    onboarding->tecla(Qt::Key_Right);
+    onboarding->pressKey(Qt::Key_Right);
     EXPECT_FALSE(scene().pedidoJogar);
 }
 
 TEST_F(OnboardingRun, EndsOnceAndTheFirstChoiceWins)
 {
     open();
-    onboarding->tecla(Qt::Key_Escape);
+    onboarding->pressKey(Qt::Key_Escape);
     onboarding->terminar(true);
     EXPECT_TRUE(Settings::boolValue(Settings::onboardingVisto));
     EXPECT_FALSE(Settings::boolValue(Settings::primeiroUsoDiscoVisto)); // not at the permission step

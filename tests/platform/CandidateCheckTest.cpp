@@ -1,4 +1,5 @@
 #include "CandidateCheck.h"
+#include "PlainPermissions.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -123,4 +124,31 @@ TEST(CandidateCheck, RefusesAFolderOfAnotherDevice)
     EXPECT_EQ(CandidateCheck::check("/dev", native(file.fileName())).at, QByteArray("/dev/shm"));
     EXPECT_EQ(CandidateCheck::check("/dev", "/dev/shm").verdict, Verdict::OtherDevice);
     EXPECT_EQ(CandidateCheck::check("/dev/shm", native(file.fileName())).verdict, Verdict::Ok);
+}
+
+// After a move, only what is surely gone counts as gone: a path that cannot
+// be looked at is still there, so a failed move is never told as done.
+TEST(CandidateCheck, StillThereUnlessSurelyGone)
+{
+    TempHome home;
+    home.write("file.bin", 1);
+    ASSERT_TRUE(QFile::link(home.path() + "/nowhere", home.path() + "/dangling"));
+    home.write("locked/inside.bin", 1);
+    const struct {
+        const char *relative;
+        bool there;
+    } cases[] = {
+        {"file.bin", true},
+        {"dangling", true},
+        {"missing.bin", false},
+        {"file.bin/below", false},
+        {"locked/inside.bin", true},
+    };
+    ASSERT_EQ(::chmod(native(home.path() + "/locked").constData(), 0), 0);
+    {
+        const PlainPermissions plain(home.path());
+        for (const auto &c : cases)
+            EXPECT_EQ(CandidateCheck::stillThere(native(home.path() + "/" + c.relative)), c.there) << c.relative;
+    }
+    ASSERT_EQ(::chmod(native(home.path() + "/locked").constData(), 0700), 0);
 }

@@ -5,9 +5,11 @@
 #include "Settings.h"
 #include "Symbols.h"
 #include "TempHome.h"
+#include "VolumeSpace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <gtest/gtest.h>
 
 TEST(Locations, FollowTheTestHome)
@@ -102,4 +104,20 @@ TEST(DelayedStep, NewerRequestCancelsThePendingOne)
     clock.advance(100);
     EXPECT_EQ(first, 0);
     Clock::install(nullptr);
+}
+
+// The home's volume as Qt's own reader sees it (the free space may move a
+// little between the two looks on a busy machine); a path that is not there
+// has no volume to ask.
+TEST(VolumeSpace, MatchesTheStorageInfoOfTheVolume)
+{
+    TempHome home;
+    const std::optional<VolumeSpace> space = VolumeSpace::of(home.path());
+    const QStorageInfo info(home.path());
+    ASSERT_TRUE(space.has_value());
+    ASSERT_TRUE(info.isValid());
+    EXPECT_EQ(space->total, info.bytesTotal());
+    EXPECT_NEAR(double(space->free), double(info.bytesAvailable()), 256.0 * 1024 * 1024);
+    EXPECT_LE(space->free, space->total);
+    EXPECT_FALSE(VolumeSpace::of(home.path() + "/missing/folder").has_value());
 }

@@ -100,6 +100,16 @@ TEST(RegularFile, KernelFilesAreReadOnlyWhenRegular)
     ASSERT_GE(kept, 0);
     EXPECT_EQ(::pread(kept, buffer, 2, 0), 2);
     ::close(kept);
+
+    // By path: a linked attribute is followed as sysfs needs, the rest reads as empty.
+    ASSERT_TRUE(HostileFiles::makeLink(folder + "/stat", folder + "/linked"));
+    EXPECT_EQ(RegularFile::kernelFile(folder + "/linked"), QByteArray("42 (ferramenta) S 1"));
+    QByteArray fromPath = "unread";
+    ASSERT_TRUE(HostileFiles::returnsPromptly(fifo, [&] { fromPath = RegularFile::kernelFile(fifo); }));
+    EXPECT_TRUE(fromPath.isEmpty());
+    EXPECT_TRUE(RegularFile::kernelFile(folder + "/statm").isEmpty());
+    EXPECT_TRUE(RegularFile::kernelFile(folder + "/missing").isEmpty());
+    EXPECT_TRUE(RegularFile::kernelFile(QStringLiteral("/proc/self/stat")).startsWith(QByteArray::number(::getpid()) + " ("));
 }
 
 TEST(DesktopEntry, ValuesComeFromTheMainGroupOnly)

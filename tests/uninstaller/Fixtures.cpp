@@ -60,7 +60,7 @@ void writePlist(const QString &path, const QVariantMap &dictionary, PlistFormat 
     plist_free(root);
 }
 
-QString makeBundle(const QString &path, const BundleSpec &bundle)
+QString makeBundle(const QString &path, const BundleContents &bundle)
 {
     QVariantMap info = bundle.extra;
     if (!bundle.id.isEmpty())

@@ -17,7 +17,7 @@ enum class PlistFormat { Xml, Binary };
 void writePlist(const QString &path, const QVariantMap &dictionary, PlistFormat format = PlistFormat::Xml);
 
 // What goes in a bundle's Info.plist, and the bundle's extras.
-struct BundleSpec {
+struct BundleContents {
     QString id = {};        // CFBundleIdentifier; empty leaves it out
     QVariantMap extra = {}; // other Info.plist keys
     PlistFormat format = PlistFormat::Xml;
@@ -26,7 +26,7 @@ struct BundleSpec {
 
 // Makes a bundle at `path` (an .app, .appex, .xpc...) with Contents/Info.plist
 // and a small executable file; returns `path`.
-QString makeBundle(const QString &path, const BundleSpec &bundle);
+QString makeBundle(const QString &path, const BundleContents &bundle);
 
 // Makes a file with `bytes` of content (and its folders); returns its path.
 QString makeFile(const QString &path, qint64 bytes = 0);

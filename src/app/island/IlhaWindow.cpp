@@ -23,7 +23,7 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     resize(IlhaController::tamanhoPainel);
-    setInitialProperties({{QStringLiteral("controlador"), QVariant::fromValue(controller)}});
+    setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Island/IlhaView.qml")));
     // A mask set before the platform window exists would be lost.
     create();
@@ -31,7 +31,7 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     // The drawn outline trails the box while it shrinks: clicks there still
     // belong to the island, and the mask must not cut the drawing short.
     if (QQuickItem *root = rootObject()) {
-        QQmlProperty(root, QStringLiteral("contorno")).connectNotifySignal(this, SLOT(outlineChanged()));
+        QQmlProperty(root, QStringLiteral("outline")).connectNotifySignal(this, SLOT(outlineChanged()));
         outlineChanged();
     }
 }
@@ -39,7 +39,7 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
 void IlhaWindow::outlineChanged()
 {
     QQuickItem *root = rootObject();
-    const QSizeF t = root ? root->property("contorno").toSizeF() : QSizeF();
+    const QSizeF t = root ? root->property("outline").toSizeF() : QSizeF();
     m_desenho = QRectF((width() - t.width()) / 2, 0, t.width(), t.height()).toRect();
     applyArea();
 }

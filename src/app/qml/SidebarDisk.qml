@@ -73,7 +73,7 @@ Item {
                 texto: diskGauge.text
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
-                resposta: 0.6
+                response: 0.6
             }
         }
         BarraProgresso {

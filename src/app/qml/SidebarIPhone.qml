@@ -7,18 +7,18 @@ import Varrelo.App
 // yet; it takes the reading's values as they are.
 Item {
     id: card
-    property bool temLeitura: false
+    property bool hasReading: false
     property bool lendo: false
-    property bool aoVivo: false
+    property bool live: false
     property real total: 0
     property real livre: 0
-    property date lidoEm
+    property date readAt
     property bool selecionado: false
     signal abrir()
 
     readonly property bool hovering: hover.hovered
     readonly property real fracao: Math.max(total - livre, 0) / Math.max(total, 1)
-    readonly property string situacao: lendo ? "Lendo…" : aoVivo ? "Conectado agora" : "Lido " + Formats.relativeTextNamed(lidoEm)
+    readonly property string statusText: lendo ? "Lendo…" : live ? "Conectado agora" : "Lido " + Formats.relativeTextNamed(readAt)
 
     implicitHeight: stack.height + 28
     scale: hovering ? 1.015 : 1
@@ -81,14 +81,14 @@ Item {
             TextoRolando {
                 anchors.right: parent.right
                 anchors.baseline: labelText.baseline
-                texto: card.temLeitura ? Formats.bytes(card.livre) + " livres" : "Ler agora"
+                texto: card.hasReading ? Formats.bytes(card.livre) + " livres" : "Ler agora"
                 fonte: Fonts.corpo(11, Font.Medium)
                 cor: "white"
-                resposta: 0.6
+                response: 0.6
             }
         }
         BarraProgresso {
-            visible: card.temLeitura
+            visible: card.hasReading
             width: parent.width
             height: 5
             valor: card.fracao
@@ -96,8 +96,8 @@ Item {
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
         Text {
-            visible: card.temLeitura
-            text: card.situacao
+            visible: card.hasReading
+            text: card.statusText
             font: Fonts.corpo(10, Font.Medium)
             color: Qt.rgba(1, 1, 1, 0.72)
         }

@@ -15,8 +15,8 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.name: Modules.title(module)
 
-    property real deslocamento: hovered && !selected ? 3 : 0
-    Behavior on deslocamento { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
+    property real nudge: hovered && !selected ? 3 : 0
+    Behavior on nudge { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
 
     background: Rectangle {
         radius: 13
@@ -48,7 +48,7 @@ T.AbstractButton {
                 font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
-                transform: Translate { x: row.deslocamento }
+                transform: Translate { x: row.nudge }
             }
         }
         Row {

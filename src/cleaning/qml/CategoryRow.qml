@@ -20,7 +20,7 @@ Column {
     property bool expanded: false
 
     readonly property int limite: 200
-    readonly property bool temItens: itemCount > 0
+    readonly property bool hasItems: itemCount > 0
 
     objectName: "category-" + categoryId
 
@@ -32,7 +32,7 @@ Column {
 
         LinhaHover { anchors.fill: parent }
         TapHandler {
-            onTapped: if (row.temItens) row.expanded = !row.expanded
+            onTapped: if (row.hasItems) row.expanded = !row.expanded
         }
 
         Row {
@@ -47,7 +47,7 @@ Column {
                 objectName: "mark-" + row.categoryId
                 anchors.verticalCenter: parent.verticalCenter
                 checked: row.on
-                enabled: row.temItens
+                enabled: row.hasItems
                 onToggled: {
                     row.limpeza.setCategory(row.categoryId, checked)
                     checked = Qt.binding(() => row.on)
@@ -92,7 +92,7 @@ Column {
                     }
                     text: Formats.bytes(Math.round(mostrado))
                     font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
-                    color: row.temItens ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
+                    color: row.hasItems ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
                 }
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
@@ -105,7 +105,7 @@ Column {
                     pointSize: 11
                     weight: Font.DemiBold
                     color: Theme.alfa(Theme.suave, 0.6)
-                    opacity: row.temItens ? 1 : 0
+                    opacity: row.hasItems ? 1 : 0
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
                 }
@@ -118,7 +118,7 @@ Column {
         objectName: "entries-" + row.categoryId
         x: 60
         width: row.width - 60 - 14
-        active: row.expanded && row.temItens
+        active: row.expanded && row.hasItems
         visible: active
         height: active && item ? item.implicitHeight + 10 : 0
         Behavior on height { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }

@@ -15,7 +15,7 @@ Item {
 
     readonly property int fase: model.phase
     readonly property bool busy: fase === CleanupModel.Scanning || fase === CleanupModel.Cleaning
-    readonly property bool comBarra: fase === CleanupModel.Ready || fase === CleanupModel.Scanning
+    readonly property bool showsBar: fase === CleanupModel.Ready || fase === CleanupModel.Scanning
     // What the content area shows; a new key swaps the view.
     readonly property string estado: {
         switch (fase) {
@@ -153,7 +153,7 @@ Item {
                                 on: cell.on
                                 items: cell.items
                             }
-                            Appear { alvo: cell; index: cell.index }
+                            Appear { target: cell; index: cell.index }
                         }
                     }
                 }
@@ -164,7 +164,7 @@ Item {
                 width: page.largura
                 padding: 0
                 TrashBinBar { width: trashCard.largura; model: view.trashBin }
-                Appear { alvo: trashCard; index: view.model.categories.count }
+                Appear { target: trashCard; index: view.model.categories.count }
             }
 
             Item { width: 1; height: 60 }
@@ -214,7 +214,7 @@ Item {
                 width: page.largura
                 padding: 0
                 TrashBinBar { width: trashCard.largura; model: view.trashBin }
-                Appear { alvo: trashCard; index: 1 }
+                Appear { target: trashCard; index: 1 }
             }
         }
     }
@@ -225,7 +225,7 @@ Item {
         id: bar
         objectName: "cleanupBar"
         width: parent.width
-        property real mostrar: view.comBarra ? 1 : 0
+        property real mostrar: view.showsBar ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
         opacity: mostrar

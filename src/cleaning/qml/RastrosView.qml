@@ -15,7 +15,7 @@ Item {
     required property TrashBinModel trashBin
     property bool confirmando: false
     // With "--procurar-rastros" the page searches when it comes on screen idle.
-    property bool procurarAoAbrir: Qt.application.arguments.indexOf("--procurar-rastros") >= 0
+    property bool searchOnOpen: Qt.application.arguments.indexOf("--procurar-rastros") >= 0
 
     readonly property int fase: model.fase
     readonly property bool ocupado: fase === RastrosModel.Procurando || fase === RastrosModel.Limpando
@@ -26,7 +26,7 @@ Item {
     readonly property int baixados: 1
     readonly property int conversas: 2
 
-    Component.onCompleted: if (procurarAoAbrir && fase === RastrosModel.Parado) model.procurar()
+    Component.onCompleted: if (searchOnOpen && fase === RastrosModel.Parado) model.procurar()
     // The Trash bar shows the Trash as a search or a removal left it.
     Connections {
         target: view.model
@@ -44,7 +44,7 @@ Item {
         subtitle: "Logs, caches e conversas antigas de Claude, Codex, Gemini, Cursor e OpenBot."
 
         Button {
-            objectName: "procurarDeNovo"
+            objectName: "searchAgain"
             visible: view.fase !== RastrosModel.Parado
             enabled: !view.ocupado
             text: "Procurar de novo"
@@ -150,7 +150,7 @@ Item {
                         }
                     }
                 }
-                Appear { alvo: note; index: 3 }
+                Appear { target: note; index: 3 }
             }
 
             Item { width: 1; height: 60 }
@@ -267,7 +267,7 @@ Item {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: view.model.totais[secao.grupo]
+                    property real mostrado: view.model.totals[secao.grupo]
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
@@ -299,7 +299,7 @@ Item {
                 }
             }
         }
-        Appear { alvo: secao; index: secao.indice }
+        Appear { target: secao; index: secao.indice }
     }
 
     // One trace: its tick, name, tool with its detail (or why it cannot be
@@ -395,7 +395,7 @@ Item {
                 width: page.largura
                 padding: 0
                 TrashBinBar { width: trashCard.largura; model: view.trashBin }
-                Appear { alvo: trashCard; index: 1 }
+                Appear { target: trashCard; index: 1 }
             }
         }
     }

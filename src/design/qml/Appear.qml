@@ -2,21 +2,21 @@ import QtQuick
 import Varrelo.Design
 import Qt5Compat.GraphicalEffects
 
-// The staggered entrance of list rows and cards: `alvo` fades in, unblurs,
+// The staggered entrance of list rows and cards: `target` fades in, unblurs,
 // rises 12 points and scales up with Motion.spring, item n starting
 // n × 45 ms after the first. With reduce motion only the fade is left.
-// Runs once per life of the item:  Appear { alvo: linha; index: index }
+// Runs once per life of the item:  Appear { target: linha; index: index }
 QtObject {
     id: appear
-    required property Item alvo
+    required property Item target
     property int index: 0
     property real progress: 0
     readonly property bool done: !animation.running && progress === 1
 
     readonly property Translate _lift: Translate { y: Motion.reduced ? 0 : 12 * (1 - appear.progress) }
     readonly property Scale _scale: Scale {
-        origin.x: appear.alvo.width / 2
-        origin.y: appear.alvo.height / 2
+        origin.x: appear.target.width / 2
+        origin.y: appear.target.height / 2
         xScale: Motion.reduced ? 1 : 0.985 + 0.015 * appear.progress
         yScale: xScale
     }
@@ -27,15 +27,15 @@ QtObject {
         id: animation
         PauseAnimation { duration: Motion.appearDelayMs(appear.index) }
         NumberAnimation { target: appear; property: "progress"; to: 1; duration: Motion.springMs; easing: Motion.spring }
-        ScriptAction { script: appear.alvo.layer.enabled = false }
+        ScriptAction { script: appear.target.layer.enabled = false }
     }
 
     Component.onCompleted: {
-        alvo.opacity = Qt.binding(() => appear.progress)
-        alvo.transform = [_lift, _scale] // qmllint disable property
+        target.opacity = Qt.binding(() => appear.progress)
+        target.transform = [_lift, _scale] // qmllint disable property
         if (!Motion.reduced) {
-            alvo.layer.effect = _blur
-            alvo.layer.enabled = true
+            target.layer.effect = _blur
+            target.layer.enabled = true
         }
         animation.start()
     }

@@ -11,7 +11,7 @@ Item {
     property color corUnidade: Theme.suave
     property color cor: Theme.tinta
     // Off, the digits change without rolling (values counted frame by frame).
-    property bool animado: true
+    property bool animated: true
 
     implicitWidth: textLabel.width + (unitText.visible ? 3 + unitText.implicitWidth : 0)
     implicitHeight: textLabel.height
@@ -23,7 +23,7 @@ Item {
         fonte: Fonts.titulo(number.size, Font.Bold)
         tracking: -0.02 * number.size
         cor: number.cor
-        animado: number.animado
+        animated: number.animated
     }
     Text {
         id: unitText

@@ -14,5 +14,5 @@ BigNumber {
     unit: partes.unit
     size: tamanho
     corUnidade: Theme.suave
-    animado: false
+    animated: false
 }

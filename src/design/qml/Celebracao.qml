@@ -131,7 +131,7 @@ Item {
         easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1]
     }
 
-    function aparecer() {
+    function playEntrance() {
         Haptics.levelChange()
         estouro = !estouro
         counter.stop()
@@ -139,6 +139,6 @@ Item {
         counter.start()
     }
     onEstouroChanged: pop.restart()
-    Component.onCompleted: aparecer()
-    onVisibleChanged: if (visible) aparecer()
+    Component.onCompleted: playEntrance()
+    onVisibleChanged: if (visible) playEntrance()
 }

@@ -113,5 +113,5 @@ Item {
         }
     }
 
-    Appear { alvo: emptyState; index: 0 }
+    Appear { target: emptyState; index: 0 }
 }

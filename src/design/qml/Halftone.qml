@@ -60,7 +60,7 @@ Item {
         onEntered: follower.entrar(Qt.point(mouseX, mouseY))
         onPositionChanged: mouse => follower.mover(Qt.point(mouse.x, mouse.y))
         onExited: follower.sair()
-        onClicked: mouse => follower.clicar(Qt.point(mouse.x, mouse.y))
+        onClicked: mouse => follower.click(Qt.point(mouse.x, mouse.y))
     }
 
     FrameAnimation {
@@ -89,7 +89,7 @@ Item {
         easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
     }
 
-    function aparecer() {
+    function playEntrance() {
         ripple.stop()
         forcaOnda = animando ? 1 : 0
         if (reduce) {
@@ -99,8 +99,8 @@ Item {
             fadeIn.restart()
         }
     }
-    Component.onCompleted: aparecer()
-    onVisibleChanged: if (visible) aparecer()
+    Component.onCompleted: playEntrance()
+    onVisibleChanged: if (visible) playEntrance()
     onAnimandoChanged: {
         ripple.to = animando ? 1 : 0
         ripple.restart()

@@ -12,14 +12,14 @@ Item {
 
     HoverHandler { id: hover }
 
-    property real elevacao: hovering ? 1 : 0
-    Behavior on elevacao { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    property real lift: hovering ? 1 : 0
+    Behavior on lift { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
 
     Shadow {
         target: body
         cornerRadius: 18
         color: "#62462A"
-        strength: 0.10 * root.elevacao
+        strength: 0.10 * root.lift
         blur: 14
         dy: 8
     }
@@ -27,12 +27,12 @@ Item {
         id: body
         width: root.width
         height: root.height
-        y: -2 * root.elevacao
+        y: -2 * root.lift
     }
     Rectangle {
         anchors.fill: body
         color: "white"
-        opacity: 0.02 * root.elevacao
+        opacity: 0.02 * root.lift
         radius: 18
     }
 }

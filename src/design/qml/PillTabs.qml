@@ -3,27 +3,27 @@ import Varrelo.Design
 
 // A row of capsule pills with a dark chip that slides to the chosen one.
 // `items` is a list of {valor, titulo}; `selection` holds the chosen valor
-// and `escolhido(valor)` reports each click.
+// and `picked(valor)` reports each click.
 Item {
     id: tabs
     property var items: []
     property var selection
     property var hover: undefined
-    signal escolhido(var valor)
+    signal picked(var valor)
 
     implicitWidth: row.implicitWidth + 8
     implicitHeight: 34 + 8
     width: implicitWidth
     height: implicitHeight
 
-    function escolher(valor) {
+    function choose(valor) {
         if (selection !== valor)
             Haptics.alignment()
         selection = valor
-        escolhido(valor)
+        picked(valor)
     }
-    function entrar(valor) { hover = valor }
-    function sair(valor) { if (hover === valor) hover = undefined }
+    function hoverIn(valor) { hover = valor }
+    function hoverOut(valor) { if (hover === valor) hover = undefined }
 
     Rectangle {
         anchors.fill: parent
@@ -33,7 +33,7 @@ Item {
         border.color: Theme.linha
     }
 
-    readonly property Item pilulaEscolhida: {
+    readonly property Item chosenPill: {
         for (let i = 0; i < repeater.count; ++i) {
             const p = repeater.itemAt(i)
             if (p && p.valor === selection)
@@ -51,7 +51,7 @@ Item {
     }
     Rectangle {
         id: chip
-        visible: tabs.pilulaEscolhida !== null
+        visible: tabs.chosenPill !== null
         x: 4 + chipX.value
         y: 4
         width: chipWidth.value
@@ -65,13 +65,13 @@ Item {
         id: chipX
         curve: Motion.Spring
         animated: tabs.placed
-        target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.x : 0
+        target: tabs.chosenPill ? tabs.chosenPill.x : 0
     }
     SpringFollower {
         id: chipWidth
         curve: Motion.Spring
         animated: tabs.placed
-        target: tabs.pilulaEscolhida ? tabs.pilulaEscolhida.width : 0
+        target: tabs.chosenPill ? tabs.chosenPill.width : 0
         onTargetChanged: if (target > 0 && !tabs.placed) Qt.callLater(() => tabs.placed = true)
     }
 
@@ -87,8 +87,8 @@ Item {
                 id: pill
                 required property var modelData
                 readonly property var valor: modelData.valor
-                readonly property bool escolhida: tabs.selection === valor
-                readonly property bool sobre: tabs.hover === valor
+                readonly property bool chosen: tabs.selection === valor
+                readonly property bool hovered: tabs.hover === valor
 
                 objectName: "pill-" + valor
                 width: labelText.implicitWidth + 32
@@ -98,23 +98,23 @@ Item {
                     anchors.fill: parent
                     radius: 17
                     color: Theme.painel
-                    opacity: pill.sobre && !pill.escolhida ? 1 : 0
+                    opacity: pill.hovered && !pill.chosen ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
                 }
                 Text {
                     id: labelText
                     anchors.centerIn: parent
                     text: pill.modelData.titulo
-                    font: Fonts.corpo(13, pill.escolhida ? Font.DemiBold : Font.Medium)
-                    color: pill.escolhida ? "white" : pill.sobre ? Theme.tinta : Theme.suave
+                    font: Fonts.corpo(13, pill.chosen ? Font.DemiBold : Font.Medium)
+                    color: pill.chosen ? "white" : pill.hovered ? Theme.tinta : Theme.suave
                 }
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onEntered: tabs.entrar(pill.valor)
-                    onExited: tabs.sair(pill.valor)
-                    onClicked: tabs.escolher(pill.valor)
+                    onEntered: tabs.hoverIn(pill.valor)
+                    onExited: tabs.hoverOut(pill.valor)
+                    onClicked: tabs.choose(pill.valor)
                 }
             }
         }

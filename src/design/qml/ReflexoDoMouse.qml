@@ -10,8 +10,8 @@ ShaderEffect {
 
     readonly property size tamanho: Qt.size(Math.max(width, 1), Math.max(height, 1))
     readonly property point ponto: Qt.point(followerX.value, followerY.value)
-    property real dentroForca: 0
-    readonly property real mancha: forca * dentroForca
+    property real insideStrength: 0
+    readonly property real mancha: forca * insideStrength
     property real varrida: -1
 
     SpringFollower { id: followerX; response: 0.35; damping: 0.85 }
@@ -19,12 +19,12 @@ ShaderEffect {
 
     NumberAnimation {
         id: enter
-        target: reflection; property: "dentroForca"; to: 1; duration: 300
+        target: reflection; property: "insideStrength"; to: 1; duration: 300
         easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
     }
     NumberAnimation {
         id: exit
-        target: reflection; property: "dentroForca"; to: 0; duration: 450
+        target: reflection; property: "insideStrength"; to: 0; duration: 450
         easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
     }
     NumberAnimation {
@@ -58,6 +58,6 @@ ShaderEffect {
         }
     }
 
-    visible: forca > 0 && (dentroForca > 0 || sweep.running)
+    visible: forca > 0 && (insideStrength > 0 || sweep.running)
     fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/reflexo.frag.qsb"
 }

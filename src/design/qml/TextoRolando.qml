@@ -13,15 +13,15 @@ Item {
     property real tracking: 0
     property color cor: Theme.tinta
     property bool reduce: Motion.reduced
-    property bool animado: true
+    property bool animated: true
     // The spring of the roll.
-    property real resposta: 0.38
+    property real response: 0.38
     property real damping: 1.0
 
-    readonly property bool rola: animado && !reduce
-    readonly property font fonteTabular: Fonts.tabular(fonte)
+    readonly property bool rolls: animated && !reduce
+    readonly property font tabularFont: Fonts.tabular(fonte)
 
-    function largura(c) {
+    function advance(c) {
         return c === "" ? 0 : metrics.advanceWidth(c) + tracking
     }
 
@@ -36,7 +36,7 @@ Item {
 
     FontMetrics {
         id: metrics
-        font: root.fonteTabular
+        font: root.tabularFont
     }
 
     RollingCells {
@@ -58,65 +58,65 @@ Item {
                 required property bool rollsIn
                 required property bool rollsOut
 
-                property bool emRolagem: false
+                property bool rolling: false
                 readonly property real p: spring.value
-                readonly property real larguraAntes: root.largura(previous)
-                readonly property real larguraAgora: root.largura(character)
-                width: emRolagem ? larguraAntes + (larguraAgora - larguraAntes) * p : larguraAgora
+                readonly property real widthBefore: root.advance(previous)
+                readonly property real widthNow: root.advance(character)
+                width: rolling ? widthBefore + (widthNow - widthBefore) * p : widthNow
                 height: root.height
-                clip: emRolagem
+                clip: rolling
                 Accessible.ignored: true
 
                 Text {
-                    visible: cell.emRolagem && cell.rollsOut && cell.p < 1
+                    visible: cell.rolling && cell.rollsOut && cell.p < 1
                     y: -cell.height * cell.p
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: cell.previous
-                    font: root.fonteTabular
+                    font: root.tabularFont
                     color: root.cor
                 }
                 Text {
-                    y: cell.emRolagem && cell.rollsIn ? cell.height * (1 - cell.p) : 0
+                    y: cell.rolling && cell.rollsIn ? cell.height * (1 - cell.p) : 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: cell.character
-                    font: root.fonteTabular
+                    font: root.tabularFont
                     color: root.cor
                 }
 
                 SpringFollower {
                     id: spring
-                    response: root.resposta
+                    response: root.response
                     damping: root.damping
-                    onMovingChanged: if (!moving) cell.terminar()
+                    onMovingChanged: if (!moving) cell.finish()
                 }
 
-                function terminar() {
-                    emRolagem = false
+                function finish() {
+                    rolling = false
                     if (leaving)
                         cells.discardLeaving(ident)
                 }
-                function rolar() {
-                    if (!root.rola) {
-                        terminar()
+                function roll() {
+                    if (!root.rolls) {
+                        finish()
                         return
                     }
                     spring.snap(0)
-                    emRolagem = true
+                    rolling = true
                     spring.target = 1
                 }
-                onVersionChanged: rolar()
+                onVersionChanged: roll()
                 Component.onCompleted: {
                     spring.snap(1)
                     // A cell that arrives after the first text rolls in.
-                    if (root.completo)
-                        rolar()
+                    if (root.completed)
+                        roll()
                 }
             }
         }
     }
 
-    property bool completo: false
-    Component.onCompleted: completo = true
+    property bool completed: false
+    Component.onCompleted: completed = true
 }

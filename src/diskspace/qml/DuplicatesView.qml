@@ -190,7 +190,7 @@ Item {
                         }
                     }
                 }
-                Appear { alvo: card; index: Math.min(card.index, 8) }
+                Appear { target: card; index: Math.min(card.index, 8) }
             }
 
             footer: Column {

@@ -51,7 +51,7 @@ Item {
                     { valor: 1000, titulo: "1 GB" }
                 ]
                 selection: view.model.minSizeMB
-                onEscolhido: valor => view.model.minSizeMB = valor
+                onPicked: valor => view.model.minSizeMB = valor
                 HoverHandler { id: sizesHover }
                 ToolTip.visible: sizesHover.hovered
                 ToolTip.delay: 600
@@ -87,7 +87,7 @@ Item {
                 { valor: LargeFilesModel.Year, titulo: "Não abertos há 1 ano" }
             ]
             selection: view.model.age
-            onEscolhido: valor => view.model.age = valor
+            onPicked: valor => view.model.age = valor
         }
     }
 
@@ -155,7 +155,7 @@ Item {
                 width: list.largura
                 height: list.count * view.rowHeight + 12
                 visible: list.count > 0
-                Appear { alvo: card; index: 0 }
+                Appear { target: card; index: 0 }
             }
 
             delegate: Item {

@@ -321,7 +321,7 @@ Item {
                     }
                 }
             }
-            Appear { alvo: column; index: 0 }
+            Appear { target: column; index: 0 }
         }
     }
 

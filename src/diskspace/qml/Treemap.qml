@@ -103,7 +103,7 @@ Item {
                                              + (block.node.note !== "" ? "\n" + block.node.note : "")
 
             // A block on its way out has no index left.
-            Appear { alvo: block; index: Math.max(0, Math.min(block.index, 14)) }
+            Appear { target: block; index: Math.max(0, Math.min(block.index, 14)) }
         }
     }
 }

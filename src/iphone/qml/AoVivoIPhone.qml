@@ -9,7 +9,7 @@ Item {
     id: strip
     required property Ponte ponte
     readonly property bool live: ponte.estado === "conectado" || ponte.remoto
-    readonly property bool showsPanel: live && ponte.temOutro
+    readonly property bool showsPanel: live && ponte.hasOther
 
     implicitHeight: column.implicitHeight + 12
 

@@ -30,17 +30,17 @@ Item {
         t: 0
     }
     // A change of highlight fades the dots with Motion.quick.
-    property string shownDestaque: ""
+    property string shownHighlight: ""
     onDestaqueChanged: {
-        canvas.destaqueAnterior = shownDestaque
-        shownDestaque = destaque
-        canvas.transicao = 0
+        canvas.previousHighlight = shownHighlight
+        shownHighlight = destaque
+        canvas.transition = 0
         fade.restart()
     }
     NumberAnimation {
         id: fade
         target: canvas
-        property: "transicao"
+        property: "transition"
         to: 1
         duration: Motion.quickMs
         easing: Motion.quick

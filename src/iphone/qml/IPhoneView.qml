@@ -15,12 +15,12 @@ Item {
     property string destaque: ""
 
     readonly property var s: model.snapshot
-    readonly property var fatias: model.temLeitura ? IPhonePageText.fatias(s) : []
-    function corDe(id) {
+    readonly property var fatias: model.hasReading ? IPhonePageText.fatias(s) : []
+    function colorOf(id) {
         return id === "outros" ? Theme.pares[1].texto : id === "apps" ? Theme.pares[2].texto : Theme.accent
     }
 
-    Component.onCompleted: if (model.temLeitura && !model.live) model.read()
+    Component.onCompleted: if (model.hasReading && !model.live) model.read()
 
     ModuleHeader {
         id: header
@@ -29,8 +29,8 @@ Item {
         title: "Meu iPhone"
         subtitle: "O que ocupa espaço no iPhone, lido pelo Wi-Fi ou pelo cabo. A última leitura fica guardada."
         Button {
-            objectName: "lerAgora"
-            visible: page.model.temLeitura
+            objectName: "readNow"
+            visible: page.model.hasReading
             text: page.model.reading ? "Lendo…" : "Ler agora"
             enabled: !page.model.reading
             onClicked: page.model.read()
@@ -52,7 +52,7 @@ Item {
 
         Loader {
             anchors.fill: parent
-            sourceComponent: page.model.temLeitura ? conteudo
+            sourceComponent: page.model.hasReading ? conteudo
                              : page.model.reading ? loading
                              : page.model.faltaFerramenta ? semFerramentas : vazio
         }
@@ -120,7 +120,7 @@ Item {
                         lendo: page.model.reading
                         destaque: page.destaque
                     }
-                    Appear { alvo: phoneCard; index: 0 }
+                    Appear { target: phoneCard; index: 0 }
                 }
                 Column {
                     width: scroll.largura - 300 - 18
@@ -130,7 +130,7 @@ Item {
                         width: parent.width
                         padding: 20
                         Resumo { width: summary.largura }
-                        Appear { alvo: summary; index: 1 }
+                        Appear { target: summary; index: 1 }
                     }
                     Surface {
                         id: legend
@@ -143,7 +143,7 @@ Item {
                                 delegate: LegendRow { width: legend.largura }
                             }
                         }
-                        Appear { alvo: legend; index: 2 }
+                        Appear { target: legend; index: 2 }
                     }
                 }
             }
@@ -163,7 +163,7 @@ Item {
                         color: Theme.tinta
                     }
                 }
-                Appear { alvo: notice; index: 0 }
+                Appear { target: notice; index: 0 }
             }
 
             Column {
@@ -204,7 +204,7 @@ Item {
                     color: Theme.suave
                     wrapMode: Text.WordWrap
                 }
-                Appear { alvo: appsSection; index: 3 }
+                Appear { target: appsSection; index: 3 }
             }
         }
     }
@@ -278,7 +278,7 @@ Item {
             }
         }
         Text {
-            visible: IPhonePageText.quaseCheio(page.s.free, page.s.total)
+            visible: IPhonePageText.nearlyFull(page.s.free, page.s.total)
             width: parent.width
             text: "Quase cheio. Abaixo de 5% o iPhone fica lento e para de fazer backup."
             font: Fonts.corpo(12, Font.Medium)
@@ -295,7 +295,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 40
-            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.corDe(legendRow.modelData.id), 0.08) : "transparent"
+            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
             Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
             HoverHandler {
                 onHoveredChanged: page.destaque = hovered ? legendRow.modelData.id
@@ -313,7 +313,7 @@ Item {
                         width: 9
                         height: 9
                         radius: 4.5
-                        color: page.corDe(legendRow.modelData.id)
+                        color: page.colorOf(legendRow.modelData.id)
                     }
                 }
                 Text {

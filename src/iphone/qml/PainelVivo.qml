@@ -119,7 +119,7 @@ Item {
                 width: parent.width
                 text: blockView.block.linha
                 font: Fonts.corpo(12, Font.Medium)
-                color: panel.cor(blockView.block.corLinha)
+                color: panel.cor(blockView.block.lineColor)
                 elide: Text.ElideRight
             }
         }

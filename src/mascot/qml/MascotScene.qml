@@ -121,7 +121,7 @@ View3D {
         roughness: 0.16
         clearcoatAmount: 1
     }
-    Unlit { id: white; baseColor: MascotDrawings.branco }
+    Unlit { id: white; baseColor: MascotDrawings.eyeWhite }
 
     Model {
         objectName: "shadow"
@@ -211,7 +211,7 @@ View3D {
                         Model {
                             castsShadows: false
                             geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "~"; y: -9.56; depth: 0.12 }
-                            materials: Unlit { baseColor: MascotDrawings.lingua }
+                            materials: Unlit { baseColor: MascotDrawings.tongue }
                         }
                     }
                 }

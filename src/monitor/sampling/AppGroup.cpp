@@ -1,7 +1,7 @@
 #include "AppGroup.h"
 
 #include "LoginRange.h"
-#include "ProcFile.h"
+#include "RegularFile.h"
 #include "ProcessPaths.h"
 #include "Words.h"
 
@@ -104,7 +104,7 @@ QHash<QString, AppEntry> &namesCache()
 // Name= of the [Desktop Entry] group of a desktop file, "" when none.
 QString desktopName(const QString &file)
 {
-    const QByteArray text = readSmallFile(file);
+    const QByteArray text = RegularFile::kernelFile(file);
     bool inEntry = false;
     for (const QByteArray &raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();

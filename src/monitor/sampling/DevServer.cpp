@@ -4,6 +4,7 @@
 #include "ProcFile.h"
 #include "ProcessPaths.h"
 #include "ProcessTable.h"
+#include "RegularFile.h"
 #include "Trash.h"
 
 #include <QDir>
@@ -122,8 +123,8 @@ QList<int> listeningPorts(const QList<quint64> &sockets, const QHash<quint64, in
 
 QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roots)
 {
-    QHash<quint64, int> listening = parseListeningSockets(std::string_view(readSmallFile(roots.proc + QStringLiteral("/net/tcp"))));
-    listening.insert(parseListeningSockets(std::string_view(readSmallFile(roots.proc + QStringLiteral("/net/tcp6")))));
+    QHash<quint64, int> listening = parseListeningSockets(std::string_view(RegularFile::kernelFile(roots.proc + QStringLiteral("/net/tcp"))));
+    listening.insert(parseListeningSockets(std::string_view(RegularFile::kernelFile(roots.proc + QStringLiteral("/net/tcp6")))));
     if (listening.isEmpty())
         return {};
 

@@ -1,6 +1,7 @@
 #include "GPU.h"
 
 #include "ProcFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ std::optional<double> utilizacao(const SystemRoots &roots)
     for (const QString &card : std::as_const(cards)) {
         if (!card.startsWith(QLatin1String("card")) || card.contains(QLatin1Char('-')))
             continue;
-        const QByteArray text = readSmallFile(drm + QLatin1Char('/') + card + QStringLiteral("/device/gpu_busy_percent")).trimmed();
+        const QByteArray text = RegularFile::kernelFile(drm + QLatin1Char('/') + card + QStringLiteral("/device/gpu_busy_percent")).trimmed();
         long long busy = 0;
         if (toI64(std::string_view(text.constData(), size_t(text.size())), busy))
             best = std::max(best.value_or(double(busy)), double(busy));
@@ -66,7 +67,7 @@ QHash<qint32, quint64> tempoPorProcesso(const SystemRoots &roots)
         // A client opened through several descriptors counts once.
         QHash<quint64, quint64> clients;
         for (const QString &fd : fdinfo.entryList(QDir::Files)) {
-            const QByteArray text = readSmallFile(fdinfo.filePath(fd));
+            const QByteArray text = RegularFile::kernelFile(fdinfo.filePath(fd));
             if (!text.contains("drm-client-id"))
                 continue;
             if (const auto c = parseFdinfo(std::string_view(text.constData(), size_t(text.size()))))

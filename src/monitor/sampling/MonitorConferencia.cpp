@@ -14,25 +14,25 @@ using namespace MonitorText;
 
 namespace MonitorConferencia {
 
-Fontes Fontes::real()
+Sources Sources::real()
 {
     auto coletor = std::make_shared<ColetorProcessos>();
     auto sampler = std::make_shared<StatsSampler>();
-    Fontes f;
-    f.ler = [coletor](bool rede, bool gpu) { return coletor->ler(rede, gpu); };
+    Sources f;
+    f.read = [coletor](bool rede, bool gpu) { return coletor->ler(rede, gpu); };
     f.sample = [sampler] { return sampler->sample(); };
-    f.sensores = [] { return Sensores().ler(); };
-    f.memoria = [] { return ProcessScanner::systemMemory(); };
-    f.nucleos = [] { return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); };
-    f.pausa = [] { QThread::sleep(3); };
-    f.relogio = steadySeconds;
-    f.processador = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+    f.sensors = [] { return Sensores().ler(); };
+    f.memory = [] { return ProcessScanner::systemMemory(); };
+    f.cores = [] { return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); };
+    f.pause = [] { QThread::sleep(3); };
+    f.clock = steadySeconds;
+    f.processorTime = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
     return f;
 }
 
 void rodar(QTextStream &out)
 {
-    rodar(out, Fontes::real());
+    rodar(out, Sources::real());
 }
 
 namespace {
@@ -63,30 +63,30 @@ void top(QTextStream &out, const QList<ProcInfo> &procs, const QString &title, c
 
 } // namespace
 
-void rodar(QTextStream &out, const Fontes &f)
+void rodar(QTextStream &out, const Sources &f)
 {
-    f.ler(true, true);
+    f.read(true, true);
     f.sample();
-    f.pausa();
+    f.pause();
 
-    const double before = f.relogio();
-    const QList<ProcInfo> procs = f.ler(true, true);
-    const double cost = f.relogio() - before;
+    const double before = f.clock();
+    const QList<ProcInfo> procs = f.read(true, true);
+    const double cost = f.clock() - before;
     const Snapshot s = f.sample();
     const QList<AppGroup> grupos = ProcessScanner::groups(procs);
-    const Temperaturas temps = f.sensores();
-    const int nucleos = f.nucleos();
+    const Temperaturas temps = f.sensors();
+    const int nucleos = f.cores();
 
     auto timed = [&](const std::function<void()> &step) {
-        const double start = f.processador();
+        const double start = f.processorTime();
         step();
-        return (f.processador() - start) * 1000;
+        return (f.processorTime() - start) * 1000;
     };
-    const double tPs = timed([&] { f.ler(false, false); });
+    const double tPs = timed([&] { f.read(false, false); });
     const double tGrupos = timed([&] { ProcessScanner::groups(procs); });
     const double tSampler = timed([&] { f.sample(); });
-    const double tMemoria = timed([&] { f.memoria(); });
-    const double tSensores = timed([&] { f.sensores(); });
+    const double tMemoria = timed([&] { f.memory(); });
+    const double tSensores = timed([&] { f.sensors(); });
 
     out << "rodada normal: ps " << fixed(tPs, 1) << " ms · grupos " << fixed(tGrupos, 1) << " ms · sampler " << fixed(tSampler, 1)
         << " ms · memória " << fixed(tMemoria, 1) << " ms · sensores " << fixed(tSensores, 1) << " ms\n";

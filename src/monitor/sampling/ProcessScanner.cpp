@@ -1,5 +1,7 @@
 #include "ProcessScanner.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 
 namespace ProcessScanner {
@@ -42,7 +44,7 @@ ProcessIdentity identity(const ProcInfo &p)
 SystemMemory systemMemory(const SystemRoots &roots)
 {
     const KernelText::MemInfo m =
-        KernelText::parseMeminfo(std::string_view(readSmallFile(roots.proc + QStringLiteral("/meminfo"))));
+        KernelText::parseMeminfo(std::string_view(RegularFile::kernelFile(roots.proc + QStringLiteral("/meminfo"))));
     return SystemMemory{std::max<qint64>(0, m.total - m.available), m.total};
 }
 

@@ -15,8 +15,9 @@ inline constexpr int kToolTimeoutMs = 10000;
 // Runs a tool through Process::run; "" when it cannot start or is still
 // running after `timeoutMs` (then it is ended with its children).
 QString runWithTimeout(const QString &program, const QStringList &arguments, int timeoutMs);
-// The design's per-process traffic tool where it exists, else this system's
-// socket statistics ("ss -tinpH": TCP only, own processes, open sockets).
+// Bytes per process: nettop's per-process counters where that tool is
+// installed, else the socket statistics ("ss -tinpH": TCP only, own
+// processes, open sockets).
 QHash<qint32, Bytes> bytesPorProcesso();
 // "ss -tinpH" output: bytes received and acknowledged as sent per pid, over
 // the sockets that are not loopback; a socket counts for its first process.

@@ -1,5 +1,7 @@
 #include "Sensores.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace {
 
 std::optional<double> milliCelsius(const QString &path)
 {
-    const QByteArray text = readSmallFile(path).trimmed();
+    const QByteArray text = RegularFile::kernelFile(path).trimmed();
     long long v = 0;
     if (!toI64(std::string_view(text.constData(), size_t(text.size())), v))
         return std::nullopt;
@@ -55,10 +57,10 @@ QList<Sensor> sensores(const SystemRoots &roots)
     const QString hwmon = roots.sys + QStringLiteral("/class/hwmon/");
     for (const QString &h : sortedEntries(hwmon, QStringLiteral("hwmon*"))) {
         const QString dir = hwmon + h + QLatin1Char('/');
-        const QString chip = QString::fromUtf8(readSmallFile(dir + QStringLiteral("name")).trimmed());
+        const QString chip = QString::fromUtf8(RegularFile::kernelFile(dir + QStringLiteral("name")).trimmed());
         for (const QString &input : sortedEntries(dir, QStringLiteral("temp*_input"))) {
             const QString stem = input.left(input.size() - 6); // "tempN"
-            QString label = QString::fromUtf8(readSmallFile(dir + stem + QStringLiteral("_label")).trimmed());
+            QString label = QString::fromUtf8(RegularFile::kernelFile(dir + stem + QStringLiteral("_label")).trimmed());
             if (label.isEmpty())
                 label = stem;
             Sensor s{chip + QLatin1Char(' ') + label, dir + input, chip, std::nullopt, std::nullopt};
@@ -72,7 +74,7 @@ QList<Sensor> sensores(const SystemRoots &roots)
     const QString thermal = roots.sys + QStringLiteral("/class/thermal/");
     for (const QString &z : sortedEntries(thermal, QStringLiteral("thermal_zone*"))) {
         const QString dir = thermal + z + QLatin1Char('/');
-        const QString type = QString::fromUtf8(readSmallFile(dir + QStringLiteral("type")).trimmed());
+        const QString type = QString::fromUtf8(RegularFile::kernelFile(dir + QStringLiteral("type")).trimmed());
         if (type.isEmpty())
             continue;
         out.append(Sensor{type, dir + QStringLiteral("temp"), type, std::nullopt, std::nullopt});

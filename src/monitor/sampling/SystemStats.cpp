@@ -1,15 +1,15 @@
 #include "SystemStats.h"
 
 #include "GPU.h"
+#include "RegularFile.h"
+#include "VolumeSpace.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <sys/statvfs.h>
 
 using namespace ProcText;
 
@@ -195,14 +195,14 @@ namespace {
 
 std::optional<long long> sysNumber(const QString &path)
 {
-    const QByteArray text = readSmallFile(path).trimmed();
+    const QByteArray text = RegularFile::kernelFile(path).trimmed();
     long long v = 0;
     if (!toI64(std::string_view(text.constData(), size_t(text.size())), v))
         return std::nullopt;
     return v;
 }
 
-QByteArray sysText(const QString &path) { return readSmallFile(path).trimmed(); }
+QByteArray sysText(const QString &path) { return RegularFile::kernelFile(path).trimmed(); }
 
 QStringList entries(const QString &dir)
 {
@@ -351,18 +351,10 @@ void StatsSampler::disk(Snapshot &s)
     }
     m_lastDisk = Timed{sum, now};
 
-    if (const auto space = volume(m_roots.volume)) {
-        s.diskTotal = space->total;
-        s.diskFree = space->free;
+    if (const std::optional<VolumeSpace> volume = VolumeSpace::of(m_roots.volume)) {
+        s.diskTotal = volume->total;
+        s.diskFree = volume->free;
     }
-}
-
-std::optional<StatsSampler::VolumeSpace> StatsSampler::volume(const QString &path)
-{
-    struct statvfs v {};
-    if (::statvfs(QFile::encodeName(path).constData(), &v) != 0)
-        return std::nullopt;
-    return VolumeSpace{qint64(v.f_bavail) * qint64(v.f_frsize), qint64(v.f_blocks) * qint64(v.f_frsize)};
 }
 
 void StatsSampler::network(Snapshot &s)

@@ -123,13 +123,6 @@ public:
     // The first battery of power_supply, absent without one.
     static std::optional<BatteryInfo> battery(const SystemRoots &roots = {});
 
-    // Free space for an unprivileged user and total size of the volume
-    // holding `path`; none when it cannot be asked.
-    struct VolumeSpace {
-        qint64 free = 0, total = 0;
-    };
-    static std::optional<VolumeSpace> volume(const QString &path);
-
 private:
     struct Timed {
         KernelText::ByteCounters bytes;

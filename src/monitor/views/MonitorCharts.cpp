@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace HistoricoMath {
+namespace HistoryMath {
 
 double span(int faixa)
 {
     return faixa == 2 ? 86400 : faixa == 1 ? 3600 : 300;
 }
 
-QList<std::pair<double, double>> serieVivo(const QList<double> &values)
+QList<std::pair<double, double>> liveSeries(const QList<double> &values)
 {
     QList<std::pair<double, double>> out;
     const qsizetype n = values.size();
@@ -26,7 +26,7 @@ QList<std::pair<double, double>> serieVivo(const QList<double> &values)
     return out;
 }
 
-QList<std::pair<double, double>> serieMinutos(const QVariantList &minutos, double nowMs, const QString &recurso)
+QList<std::pair<double, double>> minuteSeries(const QVariantList &minutos, double nowMs, const QString &recurso)
 {
     QList<std::pair<double, double>> out;
     for (const QVariant &v : minutos) {
@@ -99,7 +99,7 @@ int cursorFor(double x, double width, int colunas)
     return int(std::clamp(column, 0.0, double(colunas - 1)));
 }
 
-} // namespace HistoricoMath
+} // namespace HistoryMath
 
 namespace DotMatrix {
 
@@ -157,7 +157,7 @@ QList<ChartDot> dots(const QList<qreal> &values, QSizeF size)
 
 } // namespace MiniDots
 
-namespace PainelDenteShape {
+namespace ToothOutline {
 
 qreal tipX(qreal width, qreal denteX, qreal raio, qreal meia)
 {
@@ -186,7 +186,7 @@ QPainterPath path(QSizeF size, qreal denteX, qreal raio, qreal meia, qreal alto)
     return p;
 }
 
-} // namespace PainelDenteShape
+} // namespace ToothOutline
 
 namespace VetorAnimado {
 
@@ -228,15 +228,15 @@ QVariantMap MonitorCharts::serie(int faixa, const QVariant &vivo, const QVariant
         QList<double> values;
         for (const QVariant &v : vivo.toList())
             values.append(v.toDouble());
-        pares = HistoricoMath::serieVivo(values);
+        pares = HistoryMath::liveSeries(values);
     } else {
-        pares = HistoricoMath::serieMinutos(minutos, nowMs, recurso);
+        pares = HistoryMath::minuteSeries(minutos, nowMs, recurso);
     }
-    const QList<HistoricoMath::Bucket> buckets = HistoricoMath::baldes(pares, HistoricoMath::span(faixa), colunas);
+    const QList<HistoryMath::Bucket> buckets = HistoryMath::baldes(pares, HistoryMath::span(faixa), colunas);
     QVariantList valores, medido;
     double sum = 0, peak = 0;
     int measured = 0;
-    for (const HistoricoMath::Bucket &b : buckets) {
+    for (const HistoryMath::Bucket &b : buckets) {
         valores.append(b.value_or(0));
         medido.append(b.has_value());
         if (b) {
@@ -247,7 +247,7 @@ QVariantMap MonitorCharts::serie(int faixa, const QVariant &vivo, const QVariant
     }
     return {{QStringLiteral("valores"), valores},
             {QStringLiteral("medido"), medido},
-            {QStringLiteral("teto"), HistoricoMath::teto(recurso, buckets)},
+            {QStringLiteral("teto"), HistoryMath::teto(recurso, buckets)},
             {QStringLiteral("measured"), measured},
             {QStringLiteral("media"), measured > 0 ? sum / measured : 0},
             {QStringLiteral("pico"), peak}};
@@ -258,14 +258,14 @@ QVariantMap MonitorCharts::leitura(const QVariantMap &serie, int cursor, int fai
     const QVariantList valores = serie.value(QStringLiteral("valores")).toList();
     const QVariantList medido = serie.value(QStringLiteral("medido")).toList();
     if (cursor >= 0 && cursor < valores.size()) {
-        const QString value = medido.value(cursor).toBool() ? HistoricoMath::texto(recurso, valores[cursor].toDouble()) : QStringLiteral("sem leitura");
-        return {{QStringLiteral("esquerda"), HistoricoMath::rotuloTempo(faixa, cursor, colunas)},
+        const QString value = medido.value(cursor).toBool() ? HistoryMath::texto(recurso, valores[cursor].toDouble()) : QStringLiteral("sem leitura");
+        return {{QStringLiteral("esquerda"), HistoryMath::rotuloTempo(faixa, cursor, colunas)},
                 {QStringLiteral("direita"), value},
                 {QStringLiteral("leitura"), true}};
     }
     if (serie.value(QStringLiteral("measured")).toInt() > 0)
-        return {{QStringLiteral("esquerda"), QStringLiteral("média ") + HistoricoMath::texto(recurso, serie.value(QStringLiteral("media")).toDouble())},
-                {QStringLiteral("direita"), QStringLiteral("pico ") + HistoricoMath::texto(recurso, serie.value(QStringLiteral("pico")).toDouble())},
+        return {{QStringLiteral("esquerda"), QStringLiteral("média ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("media")).toDouble())},
+                {QStringLiteral("direita"), QStringLiteral("pico ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("pico")).toDouble())},
                 {QStringLiteral("leitura"), false}};
     return {{QStringLiteral("esquerda"), faixa == 0 ? QStringLiteral("Juntando leituras…")
                                                     : QStringLiteral("Ainda sem histórico: o Varrelo guarda um ponto por minuto.")},
@@ -343,13 +343,13 @@ void GraficoPontos::setCor(const QColor &c)
     emit corChanged();
 }
 
-void GraficoPontos::setCorLinha(const QColor &c)
+void GraficoPontos::setHairlineColor(const QColor &c)
 {
-    if (c == m_corLinha)
+    if (c == m_hairlineColor)
         return;
-    m_corLinha = c;
+    m_hairlineColor = c;
     update();
-    emit corLinhaChanged();
+    emit hairlineColorChanged();
 }
 
 void GraficoPontos::paint(QPainter *painter)
@@ -359,7 +359,7 @@ void GraficoPontos::paint(QPainter *painter)
     const QList<qreal> shown = VetorAnimado::lerp(m_from, m_to, m_progress).mid(0, m_to.size());
     for (const ChartDot &dot : DotMatrix::dots(shown, m_medido, m_teto, m_cursor, m_linhas, size())) {
         painter->setOpacity(dot.opacity);
-        painter->setBrush(dot.aceso ? m_cor : m_corLinha);
+        painter->setBrush(dot.aceso ? m_cor : m_hairlineColor);
         painter->drawEllipse(dot.rect);
     }
 }
@@ -412,8 +412,8 @@ void PainelDente::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(0.5, m_alto + 0.5);
-    const QPainterPath outline = PainelDenteShape::path(QSizeF(width() - 1, height() - m_alto - 1), m_denteX, m_raio, m_meia, m_alto);
-    painter->setBrush(m_preenchimento);
-    painter->setPen(QPen(m_contorno, 1));
+    const QPainterPath outline = ToothOutline::path(QSizeF(width() - 1, height() - m_alto - 1), m_denteX, m_raio, m_meia, m_alto);
+    painter->setBrush(m_fillColor);
+    painter->setPen(QPen(m_strokeColor, 1));
     painter->drawPath(outline);
 }

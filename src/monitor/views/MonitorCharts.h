@@ -22,15 +22,15 @@ struct ChartDot {
 };
 
 // The history chart's numbers: buckets, ceiling, texts.
-namespace HistoricoMath {
+namespace HistoryMath {
 using Bucket = std::optional<double>;
 // Span in seconds of a range: 0 "5 min", 1 "1 h", 2 "24 h".
 double span(int faixa);
 // Live samples, one every 2 s, newest last: (age in seconds, value).
-QList<std::pair<double, double>> serieVivo(const QList<double> &values);
+QList<std::pair<double, double>> liveSeries(const QList<double> &values);
 // Per-minute points ({t: ms since the epoch, v: {recurso: value}}) that carry
 // `recurso`, aged against `nowMs`.
-QList<std::pair<double, double>> serieMinutos(const QVariantList &minutos, double nowMs, const QString &recurso);
+QList<std::pair<double, double>> minuteSeries(const QVariantList &minutos, double nowMs, const QString &recurso);
 // `n` columns over the last `janela` seconds: the mean of each column's pairs,
 // none where no pair fell. A pair exactly one window old is out; a pair newer
 // than now lands in the last column.
@@ -43,7 +43,7 @@ QString texto(const QString &recurso, double value);
 QString rotuloTempo(int faixa, int i, int n);
 // Column under the pointer at `x` in a chart `width` wide.
 int cursorFor(double x, double width, int colunas);
-} // namespace HistoricoMath
+} // namespace HistoryMath
 
 // Dot-matrix drawing: one column per value, `linhas` rows.
 namespace DotMatrix {
@@ -58,7 +58,7 @@ QList<ChartDot> dots(const QList<qreal> &values, QSizeF size);
 // The detail panel's outline: a rounded rectangle with a rounded tooth on
 // its top edge, the tip at `denteX` kept within [raio + meia, w − raio − meia]
 // (the upper bound wins when the rectangle is too narrow).
-namespace PainelDenteShape {
+namespace ToothOutline {
 qreal tipX(qreal width, qreal denteX, qreal raio, qreal meia);
 QPainterPath path(QSizeF size, qreal denteX, qreal raio, qreal meia, qreal alto);
 }
@@ -86,7 +86,7 @@ public:
                                          const QString &recurso, int colunas);
     // The reading row: {esquerda, direita, leitura (hovered)}.
     Q_INVOKABLE static QVariantMap leitura(const QVariantMap &serie, int cursor, int faixa, const QString &recurso, int colunas);
-    Q_INVOKABLE static int cursorFor(double x, double width, int colunas) { return HistoricoMath::cursorFor(x, width, colunas); }
+    Q_INVOKABLE static int cursorFor(double x, double width, int colunas) { return HistoryMath::cursorFor(x, width, colunas); }
 };
 
 // The dot-matrix chart; a change of values glides over 0.4 s.
@@ -101,7 +101,7 @@ class GraficoPontos : public QQuickPaintedItem
     Q_PROPERTY(int cursor READ cursor WRITE setCursor NOTIFY cursorChanged)
     Q_PROPERTY(int linhas READ linhas WRITE setLinhas NOTIFY linhasChanged)
     Q_PROPERTY(QColor cor READ cor WRITE setCor NOTIFY corChanged)
-    Q_PROPERTY(QColor corLinha READ corLinha WRITE setCorLinha NOTIFY corLinhaChanged)
+    Q_PROPERTY(QColor hairlineColor READ hairlineColor WRITE setHairlineColor NOTIFY hairlineColorChanged)
 
 public:
     explicit GraficoPontos(QQuickItem *parent = nullptr);
@@ -118,8 +118,8 @@ public:
     void setLinhas(int l);
     QColor cor() const { return m_cor; }
     void setCor(const QColor &c);
-    QColor corLinha() const { return m_corLinha; }
-    void setCorLinha(const QColor &c);
+    QColor hairlineColor() const { return m_hairlineColor; }
+    void setHairlineColor(const QColor &c);
 
     void paint(QPainter *painter) override;
 
@@ -130,7 +130,7 @@ signals:
     void cursorChanged();
     void linhasChanged();
     void corChanged();
-    void corLinhaChanged();
+    void hairlineColorChanged();
 
 private:
     QList<qreal> m_from;
@@ -142,7 +142,7 @@ private:
     int m_cursor = -1;
     int m_linhas = 10;
     QColor m_cor = Qt::black;
-    QColor m_corLinha = Qt::gray;
+    QColor m_hairlineColor = Qt::gray;
 };
 
 // The usage row's dot history, in one colour.
@@ -182,8 +182,8 @@ class PainelDente : public QQuickPaintedItem
     Q_PROPERTY(qreal raio MEMBER m_raio NOTIFY changed)
     Q_PROPERTY(qreal meia MEMBER m_meia NOTIFY changed)
     Q_PROPERTY(qreal alto MEMBER m_alto NOTIFY changed)
-    Q_PROPERTY(QColor preenchimento MEMBER m_preenchimento NOTIFY changed)
-    Q_PROPERTY(QColor contorno MEMBER m_contorno NOTIFY changed)
+    Q_PROPERTY(QColor fillColor MEMBER m_fillColor NOTIFY changed)
+    Q_PROPERTY(QColor strokeColor MEMBER m_strokeColor NOTIFY changed)
 
 public:
     explicit PainelDente(QQuickItem *parent = nullptr);
@@ -199,6 +199,6 @@ private:
     qreal m_raio = 26;
     qreal m_meia = 16;
     qreal m_alto = 11;
-    QColor m_preenchimento = Qt::white;
-    QColor m_contorno = Qt::gray;
+    QColor m_fillColor = Qt::white;
+    QColor m_strokeColor = Qt::gray;
 };

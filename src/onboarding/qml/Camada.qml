@@ -43,7 +43,7 @@ Item {
             cor: Qt.tint(OnboardingColors.creme, Qt.rgba(OnboardingColors.laranjaOnb.r, OnboardingColors.laranjaOnb.g,
                                                        OnboardingColors.laranjaOnb.b,
                                                        Math.max(0, Math.min(1, counterGrowth.value))))
-            resposta: 0.5
+            response: 0.5
             damping: 0.85
         }
         // The line is known by the value of `ultimo`: a new value slides a new

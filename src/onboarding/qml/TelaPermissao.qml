@@ -14,7 +14,7 @@ Item {
     readonly property bool liberado: estado ? estado.liberado : false
     readonly property color creme: OnboardingColors.creme
 
-    function cremeAt(a) { return Qt.rgba(creme.r, creme.g, creme.b, a) }
+    function creamAt(a) { return Qt.rgba(creme.r, creme.g, creme.b, a) }
 
     component TitleText: Text {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -28,7 +28,7 @@ Item {
         width: Math.min(implicitWidth, step.width * 0.8)
         wrapMode: Text.WordWrap
         font: Fonts.corpo(16, Font.Medium)
-        color: step.cremeAt(0.5)
+        color: step.creamAt(0.5)
     }
 
     Timer {
@@ -143,7 +143,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.modelData[1]
                         font: Fonts.corpo(13, Font.Medium)
-                        color: step.cremeAt(0.45)
+                        color: step.creamAt(0.45)
                     }
                 }
             }

@@ -14,7 +14,7 @@ Item {
 
     readonly property color creme: Qt.rgba(1, 0.95, 0.89, 1)
     readonly property color escuro: Qt.rgba(0.08, 0.06, 0.05, 1)
-    readonly property bool temBotao: c.botao !== null && c.botao !== undefined
+    readonly property bool hasButton: c.botao !== null && c.botao !== undefined
 
     width: 360
     height: 150
@@ -152,11 +152,11 @@ Item {
                 AbstractButton {
                     id: action
                     objectName: "guideAction"
-                    visible: guide.temBotao
+                    visible: guide.hasButton
                     height: 32
                     leftPadding: 16
                     rightPadding: 16
-                    text: guide.temBotao ? guide.c.botao : ""
+                    text: guide.hasButton ? guide.c.botao : ""
                     font: Fonts.corpo(13, Font.Bold)
                     contentItem: Text {
                         text: action.text

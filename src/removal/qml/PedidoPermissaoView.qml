@@ -14,7 +14,7 @@ Item {
     required property var pedido
     property bool entrou: false
 
-    readonly property bool finderLivre: pedido.finder && !pedido.negado
+    readonly property bool finderAllowed: pedido.finder && !pedido.negado
     readonly property string titulo: pedido.finder
                                      ? (pedido.negado ? Words.local("O Finder não deixou") : Words.local("Posso chamar o Finder"))
                                      : Words.local("O macOS segurou o ") + pedido.app
@@ -23,15 +23,15 @@ Item {
            ? Words.local("Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de esvaziar.")
            : Words.local("Uns itens da Lixeira estão em uso ou travados, e só o Finder apaga esses. O macOS vai perguntar se eu posso falar com ele: é só tocar em OK."))
         : Words.local("Pra mandar um app pra Lixeira, o macOS pede o Gerenciamento de Apps. Liga a chavinha do Varrelo e eu tento de novo.")
-    readonly property string caminho: finderLivre ? ""
+    readonly property string caminho: finderAllowed ? ""
         : pedido.finder ? Words.local("Ajustes › Privacidade e Segurança › Automação")
                         : Words.local("Ajustes › Privacidade e Segurança › Gerenciamento de Apps")
 
-    function recusar() {
+    function decline() {
         Permissoes.responder(false)
     }
-    function seguir() {
-        if (finderLivre)
+    function proceed() {
+        if (finderAllowed)
             Permissoes.responder(true)
         else
             Permissoes.abrirAjustes()
@@ -42,12 +42,12 @@ Item {
     Shortcut {
         sequence: "Escape"
         enabled: card.enabled
-        onActivated: card.recusar()
+        onActivated: card.decline()
     }
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: card.enabled
-        onActivated: card.seguir()
+        onActivated: card.proceed()
     }
 
     Rectangle {
@@ -57,7 +57,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: card.recusar()
+            onClicked: card.decline()
         }
     }
 
@@ -160,13 +160,13 @@ Item {
                     Button {
                         objectName: "permissionDecline"
                         text: "Agora não"
-                        onClicked: card.recusar()
+                        onClicked: card.decline()
                     }
                     PrimaryButton {
                         objectName: "permissionPrimary"
-                        text: card.finderLivre ? "Continuar" : Words.local("Abrir Ajustes")
+                        text: card.finderAllowed ? "Continuar" : Words.local("Abrir Ajustes")
                         fillColor: Theme.botao
-                        onClicked: card.seguir()
+                        onClicked: card.proceed()
                     }
                 }
             }

@@ -41,9 +41,9 @@ Item {
     component Swap: Item {
         id: swap
         property bool liberado: false
-        property string textoFalso
-        property string textoVerdadeiro
-        readonly property string text: liberado ? textoVerdadeiro : textoFalso
+        property string falseText
+        property string trueText
+        readonly property string text: liberado ? trueText : falseText
         property font font
         property color color
         property int textFormat: Text.PlainText
@@ -57,13 +57,13 @@ Item {
             id: whenFalse
             swap: swap
             mine: !swap.liberado
-            text: swap.textoFalso
+            text: swap.falseText
         }
         SwapFace {
             id: whenTrue
             swap: swap
             mine: swap.liberado
-            text: swap.textoVerdadeiro
+            text: swap.trueText
         }
     }
 
@@ -122,8 +122,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: implicitWidth
                 liberado: screen.liberado
-                textoFalso: "Me deixa olhar direito?"
-                textoVerdadeiro: "Agora eu vejo tudo!"
+                falseText: "Me deixa olhar direito?"
+                trueText: "Agora eu vejo tudo!"
                 font: Fonts.titulo(15, Font.DemiBold)
                 color: Theme.suave
                 horizontalAlignment: Text.AlignHCenter
@@ -158,8 +158,8 @@ Item {
                     drop: 8
                     liberado: screen.liberado
                     readonly property string accentStop: "<font color=\"" + Theme.accent + "\">.</font>"
-                    textoFalso: Words.local("Deixa o Varrelo ver o Mac inteiro") + accentStop
-                    textoVerdadeiro: "Liberado. Bora limpar" + accentStop
+                    falseText: Words.local("Deixa o Varrelo ver o Mac inteiro") + accentStop
+                    trueText: "Liberado. Bora limpar" + accentStop
                     textFormat: Text.StyledText
                     wrapMode: Text.WordWrap
                     font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)

@@ -15,7 +15,7 @@ Item {
     readonly property bool medido: tamanho !== undefined && tamanho !== null
     // Entries that measure nothing (empty folders, links, what a mount
     // kept) are still in the Trash.
-    readonly property bool temAlgo: medido && (tamanho >= 1 || model.count > 0)
+    readonly property bool hasAnything: medido && (tamanho >= 1 || model.count > 0)
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
@@ -28,7 +28,7 @@ Item {
             return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
-        if (!temAlgo)
+        if (!hasAnything)
             return "Vazia"
         return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
@@ -53,7 +53,7 @@ Item {
             Symbol {
                 objectName: "trashIcon"
                 anchors.centerIn: parent
-                name: bar.temAlgo ? "trash.fill" : "trash"
+                name: bar.hasAnything ? "trash.fill" : "trash"
                 pointSize: 17
                 color: Theme.suave
             }
@@ -81,7 +81,7 @@ Item {
             objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !bar.model.emptying && bar.model.usable && bar.temAlgo
+            enabled: !bar.model.emptying && bar.model.usable && bar.hasAnything
             onClicked: bar.confirming = true
         }
     }

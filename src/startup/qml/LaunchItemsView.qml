@@ -113,7 +113,7 @@ Item {
                         onClicked: view.confirmingBroken = true
                     }
                 }
-                Appear { alvo: banner; index: 0 }
+                Appear { target: banner; index: 0 }
             }
 
             // What the last removal left in place, and why.
@@ -172,7 +172,7 @@ Item {
                         }
                     }
                 }
-                Appear { alvo: card; index: 1 }
+                Appear { target: card; index: 1 }
             }
         }
     }

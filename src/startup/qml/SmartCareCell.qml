@@ -111,5 +111,5 @@ AbstractButton {
             }
         }
     }
-    Appear { alvo: cell; index: cell.index }
+    Appear { target: cell; index: cell.index }
 }

@@ -40,36 +40,36 @@ Item {
 
     // "Analisar o Mac" and the progress ring share one frame: when one takes
     // the other's place, both travel between the two places with the spring
-    // while one fades out and the other in. `acao` runs from the button's
+    // while one fades out and the other in. `actionProgress` runs from the button's
     // place (0) to the ring's (1); outside a move neither is displaced.
-    property real acao: 0
-    property bool acaoAtiva: false
+    property real actionProgress: 0
+    property bool actionMoving: false
     // From the ring's place to the button's, both at rest, in the card.
-    function acaoDesvio() {
+    function actionOffset() {
         const b = buttons.mapToItem(hero, analyseSlot.x + analyseSlot.width / 2, analyseSlot.y + analyseSlot.height / 2)
         const r = analysing.mapToItem(hero, ring.x + ring.width / 2, ring.y + ring.height / 2)
         return Qt.point(b.x - r.x, b.y - r.y)
     }
     NumberAnimation {
-        id: acaoMove
+        id: actionMove
         target: view
-        property: "acao"
+        property: "actionProgress"
         duration: Motion.springMs
         easing: Motion.spring
-        onFinished: view.acaoAtiva = false
+        onFinished: view.actionMoving = false
     }
     onScanningChanged: {
         // The button leaves for the ring, or comes back from it.
         const matched = scanning ? analyseSlot.presenca > 0 : buttons.convite
         // A move cut short turns back from where it is.
-        const from = acaoMove.running ? acao : scanning ? 0 : 1
-        acaoMove.stop()
-        acaoAtiva = matched
+        const from = actionMove.running ? actionProgress : scanning ? 0 : 1
+        actionMove.stop()
+        actionMoving = matched
         if (!matched)
             return
-        acaoMove.from = from
-        acaoMove.to = scanning ? 1 : 0
-        acaoMove.start()
+        actionMove.from = from
+        actionMove.to = scanning ? 1 : 0
+        actionMove.start()
     }
 
     ModuleHeader {
@@ -192,14 +192,14 @@ Item {
                                                    : view.scanning ? "analisando"
                                                    : care.analysed ? "total" : "convite"
                     // The card grows and shrinks with the spring as the figure changes.
-                    readonly property real alturaAlvo: Math.max(64, estado === "liberado" ? freed.implicitHeight
+                    readonly property real targetHeight: Math.max(64, estado === "liberado" ? freed.implicitHeight
                                                               : estado === "analisando" ? analysing.implicitHeight
                                                               : estado === "total" ? total.implicitHeight
                                                               : question.implicitHeight)
                     SpringFollower {
                         id: figureHeight
                         curve: figure.estado === "liberado" ? Motion.Ilha : Motion.Spring
-                        target: figure.alturaAlvo
+                        target: figure.targetHeight
                     }
                     height: figureHeight.value
 
@@ -247,8 +247,8 @@ Item {
                             progresso: care.progresso
                             tamanho: 42
                             transform: Translate {
-                                x: view.acaoAtiva ? view.acaoDesvio().x * (1 - view.acao) : 0
-                                y: view.acaoAtiva ? view.acaoDesvio().y * (1 - view.acao) : 0
+                                x: view.actionMoving ? view.actionOffset().x * (1 - view.actionProgress) : 0
+                                y: view.actionMoving ? view.actionOffset().y * (1 - view.actionProgress) : 0
                             }
                         }
                         Column {
@@ -328,8 +328,8 @@ Item {
                         opacity: presenca
                         visible: presenca > 0
                         transform: Translate {
-                            x: view.acaoAtiva ? -view.acaoDesvio().x * view.acao : 0
-                            y: view.acaoAtiva ? -view.acaoDesvio().y * view.acao : 0
+                            x: view.actionMoving ? -view.actionOffset().x * view.actionProgress : 0
+                            y: view.actionMoving ? -view.actionOffset().y * view.actionProgress : 0
                         }
                         PrimaryButton {
                             id: analyse
@@ -380,7 +380,7 @@ Item {
                     }
                 }
             }
-            Appear { alvo: hero; index: 0 }
+            Appear { target: hero; index: 0 }
         }
 
         Surface {
@@ -461,7 +461,7 @@ Item {
             width: page.largura
             padding: 0
             TrashBinBar { width: trashCard.largura; model: view.trashBin }
-            Appear { alvo: trashCard; index: 6 }
+            Appear { target: trashCard; index: 6 }
         }
     }
 

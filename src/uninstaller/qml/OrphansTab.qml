@@ -116,7 +116,7 @@ Item {
                                     width: parent.width
                                     model: tab.model
                                     group: entry.modelData
-                                    Appear { alvo: orphanRow; index: Math.min(entry.index, 8) }
+                                    Appear { target: orphanRow; index: Math.min(entry.index, 8) }
                                 }
                             }
                         }

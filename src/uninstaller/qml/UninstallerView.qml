@@ -48,7 +48,7 @@ Item {
                 { valor: 1, titulo: "Restos de apps apagados" }
             ]
             selection: view.tab
-            onEscolhido: valor => view.tab = valor
+            onPicked: valor => view.tab = valor
         }
     }
 

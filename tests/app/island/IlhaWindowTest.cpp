@@ -240,7 +240,7 @@ TEST_F(IlhaOnScreen, AGrowingCountRollsItsDigits)
         if (QQuickItem *text = item(name))
             for (QQuickItem *row : text->childItems())
                 for (QQuickItem *cell : row->childItems())
-                    n += cell->property("emRolagem").toBool() ? 1 : 0;
+                    n += cell->property("rolling").toBool() ? 1 : 0;
         return n;
     };
     island().trabalhando(kSearch);

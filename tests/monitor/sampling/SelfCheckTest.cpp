@@ -22,8 +22,8 @@ TEST(SelfCheck, Report)
 {
     int reads = 0;
     double processor = 0;
-    MonitorConferencia::Fontes f;
-    f.ler = [&](bool, bool) {
+    MonitorConferencia::Sources f;
+    f.read = [&](bool, bool) {
         ++reads;
         return QList<ProcInfo>{proc(10, "/usr/bin/a", 12.345, 1048576), proc(11, "/opt/b", 0, 0), proc(12, "/opt/c", 0, 0),
                                proc(13, "/opt/d", 3, 0)};
@@ -41,13 +41,13 @@ TEST(SelfCheck, Report)
         s.diskFree = 500000000000;
         return s;
     };
-    f.sensores = [] { return Temperaturas{}; };
-    f.memoria = [] { return SystemMemory{}; };
-    f.nucleos = [] { return 2; };
-    f.pausa = [] {};
+    f.sensors = [] { return Temperaturas{}; };
+    f.memory = [] { return SystemMemory{}; };
+    f.cores = [] { return 2; };
+    f.pause = [] {};
     double wall = 0;
-    f.relogio = [&] { return wall += 0.8124; };
-    f.processador = [&] { return processor += 0.0015; };
+    f.clock = [&] { return wall += 0.8124; };
+    f.processorTime = [&] { return processor += 0.0015; };
 
     QString text;
     QTextStream out(&text);
@@ -78,8 +78,8 @@ TEST(SelfCheck, Report)
 
 TEST(SelfCheck, OnThisMachine)
 {
-    MonitorConferencia::Fontes f = MonitorConferencia::Fontes::real();
-    f.pausa = [] {};
+    MonitorConferencia::Sources f = MonitorConferencia::Sources::real();
+    f.pause = [] {};
     QString text;
     QTextStream out(&text);
     MonitorConferencia::rodar(out, f);

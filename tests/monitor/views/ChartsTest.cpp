@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-using HistoricoMath::Bucket;
+using HistoryMath::Bucket;
 
 TEST(MonitorCharts, BucketsKeepTheWindowAndPutTheFutureLast)
 {
-    const QList<Bucket> b = HistoricoMath::baldes({{-300, 9}, {-299.9, 2}, {-299.9, 4}, {-1, 5}, {10, 7}}, 300, 42);
+    const QList<Bucket> b = HistoryMath::baldes({{-300, 9}, {-299.9, 2}, {-299.9, 4}, {-1, 5}, {10, 7}}, 300, 42);
     ASSERT_EQ(b.size(), 42);
     // Exactly one window old is out.
     EXPECT_EQ(b[0], Bucket(3));
@@ -18,14 +18,14 @@ TEST(MonitorCharts, BucketsKeepTheWindowAndPutTheFutureLast)
     QList<double> live;
     for (int i = 0; i < 150; ++i)
         live.append(i);
-    const auto pairs = HistoricoMath::serieVivo(live);
+    const auto pairs = HistoryMath::liveSeries(live);
     EXPECT_EQ(pairs.first().first, -300);
     EXPECT_EQ(pairs.last().first, -2);
-    const QList<Bucket> lb = HistoricoMath::baldes(pairs, 300, 42);
+    const QList<Bucket> lb = HistoryMath::baldes(pairs, 300, 42);
     // The oldest sample (age −300 s) is out: column 0 holds samples 1...3.
     EXPECT_EQ(lb[0], Bucket(2));
     EXPECT_EQ(lb[41], Bucket((147.0 + 148 + 149) / 3));
-    EXPECT_TRUE(HistoricoMath::baldes({}, 300, 42)[0] == std::nullopt);
+    EXPECT_TRUE(HistoryMath::baldes({}, 300, 42)[0] == std::nullopt);
 }
 
 TEST(MonitorCharts, MinutePointsAgedAgainstNow)
@@ -33,36 +33,36 @@ TEST(MonitorCharts, MinutePointsAgedAgainstNow)
     const double now = 1'000'000'000'000;
     const QVariantList minutos{QVariantMap{{"t", now - 120'000}, {"v", QVariantMap{{"cpu", 40.0}}}},
                                QVariantMap{{"t", now - 60'000}, {"v", QVariantMap{{"memoria", 10.0}}}}};
-    const auto pairs = HistoricoMath::serieMinutos(minutos, now, "cpu");
+    const auto pairs = HistoryMath::minuteSeries(minutos, now, "cpu");
     ASSERT_EQ(pairs.size(), 1);
     EXPECT_EQ(pairs[0], std::make_pair(-120.0, 40.0));
 }
 
 TEST(MonitorCharts, CeilingAndTexts)
 {
-    EXPECT_EQ(HistoricoMath::teto("cpu", {Bucket(400)}), 100);
-    EXPECT_EQ(HistoricoMath::teto("rede", {}), 1.15);
-    EXPECT_EQ(HistoricoMath::teto("rede", {std::nullopt}), 1.15);
-    EXPECT_EQ(HistoricoMath::teto("rede", {Bucket(0), Bucket(0)}), 0.0001);
-    EXPECT_DOUBLE_EQ(HistoricoMath::teto("disco", {Bucket(100), std::nullopt, Bucket(200)}), 230);
+    EXPECT_EQ(HistoryMath::teto("cpu", {Bucket(400)}), 100);
+    EXPECT_EQ(HistoryMath::teto("rede", {}), 1.15);
+    EXPECT_EQ(HistoryMath::teto("rede", {std::nullopt}), 1.15);
+    EXPECT_EQ(HistoryMath::teto("rede", {Bucket(0), Bucket(0)}), 0.0001);
+    EXPECT_DOUBLE_EQ(HistoryMath::teto("disco", {Bucket(100), std::nullopt, Bucket(200)}), 230);
 
-    EXPECT_EQ(HistoricoMath::texto("cpu", 37.4), QStringLiteral("37%"));
-    EXPECT_EQ(HistoricoMath::texto("rede", 1500.9), QStringLiteral("2 KB/s"));
-    EXPECT_EQ(HistoricoMath::texto("temperatura", 61.6), QStringLiteral("62 °C"));
+    EXPECT_EQ(HistoryMath::texto("cpu", 37.4), QStringLiteral("37%"));
+    EXPECT_EQ(HistoryMath::texto("rede", 1500.9), QStringLiteral("2 KB/s"));
+    EXPECT_EQ(HistoryMath::texto("temperatura", 61.6), QStringLiteral("62 °C"));
 
-    EXPECT_EQ(HistoricoMath::rotuloTempo(0, 41, 42), QStringLiteral("há 7 s"));
-    EXPECT_EQ(HistoricoMath::rotuloTempo(0, 0, 42), QStringLiteral("há 5 min"));
-    EXPECT_EQ(HistoricoMath::rotuloTempo(2, 0, 42), QStringLiteral("há 1d 0h"));
+    EXPECT_EQ(HistoryMath::rotuloTempo(0, 41, 42), QStringLiteral("há 7 s"));
+    EXPECT_EQ(HistoryMath::rotuloTempo(0, 0, 42), QStringLiteral("há 5 min"));
+    EXPECT_EQ(HistoryMath::rotuloTempo(2, 0, 42), QStringLiteral("há 1d 0h"));
 }
 
 TEST(MonitorCharts, HoverUsesTheMeasuredWidth)
 {
     // The chart is 340 wide beside the list: its right half is the newest half.
-    EXPECT_EQ(HistoricoMath::cursorFor(0, 340, 42), 0);
-    EXPECT_EQ(HistoricoMath::cursorFor(339.9, 340, 42), 41);
-    EXPECT_EQ(HistoricoMath::cursorFor(170, 340, 42), 21);
-    EXPECT_EQ(HistoricoMath::cursorFor(500, 340, 42), 41);
-    EXPECT_EQ(HistoricoMath::cursorFor(-3, 340, 42), 0);
+    EXPECT_EQ(HistoryMath::cursorFor(0, 340, 42), 0);
+    EXPECT_EQ(HistoryMath::cursorFor(339.9, 340, 42), 41);
+    EXPECT_EQ(HistoryMath::cursorFor(170, 340, 42), 21);
+    EXPECT_EQ(HistoryMath::cursorFor(500, 340, 42), 41);
+    EXPECT_EQ(HistoryMath::cursorFor(-3, 340, 42), 0);
 }
 
 TEST(MonitorCharts, ReadingRowChoosesItsText)
@@ -142,13 +142,13 @@ TEST(MonitorCharts, MiniHistoryDots)
 
 TEST(MonitorCharts, PanelToothStaysInsideTheCorners)
 {
-    EXPECT_EQ(PainelDenteShape::tipX(400, 10, 26, 16), 42);
-    EXPECT_EQ(PainelDenteShape::tipX(400, 390, 26, 16), 358);
-    EXPECT_EQ(PainelDenteShape::tipX(400, 200, 26, 16), 200);
+    EXPECT_EQ(ToothOutline::tipX(400, 10, 26, 16), 42);
+    EXPECT_EQ(ToothOutline::tipX(400, 390, 26, 16), 358);
+    EXPECT_EQ(ToothOutline::tipX(400, 200, 26, 16), 200);
     // Too narrow: the upper bound wins.
-    EXPECT_EQ(PainelDenteShape::tipX(60, 10, 26, 16), 18);
+    EXPECT_EQ(ToothOutline::tipX(60, 10, 26, 16), 18);
 
-    const QPainterPath path = PainelDenteShape::path(QSizeF(400, 200), 10, 26, 16, 11);
+    const QPainterPath path = ToothOutline::path(QSizeF(400, 200), 10, 26, 16, 11);
     const QRectF bounds = path.boundingRect();
     EXPECT_NEAR(bounds.top(), -11, 1e-9);
     EXPECT_NEAR(bounds.bottom(), 200, 1e-9);

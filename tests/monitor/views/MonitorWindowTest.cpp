@@ -794,7 +794,7 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     EXPECT_EQ(appRowOf(list, "app:50"), row.data());
 
     // Its "Fechar" fits its slot beside the memory figure and reaches the page.
-    QQuickItem *button = findItem(row, "fecharApp");
+    QQuickItem *button = findItem(row, "quitApp");
     QQuickItem *memory = findItem(row, "appMemory");
     ASSERT_TRUE(button && memory && button->isVisible());
     EXPECT_LE(button->width(), 52);
@@ -841,7 +841,7 @@ TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)
     QQuickItem *view = page();
     ASSERT_NE(view, nullptr);
     const QVariantMap group{{"id", "proc:nothing"}, {"name", "nada"}, {"processes", QVariantList{}}, {"canQuit", false}, {"canStop", true}};
-    QMetaObject::invokeMethod(view, "pedirFechar", Q_ARG(QVariant, group), Q_ARG(QVariant, true));
+    QMetaObject::invokeMethod(view, "askToQuit", Q_ARG(QVariant, group), Q_ARG(QVariant, true));
     QQuickItem *cancel = visibleItem("confirmCancel");
     ASSERT_NE(cancel, nullptr);
     click(cancel);

@@ -9,13 +9,13 @@ Item {
     // The fraction done, or undefined.
     property var progresso
     property color cor: "#FF6A2B"
-    readonly property bool indeterminado: progresso === undefined || progresso === null
+    readonly property bool indeterminate: progresso === undefined || progresso === null
     // Turning starts when the ring comes on screen without a fraction; once
     // a fraction arrives it stops for the life of this ring.
     property bool giro: false
 
-    Component.onCompleted: giro = indeterminado
-    onIndeterminadoChanged: if (!indeterminado) giro = false
+    Component.onCompleted: giro = indeterminate
+    onIndeterminateChanged: if (!indeterminate) giro = false
     onGiroChanged: {
         if (giro)
             return

@@ -8,18 +8,18 @@ import Varrelo.Island
 // island's model; every change comes from the controller.
 Item {
     id: view
-    required property IlhaController controlador
-    readonly property IlhaModel model: controlador.model
+    required property IlhaController controller
+    readonly property IlhaModel model: controller.model
     // The island is always dark, with its own fixed orange.
-    readonly property color laranja: "#FF6A2B"
+    readonly property color orange: "#FF6A2B"
     // The primary button's colour as the dark appearance draws it.
     readonly property color botao: "#F17147"
     // The outline as drawn right now; it trails model.tamanho with the spring.
-    readonly property size contorno: Qt.size(widthSpring.value, heightSpring.value)
+    readonly property size outline: Qt.size(widthSpring.value, heightSpring.value)
 
-    readonly property bool temValor: model.valor !== undefined && model.valor >= 1
-    readonly property bool mostraCartao: model.visivel && model.expandida
-    readonly property bool mostraBarra: model.visivel && !model.expandida
+    readonly property bool hasValue: model.valor !== undefined && model.valor >= 1
+    readonly property bool showsCard: model.visivel && model.expandida
+    readonly property bool showsBar: model.visivel && !model.expandida
 
     width: 460
     height: 190
@@ -45,7 +45,7 @@ Item {
         // The whole box is the island's hit area, the transparent corners too.
         MouseArea {
             anchors.fill: parent
-            onClicked: view.controlador.abrirApp()
+            onClicked: view.controller.abrirApp()
         }
 
         Item {
@@ -61,7 +61,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: view.model.notch.width + 176
                 height: view.model.notch.height
-                opacity: view.mostraBarra ? 1 : 0
+                opacity: view.showsBar ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
 
@@ -78,8 +78,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 400
                 height: view.model.notch.height + 104
-                opacity: view.mostraCartao ? 1 : 0
-                scale: view.mostraCartao ? 1 : 0.94
+                opacity: view.showsCard ? 1 : 0
+                scale: view.showsCard ? 1 : 0.94
                 transformOrigin: Item.Top
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
@@ -119,7 +119,7 @@ Item {
             name: view.model.aviso !== "" ? "exclamationmark.triangle" : "checkmark"
             pointSize: 14
             weight: Font.Bold
-            color: view.laranja
+            color: view.orange
             scale: view.model.pronto ? 1 : 0.00001
             opacity: view.model.pronto ? 1 : 0
             Behavior on scale { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
@@ -135,10 +135,10 @@ Item {
         property color cor
         implicitWidth: Math.max(a.implicitWidth, b.implicitWidth)
         implicitHeight: a.implicitHeight
-        property bool vezDeA: true
+        property bool showsA: true
         onTextoChanged: {
-            vezDeA = !vezDeA
-            if (vezDeA)
+            showsA = !showsA
+            if (showsA)
                 a.text = texto
             else
                 b.text = texto
@@ -148,14 +148,14 @@ Item {
             id: a
             font: crossFade.fonte
             color: crossFade.cor
-            opacity: crossFade.vezDeA ? 1 : 0
+            opacity: crossFade.showsA ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
         Text {
             id: b
             font: crossFade.fonte
             color: crossFade.cor
-            opacity: crossFade.vezDeA ? 0 : 1
+            opacity: crossFade.showsA ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
         }
     }
@@ -190,17 +190,17 @@ Item {
                     TextoRolando {
                         objectName: "barValue"
                         anchors.centerIn: parent
-                        visible: view.temValor
+                        visible: view.hasValue
                         scale: Math.max(0.7, Math.min(1, parent.width / Math.max(1, implicitWidth)))
-                        texto: view.temValor ? Formats.bytes(view.model.valor) : ""
+                        texto: view.hasValue ? Formats.bytes(view.model.valor) : ""
                         fonte: Fonts.titulo(13, Font.Bold)
                         cor: "white"
                         reduce: false
                     }
                     PontosOnda {
                         anchors.centerIn: parent
-                        visible: !view.temValor
-                        cor: view.laranja
+                        visible: !view.hasValue
+                        cor: view.orange
                     }
                 }
             }
@@ -230,7 +230,7 @@ Item {
                 sourceComponent: Confete {
                     id: confetti
                     objectName: "confetti"
-                    color: view.laranja
+                    color: view.orange
                     readonly property real inicio: Date.now()
                     FrameAnimation {
                         running: confetti.ativo
@@ -270,8 +270,8 @@ Item {
                     }
                     TextoRolando {
                         objectName: "cardValue"
-                        visible: view.temValor
-                        texto: view.temValor ? Formats.bytes(view.model.valor) : ""
+                        visible: view.hasValue
+                        texto: view.hasValue ? Formats.bytes(view.model.valor) : ""
                         fonte: Fonts.titulo(30, Font.Bold)
                         tracking: -0.8
                         cor: "white"
@@ -279,7 +279,7 @@ Item {
                     }
                     Text {
                         objectName: "cardWaiting"
-                        visible: !view.temValor
+                        visible: !view.hasValue
                         width: parent.width
                         elide: Text.ElideRight
                         color: "white"
@@ -297,7 +297,7 @@ Item {
                     ControlSize.size: ControlSize.Small
                     text: "Abrir"
                     fillColor: view.botao
-                    onClicked: view.controlador.abrirApp()
+                    onClicked: view.controller.abrirApp()
                 }
             }
         }

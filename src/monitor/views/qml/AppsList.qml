@@ -135,7 +135,7 @@ Item {
                             height: 1
                             anchors.verticalCenter: parent.verticalCenter
                             Button {
-                                objectName: "fecharApp"
+                                objectName: "quitApp"
                                 visible: entry.grupo.canQuit === true
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter

@@ -16,7 +16,7 @@ Item {
     // Ids of the rows whose processes are shown.
     property var aberto: []
 
-    readonly property bool ladoALado: width - 48 >= 766
+    readonly property bool sideBySide: width - 48 >= 766
     implicitHeight: contentHeight.value + 26 + 22
 
     function alternar(id) {
@@ -74,8 +74,8 @@ Item {
     layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
     layer.effect: FastBlur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
-    property real denteAnimado: denteX
-    Behavior on denteAnimado { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    property real toothX: denteX
+    Behavior on toothX { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
 
     Shadow {
         target: outline
@@ -90,12 +90,12 @@ Item {
         y: -alto
         width: parent.width
         height: parent.height + alto
-        denteX: panel.denteAnimado
+        denteX: panel.toothX
         raio: 26
         meia: 16
         alto: 11
-        preenchimento: Theme.superficie
-        contorno: Theme.linha
+        fillColor: Theme.superficie
+        strokeColor: Theme.linha
     }
 
     // Another card of the row: the tooth slides while the old content fades
@@ -127,15 +127,15 @@ Item {
             // model moves on to the new card at once.
             property string recurso: panel.recurso
             Component.onCompleted: recurso = panel.recurso
-            readonly property bool proprio: recurso === panel.recurso
+            readonly property bool isCurrent: recurso === panel.recurso
             property var leitura
             property var itens
             property var resto
             property bool medindo
-            Binding on leitura { value: panel.leitura; when: body.proprio; restoreMode: Binding.RestoreNone }
-            Binding on itens { value: panel.itens; when: body.proprio; restoreMode: Binding.RestoreNone }
-            Binding on resto { value: panel.resto; when: body.proprio; restoreMode: Binding.RestoreNone }
-            Binding on medindo { value: panel.medindo; when: body.proprio; restoreMode: Binding.RestoreNone }
+            Binding on leitura { value: panel.leitura; when: body.isCurrent; restoreMode: Binding.RestoreNone }
+            Binding on itens { value: panel.itens; when: body.isCurrent; restoreMode: Binding.RestoreNone }
+            Binding on resto { value: panel.resto; when: body.isCurrent; restoreMode: Binding.RestoreNone }
+            Binding on medindo { value: panel.medindo; when: body.isCurrent; restoreMode: Binding.RestoreNone }
 
             spacing: 22
 
@@ -172,12 +172,12 @@ Item {
 
             Item {
                 width: parent.width
-                height: panel.ladoALado ? Math.max(lista.height, historico.height) : lista.height + 24 + historico.height
+                height: panel.sideBySide ? Math.max(lista.height, historico.height) : lista.height + 24 + historico.height
 
                 Column {
                     id: lista
                     objectName: "usageList"
-                    width: panel.ladoALado ? parent.width - 26 - 340 : parent.width
+                    width: panel.sideBySide ? parent.width - 26 - 340 : parent.width
                     spacing: 8
                     readonly property string estado: MonitorCards.listState(body.medindo, body.itens.length)
 
@@ -204,7 +204,7 @@ Item {
                         width: parent.width
                         height: listHeight.value
                         readonly property real spacing: 2
-                        readonly property var porId: {
+                        readonly property var byId: {
                             const m = {}
                             for (const i of body.itens)
                                 m[i.id] = i
@@ -250,7 +250,7 @@ Item {
                                 width: usageRows.width
                                 // The model forgets a group the sample dropped:
                                 // the row keeps the last data it had.
-                                readonly property var latest: usageRows.porId[key]
+                                readonly property var latest: usageRows.byId[key]
                                 onLatestChanged: if (latest !== undefined) item = latest
                                 aberto: panel.aberto.indexOf(key) >= 0
                                 recurso: body.recurso
@@ -298,9 +298,9 @@ Item {
 
                 Column {
                     id: historico
-                    x: panel.ladoALado ? parent.width - 340 : 0
-                    y: panel.ladoALado ? 0 : lista.height + 24
-                    width: panel.ladoALado ? 340 : parent.width
+                    x: panel.sideBySide ? parent.width - 340 : 0
+                    y: panel.sideBySide ? 0 : lista.height + 24
+                    width: panel.sideBySide ? 340 : parent.width
                     spacing: 18
                     HistoricoRecurso {
                         width: parent.width

@@ -132,19 +132,19 @@ Column {
             model: rows.lista.length
             Item {
                 required property int index
-                readonly property var fato: rows.lista[index] ?? { label: "", value: "" }
+                readonly property var fact: rows.lista[index] ?? { label: "", value: "" }
                 width: facts.width
                 height: value.height
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: parent.fato.label
+                    text: parent.fact.label
                     font: Fonts.corpo(12)
                     color: Theme.suave
                 }
                 TextoRolando {
                     id: value
                     anchors.right: parent.right
-                    texto: parent.fato.value
+                    texto: parent.fact.value
                     fonte: Fonts.corpo(12, Font.DemiBold)
                 }
             }

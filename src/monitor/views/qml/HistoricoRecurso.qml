@@ -35,7 +35,7 @@ Column {
             ControlSize.size: ControlSize.Small
             items: [{ valor: 0, titulo: "5 min" }, { valor: 1, titulo: "1 h" }, { valor: 2, titulo: "24 h" }]
             selection: chart.faixa
-            onEscolhido: (valor) => chart.faixa = valor
+            onPicked: (valor) => chart.faixa = valor
         }
     }
 
@@ -50,7 +50,7 @@ Column {
         cursor: chart.cursor
         linhas: 10
         cor: Theme.accent
-        corLinha: Theme.linha
+        hairlineColor: Theme.linha
 
         HoverHandler {
             id: hover

@@ -11,15 +11,15 @@ Item {
     implicitHeight: tamanho
 
     // A row that is leaving may already have lost its group.
-    readonly property bool temApp: !!icon.grupo && icon.grupo.appURL !== undefined
+    readonly property bool hasApp: !!icon.grupo && icon.grupo.appURL !== undefined
     AppIcon {
-        visible: icon.temApp
+        visible: icon.hasApp
         anchors.fill: parent
-        url: icon.temApp ? icon.grupo.appURL : ""
+        url: icon.hasApp ? icon.grupo.appURL : ""
         size: icon.tamanho
     }
     Symbol {
-        visible: !icon.temApp
+        visible: !icon.hasApp
         anchors.centerIn: parent
         name: icon.grupo && icon.grupo.id === "system" ? "applelogo" : "terminal"
         color: Theme.suave

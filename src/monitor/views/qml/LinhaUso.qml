@@ -16,8 +16,8 @@ Item {
 
     readonly property bool dentro: hover.hovered
     readonly property var grupo: item ? item.grupo : undefined
-    readonly property var entradas: grupo ? MonitorCards.menuEntries(grupo) : []
-    readonly property bool podeFechar: entradas.indexOf("fechar") >= 0
+    readonly property var entries: grupo ? MonitorCards.menuEntries(grupo) : []
+    readonly property bool podeFechar: entries.indexOf("fechar") >= 0
 
     // The process list unfolds on the shared spring, sliding down from under
     // the main line as it fades in; folding plays it backwards. The rows
@@ -120,7 +120,7 @@ Item {
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: if (row.entradas.length > 0) menu.popup()
+            onTapped: if (row.entries.length > 0) menu.popup()
         }
 
         Button {
@@ -196,20 +196,20 @@ Item {
         id: menu
         MenuItem {
             text: row.grupo ? MonitorCards.quitButtonTitle(row.grupo) : ""
-            visible: row.entradas.indexOf("fechar") >= 0
+            visible: row.entries.indexOf("fechar") >= 0
             height: visible ? implicitHeight : 0
             onTriggered: row.fechar(row.grupo, false)
         }
         MenuItem {
             text: "Forçar encerramento…"
             destructive: true
-            visible: row.entradas.indexOf("forcar") >= 0
+            visible: row.entries.indexOf("forcar") >= 0
             height: visible ? implicitHeight : 0
             onTriggered: row.fechar(row.grupo, true)
         }
         MenuItem {
             text: Words.local("Mostrar no Finder")
-            visible: row.entradas.indexOf("revelar") >= 0
+            visible: row.entries.indexOf("revelar") >= 0
             height: visible ? implicitHeight : 0
             onTriggered: Reveal.inFileManager(row.grupo.appURL)
         }

@@ -19,7 +19,7 @@ Flickable {
     readonly property var recursos: MonitorCards.visibleResources(model.snapshot, model.temperaturas)
     readonly property var fileiras: MonitorCards.fileiras(recursos, colunas)
     readonly property bool aberto: model.selecionado !== ""
-    readonly property int fileiraAberta: {
+    readonly property int openRow: {
         for (let i = 0; i < fileiras.length; ++i) {
             if (fileiras[i].indexOf(model.selecionado) >= 0)
                 return i
@@ -37,8 +37,8 @@ Flickable {
     function abrir(recurso) {
         Haptics.alignment()
         model.selecionar(recurso)
-        if (fileiraAberta >= 0) {
-            scrollDelay.fileira = fileiraAberta
+        if (openRow >= 0) {
+            scrollDelay.fileira = openRow
             scrollDelay.restart()
         }
     }
@@ -55,7 +55,7 @@ Flickable {
                 return
             // Where the row will stand once the banner and any leaving panel
             // have given back their room, which they are still doing now.
-            const bannerRoom = overview.bannerPresente ? banner.implicitHeight + 22 : 0
+            const bannerRoom = overview.bannerShown ? banner.implicitHeight + 22 : 0
             let y = 0
             for (let i = 0; i < scrollDelay.fileira; ++i)
                 y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
@@ -74,17 +74,17 @@ Flickable {
 
     // The banner and the strip come and go with the selection, on the
     // island spring the panel opens with. With reduce motion they only fade.
-    readonly property bool bannerPresente: !aberto && model.leituraGeral !== undefined
-    readonly property bool stripPresente: !aberto
+    readonly property bool bannerShown: !aberto && model.leituraGeral !== undefined
+    readonly property bool stripShown: !aberto
     SpringFollower {
         id: bannerPresence
         curve: Motion.Ilha
-        target: overview.bannerPresente ? 1 : 0
+        target: overview.bannerShown ? 1 : 0
     }
     SpringFollower {
         id: stripPresence
         curve: Motion.Ilha
-        target: overview.stripPresente ? 1 : 0
+        target: overview.stripShown ? 1 : 0
     }
     // The card rows alone, without the panels under them.
     readonly property real cardRowsHeight: {
@@ -107,7 +107,7 @@ Flickable {
         Item {
             id: bannerSlot
             width: parent.width
-            height: (banner.implicitHeight + 22) * (Motion.reduced ? (overview.bannerPresente ? 1 : 0) : bannerPresence.value)
+            height: (banner.implicitHeight + 22) * (Motion.reduced ? (overview.bannerShown ? 1 : 0) : bannerPresence.value)
             visible: banner.opacity > 0
 
             BannerLeitura {
@@ -117,7 +117,7 @@ Flickable {
                 y: Motion.reduced ? 0 : -height * (1 - bannerPresence.value)
                 opacity: bannerPresence.value
                 visible: opacity > 0
-                enabled: overview.bannerPresente
+                enabled: overview.bannerShown
                 // The last verdict stays while the banner fades out.
                 Binding on leitura {
                     value: overview.model.leituraGeral ? overview.model.leituraGeral.leitura : undefined
@@ -158,13 +158,13 @@ Flickable {
                     }
                     // The panel under this row: its card opens it; closing
                     // lets it play its way out before it goes.
-                    readonly property bool abrePainel: overview.fileiraAberta === index
+                    readonly property bool opensPanel: overview.openRow === index
                     // The card the panel points at, kept while the panel leaves.
-                    property string painelRecurso
-                    readonly property string escolhido: recursos.indexOf(overview.model.selecionado) >= 0 ? overview.model.selecionado : ""
-                    onEscolhidoChanged: if (escolhido !== "") painelRecurso = escolhido
-                    onAbrePainelChanged: {
-                        if (abrePainel) {
+                    property string panelResource
+                    readonly property string selectedHere: recursos.indexOf(overview.model.selecionado) >= 0 ? overview.model.selecionado : ""
+                    onSelectedHereChanged: if (selectedHere !== "") panelResource = selectedHere
+                    onOpensPanelChanged: {
+                        if (opensPanel) {
                             panelLoader.active = false
                             panelLoader.active = true
                         } else if (panelLoader.item) {
@@ -172,8 +172,8 @@ Flickable {
                         }
                     }
                     Component.onCompleted: {
-                        painelRecurso = escolhido
-                        panelLoader.active = abrePainel
+                        panelResource = selectedHere
+                        panelLoader.active = opensPanel
                     }
 
                     readonly property real cardsHeight: cardRow.height
@@ -194,10 +194,10 @@ Flickable {
                             active: false
                             sourceComponent: DetalheRecurso {
                                 model: overview.model
-                                recurso: fileira.painelRecurso
+                                recurso: fileira.panelResource
                                 snapshot: overview.model.snapshot
                                 fechar: overview.fechar
-                                denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.painelRecurso),
+                                denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.panelResource),
                                                             overview.largura, overview.vao, overview.colunas)
                                 onFechado: panelLoader.active = false
                             }
@@ -361,6 +361,6 @@ Flickable {
         TapHandler {
             onTapped: overview.abrir(card.recurso)
         }
-        Appear { alvo: tile; index: card.conteudo.indice }
+        Appear { target: tile; index: card.conteudo.indice }
     }
 }

@@ -17,7 +17,7 @@ Item {
     property bool forcar: false
     property var toStop: null
 
-    function pedirFechar(grupo, forcado) {
+    function askToQuit(grupo, forcado) {
         forcar = forcado
         toQuit = grupo
     }
@@ -44,7 +44,7 @@ Item {
             items: [{ valor: 0, titulo: "Visão geral" }, { valor: 1, titulo: "Apps" },
                     { valor: 2, titulo: "Servidores de dev (" + view.model.servers.length + ")" }]
             selection: view.tab
-            onEscolhido: (valor) => view.tab = valor
+            onPicked: (valor) => view.tab = valor
         }
     }
 
@@ -97,14 +97,14 @@ Item {
         MonitorOverview {
             model: view.model
             vao: 14
-            fechar: (grupo, forcado) => view.pedirFechar(grupo, forcado)
+            fechar: (grupo, forcado) => view.askToQuit(grupo, forcado)
         }
     }
     Component {
         id: apps
         AppsList {
             model: view.model
-            onFechar: (grupo) => view.pedirFechar(grupo, false)
+            onFechar: (grupo) => view.askToQuit(grupo, false)
         }
     }
     Component {

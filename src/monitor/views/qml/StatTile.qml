@@ -20,12 +20,12 @@ Item {
 
     // Selecting and deselecting carry the fill, the colours, the chevron's
     // turn and the growth together on the island spring.
-    property real selecao: selecionado ? 1 : 0
-    Behavior on selecao { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
-    function bySelection(normal, selected) { return Theme.mix(normal, selected, Math.min(1, Math.max(0, selecao))) }
+    property real selection: selecionado ? 1 : 0
+    Behavior on selection { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    function bySelection(normal, selected) { return Theme.mix(normal, selected, Math.min(1, Math.max(0, selection))) }
     readonly property color tinta: bySelection(Theme.tinta, "white")
     readonly property color secundaria: bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
-    scale: 1 + 0.015 * selecao
+    scale: 1 + 0.015 * selection
 
     Hoverable {
         anchors.fill: parent
@@ -38,7 +38,7 @@ Item {
                 stops: Theme.lateral
                 from: Theme.lateralFrom
                 to: Theme.lateralTo
-                opacity: tile.selecao
+                opacity: tile.selection
                 visible: opacity > 0
             }
             Column {
@@ -110,7 +110,7 @@ Item {
                 pointSize: 10
                 weight: Font.Bold
                 color: tile.bySelection(Theme.alfa(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
-                rotation: 180 * tile.selecao
+                rotation: 180 * tile.selection
             }
         }
     }
