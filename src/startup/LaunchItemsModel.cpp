@@ -33,12 +33,10 @@ void stopUserService(const LaunchItem &item)
     }
 }
 
-} // namespace
-
-QVariantList LaunchItemsModel::itemMaps() const
+QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
 {
-    QVariantList maps;
-    for (const LaunchItem &item : m_items) {
+    QList<QVariantMap> maps;
+    for (const LaunchItem &item : items) {
         maps << QVariantMap{{QStringLiteral("id"), item.id()},
                             {QStringLiteral("url"), NativePath::url(item.nativePath())},
                             {QStringLiteral("label"), item.label},
@@ -50,6 +48,8 @@ QVariantList LaunchItemsModel::itemMaps() const
     }
     return maps;
 }
+
+} // namespace
 
 QUrl LaunchItemsModel::autostartFolder()
 {
@@ -63,6 +63,7 @@ int LaunchItemsModel::brokenCount() const
 
 LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
 {
+    connect(this, &LaunchItemsModel::itemsChanged, this, [this] { m_itemList.setRows(rowsOf(m_items)); });
     connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
         QList<std::pair<QString, QByteArray>> considered; // id and path
         for (const LaunchItem &entry : std::as_const(m_items))

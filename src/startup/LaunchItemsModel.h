@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ActivitySource.h"
+#include "KeyedList.h"
 #include "LaunchItem.h"
 #include "TrashJob.h"
 
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The startup items: what the last scan found, whether a scan runs and
@@ -22,10 +22,10 @@ class LaunchItemsModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(LaunchItemsModel)
 
-    // One map per item, in list order: id (the file's path), url (the file's
-    // address), label, owner, domain (its raw value), broken, runAtLoad,
-    // running.
-    Q_PROPERTY(QVariantList items READ itemMaps NOTIFY itemsChanged)
+    // One row per item, in list order, keyed by id (the file's path): id,
+    // url (the file's address), label, owner, domain (its raw value),
+    // broken, runAtLoad, running.
+    Q_PROPERTY(KeyedList *items READ itemList CONSTANT)
     Q_PROPERTY(int brokenCount READ brokenCount NOTIFY itemsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
@@ -41,7 +41,7 @@ public:
     explicit LaunchItemsModel(QObject *parent = nullptr);
 
     const QList<LaunchItem> &items() const { return m_items; }
-    QVariantList itemMaps() const;
+    KeyedList *itemList() { return &m_itemList; }
     int brokenCount() const;
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }
@@ -79,6 +79,7 @@ private:
     void finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone);
 
     QList<LaunchItem> m_items;
+    KeyedList m_itemList{QStringLiteral("id")};
     bool m_scanning = false;
     bool m_scanned = false;
     bool m_removing = false;

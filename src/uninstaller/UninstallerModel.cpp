@@ -149,6 +149,12 @@ UninstallerModel::UninstallerModel(Engines engines, QObject *parent)
     connect(this, &UninstallerModel::selectedIDChanged, this, &UninstallerModel::selectionChanged);
     connect(this, &UninstallerModel::leftoversChanged, this, &UninstallerModel::selectionChanged);
     connect(this, &UninstallerModel::deselectedChanged, this, &UninstallerModel::selectionChanged);
+    connect(this, &UninstallerModel::filteredAppsChanged, this, &UninstallerModel::showFilteredApps);
+    connect(this, &UninstallerModel::leftoversChanged, this,
+            [this] { m_leftoverGroupList.setRows(groupsOf(m_leftovers)); });
+    connect(this, &UninstallerModel::remainingItemsChanged, this,
+            [this] { m_remainingGroupList.setRows(groupsOf(m_remainingItems)); });
+    connect(this, &UninstallerModel::orphansChanged, this, &UninstallerModel::showOrphans);
 }
 
 // --- the application list -------------------------------------------------
@@ -585,16 +591,18 @@ QVariantList UninstallerModel::appsForQml() const
     return list;
 }
 
-QVariantList UninstallerModel::filteredAppsForQml() const
+void UninstallerModel::showFilteredApps()
 {
     const QVariantList all = appsForQml();
-    QHash<QString, QVariant> byUrl;
-    for (const QVariant &app : all)
-        byUrl.insert(app.toMap().value(QStringLiteral("url")).toString(), app);
-    QVariantList list;
+    QHash<QString, QVariantMap> byUrl;
+    for (const QVariant &app : all) {
+        const QVariantMap map = app.toMap();
+        byUrl.insert(map.value(QStringLiteral("url")).toString(), map);
+    }
+    QList<QVariantMap> rows;
     for (const InstalledApp &app : filteredApps())
-        list.append(byUrl.value(app.url));
-    return list;
+        rows.append(byUrl.value(app.url));
+    m_filteredAppList.setRows(rows);
 }
 
 QVariantMap UninstallerModel::leftoverMap(const Leftover &item) const
@@ -611,7 +619,7 @@ QVariantMap UninstallerModel::leftoverMap(const Leftover &item) const
     };
 }
 
-QVariantList UninstallerModel::groupsOf(const QList<Leftover> &leftovers) const
+QList<QVariantMap> UninstallerModel::groupsOf(const QList<Leftover> &leftovers) const
 {
     QStringList places;
     QHash<QString, QVariantList> byPlace;
@@ -624,7 +632,7 @@ QVariantList UninstallerModel::groupsOf(const QList<Leftover> &leftovers) const
     std::sort(places.begin(), places.end(), [](const QString &a, const QString &b) {
         return QStringView(a).compare(QStringView(b), Qt::CaseSensitive) < 0;
     });
-    QVariantList groups;
+    QList<QVariantMap> groups;
     for (const QString &place : std::as_const(places))
         groups.append(QVariantMap{{QStringLiteral("place"), place}, {QStringLiteral("items"), byPlace.value(place)}});
     return groups;
@@ -647,9 +655,9 @@ QVariant UninstallerModel::reportForQml() const
     };
 }
 
-QVariantList UninstallerModel::orphansForQml() const
+void UninstallerModel::showOrphans()
 {
-    QVariantList list;
+    QList<QVariantMap> list;
     for (const OrphanGroup &group : m_orphans) {
         QVariantList items;
         for (const Leftover &item : group.items)
@@ -660,7 +668,7 @@ QVariantList UninstallerModel::orphansForQml() const
             {QStringLiteral("items"), items},
         });
     }
-    return list;
+    m_orphanList.setRows(list);
 }
 
 ActivityReport UninstallerModel::activityReport() const

@@ -3,6 +3,7 @@
 #include "ActivitySource.h"
 #include "AppIdentity.h"
 #include "InstalledApp.h"
+#include "KeyedList.h"
 #include "Leftover.h"
 #include "TrashJob.h"
 
@@ -33,13 +34,14 @@ class UninstallerModel : public QObject
     // Applications as maps: url, name, bundleID, version, isAppStore, size
     // (undefined until measured), lastUsed (undefined when unknown), icon.
     Q_PROPERTY(QVariantList apps READ appsForQml NOTIFY appsChanged)
-    Q_PROPERTY(QVariantList filteredApps READ filteredAppsForQml NOTIFY filteredAppsChanged)
+    // The same maps, searched and by size, keyed by url.
+    Q_PROPERTY(KeyedList *filteredApps READ filteredAppList CONSTANT)
     Q_PROPERTY(bool loadingApps READ loadingApps NOTIFY loadingAppsChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(QString selectedID READ selectedIDForQml NOTIFY selectedIDChanged)
     // Leftovers as maps: id, url, name, size, place, reason, defaultOn,
-    // needsAdmin; grouped by place: [{place, items}].
-    Q_PROPERTY(QVariantList leftoverGroups READ leftoverGroups NOTIFY leftoversChanged)
+    // needsAdmin; grouped by place, rows {place, items} keyed by place.
+    Q_PROPERTY(KeyedList *leftoverGroups READ leftoverGroupList CONSTANT)
     Q_PROPERTY(bool findingLeftovers READ findingLeftovers NOTIFY findingLeftoversChanged)
     Q_PROPERTY(QStringList deselected READ deselectedForQml NOTIFY deselectedChanged)
     Q_PROPERTY(int selectedLeftoverCount READ selectedLeftoverCount NOTIFY selectionChanged)
@@ -51,9 +53,9 @@ class UninstallerModel : public QObject
     // or it succeeded), and refused: what the look just before the move
     // turned down and why ("" for nothing); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
-    Q_PROPERTY(QVariantList remainingGroups READ remainingGroups NOTIFY remainingItemsChanged)
-    // Groups as maps: bundleID, total, items (as leftovers).
-    Q_PROPERTY(QVariantList orphans READ orphansForQml NOTIFY orphansChanged)
+    Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
+    // Groups as rows keyed by bundleID: bundleID, total, items (as leftovers).
+    Q_PROPERTY(KeyedList *orphans READ orphanList CONSTANT)
     Q_PROPERTY(bool findingOrphans READ findingOrphans NOTIFY findingOrphansChanged)
     Q_PROPERTY(bool orphansScanned READ orphansScanned NOTIFY orphansScannedChanged)
     Q_PROPERTY(QStringList orphanDeselected READ orphanDeselectedForQml NOTIFY orphanDeselectedChanged)
@@ -131,13 +133,13 @@ public:
     Q_INVOKABLE void removeSelectedOrphans();
 
     QVariantList appsForQml() const;
-    QVariantList filteredAppsForQml() const;
+    KeyedList *filteredAppList() { return &m_filteredAppList; }
     QString selectedIDForQml() const { return m_selectedID.value_or(QString()); }
-    QVariantList leftoverGroups() const { return groupsOf(m_leftovers); }
-    QVariantList remainingGroups() const { return groupsOf(m_remainingItems); }
+    KeyedList *leftoverGroupList() { return &m_leftoverGroupList; }
+    KeyedList *remainingGroupList() { return &m_remainingGroupList; }
     QStringList deselectedForQml() const { return m_deselected.values(); }
     QVariant reportForQml() const;
-    QVariantList orphansForQml() const;
+    KeyedList *orphanList() { return &m_orphanList; }
     QStringList orphanDeselectedForQml() const { return m_orphanDeselected.values(); }
 
     // What the activity feed reads of this model's work.
@@ -202,7 +204,9 @@ private:
     void finishOrphans(const QList<OrphanGroup> &groups);
 
     QVariantMap leftoverMap(const Leftover &leftover) const;
-    QVariantList groupsOf(const QList<Leftover> &leftovers) const;
+    QList<QVariantMap> groupsOf(const QList<Leftover> &leftovers) const;
+    void showFilteredApps();
+    void showOrphans();
     ActivityReport activityReport() const;
 
     Engines m_engines;
@@ -226,6 +230,10 @@ private:
     qint64 m_selectedOrphanSize = 0;
     bool m_fullDiskAccess = true;
     bool m_sizing = false;
+    KeyedList m_filteredAppList{QStringLiteral("url")};
+    KeyedList m_leftoverGroupList{QStringLiteral("place")};
+    KeyedList m_remainingGroupList{QStringLiteral("place")};
+    KeyedList m_orphanList{QStringLiteral("bundleID")};
 
     ActivitySource m_activitySource{this, &UninstallerModel::activityReport,
                                     {&UninstallerModel::workingChanged,

@@ -127,6 +127,13 @@ TEST(Fonts, WeightPicksTheFace)
     }
 }
 
+TEST(Fonts, BothFamiliesRegister)
+{
+    const QStringList families = Fonts::registerAll();
+    EXPECT_TRUE(families.contains(Fonts::corpoFamily)) << families.join(",").toStdString();
+    EXPECT_TRUE(families.contains(Fonts::tituloFamily)) << families.join(",").toStdString();
+}
+
 TEST(Fonts, FacesResolveToTheEmbeddedFamiliesAtTheExactSize)
 {
     Fonts::registerAll();

@@ -1,5 +1,4 @@
 #include "Clock.h"
-#include "Fonts.h"
 #include "Locations.h"
 #include "MotionPrefs.h"
 #include "Settings.h"
@@ -72,13 +71,6 @@ TEST(Symbols, EveryTableEntryHasItsIcons)
     }
     EXPECT_TRUE(Symbols::resource("wind.fill").endsWith("/fill/wind-fill.svg"));
     EXPECT_EQ(Symbols::resource("no.such.symbol"), QString());
-}
-
-TEST(Fonts, BothFamiliesRegister)
-{
-    const QStringList families = Fonts::registerAll();
-    EXPECT_TRUE(families.contains(Fonts::corpoFamily)) << families.join(",").toStdString();
-    EXPECT_TRUE(families.contains(Fonts::tituloFamily)) << families.join(",").toStdString();
 }
 
 TEST(DelayedStep, NewerRequestCancelsThePendingOne)

@@ -213,7 +213,7 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
     // applications left something.
     ASSERT_TRUE(waitUntil([&] { return app->context()->uninstaller()->orphansScanned(); }));
     EXPECT_EQ(item("cellDash", item("cell-uninstaller")), nullptr);
-    const qsizetype groups = app->context()->uninstaller()->property("orphans").toList().size();
+    const int groups = app->context()->uninstaller()->orphanList()->count();
     EXPECT_EQ(text("cellDetail", item("cell-uninstaller")),
               groups == 1 ? QString("Restos de 1 app apagado") : QString("Restos de %1 apps apagados").arg(groups));
     EXPECT_FALSE(shown("analyse")) << "an analysis done: no invitation";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 // The item named `name` at or below `from`. Items made by repeaters and
 // loaders are not QObject children of the window's content, so this walks the

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "FrameCount.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <algorithm>
 #include <chrono>
-#include <deque>
 #include <memory>
-#include <vector>
 
 // Every wait in the tests goes through here: events keep running until the
 // condition holds or the time-out passes. The default leaves room for a
@@ -31,54 +28,6 @@ inline constexpr int kFramesPerSecond = 60;
 inline constexpr std::chrono::milliseconds kAtRest{5000};
 // However the windows draw, a wait never outlasts this many time-outs.
 inline constexpr int kHardLimit = 20;
-
-// Counts the frames each window of the application shows while it lives.
-// The render threads report them, hence the atomics.
-class FrameCount
-{
-public:
-    FrameCount()
-    {
-        m_clock.start();
-        for (QWindow *w : QGuiApplication::topLevelWindows()) {
-            auto *window = qobject_cast<QQuickWindow *>(w);
-            if (!window)
-                continue;
-            std::atomic<int> &count = m_frames.emplace_back(0);
-            m_connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, &count] {
-                ++count;
-                m_lastFrame = m_clock.elapsed();
-            }, Qt::DirectConnection));
-        }
-    }
-    ~FrameCount()
-    {
-        for (const QMetaObject::Connection &c : m_connections)
-            QObject::disconnect(c);
-    }
-    FrameCount(const FrameCount &) = delete;
-    FrameCount &operator=(const FrameCount &) = delete;
-
-    // The most frames one window has shown.
-    int frames() const
-    {
-        int most = 0;
-        for (const std::atomic<int> &count : m_frames)
-            most = std::max(most, count.load());
-        return most;
-    }
-    // Whether a frame was shown within the last `span`.
-    bool drawing(std::chrono::milliseconds span) const
-    {
-        return m_lastFrame >= 0 && m_clock.elapsed() - m_lastFrame < span.count();
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::deque<std::atomic<int>> m_frames;
-    std::vector<QMetaObject::Connection> m_connections;
-    std::atomic<qint64> m_lastFrame = -1;
-};
 
 // Runs events until `done` holds. It gives up once `timeout` has passed and,
 // when windows are drawing, once they have also shown the frames `timeout`
@@ -103,13 +52,13 @@ template <typename Condition>
     }
 }
 
-// Waits until `window` has drawn `frames` more frames.
-inline ::testing::AssertionResult waitForFrames(QQuickWindow *window, int frames = 1,
-                                                std::chrono::milliseconds timeout = kWaitTimeout)
+// Waits until `window`, a Qt Quick window, has drawn `frames` more frames.
+template <typename Window>
+::testing::AssertionResult waitForFrames(Window *window, int frames = 1, std::chrono::milliseconds timeout = kWaitTimeout)
 {
     std::atomic<int> drawn = 0;
     const QMetaObject::Connection c =
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { ++drawn; }, Qt::DirectConnection);
+        QObject::connect(window, &Window::frameSwapped, window, [&drawn] { ++drawn; }, Qt::DirectConnection);
     window->update();
     const auto result = waitUntil([&] {
         if (drawn < frames)

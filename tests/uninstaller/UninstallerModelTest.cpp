@@ -168,6 +168,11 @@ TEST(UninstallerModelTest, SearchIgnoresCaseKeepsAccentsAndSortsBySize)
         QStringList out;
         for (const InstalledApp &app : measured.filteredApps())
             out << app.name;
+        // The page's list shows the same rows in the same order.
+        QStringList shown;
+        for (const QVariantMap &row : measured.filteredAppList()->rows())
+            shown << row.value("name").toString();
+        EXPECT_EQ(shown, out) << search.toStdString();
         return out;
     };
     EXPECT_EQ(names(""), (QStringList{"Cafeteira", "Café", "Zed"}));

@@ -156,7 +156,7 @@ Item {
                         delegate: Column {
                             id: entry
                             required property int index
-                            required property var modelData
+                            required property var row
                             width: parent.width
                             RowDivider {
                                 visible: entry.index > 0
@@ -165,9 +165,9 @@ Item {
                             }
                             LaunchItemRow {
                                 width: parent.width
-                                item: entry.modelData
+                                item: entry.row
                                 removable: !view.model.removing
-                                onRemoveAsked: view.toRemove = entry.modelData
+                                onRemoveAsked: view.toRemove = entry.row
                             }
                         }
                     }

@@ -418,8 +418,8 @@ Item {
                     value: view.uninstaller.orphansScanned ? Formats.bytes(view.uninstaller.selectedOrphanSize) : ""
                     scanning: view.scanning
                     detail: !view.uninstaller.orphansScanned ? "Restos de apps apagados"
-                          : view.uninstaller.orphans.length === 1 ? "Restos de 1 app apagado"
-                          : "Restos de " + Formats.count(view.uninstaller.orphans.length) + " apps apagados"
+                          : view.uninstaller.orphans.count === 1 ? "Restos de 1 app apagado"
+                          : "Restos de " + Formats.count(view.uninstaller.orphans.count) + " apps apagados"
                     auto: true
                     onClicked: view.moduleChosen("uninstaller")
                 }
@@ -445,7 +445,7 @@ Item {
                     height: cells.tallest
                     index: 4
                     title: "Itens de início"
-                    value: view.launchItems.scanned ? Formats.count(view.launchItems.items.length) : ""
+                    value: view.launchItems.scanned ? Formats.count(view.launchItems.items.count) : ""
                     scanning: view.scanning
                     detail: view.launchItems.brokenCount < 1 ? Words.local("Serviços que abrem com o Mac")
                           : view.launchItems.brokenCount === 1 ? "1 aponta pra app apagado"

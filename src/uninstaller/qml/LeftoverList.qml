@@ -9,13 +9,13 @@ import Varrelo.Uninstaller
 Column {
     id: list
     required property UninstallerModel model
-    // [{place, items}] as the model groups them.
-    required property var groups
+    // Rows {place, items} as the model groups them.
+    required property KeyedList groups
     spacing: 16
 
     Text {
         objectName: "noLeftovers"
-        visible: list.groups.length === 0
+        visible: list.groups.count === 0
         width: list.width
         topPadding: 30
         bottomPadding: 30
@@ -29,13 +29,13 @@ Column {
         model: list.groups
         delegate: Column {
             id: group
-            required property var modelData
-            objectName: "place-" + modelData.place
+            required property var row
+            objectName: "place-" + row.place
             width: list.width
             spacing: 4
             Text {
                 leftPadding: 6
-                text: group.modelData.place
+                text: group.row.place
                 font: Fonts.corpo(11, Font.DemiBold)
                 color: Theme.suave
                 opacity: 0.75
@@ -43,7 +43,7 @@ Column {
             Column {
                 width: parent.width
                 Repeater {
-                    model: group.modelData.items
+                    model: group.row.items
                     delegate: Column {
                         id: cell
                         required property var modelData

@@ -14,7 +14,7 @@ Item {
     readonly property var report: model.report
     readonly property bool orphansReport: report !== undefined && report.kind === "orphansRemoved"
     // finding → not scanned → nothing found → the groups.
-    readonly property int state: model.findingOrphans ? 0 : !model.orphansScanned ? 1 : model.orphans.length === 0 ? 2 : 3
+    readonly property int state: model.findingOrphans ? 0 : !model.orphansScanned ? 1 : model.orphans.count === 0 ? 2 : 3
 
     Component.onCompleted: if (!model.orphansScanned) model.scanOrphans()
 
@@ -107,7 +107,7 @@ Item {
                             model: tab.model.orphans
                             delegate: Column {
                                 id: entry
-                                required property var modelData
+                                required property var row
                                 required property int index
                                 width: card.largura
                                 RowDivider { visible: entry.index > 0; width: parent.width; inset: 40 }
@@ -115,7 +115,7 @@ Item {
                                     id: orphanRow
                                     width: parent.width
                                     model: tab.model
-                                    group: entry.modelData
+                                    group: entry.row
                                     Appear { target: orphanRow; index: Math.min(entry.index, 8) }
                                 }
                             }

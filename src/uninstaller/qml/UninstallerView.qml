@@ -144,9 +144,9 @@ Item {
                     model: view.model.filteredApps
                     ScrollBar.vertical: ScrollBar {}
                     delegate: AppRow {
-                        required property var modelData
+                        required property var row
                         width: appList.width
-                        app: modelData
+                        app: row
                     }
                 }
             }
@@ -280,7 +280,7 @@ Item {
             EmptyState {
                 id: outcome
                 width: parent.width
-                height: view.model.remainingGroups.length > 0 ? parent.height - leftList.height : parent.height
+                height: view.model.remainingGroups.count > 0 ? parent.height - leftList.height : parent.height
                 symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
                 title: parent.clean ? view.report.name + " saiu por completo"
                                     : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
@@ -291,7 +291,7 @@ Item {
             }
             ScrollView {
                 id: leftList
-                visible: view.model.remainingGroups.length > 0
+                visible: view.model.remainingGroups.count > 0
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: visible ? Math.min(260, remaining.implicitHeight + 28) : 0
