@@ -16,6 +16,11 @@ StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOth
     setChildren(std::move(children));
 }
 
+StorageNode *StorageNode::fromPath(QByteArray path, bool isDirectory, bool isOther, qint64 size, QString name)
+{
+    return new StorageNode({}, std::move(name), isDirectory, isOther, size, {}, std::move(path));
+}
+
 StorageNode::~StorageNode()
 {
     // Trees can be very deep: free the descendants one by one rather than
@@ -90,6 +95,13 @@ void StorageNode::setNote(const QString &note)
         return;
     m_note = note;
     emit noteChanged();
+}
+
+QString StorageNode::name() const
+{
+    if (!m_name.isNull())
+        return m_name;
+    return QFile::decodeName(m_path.sliced(m_path.lastIndexOf('/') + 1));
 }
 
 QUrl StorageNode::location() const

@@ -32,18 +32,23 @@ class StorageNode : public QObject
 public:
     StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
                 QList<StorageNode *> children = {}, QByteArray path = {});
+    // A measured item known by its bytes: its url and, unless `name` is
+    // given, its name are read from `path` when asked, so a scan of many
+    // folders decodes no text.
+    [[nodiscard]] static StorageNode *fromPath(QByteArray path, bool isDirectory, bool isOther, qint64 size,
+                                               QString name = {});
     ~StorageNode() override;
     Q_DISABLE_COPY_MOVE(StorageNode)
 
     QUuid id() const { return m_id; }
     QString idText() const { return m_id.toString(QUuid::WithoutBraces); }
     // The measured item as an absolute path; a folded node carries its folder's.
-    QString url() const { return m_url; }
+    QString url() const { return m_url.isNull() ? QFile::decodeName(m_path) : m_url; }
     // The same location as the file system's bytes, for actions.
     QByteArray path() const { return m_path.isEmpty() ? QFile::encodeName(m_url) : m_path; }
     // The file URL of `path()`, for the views' actions.
     QUrl location() const;
-    QString name() const { return m_name; }
+    QString name() const;
     bool isDirectory() const { return m_isDirectory; }
     bool isOther() const { return m_isOther; }
     qint64 size() const { return m_size; }

@@ -77,8 +77,8 @@ Measured makeFolder(std::string name, std::vector<Measured> &&children, qint64 s
         folder.children.push_back(std::move(c));
     }
     if (small >= 1) {
+        // Named when it becomes a node.
         Measured other;
-        other.name = foldedName.toStdString();
         other.isOther = true;
         other.size = small;
         folder.children.push_back(std::move(other));
@@ -191,8 +191,7 @@ void toMainThread(StorageNode *node)
 // and hands them to the main thread.
 StorageNode *toNode(Measured &&m, const QByteArray &path, bool locked)
 {
-    const QString url = QFile::decodeName(path);
-    auto *root = new StorageNode(url, QFileInfo(url).fileName(), m.isDirectory, m.isOther, m.size, {}, path);
+    auto *root = StorageNode::fromPath(path, m.isDirectory, m.isOther, m.size);
     root->setLocked(locked);
     struct Step
     {
@@ -208,14 +207,16 @@ StorageNode *toNode(Measured &&m, const QByteArray &path, bool locked)
             continue;
         QList<StorageNode *> children;
         children.reserve(qsizetype(step.measured.children.size()));
+        const QByteArray &folder = step.node->path();
         for (Measured &c : step.measured.children) {
-            // The folded node's name is ours, and it stands for its folder.
-            const QString name = c.isOther ? QString::fromStdString(c.name) : QFile::decodeName(c.name.c_str());
-            const QByteArray path = c.isOther ? step.node->path() : step.node->path() + '/' + c.name.c_str();
-            auto *node = new StorageNode(QFile::decodeName(path), name, c.isDirectory, c.isOther, c.size, {}, path);
+            // The folded node stands for its folder.
+            StorageNode *node = c.isOther
+                ? StorageNode::fromPath(folder, false, true, c.size, foldedName)
+                : StorageNode::fromPath(folder + '/' + c.name.c_str(), c.isDirectory, false, c.size);
             node->setLocked(locked);
             children.append(node);
-            steps.push_back({std::move(c), node});
+            if (!c.children.empty())
+                steps.push_back({std::move(c), node});
         }
         step.node->setChildren(std::move(children));
     }
@@ -247,6 +248,9 @@ void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const Node
     measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path, locked)); };
     ParallelWalk walker(measurer, STATX_BLOCKS | STATX_NLINK);
     std::vector<std::unique_ptr<Item>> items;
+    // The items are mostly one folder's entries: its device is read once.
+    QByteArray knownParent;
+    dev_t knownParentDevice = 0;
     for (const QByteArray &path : paths) {
         struct statx st {};
         if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO)
@@ -261,14 +265,23 @@ void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const Node
             continue;
         }
         if (bounds.parentsDevice) {
-            struct statx parent {};
-            if (!TreeWalk::status(parentOf(path), parent, 0) || TreeWalk::device(parent) != TreeWalk::device(st)) {
+            const QByteArray parentPath = parentOf(path);
+            if (parentPath != knownParent) {
+                struct statx parent {};
+                if (!TreeWalk::status(parentPath, parent, 0)) {
+                    onNode(path, nullptr);
+                    continue;
+                }
+                knownParent = parentPath;
+                knownParentDevice = TreeWalk::device(parent);
+            }
+            if (knownParentDevice != TreeWalk::device(st)) {
                 onNode(path, nullptr);
                 continue;
             }
         }
         const dev_t required = TreeWalk::device(st);
-    auto item = std::make_unique<Item>();
+        auto item = std::make_unique<Item>();
         item->path = path;
         auto *state = new FolderState;
         state->item = item.get();

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +47,11 @@ bool isSelfOrParent(const char *n)
 
 struct ParallelWalk::Impl
 {
+    Impl(Visitor &visitor, TreeWalk::Options options, int threads, ParallelWalk *owner)
+        : visitor(visitor), options(options), threads(threads), owner(owner)
+    {
+    }
+
     Visitor &visitor;
     TreeWalk::Options options;
     int threads;
@@ -54,21 +60,37 @@ struct ParallelWalk::Impl
     std::condition_variable wake;
     std::vector<Dir *> stack;
     size_t outstanding = 0;
+    int idle = 0;
+    // Whether each device a root was on is a kernel view: asked once per
+    // device, not once per root.
+    std::mutex pseudoMutex;
+    std::vector<std::pair<dev_t, bool>> pseudoDevices;
 
-    void push(std::vector<Dir *> &dirs)
+    bool isPseudo(int fd, dev_t dev)
+    {
+        std::lock_guard lock(pseudoMutex);
+        for (const auto &[known, pseudo] : pseudoDevices)
+            if (known == dev)
+                return pseudo;
+        const bool pseudo = TreeWalk::isPseudoFileSystem(fd);
+        pseudoDevices.emplace_back(dev, pseudo);
+        return pseudo;
+    }
+
+    // Queues folders, the mutex held, and wakes threads waiting for work.
+    void queue(std::vector<Dir *> &dirs)
     {
         if (dirs.empty())
             return;
-        {
-            std::lock_guard lock(mutex);
-            outstanding += dirs.size();
-            // Reversed, so the first listed comes off the stack first.
-            stack.insert(stack.end(), dirs.rbegin(), dirs.rend());
+        outstanding += dirs.size();
+        // Reversed, so the first listed comes off the stack first.
+        stack.insert(stack.end(), dirs.rbegin(), dirs.rend());
+        if (idle > 0) {
+            if (dirs.size() == 1)
+                wake.notify_one();
+            else
+                wake.notify_all();
         }
-        if (dirs.size() == 1)
-            wake.notify_one();
-        else
-            wake.notify_all();
         dirs.clear();
     }
 
@@ -80,7 +102,7 @@ struct ParallelWalk::Impl
                 return -1;
             struct statx st {};
             const bool ok = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) == 0
-                && (d.dev == 0 || TreeWalk::device(st) == d.dev) && !TreeWalk::isPseudoFileSystem(fd);
+                && (d.dev == 0 || TreeWalk::device(st) == d.dev) && !isPseudo(fd, TreeWalk::device(st));
             if (!ok) {
                 ::close(fd);
                 return -1;
@@ -131,7 +153,7 @@ struct ParallelWalk::Impl
             d->unopened.store(int(children.size()));
             d->remaining.fetch_add(int(children.size()));
         }
-        push(children);
+        // The subfolders are queued by work(), with the next folder taken.
         finish(d);
     }
 
@@ -145,31 +167,39 @@ struct ParallelWalk::Impl
         }
     }
 
+    // One lock per folder: the one just listed hands in its subfolders and
+    // leaves the count as the next is taken.
     void work()
     {
         std::vector<Dir *> children;
         std::unique_ptr<char[]> listing(new char[listingBytes]);
+        bool listed = false;
         for (;;) {
             Dir *d = nullptr;
             {
                 std::unique_lock lock(mutex);
+                if (listed) {
+                    queue(children);
+                    if (--outstanding == 0)
+                        wake.notify_all();
+                }
+                ++idle;
                 wake.wait(lock, [&] { return !stack.empty() || outstanding == 0; });
+                --idle;
                 if (stack.empty())
                     return;
                 d = stack.back();
                 stack.pop_back();
             }
             process(d, children, listing.get());
-            std::lock_guard lock(mutex);
-            if (--outstanding == 0)
-                wake.notify_all();
+            listed = true;
         }
     }
 };
 
 ParallelWalk::ParallelWalk(Visitor &visitor, unsigned mask, int threads)
-    : d(new Impl{visitor, TreeWalk::Options{mask, false, true, 0},
-                 threads > 0 ? threads : std::max(1, QThread::idealThreadCount()), this, {}, {}, {}, 0})
+    : d(new Impl(visitor, TreeWalk::Options{mask, false, true, 0},
+                 threads > 0 ? threads : std::max(1, QThread::idealThreadCount()), this))
 {
     raiseOpenFileLimit();
 }
@@ -188,7 +218,8 @@ void ParallelWalk::addRoot(const QByteArray &path, void *state, dev_t requiredDe
     dir->dev = requiredDev;
     dir->state = state;
     std::vector<Dir *> one{dir};
-    d->push(one);
+    std::lock_guard lock(d->mutex);
+    d->queue(one);
 }
 
 void ParallelWalk::descend(Dir &dir, const char *name, void *state)

@@ -7,6 +7,7 @@
 #include "Locations.h"
 #include "NativePath.h"
 #include "StorageModel.h"
+#include "StorageScanner.h"
 #include "TempHome.h"
 #include "TrashFolder.h"
 
@@ -133,6 +134,36 @@ TEST(ForeignNames, StorageMapCountsTopLevelItemsThatShowAlike)
     for (const StorageNode *c : root->children())
         paths.insert(c->path());
     EXPECT_EQ(paths, QSet<QByteArray>({map + "/d\xe9j\xe0", map + "/d\xe9j\xe1", map + "/caf\xe9"}));
+}
+
+// Nodes keep their bytes and read their text from them, at every depth.
+TEST(ForeignNames, StorageNodesBelowAnItemKeepTheirBytes)
+{
+    ForeignHome f;
+    const QByteArray item = f.h + "/mapa/d\xe9j\xe0";
+    ASSERT_EQ(mkdir(item.constData(), 0755), 0);
+    ASSERT_EQ(mkdir((item + "/p\xe2sta").constData(), 0755), 0);
+    writeBytes(item + "/p\xe2sta/gr\xe2nde", {}, 25 * mib);
+    writeBytes(item + "/p\xe2sta/pequeno", {}, mib);
+
+    std::unique_ptr<StorageNode> node;
+    StorageScanner::scan({item}, [&](const QByteArray &, StorageNode *made) { node.reset(made); });
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->path(), item);
+    EXPECT_EQ(node->name(), QFile::decodeName("d\xe9j\xe0"));
+    ASSERT_EQ(node->children().size(), 1);
+    const StorageNode *folder = node->children().first();
+    EXPECT_EQ(folder->path(), item + "/p\xe2sta");
+    EXPECT_EQ(folder->url(), QFile::decodeName(item + "/p\xe2sta"));
+    EXPECT_EQ(folder->name(), QFile::decodeName("p\xe2sta"));
+    ASSERT_EQ(folder->children().size(), 2);
+    const StorageNode *big = folder->children().at(0);
+    EXPECT_EQ(big->path(), item + "/p\xe2sta/gr\xe2nde");
+    EXPECT_EQ(big->name(), QFile::decodeName("gr\xe2nde"));
+    const StorageNode *folded = folder->children().at(1);
+    EXPECT_TRUE(folded->isOther());
+    EXPECT_EQ(folded->name(), StorageScanner::foldedName);
+    EXPECT_EQ(folded->path(), folder->path());
 }
 
 TEST(ForeignNames, LargeFilesMarkAndMoveOnlyTheChosenOfTwoAlike)
