@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -495,11 +496,18 @@ TEST_F(DiskPagesWindow, AFolderOfTwentyThousandFilesLeavesTheWindowLive)
     open("storage");
     StorageModel *model = app->context()->storage();
 
-    std::atomic<bool> scanning = false;
-    std::atomic<int> frames = 0;
-    QObject::connect(app->window(), &QQuickWindow::frameSwapped, app->window(), [&] {
-        if (scanning)
-            ++frames;
+    // Frames are counted on the render thread, which keeps swapping after
+    // this test's body: the counters live as long as the connection.
+    struct Counters
+    {
+        std::atomic<bool> scanning = false;
+        std::atomic<int> frames = 0;
+    };
+    const auto counters = std::make_shared<Counters>();
+    std::atomic<bool> &scanning = counters->scanning;
+    QObject::connect(app->window(), &QQuickWindow::frameSwapped, app->window(), [counters] {
+        if (counters->scanning)
+            ++counters->frames;
     }, Qt::DirectConnection);
     int turns = 0;
     QTimer turn;
@@ -515,7 +523,7 @@ TEST_F(DiskPagesWindow, AFolderOfTwentyThousandFilesLeavesTheWindowLive)
     ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0; }));
     scanning = false;
     EXPECT_GE(turns, 3);
-    EXPECT_GE(frames.load(), 1);
+    EXPECT_GE(counters->frames.load(), 1);
     ASSERT_TRUE(waitUntil([&] { return item("block-Arquivos menores") != nullptr; }));
     EXPECT_EQ(model->root()->children().size(), 1);
 }
