@@ -21,13 +21,13 @@ Item {
     function _swap() {
         const previous = _current
         if (previous) {
-            const leaving = kind === EstadoTransition.Estado ? stateExit.createObject(swap, { alvo: previous })
-                                                         : blurExit.createObject(swap, { alvo: previous })
+            const leaving = kind === EstadoTransition.Estado ? stateExit.createObject(swap, { target: previous })
+                                                         : blurExit.createObject(swap, { target: previous })
             leaving.start()
         }
         _current = viewComponent ? viewComponent.createObject(swap, { width: Qt.binding(() => swap.width), height: Qt.binding(() => swap.height) }) : null
         if (_current && previous) {
-            const e = blurredEntry.createObject(swap, { alvo: _current, atraso: kind === EstadoTransition.Estado ? 300 : 160 })
+            const e = blurredEntry.createObject(swap, { target: _current, atraso: kind === EstadoTransition.Estado ? 300 : 160 })
             e.start()
         }
     }
@@ -39,12 +39,12 @@ Item {
         id: blurredEntry
         SequentialAnimation {
             id: anim
-            property Item alvo
+            property Item target
             property int atraso
             property real ativo: 1
             readonly property Scale escala: Scale {
-                origin.x: anim.alvo ? anim.alvo.width / 2 : 0
-                origin.y: anim.alvo ? anim.alvo.height / 2 : 0
+                origin.x: anim.target ? anim.target.width / 2 : 0
+                origin.y: anim.target ? anim.target.height / 2 : 0
                 xScale: 1 - 0.025 * anim.ativo
                 yScale: xScale
             }
@@ -52,20 +52,20 @@ Item {
             ScriptAction {
                 script: {
                     // A quicker swap may already have removed the view.
-                    if (!anim.alvo)
+                    if (!anim.target)
                         return
-                    anim.alvo.opacity = Qt.binding(() => 1 - anim.ativo)
-                    anim.alvo.transform = [anim.escala] // qmllint disable property
-                    anim.alvo.layer.effect = anim.desfoque
-                    anim.alvo.layer.enabled = true
+                    anim.target.opacity = Qt.binding(() => 1 - anim.ativo)
+                    anim.target.transform = [anim.escala] // qmllint disable property
+                    anim.target.layer.effect = anim.desfoque
+                    anim.target.layer.enabled = true
                 }
             }
             PauseAnimation { duration: anim.atraso }
             NumberAnimation { target: anim; property: "ativo"; to: 0; duration: Motion.telaMs; easing: Motion.tela }
             ScriptAction {
                 script: {
-                    if (anim.alvo)
-                        anim.alvo.layer.enabled = false
+                    if (anim.target)
+                        anim.target.layer.enabled = false
                     anim.destroy()
                 }
             }
@@ -75,14 +75,14 @@ Item {
         id: stateExit
         SequentialAnimation {
             id: anim
-            property Item alvo
+            property Item target
             property real p: 1
             ScriptAction {
                 script: {
-                    if (!anim.alvo)
+                    if (!anim.target)
                         return
-                    anim.alvo.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
-                    anim.alvo.opacity = Qt.binding(() => Motion.exitOpacity(anim.p))
+                    anim.target.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
+                    anim.target.opacity = Qt.binding(() => Motion.exitOpacity(anim.p))
                 }
             }
             NumberAnimation {
@@ -91,8 +91,8 @@ Item {
             }
             ScriptAction {
                 script: {
-                    if (anim.alvo)
-                        anim.alvo.destroy()
+                    if (anim.target)
+                        anim.target.destroy()
                     anim.destroy()
                 }
             }
@@ -102,15 +102,15 @@ Item {
         id: blurExit
         SequentialAnimation {
             id: anim
-            property Item alvo
+            property Item target
             NumberAnimation {
-                target: anim.alvo; property: "opacity"; to: 0; duration: 160
+                target: anim.target; property: "opacity"; to: 0; duration: 160
                 easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
             }
             ScriptAction {
                 script: {
-                    if (anim.alvo)
-                        anim.alvo.destroy()
+                    if (anim.target)
+                        anim.target.destroy()
                     anim.destroy()
                 }
             }
