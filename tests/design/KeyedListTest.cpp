@@ -11,10 +11,10 @@
 namespace {
 
 // Rows named by "k" with one value each, written "key=value".
-QList<QVariantMap> rows(const QStringList &spec)
+QList<QVariantMap> rows(const QStringList &entries)
 {
     QList<QVariantMap> out;
-    for (const QString &entry : spec) {
+    for (const QString &entry : entries) {
         const QStringList kv = entry.split('=');
         out.append({{"k", kv.at(0)}, {"v", kv.value(1)}});
     }
