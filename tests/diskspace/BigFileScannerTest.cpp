@@ -47,7 +47,7 @@ TEST(BigFileScanner, EqualSizesKeepPathOrderAndDatesComeFromTheRecord)
     allocate(h + "/b.bin", 4'096'000);
     allocate(h + "/a.bin", 4'096'000);
     const QDateTime used = QDateTime(QDate(2020, 5, 17), QTime(10, 0), Qt::UTC);
-    Fixture::write(h + "/.local/share/recently-used.xbel",
+    writeFile(h + "/.local/share/recently-used.xbel",
                    QStringLiteral("<?xml version=\"1.0\"?><xbel version=\"1.0\">"
                                   "<bookmark href=\"%1\" added=\"2020-05-01T10:00:00.123456Z\" "
                                   "modified=\"2020-05-17T10:00:00.000000Z\" visited=\"2020-05-02T10:00:00Z\"/>"

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 using Fixture::content;
-using Fixture::write;
 
 namespace {
 
@@ -45,27 +44,27 @@ TEST(DuplicateFinder, GroupsOnlyIdenticalContent)
     TempHome home;
     const QString r = home.mkdir("raiz");
     // Below and at the minimum size.
-    write(r + "/menor-a", content(999'999, 1));
-    write(r + "/menor-b", content(999'999, 1));
-    write(r + "/limite-a", content(1'000'000, 2));
-    write(r + "/limite-b", content(1'000'000, 2));
+    writeFile(r + "/menor-a", content(999'999, 1));
+    writeFile(r + "/menor-b", content(999'999, 1));
+    writeFile(r + "/limite-a", content(1'000'000, 2));
+    writeFile(r + "/limite-b", content(1'000'000, 2));
     // Same size, different inside the first MiB, or only after it.
     QByteArray base = content(3 * mib, 3);
-    write(r + "/cabeca-a", base);
+    writeFile(r + "/cabeca-a", base);
     QByteArray head = base;
     head[10] = char(head[10] ^ 1);
-    write(r + "/cabeca-b", head);
+    writeFile(r + "/cabeca-b", head);
     QByteArray tail = base;
     tail[2 * mib] = char(tail[2 * mib] ^ 1);
-    write(r + "/cauda-b", tail);
-    write(r + "/cauda-c", base);
+    writeFile(r + "/cauda-b", tail);
+    writeFile(r + "/cauda-c", base);
     // A link to a copy is not a copy; a hard link is the same file.
     QFile::link(r + "/cauda-c", r + "/atalho");
-    write(r + "/dura", content(2 * mib, 4));
+    writeFile(r + "/dura", content(2 * mib, 4));
     ::link(QFile::encodeName(r + "/dura").constData(), QFile::encodeName(r + "/dura-link").constData());
     // Left out: hidden folders and packages.
-    write(r + "/.oculta/limite-c", content(1'000'000, 2));
-    write(r + "/Foto.photoslibrary/limite-d", content(1'000'000, 2));
+    writeFile(r + "/.oculta/limite-c", content(1'000'000, 2));
+    writeFile(r + "/Foto.photoslibrary/limite-d", content(1'000'000, 2));
 
     const auto groups = find({r, r});
     ASSERT_EQ(groups.size(), 2);
@@ -80,9 +79,9 @@ TEST(DuplicateFinder, OrdersByWasteAndCopiesByCreation)
     const QString r = home.mkdir("raiz");
     for (const char *n : {"tres-a", "tres-b", "tres-c"})
         Fixture::sparse(r + "/" + n, 5'000'000);
-    write(r + "/par-z", content(12'000'000, 5));
+    writeFile(r + "/par-z", content(12'000'000, 5));
     ASSERT_TRUE(Fixture::waitUntilYoungerThan(r + "/par-z"));
-    write(r + "/par-a", content(12'000'000, 5));
+    writeFile(r + "/par-a", content(12'000'000, 5));
     const auto groups = find({r});
     ASSERT_EQ(groups.size(), 2);
     // What the copies occupy: the sparse three occupy nothing.
@@ -99,7 +98,7 @@ TEST(DuplicateFinder, SparseCopiesCountTheBytesTheyOccupy)
 {
     TempHome home;
     const QString r = home.mkdir("raiz");
-    write(r + "/cheio", QByteArray(3 * mib, '\0'));
+    writeFile(r + "/cheio", QByteArray(3 * mib, '\0'));
     ASSERT_TRUE(Fixture::waitUntilYoungerThan(r + "/cheio"));
     Fixture::sparse(r + "/ralo", 3 * mib);
     Fixture::sparse(r + "/grande-a", 64 * mib);
@@ -124,10 +123,10 @@ TEST(DuplicateFinder, ProgressTextsInOrder)
     EXPECT_TRUE(texts.isEmpty());
 
     const QString a = home.mkdir("Fotos");
-    write(a + "/x1", content(1'500'000, 7));
-    write(a + "/x2", content(1'500'000, 8));
-    write(a + "/y1", content(2'500'000, 9));
-    write(a + "/y2", content(2'500'000, 10));
+    writeFile(a + "/x1", content(1'500'000, 7));
+    writeFile(a + "/x2", content(1'500'000, 8));
+    writeFile(a + "/y1", content(2'500'000, 9));
+    writeFile(a + "/y2", content(2'500'000, 10));
     EXPECT_TRUE(find({a, home.path() + "/Nada"}, &texts).isEmpty());
     EXPECT_EQ(texts, QStringList({"Listando Fotos…", "Listando Nada…", "Comparando 1 de 2…", "Comparando 2 de 2…"}));
 }
@@ -135,8 +134,8 @@ TEST(DuplicateFinder, ProgressTextsInOrder)
 TEST(DuplicateFinder, HomeLibraryIsLeftOutUnlessItIsTheRoot)
 {
     TempHome home;
-    write(home.path() + "/Library/Application Support/a", content(1'000'000, 11));
-    write(home.path() + "/Library/Application Support/b", content(1'000'000, 11));
+    writeFile(home.path() + "/Library/Application Support/a", content(1'000'000, 11));
+    writeFile(home.path() + "/Library/Application Support/b", content(1'000'000, 11));
     EXPECT_TRUE(find({home.path()}).isEmpty());
     EXPECT_EQ(find({home.path() + "/Library"}).size(), 1);
 }
@@ -147,8 +146,8 @@ TEST(DuplicateFinder, AFileNotReadWholeJoinsNoGroup)
 {
     TempHome home;
     const QString r = home.mkdir("raiz");
-    write(r + "/a", content(3 * mib, 12) + content(mib, 13));
-    write(r + "/b", content(3 * mib, 12) + content(mib, 14));
+    writeFile(r + "/a", content(3 * mib, 12) + content(mib, 13));
+    writeFile(r + "/b", content(3 * mib, 12) + content(mib, 14));
     const auto groups = DuplicateFinder::find({r}, 1'000'000, [&](const QString &text) {
         // Between the listing and the reading both lose their different tails.
         if (text.startsWith("Comparando")) {
@@ -192,14 +191,14 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
         const QString folder = home.mkdir(QString("caso-%1").arg(n++));
         QList<DupFile> copies;
         for (qsizetype i = 0; i < c.copies.size(); ++i)
-            copies.append({write(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, {}});
+            copies.append({writeFile(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, {}});
         QList<DupFile> kept;
         for (qsizetype i = 0; i < c.kept.size(); ++i) {
             const QString path = folder + QString("/fica-%1").arg(i);
             if (c.kept[i] == link)
                 ASSERT_TRUE(QFile::link(copies.first().url, path));
             else if (!c.kept[i].isNull())
-                write(path, c.kept[i]);
+                writeFile(path, c.kept[i]);
             kept.append({path, std::nullopt, {}, 0, {}});
         }
         EXPECT_EQ(DuplicateFinder::stillCopies(2 * mib, kept, copies), c.confirmed) << c.name;
@@ -215,18 +214,18 @@ TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)
     const QByteArray start = content(4096, 20);
     const qint64 size = 2 * mib + 100;
     for (int i = 0; i < 30; ++i)
-        write(r + QString("/parecido%1").arg(i), start + content(size - 4096, 100 + i));
+        writeFile(r + QString("/parecido%1").arg(i), start + content(size - 4096, 100 + i));
     const QByteArray copy = start + content(size - 4096, 21);
-    write(r + "/copia-a", copy);
-    write(r + "/copia-b", copy);
-    write(r + "/copia-c", copy);
+    writeFile(r + "/copia-a", copy);
+    writeFile(r + "/copia-b", copy);
+    writeFile(r + "/copia-c", copy);
     QByteArray last = copy;
     last[size - 1] = char(last[size - 1] ^ 1);
-    write(r + "/ultimo-a", last);
-    write(r + "/ultimo-b", last);
+    writeFile(r + "/ultimo-a", last);
+    writeFile(r + "/ultimo-b", last);
     QByteArray unlike = copy;
     unlike[size / 2] = char(unlike[size / 2] ^ 1);
-    write(r + "/meio", unlike);
+    writeFile(r + "/meio", unlike);
 
     const auto groups = find({r});
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}, {"ultimo-a", "ultimo-b"}}));
@@ -244,11 +243,11 @@ TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
         QByteArray body = alike;
         body[size - 1] = char(i);
         body[size - 2] = char(i >> 8);
-        write(r + QString("/p%1/quase%2").arg(i % 7).arg(i), body);
+        writeFile(r + QString("/p%1/quase%2").arg(i % 7).arg(i), body);
     }
     const QByteArray copy = content(size, 31);
     for (const char *name : {"/p0/copia-a", "/p3/copia-b", "/p6/copia-c"})
-        write(r + name, copy);
+        writeFile(r + name, copy);
 
     const auto groups = DuplicateFinder::find({r}, 1, [](const QString &) {});
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}}));
@@ -260,7 +259,7 @@ TEST(DuplicateFinder, ReadsACopyBeyondThePathLimit)
     TempHome home;
     const QString r = home.mkdir("raiz");
     const QByteArray body = content(1'000'000, 22);
-    write(r + "/perto", body);
+    writeFile(r + "/perto", body);
     // Made one folder at a time from its parent, as no single path reaches it.
     const QByteArray folder(200, 'p');
     QByteArray deep = QFile::encodeName(r);
@@ -297,7 +296,7 @@ TEST(DuplicateFinder, ReadsACopyBeyondThePathLimit)
 TEST(DuplicateFinder, DefaultRootsFollowTheDesktopFolders)
 {
     TempHome home;
-    write(home.path() + "/.config/user-dirs.dirs",
+    writeFile(home.path() + "/.config/user-dirs.dirs",
           "XDG_DESKTOP_DIR=\"$HOME/Área de trabalho\"\nXDG_VIDEOS_DIR=\"$HOME/Vídeos\"\nXDG_MUSIC_DIR=\"$HOME/\"\n");
     EXPECT_EQ(DuplicateFinder::defaultRoots(),
               QStringList({home.path() + "/Área de trabalho", home.path() + "/Documents", home.path() + "/Downloads",

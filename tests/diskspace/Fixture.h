@@ -2,6 +2,7 @@
 
 #include "StorageNode.h"
 #include "WaitUntil.h"
+#include "WriteFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -43,15 +44,6 @@ inline QString sparse(const QString &path, qint64 bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.resize(bytes);
-    return path;
-}
-
-inline QString write(const QString &path, const QByteArray &content)
-{
-    makeParent(path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content);
     return path;
 }
 

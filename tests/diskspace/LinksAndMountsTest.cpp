@@ -39,11 +39,11 @@ TEST(DiskFinders, NeverLookThroughALinkOrIntoAMount)
         TempHome home;
         const QString h = home.path();
         const QByteArray kept = Fixture::content(4 * mib, 1);
-        Fixture::write(h + "/Documents/a.bin", kept);
-        Fixture::write(h + "/Documents/b.bin", kept);
+        writeFile(h + "/Documents/a.bin", kept);
+        writeFile(h + "/Documents/b.bin", kept);
         QTemporaryDir outside;
-        Fixture::write(outside.path() + "/c.bin", kept);
-        Fixture::write(outside.path() + "/grande.bin", Fixture::content(6 * mib, 2));
+        writeFile(outside.path() + "/c.bin", kept);
+        writeFile(outside.path() + "/grande.bin", Fixture::content(6 * mib, 2));
         const std::unique_ptr<ScopedMount> mount = c.bring(outside.path(), h + "/fora");
         if (mount && !mount->ok())
             GTEST_SKIP() << "mounting needs the administrator; the link case ran";

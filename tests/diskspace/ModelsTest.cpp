@@ -14,7 +14,6 @@
 
 using Fixture::allocate;
 using Fixture::content;
-using Fixture::write;
 
 namespace {
 
@@ -35,7 +34,7 @@ void recordUse(const TempHome &home, const QList<std::pair<QString, int>> &daysA
         xml += QString("<bookmark href=\"%1\" added=\"%2\" modified=\"%2\" visited=\"%2\"/>")
                    .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), when);
     }
-    write(home.path() + "/.local/share/recently-used.xbel", (xml + "</xbel>").toUtf8());
+    writeFile(home.path() + "/.local/share/recently-used.xbel", (xml + "</xbel>").toUtf8());
 }
 
 // A Trash that refuses one path and takes every other into the test's Trash.
@@ -137,14 +136,14 @@ TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
     TempHome home;
     const QString h = home.path();
     const QByteArray photo = content(1'200'000, 1);
-    write(h + "/Fotos/x.jpg", photo);
+    writeFile(h + "/Fotos/x.jpg", photo);
     ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Fotos/x.jpg"));
-    write(h + "/Library/Application Support/App/x.jpg", photo);
+    writeFile(h + "/Library/Application Support/App/x.jpg", photo);
     ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Library/Application Support/App/x.jpg"));
-    write(h + "/Desktop/x.jpg", photo);
-    write(h + "/Fotos/so-protegido.bin", content(2'000'000, 2));
+    writeFile(h + "/Desktop/x.jpg", photo);
+    writeFile(h + "/Fotos/so-protegido.bin", content(2'000'000, 2));
     ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Fotos/so-protegido.bin"));
-    write(h + "/Library/Application Support/App/so-protegido.bin", content(2'000'000, 2));
+    writeFile(h + "/Library/Application Support/App/so-protegido.bin", content(2'000'000, 2));
 
     DuplicatesModel model;
     QAbstractItemModelTester tester(model.groupList());
@@ -163,9 +162,9 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     TempHome home;
     const QString h = home.path();
     for (const char *n : {"a", "b", "c"})
-        write(h + "/Docs/tres-" + n, content(1'000'000, 3));
+        writeFile(h + "/Docs/tres-" + n, content(1'000'000, 3));
     for (const char *n : {"a", "b"})
-        write(h + "/Docs/dois-" + n, content(3'000'000, 4));
+        writeFile(h + "/Docs/dois-" + n, content(3'000'000, 4));
     DuplicatesModel model;
     model.setRoots({h + "/Docs"});
     model.scan();
@@ -221,8 +220,8 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
 {
     TempHome home;
     const QString h = home.path();
-    write(h + "/Docs/a", content(2'048'000, 5));
-    write(h + "/Docs/b", content(2'048'000, 5));
+    writeFile(h + "/Docs/a", content(2'048'000, 5));
+    writeFile(h + "/Docs/b", content(2'048'000, 5));
     DuplicatesModel model;
     model.setRoots({h + "/Docs"});
     model.scan();
@@ -232,7 +231,7 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     const QString copy = model.groups().at(0).files.at(1).url;
     ASSERT_EQ(model.marked(), QSet<QString>({copy}));
 
-    write(kept, content(2'048'000, 6));
+    writeFile(kept, content(2'048'000, 6));
     refuseOnly({});
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_TRUE(QFile::exists(copy));
@@ -243,7 +242,7 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     EXPECT_EQ(model.marked(), QSet<QString>({copy}));
 
     // Once a kept copy holds the same bytes again, the copy goes.
-    write(kept, content(2'048'000, 5));
+    writeFile(kept, content(2'048'000, 5));
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(copy));
@@ -303,9 +302,9 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     EXPECT_EQ(large.marked(), QSet<QString>({h + "/Videos/ferias/grande.mp4"}));
     EXPECT_EQ(QFileInfo(h + "/Outros/ferias/grande.mp4").size(), 3'000'000);
 
-    write(h + "/Fotos/a/x.jpg", content(1'000'000, 5));
-    write(h + "/Fotos/b/x.jpg", content(1'000'000, 5));
-    write(h + "/Outros/b/x.jpg", content(1'000'000, 6));
+    writeFile(h + "/Fotos/a/x.jpg", content(1'000'000, 5));
+    writeFile(h + "/Fotos/b/x.jpg", content(1'000'000, 5));
+    writeFile(h + "/Outros/b/x.jpg", content(1'000'000, 6));
     DuplicatesModel duplicates;
     duplicates.setRoots({h + "/Fotos"});
     duplicates.scan();
@@ -321,8 +320,8 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }());
 
-    write(h + "/mapa/pasta/sub/arquivo", content(100'000, 7));
-    write(h + "/Outros/pasta/sub/arquivo", content(100'000, 8));
+    writeFile(h + "/mapa/pasta/sub/arquivo", content(100'000, 7));
+    writeFile(h + "/Outros/pasta/sub/arquivo", content(100'000, 8));
     StorageModel storage;
     storage.scan(h + "/mapa");
     ASSERT_TRUE(Fixture::waitUntil([&] { return storage.pending().isEmpty() && storage.root(); }));

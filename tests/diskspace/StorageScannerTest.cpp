@@ -275,7 +275,7 @@ TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
                              + mountLine(4, "8:17", QFile::encodeName(disk), "ext4", "/dev/sdb1")
                              + mountLine(5, "8:17", QFile::encodeName(home.mkdir("ligado")), "ext4", "/dev/sdb1")
                              + mountLine(6, homeDevice, QFile::encodeName(home.mkdir("outro-lugar")), "ext4", "/dev/vda");
-    Fixture::write(home.path() + "/mountinfo", table);
+    writeFile(home.path() + "/mountinfo", table);
     Locations::setMountTable(home.path() + "/mountinfo");
 
     std::unique_ptr<StorageNode> outside(StorageScanner::outsideHome());
@@ -289,11 +289,13 @@ TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
     for (qsizetype i = 0; i < outside->children().size(); ++i) {
         const StorageNode *c = outside->children().at(i);
         sum += c->size();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(outside->children().at(i - 1)->size(), c->size());
+        }
         EXPECT_FALSE(c->note().isEmpty()) << c->name().toStdString();
-        if (c->name() == "outra")
+        if (c->name() == "outra") {
             EXPECT_EQ(c->note(), "Pasta de outro usuário.");
+        }
         if (c->url() == disk) {
             EXPECT_FALSE(c->isDirectory());
             // Other writers on that disk move its figure between two readings.

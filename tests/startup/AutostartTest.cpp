@@ -3,6 +3,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "TempHome.h"
+#include "WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,9 @@ namespace {
 
 using Domain = LaunchItem::Domain;
 
-QString write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
-
 QString executable(const QString &path)
 {
-    write(path, "#!/bin/sh\n");
+    writeFile(path, "#!/bin/sh\n");
     chmod(QFile::encodeName(path).constData(), 0755);
     return path;
 }
@@ -68,7 +60,7 @@ TEST(Autostart, WhetherAnEntryStarts)
 {
     TempHome home;
     const QString tool = executable(home.path() + "/bin/tool");
-    const QString plain = write(home.path() + "/bin/plain", "not executable");
+    const QString plain = writeFile(home.path() + "/bin/plain", "not executable");
     struct Case {
         const char *name;
         QHash<QString, QString> keys;
@@ -128,13 +120,13 @@ TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
     const auto process = [&](const char *pid, const QString &exe, const QByteArray &cmdline) {
         QDir().mkpath(proc + '/' + pid);
         symlink(QFile::encodeName(exe).constData(), QFile::encodeName(proc + '/' + pid + "/exe").constData());
-        write(proc + '/' + pid + "/cmdline", cmdline);
-        write(proc + '/' + pid + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+        writeFile(proc + '/' + pid + "/cmdline", cmdline);
+        writeFile(proc + '/' + pid + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
     };
     process("10", tool, QByteArray("tool\0--daemon\0", 14));
     process("11", python, QByteArray("python3\0", 8) + QFile::encodeName(script) + '\0');
     process("12", home.path() + "/gone", QByteArray("gone\0", 5));
-    write(proc + "/self", "not a process");
+    writeFile(proc + "/self", "not a process");
 
     const QSet<QString> running = Autostart::runningPrograms(proc);
     const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
@@ -171,19 +163,19 @@ TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)
     const QByteArray exec = "[Desktop Entry]\nType=Application\nExec=" + tool.toUtf8() + " --start\n";
 
     // Switched off by the user: the shared entry no longer starts.
-    const QString offUser = write(user + "/off.desktop", "[Desktop Entry]\nHidden=true\n");
-    const QString offShared = write(shared + "/off.desktop", exec);
+    const QString offUser = writeFile(user + "/off.desktop", "[Desktop Entry]\nHidden=true\n");
+    const QString offShared = writeFile(shared + "/off.desktop", exec);
     // The user's own copy runs another program in its place.
-    const QString copyUser = write(user + "/copy.desktop", "[Desktop Entry]\nExec=" + mine.toUtf8() + "\n");
-    const QString copyShared = write(shared + "/copy.desktop", exec);
+    const QString copyUser = writeFile(user + "/copy.desktop", "[Desktop Entry]\nExec=" + mine.toUtf8() + "\n");
+    const QString copyShared = writeFile(shared + "/copy.desktop", exec);
     // The first shared folder wins over the second, both ways.
-    const QString vendorOn = write(vendor + "/vendor.desktop", exec);
-    const QString sharedOff = write(shared + "/vendor.desktop", exec + "X-GNOME-Autostart-enabled=false\n");
-    const QString vendorOff = write(vendor + "/vendorOff.desktop", exec + "NotShowIn=GNOME;\n");
-    const QString sharedOn = write(shared + "/vendorOff.desktop", exec);
+    const QString vendorOn = writeFile(vendor + "/vendor.desktop", exec);
+    const QString sharedOff = writeFile(shared + "/vendor.desktop", exec + "X-GNOME-Autostart-enabled=false\n");
+    const QString vendorOff = writeFile(vendor + "/vendorOff.desktop", exec + "NotShowIn=GNOME;\n");
+    const QString sharedOn = writeFile(shared + "/vendorOff.desktop", exec);
     // Alone in one folder.
-    const QString kde = write(shared + "/kde.desktop", exec + "OnlyShowIn=KDE;\n");
-    const QString userOnly = write(user + "/userOnly.desktop", exec);
+    const QString kde = writeFile(shared + "/kde.desktop", exec + "OnlyShowIn=KDE;\n");
+    const QString userOnly = writeFile(user + "/userOnly.desktop", exec);
 
     const Autostart::Context context{{"GNOME"}, {QFileInfo(tool).canonicalFilePath()}};
     QList<LaunchItem> items = LaunchItemScanner::readAutostartFolders({user, vendor, shared}, context);

@@ -2,6 +2,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "TempHome.h"
+#include "WriteFile.h"
 
 #include <plist/plist.h>
 
@@ -15,15 +16,6 @@
 namespace {
 
 using Domain = LaunchItem::Domain;
-
-QString write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
 
 QByteArray xmlPlist(const QByteArray &body)
 {
@@ -78,7 +70,7 @@ TEST_P(PropertyLists, ReadTheDesignKeys)
     const QByteArray xml = c.raw.isEmpty() ? xmlPlist(fill(c.body)) : c.raw;
     const QByteArray encodings[] = {xml, c.raw.isEmpty() ? binaryPlist(xml) : c.raw};
     for (const QByteArray &bytes : encodings) {
-        const QString path = write(home.path() + "/agents/" + c.name + ".plist", bytes);
+        const QString path = writeFile(home.path() + "/agents/" + c.name + ".plist", bytes);
         const LaunchItem item = LaunchItemScanner::readPropertyList(QFile::encodeName(path), Domain::user, {}, installed);
         SCOPED_TRACE(bytes.startsWith("bplist") ? "binary" : "xml");
         EXPECT_EQ(item.url, path);
@@ -154,7 +146,7 @@ TEST(LaunchItemScanner, ADanglingLinkIsAMissingProgram)
     TempHome home;
     const QString link = home.path() + "/dangling";
     ASSERT_EQ(symlink("/nonexistent/target", QFile::encodeName(link).constData()), 0);
-    const QString path = write(home.path() + "/a.plist",
+    const QString path = writeFile(home.path() + "/a.plist",
                                xmlPlist("<key>Program</key><string>" + link.toUtf8() + "</string>"));
     EXPECT_TRUE(LaunchItemScanner::readPropertyList(QFile::encodeName(path), Domain::user, {}, installed).broken);
 }
@@ -210,7 +202,7 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, true, false},
     };
     for (const Case &c : cases) {
-        const QString path = write(home.path() + "/autostart/" + c.name + ".desktop", c.text);
+        const QString path = writeFile(home.path() + "/autostart/" + c.name + ".desktop", c.text);
         const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::agent, context);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(item.label, QString(c.name));
@@ -229,9 +221,9 @@ TEST(LaunchItemScanner, SystemdUnits)
     TempHome home;
     const QString tool = home.write("bin/tool");
     const QString units = home.path() + "/units";
-    const QString unit = write(units + "/sync.service", "[Unit]\nDescription=x\n[Service]\nExecStart=-@" +
+    const QString unit = writeFile(units + "/sync.service", "[Unit]\nDescription=x\n[Service]\nExecStart=-@" +
                                                              tool.toUtf8() + " arg\nExecStart=/other\n");
-    const QString gone = write(units + "/gone.service", "[Service]\nExecStart=!!/usr/lib/gone/daemon\n");
+    const QString gone = writeFile(units + "/gone.service", "[Service]\nExecStart=!!/usr/lib/gone/daemon\n");
     QDir().mkpath(units + "/default.target.wants");
     ASSERT_EQ(symlink(QFile::encodeName(unit).constData(),
                       QFile::encodeName(units + "/default.target.wants/sync.service").constData()),
@@ -299,15 +291,15 @@ TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
             return QString("mine.service loaded active running Mine\n");
         return QString("sys.service loaded active running Sys\n");
     });
-    write(home.path() + "/Library/LaunchAgents/r.plist",
+    writeFile(home.path() + "/Library/LaunchAgents/r.plist",
           xmlPlist("<key>Label</key><string>com.user.running</string>"));
-    write(home.path() + "/Library/LaunchAgents/notes.txt", "ignored");
-    write(home.path() + "/Library/LaunchAgents/upper.PLIST", "ignored");
-    write(home.path() + "/.config/autostart/a.desktop", "[Desktop Entry]\nExec=/gone/a\n");
-    write(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
-    write(root + "/Library/LaunchDaemons/d.plist", xmlPlist(""));
-    write(root + "/etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
-    write(root + "/etc/systemd/system/sys.service", "[Service]\nExecStart=/bin/sh\n");
+    writeFile(home.path() + "/Library/LaunchAgents/notes.txt", "ignored");
+    writeFile(home.path() + "/Library/LaunchAgents/upper.PLIST", "ignored");
+    writeFile(home.path() + "/.config/autostart/a.desktop", "[Desktop Entry]\nExec=/gone/a\n");
+    writeFile(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
+    writeFile(root + "/Library/LaunchDaemons/d.plist", xmlPlist(""));
+    writeFile(root + "/etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
+    writeFile(root + "/etc/systemd/system/sys.service", "[Service]\nExecStart=/bin/sh\n");
     QDir().mkpath(root + "/etc/systemd/system/multi-user.target.wants");
     symlink("../sys.service", QFile::encodeName(root + "/etc/systemd/system/linked.service").constData());
 

@@ -5,6 +5,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "TempHome.h"
+#include "WriteFile.h"
 #include "Trash.h"
 #include "WaitUntil.h"
 
@@ -25,15 +26,6 @@ namespace {
 QString quoted(const QString &path)
 {
     return QString::fromUtf8(Trash::quoted(QFile::encodeName(path)));
-}
-
-QString write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
 }
 
 QByteArray plist(const QByteArray &program)
@@ -134,12 +126,12 @@ TEST_F(LaunchItemsModelTest, StartsEmptyAndNotScanned)
 
 TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAsksOnceForTheShared)
 {
-    const QString userBroken = write(userAgents + "/u.plist", plist("/Applications/Gone.app/Contents/MacOS/u"));
-    write(userAgents + "/healthy.plist", plist("/bin/sh"));
-    const QString unit = write(home.path() + "/.config/systemd/user/gone.service", "[Service]\nExecStart=/gone/x\n");
-    const QString entry = write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
-    const QString agent = write(root + "/Library/LaunchAgents/a.plist", plist("/gone/a"));
-    const QString daemon = write(root + "/etc/systemd/system/d.service", "[Service]\nExecStart=/gone/d\n");
+    const QString userBroken = writeFile(userAgents + "/u.plist", plist("/Applications/Gone.app/Contents/MacOS/u"));
+    writeFile(userAgents + "/healthy.plist", plist("/bin/sh"));
+    const QString unit = writeFile(home.path() + "/.config/systemd/user/gone.service", "[Service]\nExecStart=/gone/x\n");
+    const QString entry = writeFile(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
+    const QString agent = writeFile(root + "/Library/LaunchAgents/a.plist", plist("/gone/a"));
+    const QString daemon = writeFile(root + "/etc/systemd/system/d.service", "[Service]\nExecStart=/gone/d\n");
     scan();
     ASSERT_EQ(model.brokenCount(), 5);
     QSignalSpy changed(&model, &LaunchItemsModel::itemsChanged);
@@ -169,8 +161,8 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
 
 TEST_F(LaunchItemsModelTest, OnlyUserItemsBrokenAsksForNoPassword)
 {
-    write(userAgents + "/u.plist", plist("/gone/u"));
-    write(root + "/Library/LaunchDaemons/ok.plist", plist("/bin/sh"));
+    writeFile(userAgents + "/u.plist", plist("/gone/u"));
+    writeFile(root + "/Library/LaunchDaemons/ok.plist", plist("/bin/sh"));
     scan();
     model.removeAllBroken();
     removed();
@@ -180,8 +172,8 @@ TEST_F(LaunchItemsModelTest, OnlyUserItemsBrokenAsksForNoPassword)
 
 TEST_F(LaunchItemsModelTest, AnEntryDeletedElsewhereLeavesWithTheBrokenOnes)
 {
-    const QString healthy = write(userAgents + "/healthy.plist", plist("/bin/sh"));
-    write(userAgents + "/other.plist", plist("/bin/sh"));
+    const QString healthy = writeFile(userAgents + "/healthy.plist", plist("/bin/sh"));
+    writeFile(userAgents + "/other.plist", plist("/bin/sh"));
     scan();
     QFile::remove(healthy);
     model.removeAllBroken();
@@ -207,7 +199,7 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const bool shared = QString(c.name).startsWith("shared");
-        const QString path = write((shared ? root + "/Library/LaunchDaemons" : userAgents) + "/x.plist", plist("/bin/sh"));
+        const QString path = writeFile((shared ? root + "/Library/LaunchDaemons" : userAgents) + "/x.plist", plist("/bin/sh"));
         adminPaths = {path};
         scan();
         log.clear();
@@ -233,8 +225,8 @@ TEST_F(LaunchItemsModelTest, RemovingAUserEntryThatOverridesASharedOne)
 {
     for (const bool passwordGiven : {false, true}) {
         SCOPED_TRACE(passwordGiven ? "password given" : "prompt dismissed");
-        const QString mine = write(home.path() + "/.config/autostart/x.desktop", "[Desktop Entry]\nHidden=true\n");
-        const QString theirs = write(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/gone/x\n");
+        const QString mine = writeFile(home.path() + "/.config/autostart/x.desktop", "[Desktop Entry]\nHidden=true\n");
+        const QString theirs = writeFile(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/gone/x\n");
         adminPaths = {theirs};
         adminMoves = passwordGiven;
         scan();
@@ -260,8 +252,8 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
 {
     const QByteArray dirs = qgetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_DIRS", "/etc/xdg/vendor:/etc/xdg");
-    const QString first = write(root + "/etc/xdg/vendor/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
-    const QString second = write(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+    const QString first = writeFile(root + "/etc/xdg/vendor/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
+    const QString second = writeFile(root + "/etc/xdg/autostart/x.desktop", "[Desktop Entry]\nExec=/bin/true\n");
     scan();
     qputenv("XDG_CONFIG_DIRS", dirs);
     ASSERT_EQ(ids(), QStringList{"x.desktop"});
@@ -274,7 +266,7 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
 
 TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
 {
-    const QString path = write(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");
+    const QString path = writeFile(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");
     scan();
     QFile::remove(path);
     model.remove(path);
@@ -335,7 +327,7 @@ TEST_F(LaunchItemsModelTest, OverlappingScans)
         }
         return QString();
     });
-    write(userAgents + "/first.plist", plist("/bin/sh"));
+    writeFile(userAgents + "/first.plist", plist("/bin/sh"));
     model.scan();
     ASSERT_TRUE(entered.tryAcquire(1, 5000));
     model.scan();
@@ -343,7 +335,7 @@ TEST_F(LaunchItemsModelTest, OverlappingScans)
     EXPECT_FALSE(model.scanning());
     EXPECT_EQ(ids(), QStringList{"first.plist"});
 
-    write(userAgents + "/second.plist", plist("/bin/sh"));
+    writeFile(userAgents + "/second.plist", plist("/bin/sh"));
     hold.release();
     ASSERT_TRUE(waitUntil([this] { return model.items().size() == 2; }));
     EXPECT_FALSE(model.scanning());
@@ -354,7 +346,7 @@ TEST_F(LaunchItemsModelTest, OverlappingScans)
 // user's choice.
 TEST_F(LaunchItemsModelTest, ASharedItemThatStaysIsToldWhy)
 {
-    const QString path = write(root + "/Library/LaunchDaemons/x.plist", plist("/gone/x"));
+    const QString path = writeFile(root + "/Library/LaunchDaemons/x.plist", plist("/gone/x"));
     const std::pair<int, const char *> cases[] = {
         {126, "você cancelou a senha de admin"},
         {127, "não deu pra pedir a senha de admin neste computador"},
@@ -382,8 +374,8 @@ TEST_F(LaunchItemsModelTest, ASharedItemThatStaysIsToldWhy)
 // stays where it is.
 TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
 {
-    const QString entry = write(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
-    const QString mine = write(home.path() + "/Documents/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
+    const QString entry = writeFile(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
+    const QString mine = writeFile(home.path() + "/Documents/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
     scan();
     ASSERT_EQ(model.brokenCount(), 1);
     ASSERT_TRUE(QFile::remove(entry));

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "SystemStats.h"
+#include "WriteFile.h"
 
 // A fake /proc and /sys tree with the files a test writes into it.
 class KernelTree
@@ -18,12 +19,7 @@ public:
     // Writes `text` at `relative` (under the tree), making its folders.
     QString write(const QString &relative, const QByteArray &text) const
     {
-        const QString full = m_dir.path() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(full).path());
-        QFile f(full);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(text);
-        return full;
+        return writeFile(m_dir.path() + QLatin1Char('/') + relative, text);
     }
     void mkdir(const QString &relative) const { QDir().mkpath(m_dir.path() + QLatin1Char('/') + relative); }
     void link(const QString &target, const QString &relative) const

@@ -6,6 +6,7 @@
 #include "LoginRange.h"
 #include "ProcessScanner.h"
 #include "TempHome.h"
+#include "WriteFile.h"
 
 #include <QProcess>
 
@@ -41,11 +42,7 @@ public:
 
     void write(const QString &relative, const QByteArray &text) const
     {
-        const QString full = m_dir.filePath(relative);
-        QDir().mkpath(QFileInfo(full).path());
-        QFile f(full);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(text);
+        writeFile(m_dir.filePath(relative), text);
     }
     void link(const QString &target, const QString &relative) const
     {
