@@ -1,6 +1,6 @@
 #include "GuiaAjustesWindow.h"
+#include "FirstUseWatch.h"
 
-#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QQuickItem>
 #include <QSurfaceFormat>
@@ -20,7 +20,7 @@ QVariantMap GuiaAjustesWindow::contentOf(const GuiaAjustes::Conteudo &conteudo)
             {QStringLiteral("botao"), conteudo.botao ? QVariant(*conteudo.botao) : QVariant()},
             {QStringLiteral("arrastavel"), conteudo.arrastavel},
             // The icon dragged into the settings' list: our own program.
-            {QStringLiteral("app"), QUrl::fromLocalFile(QCoreApplication::applicationFilePath())}};
+            {QStringLiteral("app"), FirstUseWatch::ownProgram()}};
 }
 
 GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame,
