@@ -59,6 +59,9 @@ MonitorModel::Services realServices()
     return s;
 }
 
+// The apps tab lists this many groups, and the memory strip the first few.
+constexpr qsizetype kListedGroups = 80;
+
 const double kGroupMinimum[] = {0.5, 1000000, 0.2, 4096, 256, 0.005, 0.005};
 const double kProcessMinimum[] = {0.25, -1, 0.1, 2048, 128, 0.0025, 0.0025};
 
@@ -172,11 +175,19 @@ void MonitorModel::aplicar(const Pass &pass, bool medido)
         emit vivoChanged();
     if (pass.groups != m_groups) {
         m_groups = pass.groups;
-        emit groupsChanged();
+        QList<QVariantMap> rows;
+        rows.reserve(std::min(m_groups.size(), kListedGroups));
+        for (const AppGroup &g : std::as_const(m_groups).first(std::min(m_groups.size(), kListedGroups)))
+            rows.append(MonitorPresenter::group(g));
+        m_groupRows.setRows(rows);
     }
     if (pass.servers && *pass.servers != m_servers) {
         m_servers = *pass.servers;
-        emit serversChanged();
+        QList<QVariantMap> rows;
+        rows.reserve(m_servers.size());
+        for (const DevServer &server : std::as_const(m_servers))
+            rows.append(MonitorPresenter::server(server));
+        m_serverRows.setRows(rows);
     }
     if (m_memory != pass.memory) {
         m_memory = pass.memory;
@@ -608,23 +619,6 @@ void MonitorModel::dismissRefusal()
         return;
     m_refusal.reset();
     emit refusalChanged();
-}
-
-QVariantList MonitorModel::groupsVariant() const
-{
-    QVariantList out;
-    out.reserve(m_groups.size());
-    for (const AppGroup &g : m_groups)
-        out.append(MonitorPresenter::group(g));
-    return out;
-}
-
-QVariantList MonitorModel::serversVariant() const
-{
-    QVariantList out;
-    for (const DevServer &s : m_servers)
-        out.append(MonitorPresenter::server(s));
-    return out;
 }
 
 QVariant MonitorModel::memoryVariant() const

@@ -3,6 +3,7 @@
 #include "AppGroup.h"
 #include "DevServer.h"
 #include "ItemUso.h"
+#include "KeyedList.h"
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
 #include "ProcessStopper.h"
@@ -24,7 +25,8 @@
 // The live monitor: the sampling loop while its page is shown, the verdicts,
 // the open card's per-app list, the per-minute history and the quit and stop
 // actions. Lives on the main thread; every reading runs on the thread pool.
-// QML reads each value as plain data, as MonitorPresenter writes it.
+// QML reads each value as plain data, as MonitorPresenter writes it; the
+// groups and servers as keyed lists, so a pass changes their rows in place.
 class MonitorModel : public QObject
 {
     Q_OBJECT
@@ -32,8 +34,11 @@ class MonitorModel : public QObject
     QML_UNCREATABLE("made by the application")
     Q_DISABLE_COPY_MOVE(MonitorModel)
 
-    Q_PROPERTY(QVariantList groups READ groupsVariant NOTIFY groupsChanged)
-    Q_PROPERTY(QVariantList servers READ serversVariant NOTIFY serversChanged)
+    // The groups the page lists: the first 80 of the last pass (the most
+    // memory first), keyed by id.
+    Q_PROPERTY(KeyedList *groups READ groupRows CONSTANT)
+    // The dev servers, idle ones first, keyed by pid ("id").
+    Q_PROPERTY(KeyedList *servers READ serverRows CONSTANT)
     Q_PROPERTY(QVariant memory READ memoryVariant NOTIFY memoryChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QVariant snapshot READ snapshotVariant NOTIFY snapshotChanged)
@@ -118,6 +123,8 @@ public:
 
     const QList<AppGroup> &groupList() const { return m_groups; }
     const QList<DevServer> &serverList() const { return m_servers; }
+    KeyedList *groupRows() { return &m_groupRows; }
+    KeyedList *serverRows() { return &m_serverRows; }
     std::optional<SystemMemory> memoryValue() const { return m_memory; }
     bool loaded() const { return m_loaded; }
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
@@ -152,8 +159,6 @@ public:
     void anotarCPUAlta(const QList<AppGroup> &groups);
     void montarLista();
 
-    QVariantList groupsVariant() const;
-    QVariantList serversVariant() const;
     QVariant memoryVariant() const;
     QVariant snapshotVariant() const;
     QVariant temperaturasVariant() const;
@@ -167,8 +172,6 @@ public:
     QVariant refusalVariant() const;
 
 signals:
-    void groupsChanged();
-    void serversChanged();
     void memoryChanged();
     void loadedChanged();
     void snapshotChanged();
@@ -201,6 +204,8 @@ private:
     Services m_services;
     QList<AppGroup> m_groups;
     QList<DevServer> m_servers;
+    KeyedList m_groupRows{QStringLiteral("id")};
+    KeyedList m_serverRows{QStringLiteral("id")};
     std::optional<SystemMemory> m_memory;
     bool m_loaded = false;
     std::optional<Snapshot> m_snapshot;

@@ -340,8 +340,6 @@ double MonitorCards::capsuleWidth(double width, double part, double total)
 
 double MonitorCards::coreBarHeight(double value, double height) { return std::max(3.0, value * height / 100); }
 
-QVariantList MonitorCards::appsShown(const QVariantList &groups) { return groups.mid(0, 80); }
-
 QVariantMap MonitorCards::appRow(const QVariantMap &group)
 {
     const QVariantList processes = group.value(QStringLiteral("processes")).toList();
@@ -383,18 +381,20 @@ QString MonitorCards::quitMessage(const QVariant &group, bool forcar)
     return QStringLiteral("O app fecha normalmente e pode pedir pra salvar o que estiver aberto.");
 }
 
-QString MonitorCards::serversSummary(const QVariantList &servers)
+QString MonitorCards::serversSummary(KeyedList *servers)
 {
-    const qsizetype n = servers.size();
-    const qsizetype idle = std::count_if(servers.begin(), servers.end(), [](const QVariant &s) { return s.toMap().value(QStringLiteral("idle")).toBool(); });
+    const QList<QVariantMap> rows = servers ? servers->rows() : QList<QVariantMap>();
+    const qsizetype n = rows.size();
+    const qsizetype idle = std::count_if(rows.begin(), rows.end(), [](const QVariantMap &s) { return s.value(QStringLiteral("idle")).toBool(); });
     return QString::number(n) + (n == 1 ? QStringLiteral(" servidor") : QStringLiteral(" servidores")) + QStringLiteral(" · ") + QString::number(idle)
            + (idle == 1 ? QStringLiteral(" parado") : QStringLiteral(" parados"));
 }
 
-int MonitorCards::highlightedPid(const QVariantList &servers)
+int MonitorCards::highlightedPid(KeyedList *servers)
 {
-    for (const QVariant &v : servers) {
-        const QVariantMap s = v.toMap();
+    if (!servers)
+        return 0;
+    for (const QVariantMap &s : servers->rows()) {
         if (s.value(QStringLiteral("idle")).toBool())
             return s.value(QStringLiteral("process")).toMap().value(QStringLiteral("pid")).toInt();
     }

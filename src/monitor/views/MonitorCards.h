@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyedList.h"
+
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -55,7 +57,6 @@ public:
     Q_INVOKABLE static double coreBarHeight(double value, double height);
 
     // Apps tab.
-    Q_INVOKABLE static QVariantList appsShown(const QVariantList &groups);
     // {processos, cpu, cpuAlto, memoria, memoriaAlta, filhos (≤ 15), menores ("" or "+ N processos menores")}
     Q_INVOKABLE static QVariantMap appRow(const QVariantMap &group);
     Q_INVOKABLE static QString quitTitle(const QVariant &group, bool forcar);
@@ -63,9 +64,9 @@ public:
     Q_INVOKABLE static QString quitMessage(const QVariant &group, bool forcar);
 
     // Dev-server tab.
-    Q_INVOKABLE static QString serversSummary(const QVariantList &servers);
+    Q_INVOKABLE static QString serversSummary(KeyedList *servers);
     // Pid of the first idle server, 0 when none.
-    Q_INVOKABLE static int highlightedPid(const QVariantList &servers);
+    Q_INVOKABLE static int highlightedPid(KeyedList *servers);
     // {porta, portas, detalhe, memoria, trabalhando}
     Q_INVOKABLE static QVariantMap serverRow(const QVariantMap &server);
     Q_INVOKABLE static QString stopTitle(const QVariant &server);

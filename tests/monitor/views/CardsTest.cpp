@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 QVariantMap snapshot(QVariantMap extra = {})
@@ -185,11 +187,6 @@ TEST(MonitorPage, Facts)
 
 TEST(MonitorPage, AppsRowsAndQuitDialog)
 {
-    QVariantList groups;
-    for (int i = 0; i < 81; ++i)
-        groups.append(QVariantMap{{"id", QString::number(i)}});
-    EXPECT_EQ(MonitorCards::appsShown(groups).size(), 80);
-
     const auto group = [](int processes, double cpuEach, double memory, const QString &id) {
         QVariantList list;
         for (int i = 0; i < processes; ++i)
@@ -232,7 +229,8 @@ TEST(MonitorPage, AppsRowsAndQuitDialog)
 TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
 {
     const auto server = [](int pid, double cpu, double uptime, bool idle, QVariantList ports, QVariantMap extra = {}) {
-        QVariantMap s{{"process", QVariantMap{{"pid", pid}, {"path", "/usr/bin/node"}, {"cpu", cpu}, {"uptime", uptime}, {"memory", 120.0 * 1024 * 1024}}},
+        QVariantMap s{{"id", pid},
+                      {"process", QVariantMap{{"pid", pid}, {"path", "/usr/bin/node"}, {"cpu", cpu}, {"uptime", uptime}, {"memory", 120.0 * 1024 * 1024}}},
                       {"ports", ports},
                       {"project", "api"},
                       {"command", "node server.js"},
@@ -254,12 +252,17 @@ TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
     EXPECT_EQ(brew.value("porta").toString(), QStringLiteral("5432"));
     EXPECT_EQ(brew.value("portas").toString(), QStringLiteral("5432, 3000"));
 
-    EXPECT_EQ(MonitorCards::serversSummary({server(1, 2, 10, false, {})}), QStringLiteral("1 servidor · 0 parados"));
-    const QVariantList three{server(5, 0, 9000, true, {}), server(6, 0, 9000, true, {}), server(7, 2, 10, false, {})};
-    EXPECT_EQ(MonitorCards::serversSummary(three), QStringLiteral("3 servidores · 2 parados"));
-    EXPECT_EQ(MonitorCards::serversSummary({three[0]}), QStringLiteral("1 servidor · 1 parado"));
-    EXPECT_EQ(MonitorCards::highlightedPid(three), 5);
-    EXPECT_EQ(MonitorCards::highlightedPid({three[2]}), 0);
+    const auto listed = [](const QList<QVariantMap> &rows) {
+        auto list = std::make_unique<KeyedList>(QStringLiteral("id"));
+        list->setRows(rows);
+        return list;
+    };
+    EXPECT_EQ(MonitorCards::serversSummary(listed({server(1, 2, 10, false, {})}).get()), QStringLiteral("1 servidor · 0 parados"));
+    const QList<QVariantMap> three{server(5, 0, 9000, true, {}), server(6, 0, 9000, true, {}), server(7, 2, 10, false, {})};
+    EXPECT_EQ(MonitorCards::serversSummary(listed(three).get()), QStringLiteral("3 servidores · 2 parados"));
+    EXPECT_EQ(MonitorCards::serversSummary(listed({three[0]}).get()), QStringLiteral("1 servidor · 1 parado"));
+    EXPECT_EQ(MonitorCards::highlightedPid(listed(three).get()), 5);
+    EXPECT_EQ(MonitorCards::highlightedPid(listed({three[2]}).get()), 0);
 
     EXPECT_EQ(MonitorCards::stopTitle(server(1, 0, 0, false, {})), QStringLiteral("Parar api?"));
     EXPECT_EQ(MonitorCards::stopMessage(QVariant()), QString());

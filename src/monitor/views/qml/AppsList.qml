@@ -14,16 +14,6 @@ Item {
     // Ids of the unfolded groups.
     property var abertos: []
 
-    readonly property var grupos: MonitorCards.appsShown(model.groups)
-    // The groups by id: a row keeps its delegate, scroll and clicks while
-    // groups come, go and reorder around it.
-    readonly property var groupsById: {
-        const byId = {}
-        for (const g of grupos)
-            byId[g.id] = g
-        return byId
-    }
-
     function alternar(id) {
         const i = abertos.indexOf(id)
         const next = abertos.slice()
@@ -46,13 +36,15 @@ Item {
             anchors.fill: parent
             anchors.margins: 10
             clip: true
-            model: KeyedRows { keys: list.grupos.map(g => g.id) }
+            // Rows keyed by group: a row keeps its delegate, scroll and clicks
+            // while groups come, go and reorder around it.
+            model: list.model.groups
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: Column {
                 id: entry
-                required property string key
-                readonly property var grupo: list.groupsById[key] ?? ({ id: key, name: "", processes: [] })
+                required property var row
+                readonly property var grupo: row
                 readonly property var linha: MonitorCards.appRow(grupo)
                 readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
                 width: view.width

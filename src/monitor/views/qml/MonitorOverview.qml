@@ -229,7 +229,10 @@ Flickable {
                     Item {
                         id: strip
                         width: parent.width
-                        readonly property var grupos: overview.model.groups.slice(0, 6)
+                        readonly property var grupos: {
+                            void overview.model.groups.revision
+                            return overview.model.groups.first(6)
+                        }
                         readonly property var ids: grupos.map(g => g.id)
                         readonly property real escala: MonitorCards.topAppsScale(grupos)
                         readonly property real rowHeight: 22 + 20

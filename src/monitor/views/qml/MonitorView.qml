@@ -42,7 +42,7 @@ Item {
         PillTabs {
             objectName: "monitorTabs"
             items: [{ valor: 0, titulo: "Visão geral" }, { valor: 1, titulo: "Apps" },
-                    { valor: 2, titulo: "Servidores de dev (" + view.model.servers.length + ")" }]
+                    { valor: 2, titulo: "Servidores de dev (" + view.model.servers.count + ")" }]
             selection: view.tab
             onPicked: (valor) => view.tab = valor
         }

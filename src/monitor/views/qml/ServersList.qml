@@ -11,25 +11,22 @@ Item {
     required property MonitorModel model
     signal parar(var server)
 
-    readonly property var servers: model.servers
-    readonly property var serversByPid: {
-        const byPid = {}
-        for (const s of servers)
-            byPid[s.process.pid] = s
-        return byPid
+    readonly property KeyedList servers: model.servers
+    readonly property int destaque: {
+        void servers.revision
+        return MonitorCards.highlightedPid(servers)
     }
-    readonly property int destaque: MonitorCards.highlightedPid(servers)
 
     Placeholder {
         objectName: "serversEmpty"
-        visible: list.servers.length === 0
+        visible: list.servers.count === 0
         anchors.fill: parent
         symbol: "server.rack"
         text: "Nenhum servidor de desenvolvimento rodando agora."
     }
 
     Flickable {
-        visible: list.servers.length > 0
+        visible: list.servers.count > 0
         anchors.fill: parent
         contentHeight: card.height + 32
         clip: true
@@ -66,7 +63,10 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 18
                         anchors.verticalCenter: heading.verticalCenter
-                        text: MonitorCards.serversSummary(list.servers)
+                        text: {
+                            void list.servers.revision
+                            return MonitorCards.serversSummary(list.servers)
+                        }
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }
@@ -77,11 +77,11 @@ Item {
                     Repeater {
                         // Keyed by pid: a row keeps its hover and its button
                         // while servers come and go around it.
-                        model: KeyedRows { keys: list.servers.map(s => String(s.process.pid)) }
+                        model: list.servers
                         Column {
                             required property int index
-                            required property string key
-                            readonly property var server: list.serversByPid[key]
+                            required property var row
+                            readonly property var server: row
                             width: column.width
                             RowDivider {
                                 visible: index > 0
@@ -91,7 +91,7 @@ Item {
                             ServerRow {
                                 width: parent.width
                                 server: parent.server
-                                highlight: parent.server !== undefined && parent.server.process.pid === list.destaque
+                                highlight: parent.server.process.pid === list.destaque
                                 onStopRequested: list.parar(parent.server)
                             }
                         }

@@ -35,7 +35,7 @@ QStringList shown(const KeyedList &list)
 
 // Whatever the change, the list ends as asked; a row whose key stays is never
 // removed and inserted again (its index follows it), and only rows that come
-// or go are inserted or removed.
+// or go are inserted or removed. The revision moves once for any change.
 TEST(KeyedList, StayingRowsKeepTheirIdentity)
 {
     struct Case {
@@ -65,6 +65,7 @@ TEST(KeyedList, StayingRowsKeepTheirIdentity)
             held.insert(c.before.at(r).section('=', 0, 0), QPersistentModelIndex(list.index(r)));
 
         QSignalSpy counted(&list, &KeyedList::countChanged);
+        QSignalSpy revised(&list, &KeyedList::revisionChanged);
         int insertedRows = 0;
         int removedRows = 0;
         QObject::connect(&list, &QAbstractItemModel::rowsInserted, &list,
@@ -76,6 +77,7 @@ TEST(KeyedList, StayingRowsKeepTheirIdentity)
         EXPECT_EQ(shown(list), c.after);
         EXPECT_EQ(list.count(), c.after.size());
         EXPECT_EQ(counted.size(), c.before.size() == c.after.size() ? 0 : 1);
+        EXPECT_EQ(revised.size(), c.before == c.after ? 0 : 1);
         EXPECT_EQ(insertedRows, c.inserted);
         EXPECT_EQ(removedRows, c.removed);
         for (auto it = held.cbegin(); it != held.cend(); ++it) {
@@ -100,4 +102,16 @@ TEST(KeyedList, AChangedRowIsReportedInPlace)
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(list.roleNames().value(KeyedList::RowRole), "row");
+}
+
+// A binding reads the first rows whole; asking past either end clamps.
+TEST(KeyedList, FirstRowsAsMaps)
+{
+    KeyedList list(QStringLiteral("k"));
+    list.setRows(rows({"a=1", "b=2", "c=3"}));
+    const QVariantList two = list.first(2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two.at(1).toMap().value("k"), "b");
+    EXPECT_EQ(list.first(9).size(), 3);
+    EXPECT_TRUE(list.first(-1).isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 KeyedList::KeyedList(QString key, QObject *parent)
     : QAbstractListModel(parent)
     , m_key(std::move(key))
@@ -25,9 +27,20 @@ QHash<int, QByteArray> KeyedList::roleNames() const
     return {{RowRole, "row"}};
 }
 
+QVariantList KeyedList::first(int n) const
+{
+    QVariantList out;
+    const qsizetype taken = std::clamp<qsizetype>(n, 0, m_rows.size());
+    out.reserve(taken);
+    for (qsizetype i = 0; i < taken; ++i)
+        out.append(m_rows.at(i));
+    return out;
+}
+
 void KeyedList::setRows(const QList<QVariantMap> &rows)
 {
     const qsizetype before = m_rows.size();
+    bool changed = false;
     QSet<QString> kept;
     for (const QVariantMap &row : rows)
         kept.insert(keyOf(row));
@@ -44,6 +57,7 @@ void KeyedList::setRows(const QList<QVariantMap> &rows)
         beginRemoveRows({}, first, last);
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
+        changed = true;
         last = first - 1;
     }
 
@@ -58,18 +72,25 @@ void KeyedList::setRows(const QList<QVariantMap> &rows)
             beginInsertRows({}, i, i);
             m_rows.insert(i, rows.at(i));
             endInsertRows();
+            changed = true;
             continue;
         }
         if (at != i) {
             beginMoveRows({}, at, at, {}, i);
             m_rows.move(at, i);
             endMoveRows();
+            changed = true;
         }
         if (m_rows.at(i) != rows.at(i)) {
             m_rows[i] = rows.at(i);
             emit dataChanged(index(i), index(i), {RowRole});
+            changed = true;
         }
     }
     if (m_rows.size() != before)
         emit countChanged();
+    if (changed) {
+        ++m_revision;
+        emit revisionChanged();
+    }
 }
