@@ -32,7 +32,7 @@ TrashJob::Plan removalPlan(const QList<Leftover> &items)
     TrashJob::Plan plan;
     plan.admin = true;
     for (const Leftover &item : items) {
-        plan.candidates.append({item.root, item.nativePath(), false});
+        plan.candidates.append({item.root, item.nativePath(), false, {}});
         if (item.url.contains(QLatin1String("/Library/LaunchAgents/")))
             plan.before.append([path = item.nativePath(), url = item.url] {
                 if (!Trash::needsAdmin(path))
@@ -358,7 +358,7 @@ void UninstallerModel::uninstall()
 
     TrashJob::Plan plan = removalPlan(run->items);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.url] { quitRunning(bundle); });
-    plan.candidates.prepend({QFile::encodeName(run->app.root), QFile::encodeName(run->app.url), false});
+    plan.candidates.prepend({QFile::encodeName(run->app.root), QFile::encodeName(run->app.url), false, {}});
     startJob(plan, [this, run, candidates = plan.candidates](const TrashJob::Report &report) {
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
             cancelled(run, *report.admin);

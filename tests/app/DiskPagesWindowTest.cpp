@@ -76,6 +76,14 @@ protected:
         return false;
     }
 
+    // Confirms the folder chooser and waits for it to be gone: while its
+    // exit runs, the modal popup still takes the clicks meant for the page.
+    void choose() const
+    {
+        click(item("chooserPrompt"));
+        ASSERT_TRUE(waitUntil([&] { return !item("chooserPrompt") || !item("chooserPrompt")->isVisible(); }));
+    }
+
     // What the home's Trash holds, by name.
     static QStringList trashed()
     {
@@ -174,7 +182,7 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
     click(visibleItem("chooseFolders"));
     click(visibleItem("chooserFolder-Pictures"));
     click(item("chooserFolder-Desktop"));
-    click(item("chooserPrompt"));
+    choose();
     ASSERT_TRUE(waitUntil([&] { return model->roots().size() == 2; }));
     EXPECT_EQ(model->roots(), (QStringList{home.path() + "/Pictures", home.path() + "/Desktop"}));
     EXPECT_FALSE(model->scanning());
@@ -242,7 +250,7 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     // A chosen folder is measured alone, without the space outside the home.
     click(visibleItem("chooseFolder"));
     click(visibleItem("chooserFolder-Projetos"));
-    click(item("chooserPrompt"));
+    choose();
     ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
     EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
     ASSERT_NE(visibleItem("treemap"), nullptr);
@@ -321,18 +329,17 @@ TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
     click(item("chooserUp"));
     ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
     click(visibleItem("chooserFolder-Projetos"));
-    click(item("chooserPrompt"));
+    choose();
     ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0 && model->root(); }));
     EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
 
     // Back to the home: the chooser opens in the mapped folder, goes up, and
     // with nothing ticked maps the folder it shows.
-    ASSERT_TRUE(waitUntil([&] { return !item("chooserUp") || !item("chooserUp")->isVisible(); }));
     click(visibleItem("chooseFolder"));
     ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
     click(visibleItem("chooserUp"));
     ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
-    click(item("chooserPrompt"));
+    choose();
     ASSERT_TRUE(waitUntil([&] { return model->rootUrl() == home.path(); }));
 }
 
