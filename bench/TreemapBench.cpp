@@ -183,8 +183,7 @@ int main(int argc, char **argv)
         }, Qt::QueuedConnection);
     }, Qt::DirectConnection);
 
-    // Let the window settle before the scan.
-    QTimer::singleShot(1000, &app, [&] {
+    const auto startScan = [&] {
         std::printf("peak memory before the scan: %.0f MB\n", peakMegabytes());
         scanning = true;
         turns.start();
@@ -192,6 +191,10 @@ int main(int argc, char **argv)
         probe.start();
         scan.start();
         model.scan(folder);
-    });
+    };
+    // Let the window settle before the scan: a second after its first frame,
+    // once what follows that frame (the island's panel made ahead) is done.
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] { QTimer::singleShot(1000, &app, startScan); },
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return app.exec();
 }

@@ -100,6 +100,10 @@ bool EsfreloApp::openWindow()
         return false;
     prepareIlha();
     preparePermissions();
+    // The island's panel is made and drawn once just after the window's
+    // first frame, so that the first scan does not wait for it.
+    connect(window(), &QQuickWindow::frameSwapped, this, [] { IlhaController::shared().preparar(); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     // First appearance.
     if (m_arguments.contains(QStringLiteral("--demo-analise")))

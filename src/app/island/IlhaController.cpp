@@ -62,25 +62,37 @@ void IlhaController::collapse()
     m_model.setEstado(std::nullopt);
 }
 
-void IlhaController::mostrar()
+std::optional<IlhaScreen> IlhaController::chooseScreen() const
 {
-    std::optional<IlhaScreen> screen;
     if (m_environment.telas) {
         for (const IlhaScreen &t : m_environment.telas()) {
-            if (t.topMargin > 0) {
-                screen = t;
-                break;
-            }
+            if (t.topMargin > 0)
+                return t;
         }
     }
-    if (!screen && m_environment.principal)
-        screen = m_environment.principal();
-    if (!screen)
-        return;
+    if (m_environment.principal)
+        return m_environment.principal();
+    return std::nullopt;
+}
 
+bool IlhaController::makePanel()
+{
     if (!m_painel && m_environment.makePanel)
         m_painel = m_environment.makePanel(this);
-    if (!m_painel)
+    return m_painel != nullptr;
+}
+
+void IlhaController::preparar()
+{
+    if (m_painel || !chooseScreen() || !makePanel())
+        return;
+    m_painel->prepare();
+}
+
+void IlhaController::mostrar()
+{
+    const std::optional<IlhaScreen> screen = chooseScreen();
+    if (!screen || !makePanel())
         return;
 
     // Without both strips beside it there is no notch to measure: the last

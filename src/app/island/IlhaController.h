@@ -50,6 +50,9 @@ public:
     // Clicks inside `box` (panel coordinates) reach the island; everywhere
     // else they pass through to what lies underneath. Empty: nowhere.
     virtual void acceptClicksIn(const QRect &box) = 0;
+    // Draws the panel once where nobody sees it, so that its first showing
+    // costs no more than any later one. A `place` meanwhile wins.
+    virtual void prepare() = 0;
 };
 
 // What the island needs of the desktop. The default has no screen at all.
@@ -61,7 +64,8 @@ struct IlhaEnvironment
     std::function<std::optional<IlhaScreen>()> principal;
     // The pointer's position, global.
     std::function<QPoint()> ponteiro;
-    // Makes the panel the island is drawn in, once, on its first showing.
+    // Makes the panel the island is drawn in, once: ahead of time or on its
+    // first showing.
     std::function<std::unique_ptr<IlhaPanel>(IlhaController *)> makePanel;
     // Brings the application's main window forward.
     std::function<void()> trazerApp;
@@ -100,6 +104,9 @@ public:
     void esconder();
     // Chooses the screen, places the panel in front and starts the poll.
     void mostrar();
+    // Makes the panel ahead of the first showing and has it drawn once out
+    // of sight; nothing shows. Without a screen nothing is made.
+    void preparar();
     // One look at the pointer.
     void acompanharMouse();
     // The island's click and its "Abrir" button.
@@ -115,6 +122,8 @@ public:
 
 private:
     IlhaController();
+    std::optional<IlhaScreen> chooseScreen() const;
+    bool makePanel();
     void collapse();
     void scheduleMouse();
     void updateClicks();

@@ -2,7 +2,10 @@
 
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSurfaceFormat>
+
+#include <utility>
 
 Qt::WindowFlags IlhaWindow::baseFlags()
 {
@@ -44,8 +47,28 @@ void IlhaWindow::outlineChanged()
     applyArea();
 }
 
+void IlhaWindow::prepare()
+{
+    // The first frame of a window builds its renderer and shaders, and the
+    // GUI thread waits for it; here it is drawn beyond every screen, not
+    // when work starts.
+    const QRect desktop = screen() ? screen()->virtualGeometry() : QRect();
+    setGeometry(QRect(desktop.topLeft() - QPoint(2 * width(), 2 * height()), size()));
+    m_preparing = true;
+    connect(this, &QQuickWindow::frameSwapped, this, &IlhaWindow::prepared,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    show();
+}
+
+void IlhaWindow::prepared()
+{
+    if (std::exchange(m_preparing, false))
+        hide();
+}
+
 void IlhaWindow::place(const QRect &frame)
 {
+    m_preparing = false;
     setGeometry(frame);
     if (!isVisible())
         show();

@@ -24,6 +24,7 @@ public:
     void place(const QRect &frame) override;
     void collapse() override;
     void acceptClicksIn(const QRect &box) override;
+    void prepare() override;
 
     // Where clicks are taken now, in panel coordinates; empty: nowhere.
     QRect clickArea() const { return m_area; }
@@ -32,6 +33,7 @@ public:
 
 private slots:
     void outlineChanged();
+    void prepared();
 
 private:
     void applyArea();
@@ -41,4 +43,6 @@ private:
     // island shrinks.
     QRect m_desenho;
     QRect m_area;
+    // Shown out of sight until its first frame is drawn.
+    bool m_preparing = false;
 };

@@ -13,6 +13,7 @@ struct FakePanel : IlhaPanel
     {
         int placed = 0;
         int collapsed = 0;
+        int prepared = 0;
         bool onScreen = false;
         QRect frame;
         QList<QRect> clickBoxes;
@@ -30,6 +31,7 @@ struct FakePanel : IlhaPanel
         log->onScreen = false;
     }
     void acceptClicksIn(const QRect &box) override { log->clickBoxes.append(box); }
+    void prepare() override { ++log->prepared; }
     Log *log;
 };
 
@@ -283,6 +285,31 @@ TEST_F(Island, NotchedScreenIsPreferredAndItsNotchKept)
     island().trabalhando(search());
     EXPECT_EQ(panelLog.frame, QRect(730, 0, 460, 190));
     EXPECT_EQ(model().notch(), QSizeF(180, 38));
+}
+
+TEST_F(Island, PreparingMakesThePanelAheadWithoutShowingIt)
+{
+    island().preparar();
+    island().preparar();
+    EXPECT_EQ(panelsMade, 1);
+    EXPECT_EQ(panelLog.prepared, 1);
+    EXPECT_EQ(panelLog.placed, 0);
+    EXPECT_FALSE(model().visivel());
+    EXPECT_FALSE(island().tracking());
+
+    island().trabalhando(search());
+    EXPECT_EQ(panelsMade, 1) << "the first showing uses the panel made ahead";
+    EXPECT_TRUE(panelLog.onScreen);
+    island().preparar();
+    EXPECT_EQ(panelLog.prepared, 1) << "a panel already made is not drawn out of sight again";
+}
+
+TEST_F(Island, WithoutAScreenNothingIsPrepared)
+{
+    screens.clear();
+    mainScreen.reset();
+    island().preparar();
+    EXPECT_EQ(panelsMade, 0);
 }
 
 TEST_F(Island, ClickOnTheIslandBringsTheAppForward)

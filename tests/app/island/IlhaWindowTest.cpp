@@ -109,6 +109,43 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     EXPECT_NE(QGuiApplication::focusWindow(), j);
 }
 
+// Made and drawn once beyond every screen before its first showing, then
+// hidden; the first showing places that same panel.
+TEST_F(IlhaOnScreen, IsPreparedOutOfSightAndShownInPlaceLater)
+{
+    island().preparar();
+    IlhaWindow *j = islandWindow();
+    ASSERT_TRUE(j);
+    EXPECT_FALSE(j->geometry().intersects(QGuiApplication::primaryScreen()->virtualGeometry()));
+    QObject receiver;
+    int drawn = 0;
+    QObject::connect(j, &QQuickWindow::frameSwapped, &receiver, [&] { ++drawn; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return drawn > 0 && !j->isVisible(); }));
+
+    island().trabalhando(kSearch);
+    EXPECT_EQ(islandWindow(), j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(j->geometry(), QRect(screen.x() + screen.width() / 2 - 230, screen.y(), 460, 190));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
+}
+
+// The application prepares the island by itself once its window has drawn.
+TEST(IlhaPrepared, AfterTheWindowsFirstFrame)
+{
+    EsfreloApp::prepareAppearance();
+    TempHome home;
+    EsfreloApp app({"varrelo", "--abrir", "cleanup"});
+    ASSERT_TRUE(app.openWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window()));
+    ASSERT_TRUE(waitUntil([] {
+        const auto *j = dynamic_cast<IlhaWindow *>(IlhaController::shared().painel());
+        return j && !j->isVisible() && !j->geometry().intersects(QGuiApplication::primaryScreen()->virtualGeometry());
+    }));
+    EXPECT_FALSE(IlhaController::shared().model()->visivel());
+}
+
 TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
     island().trabalhando(kSearch);
