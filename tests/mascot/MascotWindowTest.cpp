@@ -72,8 +72,9 @@ protected:
         c.setData(kQml, QUrl());
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
         EXPECT_TRUE(window) << c.errorString().toStdString();
-        if (window)
+        if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
         return window;
     }
 
