@@ -78,8 +78,10 @@ public:
     bool software() const { return m_software; }
 
     // Under a software rasteriser every frame of the window is drawn on the
-    // processor; the breathing reads as smooth at this rate too.
-    static constexpr int softwareRate = 10;
+    // processor, about 45 ms of it with two mascots: at this rate an idle
+    // window keeps under a third of a core, and the slow breathing still
+    // reads as motion.
+    static constexpr int softwareRate = 6;
 
     QVector3D rootPosition() const { return pose().rootPosition; }
     QVector3D rootRotation() const;
