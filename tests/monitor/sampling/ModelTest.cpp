@@ -36,6 +36,18 @@ std::optional<ProcInfo> listedProcess(pid_t pid)
     return entry ? std::optional(ProcessScanner::fromEntry(*entry)) : std::nullopt;
 }
 
+// A child started as `exec sleep`, once the monitor lists it as sleep (not
+// as the shell it began as).
+std::optional<ProcInfo> listedSleeper(pid_t pid)
+{
+    std::optional<ProcInfo> listed;
+    const bool seen = waitUntil([&] {
+        listed = listedProcess(pid);
+        return listed && listed->path.endsWith("sleep");
+    });
+    return seen ? listed : std::nullopt;
+}
+
 AppGroup group(const QString &id, QList<ProcInfo> procs)
 {
     return AppGroup{id, id.mid(id.indexOf(':') + 1), std::nullopt, procs};
@@ -422,11 +434,8 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     FakeMonitor f;
     f.count();
     const pid_t child = Children::spawn("exec sleep 30");
-    std::optional<ProcInfo> listed;
-    ASSERT_TRUE(waitUntil([&] {
-        listed = listedProcess(child);
-        return listed && listed->path.endsWith("sleep");
-    }));
+    const std::optional<ProcInfo> listed = listedSleeper(child);
+    ASSERT_TRUE(listed);
     // The pid now runs another executable than the one listed.
     ProcInfo reused = *listed;
     reused.executable = "/usr/bin/other";
@@ -473,11 +482,8 @@ TEST(MonitorModel, AStopThatLeftTheProcessRunningSaysWhy)
 {
     FakeMonitor f;
     const pid_t child = Children::spawn("exec sleep 30");
-    std::optional<ProcInfo> listed;
-    ASSERT_TRUE(waitUntil([&] {
-        listed = listedProcess(child);
-        return listed && listed->path.endsWith("sleep");
-    }));
+    const std::optional<ProcInfo> listed = listedSleeper(child);
+    ASSERT_TRUE(listed);
     ProcInfo execed = *listed;
     execed.executable = "/usr/bin/dash"; // what it ran when it was listed
     DevServer server;
@@ -595,11 +601,8 @@ TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
 {
     FakeMonitor f;
     const pid_t child = Children::spawn("exec sleep 30");
-    std::optional<ProcInfo> listed;
-    ASSERT_TRUE(waitUntil([&] {
-        listed = listedProcess(child);
-        return listed && listed->path.endsWith("sleep");
-    }));
+    const std::optional<ProcInfo> listed = listedSleeper(child);
+    ASSERT_TRUE(listed);
     MonitorModel::Pass pass;
     pass.groups = {AppGroup{"proc:sleep", "sleep", std::nullopt, {*listed}}};
     f.model->aplicar(pass, true);
