@@ -175,9 +175,10 @@ void MonitorModel::aplicar(const Pass &pass, bool medido)
         emit vivoChanged();
     if (pass.groups != m_groups) {
         m_groups = pass.groups;
+        const QList<AppGroup> listed = m_groups.first(std::min(m_groups.size(), kListedGroups));
         QList<QVariantMap> rows;
-        rows.reserve(std::min(m_groups.size(), kListedGroups));
-        for (const AppGroup &g : std::as_const(m_groups).first(std::min(m_groups.size(), kListedGroups)))
+        rows.reserve(listed.size());
+        for (const AppGroup &g : listed)
             rows.append(MonitorPresenter::group(g));
         m_groupRows.setRows(rows);
     }
