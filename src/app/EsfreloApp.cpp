@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "ApplicationIcon.h"
 #include "Fonts.h"
+#include "FramePacer.h"
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
 #include "IlhaController.h"
@@ -98,6 +99,8 @@ bool EsfreloApp::openWindow()
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
     if (!window())
         return false;
+    if (FramePacer::wanted())
+        new FramePacer(window(), FramePacer::softwareRate);
     prepareIlha();
     preparePermissions();
     // The island's panel is made and drawn once just after the window's

@@ -81,7 +81,7 @@ public:
     // processor, about 45 ms of it with two mascots: at this rate an idle
     // window keeps under a third of a core, and the slow breathing still
     // reads as motion.
-    static constexpr int softwareRate = 6;
+    static constexpr int softwareRate = 5;
 
     QVector3D rootPosition() const { return pose().rootPosition; }
     QVector3D rootRotation() const;
