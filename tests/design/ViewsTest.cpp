@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
@@ -373,4 +374,40 @@ TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
     EXPECT_EQ(rollingCount("rolling"), 2);
     EXPECT_EQ(rollingCount("fixed"), 0);
     ASSERT_TRUE(waitUntil([&] { return rollingCount("rolling") == 0; }));
+}
+
+// The layer blur keeps flat colour as it is and spreads a sharp edge over
+// about its radius on both sides; at 0 the edge stays sharp.
+TEST_F(Views, LayerBlurSoftensEdgesOnlyAndLeavesFlatColour)
+{
+    open(QStringLiteral(R"(
+        Item {
+            id: pair; objectName: "pair"; width: 200; height: 100
+            property real blur: 6
+            layer.enabled: true
+            layer.effect: Desfoque { radius: pair.blur }
+            Row {
+                Rectangle { width: 100; height: 100; color: "black" }
+                Rectangle { width: 100; height: 100; color: "white" }
+            }
+        })"), 200, 100);
+    const auto edge = [&] {
+        window->update();
+        const QImage image = window->grabWindow();
+        const qreal dpr = image.devicePixelRatio();
+        const auto grey = [&](int x) { return qGray(image.pixel(int(x * dpr), int(50 * dpr))); };
+        return std::array<int, 6>{grey(10), grey(90), grey(97), grey(103), grey(110), grey(190)};
+    };
+    const auto blurred = edge();
+    EXPECT_LE(blurred[0], 2);
+    EXPECT_GE(blurred[5], 253);
+    EXPECT_LE(blurred[1], 2) << "ten points from the edge nothing changes";
+    EXPECT_GE(blurred[4], 253);
+    EXPECT_GT(blurred[2], 10) << "just before the edge some white comes in";
+    EXPECT_LT(blurred[3], 245) << "just after it some black";
+
+    item("pair")->setProperty("blur", 0);
+    const auto sharp = edge();
+    EXPECT_LE(sharp[2], 2);
+    EXPECT_GE(sharp[3], 253);
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Varrelo.Design
-import Qt5Compat.GraphicalEffects
 
 // The staggered entrance of list rows and cards: `target` fades in, unblurs,
 // rises 12 points and scales up with Motion.spring, item n starting
@@ -21,7 +20,7 @@ QtObject {
         yScale: xScale
     }
     readonly property Component _blur: Component {
-        FastBlur { radius: 6 * (1 - appear.progress) }
+        Desfoque { radius: 6 * (1 - appear.progress) }
     }
     readonly property SequentialAnimation _animation: SequentialAnimation {
         id: animation

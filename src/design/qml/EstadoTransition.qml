@@ -1,6 +1,5 @@
 import QtQuick
 import Varrelo.Design
-import Qt5Compat.GraphicalEffects
 
 // Shows one view at a time and swaps it with one of the two shared
 // transitions when `key` changes:
@@ -48,7 +47,7 @@ Item {
                 xScale: 1 - 0.025 * anim.ativo
                 yScale: xScale
             }
-            readonly property Component desfoque: Component { FastBlur { radius: 5 * anim.ativo } }
+            readonly property Component desfoque: Component { Desfoque { radius: 5 * anim.ativo } }
             ScriptAction {
                 script: {
                     // A quicker swap may already have removed the view.

@@ -2,7 +2,6 @@ import QtQuick
 import Varrelo.Design
 import Varrelo.Monitor
 import Varrelo.Monitor.Sampling
-import Qt5Compat.GraphicalEffects
 
 // The open card's panel: the resource's verdict, who uses it now, its
 // history and its facts, on an outline whose tooth points at the card.
@@ -72,7 +71,7 @@ Item {
     // the shadow.
     layer.enabled: !Motion.reduced && openAnimation.running
     layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
-    layer.effect: FastBlur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
+    layer.effect: Desfoque { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
     property real toothX: denteX
     Behavior on toothX { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
