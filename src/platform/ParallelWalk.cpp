@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
@@ -29,6 +30,17 @@ void raiseOpenFileLimit()
             setrlimit(RLIMIT_NOFILE, &r);
         }
     });
+}
+
+// A walk is background measuring: when the processors are short, its
+// threads give way to the window's drawing and to the user's other programs
+// (on Linux the nice value of PRIO_PROCESS 0 is the calling thread's own).
+void giveWay()
+{
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, 0, std::min(current + ParallelWalk::niceIncrement, 19));
 }
 
 thread_local std::vector<ParallelWalk::Dir *> *t_children = nullptr;
@@ -240,10 +252,14 @@ void ParallelWalk::descend(Dir &dir, const char *name, void *state)
 
 void ParallelWalk::run()
 {
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < d->threads; ++i)
-        helpers.emplace_back([this] { d->work(); });
-    d->work();
-    for (auto &t : helpers)
+    // Threads of their own, so the lowered priority ends with them: the
+    // caller may be a pooled thread that later runs what the user waits for.
+    std::vector<std::thread> workers;
+    for (int i = 0; i < d->threads; ++i)
+        workers.emplace_back([this] {
+            giveWay();
+            d->work();
+        });
+    for (auto &t : workers)
         t.join();
 }

@@ -46,6 +46,9 @@ public:
         virtual void finished(Dir &dir) = 0;
     };
 
+    // How much nicer than their caller the walk's threads run.
+    static constexpr int niceIncrement = 10;
+
     // `mask` is the statx fields the visitor reads; `threads` 0 means one per core.
     ParallelWalk(Visitor &visitor, unsigned mask, int threads = 0);
     ParallelWalk(const ParallelWalk &) = delete;
@@ -58,7 +61,8 @@ public:
     void addRoot(const QByteArray &path, void *state, dev_t requiredDev = 0);
     // Queues a subfolder of `dir` (an entry just handed to the visitor).
     void descend(Dir &dir, const char *name, void *state);
-    // Runs until every queued folder and all below it are finished.
+    // Runs until every queued folder and all below it are finished, on
+    // threads of the walk's own that yield the processors to the rest.
     void run();
 
 private:

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -345,4 +348,39 @@ TEST(TreeWalk, NamesThatAreNotUtf8)
     // The temporary folder's own clean-up goes through text and cannot.
     unlink((folder + '/' + latin1).constData());
     rmdir((folder + "/pasta-" + latin1).constData());
+}
+
+// The parallel walk's threads run nicer than their caller, so a window keeps
+// drawing through a long walk, and the caller keeps its own priority.
+TEST(TreeWalk, AParallelWalkGivesWayAndLeavesItsCallerAsItWas)
+{
+    TempHome home;
+    for (int i = 0; i < 8; ++i)
+        home.write(QStringLiteral("raiz/pasta%1/arquivo").arg(i));
+
+    class Niceness final : public ParallelWalk::Visitor
+    {
+    public:
+        void entry(ParallelWalk &walk, ParallelWalk::Dir &dir, const char *name, const struct statx &st) override
+        {
+            const int nice = getpriority(PRIO_PROCESS, 0);
+            std::lock_guard lock(mutex);
+            seen.push_back(nice);
+            if (S_ISDIR(st.stx_mode))
+                walk.descend(dir, name, nullptr);
+        }
+        void finished(ParallelWalk::Dir &) override {}
+        std::mutex mutex;
+        std::vector<int> seen;
+    } niceness;
+
+    const int before = getpriority(PRIO_PROCESS, 0);
+    ASSERT_LE(before, 19 - ParallelWalk::niceIncrement) << "the test needs room to be nicer";
+    ParallelWalk walk(niceness, 0, 3);
+    walk.addRoot(native(home.path()) + "/raiz", nullptr);
+    walk.run();
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
+    ASSERT_EQ(niceness.seen.size(), 16u);
+    for (int nice : niceness.seen)
+        EXPECT_EQ(nice, before + ParallelWalk::niceIncrement);
 }
