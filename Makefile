@@ -51,8 +51,9 @@ bench: deps
 	@cmake --build build-bench -j$(JOBS) --target diskbench
 	@scripts/bench-diskspace build-bench/bench/diskbench
 
-# make bench-map: the storage map page on a generated 150k-file tree and on
-# folders of 5,000 to 40,000 files sitting directly inside them, in a private
+# make bench-map: the storage map page on a generated 150k-file tree, on a
+# home of a million small files and on folders of 5,000 to 40,000 files
+# sitting directly inside them, in a private
 # X server: the scan, the frames drawn and the GUI thread's longest busy time
 # while it runs, from its end to the first frame, peak memory against the
 # scanner's alone, and one treemap layout of the root's children.
@@ -64,6 +65,11 @@ bench-map: deps
 	@[ -e build-bench/bench-data/.trees-2-seed-20260 ] || { { [ ! -e build-bench/bench-data ] || chmod -R u+rwx build-bench/bench-data; } && rm -rf build-bench/bench-data && mkdir -p build-bench/bench-data \
 	  && python3 bench/gentree.py build-bench/bench-data --seed 20260 && touch build-bench/bench-data/.trees-2-seed-20260; }
 	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/mapa
+	@[ -e build-bench/bench-data/.milhao-seed-20260 ] || { rm -rf build-bench/bench-data/milhao \
+	  && echo "making a home of a million small files (some minutes)..." \
+	  && python3 bench/gentree.py build-bench/bench-data --seed 20260 --trees milhao && touch build-bench/bench-data/.milhao-seed-20260; }
+	@echo "== a home of a million small files"
+	@$(XVFB) build-bench/bench/treemapbench build-bench/bench-data/milhao
 	@[ -e build-bench/bench-data/.flat-5k-40k ] || { python3 bench/flattree.py build-bench/bench-data 5000 10000 20000 40000 \
 	  && touch build-bench/bench-data/.flat-5k-40k; }
 	@for n in 5000 10000 20000 40000; do echo "== $$n files in one folder"; \

@@ -16,8 +16,11 @@ DEST/cem-mil 100,000 small files in folders up to eight deep: where a walk's
             fixed and per-entry costs show, not its reading.
 DEST/pequenos 20,000 files of 4 KiB, all the same size, ten of them groups of
             real copies: the per-file cost of the duplicate search.
+DEST/milhao a home of a million small files like cem-mil's: whether the
+            storage map's window keeps drawing through a long scan.
 
   gentree.py DEST --seed N --trees cem-mil pequenos
+  gentree.py DEST --seed N --trees milhao
 
 The first three are made together from one generator, as they always were;
 each later tree has a generator of its own, seeded from N and its name, so
@@ -171,6 +174,7 @@ def small_copies_tree(root, rng, files=20_000, groups=10, size=4096):
 LATER = {
     "cem-mil": small_files_tree,
     "pequenos": small_copies_tree,
+    "milhao": lambda root, rng: small_files_tree(root, rng, 1_000_000),
 }
 
 
