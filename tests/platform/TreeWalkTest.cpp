@@ -375,7 +375,8 @@ TEST(TreeWalk, AParallelWalkGivesWayAndLeavesItsCallerAsItWas)
     } niceness;
 
     const int before = getpriority(PRIO_PROCESS, 0);
-    ASSERT_LE(before, 19 - ParallelWalk::niceIncrement) << "the test needs room to be nicer";
+    if (before > 19 - ParallelWalk::niceIncrement)
+        GTEST_SKIP() << "already running at nice " << before << ": no room to be nicer";
     ParallelWalk walk(niceness, 0, 3);
     walk.addRoot(native(home.path()) + "/raiz", nullptr);
     walk.run();
