@@ -79,7 +79,7 @@ public:
 
     // Under a software rasteriser every frame of the window is drawn on the
     // processor, about 45 ms of it with two mascots: at this rate an idle
-    // window keeps under a third of a core, and the slow breathing still
+    // window keeps under a quarter of a core, and the slow breathing still
     // reads as motion.
     static constexpr int softwareRate = 5;
 

@@ -3,8 +3,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
