@@ -1,5 +1,6 @@
 #include "PaletteSearch.h"
 
+#include "FreedesktopTrash.h"
 #include "Locations.h"
 
 #include <QDesktopServices>
@@ -71,6 +72,13 @@ QString PaletteSearch::path(const QUrl &location)
 
 void PaletteSearch::openTrash()
 {
+    // A Trash that was never used is made as the desktop would make it; one
+    // that is a link or not the user's is not opened: it is not the Trash.
+    FreedesktopTrash::Folder trash;
+    if (FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash) != FreedesktopTrash::State::Usable) {
+        qWarning("the Trash at %s cannot be used; not opened", FreedesktopTrash::homeTrash().constData());
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(Locations::trashFiles()));
 }
 

@@ -58,6 +58,7 @@ public:
     Q_INVOKABLE static QUrl fileUrl(const QUrl &location);
     Q_INVOKABLE static QString path(const QUrl &location);
 
-    // The user's Trash folder in the file manager; a failure is quiet.
+    // The user's Trash folder in the file manager, made first where it was
+    // never used; a failure is quiet.
     Q_INVOKABLE static void openTrash();
 };

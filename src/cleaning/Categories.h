@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRoot.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -42,7 +44,7 @@ public:
     QString url; // absolute path of the file, folder or package, for display
     qint64 size = 0; // allocated bytes at scan time, at least 1
     QByteArray path; // the same path as the file system's bytes, for the move
-    QByteArray root; // the category root it was found in, from which the move looks at it again
+    SearchRoot root; // the category root it was found in, from which the move looks at it again
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     // The bytes to act on; an item made from a display path alone encodes it.

@@ -112,7 +112,7 @@ void CleanupModel::clean()
     ++m_generation;
     setPhase(Phase::Cleaning);
     m_trashJob->start(
-        TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, JunkScanner::lastLook(m_cleaning)});
+        TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, JunkScanner::lastLook(m_cleaning), false});
 }
 
 void CleanupModel::finishCleaning(const TrashJob::Report &report)

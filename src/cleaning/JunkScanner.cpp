@@ -23,6 +23,7 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
     const JunkGuard guard;
     for (const QString &root : category.roots) {
         const QByteArray folder = QFile::encodeName(root);
+        const SearchRoot searched = SearchRoot::stamp(folder);
         const JunkGuard::Place place = JunkGuard::placeOf(folder);
         if (const QString why = guard.rootRefusal(place); !why.isEmpty()) {
             qWarning().noquote() << "Junk category" << category.id << "leaves out" << root << "whole:" << why;
@@ -47,7 +48,7 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path, folder});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }
@@ -95,7 +96,7 @@ QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)
     QList<TrashJob::Candidate> list;
     list.reserve(items.size());
     for (const JunkItem &item : items)
-        list.append({item.root, item.nativePath(), false});
+        list.append({item.root, item.nativePath(), false, {}});
     return list;
 }
 
@@ -103,7 +104,7 @@ TrashJob::Check lastLook(const QList<JunkItem> &items)
 {
     QHash<QByteArray, QByteArray> rootOf;
     for (const JunkItem &item : items)
-        rootOf.insert(item.nativePath(), item.root);
+        rootOf.insert(item.nativePath(), item.root.path);
     // The places of the home are worked out on the job's thread, once.
     auto guard = std::make_shared<std::optional<JunkGuard>>();
     return [rootOf, guard](const QByteArray &path) -> std::optional<QString> {

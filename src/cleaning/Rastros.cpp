@@ -503,13 +503,13 @@ private:
              const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
         QByteArrayList urls;
-        QByteArrayList roots;
+        QList<SearchRoot> roots;
         for (const Candidate &c : candidates)
             if (const QByteArray path = c.path();
                 !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative)
                 && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches)) {
                 urls.append(path);
-                roots.append(c.root);
+                roots.append(stamped(c.root));
             }
         if (urls.isEmpty())
             return;
@@ -520,8 +520,18 @@ private:
                                   urls, size, group, std::move(appToQuit), roots});
     }
 
+    // Each tool folder as the search found it, taken once.
+    const SearchRoot &stamped(const QByteArray &root)
+    {
+        auto found = m_roots.find(root);
+        if (found == m_roots.end())
+            found = m_roots.insert(root, SearchRoot::stamp(root));
+        return *found;
+    }
+
     QString m_home;
     ToolFolders m_folders;
+    QHash<QByteArray, SearchRoot> m_roots;
     // The running application's caches are never a trace.
     const QList<JunkGuard::Place> m_ownCaches = JunkGuard::placesOf(OwnCaches::folders());
     double m_junkCutoff = 0;

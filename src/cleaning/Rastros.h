@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRoot.h"
+
 #include <QByteArrayList>
 #include <QList>
 #include <QString>
@@ -21,7 +23,7 @@ struct RastroItem {
     std::optional<QString> fechar; // the application to quit before moving
     // The tool folder each of urls was found in, in the same order: where
     // the move looks at it again from.
-    QByteArrayList roots;
+    QList<SearchRoot> roots;
 
     friend bool operator==(const RastroItem &, const RastroItem &) = default;
 };

@@ -5,7 +5,6 @@
 #include "NativePath.h"
 #include "PoolPriority.h"
 #include "RunningApps.h"
-#include "Scanner.h"
 
 #include <QFuture>
 #include <QHash>
@@ -33,10 +32,11 @@ struct Cleaned {
 TrashJob::Plan planFor(const QList<RastroItem> &traces, const QString &home)
 {
     TrashJob::Plan plan;
+    plan.measure = true;
     QHash<QByteArray, QString> appOf;
     for (const RastroItem &item : traces) {
         for (qsizetype i = 0; i < item.urls.size(); ++i) {
-            plan.candidates.append({item.roots.value(i), item.urls[i], false});
+            plan.candidates.append({item.roots.value(i), item.urls[i], false, {}});
             if (item.fechar)
                 appOf.insert(item.urls[i], *item.fechar);
         }
@@ -57,26 +57,29 @@ TrashJob::Plan planFor(const QList<RastroItem> &traces, const QString &home)
     return plan;
 }
 
-// What the move came to: the sizes found by the search, less what the paths
-// still in place occupy now. A path already gone did not stay.
-Cleaned measure(const QList<RastroItem> &traces, const TrashJob::Report &report)
+// What the move came to: the bytes of the paths that reached the Trash, each
+// measured just before it moved, and the paths still in place. A path
+// already gone did not stay.
+Cleaned measure(const TrashJob::Report &report)
 {
     Cleaned result;
-    for (const RastroItem &item : traces)
-        result.freed += item.size;
     QList<TrashJob::Item> stayed;
-    bool refused = false;
+    bool explained = false;
     for (const TrashJob::Item &move : report.items) {
-        if (move.outcome == Trash::Outcome::Moved || !CandidateCheck::stillThere(move.path))
+        if (move.outcome == Trash::Outcome::Moved) {
+            result.freed += move.bytes;
+            continue;
+        }
+        if (!CandidateCheck::stillThere(move.path))
             continue;
         ++result.failures;
-        result.freed -= Scanner::allocatedSize(move.path);
         stayed.append(move);
-        refused = refused || move.outcome == Trash::Outcome::Refused;
+        explained = explained || !move.refusal.isEmpty();
     }
-    // Only a path turned down by the last look needs saying why; the rest
-    // were in use, as the page says by itself.
-    if (refused)
+    // Only a path turned down by the last look, or by a Trash that may not be
+    // used, needs saying why; the rest were in use, as the page says by
+    // itself.
+    if (explained)
         result.leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
     return result;
 }
@@ -86,7 +89,7 @@ Cleaned measure(const QList<RastroItem> &traces, const TrashJob::Report &report)
 RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
 {
     connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
-        QtConcurrent::task([traces = std::exchange(m_limpando, {}), report] { return measure(traces, report); })
+        QtConcurrent::task([report] { return measure(report); })
             .withPriority(PoolPriority::userInitiated)
             .spawn()
             .then(this, [this](const Cleaned &cleaned) {
@@ -192,10 +195,9 @@ void RastrosModel::limpar()
 {
     if (m_fase == Fase::Procurando || m_fase == Fase::Limpando)
         return;
-    m_limpando = selecionados();
     ++m_generation;
     setFase(Fase::Limpando);
-    m_trashJob->start(planFor(m_limpando, Locations::home()));
+    m_trashJob->start(planFor(selecionados(), Locations::home()));
 }
 
 QVariantList RastrosModel::itensForQml() const

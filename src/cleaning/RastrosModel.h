@@ -108,7 +108,6 @@ private:
     // Bumped by every search, so the list of an overtaken one is dropped.
     quint64 m_generation = 0;
     TrashJob *m_trashJob = new TrashJob(this);
-    QList<RastroItem> m_limpando; // the traces the running removal took
     QString m_leftInPlace;
 
     ActivityReport activityReport() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRoot.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -15,7 +17,7 @@ struct BigFile
     qint64 size = 0; // allocated bytes
     std::optional<QDateTime> lastOpened;
     QByteArray path; // the same path as the file system's bytes, for actions
-    QByteArray root; // the folder the walk searched, from which the move looks at it again
+    SearchRoot root; // the folder the walk searched, from which the move looks at it again
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

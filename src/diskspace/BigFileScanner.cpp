@@ -67,6 +67,7 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
 {
     Finder finder(minSize);
     ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME);
+    const SearchRoot root = SearchRoot::stamp(QFile::encodeName(home));
     walker.addRoot(QFile::encodeName(home), nullptr);
     walker.run();
     std::vector<Found> found = finder.take();
@@ -74,7 +75,6 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
         return a.size != b.size ? a.size > b.size : a.path < b.path;
     });
     const LastUsed::Reader lastUsed;
-    const QByteArray root = QFile::encodeName(home);
     QList<BigFile> files;
     files.reserve(qsizetype(found.size()));
     for (Found &f : found) {

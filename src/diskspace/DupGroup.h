@@ -7,7 +7,10 @@
 #include <QString>
 #include <QUuid>
 
+#include "FileIdentity.h"
 #include "NativePath.h"
+#include "SearchRoot.h"
+
 #include <optional>
 
 // One file found by the duplicate search.
@@ -17,7 +20,10 @@ struct DupFile
     std::optional<QDateTime> created;
     QByteArray path; // the same path as the file system's bytes, for actions
     qint64 allocated = 0; // bytes the copy occupies on disk: what moving it frees
-    QByteArray root; // the searched folder it was found in, from which the move looks at it again
+    SearchRoot root; // the searched folder it was found in, from which the move looks at it again
+    // Who the file was at the search; the copy that stays is read again
+    // before a move only while it is still that file.
+    std::optional<FileIdentity> identity;
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

@@ -1,14 +1,16 @@
 #include "DuplicateFinder.h"
 
+#include "CandidateCheck.h"
+#include "FileDescriptor.h"
 #include "Locations.h"
-#include "Scanner.h"
 #include "Package.h"
 #include "ParallelWalk.h"
+#include "Scanner.h"
 #include "UserDirs.h"
 
 #include <QFile>
 #include <QFileInfo>
-
+#include <QSet>
 #include <QThread>
 
 #include <xxhash.h>
@@ -45,7 +47,8 @@ struct Candidate
     // too dear for every file listed.
     std::optional<qint64> created;
     qint64 allocated;
-    QByteArray root; // the searched folder it was found in
+    SearchRoot root; // the searched folder it was found in
+    int fd = -1;     // when not -1, the file already open, read instead of the path
 };
 
 // Each folder's files gather in its own list, joined to the rest under the
@@ -103,7 +106,8 @@ using Set = std::vector<const Candidate *>;
 // the system's limit is opened folder by folder from the root.
 int openListed(const Candidate &c)
 {
-    int fd = TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
+    int fd = c.fd >= 0 ? fcntl(c.fd, F_DUPFD_CLOEXEC, 0)
+                       : TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
     if (fd < 0 && errno == EPERM)
         fd = TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -504,6 +508,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     std::set<std::pair<dev_t, ino_t>> seen;
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
+        const SearchRoot searched = SearchRoot::stamp(QFile::encodeName(root));
         Lister lister(minSize, home);
         ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
         walker.addRoot(QFile::encodeName(root), new Lister::Found);
@@ -511,9 +516,8 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         // Folders are listed in parallel; path order makes "first found" stable.
         std::vector<Candidate> found = lister.take();
         std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
-        const QByteArray rootPath = QFile::encodeName(root);
         for (Candidate &c : found) {
-            c.root = rootPath;
+            c.root = searched;
             // A placeholder whose data is elsewhere cannot be compared.
             if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
                 continue;
@@ -550,7 +554,8 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 std::optional<QDateTime> created;
                 if (c->created)
                     created = QDateTime::fromMSecsSinceEpoch(*c->created);
-                group.files.append({QFile::decodeName(path), created, path, c->allocated, c->root});
+                group.files.append(
+                    {QFile::decodeName(path), created, path, c->allocated, c->root, FileIdentity{c->dev, c->ino}});
             }
             groups.append(std::move(group));
         }
@@ -562,23 +567,43 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
 
 QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<DupFile> &copies)
 {
-    // Each file as it is now: a regular file of the group's size, with the
-    // identity the comparison then holds it to.
-    const auto now = [size](const DupFile &file) -> std::optional<Candidate> {
+    // Each file as it is now, reached from its root as the move reaches it
+    // (no folder on the way swapped for a link, a path of any length) and
+    // opened there: a regular file of the group's size. The comparison
+    // reads what was opened here, never the path again.
+    std::vector<FileDescriptor> opened;
+    const auto now = [size, &opened](const DupFile &file) -> std::optional<Candidate> {
         const QByteArray path = file.nativePath();
-        struct statx st {};
-        if (!TreeWalk::status(path, st, STATX_TYPE | STATX_SIZE | STATX_INO) || !TreeWalk::isRegular(st)
-            || qint64(st.stx_size) != size)
+        const CandidateCheck::Result reach = CandidateCheck::check(file.root, path);
+        if (reach.verdict != CandidateCheck::Verdict::Ok)
             return std::nullopt;
-        return Candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0, {}};
+        FileDescriptor fd(openat(reach.folder.get(), reach.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME));
+        if (!fd && errno == EPERM)
+            fd.reset(openat(reach.folder.get(), reach.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct statx st {};
+        if (!fd || statx(fd.get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE | STATX_INO, &st) != 0
+            || !TreeWalk::isRegular(st) || qint64(st.stx_size) != size)
+            return std::nullopt;
+        const Candidate candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0,
+                                  file.root, fd.get()};
+        opened.push_back(std::move(fd));
+        return candidate;
     };
     std::vector<std::optional<Candidate>> moving;
-    for (const DupFile &f : copies)
+    QSet<FileIdentity> movingIdentities;
+    for (const DupFile &f : copies) {
         moving.push_back(now(f));
+        if (moving.back())
+            movingIdentities.insert(FileIdentity{moving.back()->dev, moving.back()->ino});
+    }
     QList<bool> confirmed(copies.size(), false);
     for (const DupFile &k : kept) {
         const std::optional<Candidate> reference = now(k);
-        if (!reference)
+        // A copy that stays is read only while it is the file the search
+        // found, and never when it is one of the copies about to move (a
+        // folder swapped for a link to theirs).
+        if (!reference || (k.identity && FileIdentity{reference->dev, reference->ino} != *k.identity)
+            || movingIdentities.contains(FileIdentity{reference->dev, reference->ino}))
             continue;
         Set open;
         std::vector<qsizetype> index;

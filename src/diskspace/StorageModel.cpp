@@ -97,6 +97,7 @@ void StorageModel::scan(const QString &folder)
     StorageNode *old = m_root;
     const QString name = QFileInfo(m_rootUrl).fileName();
     m_root = new StorageNode(m_rootUrl, name, true, false, 0);
+    m_searched = SearchRoot(QFile::encodeName(m_rootUrl));
     // The measure shows the root's size as it grows.
     connect(m_root, &StorageNode::sizeChanged, &m_activitySource, &ActivitySource::changed);
     m_outside = nullptr;
@@ -118,6 +119,7 @@ void StorageModel::scan(const QString &folder)
         Listing listing;
         listing.disk = diskSource(rootPath);
         const QByteArray root = QFile::encodeName(rootPath);
+        listing.root = SearchRoot::stamp(root);
         if (!TreeWalk::isPseudoFileSystem(root)) {
             const QByteArray folder = root.endsWith('/') ? root : root + '/';
             listing.names = TreeWalk::list(root);
@@ -136,6 +138,7 @@ void StorageModel::listed(int generation, Listing listing)
     if (generation != m_generation || !m_root)
         return;
     setDisk(listing.disk);
+    m_searched = listing.root;
     const bool home = standardized(m_rootUrl) == standardized(Locations::home());
     m_pending.reset(listing.names, home ? outsideName : QString());
     emit pendingChanged();
@@ -324,7 +327,7 @@ bool StorageModel::moveToTrash(StorageNode *node)
         return false;
     m_moving = node;
     m_movingGeneration = m_generation;
-    m_trashJob->start(TrashJob::Plan{{{QFile::encodeName(m_rootUrl), node->path(), false}}, {}, false, {}});
+    m_trashJob->start(TrashJob::Plan{{{m_searched, node->path(), false, {}}}, {}, false, {}, false});
     return true;
 }
 
@@ -357,7 +360,7 @@ void StorageModel::finishMove(const TrashJob::Report &report)
         refreshDisk();
     }
     // The page words an ordinary refusal itself; a look just before the move
-    // that turned it down has its own reason.
-    const bool refused = !moves.isEmpty() && moves.first().outcome == Trash::Outcome::Refused;
-    emit trashFinished(moved, refused ? moves.first().refusal : QString());
+    // that turned it down, or a Trash that may not be used, has its own
+    // reason.
+    emit trashFinished(moved, !moved && !moves.isEmpty() ? moves.first().refusal : QString());
 }

@@ -5,6 +5,7 @@
 #include "PendingNames.h"
 #include "StorageItems.h"
 #include "StorageNode.h"
+#include "SearchRoot.h"
 #include "TrashJob.h"
 
 #include <QFuture>
@@ -117,6 +118,7 @@ private:
     struct Listing
     {
         std::optional<DiskInfo> disk;
+        SearchRoot root; // the mapped folder as it was listed
         QByteArrayList names;
         QByteArrayList items;
     };
@@ -135,6 +137,8 @@ private:
     void setDisk(std::optional<DiskInfo> disk);
 
     QString m_rootUrl;
+    // The mapped folder as its listing found it, which a move is held to.
+    SearchRoot m_searched;
     QPointer<StorageNode> m_root;
     QList<QPointer<StorageNode>> m_path;
     PendingNames m_pending;

@@ -6,13 +6,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 namespace CandidateCheck {
 
 namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
 QByteArray withoutTrailingSlashes(QByteArray path)
 {
@@ -21,95 +22,149 @@ QByteArray withoutTrailingSlashes(QByteArray path)
     return path;
 }
 
-QByteArray below(const QByteArray &root, const QByteArray &relative)
+Verdict goneOr(int error, Verdict otherwise)
 {
-    if (relative.isEmpty())
-        return root;
-    return root + (root.endsWith('/') ? "" : "/") + relative;
+    return error == ENOENT || error == ENOTDIR ? Verdict::Missing : otherwise;
 }
 
-// Why the folder `relative` below `root` could not be opened: the first
-// folder on the way that fails, and what took its place. Only on the path of
-// a refusal, so opening each step again costs nothing that matters.
-Result whyNotOpened(const QByteArray &root, const QByteArrayList &folders)
+// The folder holding `path` and its last name, opened as the path leads (a
+// link on the way followed).
+FileDescriptor openParent(const QByteArray &path, QByteArray *name)
 {
-    QByteArray relative;
-    for (qsizetype i = -1; i < folders.size(); ++i) {
-        if (i >= 0)
-            relative += (relative.isEmpty() ? "" : "/") + folders[i];
-        const int fd = TreeWalk::openBelow(root, relative);
-        if (fd >= 0) {
-            ::close(fd);
-            continue;
-        }
+    const qsizetype slash = path.lastIndexOf('/');
+    *name = path.mid(slash + 1);
+    const QByteArray parent = slash == 0 ? QByteArray("/") : path.left(slash);
+    return FileDescriptor(TreeWalk::openPath(parent.constData(), folderFlags));
+}
+
+bool sameIdentity(int fd, const FileIdentity &identity)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_dev == identity.dev && st.st_ino == identity.ino;
+}
+
+// The root as the search saw it; on failure `result` says why.
+FileDescriptor openRoot(const SearchRoot &root, const QByteArray &path, Result &result)
+{
+    const bool keepRealFolder = root.identity && !root.linked;
+    FileDescriptor fd(TreeWalk::openPath(path.constData(), folderFlags | (keepRealFolder ? O_NOFOLLOW : 0)));
+    if (!fd) {
         const int error = errno;
-        const QByteArray at = below(root, relative);
-        if (i < 0)
-            return {error == ENOENT || error == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
-        if (error == EXDEV)
-            return {Verdict::OtherDevice, at};
         struct stat st {};
-        if (fstatat(AT_FDCWD, at.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-            return {errno == ENOENT || errno == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
-        if (S_ISLNK(st.st_mode))
-            return {Verdict::LinkedFolder, at};
-        // Something else took the folder's place: what was found there is gone.
-        return {S_ISDIR(st.st_mode) ? Verdict::Unreachable : Verdict::Missing, at};
+        if (keepRealFolder && (error == ELOOP || error == ENOTDIR) && lstat(path.constData(), &st) == 0
+            && S_ISLNK(st.st_mode))
+            result = {Verdict::RootChanged, path, {}, {}};
+        else
+            result = {goneOr(error, Verdict::Unreachable), path, {}, {}};
+        return {};
     }
-    // It opens now: the tree changed while it was looked at.
-    return {Verdict::Unreachable, below(root, folders.join('/'))};
+    if (root.identity && !sameIdentity(fd.get(), *root.identity)) {
+        result = {Verdict::RootChanged, path, {}, {}};
+        return {};
+    }
+    return fd;
+}
+
+// Why the entry `name` of the open folder `dirFd` could not be opened as a
+// folder: what took its place.
+Verdict whyNotOpened(int dirFd, const QByteArray &name, int error)
+{
+    if (error == EXDEV)
+        return Verdict::OtherDevice;
+    struct stat st {};
+    if (fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        return goneOr(errno, Verdict::Unreachable);
+    if (S_ISLNK(st.st_mode))
+        return Verdict::LinkedFolder;
+    // A file took the folder's place: what was found there is gone.
+    return S_ISDIR(st.st_mode) ? Verdict::Unreachable : Verdict::Missing;
+}
+
+QByteArray below(const QByteArray &root, const QByteArrayList &folders, qsizetype count)
+{
+    QByteArray at = root;
+    for (qsizetype i = 0; i < count; ++i)
+        at += (at.endsWith('/') ? "" : "/") + folders[i];
+    return at;
+}
+
+// The candidate that is the root itself: looked at in the root's parent.
+Result checkRootItself(const SearchRoot &root, const QByteArray &path)
+{
+    Result result;
+    FileDescriptor parent = openParent(path, &result.name);
+    struct stat st {};
+    if (!parent || fstatat(parent.get(), result.name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        return {goneOr(errno, Verdict::Unreachable), path, {}, {}};
+    if (root.identity && !root.linked
+        && (S_ISLNK(st.st_mode) || st.st_dev != root.identity->dev || st.st_ino != root.identity->ino))
+        return {Verdict::RootChanged, path, {}, {}};
+    result.folder = std::move(parent);
+    return result;
 }
 
 } // namespace
 
-Result check(const QByteArray &rootPath, const QByteArray &candidate)
+Result check(const SearchRoot &searchRoot, const QByteArray &candidate)
 {
-    const QByteArray root = withoutTrailingSlashes(rootPath);
+    const QByteArray root = withoutTrailingSlashes(searchRoot.path);
     const QByteArray path = withoutTrailingSlashes(candidate);
     if (!root.startsWith('/') || !path.startsWith('/'))
-        return {Verdict::OutsideRoot, {}};
-
-    // The candidate that is the root itself has no folder below the root.
-    if (path == root) {
-        struct stat st {};
-        if (fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-            return {errno == ENOENT || errno == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, path};
-        return {};
-    }
+        return {Verdict::OutsideRoot, {}, {}, {}};
+    if (path == root)
+        return checkRootItself(searchRoot, path);
     const QByteArray prefix = root == "/" ? root : root + '/';
     if (!path.startsWith(prefix))
-        return {Verdict::OutsideRoot, {}};
+        return {Verdict::OutsideRoot, {}, {}, {}};
     QByteArrayList folders;
     for (const QByteArray &part : path.mid(prefix.size()).split('/')) {
         if (part.isEmpty())
             continue;
         if (part == "." || part == "..")
-            return {Verdict::OutsideRoot, {}};
+            return {Verdict::OutsideRoot, {}, {}, {}};
         folders.append(part);
     }
     const QByteArray name = folders.takeLast();
 
+    Result result;
+    FileDescriptor folder = openRoot(searchRoot, root, result);
+    if (!folder)
+        return result;
+    struct statx st {};
+    if (statx(folder.get(), "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0)
+        return {Verdict::Unreachable, root, {}, {}};
+    const dev_t rootDevice = TreeWalk::device(st);
+
     // The walk's own way down, so the move passes only where the finder could.
-    const int folder = TreeWalk::openBelow(root, folders.join('/'));
-    if (folder < 0)
-        return whyNotOpened(root, folders);
-    struct statx parent {}, st {};
-    const bool read = statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
-                      && statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &st) == 0;
-    const int error = errno;
-    ::close(folder);
-    const QByteArray at = below(root, folders.join('/'));
-    if (!read)
-        return {error == ENOENT || error == ENOTDIR ? Verdict::Missing : Verdict::Unreachable, at};
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        FileDescriptor next(openat(folder.get(), folders[i].constData(), TreeWalk::openFlags));
+        if (next && (statx(next.get(), "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0 || TreeWalk::isMountPoint(st, rootDevice))) {
+            next.reset();
+            errno = EXDEV;
+        }
+        if (!next)
+            return {whyNotOpened(folder.get(), folders[i], errno), below(root, folders, i + 1), {}, {}};
+        folder = std::move(next);
+    }
+    struct statx parent {};
+    if (statx(folder.get(), "", AT_EMPTY_PATH, STATX_TYPE, &parent) != 0
+        || statx(folder.get(), name.constData(), TreeWalk::statFlags, STATX_TYPE, &st) != 0)
+        return {goneOr(errno, Verdict::Unreachable), below(root, folders, folders.size()), {}, {}};
     if (TreeWalk::isDirectory(st) && TreeWalk::isMountPoint(st, TreeWalk::device(parent)))
-        return {Verdict::OtherDevice, path};
-    return {};
+        return {Verdict::OtherDevice, path, {}, {}};
+    result.folder = std::move(folder);
+    result.name = name;
+    return result;
 }
 
 bool stillThere(const QByteArray &path)
 {
+    QByteArray name;
+    const FileDescriptor parent = openParent(withoutTrailingSlashes(path), &name);
+    if (!parent)
+        return errno != ENOENT && errno != ENOTDIR;
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 } // namespace CandidateCheck

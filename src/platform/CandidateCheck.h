@@ -1,12 +1,16 @@
 #pragma once
 
+#include "FileDescriptor.h"
+#include "SearchRoot.h"
+
 #include <QByteArray>
 
 // The last look at a removal candidate before it moves: the path is opened
 // again folder by folder from the root its finder searched, never through a
 // link, so a folder swapped for a link (or for a mount) since the scan is
-// caught instead of followed. Paths are the file system's bytes. Synchronous;
-// any thread.
+// caught instead of followed. Every step is relative to the folder before
+// it, so a path longer than the system's limit is looked at like any other.
+// Paths are the file system's bytes. Synchronous; any thread.
 namespace CandidateCheck {
 
 enum class Verdict {
@@ -16,23 +20,31 @@ enum class Verdict {
     OtherDevice,  // a folder on the way, or the candidate folder, is another mount
     OutsideRoot,  // the path does not lie below the root
     Unreachable,  // a folder on the way could not be opened (no permission)
+    RootChanged,  // the root is a link now, or another folder than the one searched
 };
 
 struct Result {
     Verdict verdict = Verdict::Ok;
     // The folder where the walk stopped, for a log line; empty when it did not.
     QByteArray at;
+    // When Ok: the folder holding the candidate, open, and the candidate's
+    // name in it. A move acts through them, so nothing on the way can
+    // change between this look and the move.
+    FileDescriptor folder;
+    QByteArray name;
 };
 
-// Opens the folder holding `path` below `root` as TreeWalk::openBelow does
-// (the root as given, a link followed, as the finders search it; below it
-// every folder a real folder of the root's file system, opened with
-// O_NOFOLLOW, each from the one before). The candidate itself may be a link
-// (it then moves as a link, its target untouched) or a file; a candidate
-// folder must not be a mount point. A candidate equal to the root is checked
-// as its own last component. Both paths are absolute; "." and ".."
-// components are refused as outside the root.
-[[nodiscard]] Result check(const QByteArray &root, const QByteArray &path);
+// Opens the folder holding `path` below `root`: the root as the search saw
+// it (when its identity was taken: the same folder, reached through a link
+// only if it was a link then; otherwise the path as given, a link
+// followed), and below it every folder a real folder of the root's file
+// system, opened with O_NOFOLLOW, each from the one before. The candidate
+// itself may be a link (it then moves as a link, its target untouched) or a
+// file; a candidate folder must not be a mount point. A candidate equal to
+// the root is looked at in the root's parent, as its own last component.
+// Both paths are absolute; "." and ".." components are refused as outside
+// the root.
+[[nodiscard]] Result check(const SearchRoot &root, const QByteArray &path);
 
 // After a move: whether anything, even a dangling link, is still at `path`
 // (the link itself looked at, never its target). Only a path that is surely

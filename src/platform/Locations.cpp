@@ -74,6 +74,16 @@ QString config()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString state()
+{
+    if (!overrides().home.isEmpty())
+        return overrides().home + QStringLiteral("/.local/state");
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 QString trashRoot()
 {
     if (!overrides().trashRoot.isEmpty())

@@ -26,6 +26,9 @@ QString cache();
 // The user's configuration folder, where autostart entries and user units
 // live ($XDG_CONFIG_HOME, ~/.config by default).
 QString config();
+// The user's folder for state that outlives a run but is no document
+// ($XDG_STATE_HOME, ~/.local/state by default).
+QString state();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();

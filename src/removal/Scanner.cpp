@@ -1,5 +1,6 @@
 #include "Scanner.h"
 
+#include "FileDescriptor.h"
 #include "FileIdentity.h"
 #include "TreeWalk.h"
 
@@ -43,21 +44,42 @@ private:
     std::vector<Scanner::Linked> *m_linked;
 };
 
-qint64 measure(const QByteArray &path, std::vector<Scanner::Linked> *linked)
+// The entry `name` of the open folder `folderFd`, never followed.
+qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked)
 {
-    if (path.isEmpty())
-        return 0;
     struct statx st;
-    if (!TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO) || TreeWalk::isLink(st))
+    if (statx(folderFd, name, TreeWalk::statFlags, STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0
+        || TreeWalk::isLink(st))
         return 0;
     if (!TreeWalk::isDirectory(st)) {
         if (linked && st.stx_nlink > 1)
             linked->push_back({TreeWalk::device(st), st.stx_ino, TreeWalk::allocated(st)});
         return TreeWalk::allocated(st);
     }
+    const int fd = openat(folderFd, name, TreeWalk::openFlags);
+    if (fd < 0)
+        return 0;
     Measure m(linked);
-    TreeWalk(m, {STATX_BLOCKS | STATX_NLINK}).run(path);
+    TreeWalk(m, {STATX_BLOCKS | STATX_NLINK}).run(fd);
     return m.total;
+}
+
+// A path's item, its folder opened as the path leads (one longer than the
+// system's limit too).
+qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path.isEmpty())
+        return 0;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return measureAt(AT_FDCWD, path.constData(), linked);
+    const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+    const FileDescriptor fd(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return 0;
+    return measureAt(fd.get(), path.constData() + slash + 1, linked);
 }
 
 } // namespace
@@ -67,6 +89,11 @@ namespace Scanner {
 qint64 allocatedSize(const QByteArray &path)
 {
     return measure(path, nullptr);
+}
+
+qint64 allocatedSizeAt(int folderFd, const QByteArray &name)
+{
+    return measureAt(folderFd, name.constData(), nullptr);
 }
 
 qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked)

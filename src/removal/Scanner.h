@@ -20,6 +20,8 @@ namespace Scanner {
 // while its siblings still count.
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path);
 [[nodiscard]] qint64 allocatedSize(const QString &path);
+// The same for the entry `name` of the open folder `folderFd`.
+[[nodiscard]] qint64 allocatedSizeAt(int folderFd, const QByteArray &name);
 
 // A file with more than one name that a measure counted: who it is and what
 // it occupies.

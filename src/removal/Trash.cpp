@@ -1,12 +1,10 @@
-// GLib names a struct member "signals", which Qt defines as a macro: its
-// headers go first.
-#include <gio/gio.h>
-
 #include "Trash.h"
 
 #include "CandidateCheck.h"
+#include "FreedesktopTrash.h"
 #include "Locations.h"
 #include "Process.h"
+#include "TreeWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,132 +41,6 @@ T seam(T Seams::*member)
 {
     std::lock_guard lock(seams().mutex);
     return seams().*member;
-}
-
-// GIO keeps only a coarse error code. This system has no guard that refuses
-// to move applications: a permission failure is a matter of file rights (the
-// administrator path), so it reads as EACCES, never as the refusal
-// bloqueadoPeloMacOS looks for.
-int posixCodeOf(const GError *error)
-{
-    if (error->domain != G_IO_ERROR)
-        return 0;
-    switch (error->code) {
-    case G_IO_ERROR_PERMISSION_DENIED:
-        return EACCES;
-    case G_IO_ERROR_NOT_FOUND:
-        return ENOENT;
-    case G_IO_ERROR_NO_SPACE:
-        return ENOSPC;
-    case G_IO_ERROR_READ_ONLY:
-        return EROFS;
-    case G_IO_ERROR_BUSY:
-        return EBUSY;
-    case G_IO_ERROR_FILENAME_TOO_LONG:
-        return ENAMETOOLONG;
-    case G_IO_ERROR_NOT_SUPPORTED:
-        return ENOTSUP;
-    default:
-        return 0;
-    }
-}
-
-// The restore entry of an item; its original path, the file system's bytes,
-// is percent-encoded.
-bool writeTrashInfo(int fd, const QByteArray &originalPath, const QDateTime &when)
-{
-    const QByteArray text = "[Trash Info]\nPath=" + originalPath.toPercentEncoding("/")
-                            + "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1()
-                            + "\n";
-    return write(fd, text.constData(), size_t(text.size())) == text.size();
-}
-
-constexpr qsizetype infoSuffixLength = sizeof(".trashinfo") - 1;
-
-QByteArray lastComponent(QByteArray path)
-{
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// A name for the Trash side of an item whose own name leaves no room for its
-// restore entry's suffix: the start of the name (cut between characters),
-// a number that makes it unique, and a short extension kept.
-QByteArray shortenedName(const QByteArray &name, int number)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    const QByteArray extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QByteArray();
-    const QByteArray tag = "~" + QByteArray::number(number);
-    qsizetype keep = NAME_MAX - infoSuffixLength - tag.size() - extension.size();
-    // Never end in the middle of a UTF-8 sequence.
-    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return name.left(keep) + tag + extension;
-}
-
-// Moves an item whose name is too long for a restore entry named after it
-// into the home Trash under a shortened unique name, its restore entry
-// keeping the whole original path. Only a rename within the same device:
-// never a copy.
-std::optional<Trash::MoveError> trashUnderShortName(const QByteArray &path)
-{
-    QByteArray original = path;
-    if (!original.startsWith('/'))
-        original = QFile::encodeName(QDir::currentPath()) + '/' + original;
-    const QByteArray name = lastComponent(original);
-    const int files = ::open(QFile::encodeName(Locations::trashFiles()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int info = ::open(QFile::encodeName(Locations::trashInfo()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const auto done = [files, info](std::optional<Trash::MoveError> answer) {
-        if (files >= 0)
-            ::close(files);
-        if (info >= 0)
-            ::close(info);
-        return answer;
-    };
-    struct stat item, trash;
-    if (files < 0 || info < 0 || fstat(files, &trash) != 0)
-        return done(Trash::MoveError{errno});
-    if (lstat(path.constData(), &item) != 0)
-        return done(Trash::MoveError{errno});
-    if (item.st_dev != trash.st_dev)
-        return done(Trash::MoveError{EXDEV});
-    for (int number = 1; number < 10000; ++number) {
-        const QByteArray entry = shortenedName(name, number);
-        const QByteArray infoName = entry + ".trashinfo";
-        const int fd = openat(info, infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return done(Trash::MoveError{errno});
-        }
-        const bool written = writeTrashInfo(fd, original, QDateTime::currentDateTime());
-        ::close(fd);
-        if (written && renameat2(AT_FDCWD, path.constData(), files, entry.constData(), RENAME_NOREPLACE) == 0)
-            return done(std::nullopt);
-        const int error = written ? errno : EIO;
-        unlinkat(info, infoName.constData(), 0);
-        if (error != EEXIST)
-            return done(Trash::MoveError{error});
-    }
-    return done(Trash::MoveError{EEXIST});
-}
-
-std::optional<Trash::MoveError> gioTrash(const QByteArray &path)
-{
-    GFile *file = g_file_new_for_path(path.constData());
-    GError *error = nullptr;
-    const bool ok = g_file_trash(file, nullptr, &error);
-    g_object_unref(file);
-    if (ok)
-        return std::nullopt;
-    const Trash::MoveError failure{posixCodeOf(error)};
-    g_error_free(error);
-    // The file manager names the restore entry after the item, which a long
-    // name leaves no room for.
-    if (lastComponent(path).size() + infoSuffixLength > NAME_MAX)
-        return trashUnderShortName(path);
-    return failure;
 }
 
 // The shell text goes in on standard input: an argument list passes through
@@ -214,91 +86,94 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
-// needsAdmin on the file system's bytes.
-bool needsAdminAt(const QByteArray &path)
+// Whether moving the entry `name` of the open folder `folderFd` needs the
+// administrator: the folder is not writable by us, or the entry is another
+// account's.
+bool needsAdminAt(int folderFd, const QByteArray &name)
+{
+    if (faccessat(folderFd, ".", W_OK, 0) != 0)
+        return true;
+    struct stat st {};
+    if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return st.st_uid != getuid();
+}
+
+// The folder holding `path`, opened as the path leads, and the item's name.
+FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
 {
     QByteArray item = path;
     while (item.size() > 1 && item.endsWith('/'))
         item.chop(1);
     const qsizetype slash = item.lastIndexOf('/');
+    *name = item.mid(slash + 1);
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : item.left(slash);
-    if (access(folder.constData(), W_OK) != 0)
-        return true;
-    struct stat st;
-    if (lstat(path.constData(), &st) != 0)
-        return false;
-    return st.st_uid != getuid();
+    return FileDescriptor(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Claims a dated folder that no earlier move uses, with the entry that lets
-// the desktop's Trash show and restore it. Two moves in the same second get
-// two folders, so the second never overwrites what the first moved.
-QString claimDatedFolder(const QDateTime &when)
+// Removes what the administrator step made and nothing reached: the
+// numbered folders left empty, then the dated folder and its restore entry
+// when it is empty too.
+void tidyDatedFolder(const QByteArray &name, qsizetype itemCount)
 {
-    const QString files = Locations::trashFiles();
-    const QString info = Locations::trashInfo();
-    QDir().mkpath(files);
-    QDir().mkpath(info);
-    const QString base = Trash::datedFolderName(when);
-    QString name = base;
-    for (int n = 2; n < 10000; ++n) {
-        const QByteArray infoPath = QFile::encodeName(info + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            const QByteArray folder = QFile::encodeName(files + QLatin1Char('/') + name);
-            if (mkdir(folder.constData(), 0700) == 0 || errno != EEXIST) {
-                if (fd >= 0) {
-                    writeTrashInfo(fd, QFile::encodeName(Locations::home() + QLatin1Char('/') + name), when);
-                    ::close(fd);
-                }
-                return files + QLatin1Char('/') + name;
-            }
-            if (fd >= 0) {
-                ::close(fd);
-                unlink(infoPath.constData());
-            }
-        }
-        name = base + QLatin1Char(' ') + QString::number(n);
-    }
-    return files + QLatin1Char('/') + base;
-}
-
-// Leaves no empty dated folder behind when nothing reached it.
-void tidyDatedFolder(const QString &folder, qsizetype itemCount)
-{
+    FreedesktopTrash::Folder trash;
+    if (FreedesktopTrash::open(FreedesktopTrash::homeTrash(), false, trash) != FreedesktopTrash::State::Usable)
+        return;
+    const FileDescriptor folder(openat(trash.files.get(), name.constData(), TreeWalk::openFlags));
+    if (!folder)
+        return;
     for (qsizetype i = 0; i < itemCount; ++i)
-        rmdir(QFile::encodeName(folder + QLatin1Char('/') + QString::number(i)).constData());
-    if (rmdir(QFile::encodeName(folder).constData()) == 0) {
-        const QString name = QFileInfo(folder).fileName();
-        QFile::remove(Locations::trashInfo() + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
-    }
+        unlinkat(folder.get(), QByteArray::number(i).constData(), AT_REMOVEDIR);
+    if (unlinkat(trash.files.get(), name.constData(), AT_REMOVEDIR) == 0)
+        unlinkat(trash.info.get(), (name + ".trashinfo").constData(), 0);
 }
 
 } // namespace
 
 namespace Trash {
 
-std::optional<MoveError> trashItem(const QByteArray &path)
+std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path)
 {
-    const auto mover = seam(&Seams::mover);
-    return mover ? mover(QFile::decodeName(path)) : gioTrash(path);
+    if (const auto mover = seam(&Seams::mover))
+        return mover(QFile::decodeName(path));
+    const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path);
+    if (moved.error == 0)
+        return std::nullopt;
+    if (moved.unusable)
+        return MoveError{moved.error, moved.trash};
+    // This system has no guard that refuses to move applications: a refused
+    // rename is a matter of file rights (the administrator path), so it
+    // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
+    return MoveError{moved.error == EPERM ? EACCES : moved.error, {}};
 }
 
-Outcome moveOne(const QByteArray &path, MoveError *why)
+Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why)
 {
-    struct stat st;
-    if (stat(path.constData(), &st) != 0 && !(lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)))
+    struct stat st {};
+    if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Outcome::Missing;
-    const std::optional<MoveError> error = trashItem(path);
+    const std::optional<MoveError> error = trashItem(folderFd, name, path);
     if (!error)
         return Outcome::Moved;
     if (why)
         *why = *error;
+    // A Trash that may not be used is no matter of the item's rights.
+    if (!error->unusableTrash.isEmpty())
+        return Outcome::Failed;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;
-    if (needsAdminAt(path))
+    if (needsAdminAt(folderFd, name))
         return Outcome::NeedsAdmin;
     return Outcome::Failed;
+}
+
+Outcome moveOne(const QByteArray &path, MoveError *why)
+{
+    QByteArray name;
+    const FileDescriptor folder = openFolderOf(path, &name);
+    if (!folder)
+        return Outcome::Missing;
+    return moveAt(folder.get(), name, path, why);
 }
 
 void record(Result &result, Outcome outcome, const QString &path)
@@ -323,12 +198,15 @@ Result move(const QStringList &paths)
 
 bool needsAdmin(const QString &path)
 {
-    return needsAdminAt(QFile::encodeName(path));
+    return needsAdmin(QFile::encodeName(path));
 }
 
 bool needsAdmin(const QByteArray &path)
 {
-    return needsAdminAt(path);
+    QByteArray name;
+    const FileDescriptor folder = openFolderOf(path, &name);
+    // A folder we cannot even open is one we cannot write.
+    return !folder || needsAdminAt(folder.get(), name);
 }
 
 bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)
@@ -345,16 +223,28 @@ AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when)
 {
     if (paths.isEmpty())
         return {};
-    const QString folder = claimDatedFolder(when);
+    // A dated folder that no earlier move uses, with the entry that lets the
+    // desktop's Trash show and restore it: two moves in the same second get
+    // two folders.
+    const QByteArray base = QFile::encodeName(datedFolderName(when));
+    const FreedesktopTrash::Moved folder =
+        FreedesktopTrash::makeFolder(base, QFile::encodeName(Locations::home()) + '/' + base, when);
     AdminResult result;
-    result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, QFile::encodeName(folder), getuid())));
+    if (folder.error != 0) {
+        qWarning("administrator move: no folder in the Trash %s (%s)", folder.trash.constData(), strerror(folder.error));
+        result.outcome = AdminOutcome::Failed;
+    } else {
+        const QByteArray datedFolder = folder.trash + "/files/" + folder.name;
+        result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, datedFolder, getuid())));
+    }
     for (const QByteArray &path : paths)
         if (CandidateCheck::stillThere(path))
             result.stayed.append(path);
     // A script that says it did everything while an item is still in place did not.
     if (result.outcome == AdminOutcome::Done && !result.stayed.isEmpty())
         result.outcome = AdminOutcome::Failed;
-    tidyDatedFolder(folder, paths.size());
+    if (folder.error == 0)
+        tidyDatedFolder(folder.name, paths.size());
     return result;
 }
 
@@ -414,8 +304,12 @@ QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFo
     const QByteArray userUnits = folder("/etc/systemd/user");
     const QByteArray user = QByteArray::number(uid);
     // Every step runs whatever the one before did; any failed move, or the
-    // chown, leaves the status that the runner reports.
-    QByteArrayList commands{"s=0"};
+    // chown, leaves the status that the runner reports. Nothing is written
+    // through a link, and nothing is replaced or copied: each item goes into
+    // a numbered folder made new for it, on its own disk, and counts as moved
+    // only once it is gone from its place ("mv -n" answers 0 when it skips).
+    const QByteArray dated = quoted(datedFolder);
+    QByteArrayList commands{"s=0", "[ -d " + dated + " ] && [ ! -L " + dated + " ] || exit 1"};
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QByteArray &path = paths[i];
         const QByteArray unit = path.mid(path.lastIndexOf('/') + 1);
@@ -430,9 +324,12 @@ QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFo
         else if (path.startsWith(userUnits) && !path.mid(userUnits.size()).contains('/'))
             commands << "systemctl --global disable -- " + quoted(unit) + " 2>/dev/null";
         const QByteArray target = quoted(datedFolder + '/' + QByteArray::number(i));
-        commands << "mkdir -p " + target + " && mv -f " + quoted(path) + ' ' + target + "/ || s=1";
+        const QByteArray item = quoted(path);
+        commands << "mkdir -- " + target + " && [ ! -L " + target + " ] && [ \"$(stat -c %d -- " + item
+                        + ")\" = \"$(stat -c %d -- " + target + ")\" ] && mv -n -- " + item + ' ' + target
+                        + "/ && [ ! -e " + item + " ] && [ ! -L " + item + " ] || s=1";
     }
-    commands << "chown -R " + user + ' ' + quoted(datedFolder) + " || s=1";
+    commands << "chown -hR " + user + ' ' + dated + " || s=1";
     commands << "exit $s";
     return commands.join("; ");
 }

@@ -11,8 +11,8 @@
 
 // Moving items to the user's Trash, and two small system services that live
 // beside it: running a command-line tool and probing Full Disk Access.
-// Nothing here deletes: an item is either moved to the Trash by the file
-// manager, or moved into a dated folder inside the Trash by one shell script
+// Nothing here deletes: an item is either moved to the Trash as the desktop
+// keeps it, or moved into a dated folder inside the Trash by one shell script
 // run with the administrator password. Every function is synchronous, keeps
 // no state and may run on any thread.
 namespace Trash {
@@ -28,29 +28,31 @@ struct Result {
     friend bool operator==(const Result &, const Result &) = default;
 };
 
-// Why the file manager could not move an item: the POSIX error behind the
-// failure, 0 when it is not known.
+// Why an item could not be moved to the Trash.
 struct MoveError {
-    int posixCode = 0;
+    int posixCode = 0;         // the POSIX error behind the failure, 0 when not known
+    QByteArray unusableTrash;  // the Trash of the item's disk, when it may not be used
+                               // (a link, or not this user's); empty otherwise
 };
 
-// The file manager's move of one item (a dangling link included) to the
-// Trash, with the entry the desktop needs to put it back. Never copies
-// across devices. An item whose name is too long for an entry named after
-// it goes to the home Trash under a shortened name, its entry keeping the
-// whole original path (EXDEV when it lies on another device). nullopt on
-// success. It takes the file system's own bytes, so a name that is not
-// valid text moves too.
-[[nodiscard]] std::optional<MoveError> trashItem(const QByteArray &path);
+// The move of one item (a file, a folder or a link, never followed), the
+// entry `name` of the open folder `folderFd`, to the Trash of its disk, with
+// the entry the desktop needs to put it back at `path`: never over anything,
+// never copied across devices, never into a Trash that is a link or not
+// this user's (FreedesktopTrash::move). nullopt on success.
+[[nodiscard]] std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path);
 
 // Where one location of a move ended up: the list of Result it joins.
 // Refused is the last look before the move turning it down (a folder on its
 // way changed since the scan); it joins `failed`.
 enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing, Refused };
 
-// Moves one location (the file system's bytes) with trashItem and sorts a
-// failure; Missing when nothing is there, not even a dangling link. A failed
-// move leaves its reason in `why` when given.
+// Moves the entry `name` of the open folder `folderFd` (at `path`) with
+// trashItem and sorts a failure; Missing when nothing is there, not even a
+// dangling link. A failed move leaves its reason in `why` when given.
+[[nodiscard]] Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why = nullptr);
+// The same for a location (the file system's bytes), its folder opened as
+// the path leads.
 [[nodiscard]] Outcome moveOne(const QByteArray &path, MoveError *why = nullptr);
 
 // Moves each location with moveOne, in order, and lists where each ended up.
@@ -129,7 +131,7 @@ QByteArray appleScriptSource(const QByteArray &shellText);
 std::optional<QByteArray> shellTextOf(const QByteArray &appleScriptSource);
 
 // Test seams; an empty function (or nullopt) restores the real service.
-// The mover behind trashItem.
+// The mover behind trashItem, given the item's path.
 void setItemMover(std::function<std::optional<MoveError>(const QString &path)> mover);
 // What runs a privileged script's shell text (normally pkexec /bin/sh, the
 // text on its standard input); answers the exit status as adminOutcomeOf

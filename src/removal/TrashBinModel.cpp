@@ -8,6 +8,7 @@
 #include "TrashFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFuture>
 #include <QPointer>
 #include <QStandardPaths>
@@ -20,31 +21,40 @@ namespace {
 // How long an emptying waits, at least, before it reports.
 constexpr qint64 settleMs = 600;
 
-// Every Trash of the user measured as one; usable is the home Trash's.
-TrashFolder::Contents measureAll()
+// Every Trash of the user measured as one; usable is the home Trash's, and
+// the other disks whose Trash may not be used are named.
+struct Measured {
+    TrashFolder::Contents contents;
+    QStringList unusableDisks;
+};
+
+Measured measureAll()
 {
-    TrashFolder::Contents total;
-    const QByteArrayList trashes = TrashFolder::all();
+    Measured total;
+    const QList<FreedesktopTrash::Place> trashes = TrashFolder::all();
     for (qsizetype i = 0; i < trashes.size(); ++i) {
-        const TrashFolder::Contents one = TrashFolder::measure(trashes[i]);
+        const TrashFolder::Contents one = TrashFolder::measure(trashes[i].path);
         if (i == 0)
-            total.usable = one.usable;
-        total.size += one.size;
-        total.count += one.count;
+            total.contents.usable = one.usable;
+        else if (!one.usable)
+            total.unusableDisks << QFile::decodeName(trashes[i].disk);
+        total.contents.size += one.size;
+        total.contents.count += one.count;
     }
     return total;
 }
 
 // Every Trash of the user emptied; the home Trash decides whether the
 // emptying was refused, and a read-only Trash counts as such only when
-// nothing was deleted anywhere.
+// nothing was deleted anywhere. Another disk's Trash that may not be used
+// is left as it is (the bar names it).
 TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
 {
     TrashFolder::Emptying total;
     bool readOnly = false;
-    const QByteArrayList trashes = TrashFolder::all();
+    const QList<FreedesktopTrash::Place> trashes = TrashFolder::all();
     for (qsizetype i = 0; i < trashes.size(); ++i) {
-        const TrashFolder::Emptying one = TrashFolder::empty(trashes[i], remover);
+        const TrashFolder::Emptying one = TrashFolder::empty(trashes[i].path, remover);
         if (i == 0 && one.unusable) {
             total.unusable = true;
             return total;
@@ -96,12 +106,14 @@ void TrashBinModel::startMeasure(std::function<void()> done)
     QtConcurrent::task(measureAll)
         .withPriority(PoolPriority::utility)
         .spawn()
-        .then(this, [this, number, done = std::move(done)](const TrashFolder::Contents &contents) {
+        .then(this, [this, number, done = std::move(done)](const Measured &measured) {
+            const TrashFolder::Contents &contents = measured.contents;
             if (number > m_measureApplied) {
                 m_measureApplied = number;
                 setSize(contents.size);
                 setCount(contents.count);
                 setUsable(contents.usable);
+                setUnusableDisks(measured.unusableDisks);
                 // What the last emptying reported belongs to it: a newer
                 // measure that finds items takes its place.
                 if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -188,6 +200,14 @@ void TrashBinModel::setUsable(bool usable)
         return;
     m_usable = usable;
     emit usableChanged();
+}
+
+void TrashBinModel::setUnusableDisks(const QStringList &disks)
+{
+    if (disks == m_unusableDisks)
+        return;
+    m_unusableDisks = disks;
+    emit unusableDisksChanged();
 }
 
 void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)

@@ -36,6 +36,9 @@ class TrashBinModel : public QObject
     // The home Trash's folders are real folders of this user. When they are
     // not (a link, another user's folder) nothing is measured or emptied.
     Q_PROPERTY(bool usable READ usable NOTIFY usableChanged)
+    // The other disks whose Trash of this user is there but may not be used
+    // (a link, another user's folder): nothing of it is measured or emptied.
+    Q_PROPERTY(QStringList unusableDisks READ unusableDisks NOTIFY unusableDisksChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -54,6 +57,7 @@ public:
     int leftBehind() const { return m_leftBehind; }
     bool readOnly() const { return m_readOnly; }
     bool usable() const { return m_usable; }
+    QStringList unusableDisks() const { return m_unusableDisks; }
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -85,6 +89,7 @@ signals:
     void leftBehindChanged();
     void readOnlyChanged();
     void usableChanged();
+    void unusableDisksChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascotSad();
@@ -102,6 +107,7 @@ private:
     void setLeftBehind(int count);
     void setReadOnly(bool readOnly);
     void setUsable(bool usable);
+    void setUnusableDisks(const QStringList &disks);
 
     std::optional<qint64> m_size;
     int m_count = 0;
@@ -110,6 +116,7 @@ private:
     int m_leftBehind = 0;
     bool m_readOnly = false;
     bool m_usable = true;
+    QStringList m_unusableDisks;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;

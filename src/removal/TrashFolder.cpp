@@ -1,8 +1,6 @@
 #include "TrashFolder.h"
 
 #include "FileIdentity.h"
-#include "Locations.h"
-#include "MountTable.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -126,81 +124,6 @@ private:
     QSet<FileIdentity> m_seen;
 };
 
-// The Trash folder, resolved once: a link to it is followed here and nowhere
-// below. -1 when it cannot be opened.
-int openTrash(const QByteArray &path)
-{
-    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-}
-
-// One of the Trash's two folders, opened only as a real folder of this user.
-struct Part {
-    int fd = -1;          // -1 when missing, refused or not readable
-    bool refused = false; // there, but a link, not a folder, or another user's
-};
-
-Part openPart(int trashFd, const char *name)
-{
-    Part part;
-    part.fd = openat(trashFd, name, TreeWalk::openFlags);
-    if (part.fd < 0) {
-        // ELOOP: a link; ENOTDIR: another kind of file. A folder we may not
-        // read is left as holding nothing.
-        part.refused = errno == ELOOP || errno == ENOTDIR;
-        return part;
-    }
-    struct stat st;
-    if (fstat(part.fd, &st) != 0 || st.st_uid != getuid()) {
-        ::close(part.fd);
-        part.fd = -1;
-        part.refused = true;
-    }
-    return part;
-}
-
-// The two folders of an open Trash; both closed again if either is refused.
-struct Parts {
-    Part files;
-    Part info;
-    bool refused() const { return files.refused || info.refused; }
-    void close()
-    {
-        for (Part *part : {&files, &info})
-            if (part->fd >= 0)
-                ::close(std::exchange(part->fd, -1));
-    }
-};
-
-Parts openParts(int trashFd)
-{
-    Parts parts{openPart(trashFd, "files"), openPart(trashFd, "info")};
-    if (parts.refused())
-        parts.close();
-    return parts;
-}
-
-// Kernel views and automount triggers: no Trash lives there.
-bool holdsNoTrash(const QByteArray &type)
-{
-    static const QSet<QByteArray> types{"proc",     "sysfs",     "devtmpfs", "devpts",     "cgroup",      "cgroup2",
-                                        "securityfs", "debugfs", "tracefs",  "pstore",     "bpf",         "configfs",
-                                        "fusectl",  "mqueue",    "hugetlbfs", "autofs",    "binfmt_misc", "efivarfs",
-                                        "nsfs",     "rpc_pipefs", "selinuxfs"};
-    return types.contains(type);
-}
-
-// A real folder (not a link) owned by `uid`, with its identity.
-bool ownFolder(const QByteArray &path, uid_t uid, FileIdentity *identity = nullptr)
-{
-    struct stat st;
-    if (fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 || !S_ISDIR(st.st_mode)
-        || st.st_uid != uid)
-        return false;
-    if (identity)
-        *identity = FileIdentity{st.st_dev, st.st_ino};
-    return true;
-}
-
 // The entries of an open folder but the metadata file.
 QByteArrayList entriesOf(int folderFd)
 {
@@ -252,65 +175,29 @@ bool removeAt(int dirFd, const char *name, bool *mounts = nullptr)
 
 namespace TrashFolder {
 
-QByteArrayList all()
+QList<FreedesktopTrash::Place> all()
 {
-    QByteArrayList trashes;
-    QSet<FileIdentity> seen;
-    const QByteArray home = QFile::encodeName(Locations::trashRoot());
-    trashes.append(home);
-    struct stat st;
-    if (stat(home.constData(), &st) == 0)
-        seen.insert(FileIdentity{st.st_dev, st.st_ino});
-    const uid_t uid = getuid();
-    const QByteArray own = QByteArray::number(uid);
-    const auto add = [&](const QByteArray &path) {
-        FileIdentity identity{};
-        if (ownFolder(path, uid, &identity) && !seen.contains(identity)) {
-            seen.insert(identity);
-            trashes.append(path);
-        }
-    };
-    for (const MountTable::Mount &mount : MountTable::read()) {
-        if (holdsNoTrash(mount.type))
-            continue;
-        const QByteArray top = mount.point == "/" ? QByteArray() : mount.point;
-        const QByteArray shared = top + "/.Trash";
-        struct stat folder;
-        if (fstatat(AT_FDCWD, shared.constData(), &folder, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0
-            && S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX))
-            add(shared + '/' + own);
-        add(top + "/.Trash-" + own);
-    }
-    return trashes;
+    return FreedesktopTrash::places();
 }
 
 Contents measure(const QByteArray &trash)
 {
     Contents contents;
-    const int root = openTrash(trash);
-    if (root < 0)
-        return contents;
-    Parts parts = openParts(root);
-    ::close(root);
-    if (parts.refused()) {
+    FreedesktopTrash::Folder folder;
+    const FreedesktopTrash::State state = FreedesktopTrash::open(trash, false, folder);
+    if (state == FreedesktopTrash::State::Unusable) {
         contents.usable = false;
         return contents;
     }
-    if (parts.files.fd >= 0) {
+    if (folder.files) {
         EntryWalk measure(EntryWalk::Mode::Measure);
-        for (const QByteArray &name : entriesOf(parts.files.fd)) {
-            measure.walk(parts.files.fd, name.constData());
+        for (const QByteArray &name : entriesOf(folder.files.get())) {
+            measure.walk(folder.files.get(), name.constData());
             ++contents.count;
         }
         contents.size = measure.total;
     }
-    parts.close();
     return contents;
-}
-
-void unlock(const QByteArray &path)
-{
-    unlockAt(AT_FDCWD, path.constData());
 }
 
 bool removeTree(const QByteArray &path)
@@ -326,17 +213,14 @@ bool removeTree(const QString &path)
 Emptying empty(const QByteArray &trash, const Remover &remove)
 {
     Emptying result;
-    const int root = openTrash(trash);
-    if (root < 0)
-        return result;
-    Parts parts = openParts(root);
-    ::close(root);
-    if (parts.refused()) {
+    FreedesktopTrash::Folder parts;
+    const FreedesktopTrash::State state = FreedesktopTrash::open(trash, false, parts);
+    if (state == FreedesktopTrash::State::Unusable) {
         result.unusable = true;
         return result;
     }
-    const int folder = parts.files.fd;
-    const int infoFolder = parts.info.fd;
+    const int folder = parts.files.get();
+    const int infoFolder = parts.info.get();
     const QByteArrayList names = folder >= 0 ? entriesOf(folder) : QByteArrayList();
     // A Trash that cannot be changed keeps every entry whole: deleting what
     // the entries hold would leave empty shells that can no longer be
@@ -344,7 +228,6 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
     if (!names.isEmpty() && faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
         result.stayed = int(names.size());
         result.readOnly = true;
-        parts.close();
         return result;
     }
     const QByteArray folderPath = trash + "/files/";
@@ -361,7 +244,6 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
         if (infoFolder >= 0)
             unlinkat(infoFolder, (name + ".trashinfo").constData(), 0);
     }
-    parts.close();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FreedesktopTrash.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -12,31 +14,26 @@
 // callers run it off the GUI thread.
 //
 // A Trash is a folder holding "files" (the items) and "info" (their restore
-// entries). The Trash folder itself is resolved once per call (a user may
-// keep it elsewhere through a link); its "files" and "info" must be real
-// folders of this user, never links, or the Trash is not used at all. From
-// there nothing follows a link, and nothing crosses onto another device or
-// into a folder mounted inside: measuring leaves out exactly what emptying
-// leaves in place.
+// entries). It is used only as FreedesktopTrash::open allows: the folder and
+// both parts real folders of this user, never links. From there nothing
+// follows a link, and nothing crosses onto another device or into a folder
+// mounted inside: measuring leaves out exactly what emptying leaves in
+// place.
 namespace TrashFolder {
 
 // The system's own per-folder metadata file, never counted nor deleted.
 inline constexpr auto folderMetadata = ".DS_Store";
 
-// The Trash folders of this user, each once: the home Trash
-// (Locations::trashRoot()) first, then, for each mounted file system of the
-// mount table, the Trash that the freedesktop rules give its top folder:
-// "<top>/.Trash/<uid>" when "<top>/.Trash" is a real folder with the sticky
-// bit, and "<top>/.Trash-<uid>"; each a real folder owned by this user.
-// Kernel views (/proc, /sys, ...) are passed over.
-[[nodiscard]] QByteArrayList all();
+// The Trash folders of this user, each once, usable or not: the home Trash
+// first, then each other disk's (FreedesktopTrash::places()).
+[[nodiscard]] QList<FreedesktopTrash::Place> all();
 
 struct Contents {
     qint64 size = 0;     // allocated bytes of the entries, each file once
     int count = 0;       // entries directly inside "files"
-    bool usable = true;  // false: "files" or "info" is there but is not a real folder of
-                         // this user (a link, another kind of file, another owner),
-                         // and nothing was measured
+    bool usable = true;  // false: the Trash folder, "files" or "info" is there but is not a
+                         // real folder of this user (a link, another kind of file, another
+                         // owner), and nothing was measured
     friend bool operator==(const Contents &, const Contents &) = default;
 };
 
@@ -44,10 +41,6 @@ struct Contents {
 // without the metadata file. A Trash without "files", or one that cannot be
 // listed, holds nothing.
 [[nodiscard]] Contents measure(const QByteArray &trash);
-
-// Clears the immutable flag of a file or folder (not of what a folder holds),
-// ignoring any failure. `path` is the file system's bytes.
-void unlock(const QByteArray &path);
 
 // Deletes the item at `path` for good, a folder with everything inside it,
 // children before their folder. A symbolic link is deleted itself and never
@@ -64,7 +57,7 @@ struct Emptying {
     int stayed = 0;        // entries still there
     int deleted = 0;       // entries deleted for good
     bool readOnly = false; // the Trash holds entries but cannot be changed: nothing was tried
-    bool unusable = false; // its "files" or "info" is not a real folder of this user: nothing was tried
+    bool unusable = false; // it, its "files" or "info" is not a real folder of this user: nothing was tried
     bool mounts = false;   // something mounted inside an entry kept it
 };
 

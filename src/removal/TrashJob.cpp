@@ -2,8 +2,10 @@
 
 #include "CandidateCheck.h"
 #include "CountText.h"
+#include "FreedesktopTrash.h"
 #include "NativePath.h"
 #include "PoolPriority.h"
+#include "Scanner.h"
 
 #include <QFile>
 #include <QPromise>
@@ -20,16 +22,28 @@ QString refusalOf(CandidateCheck::Verdict verdict)
     case CandidateCheck::Verdict::OtherDevice: return QStringLiteral("uma pasta no caminho é de outro disco");
     case CandidateCheck::Verdict::OutsideRoot: return QStringLiteral("está fora da pasta procurada");
     case CandidateCheck::Verdict::Unreachable: return QStringLiteral("não deu pra conferir o caminho");
+    case CandidateCheck::Verdict::RootChanged: return QStringLiteral("a pasta procurada mudou desde a busca");
     case CandidateCheck::Verdict::Ok: case CandidateCheck::Verdict::Missing: break;
     }
     return {};
 }
 
-// The last look at one candidate: its path from the root again, then the
-// caller's own check. nullopt when it may move.
-std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, const TrashJob::Check &check)
+// Why a Trash could not take an item: the home Trash as the Trash bar names
+// it, another disk's by its folder.
+QString unusableTrashText(const QByteArray &trash)
 {
-    const CandidateCheck::Result reach = CandidateCheck::check(candidate.root, candidate.path);
+    if (trash == FreedesktopTrash::homeTrash())
+        return QStringLiteral("a pasta da Lixeira é um atalho ou não é sua");
+    return QStringLiteral("a Lixeira ") + QFile::decodeName(trash) + QStringLiteral(" é um atalho ou não é sua");
+}
+
+// The last look at one candidate: its path from the root again, then the
+// caller's own check. An item with its outcome when it must not move; else
+// nothing, and `reach` holds the open folder to move it from.
+std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, const TrashJob::Check &check,
+                                      CandidateCheck::Result &reach)
+{
+    reach = CandidateCheck::check(candidate.root, candidate.path);
     if (reach.verdict == CandidateCheck::Verdict::Missing)
         return TrashJob::Item{candidate.path, Trash::Outcome::Missing, 0, {}};
     if (reach.verdict != CandidateCheck::Verdict::Ok) {
@@ -41,6 +55,22 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, *why};
     }
     return std::nullopt;
+}
+
+// Moves a candidate that passed its last look, through the folder that look
+// opened.
+TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach, bool measure)
+{
+    const qint64 bytes = measure ? Scanner::allocatedSizeAt(reach.folder.get(), reach.name) : 0;
+    Trash::MoveError why;
+    const Trash::Outcome outcome = Trash::moveAt(reach.folder.get(), reach.name, candidate.path, &why);
+    if (outcome == Trash::Outcome::Moved)
+        return TrashJob::Item{candidate.path, outcome, 0, {}, bytes};
+    if (!why.unusableTrash.isEmpty())
+        qWarning("not moved to the Trash: %s (the Trash %s is a link or not ours)", candidate.path.constData(),
+                 why.unusableTrash.constData());
+    return TrashJob::Item{candidate.path, outcome, why.posixCode,
+                          why.unusableTrash.isEmpty() ? QString() : unusableTrashText(why.unusableTrash)};
 }
 
 // The plan in order; once `stopped` answers true no further item is tried
@@ -65,15 +95,13 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
             report.items.append(Item{candidate.path, Trash::Outcome::Missing, 0, {}});
             continue;
         }
-        if (std::optional<Item> stop = lastLook(candidate, plan.check)) {
+        CandidateCheck::Result reach;
+        if (std::optional<Item> stop = lastLook(candidate, plan.check, reach))
             report.items.append(*stop);
-        } else if (candidate.adminOnly) {
+        else if (candidate.adminOnly)
             report.items.append(Item{candidate.path, Trash::Outcome::NeedsAdmin, 0, {}});
-        } else {
-            Trash::MoveError why;
-            const Trash::Outcome outcome = Trash::moveOne(candidate.path, &why);
-            report.items.append(Item{candidate.path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode, {}});
-        }
+        else
+            report.items.append(moveReached(candidate, reach, plan.measure));
         if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly)) {
             forAdmin.append(report.items.size() - 1);
             continue;
@@ -107,12 +135,10 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
         if (!othersGone)
             item = Item{candidate.path, Trash::Outcome::Refused, 0,
                         QStringLiteral("a entrada do sistema que ele desliga ficou")};
-        else if (std::optional<Item> stop = lastLook(candidate, plan.check))
-            item = *stop;
         else {
-            Trash::MoveError why;
-            const Trash::Outcome outcome = Trash::moveOne(candidate.path, &why);
-            item = Item{candidate.path, outcome, outcome == Trash::Outcome::Moved ? 0 : why.posixCode, {}};
+            CandidateCheck::Result reach;
+            std::optional<Item> stop = lastLook(candidate, plan.check, reach);
+            item = stop ? *stop : moveReached(candidate, reach, plan.measure);
         }
         progressed(++done);
     }
@@ -203,12 +229,15 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     case Trash::Outcome::Moved: return {};
     case Trash::Outcome::Missing: return QStringLiteral("já não existia");
     case Trash::Outcome::Refused: return item.refusal;
+    case Trash::Outcome::Failed:
+        if (!item.refusal.isEmpty())
+            return item.refusal;
+        break;
     case Trash::Outcome::NeedsAdmin:
         if (admin && *admin != Trash::AdminOutcome::Done)
             return adminText(*admin);
         return QStringLiteral("sem permissão pra mover");
     case Trash::Outcome::Bloqueado: return QStringLiteral("sem permissão pra mover");
-    case Trash::Outcome::Failed: break;
     }
     switch (item.posixCode) {
     case EBUSY: case ETXTBSY: return QStringLiteral("estava em uso");
@@ -219,6 +248,7 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     case ENOTSUP: return QStringLiteral("está num disco sem Lixeira");
     case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
     case ENOENT: return QStringLiteral("já não existia");
+    case EINVAL: return QStringLiteral("o disco não deixa mover sem o risco de substituir");
     default: return QStringLiteral("o sistema não deixou mover");
     }
 }

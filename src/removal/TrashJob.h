@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SearchRoot.h"
 #include "Trash.h"
 
 #include <QByteArrayList>
@@ -25,7 +26,7 @@ class TrashJob : public QObject
 
 public:
     struct Candidate {
-        QByteArray root; // the folder its finder searched
+        SearchRoot root; // the folder its finder searched, as the search found it
         QByteArray path; // the item, at or below the root
         // Moved with the administrator password only, never tried plainly
         // first (the shared startup items, whose script stops them too),
@@ -34,7 +35,7 @@ public:
         // Tried only after the administrator step, and only once every one
         // of these paths is gone: a user's startup entry that switches off
         // shared entries of its name would switch them back on by leaving.
-        QByteArrayList after;
+        QByteArrayList after = {};
         friend bool operator==(const Candidate &, const Candidate &) = default;
     };
 
@@ -53,6 +54,9 @@ public:
         // adminOnly candidates; otherwise it stays.
         bool admin = false;
         Check check;
+        // Each item is measured just before it moves, so a result can say
+        // what reached the Trash (Item::bytes).
+        bool measure = false;
     };
 
     struct Item {
@@ -60,8 +64,12 @@ public:
         Trash::Outcome outcome = Trash::Outcome::Missing;
         // Why a move failed: the POSIX error, 0 when not known.
         int posixCode = 0;
-        // Why the last look turned it down (outcome Refused), in words.
+        // Why the last look turned it down (outcome Refused), or why its
+        // Trash could not take it (outcome Failed), in words.
         QString refusal;
+        // Allocated bytes of a moved item, measured just before it moved,
+        // when the plan asked to measure; 0 otherwise.
+        qint64 bytes = 0;
         friend bool operator==(const Item &, const Item &) = default;
     };
 

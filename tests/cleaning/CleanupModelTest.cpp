@@ -369,7 +369,7 @@ TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
     waitFor(CleanupModel::Phase::Done);
     EXPECT_EQ(model->moved(), 0);
     EXPECT_EQ(model->failed(), 1);
-    EXPECT_EQ(model->leftInPlace(), "“app” não foi pra Lixeira: a pasta da categoria mudou desde a busca.");
+    EXPECT_EQ(model->leftInPlace(), "“app” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
     EXPECT_EQ(QFileInfo(documents).size(), 300);
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

@@ -234,7 +234,7 @@ TEST(JunkScan, TheTrashJobCountsWhatMovedAndKeepsWhatFailed)
     QFile::remove(home.path() + "/Library/Caches/gone/data");
     QDir(home.path() + "/Library/Caches/gone").removeRecursively();
 
-    const TrashJob::Report report = TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}});
+    const TrashJob::Report report = TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}, false});
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
     ASSERT_EQ(outcome.failed.size(), 1);
     EXPECT_TRUE(outcome.failed[0].url.endsWith("/gone"));
@@ -393,7 +393,7 @@ TEST(JunkScan, JunkOfAnotherDiskGoesToItsTrashWhichIsNeverJunk)
             const TrashFolder::Contents contents = TrashFolder::measure(trash);
             const QList<JunkItem> again = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
             const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
-            return std::vector<qint64>{found.size(), moved.failed.size(), TrashFolder::all().contains(trash),
+            return std::vector<qint64>{found.size(), moved.failed.size(), TrashFolder::all().contains(FreedesktopTrash::Place{trash, QFile::encodeName(cache), true}),
                                        contents.count, again.size(), emptying.deleted};
         });
     if (!answers)

@@ -6,6 +6,7 @@
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
+#include "TrashFolder.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -172,8 +173,9 @@ TEST_F(RastrosModelTest, CleaningMovesOnlyTheTickedTracesToTheTrash)
         EXPECT_TRUE(exists(kept)) << kept;
 }
 
-// What stays is counted by path and comes off the bytes freed; a path gone
-// before the move did not stay.
+// What stays is counted by path; the bytes freed are those of the paths
+// that went to the Trash. A path gone before the move neither stayed nor
+// freed anything.
 TEST_F(RastrosModelTest, PathsLeftInPlaceAreCountedAndMeasured)
 {
     searched();
@@ -185,12 +187,13 @@ TEST_F(RastrosModelTest, PathsLeftInPlaceAreCountedAndMeasured)
             return Trash::MoveError{EBUSY};
         return std::nullopt;
     });
+    const qint64 gone = Scanner::allocatedSize(home.path() + "/.claude/daemon.log");
     QFile::remove(home.path() + "/.claude/daemon.log");
     const qint64 selected = model.tamanhoSelecionado();
     model.limpar();
     waitFor(Fase::Feito);
     EXPECT_EQ(model.falhas(), 1);
-    EXPECT_EQ(model.liberado(), selected - Scanner::allocatedSize(stuck));
+    EXPECT_EQ(model.liberado(), selected - Scanner::allocatedSize(stuck) - gone);
 }
 
 // Each path is checked again just before it moves: a folder of the table
@@ -208,11 +211,15 @@ TEST_F(RastrosModelTest, APathChangedSinceTheSearchStays)
     ASSERT_TRUE(QDir(h + "/.claude/telemetry").removeRecursively());
     ASSERT_TRUE(QFile::link(h + "/Documents/telemetria", h + "/.claude/telemetry"));
     ASSERT_TRUE(QFile::remove(h + "/.claude/debug/a"));
-    home.write(".claude/debug/a/memory/keep.md", 100);
+    home.write(".claude/debug/a/memory/keep.md", 5'000'000);
 
     model.limpar();
     waitFor(Fase::Feito);
     EXPECT_EQ(model.falhas(), 2);
+    // The bytes freed are what reached the Trash, never less than nothing
+    // for what grew in place.
+    EXPECT_EQ(model.liberado(), TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).size);
+    EXPECT_GT(model.liberado(), 0);
     EXPECT_TRUE(exists("Documents/telemetria/m.json"));
     EXPECT_TRUE(exists(".claude/debug/a/memory/keep.md"));
     const QStringList inTrash = trashed();
@@ -256,6 +263,7 @@ TEST_F(RastrosModelTest, ATraceBehindAFolderSwappedForALinkStays)
     model.limpar();
     waitFor(Fase::Feito);
     EXPECT_EQ(model.falhas(), 1);
+    EXPECT_EQ(model.liberado(), 0);
     EXPECT_EQ(model.leftInPlace(), "“a” não foi pra Lixeira: uma pasta no caminho é um link.");
     EXPECT_EQ(QFileInfo(notes).size(), 700);
     EXPECT_TRUE(trashed().isEmpty());

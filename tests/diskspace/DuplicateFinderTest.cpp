@@ -189,9 +189,10 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
     int n = 0;
     for (const Case &c : cases) {
         const QString folder = home.mkdir(QString("caso-%1").arg(n++));
+        const SearchRoot root = SearchRoot::stamp(QFile::encodeName(folder));
         QList<DupFile> copies;
         for (qsizetype i = 0; i < c.copies.size(); ++i)
-            copies.append({writeFile(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, {}});
+            copies.append({writeFile(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, root});
         QList<DupFile> kept;
         for (qsizetype i = 0; i < c.kept.size(); ++i) {
             const QString path = folder + QString("/fica-%1").arg(i);
@@ -199,7 +200,7 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
                 ASSERT_TRUE(QFile::link(copies.first().url, path));
             else if (!c.kept[i].isNull())
                 writeFile(path, c.kept[i]);
-            kept.append({path, std::nullopt, {}, 0, {}});
+            kept.append({path, std::nullopt, {}, 0, root});
         }
         EXPECT_EQ(DuplicateFinder::stillCopies(2 * mib, kept, copies), c.confirmed) << c.name;
     }

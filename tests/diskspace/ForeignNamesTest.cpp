@@ -103,7 +103,7 @@ TEST(ForeignNames, JunkScanListsMeasuresAndMovesThem)
     EXPECT_GE(items[1].size, 9000);
 
     const JunkScanner::MoveOutcome outcome =
-        JunkScanner::outcomeOf(items, TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}}).items);
+        JunkScanner::outcomeOf(items, TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}, false}).items);
     EXPECT_TRUE(outcome.failed.isEmpty());
     EXPECT_EQ(outcome.freed, items[0].size + items[1].size);
     const QByteArray trash = QFile::encodeName(Locations::trashFiles());

@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Fixture::allocate;
 using Fixture::content;
 
@@ -339,6 +343,85 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     EXPECT_EQ(pasta->children().size(), 1);
     Trash::setItemMover({});
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The copy that stays is read again only while it is the file the search
+// found: its folder swapped for a link to the marked copy's folder, it would
+// be the marked copy compared with itself, and the only copy would go.
+TEST(DuplicatesModel, AKeptCopyWhoseFolderBecameALinkToTheMarkedCopysKeepsBoth)
+{
+    TempHome home;
+    const QString h = home.path();
+    writeFile(h + "/Documents/X/sw.bin", content(3'000'000, 9));
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Documents/X/sw.bin"));
+    writeFile(h + "/Downloads/X/sw.bin", content(3'000'000, 9));
+    DuplicatesModel model;
+    model.setRoots({h + "/Documents", h + "/Downloads"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned() && !model.scanning(); }));
+    ASSERT_EQ(model.marked(), QSet<QString>({h + "/Downloads/X/sw.bin"}));
+
+    ASSERT_TRUE(QDir().rename(h + "/Documents/X", h + "/Documents/X.antes"));
+    ASSERT_TRUE(QFile::link(h + "/Downloads/X", h + "/Documents/X"));
+    ASSERT_TRUE(trashMarkedAndWait(model));
+
+    EXPECT_TRUE(QFile::exists(h + "/Downloads/X/sw.bin"));
+    EXPECT_EQ(model.keptBack(), 1);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A file at a path longer than the system's limit is listed, checked and
+// moved like any other, by the large files and by the duplicates.
+TEST(DiskModels, AFileAtAPathLongerThanTheLimitMoves)
+{
+    TempHome home;
+    const QString h = home.path();
+    // Folders of 200 bytes, each made from the one before, down past the limit.
+    const auto deepFile = [&](const QString &top, const QByteArray &bytes) {
+        QDir().mkpath(h + "/" + top);
+        QByteArray path = QFile::encodeName(h + "/" + top);
+        int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+        const QByteArray step(200, 'p');
+        while (path.size() < 4577 - 220) {
+            mkdirat(fd, step.constData(), 0700);
+            const int next = openat(fd, step.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            path += '/' + step;
+        }
+        const QByteArray name(4577 - path.size() - 1, 'f');
+        const int file = openat(fd, name.constData(), O_WRONLY | O_CREAT, 0600);
+        EXPECT_EQ(::write(file, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(file);
+        ::close(fd);
+        return QFile::decodeName(path + '/' + name);
+    };
+    const QString big = deepFile("Videos", content(1'500'000, 3));
+    ASSERT_EQ(QFile::encodeName(big).size(), 4577);
+    LargeFilesModel large;
+    large.setMinSizeMB(1);
+    large.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
+    ASSERT_EQ(fileNames(large.files()).size(), 1);
+    large.toggle(big);
+    ASSERT_TRUE(trashMarkedAndWait(large));
+    EXPECT_EQ(large.leftInPlace(), "");
+    EXPECT_TRUE(large.files().isEmpty());
+
+    const QString first = deepFile("Fotos", content(1'200'000, 4));
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(first));
+    deepFile("Musica", content(1'200'000, 4));
+    DuplicatesModel duplicates;
+    duplicates.setRoots({h + "/Fotos", h + "/Musica"});
+    duplicates.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return duplicates.scanned() && !duplicates.scanning(); }));
+    ASSERT_EQ(duplicates.marked().size(), 1);
+    ASSERT_TRUE(trashMarkedAndWait(duplicates));
+    EXPECT_EQ(duplicates.keptBack(), 0);
+    EXPECT_EQ(duplicates.leftInPlace(), "");
+    EXPECT_GT(duplicates.lastFreedValue().toLongLong(), 0);
+    EXPECT_EQ(QDir(Locations::trashFiles()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)

@@ -25,7 +25,8 @@ QByteArray native(const QString &path)
 namespace CandidateCheck {
 void PrintTo(Verdict verdict, std::ostream *os)
 {
-    static const char *const names[] = {"Ok", "Missing", "LinkedFolder", "OtherDevice", "OutsideRoot", "Unreachable"};
+    static const char *const names[] = {"Ok",         "Missing",     "LinkedFolder", "OtherDevice",
+                                        "OutsideRoot", "Unreachable", "RootChanged"};
     *os << names[int(verdict)];
 }
 } // namespace CandidateCheck
@@ -102,8 +103,8 @@ TEST(CandidateCheck, FindsEverySwapBetweenTheRootAndTheCandidate)
         EXPECT_EQ(result.verdict, c.verdict);
         EXPECT_EQ(result.at, c.at == QLatin1String("-") ? QByteArray() : native(home.path() + "/" + c.at));
     }
-    EXPECT_EQ(CandidateCheck::check("/tmp", "relative/a.bin").verdict, Verdict::OutsideRoot);
-    EXPECT_EQ(CandidateCheck::check("cache", "/tmp/a.bin").verdict, Verdict::OutsideRoot);
+    EXPECT_EQ(CandidateCheck::check(QByteArray("/tmp"), "relative/a.bin").verdict, Verdict::OutsideRoot);
+    EXPECT_EQ(CandidateCheck::check(QByteArray("cache"), "/tmp/a.bin").verdict, Verdict::OutsideRoot);
 }
 
 // A folder on the way that lies on another file system is refused, and so
@@ -120,10 +121,10 @@ TEST(CandidateCheck, RefusesAFolderOfAnotherDevice)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    EXPECT_EQ(CandidateCheck::check("/dev", native(file.fileName())).verdict, Verdict::OtherDevice);
-    EXPECT_EQ(CandidateCheck::check("/dev", native(file.fileName())).at, QByteArray("/dev/shm"));
-    EXPECT_EQ(CandidateCheck::check("/dev", "/dev/shm").verdict, Verdict::OtherDevice);
-    EXPECT_EQ(CandidateCheck::check("/dev/shm", native(file.fileName())).verdict, Verdict::Ok);
+    EXPECT_EQ(CandidateCheck::check(QByteArray("/dev"), native(file.fileName())).verdict, Verdict::OtherDevice);
+    EXPECT_EQ(CandidateCheck::check(QByteArray("/dev"), native(file.fileName())).at, QByteArray("/dev/shm"));
+    EXPECT_EQ(CandidateCheck::check(QByteArray("/dev"), "/dev/shm").verdict, Verdict::OtherDevice);
+    EXPECT_EQ(CandidateCheck::check(QByteArray("/dev/shm"), native(file.fileName())).verdict, Verdict::Ok);
 }
 
 // After a move, only what is surely gone counts as gone: a path that cannot

@@ -148,34 +148,6 @@ TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)
     EXPECT_FALSE(QFileInfo::exists(locked));
 }
 
-// The Trash kept elsewhere through a link is emptied where it lies; a link
-// inside it to a folder outside is deleted itself, and counted as nothing.
-TEST(TrashFolder, TrashBehindALinkIsEmptiedWithoutReachingThroughItsLinks)
-{
-    TempHome home;
-    const QString keep = home.write("outside/keep", 50000);
-    home.write("elsewhere/files/folder/own", 20000);
-    home.write("elsewhere/info/folder.trashinfo", 10);
-    home.mkdir(".local/share");
-    ASSERT_TRUE(QFile::link(home.path() + "/elsewhere", home.path() + "/.local/share/Trash"));
-    const QString files = Locations::trashFiles();
-    ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/link-to-outside"));
-    ASSERT_TRUE(QFile::link(home.path() + "/outside", files + "/folder/inner-link"));
-
-    const QByteArray trash = QFile::encodeName(Locations::trashRoot());
-    const TrashFolder::Contents before = TrashFolder::measure(trash);
-    EXPECT_EQ(before.count, 2);
-    EXPECT_EQ(before.size, Scanner::allocatedSize(home.path() + "/elsewhere/files/folder/own"));
-
-    const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
-    EXPECT_EQ(emptying.stayed, 0);
-    EXPECT_FALSE(emptying.mounts);
-    EXPECT_TRUE(QFileInfo::exists(keep));
-    EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Trash").isSymLink());
-    EXPECT_TRUE(QDir(home.path() + "/elsewhere/files").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
-    EXPECT_FALSE(QFileInfo::exists(home.path() + "/elsewhere/info/folder.trashinfo"));
-}
-
 // What is mounted inside the Trash, as an entry or deeper, is neither counted
 // nor deleted: the entries holding it stay, with their restore entries, and
 // everything else goes.
@@ -285,6 +257,15 @@ TEST(TrashFolder, ATrashWhoseFoldersAreNotRealFoldersOfTheUserIsLeftAlone)
                  return std::nullopt;
              return QStringList{kept};
          }},
+        {"the Trash folder is a link to a folder of the documents",
+         [](TempHome &h) -> std::optional<QStringList> {
+             QDir(h.path() + "/.local/share/Trash").removeRecursively();
+             const QString kept = h.write("Documents/lixeira/files/velho.txt", 3000);
+             h.mkdir("Documents/lixeira/info");
+             if (!QFile::link(h.path() + "/Documents/lixeira", h.path() + "/.local/share/Trash"))
+                 return std::nullopt;
+             return QStringList{kept};
+         }},
         {"files is a file",
          [](TempHome &h) -> std::optional<QStringList> {
              return QStringList{h.write(".local/share/Trash/files", 3000)};
@@ -346,8 +327,8 @@ QString mountTable(const TempHome &home, const QList<QPair<QByteArray, QByteArra
 
 // The Trash folders of the user on every mounted disk, by the freedesktop
 // rules: "<top>/.Trash/<uid>" under a real sticky ".Trash", and
-// "<top>/.Trash-<uid>"; never through a link, never another user's, never
-// on a kernel view, each once.
+// "<top>/.Trash-<uid>"; one that is a link or another user's is there but
+// not usable; none on a kernel view; each once.
 TEST(TrashFolder, EveryDisksTrashOfTheUserIsFound)
 {
     TempHome home;
@@ -381,14 +362,19 @@ TEST(TrashFolder, EveryDisksTrashOfTheUserIsFound)
                                                {QFile::encodeName(h + "/d1"), "ext4"},
                                                {QFile::encodeName(h + "/d8"), "ext4"}}));
 
-    QByteArrayList expected{QFile::encodeName(Locations::trashRoot()),
-                            QFile::encodeName(h + "/d1" + own),
-                            QFile::encodeName(h + "/d2/.Trash/" + uid),
-                            QFile::encodeName(h + "/d 6" + own),
-                            QFile::encodeName(h + "/d7/.Trash/" + uid),
-                            QFile::encodeName(h + "/d7" + own)};
-    if (!root)
-        expected << QFile::encodeName(d8);
+    const auto place = [&h](const QString &disk, const QString &trash, bool usable) {
+        return FreedesktopTrash::Place{QFile::encodeName(h + disk + trash), QFile::encodeName(h + disk), usable};
+    };
+    const QList<FreedesktopTrash::Place> expected{
+        {QFile::encodeName(Locations::trashRoot()), {}, true},
+        place("/d1", own, true),
+        place("/d2", "/.Trash/" + uid, true),
+        place("/d3", own, false), // a link: there, but never used
+        place("/d 6", own, true),
+        place("/d7", "/.Trash/" + uid, true),
+        place("/d7", own, true),
+        place("/d8", own, !root),
+    };
     EXPECT_EQ(TrashFolder::all(), expected);
 }
 
@@ -416,8 +402,8 @@ TEST(TrashFolder, ADiskMountedForRealHasItsTrashFound)
             item.close();
             QFile(trash + "/info/velho.bin.trashinfo").open(QIODevice::WriteOnly);
             const qint64 allocated = Scanner::allocatedSize(trash + "/files/velho.bin");
-            const QByteArrayList all = TrashFolder::all();
-            const bool found = all.contains(QFile::encodeName(trash));
+            const bool found = TrashFolder::all().contains(
+                FreedesktopTrash::Place{QFile::encodeName(trash), QFile::encodeName(disk), true});
             const TrashFolder::Contents contents = TrashFolder::measure(QFile::encodeName(trash));
             const TrashFolder::Emptying emptying = TrashFolder::empty(QFile::encodeName(trash));
             return std::vector<qint64>{found, contents.count, contents.size == allocated && allocated > 0,

@@ -154,7 +154,7 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
         ASSERT_TRUE(QFile::link(home.path() + "/" + base + "Documents" + below, swapped));
 
         const QByteArray path = native(base + relative);
-        const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false}}, {}, false, {}});
+        const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false, {}}}, {}, false, {}, false});
         ASSERT_EQ(report.items.size(), 1);
         EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "uma pasta no caminho é um link"));
         EXPECT_TRUE(exists(kept));
@@ -168,7 +168,7 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
     const QByteArray link = native("cache/keep.txt");
     home.mkdir("cache");
     ASSERT_EQ(symlink(target.constData(), link.constData()), 0);
-    EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), link, false}}, {}, false, {}}).items,
+    EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), link, false, {}}}, {}, false, {}, false}).items,
               QList<TrashJob::Item>{item(link, Outcome::Moved)});
     EXPECT_TRUE(exists(target));
     EXPECT_TRUE(QFileInfo(Locations::trashFiles() + "/keep.txt").isSymLink());
@@ -187,7 +187,7 @@ TEST_F(TrashJobTest, RefusesACandidateBehindAnotherDevice)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const TrashJob::Report report = run(TrashJob::Plan{{{"/dev", path, false}}, {}, false, {}});
+    const TrashJob::Report report = run(TrashJob::Plan{{{QByteArray("/dev"), path, false, {}}}, {}, false, {}, false});
     EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "uma pasta no caminho é de outro disco")});
     EXPECT_TRUE(exists(path));
 }

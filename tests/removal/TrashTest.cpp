@@ -189,32 +189,32 @@ TEST_F(TrashTest, AdminScriptOfTheWorkedExample)
     const QByteArray folder = "/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05";
     EXPECT_EQ(Trash::datedFolderName(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "Esfrelo 2026-01-02 03.04.05");
     const QByteArray shell = Trash::adminShellText({"/Library/LaunchDaemons/x.plist", "/Applications/A'B.app"}, folder, 501);
-    // Every step runs; a failed move or chown sets the status the script ends with.
+    // Every step runs; a failed move or chown sets the status the script ends
+    // with. Each item goes into a folder made new for it, on its own disk,
+    // never over anything, and counts only once it is gone from its place.
+    const auto step = [](const QByteArray &item, const QByteArray &target) -> QByteArray {
+        return "mkdir -- " + target + " && [ ! -L " + target + " ] && [ \"$(stat -c %d -- " + item
+            + ")\" = \"$(stat -c %d -- " + target + ")\" ] && mv -n -- " + item + " " + target + "/ && [ ! -e "
+            + item + " ] && [ ! -L " + item + " ] || s=1; ";
+    };
     const QByteArray expected =
         "s=0; "
+        "[ -d '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' ] && [ ! -L '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' ] "
+        "|| exit 1; "
         "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
-        "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
-        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/ || s=1; "
-        "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\''B.app' "
-        "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/ || s=1; "
-        "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' || s=1; "
-        "exit $s";
+        + step("'/Library/LaunchDaemons/x.plist'", "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'")
+        + step("'/Applications/A'\\''B.app'", "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'")
+        + "chown -hR 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' || s=1; "
+          "exit $s";
     EXPECT_EQ(shell, expected);
-    EXPECT_EQ(Trash::appleScriptSource(shell),
-              "do shell script \""
-              "s=0; "
-              "launchctl bootout system '/Library/LaunchDaemons/x.plist' 2>/dev/null; "
-              "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/Library/LaunchDaemons/x.plist' "
-              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/0'/ || s=1; "
-              "mkdir -p '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1' && mv -f '/Applications/A'\\\\''B.app' "
-              "'/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05/1'/ || s=1; "
-              "chown -R 501 '/Users/u/.Trash/Esfrelo 2026-01-02 03.04.05' || s=1; "
-              "exit $s"
-              "\" with administrator privileges");
+    QByteArray escaped = expected;
+    escaped.replace('\\', "\\\\").replace('"', "\\\"");
+    EXPECT_EQ(Trash::appleScriptSource(shell), "do shell script \"" + escaped + "\" with administrator privileges");
+    EXPECT_TRUE(Trash::appleScriptSource(shell).contains("'/Applications/A'\\\\''B.app'"));
 
     const QByteArray agent = Trash::adminShellText(
         {"/Library/LaunchAgents/y.plist", QFile::encodeName(home.path()) + "/Library/LaunchAgents/z.plist"}, folder, 501);
-    EXPECT_TRUE(agent.startsWith("s=0; launchctl bootout gui/501 '/Library/LaunchAgents/y.plist' 2>/dev/null; mkdir -p "));
+    EXPECT_TRUE(agent.contains("; launchctl bootout gui/501 '/Library/LaunchAgents/y.plist' 2>/dev/null; mkdir -- "));
     EXPECT_EQ(agent.count("launchctl"), 1); // the home's own agents are not booted out here
 }
 
@@ -228,12 +228,13 @@ TEST_F(TrashTest, SharedSystemdUnitsAreDisabledBeforeTheMove)
                                                     "/etc/systemd/system/multi-user.target.wants/y.service"},
                                                    folder, 1000);
     const QList<QByteArray> commands = shell.split(';');
-    ASSERT_EQ(commands.size(), 8) << shell.toStdString();
-    EXPECT_EQ(commands[1].trimmed(), "systemctl disable --now -- '-x.service' 2>/dev/null");
-    EXPECT_TRUE(commands[2].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/0' && mv -f '/etc/systemd/system/-x.service' "));
-    EXPECT_EQ(commands[3].trimmed(), "systemctl --global disable -- 'a'\\''b.service' 2>/dev/null");
-    EXPECT_TRUE(commands[4].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/1' && mv -f "));
-    EXPECT_TRUE(commands[5].trimmed().startsWith("mkdir -p '/t/Esfrelo 2026-01-02 03.04.05/2' && mv -f "));
+    ASSERT_EQ(commands.size(), 9) << shell.toStdString();
+    EXPECT_EQ(commands[2].trimmed(), "systemctl disable --now -- '-x.service' 2>/dev/null");
+    EXPECT_TRUE(commands[3].trimmed().startsWith("mkdir -- '/t/Esfrelo 2026-01-02 03.04.05/0' && "));
+    EXPECT_TRUE(commands[3].contains("mv -n -- '/etc/systemd/system/-x.service' "));
+    EXPECT_EQ(commands[4].trimmed(), "systemctl --global disable -- 'a'\\''b.service' 2>/dev/null");
+    EXPECT_TRUE(commands[5].trimmed().startsWith("mkdir -- '/t/Esfrelo 2026-01-02 03.04.05/1' && "));
+    EXPECT_TRUE(commands[6].trimmed().startsWith("mkdir -- '/t/Esfrelo 2026-01-02 03.04.05/2' && "));
     EXPECT_FALSE(shell.contains("'y.service'"));
 }
 
@@ -311,7 +312,7 @@ TEST_F(TrashTest, AFailedStepFailsTheAdminMoveAndSaysWhatStayed)
     const QString bin = home.mkdir("bin");
     QFile mv(bin + "/mv");
     ASSERT_TRUE(mv.open(QIODevice::WriteOnly));
-    mv.write("#!/bin/sh\ncase \"$2\" in *stuck) exit 1;; esac\nexec /bin/mv \"$@\"\n");
+    mv.write("#!/bin/sh\ncase \"$*\" in *stuck*) exit 1;; esac\nexec /bin/mv \"$@\"\n");
     mv.close();
     mv.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Trash::setAdminRunner([bin](const QByteArray &text) {
@@ -456,7 +457,6 @@ TEST_F(TrashTest, ALongNameMovesUnderAShortenedNameAndKeepsItsPath)
     QStringList restored;
     for (const QString &entry : entries) {
         EXPECT_LE(QFile::encodeName(entry).size() + 10, 255) << entry.toStdString();
-        EXPECT_TRUE(entry.endsWith(".log")) << entry.toStdString();
         QFile info(trashInfoPath(entry));
         ASSERT_TRUE(info.open(QIODevice::ReadOnly));
         const QByteArray text = info.readAll();
@@ -469,7 +469,7 @@ TEST_F(TrashTest, ALongNameMovesUnderAShortenedNameAndKeepsItsPath)
         EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-// Across devices the shortened move would have to copy: it is not made.
+// Across devices a move would have to copy: it is not made.
 TEST_F(TrashTest, ALongNameOnAnotherDeviceIsReportedNotMoved)
 {
     struct stat shm, trash;

@@ -212,7 +212,8 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
         EXPECT_EQ(ids().contains("x.plist"), c.stays);
         EXPECT_EQ(QFile::exists(path), c.stays);
         if (shared)
-            EXPECT_TRUE(log.value(0).startsWith("admin s=0; launchctl bootout system ")) << log.value(0).toStdString();
+            EXPECT_TRUE(log.value(0).startsWith("admin s=0; ") && log.value(0).contains("; launchctl bootout system "))
+                << log.value(0).toStdString();
         else
             EXPECT_TRUE(log.value(0).startsWith("run launchctl bootout gui/"));
         QFile::remove(path);

@@ -32,6 +32,16 @@ Item {
             return "Vazia"
         return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
+    // Other disks whose Trash is there but may not be used, each named.
+    readonly property string otherDisks: {
+        const disks = model.unusableDisks
+        if (disks.length === 0)
+            return ""
+        if (disks.length === 1)
+            return "A Lixeira do disco em " + disks[0] + " é um atalho ou não é sua: nada é medido nem apagado ali."
+        return "As Lixeiras dos discos em " + disks.slice(0, -1).join(", ") + " e " + disks[disks.length - 1]
+            + " são atalhos ou não são suas: nada é medido nem apagado nelas."
+    }
 
     implicitWidth: 20 + row.implicitWidth + 20
     implicitHeight: 14 + row.implicitHeight + 14
@@ -74,6 +84,15 @@ Item {
                 font: Fonts.corpo(12)
                 color: Theme.suave
                 elide: Text.ElideRight
+            }
+            Text {
+                objectName: "otherDisksStatus"
+                width: parent.width
+                visible: text !== ""
+                text: bar.otherDisks
+                font: Fonts.corpo(12)
+                color: Theme.suave
+                wrapMode: Text.Wrap
             }
         }
         Button {

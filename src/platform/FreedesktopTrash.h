@@ -1,0 +1,102 @@
+#pragma once
+
+#include "FileDescriptor.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QDateTime>
+#include <QList>
+
+#include <sys/types.h>
+
+// The desktop's Trash, kept as the freedesktop.org rules keep it: the home
+// Trash ($XDG_DATA_HOME/Trash) for the home's disk, and on another disk its
+// top folder's ".Trash/<uid>" (when ".Trash" is a real folder with the
+// sticky bit) or ".Trash-<uid>". Each Trash holds "files" (the items) and
+// "info" (a ".trashinfo" restore entry per item). A Trash is used only when
+// the folder and both of its parts are real folders of this user: never
+// through a link, never another user's folder. An item moves only by a
+// rename within its own file system, never copied, and never over anything
+// already in the Trash. Paths are the file system's bytes. Synchronous; any
+// thread.
+namespace FreedesktopTrash {
+
+// A Trash folder opened for use.
+struct Folder {
+    QByteArray path;     // the Trash folder
+    QByteArray top;      // the disk's top folder, which restore paths start from; empty for the home Trash
+    FileDescriptor dir;  // the Trash folder itself
+    FileDescriptor files;
+    FileDescriptor info;
+};
+
+enum class State {
+    Usable,   // opened: the folder and its parts are real folders of this user
+    Missing,  // the folder, or one of its parts, is not there (and was not to be made)
+    Unusable, // there, but a link, not a folder, or another user's
+};
+
+// Opens the Trash folder at `path` and its two parts, each with O_NOFOLLOW
+// from the one holding it; the folder itself is found through the path's
+// other folders as they lead. With `create`, what is missing is made first,
+// as the rules say (the home Trash's parents too; only this user may enter).
+[[nodiscard]] State open(const QByteArray &path, bool create, Folder &folder);
+
+// The home Trash (Locations::trashRoot()).
+[[nodiscard]] QByteArray homeTrash();
+
+// One Trash of this user that exists, for measuring and emptying.
+struct Place {
+    QByteArray path;  // the Trash folder
+    QByteArray disk;  // where the disk is mounted; empty for the home Trash
+    bool usable = true;
+    friend bool operator==(const Place &, const Place &) = default;
+};
+
+// The home Trash first (even when it does not exist yet), then the Trash of
+// this user on each other mounted disk that has one, each once, usable or
+// not. A ".Trash/<uid>" counts only below a ".Trash" that may be used.
+// Kernel views (/proc, /sys, ...) hold none.
+[[nodiscard]] QList<Place> places();
+
+// How a move ended.
+struct Moved {
+    int error = 0;         // 0: in the Trash; else why not, as an errno value
+    bool unusable = false; // the item's Trash could not be used (error is EPERM then)
+    QByteArray trash;      // the Trash it went to, or the one that could not be used
+    QByteArray name;       // its name in that Trash's "files"
+};
+
+// Moves the entry `name` of the open folder `folderFd` (a file, a folder or
+// a link, never followed) to the Trash of its disk. `originalPath` is where
+// it is, for its restore entry. The name is reserved first by making
+// "info/<name>.trashinfo" with O_EXCL, then the item is renamed into
+// "files" with RENAME_NOREPLACE; a name taken in either folder moves on to
+// the next ("name 2", "name 3", ...) and a failure after the reservation
+// takes the reservation back. An item whose disk has no Trash this user may
+// use stays where it is.
+[[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath);
+
+// Makes a new empty folder in the home Trash, named `name` or the next free
+// name after it, with the restore entry that lets the desktop show and put
+// it back at `originalPath`, deleted at `when`.
+[[nodiscard]] Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const QDateTime &when);
+
+// The name an item takes in a Trash on its `attempt`th try (1 for the
+// first): its own name, then the name followed by a space and the number,
+// cut (between characters) where the restore entry's name would not fit.
+[[nodiscard]] QByteArray trashName(const QByteArray &name, int attempt);
+
+// The restore entry of an item deleted at `when`: its path (absolute, or
+// relative to the disk's top folder) percent-encoded.
+[[nodiscard]] QByteArray infoText(const QByteArray &path, const QDateTime &when);
+
+// A reservation is written down in a journal of ours
+// ($XDG_STATE_HOME/Varrelo/trash-reservations) before it is made, so that
+// one left by a run killed between the two steps is taken back at the next
+// start: this removes every written-down restore entry whose item is not
+// in its Trash, then empties the journal. Call once at start, before
+// anything moves.
+void sweepJournal();
+
+} // namespace FreedesktopTrash

@@ -1,0 +1,482 @@
+#include "FreedesktopTrash.h"
+#include "InChild.h"
+#include "Locations.h"
+#include "Printers.h"
+#include "SearchRoot.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "TrashJob.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+// What the Trash move does with a Trash that is not what it should be, and
+// with names already taken: nothing of the user's is ever replaced or
+// written through a link. Every case goes through the one Trash job, in a
+// home of its own.
+
+namespace {
+
+using Outcome = Trash::Outcome;
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file below `folder` with a digest of its bytes, and every folder.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        files.insert(path.mid(folder.size()),
+                     info.isDir() ? QByteArray("folder")
+                                  : QCryptographicHash::hash(contents(path), QCryptographicHash::Md5).toHex());
+    }
+    return files;
+}
+
+TrashJob::Report moveAll(const SearchRoot &root, const QByteArrayList &paths, bool measure = false)
+{
+    TrashJob::Plan plan;
+    plan.measure = measure;
+    for (const QByteArray &path : paths)
+        plan.candidates.append({root, path, false, {}});
+    return TrashJob::run(plan);
+}
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return lstat(native(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+// A home Trash whose parts are not real folders of the user takes nothing:
+// each item stays where it is, the page learns why, and nothing is written
+// into the folder a link points at.
+TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &trash, const QString &documents)> spoil;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"files a link to Documents",
+         [](const QString &trash, const QString &documents) {
+             QDir().mkpath(trash + "/info");
+             QFile::link(documents, trash + "/files");
+         },
+         false},
+        {"info a link to Documents",
+         [](const QString &trash, const QString &documents) {
+             QDir().mkpath(trash + "/files");
+             QFile::link(documents, trash + "/info");
+         },
+         false},
+        {"the Trash itself a link into Documents",
+         [](const QString &trash, const QString &documents) {
+             QDir().mkpath(documents + "/files");
+             QDir().mkpath(documents + "/info");
+             QFile::link(documents, trash);
+         },
+         false},
+        {"files a plain file",
+         [](const QString &trash, const QString &) {
+             QDir().mkpath(trash + "/info");
+             writeFile(trash + "/files", "não é pasta");
+         },
+         false},
+        {"files another user's folder",
+         [](const QString &trash, const QString &) {
+             QDir().mkpath(trash + "/files");
+             QDir().mkpath(trash + "/info");
+             ASSERT_EQ(::chown(native(trash + "/files").constData(), 12345, 12345), 0);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && getuid() != 0)
+            continue;
+        TempHome home;
+        const QString documents = home.mkdir("Documents");
+        writeFile(documents + "/carta.docx", "a carta do usuário");
+        writeFile(documents + "/algumapp/config", "dele");
+        writeFile(home.path() + "/.cache/carta.docx", QByteArray(3000, 'j'));
+        writeFile(home.path() + "/.cache/algumapp/lixo", QByteArray(3000, 'j'));
+        QDir().mkpath(QFileInfo(Locations::trashRoot()).path());
+        c.spoil(Locations::trashRoot(), documents);
+        const QMap<QString, QByteArray> before = snapshot(documents);
+        const SearchRoot cache = SearchRoot::stamp(native(home.path() + "/.cache"));
+
+        const TrashJob::Report report = moveAll(
+            cache, {native(home.path() + "/.cache/carta.docx"), native(home.path() + "/.cache/algumapp")});
+
+        ASSERT_EQ(report.items.size(), 2);
+        for (const TrashJob::Item &item : report.items) {
+            EXPECT_EQ(item.outcome, Outcome::Failed) << item.path.constData();
+            EXPECT_EQ(TrashJob::reasonOf(item, report.admin), "a pasta da Lixeira é um atalho ou não é sua");
+            EXPECT_TRUE(exists(QFile::decodeName(item.path))) << item.path.constData();
+        }
+        EXPECT_EQ(snapshot(documents), before);
+        EXPECT_EQ(TrashJob::resultOf(report.items).moved, QStringList());
+    }
+}
+
+// An entry of "files" that has no restore entry (left by another program)
+// is never replaced, and two items of one dotted name both land, the second
+// numbered after its whole name.
+TEST(TrashSafety, ATakenNameIsNeverReplaced)
+{
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    const QString info = Locations::trashInfo();
+    writeFile(files + "/carta.docx", "o que já estava lá");
+    QDir().mkpath(info);
+    writeFile(home.path() + "/.cache/carta.docx", "lixo");
+    writeFile(home.path() + "/.cache/com.velhoapp.player/a", "um");
+    writeFile(home.path() + "/.config/com.velhoapp.player/b", "dois");
+
+    const TrashJob::Report cache = moveAll(SearchRoot::stamp(native(home.path() + "/.cache")),
+                                           {native(home.path() + "/.cache/carta.docx"),
+                                            native(home.path() + "/.cache/com.velhoapp.player")});
+    const TrashJob::Report config = moveAll(SearchRoot::stamp(native(home.path() + "/.config")),
+                                            {native(home.path() + "/.config/com.velhoapp.player")});
+
+    for (const TrashJob::Item &item : cache.items + config.items)
+        EXPECT_EQ(item.outcome, Outcome::Moved) << item.path.constData();
+    EXPECT_EQ(contents(files + "/carta.docx"), "o que já estava lá");
+    EXPECT_FALSE(exists(info + "/carta.docx.trashinfo"));
+    EXPECT_EQ(contents(files + "/carta.docx 2"), "lixo");
+    EXPECT_TRUE(contents(info + "/carta.docx 2.trashinfo").contains("Path=" + native(home.path()).toPercentEncoding("/")
+                                                                    + "/.cache/carta.docx\n"));
+    EXPECT_EQ(contents(files + "/com.velhoapp.player/a"), "um");
+    EXPECT_EQ(contents(files + "/com.velhoapp.player 2/b"), "dois");
+    EXPECT_TRUE(contents(info + "/com.velhoapp.player 2.trashinfo").contains("/.config/com.velhoapp.player\n"));
+    EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_EQ(QDir(info).entryList(QDir::Files).size(), 3);
+}
+
+// Names whose restore entry would not fit are cut between characters, and
+// keep their number.
+TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
+{
+    const QByteArray accented = QByteArray("é").repeated(200); // 400 bytes
+    const struct {
+        QByteArray name;
+        int attempt;
+        QByteArray expected;
+    } cases[] = {
+        {"carta.docx", 1, "carta.docx"},
+        {"carta.docx", 2, "carta.docx 2"},
+        {"com.velhoapp.player", 3, "com.velhoapp.player 3"},
+        {QByteArray(255, 'a'), 1, QByteArray(NAME_MAX - 10 - 2, 'a') + " 1"},
+        {accented, 12, accented.left(NAME_MAX - 10 - 3) + " 12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.left(20).toStdString());
+        const QByteArray name = FreedesktopTrash::trashName(c.name, c.attempt);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(name.size() + 10, NAME_MAX);
+        EXPECT_TRUE(QString::fromUtf8(name).toUtf8() == name) << "cut inside a character";
+    }
+}
+
+// The folder a finder searched is held to what the search found: swapped
+// for a link, or for another folder, since, it lets nothing move, while a
+// root that was a link at the search is followed to the same folder only.
+TEST(TrashSafety, ASearchRootSwappedSinceTheSearchLetsNothingMove)
+{
+    struct Case {
+        const char *name;
+        bool rootIsLinkAtSearch;
+        std::function<void(const QString &home)> change;
+        Outcome outcome;
+    };
+    const auto swap = [](const QString &home, const QString &target) {
+        QFile::remove(home + "/.cache");
+        QDir(home + "/.cache").removeRecursively();
+        ASSERT_TRUE(QFile::link(home + "/" + target, home + "/.cache"));
+    };
+    const Case cases[] = {
+        {"unchanged", false, [](const QString &) {}, Outcome::Moved},
+        {"a real folder swapped for a link", false, [&](const QString &h) { swap(h, "Projects"); }, Outcome::Refused},
+        {"a real folder swapped for another folder",
+         false,
+         [](const QString &h) {
+             QDir(h + "/.cache").removeRecursively();
+             QDir().rename(h + "/Projects", h + "/.cache");
+             QDir().mkpath(h + "/Projects");
+         },
+         Outcome::Refused},
+        {"a link still to the same folder", true, [](const QString &) {}, Outcome::Moved},
+        {"a link turned to another folder", true, [&](const QString &h) { swap(h, "Projects"); }, Outcome::Refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString h = home.path();
+        writeFile(h + "/Projects/appx/main.c", "código");
+        if (c.rootIsLinkAtSearch) {
+            writeFile(h + "/caches-reais/appx/lixo", "lixo");
+            ASSERT_TRUE(QFile::link(h + "/caches-reais", h + "/.cache"));
+        } else {
+            writeFile(h + "/.cache/appx/lixo", "lixo");
+        }
+        const SearchRoot root = SearchRoot::stamp(native(h + "/.cache"));
+        EXPECT_EQ(root.linked, c.rootIsLinkAtSearch);
+        c.change(h);
+        const QMap<QString, QByteArray> projects = snapshot(h + "/Projects");
+
+        const TrashJob::Report report = moveAll(root, {native(h + "/.cache/appx")});
+
+        ASSERT_EQ(report.items.size(), 1);
+        EXPECT_EQ(report.items[0].outcome, c.outcome);
+        if (c.outcome == Outcome::Refused)
+            EXPECT_EQ(report.items[0].refusal, "a pasta procurada mudou desde a busca");
+        EXPECT_EQ(snapshot(h + "/Projects"), projects);
+    }
+}
+
+// A path longer than the system's limit is checked, measured and moved like
+// any other.
+TEST(TrashSafety, APathLongerThanTheLimitMoves)
+{
+    TempHome home;
+    const QByteArray root = native(home.path());
+    const QByteArray step(200, 'p');
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    QByteArray path = root;
+    while (path.size() < 4577 - 210) {
+        ASSERT_EQ(mkdirat(fd, step.constData(), 0700), 0);
+        const int next = openat(fd, step.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        path += '/' + step;
+    }
+    const QByteArray name = QByteArray(4577 - path.size() - 1, 'f');
+    const int file = openat(fd, name.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, QByteArray(8192, 'x').constData(), 8192), 8192);
+    ::close(file);
+    ::close(fd);
+    path += '/' + name;
+    ASSERT_EQ(path.size(), 4577);
+
+    const TrashJob::Report report = moveAll(SearchRoot::stamp(root), {path}, true);
+
+    ASSERT_EQ(report.items.size(), 1);
+    EXPECT_EQ(report.items[0].outcome, Outcome::Moved);
+    EXPECT_GT(report.items[0].bytes, 0);
+    EXPECT_TRUE(exists(Locations::trashFiles() + "/" + QFile::decodeName(FreedesktopTrash::trashName(name, 1))));
+    EXPECT_FALSE(Trash::needsAdmin(path));
+}
+
+// The administrator step refuses to replace too: an item whose numbered
+// folder is taken stays, and is reported as not moved.
+TEST(TrashSafety, TheAdministratorStepReportsATakenNameAsFailed)
+{
+    TempHome home;
+    writeFile(home.path() + "/sistema/servico.conf", "de verdade");
+    const QByteArray item = native(home.path() + "/sistema/servico.conf");
+    QByteArray seen;
+    Trash::setAdminRunner([&seen](const QByteArray &shellText) {
+        seen = shellText;
+        // Something takes the item's numbered folder, and the name inside it,
+        // before the script runs.
+        const qsizetype from = shellText.indexOf("mkdir -- '") + 10;
+        const QByteArray folder = shellText.mid(from, shellText.indexOf('\'', from) - from);
+        QDir().mkpath(QFile::decodeName(folder));
+        QFile taken(QFile::decodeName(folder) + "/servico.conf");
+        taken.open(QIODevice::WriteOnly);
+        taken.write("já estava");
+        taken.close();
+        QProcess shell;
+        shell.start("/bin/sh", {});
+        shell.waitForStarted();
+        shell.write(shellText);
+        shell.closeWriteChannel();
+        shell.waitForFinished(-1);
+        return shell.exitCode();
+    });
+    const Trash::AdminResult result = Trash::moveWithAdmin({item});
+    Trash::setAdminRunner({});
+
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Failed);
+    EXPECT_EQ(result.stayed, QByteArrayList{item});
+    EXPECT_EQ(contents(QFile::decodeName(item)), "de verdade");
+    EXPECT_FALSE(seen.contains("mv -f")) << "a move that can replace";
+    EXPECT_TRUE(seen.contains("mv -n -- "));
+}
+
+// A reservation left by a run killed between its two steps is taken back at
+// the next start; a finished move's, and another program's, are not.
+TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
+{
+    TempHome home;
+    writeFile(home.path() + "/.cache/movido.log", "lixo");
+    ASSERT_EQ(moveAll(home.path().toUtf8(), {native(home.path() + "/.cache/movido.log")}).items[0].outcome,
+              Outcome::Moved);
+    const QString info = Locations::trashInfo();
+    const QString journal = Locations::state() + "/Varrelo/trash-reservations";
+    // The state a kill between the reservation and the rename leaves.
+    writeFile(info + "/interrompido.log.trashinfo", FreedesktopTrash::infoText("/x/interrompido.log", {}));
+    QFile lines(journal);
+    ASSERT_TRUE(lines.open(QIODevice::Append));
+    lines.write(native(info + "/interrompido.log.trashinfo").toPercentEncoding("/") + "\n");
+    lines.close();
+    writeFile(info + "/de-outro-programa.trashinfo", "[Trash Info]\n");
+
+    FreedesktopTrash::sweepJournal();
+
+    EXPECT_FALSE(exists(info + "/interrompido.log.trashinfo"));
+    EXPECT_TRUE(exists(info + "/movido.log.trashinfo"));
+    EXPECT_TRUE(exists(Locations::trashFiles() + "/movido.log"));
+    EXPECT_TRUE(exists(info + "/de-outro-programa.trashinfo"));
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+}
+
+// Another disk's items go to that disk's own Trash, made as the rules say,
+// with a restore path relative to the disk; a shared ".Trash" is used only
+// when it is a real folder with the sticky bit, and a Trash that is a link
+// takes nothing. Nothing is ever copied from one disk to another.
+TEST(TrashSafety, AnotherDisksItemsGoToThatDisksTrash)
+{
+    const QByteArray uid = QByteArray::number(getuid());
+    struct Case {
+        const char *name;
+        std::function<void(const QString &disk)> prepare;
+        const char *trash; // relative to the disk; "" when the item stays
+    };
+    const Case cases[] = {
+        {"no Trash yet", [](const QString &) {}, ".Trash-UID"},
+        {"a shared sticky .Trash",
+         [](const QString &disk) {
+             QDir().mkpath(disk + "/.Trash");
+             ::chmod(native(disk + "/.Trash").constData(), 01777);
+         },
+         ".Trash/UID"},
+        {"a shared .Trash without the sticky bit",
+         [](const QString &disk) {
+             QDir().mkpath(disk + "/.Trash");
+             ::chmod(native(disk + "/.Trash").constData(), 0777);
+         },
+         ".Trash-UID"},
+        {"a shared .Trash that is a link",
+         [](const QString &disk) {
+             QDir().mkpath(disk + "/outra");
+             ::chmod(native(disk + "/outra").constData(), 01777);
+             QFile::link(disk + "/outra", disk + "/.Trash");
+         },
+         ".Trash-UID"},
+        {"the user's Trash a link",
+         [uid](const QString &disk) {
+             QDir().mkpath(disk + "/pessoal/files");
+             QDir().mkpath(disk + "/pessoal/info");
+             QFile::link(disk + "/pessoal", disk + "/.Trash-" + QString::fromLatin1(uid));
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString disk = home.mkdir("disco");
+        const QString trash = QString::fromLatin1(c.trash).replace("UID", QString::fromLatin1(uid));
+        const auto answers = inChild(
+            [&] {
+                return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                    && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=4m") == 0;
+            },
+            [&] {
+                Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+                c.prepare(disk);
+                writeFile(disk + "/pasta/item.bin", "no disco");
+                const TrashJob::Report report =
+                    moveAll(SearchRoot::stamp(native(disk)), {native(disk + "/pasta/item.bin")});
+                const bool stayed = exists(disk + "/pasta/item.bin");
+                const bool landed = !trash.isEmpty() && contents(disk + "/" + trash + "/files/item.bin") == "no disco";
+                const bool relative = !trash.isEmpty()
+                                      && contents(disk + "/" + trash + "/info/item.bin.trashinfo").contains(
+                                          "\nPath=pasta/item.bin\n");
+                const bool homeUntouched = !exists(Locations::trashRoot());
+                const bool linkedUntouched =
+                    QDir(disk + "/pessoal/files").isEmpty() && QDir(disk + "/outra").isEmpty();
+                return std::vector<qint64>{qint64(report.items.value(0).outcome), stayed, landed, relative,
+                                           homeUntouched, linkedUntouched};
+            });
+        if (!answers)
+            GTEST_SKIP() << "mounts of our own are not permitted here";
+        const bool moves = c.trash[0] != '\0';
+        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(moves ? Outcome::Moved : Outcome::Failed), !moves, moves,
+                                                 moves, 1, 1}));
+    }
+}
+
+// On a full disk no item moves with a restore entry that is not whole: the
+// item stays where it was and the Trash keeps no entry for it.
+TEST(TrashSafety, AFullDiskMovesNothingHalfway)
+{
+    TempHome home;
+    const QString disk = home.mkdir("disco");
+    const auto answers = inChild(
+        [&] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=256k") == 0;
+        },
+        [&] {
+            Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+            writeFile(disk + "/primeiro.bin", "abre a Lixeira");
+            writeFile(disk + "/segundo.bin", "fica");
+            const TrashJob::Report first = moveAll(SearchRoot::stamp(native(disk)), {native(disk + "/primeiro.bin")});
+            // Fill the disk to its last block.
+            QFile filler(disk + "/enche.bin");
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            filler.close();
+            const QString info = disk + "/.Trash-" + QString::number(getuid()) + "/info";
+            const qsizetype entriesBefore = QDir(info).entryList(QDir::Files).size();
+            const TrashJob::Report second = moveAll(SearchRoot::stamp(native(disk)), {native(disk + "/segundo.bin")});
+            return std::vector<qint64>{qint64(first.items.value(0).outcome), qint64(second.items.value(0).outcome),
+                                       second.items.value(0).posixCode, exists(disk + "/segundo.bin"),
+                                       QDir(info).entryList(QDir::Files).size() - entriesBefore};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounts of our own are not permitted here";
+    EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Moved), qint64(Outcome::Failed), ENOSPC, 1, 0}));
+}
