@@ -3,12 +3,14 @@
 #include "AppContext.h"
 #include "ApplicationIcon.h"
 #include "Fonts.h"
+#include "FreedesktopTrash.h"
 #include "FramePacer.h"
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
 #include "Permissoes.h"
+#include "SingleInstance.h"
 #include "SymbolImageProvider.h"
 #include "VistaMascote.h"
 
@@ -48,7 +50,19 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
     QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
     QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 
+    // A second start brings the first window forward instead of opening
+    // another.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        if (!instance.wakeFirst())
+            qWarning("Varrelo is already running; its window could not be reached");
+        return 0;
+    }
+    // What a run killed in the middle of a move left reserved goes first.
+    FreedesktopTrash::sweepJournal();
+
     EsfreloApp app(QGuiApplication::arguments());
+    QObject::connect(&instance, &SingleInstance::woken, &app, &EsfreloApp::raiseWindow);
     prepareAppearance();
     if (!app.openWindow())
         return 1;

@@ -37,12 +37,13 @@ public:
     // Settles process-wide look: fonts, controls style, symbol images.
     static void prepareAppearance();
 
+    // The island's click and "Abrir", the end of a permission guide and a
+    // second start of the application: the main window comes forward.
+    void raiseWindow();
+
 private:
     void prepareIlha();
     void preparePermissions();
-    // The island's click and "Abrir", and the end of a permission guide:
-    // the main window comes forward.
-    void raiseWindow();
 
     QStringList m_arguments;
     std::unique_ptr<AppContext> m_context;
