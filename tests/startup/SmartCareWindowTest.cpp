@@ -360,6 +360,7 @@ TEST_F(StartupWindow, UnitsTheUserSwitchedOnAreListedAndSwitchedOff)
     ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
     EXPECT_EQ(text("leftInPlaceText"), "Não deu pra desligar “dirmngr.service”: o systemctl falhou.");
     EXPECT_NE(item("launchItem-dirmngr.service"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
 
     disable = [&](const QStringList &) {
         QFile::remove(wants + "/dirmngr.service");
