@@ -258,18 +258,19 @@ AdminOutcome adminOutcomeOf(int exitStatus)
     }
 }
 
-QString run(const QString &program, const QStringList &arguments)
+Process::Result run(const QString &program, const QStringList &arguments)
 {
     // Long enough for a service that takes its time to stop under
     // "systemctl disable --now"; a tool that hangs is ended with its children.
     constexpr std::chrono::minutes timeout{2};
-    return QString::fromUtf8(Process::run(program, arguments, {.timeout = timeout}).output);
+    return Process::run(program, arguments, {.timeout = timeout});
 }
 
 void bootoutUserAgent(const QString &path)
 {
-    run(QStringLiteral("/bin/launchctl"),
-        {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), path});
+    // An agent that was not loaded is refused too, so the answer says nothing.
+    (void)run(QStringLiteral("/bin/launchctl"),
+              {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), path});
 }
 
 bool hasFullDiskAccess()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Process.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDateTime>
@@ -103,9 +105,10 @@ constexpr int adminTimeoutSeconds = 300;
 [[nodiscard]] AdminOutcome adminOutcomeOf(int exitStatus);
 
 // Runs a tool with an argument list through Process::run (never a shell,
-// its input closed, two minutes at most) and returns its standard output
-// decoded as UTF-8, invalid bytes replaced ("" when it cannot be started).
-QString run(const QString &program, const QStringList &arguments);
+// its input closed, two minutes at most): whether it started, how it ended
+// and its standard output, so a caller can tell a tool that failed from one
+// that did its work.
+[[nodiscard]] Process::Result run(const QString &program, const QStringList &arguments);
 
 // Unloads a per-user launch agent; the answer is ignored.
 void bootoutUserAgent(const QString &path);

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 namespace {
 
 // A command line is a few kilobytes at most; the first two words are enough.
@@ -38,6 +40,18 @@ bool executable(const QString &path)
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
+}
+
+// Whether a program runs scripts: a shell or a language's interpreter,
+// whatever version its name carries ("python3.11", "perl5.36.0").
+bool isInterpreter(const QByteArray &executable)
+{
+    static const QByteArrayList names{"sh",  "bash", "dash", "zsh",  "ksh",   "mksh", "fish", "python",
+                                      "node", "nodejs", "perl", "ruby", "lua", "php",  "tclsh", "gjs"};
+    QByteArray name = executable.mid(executable.lastIndexOf('/') + 1);
+    while (!name.isEmpty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
+        name.chop(1);
+    return names.contains(name);
 }
 
 } // namespace
@@ -103,7 +117,10 @@ QSet<QString> runningPrograms(const QString &proc)
         if (!exe.isEmpty())
             programs << exe;
         // An interpreter started by a script's first line gets the script's
-        // path as its first argument.
+        // path as its first argument. Any other program given a path
+        // ("tail -f <program>") does not run it.
+        if (!isInterpreter(p.executable))
+            continue;
         const QByteArrayList argv = table.arguments(p.pid, maxCommandLine);
         if (argv.size() > 1 && argv[1].startsWith('/')) {
             const QString script = canonical(QFile::decodeName(argv[1]));

@@ -38,7 +38,8 @@ struct Context {
 [[nodiscard]] std::optional<QString> resolve(const QString &program);
 
 // The programs run by the processes of this user under `proc`: each one's
-// executable and, for an interpreter, the script it runs, as canonical paths.
+// executable and, for a shell or another interpreter, the script it runs
+// (its first argument), as canonical paths.
 [[nodiscard]] QSet<QString> runningPrograms(const QString &proc);
 
 } // namespace Autostart

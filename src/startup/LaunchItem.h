@@ -30,6 +30,13 @@ struct LaunchItem {
     // Autostart entries of the same name in the shared folders that this one
     // overrides: each would start in its place once this file is gone.
     QByteArrayList shadowed;
+    // A unit whose file is not the user's (a package's) but that the user
+    // switched on: the user's links that do it. Removing the item switches
+    // it off with systemctl, which takes these links away; the file stays.
+    QByteArrayList enablement;
+    // Whether the page may offer to remove it: false for a unit of a package
+    // that the system or the administrator switched on.
+    bool removable = true;
 
     // The bytes to act on; an item made from a display path alone encodes it.
     [[nodiscard]] QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }

@@ -1,6 +1,7 @@
 #include "LaunchItemScanner.h"
 
 #include "Autostart.h"
+#include "IniGroup.h"
 #include "Locations.h"
 #include "RegularFile.h"
 #include "Trash.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// Startup files are a few hundred bytes; anything far larger is not one.
+// Property lists are a few hundred bytes; anything far larger is not one.
 constexpr qint64 maxFileSize = 1 << 20;
 
 QMutex runnerMutex;
@@ -93,29 +94,6 @@ std::optional<QStringList> textListOf(plist_t node)
     return list;
 }
 
-// The key-value pairs of one group of an ini-like file ("[Desktop Entry]",
-// "[Service]"); the first value of a repeated key wins.
-QHash<QString, QString> groupOf(const QByteArray &path, const QString &group)
-{
-    QHash<QString, QString> values;
-    const RegularFile::Content file = RegularFile::read(path, maxFileSize, RegularFile::Links::Follow);
-    bool inGroup = false;
-    for (const QByteArray &rawLine : file.bytes.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inGroup || equals <= 0 || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!values.contains(key))
-            values.insert(key, line.mid(equals + 1).trimmed());
-    }
-    return values;
-}
-
 // The first word of a command line; a word in double quotes may hold spaces.
 std::optional<QString> firstWord(QString command)
 {
@@ -145,6 +123,39 @@ bool applicationInstalled(const QString &bundleId)
     return existsFollowingLinks(Locations::applicationSupport() + file)
            || existsFollowingLinks(Locations::system(QStringLiteral("/usr/local/share") + file))
            || existsFollowingLinks(Locations::system(QStringLiteral("/usr/share") + file));
+}
+
+// What a service unit runs: the program of its ExecStart, less the
+// prefixes that change how systemd runs it.
+std::optional<QString> programOfService(const QByteArray &file)
+{
+    QString command = IniGroup::read(file, QStringLiteral("Service")).value(QStringLiteral("ExecStart"));
+    while (!command.isEmpty() && QStringLiteral("-@+!:").contains(command.front()))
+        command.remove(0, 1);
+    return firstWord(command);
+}
+
+// The service a timer, socket or path unit starts; nullopt for a service.
+std::optional<QString> serviceStartedBy(const SystemdUnits::Unit &unit)
+{
+    const qsizetype dot = unit.name.lastIndexOf(QLatin1Char('.'));
+    const QString kind = unit.name.mid(dot + 1);
+    const QString stem = unit.name.left(dot);
+    if (kind == QLatin1String("service"))
+        return std::nullopt;
+    // A socket names it with Service=, a timer or a path unit with Unit=.
+    const bool socket = kind == QLatin1String("socket");
+    const QString group = socket                           ? QStringLiteral("Socket")
+                          : kind == QLatin1String("timer") ? QStringLiteral("Timer")
+                                                           : QStringLiteral("Path");
+    const QHash<QString, QString> section = IniGroup::read(unit.file, group);
+    const QString named = section.value(socket ? QStringLiteral("Service") : QStringLiteral("Unit"));
+    if (!named.isEmpty())
+        return named;
+    // A socket that accepts each connection starts an instance per
+    // connection.
+    const bool perConnection = socket && section.value(QStringLiteral("Accept")) == QLatin1String("yes");
+    return stem + (perConnection ? QStringLiteral("@.service") : QStringLiteral(".service"));
 }
 
 QString lowerComposed(const QString &text)
@@ -190,7 +201,7 @@ void setRunner(Runner runner)
     runnerSeam() = std::move(runner);
 }
 
-QString run(const QString &program, const QStringList &arguments)
+Process::Result run(const QString &program, const QStringList &arguments)
 {
     Runner runner;
     {
@@ -218,7 +229,7 @@ QSet<QString> parseRunningUnits(const QString &output)
     for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString unit = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
         if (!unit.isEmpty())
-            units << unit;
+            units << unit << SystemdUnits::templateOf(unit);
     }
     return units;
 }
@@ -273,7 +284,7 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
 
 LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain, const Autostart::Context &context)
 {
-    const QHash<QString, QString> entry = groupOf(path, QStringLiteral("Desktop Entry"));
+    const QHash<QString, QString> entry = IniGroup::read(path, QStringLiteral("Desktop Entry"));
     LaunchItem item;
     item.url = QFile::decodeName(path);
     item.path = path;
@@ -309,29 +320,35 @@ QList<LaunchItem> readAutostartFolders(const QStringList &folders, const Autosta
     return items;
 }
 
-LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
+LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders &folders, bool personal,
                     const QSet<QString> &runningUnits)
 {
-    const QHash<QString, QString> service = groupOf(path, QStringLiteral("Service"));
     LaunchItem item;
-    item.url = QFile::decodeName(path);
-    item.path = path;
-    item.domain = domain;
+    item.url = QFile::decodeName(unit.file);
+    item.path = unit.file;
     item.source = LaunchItem::Source::systemd;
-    item.label = QFile::decodeName(fileNameOf(path));
-    // The prefixes that change how systemd runs the program are not part of it.
-    QString command = service.value(QStringLiteral("ExecStart"));
-    while (!command.isEmpty() && QStringLiteral("-@+!:").contains(command.front()))
-        command.remove(0, 1);
-    item.program = firstWord(command);
-    for (const QByteArray &wants : pathsIn(wantsRoot, ".wants")) {
-        struct stat st;
-        if (lstat((wants + '/' + fileNameOf(path)).constData(), &st) == 0)
-            item.runAtLoad = true;
+    item.label = unit.name;
+    const std::optional<QString> started = serviceStartedBy(unit);
+    if (started) {
+        if (const std::optional<QByteArray> service = SystemdUnits::find(folders, *started))
+            item.program = programOfService(*service);
+    } else {
+        item.program = programOfService(unit.file);
     }
+    // The user's own file, or a unit only the user switched on: the user's
+    // to remove. Anything the administrator switched on is theirs.
+    if (personal && (unit.fileInOwn || unit.sharedLinks.isEmpty())) {
+        item.domain = LaunchItem::Domain::user;
+        if (!unit.fileInOwn)
+            item.enablement = unit.ownLinks;
+    } else {
+        item.domain = personal ? LaunchItem::Domain::agent : LaunchItem::Domain::daemon;
+        item.removable = personal ? unit.fileInShared : unit.fileInOwn;
+    }
+    item.runAtLoad = unit.wanted;
     item.broken = brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
-    item.running = runningUnits.contains(item.label);
+    item.running = runningUnits.contains(unit.name) || (started && runningUnits.contains(*started));
     return item;
 }
 
@@ -347,46 +364,42 @@ void sortItems(QList<LaunchItem> &items)
 QList<LaunchItem> scan()
 {
     using Domain = LaunchItem::Domain;
+    const auto text = [](const Process::Result &result) { return QString::fromUtf8(result.output); };
     const QSet<QString> labels =
-        parseLaunchctlList(run(Locations::system(QStringLiteral("/bin/launchctl")), {QStringLiteral("list")}));
+        parseLaunchctlList(text(run(Locations::system(QStringLiteral("/bin/launchctl")), {QStringLiteral("list")})));
     const QStringList unitQuery = {QStringLiteral("list-units"), QStringLiteral("--type=service"),
                                    QStringLiteral("--state=running"), QStringLiteral("--plain"),
                                    QStringLiteral("--no-legend")};
     const QString systemctl = Locations::system(QStringLiteral("/usr/bin/systemctl"));
-    const QSet<QString> userUnits = parseRunningUnits(run(systemctl, QStringList{QStringLiteral("--user")} + unitQuery));
-    const QSet<QString> systemUnits = parseRunningUnits(run(systemctl, unitQuery));
+    const QSet<QString> userRunning =
+        parseRunningUnits(text(run(systemctl, QStringList{QStringLiteral("--user")} + unitQuery)));
+    const QSet<QString> systemRunning = parseRunningUnits(text(run(systemctl, unitQuery)));
 
-    const QString config = Locations::config();
+    QList<LaunchItem> units;
+    const SystemdUnits::Folders user = SystemdUnits::userFolders();
+    for (const SystemdUnits::Unit &unit : SystemdUnits::enabled(user))
+        units << readUnit(unit, user, true, userRunning);
+    const SystemdUnits::Folders system = SystemdUnits::systemFolders();
+    for (const SystemdUnits::Unit &unit : SystemdUnits::enabled(system))
+        units << readUnit(unit, system, false, systemRunning);
+
     const struct {
         Domain domain;
-        QString launchd, units;
+        QString launchd;
     } folders[] = {
-        {Domain::user, Locations::home() + QStringLiteral("/Library/LaunchAgents"),
-         config + QStringLiteral("/systemd/user")},
-        {Domain::agent, Locations::system(QStringLiteral("/Library/LaunchAgents")),
-         Locations::system(QStringLiteral("/etc/systemd/user"))},
-        {Domain::daemon, Locations::system(QStringLiteral("/Library/LaunchDaemons")),
-         Locations::system(QStringLiteral("/etc/systemd/system"))},
+        {Domain::user, Locations::home() + QStringLiteral("/Library/LaunchAgents")},
+        {Domain::agent, Locations::system(QStringLiteral("/Library/LaunchAgents"))},
+        {Domain::daemon, Locations::system(QStringLiteral("/Library/LaunchDaemons"))},
     };
-
     const QList<LaunchItem> autostart =
         readAutostartFolders(Autostart::folders(), Autostart::currentContext(Locations::proc()));
     QList<LaunchItem> items;
     for (const auto &folder : folders) {
         for (const QByteArray &path : pathsIn(folder.launchd, ".plist"))
             items << readPropertyList(path, folder.domain, labels, applicationInstalled);
-        for (const LaunchItem &entry : autostart) {
-            if (entry.domain == folder.domain)
-                items << entry;
-        }
-        const QSet<QString> &running = folder.domain == Domain::daemon ? systemUnits : userUnits;
-        for (const QByteArray &path : pathsIn(folder.units, ".service")) {
-            // Only unit files of their own: links are enabled copies or
-            // vendor units, never ours to remove.
-            struct stat st;
-            if (lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-                items << readUnit(path, folder.domain, folder.units, running);
-        }
+        for (const LaunchItem &item : autostart + units)
+            if (item.domain == folder.domain)
+                items << item;
     }
     sortItems(items);
     return items;

@@ -2,6 +2,8 @@
 
 #include "Autostart.h"
 #include "LaunchItem.h"
+#include "Process.h"
+#include "SystemdUnits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,9 +19,8 @@
 // state, changes nothing on disk, reports no errors; runs on any thread.
 namespace LaunchItemScanner {
 
-// Runs a tool with its arguments and answers its standard output ("" when it
-// cannot start).
-using Runner = std::function<QString(const QString &program, const QStringList &arguments)>;
+// Runs a tool with its arguments and says how it ended, with its output.
+using Runner = std::function<Process::Result(const QString &program, const QStringList &arguments)>;
 
 // Every item found, broken ones first.
 [[nodiscard]] QList<LaunchItem> scan();
@@ -29,7 +30,8 @@ using Runner = std::function<QString(const QString &program, const QStringList &
 // first is not "-".
 [[nodiscard]] QSet<QString> parseLaunchctlList(const QString &output);
 // The unit names of "systemctl list-units --state=running --plain --no-legend"
-// output: the first space-separated column of each line.
+// output: the first space-separated column of each line, and for an
+// instance its template too, which runs while any instance does.
 [[nodiscard]] QSet<QString> parseRunningUnits(const QString &output);
 
 // The readers of one startup file take its path as the file system's bytes,
@@ -49,8 +51,13 @@ using Runner = std::function<QString(const QString &program, const QStringList &
 // from the first folder that has it (the first folder is the user's, the rest
 // shared); the files of that name in later folders are its `shadowed`.
 [[nodiscard]] QList<LaunchItem> readAutostartFolders(const QStringList &folders, const Autostart::Context &context);
-// One systemd unit; `wantsRoot` is the folder whose "*.wants" folders enable it.
-[[nodiscard]] LaunchItem readUnit(const QByteArray &path, LaunchItem::Domain domain, const QString &wantsRoot,
+// One enabled systemd unit of `folders`, the user's session's when
+// `personal`. Its program is what it runs, or for a timer, socket or path
+// unit what the service it starts runs; it runs when its service does (for
+// a template, any instance of it). A unit of the user's own, or one only
+// the user switched on, is theirs to remove; the administrator's own file
+// is removed with the password, a package's not at all.
+[[nodiscard]] LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders &folders, bool personal,
                                   const QSet<QString> &runningUnits);
 
 // The owner: the outer application bundle's name when the program lies in
@@ -63,6 +70,6 @@ void sortItems(QList<LaunchItem> &items);
 // The tool runner every startup-item command goes through (default:
 // Trash::run); an empty function restores it. For tests.
 void setRunner(Runner runner);
-QString run(const QString &program, const QStringList &arguments);
+[[nodiscard]] Process::Result run(const QString &program, const QStringList &arguments);
 
 } // namespace LaunchItemScanner

@@ -8,29 +8,68 @@
 #include "NativePath.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 #include <unistd.h>
 
 namespace {
 
-// Stops a service of the user's own, the way its kind is stopped. An
-// autostart entry has nothing running to stop.
-void stopUserService(const LaunchItem &item)
+// Why a tool that had to work did not, in words for the page; nullopt when
+// it did its work.
+std::optional<QString> failureOf(const Process::Result &result)
+{
+    if (!result.started)
+        return QStringLiteral("o systemctl não abriu");
+    if (result.timedOut)
+        return QStringLiteral("o systemctl não respondeu a tempo");
+    if (result.exitCode != 0)
+        return QStringLiteral("o systemctl falhou");
+    return std::nullopt;
+}
+
+// Stops a service of the user's own, the way its kind is stopped, and says
+// why it was not. launchd refuses an agent that was not loaded, so its
+// answer says nothing; an autostart entry has nothing running to stop.
+std::optional<QString> stopUserService(const LaunchItem &item)
 {
     switch (item.source) {
     case LaunchItem::Source::launchd:
-        LaunchItemScanner::run(Locations::system(QStringLiteral("/bin/launchctl")),
-                               {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
+        (void)LaunchItemScanner::run(
+            Locations::system(QStringLiteral("/bin/launchctl")),
+            {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
         break;
     case LaunchItem::Source::systemd:
-        LaunchItemScanner::run(Locations::system(QStringLiteral("/usr/bin/systemctl")),
-                               {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
-                                QStringLiteral("--"), item.label});
-        break;
+        return failureOf(LaunchItemScanner::run(Locations::system(QStringLiteral("/usr/bin/systemctl")),
+                                                {QStringLiteral("--user"), QStringLiteral("disable"),
+                                                 QStringLiteral("--now"), QStringLiteral("--"), item.label}));
     case LaunchItem::Source::autostart:
         break;
     }
+    return std::nullopt;
+}
+
+// "Não deu pra desligar “a” e “b”: why." for each reason, in order of the
+// first item that gave it.
+QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
+{
+    QStringList reasons;
+    QHash<QString, QStringList> names;
+    for (const LaunchItemsModel::StopFailure &failure : failures) {
+        if (!names.contains(failure.why))
+            reasons << failure.why;
+        names[failure.why] << QStringLiteral("“") + failure.label + QStringLiteral("”");
+    }
+    QStringList sentences;
+    for (const QString &why : std::as_const(reasons)) {
+        QStringList list = names.value(why);
+        const QString last = list.takeLast();
+        const QString joined = list.isEmpty() ? last : list.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+        sentences << QStringLiteral("Não deu pra desligar ") + joined + QStringLiteral(": ") + why + QLatin1Char('.');
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
@@ -44,7 +83,8 @@ QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
                             {QStringLiteral("domain"), domainRawValue(item.domain)},
                             {QStringLiteral("broken"), item.broken},
                             {QStringLiteral("runAtLoad"), item.runAtLoad},
-                            {QStringLiteral("running"), item.running}};
+                            {QStringLiteral("running"), item.running},
+                            {QStringLiteral("removable"), item.removable}};
     }
     return maps;
 }
@@ -65,15 +105,16 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
 {
     connect(this, &LaunchItemsModel::itemsChanged, this, [this] { m_itemList.setRows(rowsOf(m_items)); });
     connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
-        QList<std::pair<QString, QByteArray>> considered; // id and path
+        QList<std::pair<QString, QByteArrayList>> considered; // id, and what is there while it starts
         for (const LaunchItem &entry : std::as_const(m_items))
             if (m_considering.contains(entry.id()))
-                considered.append({entry.id(), entry.nativePath()});
+                considered.append({entry.id(), entry.enablement.isEmpty() ? QByteArrayList{entry.nativePath()}
+                                                                          : entry.enablement});
         // What is gone is looked up off the GUI thread too.
         QtConcurrent::run([considered] {
             QSet<QString> missing;
-            for (const auto &[id, path] : considered)
-                if (!CandidateCheck::stillThere(path))
+            for (const auto &[id, paths] : considered)
+                if (std::none_of(paths.begin(), paths.end(), CandidateCheck::stillThere))
                     missing.insert(id);
             return missing;
         }).then(this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });
@@ -140,14 +181,28 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     if (m_removing)
         return;
     // The user's services all stop before any file moves; the shared ones
-    // go in one administrator move, whose script stops them itself.
+    // go in one administrator move, whose script stops them itself. A file
+    // whose service did not stop stays where it is.
+    auto stops = std::make_shared<StopFailures>();
     TrashJob::Plan plan;
     const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };
     for (const LaunchItem &item : items) {
+        if (!item.removable) {
+            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema")});
+            continue;
+        }
         const QByteArray path = item.nativePath();
         const bool shared = item.domain != LaunchItem::Domain::user;
-        if (!shared)
-            plan.before.append([item] { stopUserService(item); });
+        if (!shared) {
+            plan.before.append([item, stops] {
+                if (const std::optional<QString> why = stopUserService(item))
+                    stops->failed.append({item.id(), item.label, *why});
+            });
+        }
+        // Switched on by the user, its file a package's: switching it off
+        // is all there is to do.
+        if (!item.enablement.isEmpty())
+            continue;
         // The shared entries of its name that it overrides go with it, by
         // the administrator; a user's entry leaves only once they are gone,
         // or the shared ones would start again at the next log-in.
@@ -155,21 +210,45 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
             plan.candidates.append({folderOf(other), other, true, {}});
         plan.candidates.append({folderOf(path), path, shared, shared ? QByteArrayList{} : item.shadowed});
     }
+    // The steps have all run, on the job's thread, before the first look.
+    plan.check = [stops](const QByteArray &path) -> std::optional<QString> {
+        return stops->reasonFor(NativePath::key(path));
+    };
+    m_stopFailures = stops;
     m_considering = consider;
     m_removing = true;
     emit removingChanged();
     m_trashJob->start(std::move(plan));
 }
 
+std::optional<QString> LaunchItemsModel::StopFailures::reasonFor(const QString &id) const
+{
+    for (const StopFailure &failure : failed)
+        if (failure.id == id)
+            return failure.why;
+    return std::nullopt;
+}
+
 void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone)
 {
+    // A file kept because its service did not stop is told as that.
     QList<TrashJob::Item> stayed;
     for (const TrashJob::Item &item : report.items)
-        if (item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing)
+        if (item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing
+            && !m_stopFailures->reasonFor(NativePath::key(item.path)))
             stayed.append(item);
-    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+    QList<StopFailure> notSwitchedOff;
+    for (const StopFailure &failure : std::as_const(m_stopFailures->failed))
+        if (!gone.contains(failure.id))
+            notSwitchedOff.append(failure);
+    QStringList parts;
+    for (const QString &part : {TrashJob::leftInPlaceText(stayed, report.admin), notSwitchedOffText(notSwitchedOff)})
+        if (!part.isEmpty())
+            parts << part;
+    m_leftInPlace = parts.join(QLatin1Char(' '));
     m_items.removeIf([&gone](const LaunchItem &entry) { return gone.contains(entry.id()); });
     m_considering.clear();
+    m_stopFailures.reset();
     m_removing = false;
     // A removal always tells its readers, whatever left the list.
     emit itemsChanged();

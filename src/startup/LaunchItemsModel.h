@@ -7,8 +7,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
 
 // The startup items: what the last scan found, whether a scan runs and
 // whether one has ever finished. Scans and removals run off the GUI thread;
@@ -65,6 +69,13 @@ public:
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 
+    // A service a removal did not switch off, and why, in words for the page.
+    struct StopFailure {
+        QString id;
+        QString label;
+        QString why;
+    };
+
 signals:
     void itemsChanged();
     void scanningChanged();
@@ -78,6 +89,14 @@ private:
     void removeItems(const QList<LaunchItem> &items, const QStringList &consider);
     void finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone);
 
+    // What the running removal could not switch off. Its job's steps write
+    // it on the job's thread; it is read there by the job's last look at
+    // each file, after every step, and here once the job has finished.
+    struct StopFailures {
+        QList<StopFailure> failed;
+        std::optional<QString> reasonFor(const QString &id) const;
+    };
+
     QList<LaunchItem> m_items;
     KeyedList m_itemList{QStringLiteral("id")};
     bool m_scanning = false;
@@ -86,6 +105,7 @@ private:
     QString m_leftInPlace;
     TrashJob *m_trashJob = new TrashJob(this);
     QStringList m_considering; // ids the running removal drops when gone
+    std::shared_ptr<StopFailures> m_stopFailures;
 
     ActivityReport activityReport() const
     {

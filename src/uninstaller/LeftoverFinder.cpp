@@ -173,7 +173,7 @@ bool reachableWithoutLinks(const QString &root, const QString &file)
 QStringList pkgFiles(const QString &package)
 {
     const QString tool = Locations::system(QStringLiteral("/usr/sbin/pkgutil"));
-    const QString info = Trash::run(tool, {QStringLiteral("--pkg-info"), package});
+    const QString info = QString::fromUtf8(Trash::run(tool, {QStringLiteral("--pkg-info"), package}).output);
     const QString volume = firstLine(info, QStringLiteral("volume: ")).value_or(QStringLiteral("/"));
     const QString location = firstLine(info, QStringLiteral("location: ")).value_or(QString());
 
@@ -182,8 +182,8 @@ QStringList pkgFiles(const QString &package)
     if (root != systemRoot && !isInside(root, systemRoot))
         return {};
 
-    const QString listing =
-        Trash::run(tool, {QStringLiteral("--files"), package, QStringLiteral("--only-files")});
+    const QString listing = QString::fromUtf8(
+        Trash::run(tool, {QStringLiteral("--files"), package, QStringLiteral("--only-files")}).output);
     QStringList lines = listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     constexpr qsizetype maxLines = 2000;
     if (lines.size() > maxLines)

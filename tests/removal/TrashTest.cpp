@@ -412,26 +412,38 @@ TEST_F(TrashTest, ThePkexecRunnerTellsItsOutcomesApart)
     EXPECT_EQ(lstat(moved.constData(), &st), 0);
 }
 
-TEST_F(TrashTest, RunReadsStandardOutputOnly)
+// What a tool printed and how it ended both reach the caller: a tool that
+// failed or never started is told apart from one that did its work.
+TEST_F(TrashTest, RunTellsHowTheToolEnded)
 {
     struct Case {
         const char *what;
         QString program;
         QStringList arguments;
-        QString expected;
+        QByteArray output;
+        bool started;
+        std::optional<int> exitCode;
     };
     const Case cases[] = {
-        {"arguments reach the tool untouched", "/bin/echo", {"a b", "$HOME", "'q'"}, "a b $HOME 'q'\n"},
-        {"standard error is not read", "/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, "out\n"},
-        {"invalid UTF-8 is replaced", "/usr/bin/printf", {"ok\\377"}, QString("ok") + QChar(0xFFFD)},
-        {"a missing tool gives nothing", "/bin/launchctl", {"bootout", "gui/0", "x"}, ""},
-        {"a file that is not a tool gives nothing", home.write("plain.txt", 10), {}, ""},
+        {"arguments reach the tool untouched", "/bin/echo", {"a b", "$HOME", "'q'"}, "a b $HOME 'q'\n", true, 0},
+        {"standard error is not read; the status is", "/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, "out\n",
+         true, 3},
+        {"bytes come back as printed", "/usr/bin/printf", {"ok\\377"}, "ok\xff", true, 0},
+        {"a missing tool never started", "/bin/launchctl", {"bootout", "gui/0", "x"}, "", false, std::nullopt},
+        {"a file that is not a tool never started", home.write("plain.txt", 10), {}, "", false, std::nullopt},
+        {"a tool ended by a signal has no status", "/bin/sh", {"-c", "kill -9 $$"}, "", true, std::nullopt},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(Trash::run(c.program, c.arguments), c.expected) << c.what;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Process::Result result = Trash::run(c.program, c.arguments);
+        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(result.started, c.started);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_FALSE(result.timedOut);
+    }
 
     // Far more than a pipe holds: read while the tool writes.
-    EXPECT_EQ(Trash::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}).size(), 3000000);
+    EXPECT_EQ(Trash::run("/bin/sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}).output.size(), 3000000);
 }
 
 TEST_F(TrashTest, FullDiskAccessIsGrantedUnlessOverridden)

@@ -109,14 +109,20 @@ TEST(Autostart, FoldersAreTheUsersThenEachConfigDir)
 }
 
 // Processes of this user under a fixture /proc: what each one runs is its
-// executable, or the script its interpreter was started for.
+// executable, or the script its interpreter was started for. A program
+// that is no interpreter, handed a path ("tail -f <program>"), does not run
+// that program.
 TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
 {
     TempHome home;
     const QString proc = home.mkdir("proc");
     const QString tool = executable(home.path() + "/bin/tool");
     const QString script = executable(home.path() + "/bin/script.py");
-    const QString python = executable(home.path() + "/usr/bin/python3");
+    const QString shScript = executable(home.path() + "/bin/start.sh");
+    const QString watched = executable(home.path() + "/bin/watched");
+    const QString python = executable(home.path() + "/usr/bin/python3.11");
+    const QString dash = executable(home.path() + "/usr/bin/dash");
+    const QString tail = executable(home.path() + "/usr/bin/tail");
     const auto process = [&](const char *pid, const QString &exe, const QByteArray &cmdline) {
         QDir().mkpath(proc + '/' + pid);
         symlink(QFile::encodeName(exe).constData(), QFile::encodeName(proc + '/' + pid + "/exe").constData());
@@ -126,11 +132,14 @@ TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
     process("10", tool, QByteArray("tool\0--daemon\0", 14));
     process("11", python, QByteArray("python3\0", 8) + QFile::encodeName(script) + '\0');
     process("12", home.path() + "/gone", QByteArray("gone\0", 5));
+    process("13", dash, QByteArray("/bin/sh\0", 8) + QFile::encodeName(shScript) + '\0');
+    process("14", tail, QByteArray("tail\0", 5) + QFile::encodeName(watched) + QByteArray("\0-f\0", 4));
     writeFile(proc + "/self", "not a process");
 
     const QSet<QString> running = Autostart::runningPrograms(proc);
     const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
-    EXPECT_EQ(running, (QSet<QString>{canonical(tool), canonical(python), canonical(script)}));
+    EXPECT_EQ(running, (QSet<QString>{canonical(tool), canonical(python), canonical(script), canonical(dash),
+                                      canonical(shScript), canonical(tail)}));
 }
 
 TEST(Autostart, ResolvingACommandsProgram)

@@ -2,6 +2,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "TempHome.h"
+#include "ToolAnswer.h"
 #include "WriteFile.h"
 
 #include <plist/plist.h>
@@ -216,34 +217,6 @@ TEST(LaunchItemScanner, AutostartEntries)
     }
 }
 
-TEST(LaunchItemScanner, SystemdUnits)
-{
-    TempHome home;
-    const QString tool = home.write("bin/tool");
-    const QString units = home.path() + "/units";
-    const QString unit = writeFile(units + "/sync.service", "[Unit]\nDescription=x\n[Service]\nExecStart=-@" +
-                                                             tool.toUtf8() + " arg\nExecStart=/other\n");
-    const QString gone = writeFile(units + "/gone.service", "[Service]\nExecStart=!!/usr/lib/gone/daemon\n");
-    QDir().mkpath(units + "/default.target.wants");
-    ASSERT_EQ(symlink(QFile::encodeName(unit).constData(),
-                      QFile::encodeName(units + "/default.target.wants/sync.service").constData()),
-              0);
-
-    const LaunchItem enabled = LaunchItemScanner::readUnit(QFile::encodeName(unit), Domain::daemon, units, {"sync.service"});
-    EXPECT_EQ(enabled.label, "sync.service");
-    EXPECT_EQ(enabled.program, tool);
-    EXPECT_FALSE(enabled.broken);
-    EXPECT_TRUE(enabled.runAtLoad);
-    EXPECT_TRUE(enabled.running);
-    EXPECT_EQ(enabled.source, LaunchItem::Source::systemd);
-
-    const LaunchItem broken = LaunchItemScanner::readUnit(QFile::encodeName(gone), Domain::daemon, units, {"sync.service"});
-    EXPECT_EQ(broken.program, "/usr/lib/gone/daemon");
-    EXPECT_TRUE(broken.broken);
-    EXPECT_FALSE(broken.runAtLoad);
-    EXPECT_FALSE(broken.running);
-}
-
 TEST(LaunchItemScanner, SortPutsBrokenFirstThenOwnersByCodePoint)
 {
     const auto item = [](const char *id, const char *owner, bool broken) {
@@ -285,11 +258,10 @@ TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
     QStringList calls;
     LaunchItemScanner::setRunner([&](const QString &program, const QStringList &arguments) {
         calls << program + ' ' + arguments.join(' ');
-        if (program.endsWith("launchctl"))
-            return QString("PID\tStatus\tLabel\n99\t0\tcom.user.running\n");
-        if (arguments.contains("--user"))
-            return QString("mine.service loaded active running Mine\n");
-        return QString("sys.service loaded active running Sys\n");
+        const QByteArray output = program.endsWith("launchctl") ? "PID\tStatus\tLabel\n99\t0\tcom.user.running\n"
+                                  : arguments.contains("--user") ? "mine.service loaded active running Mine\n"
+                                                                 : "sys.service loaded active running Sys\n";
+        return toolAnswer(output);
     });
     writeFile(home.path() + "/Library/LaunchAgents/r.plist",
           xmlPlist("<key>Label</key><string>com.user.running</string>"));
@@ -297,11 +269,15 @@ TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
     writeFile(home.path() + "/Library/LaunchAgents/upper.PLIST", "ignored");
     writeFile(home.path() + "/.config/autostart/a.desktop", "[Desktop Entry]\nExec=/gone/a\n");
     writeFile(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
+    QDir().mkpath(home.path() + "/.config/systemd/user/default.target.wants");
+    symlink("../mine.service",
+            QFile::encodeName(home.path() + "/.config/systemd/user/default.target.wants/mine.service").constData());
     writeFile(root + "/Library/LaunchDaemons/d.plist", xmlPlist(""));
     writeFile(root + "/etc/xdg/autostart/shared.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
     writeFile(root + "/etc/systemd/system/sys.service", "[Service]\nExecStart=/bin/sh\n");
     QDir().mkpath(root + "/etc/systemd/system/multi-user.target.wants");
-    symlink("../sys.service", QFile::encodeName(root + "/etc/systemd/system/linked.service").constData());
+    symlink("/etc/systemd/system/sys.service",
+            QFile::encodeName(root + "/etc/systemd/system/multi-user.target.wants/sys.service").constData());
 
     const QList<LaunchItem> items = LaunchItemScanner::scan();
     LaunchItemScanner::setRunner({});

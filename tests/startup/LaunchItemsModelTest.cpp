@@ -5,6 +5,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "TempHome.h"
+#include "ToolAnswer.h"
 #include "WriteFile.h"
 #include "Trash.h"
 #include "WaitUntil.h"
@@ -45,9 +46,10 @@ protected:
     {
         Locations::setSystemRoot(root);
         LaunchItemScanner::setRunner([this](const QString &program, const QStringList &arguments) {
-            if (recording)
-                log << "run " + QFileInfo(program).fileName() + ' ' + arguments.join(' ');
-            return QString();
+            if (!recording)
+                return toolAnswer();
+            log << "run " + QFileInfo(program).fileName() + ' ' + arguments.join(' ');
+            return answer(arguments);
         });
         Trash::setItemMover([this](const QString &path) -> std::optional<Trash::MoveError> {
             log << "move " + path;
@@ -86,6 +88,15 @@ protected:
         ASSERT_TRUE(model.removing());
         ASSERT_TRUE(waitUntil([this] { return !model.removing(); }));
     }
+    // A unit switched on the way systemctl does it, for the user or, at
+    // the root, for the system.
+    void enable(const QString &folder, const QString &name, const QString &target)
+    {
+        QDir().mkpath(folder + "/default.target.wants");
+        ASSERT_EQ(symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(folder + "/default.target.wants/" + name).constData()),
+                  0);
+    }
     QStringList ids() const
     {
         QStringList list;
@@ -109,6 +120,10 @@ protected:
     QStringList events;
     QStringList adminPaths;
     bool recording = false;
+    // What a tool run after the scan answers.
+    std::function<Process::Result(const QStringList &arguments)> answer = [](const QStringList &) {
+        return toolAnswer();
+    };
     bool refuseMoves = false;
     bool adminMoves = false;
     int adminStatus = 126; // what the password step answers when it moves nothing
@@ -129,9 +144,11 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     const QString userBroken = writeFile(userAgents + "/u.plist", plist("/Applications/Gone.app/Contents/MacOS/u"));
     writeFile(userAgents + "/healthy.plist", plist("/bin/sh"));
     const QString unit = writeFile(home.path() + "/.config/systemd/user/gone.service", "[Service]\nExecStart=/gone/x\n");
+    enable(home.path() + "/.config/systemd/user", "gone.service", "../gone.service");
     const QString entry = writeFile(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
     const QString agent = writeFile(root + "/Library/LaunchAgents/a.plist", plist("/gone/a"));
     const QString daemon = writeFile(root + "/etc/systemd/system/d.service", "[Service]\nExecStart=/gone/d\n");
+    enable(root + "/etc/systemd/system", "d.service", "/etc/systemd/system/d.service");
     scan();
     ASSERT_EQ(model.brokenCount(), 5);
     QSignalSpy changed(&model, &LaunchItemsModel::itemsChanged);
@@ -268,6 +285,7 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
 TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
 {
     const QString path = writeFile(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");
+    enable(home.path() + "/.config/systemd/user", "s.service", "../s.service");
     scan();
     QFile::remove(path);
     model.remove(path);
@@ -326,7 +344,7 @@ TEST_F(LaunchItemsModelTest, OverlappingScans)
             entered.release();
             hold.acquire();
         }
-        return QString();
+        return toolAnswer();
     });
     writeFile(userAgents + "/first.plist", plist("/bin/sh"));
     model.scan();
@@ -388,4 +406,77 @@ TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
     EXPECT_EQ(model.leftInPlace(), "");
     EXPECT_TRUE(QFileInfo(mine).isFile());
     EXPECT_TRUE(QFileInfo(home.path() + "/aside/gone.desktop").isSymLink());
+}
+
+// A package's unit the user switched on is switched off, not moved: its
+// file stays with the package, the user's link goes (systemctl takes it).
+TEST_F(LaunchItemsModelTest, SwitchingOffAPackagesUnitTheUserSwitchedOn)
+{
+    const QString file = writeFile(root + "/usr/lib/systemd/user/dirmngr.service", "[Service]\nExecStart=/gone/d\n");
+    enable(home.path() + "/.config/systemd/user", "dirmngr.service", "/usr/lib/systemd/user/dirmngr.service");
+    const QString link = home.path() + "/.config/systemd/user/default.target.wants/dirmngr.service";
+    answer = [&](const QStringList &) {
+        QFile::remove(link);
+        return toolAnswer();
+    };
+    scan();
+    ASSERT_EQ(ids(), QStringList{"dirmngr.service"});
+
+    model.removeAllBroken();
+    removed();
+    EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- dirmngr.service"});
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(model.leftInPlace(), "");
+}
+
+// A systemctl that did not switch the service off is said so, and the
+// user's unit file stays where it is: it would be gone while its service
+// still starts.
+TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
+{
+    const QString own = writeFile(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
+    enable(home.path() + "/.config/systemd/user", "mine.service", "../mine.service");
+    writeFile(root + "/usr/lib/systemd/user/pkg.service", "[Service]\nExecStart=/bin/sh\n");
+    enable(home.path() + "/.config/systemd/user", "pkg.service", "/usr/lib/systemd/user/pkg.service");
+    Process::Result notStarted;
+    Process::Result timedOut;
+    timedOut.started = timedOut.timedOut = true;
+    const std::pair<Process::Result, const char *> cases[] = {
+        {toolAnswer({}, 1), "o systemctl falhou"},
+        {notStarted, "o systemctl não abriu"},
+        {timedOut, "o systemctl não respondeu a tempo"},
+    };
+    for (const auto &[result, why] : cases) {
+        SCOPED_TRACE(why);
+        answer = [result = result](const QStringList &) { return result; };
+        scan();
+        log.clear();
+        for (const QString &name : {"mine.service", "pkg.service"}) {
+            model.remove(*find(name));
+            removed();
+            EXPECT_EQ(model.leftInPlace(), QString("Não deu pra desligar “%1”: %2.").arg(name, why));
+        }
+        EXPECT_EQ(ids(), (QStringList{"mine.service", "pkg.service"}));
+        EXPECT_TRUE(QFile::exists(own));
+        EXPECT_FALSE(log.join('\n').contains("move")) << log.join('\n').toStdString();
+    }
+}
+
+// Removing every broken item leaves a package's unit that the system
+// switched on, and says so: it is not the user's to remove.
+TEST_F(LaunchItemsModelTest, APackagesUnitTheSystemSwitchedOnStaysAndIsSaidSo)
+{
+    writeFile(root + "/usr/lib/systemd/system/velho.service", "[Service]\nExecStart=/gone/velho\n");
+    enable(root + "/etc/systemd/system", "velho.service", "/usr/lib/systemd/system/velho.service");
+    writeFile(userAgents + "/u.plist", plist("/gone/u"));
+    scan();
+    ASSERT_EQ(model.brokenCount(), 2);
+    ASSERT_FALSE(find("velho.service")->removable);
+
+    model.removeAllBroken();
+    removed();
+    EXPECT_EQ(ids(), QStringList{"velho.service"});
+    EXPECT_FALSE(log.join('\n').contains("admin")) << log.join('\n').toStdString();
+    EXPECT_EQ(model.leftInPlace(), "Não deu pra desligar “velho.service”: é de um pacote do sistema.");
 }

@@ -10,6 +10,7 @@
 #include "Printers.h"
 #include "SmartCare.h"
 #include "TempHome.h"
+#include "ToolAnswer.h"
 #include "TrashBinModel.h"
 #include "UninstallerModel.h"
 #include "WaitUntil.h"
@@ -29,7 +30,7 @@ protected:
     {
         GioHome::follow(home);
         Locations::setSystemRoot(home.mkdir("root"));
-        LaunchItemScanner::setRunner([](const QString &, const QStringList &) { return QString(); });
+        LaunchItemScanner::setRunner([](const QString &, const QStringList &) { return toolAnswer(); });
         Haptics::clearLog();
         QObject::connect(&Events::shared(), &Events::posted, &care, [this](const QString &name) { events << name; });
     }

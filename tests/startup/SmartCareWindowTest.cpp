@@ -7,9 +7,11 @@
 #include "Printers.h"
 #include "TempHome.h"
 #include "Theme.h"
+#include "ToolAnswer.h"
 #include "Trash.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
+#include "WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,10 +87,12 @@ protected:
         f.write("<plist version=\"1.0\"><dict><key>Label</key><string>com.antigo</string><key>Program</key>"
                 "<string>/Applications/Antigo.app/Contents/MacOS/antigo</string></dict></plist>");
         f.close();
-        LaunchItemScanner::setRunner([this](const QString &program, const QStringList &) {
+        LaunchItemScanner::setRunner([this](const QString &program, const QStringList &arguments) {
             if (program.endsWith("launchctl"))
                 launchctl.wait();
-            return QString();
+            if (arguments.contains("disable"))
+                return disable(arguments);
+            return toolAnswer();
         });
     }
     ~StartupWindow() override
@@ -181,6 +185,8 @@ protected:
     bool analysing() const { return app->context()->launchItems()->scanning(); }
 
     TempHome home;
+    // What "systemctl --user disable" answers; the tests that run it set it.
+    std::function<Process::Result(const QStringList &)> disable = [](const QStringList &) { return toolAnswer(); };
     QStringList junk;
     QString big;
     QString agent;
@@ -325,6 +331,48 @@ TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
               "“todos.desktop” não foi pra Lixeira: não deu pra pedir a senha de admin neste computador.");
     EXPECT_NE(item("launchItem-todos"), nullptr);
     EXPECT_TRUE(QFile::exists(home.path() + "/root/etc/xdg/autostart/todos.desktop"));
+}
+
+// A unit the user switched on from the packages' own is listed and
+// switched off through systemctl; when systemctl fails, the page says so
+// and the row stays. One the system switched on cannot be removed.
+TEST_F(StartupWindow, UnitsTheUserSwitchedOnAreListedAndSwitchedOff)
+{
+    launchctl.set(true);
+    const QByteArray unit = "[Service]\nExecStart=/usr/bin/true\n";
+    const QString file = writeFile(home.path() + "/root/usr/lib/systemd/user/dirmngr.service", unit);
+    const QString wants = home.mkdir(".config/systemd/user/default.target.wants");
+    ASSERT_TRUE(QFile::link("/usr/lib/systemd/user/dirmngr.service", wants + "/dirmngr.service"));
+    writeFile(home.path() + "/root/usr/lib/systemd/system/pg.service", unit);
+    const QString systemWants = home.mkdir("root/etc/systemd/system/multi-user.target.wants");
+    ASSERT_TRUE(QFile::link("/usr/lib/systemd/system/pg.service", systemWants + "/pg.service"));
+    disable = [](const QStringList &) { return toolAnswer({}, 1); };
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-dirmngr.service") != nullptr; }));
+    QQuickItem *package = item("launchItem-pg.service");
+    ASSERT_NE(package, nullptr);
+    EXPECT_FALSE(item("remove", package)->isEnabled());
+
+    click("remove", item("launchItem-dirmngr.service"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
+    EXPECT_EQ(text("leftInPlaceText"), "Não deu pra desligar “dirmngr.service”: o systemctl falhou.");
+    EXPECT_NE(item("launchItem-dirmngr.service"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+
+    disable = [&](const QStringList &) {
+        QFile::remove(wants + "/dirmngr.service");
+        return toolAnswer();
+    };
+    click("remove", item("launchItem-dirmngr.service"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return !item("launchItem-dirmngr.service"); }));
+    EXPECT_EQ(item("leftInPlaceNote"), nullptr);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(trashed().isEmpty());
 }
 
 // Saves both pages in their states, light and dark, for looking at.

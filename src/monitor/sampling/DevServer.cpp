@@ -2,10 +2,10 @@
 
 #include "Locations.h"
 #include "ProcFile.h"
+#include "Process.h"
 #include "ProcessPaths.h"
 #include "ProcessTable.h"
 #include "RegularFile.h"
-#include "Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,14 +172,25 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
     return out;
 }
 
-void stopBrewService(const QString &formula)
+std::optional<BrewFailure> stopBrewService(const QString &formula)
 {
     for (const QString &brew : brewPrograms()) {
-        if (QFileInfo(brew).isFile()) {
-            Trash::run(brew, {QStringLiteral("services"), QStringLiteral("stop"), formula});
-            return;
-        }
+        if (!QFileInfo(brew).isFile())
+            continue;
+        // A service may take its time to stop; a brew that hangs is ended
+        // with its children.
+        constexpr std::chrono::minutes timeout{2};
+        const Process::Result result =
+            Process::run(brew, {QStringLiteral("services"), QStringLiteral("stop"), formula}, {.timeout = timeout});
+        if (!result.started)
+            return BrewFailure::missing;
+        if (result.timedOut)
+            return BrewFailure::timedOut;
+        if (result.exitCode != 0)
+            return BrewFailure::failed;
+        return std::nullopt;
     }
+    return BrewFailure::missing;
 }
 
 void setBrewPrograms(const QStringList &programs)

@@ -36,8 +36,12 @@ QMap<qint32, QList<int>> parseLsofPorts(const QString &output);
 // Listening TCP sockets of /proc/net/tcp or tcp6: socket inode to port.
 QHash<quint64, int> parseListeningSockets(std::string_view text);
 
+// Why Homebrew did not stop a service: no brew program, or one that could
+// not start; it did not answer in time; it answered with a failure.
+enum class BrewFailure { missing, timedOut, failed };
 // "brew services stop <formula>" with the first brew program found; blocks.
-void stopBrewService(const QString &formula);
+// nullopt when brew says it stopped the service.
+[[nodiscard]] std::optional<BrewFailure> stopBrewService(const QString &formula);
 // Where brew programs are looked for, in order (a test seam).
 void setBrewPrograms(const QStringList &programs);
 

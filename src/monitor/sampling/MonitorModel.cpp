@@ -591,7 +591,12 @@ void MonitorModel::stop(const QVariantMap &server)
 void MonitorModel::stop(const DevServer &server)
 {
     if (const auto formula = server.brewFormula()) {
-        QtConcurrent::run([f = *formula] { ProcessScanner::stopBrewService(f); }).then(this, [this] { refresh(); });
+        QtConcurrent::run([f = *formula] { return ProcessScanner::stopBrewService(f); })
+            .then(this, [this, f = *formula](std::optional<ProcessScanner::BrewFailure> failure) {
+                if (failure)
+                    setRefusal({f, ProcessStopper::Result::refused, failure});
+                refresh();
+            });
         return;
     }
     const QString name = server.project.isEmpty() ? server.process.path.section(QLatin1Char('/'), -1) : server.project;
@@ -607,7 +612,11 @@ void MonitorModel::noteRefusal(const QString &name, const QList<ProcessStopper::
     const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::refused || r == R::failed; });
     if (left == results.end())
         return;
-    const Refusal refusal{name, *left};
+    setRefusal({name, *left, std::nullopt});
+}
+
+void MonitorModel::setRefusal(const Refusal &refusal)
+{
     if (m_refusal == refusal)
         return;
     m_refusal = refusal;
@@ -674,5 +683,5 @@ QVariant MonitorModel::restoVariant() const
 
 QVariant MonitorModel::refusalVariant() const
 {
-    return m_refusal ? QVariant(MonitorPresenter::refusal(m_refusal->name, m_refusal->reason)) : QVariant();
+    return m_refusal ? QVariant(MonitorPresenter::refusal(m_refusal->name, m_refusal->reason, m_refusal->brew)) : QVariant();
 }

@@ -56,8 +56,10 @@ class MonitorModel : public QObject
     Q_PROPERTY(bool timer READ timer NOTIFY timerChanged)
     Q_PROPERTY(bool gravador READ gravador NOTIFY gravadorChanged)
     // The last quit or stop that left a process running because it was not
-    // the one listed: {name, reason: "changed", "refused" or "failed"};
-    // undefined when there is none.
+    // the one listed: {name, reason: "changed", "refused" or "failed"}, or
+    // a Homebrew service that brew did not stop: {name, reason:
+    // "brewMissing", "brewTimedOut" or "brewFailed"}; undefined when there
+    // is none.
     Q_PROPERTY(QVariant refusal READ refusalVariant NOTIFY refusalChanged)
 
 public:
@@ -144,6 +146,8 @@ public:
     struct Refusal {
         QString name;
         ProcessStopper::Result reason = ProcessStopper::Result::refused;
+        // Set when it was Homebrew that did not stop it; `reason` then says nothing.
+        std::optional<ProcessScanner::BrewFailure> brew;
         friend bool operator==(const Refusal &, const Refusal &) = default;
     };
     const std::optional<Refusal> &refusal() const { return m_refusal; }
@@ -200,6 +204,7 @@ private:
     bool shows(Recurso r) const;
     // Keeps the first outcome that left `name` running, if any.
     void noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results);
+    void setRefusal(const Refusal &refusal);
 
     Services m_services;
     QList<AppGroup> m_groups;

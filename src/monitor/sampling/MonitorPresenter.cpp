@@ -209,11 +209,16 @@ ProcInfo processFrom(const QVariantMap &m)
 }
 
 
-QVariantMap refusal(const QString &name, ProcessStopper::Result reason)
+QVariantMap refusal(const QString &name, ProcessStopper::Result reason,
+                    std::optional<ProcessScanner::BrewFailure> brew)
 {
-    const char *why = reason == ProcessStopper::Result::changed ? "changed"
-                      : reason == ProcessStopper::Result::failed ? "failed"
-                                                                 : "refused";
+    using Brew = ProcessScanner::BrewFailure;
+    const char *why = brew ? (*brew == Brew::missing    ? "brewMissing"
+                              : *brew == Brew::timedOut ? "brewTimedOut"
+                                                        : "brewFailed")
+                      : reason == ProcessStopper::Result::changed ? "changed"
+                      : reason == ProcessStopper::Result::failed  ? "failed"
+                                                                  : "refused";
     return {{QStringLiteral("name"), name}, {QStringLiteral("reason"), QLatin1String(why)}};
 }
 

@@ -35,8 +35,10 @@ QVariantList minutos(const QList<PontoMinuto> &pontos);
 QVariantMap leituraGeral(Recurso recurso, const Leitura &l);
 QVariantList itens(const QList<ItemUso> &rows);
 // {name, reason}: why what was to end is still running ("changed",
-// "refused" or "failed").
-QVariantMap refusal(const QString &name, ProcessStopper::Result reason);
+// "refused" or "failed"; with `brew`, "brewMissing", "brewTimedOut" or
+// "brewFailed").
+QVariantMap refusal(const QString &name, ProcessStopper::Result reason,
+                    std::optional<ProcessScanner::BrewFailure> brew = std::nullopt);
 
 ProcInfo processFrom(const QVariantMap &m);
 AppGroup groupFrom(const QVariantMap &m);

@@ -441,12 +441,22 @@ QString MonitorCards::stopMessage(const QVariant &server)
 
 QString MonitorCards::refusalTitle(const QVariant &refusal)
 {
-    return QStringLiteral("Não deu pra encerrar ") + refusal.toMap().value(QStringLiteral("name")).toString();
+    const QVariantMap r = refusal.toMap();
+    const bool brew = r.value(QStringLiteral("reason")).toString().startsWith(QLatin1String("brew"));
+    return (brew ? QStringLiteral("Não deu pra parar ") : QStringLiteral("Não deu pra encerrar "))
+        + r.value(QStringLiteral("name")).toString();
 }
 
 QString MonitorCards::refusalMessage(const QVariant &refusal)
 {
     const QString reason = refusal.toMap().value(QStringLiteral("reason")).toString();
+    if (reason == QLatin1String("brewMissing"))
+        return QStringLiteral("O Homebrew não foi encontrado neste computador, então o serviço continua rodando.");
+    if (reason == QLatin1String("brewTimedOut"))
+        return QStringLiteral("O Homebrew não respondeu a tempo, e o serviço pode continuar rodando.");
+    if (reason == QLatin1String("brewFailed"))
+        return QStringLiteral("O Homebrew não conseguiu parar o serviço. Pra tentar no terminal: brew services stop ")
+            + refusal.toMap().value(QStringLiteral("name")).toString();
     if (reason == QLatin1String("changed"))
         return QStringLiteral("O processo passou a rodar outro programa desde a última leitura, então ficou como estava. "
                               "A lista já mostra o que ele roda agora: confira e tente de novo.");

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Varrelo.Design
 
 // One startup item: its state dot, owner, label, whether it opens at start,
-// its scope, the file manager button and "Remover".
+// its scope, the file manager button and "Remover" (off for an item that is
+// not the user's to remove).
 Item {
     id: row
     required property var item
@@ -99,13 +100,24 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 url: row.item.url
             }
-            Button {
-                objectName: "remove"
+            // A package's unit that the system switched on is not the
+            // user's to remove: the button stays, off, and says why.
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
-                ControlSize.size: ControlSize.Small
-                text: "Remover"
-                enabled: row.removable
-                onClicked: row.removeAsked()
+                implicitWidth: remove.implicitWidth
+                implicitHeight: remove.implicitHeight
+                Button {
+                    id: remove
+                    objectName: "remove"
+                    anchors.fill: parent
+                    ControlSize.size: ControlSize.Small
+                    text: "Remover"
+                    enabled: row.removable && row.item.removable
+                    onClicked: row.removeAsked()
+                }
+                HoverHandler { id: removeHover }
+                ToolTip.visible: removeHover.hovered && !row.item.removable
+                ToolTip.text: "É de um pacote do sistema"
             }
         }
     }

@@ -466,12 +466,34 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     server.process = *listed;
     server.process.path = QStringLiteral("/opt/homebrew/Cellar/redis/7.2.4/bin/redis-server");
     server.ports = {6379};
+    f.model->dismissRefusal();
     f.model->stop(server);
     ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 3; }));
     QFile called(dir.filePath("called"));
     ASSERT_TRUE(called.open(QIODevice::ReadOnly));
     EXPECT_EQ(called.readAll(), QByteArray("services stop redis\n"));
     EXPECT_TRUE(Children::running(child));
+    EXPECT_FALSE(f.model->refusal());
+
+    // A brew that fails, or none at all, leaves the service running: the
+    // page is told, never a silent success.
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nexit 1\n");
+    script.close();
+    const std::pair<QStringList, const char *> failures[] = {
+        {{brew}, "brewFailed"},
+        {{dir.filePath("missing")}, "brewMissing"},
+    };
+    int applied = 3;
+    for (const auto &[programs, reason] : failures) {
+        ProcessScanner::setBrewPrograms(programs);
+        f.model->stop(server);
+        ASSERT_TRUE(waitUntil([&] { return f.appliedCount == applied + 1; })) << reason;
+        ++applied;
+        ASSERT_TRUE(f.model->refusal().has_value()) << reason;
+        EXPECT_EQ(f.model->refusalVariant().toMap(), (QVariantMap{{"name", "redis"}, {"reason", reason}}));
+        f.model->dismissRefusal();
+    }
     ProcessScanner::setBrewPrograms({"/opt/homebrew/bin/brew", "/usr/local/bin/brew", "/home/linuxbrew/.linuxbrew/bin/brew"});
 
     kill(child, SIGKILL);

@@ -275,14 +275,18 @@ TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
 
 TEST(MonitorPage, WhyAProcessWasLeftRunning)
 {
-    struct Case { const char *reason; const char *starts; } cases[] = {
-        {"changed", "O processo passou a rodar outro programa"},
-        {"refused", "O processo é de outro usuário"},
-        {"failed", "O sistema não deixou"},
+    struct Case { const char *reason; const char *title; const char *starts; } cases[] = {
+        {"changed", "Não deu pra encerrar redis", "O processo passou a rodar outro programa"},
+        {"refused", "Não deu pra encerrar redis", "O processo é de outro usuário"},
+        {"failed", "Não deu pra encerrar redis", "O sistema não deixou"},
+        {"brewMissing", "Não deu pra parar redis", "O Homebrew não foi encontrado"},
+        {"brewTimedOut", "Não deu pra parar redis", "O Homebrew não respondeu a tempo"},
+        {"brewFailed", "Não deu pra parar redis",
+         "O Homebrew não conseguiu parar o serviço. Pra tentar no terminal: brew services stop redis"},
     };
     for (const Case &c : cases) {
-        const QVariantMap refusal{{"name", "python3.11"}, {"reason", c.reason}};
-        EXPECT_EQ(MonitorCards::refusalTitle(refusal), QStringLiteral("Não deu pra encerrar python3.11"));
+        const QVariantMap refusal{{"name", "redis"}, {"reason", c.reason}};
+        EXPECT_EQ(MonitorCards::refusalTitle(refusal), QString::fromUtf8(c.title)) << c.reason;
         EXPECT_TRUE(MonitorCards::refusalMessage(refusal).startsWith(QString::fromUtf8(c.starts))) << c.reason;
     }
 }
