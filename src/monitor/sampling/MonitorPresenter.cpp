@@ -212,6 +212,7 @@ ProcInfo processFrom(const QVariantMap &m)
 QVariantMap refusal(const QString &name, ProcessStopper::Result reason)
 {
     const char *why = reason == ProcessStopper::Result::changed ? "changed"
+                      : reason == ProcessStopper::Result::hidden ? "hidden"
                       : reason == ProcessStopper::Result::failed ? "failed"
                                                                  : "refused";
     return {{QStringLiteral("name"), name}, {QStringLiteral("reason"), QLatin1String(why)}};

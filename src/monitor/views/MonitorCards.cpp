@@ -450,6 +450,9 @@ QString MonitorCards::refusalMessage(const QVariant &refusal)
     if (reason == QLatin1String("changed"))
         return QStringLiteral("O processo passou a rodar outro programa desde a última leitura, então ficou como estava. "
                               "A lista já mostra o que ele roda agora: confira e tente de novo.");
+    if (reason == QLatin1String("hidden"))
+        return QStringLiteral("Desde a última leitura o processo passou a esconder que programa roda, então não deu pra "
+                              "conferir que é o mesmo e ele ficou como estava.");
     if (reason == QLatin1String("failed"))
         return QStringLiteral("O sistema não deixou encerrar o processo.");
     return QStringLiteral("O processo é de outro usuário ou do sistema: daqui só dá pra encerrar os seus.");

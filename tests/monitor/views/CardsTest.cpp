@@ -277,6 +277,7 @@ TEST(MonitorPage, WhyAProcessWasLeftRunning)
 {
     struct Case { const char *reason; const char *starts; } cases[] = {
         {"changed", "O processo passou a rodar outro programa"},
+        {"hidden", "Desde a última leitura o processo passou a esconder que programa roda"},
         {"refused", "O processo é de outro usuário"},
         {"failed", "O sistema não deixou"},
     };
