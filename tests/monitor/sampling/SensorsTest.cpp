@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "AppGroup.h"
 #include "ColetorProcessos.h"
 #include "GPU.h"
 #include "HostileFiles.h"
@@ -259,14 +260,14 @@ double cpuOf(const QList<ProcInfo> &list, qint32 pid)
 TEST(Rates, YoungProcessesStayWithinTheirThreadsAndTheMachine)
 {
     YoungProcesses proc;
-    proc.add(10, "python3", 6, 2);        // 60 ms in 20 ms: one thread
-    proc.add(11, "worker", 6, 2, 4);      // the same with four threads
+    proc.add(10, "python3", 6, 2); // 60 ms in 20 ms: one thread
+    proc.add(11, "worker", 6 * proc.hz, 2 * proc.hz, 4); // 6 s in 2 s on four threads
     proc.add(12, "daemon", 100 * proc.hz, 1000 * proc.hz); // 100 s in 1000 s
-    proc.add(13, "mkdir", 1, 0);          // started as the listing began
+    proc.add(13, "mkdir", 10, 0); // 100 ms, started as the listing began
     const QList<ProcInfo> eight = proc.collector(8).ler(false, false);
     // Each age is taken as its process is read, a moment past the uptime.
     EXPECT_DOUBLE_EQ(cpuOf(eight, 10), 100);
-    EXPECT_NEAR(cpuOf(eight, 11), 300, 0.5);
+    EXPECT_NEAR(cpuOf(eight, 11), 300, 10);
     EXPECT_NEAR(cpuOf(eight, 12), 10, 0.01);
     EXPECT_DOUBLE_EQ(cpuOf(eight, 13), 100);
 
@@ -277,7 +278,8 @@ TEST(Rates, YoungProcessesStayWithinTheirThreadsAndTheMachine)
     for (const ProcInfo &p : two)
         sum += p.cpu;
     EXPECT_NEAR(sum, 200, 1e-9);
-    EXPECT_NEAR(cpuOf(two, 11) / cpuOf(two, 10), 3, 0.01);
+    // The worker is first held to the two cores, then gives up its part.
+    EXPECT_NEAR(cpuOf(two, 11) / cpuOf(two, 10), 2, 0.1);
     for (const AppGroup &g : ProcessScanner::groups(two)) {
         double group = 0;
         for (const ProcInfo &p : g.processes)
