@@ -157,12 +157,16 @@ def main():
         failures.append(f"duplicates differ from {name}: {len(theirs ^ ours_groups)} groups")
         return "GROUPS DIFFER"
 
-    compare("duplicates", [driver, "dups", str(MIN_DUP), copias], [
-        ("rmlint", ["rmlint", "-T", "df", "-s", f"{MIN_DUP}-1P", "-a", "sha256", "-L", "-F",
-                    "-o", "fdupes:stdout", copias], False),
-        ("jdupes", ["jdupes", "-r", "-A", "-q", "-X", f"size+=:{MIN_DUP}", copias], False),
-        ("fdupes", ["fdupes", "-r", "-A", "-q", "-G", str(MIN_DUP), copias], False),
-    ], dup_check, f"{len(ours_groups)} groups")
+    # On all cores and on one: the comparison's own cost shows on one core,
+    # where it cannot hide behind reading in parallel.
+    one = ["taskset", "-c", "0"]
+    for label, pin in (("duplicates", []), ("dups 1 cpu", one)):
+        compare(label, pin + [driver, "dups", str(MIN_DUP), copias], [
+            ("rmlint", pin + ["rmlint", "-T", "df", "-s", f"{MIN_DUP}-1P", "-a", "sha256", "-L", "-F",
+                              "-o", "fdupes:stdout", copias], False),
+            ("jdupes", pin + ["jdupes", "-r", "-A", "-q", "-X", f"size+=:{MIN_DUP}", copias], False),
+            ("fdupes", pin + ["fdupes", "-r", "-A", "-q", "-G", str(MIN_DUP), copias], False),
+        ], dup_check, f"{len(ours_groups)} groups")
 
     # Many files alike in their first 4 KiB: no copies at all.
     iguais = os.path.abspath(os.path.join(a.data, "iguais"))
@@ -180,12 +184,13 @@ def main():
     # duplicate search.
     pequenos = os.path.abspath(os.path.join(a.data, "pequenos"))
     ours_small = groups(output([driver, "dups", "1", pequenos]))
-    compare("small copies", [driver, "dups", "1", pequenos], [
-        ("jdupes", ["jdupes", "-r", "-A", "-q", pequenos], False),
-        ("fdupes", ["fdupes", "-r", "-A", "-q", pequenos], False),
-    ], lambda name, cmd, shell: (f"same {len(ours_small)} groups" if groups(output(cmd, shell)) == ours_small
-                                 else failures.append(f"small copies differ from {name}") or "GROUPS DIFFER"),
-        f"{len(ours_small)} groups")
+    for label, pin in (("small copies", []), ("small 1 cpu", one)):
+        compare(label, pin + [driver, "dups", "1", pequenos], [
+            ("jdupes", pin + ["jdupes", "-r", "-A", "-q", pequenos], False),
+            ("fdupes", pin + ["fdupes", "-r", "-A", "-q", pequenos], False),
+        ], lambda name, cmd, shell: (f"same {len(ours_small)} groups" if groups(output(cmd, shell)) == ours_small
+                                     else failures.append(f"small copies differ from {name}") or "GROUPS DIFFER"),
+            f"{len(ours_small)} groups")
 
     print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10}  result")
     for engine, name, (wall, cpu, peak), ratio, verdict in rows:

@@ -1,25 +1,27 @@
 #include "Module.h"
 
+#include "Symbols.h"
+
 namespace {
 
 struct Entry {
     const char *raw;
     const char *title;
-    const char *symbol;
+    QLatin1String symbol;
 };
 
 // Indexed by Module.
 constexpr Entry kEntries[] = {
-    {"smartCare", "Smart Care", "circle.dotted.circle"},
-    {"cleanup", "Limpeza", "wind"},
-    {"rastros", "Rastros de agentes", "pawprint"},
-    {"uninstaller", "Desinstalador", "shippingbox.and.arrow.backward"},
-    {"storage", "Mapa de espaço", "rectangle.split.3x3"},
-    {"duplicates", "Duplicados", "square.on.square.dashed"},
-    {"largeFiles", "Arquivos grandes", "scalemass"},
-    {"launchItems", "Itens de início", "power.dotted"},
-    {"monitor", "Monitor", "waveform.path.ecg"},
-    {"iphone", "Meu iPhone", "iphone"},
+    {"smartCare", "Smart Care", Symbols::name("circle.dotted.circle")},
+    {"cleanup", "Limpeza", Symbols::name("wind")},
+    {"rastros", "Rastros de agentes", Symbols::name("pawprint")},
+    {"uninstaller", "Desinstalador", Symbols::name("shippingbox.and.arrow.backward")},
+    {"storage", "Mapa de espaço", Symbols::name("rectangle.split.3x3")},
+    {"duplicates", "Duplicados", Symbols::name("square.on.square.dashed")},
+    {"largeFiles", "Arquivos grandes", Symbols::name("scalemass")},
+    {"launchItems", "Itens de início", Symbols::name("power.dotted")},
+    {"monitor", "Monitor", Symbols::name("waveform.path.ecg")},
+    {"iphone", "Meu iPhone", Symbols::name("iphone")},
 };
 
 const Entry &entry(Module m) { return kEntries[int(m)]; }
@@ -41,7 +43,7 @@ const QList<Section> &sidebarSections()
 
 QString rawValue(Module m) { return QString::fromLatin1(entry(m).raw); }
 QString title(Module m) { return QString::fromUtf8(entry(m).title); }
-QString symbol(Module m) { return QString::fromLatin1(entry(m).symbol); }
+QString symbol(Module m) { return entry(m).symbol; }
 
 std::optional<Module> fromRaw(const QString &raw)
 {

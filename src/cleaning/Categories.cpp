@@ -1,17 +1,18 @@
 #include "Categories.h"
 
 #include "Locations.h"
+#include "Symbols.h"
 
 namespace {
 
-CleanupCategory category(const char *id, const QString &name, const char *symbol, const QString &detail,
+CleanupCategory category(const char *id, const QString &name, QLatin1String symbol, const QString &detail,
                          std::initializer_list<const char *> relativeRoots, const QStringList &linuxRoots = {})
 {
     CleanupCategory c;
     c.id = QString::fromLatin1(id);
     c.name = name;
     c.detail = detail;
-    c.symbol = QString::fromLatin1(symbol);
+    c.symbol = symbol;
     const QString base = Categories::home();
     for (const char *relative : relativeRoots)
         c.roots << base + QLatin1Char('/') + QString::fromUtf8(relative);
@@ -37,17 +38,17 @@ QList<CleanupCategory> all()
     const QString cache = Locations::cache();
     const QString data = Locations::applicationSupport();
     return {
-        category("userCaches", QStringLiteral("Caches de apps"), "shippingbox",
+        category("userCaches", QStringLiteral("Caches de apps"), Symbols::name("shippingbox"),
                  QStringLiteral("Arquivos temporários que os apps recriam sozinhos quando precisam."),
                  {"Library/Caches"}, {cache}),
-        category("logs", QStringLiteral("Logs"), "doc.text",
+        category("logs", QStringLiteral("Logs"), Symbols::name("doc.text"),
                  QStringLiteral("Registros de atividade e relatórios de erro antigos."),
                  {"Library/Logs", "Library/Application Support/CrashReporter"}),
-        category("xcode", QStringLiteral("Lixo do Xcode"), "hammer",
+        category("xcode", QStringLiteral("Lixo do Xcode"), Symbols::name("hammer"),
                  QStringLiteral("DerivedData, arquivos de build e logs de simulador."),
                  {"Library/Developer/Xcode/DerivedData", "Library/Developer/Xcode/iOS DeviceSupport",
                   "Library/Developer/CoreSimulator/Caches"}),
-        category("devCaches", QStringLiteral("Caches de desenvolvimento"), "terminal",
+        category("devCaches", QStringLiteral("Caches de desenvolvimento"), Symbols::name("terminal"),
                  QStringLiteral("npm, yarn, pnpm, pip, Homebrew e CocoaPods."),
                  {".npm/_cacache", "Library/Caches/Yarn", "Library/pnpm/store", "Library/Caches/pip",
                   "Library/Caches/Homebrew", "Library/Caches/CocoaPods"},

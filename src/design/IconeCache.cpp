@@ -106,7 +106,7 @@ Choice choose(const QString &path, int pixels, Of of)
     Choice choice;
     if (of == Of::Picture) {
         choice.picture = ImageFile::read(path, ImageFile::iconCap, pixels);
-        choice.symbol = QStringLiteral("app");
+        choice.symbol = Symbols::name("app");
         return choice;
     }
     // An application entry: its Icon= names a theme icon or a picture file.
@@ -116,23 +116,23 @@ Choice choose(const QString &path, int pixels, Of of)
             choice.picture = ImageFile::read(icon, ImageFile::iconCap, pixels);
         else if (!icon.isEmpty())
             choice.themeNames << icon;
-        choice.symbol = QStringLiteral("app");
+        choice.symbol = Symbols::name("app");
         return choice;
     }
     struct stat st {};
     const bool known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (known && ApplicationIcon::isRunningProgram(st)) {
         choice.picture = ApplicationIcon::image(pixels);
-        choice.symbol = QStringLiteral("app");
+        choice.symbol = Symbols::name("app");
         return choice;
     }
     if (known && S_ISDIR(st.st_mode)) {
         // An application bundle is a folder here; it is drawn as an application.
         if (path.endsWith(QLatin1String(".app"))) {
-            choice.symbol = QStringLiteral("app");
+            choice.symbol = Symbols::name("app");
         } else {
             choice.themeNames << QStringLiteral("folder");
-            choice.symbol = QStringLiteral("folder");
+            choice.symbol = Symbols::name("folder");
         }
         return choice;
     }
@@ -142,7 +142,7 @@ Choice choose(const QString &path, int pixels, Of of)
     if (type.isDefault() && known && S_ISREG(st.st_mode) && (st.st_mode & 0111))
         choice.themeNames << QStringLiteral("application-x-executable");
     choice.themeNames << type.iconName() << type.genericIconName();
-    choice.symbol = QStringLiteral("doc");
+    choice.symbol = Symbols::name("doc");
     return choice;
 }
 

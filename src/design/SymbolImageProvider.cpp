@@ -23,7 +23,11 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     QImage image(out, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
 
-    QFile file(Symbols::resource(name, Symbols::weightFor(weight)));
+    // No name, or one the table does not know, draws nothing.
+    const QString resource = Symbols::resource(name, Symbols::weightFor(weight));
+    if (resource.isEmpty())
+        return image;
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return image;
     QByteArray svg = file.readAll();

@@ -172,10 +172,28 @@ constexpr size_t batchFiles = 15;
 // The buffers of one side-by-side comparison together.
 constexpr qint64 batchBytes = 4 * chunkBytes;
 
+// The two buffers of side-by-side comparisons, kept by one thread for all of
+// them: a fresh pair per comparison cost more than the reading itself on one
+// core (zeroing them, and the page faults of memory handed back between two).
+// They only grow, so a buffer is zeroed once, when it first reaches a size.
+struct CompareBuffers
+{
+    std::vector<char> mine;
+    std::vector<char> theirs;
+
+    void reserve(qint64 bytes)
+    {
+        if (qint64(mine.size()) < bytes) {
+            mine.resize(size_t(bytes));
+            theirs.resize(size_t(bytes));
+        }
+    }
+};
+
 // Which files of `batch` hold exactly the bytes of `reference`, read side by
 // side a chunk at a time; a file is not read past its first difference.
 // Nothing is matched when the reference itself cannot be read to its end.
-std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
+std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBuffers &buffers)
 {
     const qint64 size = reference.size;
     // Never more buffer than the file: small files are compared by the many.
@@ -191,7 +209,9 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
         if (fds[i] >= 0)
             posix_fadvise(fds[i], 0, size, POSIX_FADV_SEQUENTIAL);
     }
-    std::vector<char> mine(static_cast<size_t>(chunk)), theirs(static_cast<size_t>(chunk));
+    buffers.reserve(chunk);
+    char *const mine = buffers.mine.data();
+    char *const theirs = buffers.theirs.data();
     const auto drop = [&](size_t i) {
         close(fds[i]);
         fds[i] = -1;
@@ -201,11 +221,10 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
         if (std::all_of(fds.begin(), fds.end(), [](int fd) { return fd < 0; }))
             break;
         const qint64 length = std::min(chunk, size - offset);
-        readable = readFully(refFd, mine.data(), length, offset);
+        readable = readFully(refFd, mine, length, offset);
         for (size_t i = 0; readable && i < batch.size(); ++i) {
             if (fds[i] >= 0
-                && (!readFully(fds[i], theirs.data(), length, offset)
-                    || std::memcmp(mine.data(), theirs.data(), size_t(length)) != 0))
+                && (!readFully(fds[i], theirs, length, offset) || std::memcmp(mine, theirs, size_t(length)) != 0))
                 drop(i);
         }
     }
@@ -223,7 +242,7 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch)
 // then what differed from it among itself. Sets that reach here are nearly
 // always equal already (same strong hashes), so that is one read of each; a
 // file that cannot be read to its end drops out.
-std::vector<Set> sameContent(Set files)
+std::vector<Set> sameContent(Set files, CompareBuffers &buffers)
 {
     std::vector<Set> out;
     while (files.size() >= 2) {
@@ -231,7 +250,7 @@ std::vector<Set> sameContent(Set files)
         Set rest;
         for (size_t from = 1; from < files.size(); from += batchFiles) {
             const Set batch(files.begin() + long(from), files.begin() + long(std::min(files.size(), from + batchFiles)));
-            const std::vector<bool> equal = sameAs(*files.front(), batch);
+            const std::vector<bool> equal = sameAs(*files.front(), batch, buffers);
             for (size_t i = 0; i < batch.size(); ++i)
                 (equal[i] ? same : rest).push_back(batch[i]);
         }
@@ -390,6 +409,7 @@ private:
     void work()
     {
         std::vector<char> buffer;
+        CompareBuffers compare;
         for (;;) {
             Job job{};
             {
@@ -412,7 +432,7 @@ private:
                 break;
             case Pass::Exact:
                 for (size_t i = job.first; i < job.last; ++i)
-                    s.compared[i] = sameContent(s.sets[i]);
+                    s.compared[i] = sameContent(s.sets[i], compare);
                 break;
             }
             if (s.left.fetch_sub(job.last - job.first) == job.last - job.first)
@@ -597,6 +617,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
             movingIdentities.insert(FileIdentity{moving.back()->dev, moving.back()->ino});
     }
     QList<bool> confirmed(copies.size(), false);
+    CompareBuffers buffers;
     for (const DupFile &k : kept) {
         const std::optional<Candidate> reference = now(k);
         // A copy that stays is read only while it is the file the search
@@ -615,7 +636,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
         }
         for (size_t from = 0; from < open.size(); from += batchFiles) {
             const size_t to = std::min(open.size(), from + batchFiles);
-            const std::vector<bool> same = sameAs(*reference, Set(open.begin() + long(from), open.begin() + long(to)));
+            const std::vector<bool> same = sameAs(*reference, Set(open.begin() + long(from), open.begin() + long(to)), buffers);
             for (size_t i = 0; i < same.size(); ++i)
                 if (same[i])
                     confirmed[index[from + i]] = true;

@@ -1,17 +1,19 @@
 #include "ComingSoonDeck.h"
 
+#include "Symbols.h"
+
 const QList<FotoFalsa> &ComingSoonDeck::fotos()
 {
     static const QList<FotoFalsa> table{
-        {QStringLiteral("camera.viewfinder"), QStringLiteral("Print de 2023"), {0xFFB36B, 0xFF5000}, true, 4'200'000},
-        {QStringLiteral("sun.max.fill"), QStringLiteral("Praia, a boa"), {0x7CC6FF, 0x2C7BE5}, false, 0},
-        {QStringLiteral("aqi.medium"), QStringLiteral("Borrada"), {0xC9C2BA, 0x7A716A}, true, 3'100'000},
-        {QStringLiteral("bubble.left.and.bubble.right.fill"), QStringLiteral("Figurinha do WhatsApp"),
+        {Symbols::name("camera.viewfinder"), QStringLiteral("Print de 2023"), {0xFFB36B, 0xFF5000}, true, 4'200'000},
+        {Symbols::name("sun.max.fill"), QStringLiteral("Praia, a boa"), {0x7CC6FF, 0x2C7BE5}, false, 0},
+        {Symbols::name("aqi.medium"), QStringLiteral("Borrada"), {0xC9C2BA, 0x7A716A}, true, 3'100'000},
+        {Symbols::name("bubble.left.and.bubble.right.fill"), QStringLiteral("Figurinha do WhatsApp"),
          {0x8EE3A6, 0x1F9D55}, true, 900'000},
-        {QStringLiteral("heart.fill"), QStringLiteral("Aniversário da vó"), {0xFF9FB0, 0xE3263A}, false, 0},
-        {QStringLiteral("video.fill"), QStringLiteral("Vídeo de 4 min tremido"), {0x9C8CFF, 0x4B3BD6}, true,
+        {Symbols::name("heart.fill"), QStringLiteral("Aniversário da vó"), {0xFF9FB0, 0xE3263A}, false, 0},
+        {Symbols::name("video.fill"), QStringLiteral("Vídeo de 4 min tremido"), {0x9C8CFF, 0x4B3BD6}, true,
          612'000'000},
-        {QStringLiteral("square.on.square"), QStringLiteral("Repetida"), {0xFFD36B, 0xD99A00}, true, 2'800'000},
+        {Symbols::name("square.on.square"), QStringLiteral("Repetida"), {0xFFD36B, 0xD99A00}, true, 2'800'000},
     };
     return table;
 }

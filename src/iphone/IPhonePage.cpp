@@ -1,6 +1,7 @@
 #include "IPhonePage.h"
 
 #include "ByteCount.h"
+#include "Symbols.h"
 
 #include <algorithm>
 
@@ -28,16 +29,16 @@ QList<Fatia> fatias(const IPhoneSnapshot &s)
 QString batterySymbol(int percent, bool charging)
 {
     if (charging)
-        return QStringLiteral("battery.100.bolt");
+        return Symbols::name("battery.100.bolt");
     if (percent < 13)
-        return QStringLiteral("battery.0");
+        return Symbols::name("battery.0");
     if (percent < 38)
-        return QStringLiteral("battery.25");
+        return Symbols::name("battery.25");
     if (percent < 63)
-        return QStringLiteral("battery.50");
+        return Symbols::name("battery.50");
     if (percent < 88)
-        return QStringLiteral("battery.75");
-    return QStringLiteral("battery.100");
+        return Symbols::name("battery.75");
+    return Symbols::name("battery.100");
 }
 
 bool nearlyFull(qint64 free, qint64 total)

@@ -185,14 +185,26 @@ bool nestingWithin(const QByteArray &xml, int maxDepth)
             if (p == end || !skipPast(*p == '[' ? "]>" : ">"))
                 break;
         } else {
-            const char *close = std::find(p, end, '>');
+            // The tag ends where the parser ends it: its name runs to a blank,
+            // '<' or '>'; after the name, a value in double quotes may hold
+            // '>' and "/>" of its own. A '<' before the end is a broken tag,
+            // counted as open (the parser stops there).
+            const char *const name = p;
+            const char *close = std::find_if(p, end, [](char c) {
+                return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>';
+            });
+            for (bool quoted = false; close != end && (quoted || (*close != '>' && *close != '<')); ++close) {
+                if (*close == '"')
+                    quoted = !quoted;
+            }
             if (close == end)
                 break;
-            if (*p == '/')
+            const bool empty = *close == '>' && close[-1] == '/';
+            if (*name == '/')
                 depth = std::max(depth - 1, 0);
-            else if (close[-1] != '/' && ++depth > maxDepth)
+            else if (!empty && ++depth > maxDepth)
                 return false;
-            p = close + 1;
+            p = *close == '>' ? close + 1 : close;
         }
     }
     return true;

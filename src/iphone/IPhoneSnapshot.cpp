@@ -8,14 +8,15 @@
 
 namespace {
 
-// Strict readers: a value of the wrong type fails the record.
+// Strict readers: a value of the wrong type, or one the reader never keeps
+// (a text longer than maxText), fails the record.
 bool readString(const QJsonObject &o, const char *key, QString &out)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString())
         return false;
     out = v.toString();
-    return true;
+    return out.size() <= IPhoneSnapshot::maxText;
 }
 
 // A number that is not whole or lies outside the field's type fails the
@@ -37,6 +38,13 @@ bool readInteger(const QJsonObject &o, const char *key, Integer &out)
     return true;
 }
 
+// A byte count or a number of files: never below 0.
+template<typename Integer>
+bool readCount(const QJsonObject &o, const char *key, Integer &out)
+{
+    return readInteger(o, key, out) && out >= 0;
+}
+
 } // namespace
 
 std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
@@ -48,9 +56,9 @@ std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
     IPhoneSnapshot s;
     QString date;
     if (!readString(o, "name", s.name) || !readString(o, "model", s.model)
-        || !readString(o, "iosVersion", s.iosVersion) || !readInteger(o, "total", s.total)
-        || !readInteger(o, "free", s.free) || !readInteger(o, "photos", s.photos)
-        || !readInteger(o, "videos", s.videos) || !readInteger(o, "mediaCount", s.mediaCount)
+        || !readString(o, "iosVersion", s.iosVersion) || !readCount(o, "total", s.total)
+        || !readCount(o, "free", s.free) || !readCount(o, "photos", s.photos)
+        || !readCount(o, "videos", s.videos) || !readCount(o, "mediaCount", s.mediaCount)
         || !readString(o, "date", date) || !readString(o, "via", s.via))
         return std::nullopt;
 
@@ -69,11 +77,12 @@ std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
     s.date = QDateTime::fromString(date, Qt::ISODateWithMs);
     if (!s.date.isValid())
         s.date = QDateTime::fromString(date, Qt::ISODate);
-    if (!s.date.isValid())
+    // A time without its zone names no instant: the writer always gives one.
+    if (!s.date.isValid() || s.date.timeSpec() == Qt::LocalTime)
         return std::nullopt;
 
     const QJsonValue apps = o.value(QLatin1String("apps"));
-    if (!apps.isArray())
+    if (!apps.isArray() || apps.toArray().size() > maxApps)
         return std::nullopt;
     for (const QJsonValue &v : apps.toArray()) {
         if (!v.isObject())
@@ -81,7 +90,7 @@ std::optional<IPhoneSnapshot> IPhoneSnapshot::fromJson(const QByteArray &json)
         const QJsonObject a = v.toObject();
         App app;
         if (!readString(a, "bundleID", app.bundleID) || !readString(a, "name", app.name)
-            || !readInteger(a, "appSize", app.appSize) || !readInteger(a, "dataSize", app.dataSize))
+            || !readCount(a, "appSize", app.appSize) || !readCount(a, "dataSize", app.dataSize))
             return std::nullopt;
         s.apps.append(app);
     }

@@ -41,8 +41,10 @@ struct IPhoneSnapshot {
     static constexpr qint64 maxJsonBytes = qint64(4) << 20;
 
     // Every key is required but "battery" (missing or null reads as absent);
-    // unknown keys are ignored; a missing key or a wrong type fails the whole
-    // record. The date is an ISO 8601 text.
+    // unknown keys are ignored; a missing key, a wrong type or a value past
+    // the reader's bounds (a count below 0, a text past maxText, more than
+    // maxApps apps) fails the whole record. The date is an ISO 8601 text
+    // with its time zone.
     static std::optional<IPhoneSnapshot> fromJson(const QByteArray &json);
     // The date is written in UTC with whole seconds and a trailing "Z";
     // "battery" only when present.

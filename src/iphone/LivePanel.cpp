@@ -1,6 +1,7 @@
 #include "LivePanel.h"
 
 #include "BytesText.h"
+#include "Symbols.h"
 
 #include <QJsonObject>
 
@@ -53,7 +54,7 @@ QList<Block> blocksFor(const Sinais &s)
 {
     QList<Block> blocks;
     const Cor thermalColour = corTermica(s);
-    Block temperature{QStringLiteral("Temperatura"), QStringLiteral("thermometer.medium"), thermalColour};
+    Block temperature{QStringLiteral("Temperatura"), Symbols::name("thermometer.medium"), thermalColour};
     temperature.numerico = true;
     if (s.temperatura) {
         temperature.valor = QString::number(std::lround(*s.temperatura)) + QStringLiteral("°C");
@@ -65,14 +66,14 @@ QList<Block> blocksFor(const Sinais &s)
     temperature.lineColor = thermalColour;
     blocks << temperature;
 
-    Block cpu{QStringLiteral("CPU"), QStringLiteral("cpu"), Cor::laranja};
+    Block cpu{QStringLiteral("CPU"), Symbols::name("cpu"), Cor::laranja};
     cpu.numerico = true;
     cpu.valor = s.cpu ? percent(*s.cpu * 100) : QStringLiteral("—");
     cpu.extra = Extra::faiscaCpu;
     blocks << cpu;
 
     const bool memoryFull = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
-    Block mem{QStringLiteral("Memória RAM"), QStringLiteral("memorychip"), memoryFull ? Cor::vermelho : Cor::amarelo};
+    Block mem{QStringLiteral("Memória RAM"), Symbols::name("memorychip"), memoryFull ? Cor::vermelho : Cor::amarelo};
     mem.numerico = true;
     mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
     mem.linha = bytes(s.memUsada) + QStringLiteral(" de ") + bytes(s.memTotal);
@@ -81,7 +82,7 @@ QList<Block> blocksFor(const Sinais &s)
 
     const double usedShare = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
     const bool diskFull = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
-    Block disk{QStringLiteral("Espaço"), QStringLiteral("internaldrive"), diskFull ? Cor::vermelho : Cor::verde};
+    Block disk{QStringLiteral("Espaço"), Symbols::name("internaldrive"), diskFull ? Cor::vermelho : Cor::verde};
     disk.valor = bytes(s.discoLivre) + QStringLiteral(" livres");
     disk.tamanho = 22;
     disk.linha = QStringLiteral("de ") + bytes(s.discoTotal);
@@ -91,7 +92,7 @@ QList<Block> blocksFor(const Sinais &s)
 
     if (s.bateria) {
         Block battery{QStringLiteral("Bateria"),
-                      s.carregando ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.75"),
+                      s.carregando ? Symbols::name("battery.100.bolt") : Symbols::name("battery.75"),
                       *s.bateria > 20 ? Cor::verde : Cor::vermelho};
         battery.numerico = true;
         battery.valor = QString::number(*s.bateria) + QLatin1Char('%');
@@ -103,7 +104,7 @@ QList<Block> blocksFor(const Sinais &s)
 
     if (s.lixo || s.lixeira) {
         const qint64 v = s.lixo ? *s.lixo : *s.lixeira;
-        Block junk{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), QStringLiteral("trash"),
+        Block junk{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), Symbols::name("trash"),
                    Cor::laranja};
         junk.valor = v > 0 ? bytes(v) : QStringLiteral("Vazia");
         junk.tamanho = 24;
@@ -113,14 +114,14 @@ QList<Block> blocksFor(const Sinais &s)
         blocks << junk;
     }
 
-    Block uptime{QStringLiteral("Ligado há"), QStringLiteral("clock"), Cor::secundaria};
+    Block uptime{QStringLiteral("Ligado há"), Symbols::name("clock"), Cor::secundaria};
     uptime.valor = tempo(s.ligadoHa);
     uptime.tamanho = 24;
     uptime.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
     blocks << uptime;
 
     if (s.fotos && s.videos) {
-        Block cameraRoll{QStringLiteral("Rolo da câmera"), QStringLiteral("photo.on.rectangle"), Cor::laranja};
+        Block cameraRoll{QStringLiteral("Rolo da câmera"), Symbols::name("photo.on.rectangle"), Cor::laranja};
         cameraRoll.valor = QString::number(*s.fotos + *s.videos);
         cameraRoll.linha = QString::number(*s.fotos) + QStringLiteral(" fotos · ") + QString::number(*s.videos)
             + QStringLiteral(" vídeos");

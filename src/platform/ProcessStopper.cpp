@@ -42,6 +42,7 @@ int openChecked(const ProcessIdentity &process, const QString &procRoot, Process
     case ProcessTable::Check::same: return fd;
     case ProcessTable::Check::gone: why = ProcessStopper::Result::gone; break;
     case ProcessTable::Check::changed: why = ProcessStopper::Result::changed; break;
+    case ProcessTable::Check::hidden: why = ProcessStopper::Result::hidden; break;
     case ProcessTable::Check::refused: why = ProcessStopper::Result::refused; break;
     }
     ::close(fd);

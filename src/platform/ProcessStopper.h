@@ -20,6 +20,7 @@ enum class Result {
     killed,  // it was still there after the wait: SIGKILL was sent
     gone,    // it had already ended; nothing was sent
     changed, // it runs another program since it was listed; nothing was sent
+    hidden,  // it hides which program it runs since it was listed; nothing was sent
     refused, // not ours to end (pid 0 or 1, ourselves, another owner)
     failed,  // the kernel refused the signal
 };

@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,10 +24,13 @@ constexpr std::string_view kDeleted = " (deleted)";
 
 // The program a pid runs now into `buffer`, without " (deleted)"; its
 // length, 0 when it cannot be read (a kernel thread, an ended process,
-// another user's process).
+// another user's process, one that made itself non-dumpable), errno then
+// telling why.
 std::size_t executableAt(int dirFd, char *buffer, std::size_t size)
 {
     const ssize_t n = ::readlinkat(dirFd, "exe", buffer, size);
+    if (n > 0 && std::size_t(n) >= size)
+        errno = ENAMETOOLONG;
     if (n <= 0 || std::size_t(n) >= size)
         return 0;
     std::string_view path(buffer, std::size_t(n));
@@ -38,7 +43,7 @@ std::size_t executableAt(int dirFd, char *buffer, std::size_t size)
 struct StatFields {
     char state = 0;
     qint32 ppid = 0;
-    quint64 flags = 0, utime = 0, stime = 0, start = 0;
+    quint64 flags = 0, utime = 0, stime = 0, threads = 0, start = 0;
     std::string_view comm;
 };
 
@@ -54,15 +59,16 @@ bool parseStatLine(std::string_view text, StatFields &out)
     for (auto &x : f)
         x = nextField(text, pos);
     long long ppid = 0;
-    unsigned long long flags = 0, ut = 0, st = 0, start = 0;
+    unsigned long long flags = 0, ut = 0, st = 0, threads = 0, start = 0;
     if (f[0].size() != 1 || !toI64(f[1], ppid) || !toU64(f[6], flags) || !toU64(f[11], ut) || !toU64(f[12], st)
-        || !toU64(f[19], start))
+        || !toU64(f[17], threads) || !toU64(f[19], start))
         return false;
     out.state = f[0][0];
     out.ppid = qint32(ppid);
     out.flags = flags;
     out.utime = ut;
     out.stime = st;
+    out.threads = threads;
     out.start = start;
     return true;
 }
@@ -127,11 +133,16 @@ QList<ProcessEntry> ProcessTable::list()
     QList<ProcessEntry> out;
     if (m_procFd < 0)
         return out;
+    // The system's uptime once, and the steady time it was read at: each
+    // process's age is then taken at the moment its own counters are read.
+    // A listing takes a while on a loaded machine, and a process started
+    // meanwhile would otherwise look younger than the CPU time it has used.
     double systemUptime = 0;
     {
         std::size_t pos = 0;
         toDouble(nextField(m_uptime.read(), pos), systemUptime);
     }
+    const double uptimeReadAt = steadyNow();
     const int listFd = ::openat(m_procFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
@@ -167,7 +178,8 @@ QList<ProcessEntry> ProcessTable::list()
         p.startTicks = st.start;
         p.kernelThread = (st.flags & kKernelThreadFlag) != 0;
         p.cpuSeconds = double(st.utime + st.stime) / double(m_ticksPerSecond);
-        p.uptime = std::max(0.0, systemUptime - double(st.start) / double(m_ticksPerSecond));
+        p.threads = int(std::clamp<quint64>(st.threads, 1, quint64(std::numeric_limits<int>::max())));
+        p.uptime = std::max(0.0, systemUptime + (p.readAt - uptimeReadAt) - double(st.start) / double(m_ticksPerSecond));
 
         // The program is read on every listing, since exec changes it under
         // the same pid and start time; the rest is read again only then.
@@ -315,6 +327,10 @@ ProcessTable::Check ProcessTable::check(const ProcessIdentity &listed, int dirFd
         return Check::refused;
     char exe[4096];
     const std::size_t length = executableAt(dirFd, exe, sizeof exe);
+    // The kernel hides the program of a process that made itself
+    // non-dumpable (as keyrings and password agents do) even from its owner.
+    if (length == 0 && !listed.executable.isEmpty() && (errno == EACCES || errno == EPERM))
+        return Check::hidden;
     if (std::string_view(exe, length) != std::string_view(listed.executable.constData(), size_t(listed.executable.size())))
         return Check::changed;
     return Check::same;

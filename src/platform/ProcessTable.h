@@ -31,12 +31,15 @@ struct ProcessEntry {
     // The kernel's short name for it (at most 15 bytes; "comm").
     QString name;
     bool kernelThread = false;
-    // Processor time used since the process started, its age, and when on
-    // the monotonic clock (steady seconds) its counters were read, so that
-    // two readings give a rate over their own interval.
+    // Processor time used since the process started (in the kernel's clock
+    // ticks, 10 ms here), its age when its counters were read, and when that
+    // was on the monotonic clock (steady seconds), so that two readings give
+    // a rate over their own interval.
     double cpuSeconds = 0;
     double uptime = 0;
     double readAt = 0;
+    // Its threads when read (at least 1): what bounds the CPU it can use.
+    int threads = 1;
     // Resident memory not shared with files (top's RES minus SHR), in bytes.
     qint64 memory = 0;
     // Bytes read from and written to storage since it started; the kernel
@@ -87,6 +90,8 @@ public:
         same,     // the pid still runs it: same start, owner and program
         gone,     // it ended (its pid may belong to a newer process)
         changed,  // it runs another program since it was listed
+        hidden,   // it hides which program it runs since it was listed, so
+                  // that cannot be checked (it made itself non-dumpable)
         refused,  // never ours to signal: pid 0 or 1, ourselves, another owner
     };
     static Check check(const ProcessIdentity &listed, const QString &procRoot = Locations::proc());

@@ -205,6 +205,11 @@ TEST(IPhoneReaderParse, DeeplyNestedListsAreRefusedBeforeParsing)
                          + "</plist>")
                     .isEmpty());
     EXPECT_TRUE(appsFrom(head + QByteArray("</dict>").repeated(400'000) + nested(400'000) + "</plist>").isEmpty());
+    // "/>" and ">" inside a quoted value end no tag.
+    for (const QByteArray open : {"<array x=\"/>\">", "<array x=\">\" y=\"/>\">", "<array\nx=\"a/>b\">"})
+        EXPECT_TRUE(appsFrom(head + open.repeated(400'000) + QByteArray("</array>").repeated(400'000) + "</plist>")
+                        .isEmpty())
+            << open.constData();
 
     // A real list whose apps carry nested values, empty ones among them.
     const QByteArray list = head

@@ -4,6 +4,9 @@
 #include "TempHome.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -122,6 +125,12 @@ TEST(IPhoneSnapshot, NumbersOutsideTheirTypeFailTheRecord)
         {"appSize", "1e19", false},
         {"dataSize", "-1e19", false},
         {"dataSize", "4611686018427387904", true},
+        // Counts the reader never gives.
+        {"total", "-1", false},
+        {"free", "-1", false},
+        {"mediaCount", "-1", false},
+        {"appSize", "-1", false},
+        {"total", "0", true},
     };
     for (const Case &c : cases) {
         const QByteArray json = with(c.key, c.value);
@@ -131,6 +140,41 @@ TEST(IPhoneSnapshot, NumbersOutsideTheirTypeFailTheRecord)
     }
     EXPECT_EQ(IPhoneSnapshot::fromJson(with("mediaCount", "2147483647"))->mediaCount, 2147483647);
     EXPECT_EQ(IPhoneSnapshot::fromJson(with("total", "9223372036854775807"))->total, 9223372036854775807);
+}
+
+// What the reader never keeps fails the record: a time without its zone,
+// texts past maxText, more than maxApps apps. What it keeps reads back.
+TEST(IPhoneSnapshot, ValuesPastTheReadersBoundsFailTheRecord)
+{
+    const QByteArray text(IPhoneSnapshot::maxText, 'n');
+    const QByteArray app = R"({"bundleID":"com.x","name":"X","appSize":10,"dataSize":20})";
+    const auto apps = [&](qsizetype n) { return "[" + QByteArrayList(n, app).join(',') + "]"; };
+    struct Case {
+        const char *key;
+        QByteArray value;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"date", "\"2026-11-30T12:00:00\"", false},
+        {"date", "\"2026-11-30T12:00:00+02:00\"", true},
+        {"name", "\"" + text + "\"", true},
+        {"name", "\"" + text + "n\"", false},
+        {"model", "\"" + text + "n\"", false},
+        {"iosVersion", "\"" + text + "n\"", false},
+        {"via", "\"" + text + "n\"", false},
+        {"apps", apps(IPhoneSnapshot::maxApps), true},
+        {"apps", apps(IPhoneSnapshot::maxApps + 1), false},
+        {"apps", "[{\"bundleID\":\"" + text + "i\",\"name\":\"X\",\"appSize\":1,\"dataSize\":2}]", false},
+        {"apps", "[{\"bundleID\":\"com.x\",\"name\":\"" + text + "n\",\"appSize\":1,\"dataSize\":2}]", false},
+    };
+    for (const Case &c : cases) {
+        QJsonObject record = QJsonDocument::fromJson(kFull).object();
+        record.insert(QLatin1String(c.key), QJsonDocument::fromJson("[" + c.value + "]").array().first());
+        const auto s = IPhoneSnapshot::fromJson(QJsonDocument(record).toJson());
+        ASSERT_EQ(s.has_value(), c.decodes) << c.key << " = " << c.value.left(80).constData();
+        if (s)
+            EXPECT_EQ(IPhoneSnapshot::fromJson(s->toJson()), s) << c.key;
+    }
 }
 
 // The cache is read only when it is a regular file of sane size; anything

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,21 +126,69 @@ protected:
 
 } // namespace
 
-TEST(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
+namespace {
+
+// The application opened on the coming-soon page.
+class ComingSoonWindow : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo", "--abrir", "iphone"});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+        page = findItem(app->window()->contentItem(), "iphoneEmBreve");
+        ASSERT_TRUE(page);
+        deck = page->findChild<ComingSoonDeck *>("deck");
+        ASSERT_TRUE(deck);
+    }
+
     TempHome home;
-    EsfreloApp::prepareAppearance();
-    EsfreloApp app(QStringList{"varrelo", "--abrir", "iphone"});
-    ASSERT_TRUE(app.openWindow());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.window()));
-    QQuickItem *page = findItem(app.window()->contentItem(), "iphoneEmBreve");
-    ASSERT_TRUE(page);
-    auto *deck = page->findChild<ComingSoonDeck *>("deck");
+    std::unique_ptr<EsfreloApp> app;
+    QQuickItem *page = nullptr;
+    ComingSoonDeck *deck = nullptr;
+};
+
+} // namespace
+
+// Every card of the deck shows its symbol, drawn in white over the card's
+// colours: the last one, "Repetida", included.
+TEST_F(ComingSoonWindow, EveryCardShowsItsSymbol)
+{
+    page->setProperty("ativo", false);
+    for (const FotoFalsa &foto : ComingSoonDeck::fotos()) {
+        while (ComingSoonDeck::foto(deck->topo()).rotulo != foto.rotulo)
+            deck->jogar();
+        QQuickItem *card = findItemWhere(page, [&](const QQuickItem *i) {
+            return i->isVisible() && i->property("deckIndex").toInt() == deck->topo() && i->property("info").isValid();
+        });
+        ASSERT_TRUE(card) << foto.rotulo.toStdString();
+        QQuickItem *symbol = findItemWhere(card, [](const QQuickItem *i) { return i->property("pointSize").isValid(); });
+        ASSERT_TRUE(symbol);
+        EXPECT_EQ(symbol->property("name").toString(), foto.simbolo);
+        // White strokes: no card is that light in both red and blue.
+        const auto strokes = [&] {
+            const QImage shot = app->window()->grabWindow();
+            const qreal ratio = qreal(shot.width()) / app->window()->width();
+            const QRectF scene = symbol->mapRectToScene(symbol->boundingRect());
+            const QRect area = QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect() & shot.rect();
+            int white = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    white += qBlue(shot.pixel(x, y)) > 220 && qRed(shot.pixel(x, y)) > 220;
+            return white;
+        };
+        EXPECT_TRUE(waitUntil([&] { return strokes() > 40; })) << foto.rotulo.toStdString();
+    }
+}
+
+TEST_F(ComingSoonWindow, TheDeckWaitsForTheApplicationToBeActive)
+{
     QObject *firstSwipe = page->findChild<QObject *>("firstSwipe");
     QObject *nextSwipes = page->findChild<QObject *>("nextSwipes");
     ASSERT_TRUE(firstSwipe);
     ASSERT_TRUE(nextSwipes);
-    ASSERT_TRUE(deck);
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
         EXPECT_FALSE(page->property("ativo").toBool());
         EXPECT_EQ(deck->topo(), 0);

@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Locations, FollowTheTestHome)
@@ -71,6 +74,53 @@ TEST(Symbols, EveryTableEntryHasItsIcons)
     }
     EXPECT_TRUE(Symbols::resource("wind.fill").endsWith("/fill/wind-fill.svg"));
     EXPECT_EQ(Symbols::resource("no.such.symbol"), QString());
+}
+
+// A name the table does not know stops the build: in C++ through the
+// compiler, in the views through the build's own check.
+static_assert(Symbols::detail::known("square.on.square") && Symbols::detail::known("heart.fill"));
+static_assert(!Symbols::detail::known("square.on") && !Symbols::detail::known("no.such.symbol.fill"));
+
+TEST(Symbols, TheBuildRefusesUnknownNamesInTheViews)
+{
+    struct Case {
+        const char *qml;
+        QStringList unknown; // as "line: name"
+    };
+    const Case cases[] = {
+        {"Symbol { name: \"square.on.square\" }", {}},
+        {"Symbol { name: \"no.such\" }", {"1: no.such"}},
+        {"Item { name: \"not.a.symbol\" }", {}},
+        {"IconTile { symbol: on ? \"trash.fill\" : \"tras\"; color: \"red\" }", {"1: tras"}},
+        {"Symbol {\n    name: a ? \"doc\"\n        : b ? \"folder\"\n        : \"fodler\"\n}", {"4: fodler"}},
+        {"Symbol { name: g.id === \"system\" ? \"gearshape.2\" : \"terminal\" }", {}},
+        {"Column { model: [{ simbolo: \"lock.fill\", texto: \"Nada\" }, { simbolo: \"lok\", texto: \"x\" }] }",
+         {"1: lok"}},
+        {"Item { symbol: \"\"; Symbol { name: \"battery.\" + level } }", {}},
+        {"Symbol { name: Words.local(\"Mac\") } // symbol: \"nope\"", {}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("View.qml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.qml);
+        f.close();
+        const QString stamp = dir.filePath(QStringLiteral("stamp"));
+        QFile::remove(stamp);
+        QProcess check;
+        check.start(QStringLiteral(VARRELO_CHECK_SYMBOLS), {QStringLiteral(VARRELO_SYMBOL_TABLE), stamp, file});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        QStringList reported;
+        static const QRegularExpression line(QStringLiteral(":(\\d+): unknown symbol \"([^\"]*)\""));
+        for (auto m = line.globalMatch(QString::fromUtf8(check.readAllStandardError())); m.hasNext();) {
+            const QRegularExpressionMatch one = m.next();
+            reported << one.captured(1) + QStringLiteral(": ") + one.captured(2);
+        }
+        EXPECT_EQ(reported, c.unknown) << c.qml;
+        EXPECT_EQ(check.exitCode() == 0, c.unknown.isEmpty()) << c.qml;
+        EXPECT_EQ(QFile::exists(stamp), c.unknown.isEmpty()) << c.qml;
+    }
 }
 
 TEST(DelayedStep, NewerRequestCancelsThePendingOne)

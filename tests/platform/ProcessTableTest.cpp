@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,7 +109,8 @@ TEST(ProcessTable, ReadsAFixtureTreeBelowTheSystemRoot)
     EXPECT_EQ(p.name, QStringLiteral("my (odd) name"));
     EXPECT_EQ(p.appId, QStringLiteral("firefox"));
     EXPECT_DOUBLE_EQ(p.cpuSeconds, 4);
-    EXPECT_DOUBLE_EQ(p.uptime, 100);
+    EXPECT_NEAR(p.uptime, 100, 1); // its age when it was read, the walk's time added
+    EXPECT_EQ(p.threads, 1);
     EXPECT_EQ(p.memory, (439 - 410) * page);
     ASSERT_TRUE(p.io);
     EXPECT_EQ(p.io->first, 4096u);
@@ -171,6 +173,54 @@ TEST(ProcessStopper, AProcessThatExecedIsStoppedAsWhatItRunsNow)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// A process that made itself non-dumpable since it was listed (as password
+// agents do) hides its program even from its owner: it is left alone for
+// that reason, not taken for one that runs another program.
+TEST(ProcessStopper, AProcessThatHidItsProgramIsLeftAloneForThatReason)
+{
+    // Root reads every program, so the check runs as an ordinary user in a
+    // child of the test: it answers with its exit status.
+    enum Answer { agreed = 0, couldNotDropRoot = 100, notListed, stillSame = 110 };
+    const pid_t checker = fork();
+    ASSERT_GE(checker, 0);
+    if (checker == 0) {
+        // Changing its user leaves a process non-dumpable; it takes that back.
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0 || prctl(PR_SET_DUMPABLE, 1) != 0))
+            _exit(couldNotDropRoot);
+        int go[2], done[2];
+        if (pipe(go) != 0 || pipe(done) != 0)
+            _exit(couldNotDropRoot);
+        const pid_t target = fork();
+        if (target == 0) {
+            char c = 0;
+            if (read(go[0], &c, 1) == 1 && prctl(PR_SET_DUMPABLE, 0) == 0 && write(done[1], "x", 1) == 1)
+                pause();
+            _exit(0);
+        }
+        const std::optional<ProcessEntry> entry = listed(target);
+        int answer = notListed;
+        if (entry && !entry->executable.isEmpty()) {
+            const ProcessIdentity identity = ProcessIdentity::of(*entry);
+            answer = ProcessTable::check(identity) == ProcessTable::Check::same ? agreed : stillSame;
+            char c = 0;
+            if (answer == agreed && write(go[1], "x", 1) == 1 && read(done[0], &c, 1) == 1) {
+                const ProcessTable::Check check = ProcessTable::check(identity);
+                const ProcessStopper::Result signal = ProcessStopper::signal(identity, SIGTERM);
+                answer = check == ProcessTable::Check::hidden && signal == ProcessStopper::Result::hidden
+                             ? agreed
+                             : stillSame + int(check) * 10 + int(signal);
+            }
+        }
+        kill(target, SIGKILL);
+        waitpid(target, nullptr, 0);
+        _exit(answer);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(checker, &status, 0), checker);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), agreed);
 }
 
 TEST(ProcessTable, ApplicationFromCgroup)

@@ -2,6 +2,8 @@
 
 #include "GPU.h"
 
+#include <algorithm>
+
 ColetorProcessos::ColetorProcessos(SystemRoots roots) : m_table(std::make_shared<ProcessTable>(roots.proc))
 {
     m_sources.processes = [table = m_table] {
@@ -26,13 +28,19 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
 
     if (m_quando) {
         for (ProcInfo &p : list) {
+            const double seenAt = p.readAt > 0 ? p.readAt : now;
             const auto it = m_anterior.constFind(p.pid);
-            if (it == m_anterior.constEnd())
+            const bool same = it != m_anterior.constEnd() && it->cpu <= p.cpuSeconds
+                              && (it->startTicks == 0 || it->startTicks == p.startTicks);
+            if (!same) {
+                // New since the last listing, or a newer process under a
+                // reused pid: all its CPU time fell after that listing.
+                const double span = std::max(p.uptime, seenAt - *m_quando);
+                if (span > 0)
+                    p.cpu = std::min(p.cpuSeconds / span, double(p.threads)) * 100;
                 continue;
+            }
             const Anterior &a = it.value();
-            // A pid now running a newer process keeps its listing values.
-            if (a.cpu > p.cpuSeconds || (a.startTicks != 0 && a.startTicks != p.startTicks))
-                continue;
             // Each process over the interval between its own two readings: a
             // listing takes a while, longer on a loaded machine, and a process
             // read late in one pass and early in the next grew over more time
@@ -40,7 +48,9 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
             const double dt = p.readAt > 0 && a.at > 0 ? p.readAt - a.at : now - *m_quando;
             if (dt <= 0)
                 continue;
-            p.cpu = (p.cpuSeconds - a.cpu) / dt * 100;
+            // Threads that ended meanwhile count with the more of the two.
+            const double threads = std::max(p.threads, a.threads);
+            p.cpu = std::min((p.cpuSeconds - a.cpu) / dt, threads) * 100;
             if (p.contadores && a.contadores && p.contadores->lidos >= a.contadores->lidos
                 && p.contadores->gravados >= a.contadores->gravados
                 && p.contadores->energiaNJ >= a.contadores->energiaNJ) {
@@ -50,11 +60,12 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
             }
         }
     }
+    ProcessScanner::holdToMachine(list, m_sources.cores);
     QHash<qint32, Anterior> next;
     next.reserve(list.size());
     for (const ProcInfo &p : list) {
         if (!next.contains(p.pid))
-            next.insert(p.pid, Anterior{p.cpuSeconds, p.contadores, p.startTicks, p.readAt});
+            next.insert(p.pid, Anterior{p.cpuSeconds, p.contadores, p.startTicks, p.readAt, p.threads});
     }
     m_anterior = std::move(next);
     m_quando = now;

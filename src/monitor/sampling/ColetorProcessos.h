@@ -13,8 +13,11 @@
 #include <optional>
 #include <utility>
 
-// Turns two consecutive process listings into per-process rates. One owner,
-// one thread at a time.
+// Turns two consecutive process listings into per-process rates. A process
+// seen for the first time after the first listing started since the one
+// before, so its CPU time is counted over the time since then (or over its
+// age, when the earlier listing missed it): it is then measured over the same
+// interval as the others. One owner, one thread at a time.
 class ColetorProcessos
 {
 public:
@@ -24,6 +27,8 @@ public:
         std::function<QHash<qint32, quint64>()> gpu;
         std::function<QHash<qint32, Rede::Bytes>()> rede;
         MonotonicSeconds now;
+        // The cores the shares of all processes together stay within.
+        int cores = onlineCores();
     };
     explicit ColetorProcessos(SystemRoots roots = {});
     explicit ColetorProcessos(Sources sources);
@@ -36,6 +41,7 @@ private:
         std::optional<ContadoresProc> contadores;
         quint64 startTicks = 0;
         double at = 0;
+        int threads = 1;
     };
     std::shared_ptr<ProcessTable> m_table;
     Sources m_sources;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
-#include <unistd.h>
 
 using namespace MonitorText;
 
@@ -23,7 +22,7 @@ Sources Sources::real()
     f.sample = [sampler] { return sampler->sample(); };
     f.sensors = [] { return Sensores().ler(); };
     f.memory = [] { return ProcessScanner::systemMemory(); };
-    f.cores = [] { return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); };
+    f.cores = onlineCores;
     f.pause = [] { QThread::sleep(3); };
     f.clock = steadySeconds;
     f.processorTime = [] { return double(std::clock()) / CLOCKS_PER_SEC; };

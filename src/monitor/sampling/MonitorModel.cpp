@@ -5,6 +5,7 @@
 #include "ColetorProcessos.h"
 #include "MonitorPresenter.h"
 #include "ProcessStop.h"
+#include "Words.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -54,7 +55,7 @@ MonitorModel::Services realServices()
         return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                && QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
-    s.cores = [] { return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); };
+    s.cores = onlineCores;
     s.arguments = [] { return QCoreApplication::arguments(); };
     return s;
 }
@@ -376,7 +377,7 @@ std::optional<QString> MonitorModel::calcularResto(Recurso r, const Snapshot &s)
     case Recurso::disco: {
         const double rest = s.diskRead + s.diskWrite - accounted;
         if (rest > 1000000)
-            return QStringLiteral("+ ") + rate(rest) + QStringLiteral(" do sistema, que o macOS não mostra por app.");
+            return QStringLiteral("+ ") + rate(rest) + Words::local(QStringLiteral(" do sistema, que o macOS não mostra por app."));
         return std::nullopt;
     }
     case Recurso::rede: {
@@ -609,7 +610,7 @@ void MonitorModel::stop(const DevServer &server)
 void MonitorModel::noteRefusal(const QString &name, const QList<ProcessStopper::Result> &results)
 {
     using R = ProcessStopper::Result;
-    const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::refused || r == R::failed; });
+    const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::hidden || r == R::refused || r == R::failed; });
     if (left == results.end())
         return;
     setRefusal({name, *left, std::nullopt});

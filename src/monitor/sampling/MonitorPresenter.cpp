@@ -217,6 +217,7 @@ QVariantMap refusal(const QString &name, ProcessStopper::Result reason,
                               : *brew == Brew::timedOut ? "brewTimedOut"
                                                         : "brewFailed")
                       : reason == ProcessStopper::Result::changed ? "changed"
+                      : reason == ProcessStopper::Result::hidden  ? "hidden"
                       : reason == ProcessStopper::Result::failed  ? "failed"
                                                                   : "refused";
     return {{QStringLiteral("name"), name}, {QStringLiteral("reason"), QLatin1String(why)}};

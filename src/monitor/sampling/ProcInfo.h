@@ -30,6 +30,8 @@ struct ProcInfo {
     double cpu = 0;
     double cpuSeconds = 0;
     double uptime = 0;
+    // Its threads when read (at least 1): it can use no more CPU than they.
+    int threads = 1;
     // When its counters were read, in steady seconds; 0 when unknown, and
     // then a reading counts as taken when its listing ended.
     double readAt = 0;

@@ -17,10 +17,16 @@ struct SystemMemory {
 
 namespace ProcessScanner {
 
-// Every process, from a fresh process table.
+// Every process, from a fresh process table, each with its lifetime CPU share.
 QList<ProcInfo> processes(const SystemRoots &roots = {});
-// A process as the table lists it, with ps's lifetime CPU share and no rates.
+// A process as the table lists it, with its lifetime CPU share and no rates.
 ProcInfo fromEntry(const ProcessEntry &e);
+// Holds every process's CPU share within its bounds: no more than `cores`
+// full cores, and no more than the sum of all shares, which never exceeds
+// `cores` full cores either: readings taken a moment apart, and time counted
+// in whole clock ticks, can add up to more time than there was, and the
+// excess is taken from every share alike.
+void holdToMachine(QList<ProcInfo> &processes, int cores);
 // What the stopper checks before it signals the process.
 ProcessIdentity identity(const ProcInfo &p);
 // Used (total minus available) and total physical memory.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unistd.h>
 
 using namespace ProcText;
 
@@ -17,6 +18,11 @@ double steadySeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int onlineCores()
+{
+    return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 namespace KernelText {

@@ -26,6 +26,9 @@ struct SystemRoots {
 using MonotonicSeconds = std::function<double()>;
 double steadySeconds();
 
+// The processor cores online now (at least 1).
+int onlineCores();
+
 struct BatteryInfo {
     int percent = 0;
     bool charging = false;

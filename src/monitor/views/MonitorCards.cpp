@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "MonitorLeitura.h"
+#include "Symbols.h"
 #include "Words.h"
 
 #include <QFileInfo>
@@ -126,14 +127,14 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
 
     if (recurso == QLatin1String("cpu")) {
         titulo = QStringLiteral("CPU");
-        simbolo = QStringLiteral("cpu");
+        simbolo = Symbols::name("cpu");
         const double sum = num(s, "cpuUser") + num(s, "cpuSystem");
         valor = fixed(sum, 0);
         detalhe = QStringLiteral("Apps ") + percentText(num(s, "cpuUser")) + QStringLiteral(" · Sistema ") + percentText(num(s, "cpuSystem"));
         alerta = sum > 85;
     } else if (recurso == QLatin1String("memoria")) {
         titulo = QStringLiteral("Memória");
-        simbolo = QStringLiteral("memorychip");
+        simbolo = Symbols::name("memorychip");
         const qint64 used = usedMemory(s);
         const BytesSplit split = splitBytesText(memoryBytes(used));
         valor = split.number;
@@ -144,14 +145,14 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
         alerta = fraction > 0.85 && pressao > 1;
     } else if (recurso == QLatin1String("gpu")) {
         titulo = QStringLiteral("GPU");
-        simbolo = QStringLiteral("square.stack.3d.up");
+        simbolo = Symbols::name("square.stack.3d.up");
         const double gpu = num(s, "gpu");
         valor = fixed(gpu, 0);
         detalhe = QStringLiteral("Vídeo, tela e apps gráficos");
         alerta = gpu > 85;
     } else if (recurso == QLatin1String("disco")) {
         titulo = QStringLiteral("Disco");
-        simbolo = QStringLiteral("internaldrive");
+        simbolo = Symbols::name("internaldrive");
         const BytesSplit split = splitBytes(bytesFromDouble(num(s, "diskFree")));
         valor = split.number;
         unidade = split.unit + QStringLiteral(" livres");
@@ -160,7 +161,7 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
         alerta = num(s, "diskFree") / std::max(num(s, "diskTotal"), 1.0) < 0.1;
     } else if (recurso == QLatin1String("rede")) {
         titulo = QStringLiteral("Rede");
-        simbolo = QStringLiteral("arrow.up.arrow.down");
+        simbolo = Symbols::name("arrow.up.arrow.down");
         const BytesSplit split = splitBytes(bytesFromDouble(num(s, "netDown")));
         valor = split.number;
         unidade = split.unit + QStringLiteral("/s");
@@ -168,7 +169,7 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
         teto = QVariant();
     } else if (recurso == QLatin1String("bateria")) {
         titulo = QStringLiteral("Bateria");
-        simbolo = QStringLiteral("bolt");
+        simbolo = Symbols::name("bolt");
         if (has(s, "battery")) {
             const QVariantMap b = s.value(QStringLiteral("battery")).toMap();
             const int percent = b.value(QStringLiteral("percent")).toInt();
@@ -192,7 +193,7 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
         }
     } else if (recurso == QLatin1String("temperatura")) {
         titulo = QStringLiteral("Temperatura");
-        simbolo = QStringLiteral("thermometer.medium");
+        simbolo = Symbols::name("thermometer.medium");
         if (has(t, "chipMaximo"))
             valor = fixed(num(t, "chipMaximo"), 0);
         unidade = QStringLiteral("°C");
@@ -460,6 +461,9 @@ QString MonitorCards::refusalMessage(const QVariant &refusal)
     if (reason == QLatin1String("changed"))
         return QStringLiteral("O processo passou a rodar outro programa desde a última leitura, então ficou como estava. "
                               "A lista já mostra o que ele roda agora: confira e tente de novo.");
+    if (reason == QLatin1String("hidden"))
+        return QStringLiteral("Desde a última leitura o processo passou a esconder que programa roda, então não deu pra "
+                              "conferir que é o mesmo e ele ficou como estava.");
     if (reason == QLatin1String("failed"))
         return QStringLiteral("O sistema não deixou encerrar o processo.");
     return QStringLiteral("O processo é de outro usuário ou do sistema: daqui só dá pra encerrar os seus.");

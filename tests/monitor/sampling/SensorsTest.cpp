@@ -1,11 +1,16 @@
 #include "Fixture.h"
+#include "AppGroup.h"
 #include "ColetorProcessos.h"
 #include "GPU.h"
 #include "HostileFiles.h"
+#include "ProcessScanner.h"
 #include "Rede.h"
 #include "Sensores.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -166,10 +171,13 @@ TEST(Rates, BetweenTwoReadings)
     EXPECT_DOUBLE_EQ(second[0].uso.gpu, 25);
     EXPECT_DOUBLE_EQ(second[0].uso.baixando, 0); // went back: clamped
     EXPECT_DOUBLE_EQ(second[0].uso.enviando, 1000);
-    EXPECT_EQ(second[1].cpu, 7); // pid reused: listing value, no rates
+    // A pid reused by a newer process, and a new process: their CPU time all
+    // fell after the first listing, 2 s before. No other rates.
+    EXPECT_DOUBLE_EQ(second[1].cpu, 50);
+    EXPECT_EQ(second[1].uso, UsoProc{});
     EXPECT_DOUBLE_EQ(second[2].cpu, 50); // counters lost on one side: CPU only
     EXPECT_EQ(second[2].uso.lendo, 0);
-    EXPECT_EQ(second[3].cpu, 7); // new process
+    EXPECT_DOUBLE_EQ(second[3].cpu, 50);
 
     // GPU off for one call: the next GPU call has no baseline.
     now += 2;
@@ -204,6 +212,110 @@ TEST(Rates, EachProcessOverTheIntervalItsTimeGrewIn)
     const ProcInfo measured = coletor.ler(false, false).first();
     EXPECT_DOUBLE_EQ(measured.cpu, 100);
     EXPECT_DOUBLE_EQ(measured.uso.lendo, 1000);
+}
+
+namespace {
+
+// A /proc of processes that have just started, for the collector.
+struct YoungProcesses {
+    KernelTree tree;
+    const long hz = sysconf(_SC_CLK_TCK);
+
+    YoungProcesses() { tree.write("proc/uptime", "1000.00 5000.00\n"); }
+    // A process `ageTicks` old that has used `cpuTicks`.
+    void add(qint32 pid, const char *name, quint64 cpuTicks, quint64 ageTicks, int threads = 1) const
+    {
+        const quint64 start = quint64(1000 * hz) - ageTicks;
+        tree.write(QStringLiteral("proc/%1/stat").arg(pid),
+                   QByteArray::number(pid) + " (" + name + ") R 1 1 1 0 -1 0 0 0 0 0 " + QByteArray::number(cpuTicks)
+                       + " 0 0 0 20 0 " + QByteArray::number(threads) + " 0 " + QByteArray::number(start) + " 0 0\n");
+    }
+    ColetorProcessos collector(int cores)
+    {
+        auto table = std::make_shared<ProcessTable>(tree.roots().proc);
+        return ColetorProcessos(ColetorProcessos::Sources{
+            [table] {
+                QList<ProcInfo> out;
+                for (const ProcessEntry &e : table->list())
+                    out.append(ProcessScanner::fromEntry(e));
+                return out;
+            },
+            [] { return QHash<qint32, quint64>{}; }, [] { return QHash<qint32, Rede::Bytes>{}; }, steadySeconds, cores});
+    }
+};
+
+double cpuOf(const QList<ProcInfo> &list, qint32 pid)
+{
+    for (const ProcInfo &p : list)
+        if (p.pid == pid)
+            return p.cpu;
+    return -1;
+}
+
+} // namespace
+
+// Seen for the first time, a process's share is its CPU time over its age,
+// both counted in whole ticks: young ones are held to what their threads
+// could have used, and all of them together to the machine's cores.
+TEST(Rates, YoungProcessesStayWithinTheirThreadsAndTheMachine)
+{
+    YoungProcesses proc;
+    proc.add(10, "python3", 6, 2); // 60 ms in 20 ms: one thread
+    proc.add(11, "worker", 6 * proc.hz, 2 * proc.hz, 4); // 6 s in 2 s on four threads
+    proc.add(12, "daemon", 100 * proc.hz, 1000 * proc.hz); // 100 s in 1000 s
+    proc.add(13, "mkdir", 10, 0); // 100 ms, started as the listing began
+    const QList<ProcInfo> eight = proc.collector(8).ler(false, false);
+    // Each age is taken as its process is read, a moment past the uptime.
+    EXPECT_DOUBLE_EQ(cpuOf(eight, 10), 100);
+    EXPECT_NEAR(cpuOf(eight, 11), 300, 10);
+    EXPECT_NEAR(cpuOf(eight, 12), 10, 0.01);
+    EXPECT_DOUBLE_EQ(cpuOf(eight, 13), 100);
+
+    // On two cores the same readings add up to more than there was: each
+    // share gives up the same part, and no group passes the machine.
+    const QList<ProcInfo> two = proc.collector(2).ler(false, false);
+    double sum = 0;
+    for (const ProcInfo &p : two)
+        sum += p.cpu;
+    EXPECT_NEAR(sum, 200, 1e-9);
+    // The worker is first held to the two cores, then gives up its part.
+    EXPECT_NEAR(cpuOf(two, 11) / cpuOf(two, 10), 2, 0.1);
+    for (const AppGroup &g : ProcessScanner::groups(two)) {
+        double group = 0;
+        for (const ProcInfo &p : g.processes)
+            group += p.cpu;
+        EXPECT_LE(group, 200 + 1e-9) << g.id.toStdString();
+    }
+}
+
+// Between two listings, a process new since the first is measured over the
+// time since then (over its age when the first missed it), and a process
+// over its own interval, within the threads it had at either reading.
+TEST(Rates, NewProcessesOverTheTimeSinceTheLastListing)
+{
+    double now = 10;
+    QList<ProcInfo> procs;
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [] { return QHash<qint32, quint64>{}; },
+                                                       [] { return QHash<qint32, Rede::Bytes>{}; }, [&] { return now; }, 8});
+    auto p = [](qint32 pid, double cpuSeconds, double uptime, int threads = 1, quint64 start = 1) {
+        ProcInfo i;
+        i.pid = pid;
+        i.cpuSeconds = cpuSeconds;
+        i.uptime = uptime;
+        i.threads = threads;
+        i.startTicks = start;
+        return i;
+    };
+    procs = {p(1, 10, 100), p(5, 3, 50), p(6, 20, 100, 2)};
+    coletor.ler(false, false);
+    now = 12;
+    procs = {p(1, 11, 102), p(2, 0.5, 0.6), p(3, 1, 5), p(5, 0.2, 0.3, 1, 2), p(6, 26, 102, 1)};
+    const QList<ProcInfo> second = coletor.ler(false, false);
+    EXPECT_DOUBLE_EQ(cpuOf(second, 1), 50);
+    EXPECT_DOUBLE_EQ(cpuOf(second, 2), 25); // born 0.6 s ago: 0.5 s over the 2 s since the listing
+    EXPECT_DOUBLE_EQ(cpuOf(second, 3), 20); // missed by the last listing: over its 5 s
+    EXPECT_DOUBLE_EQ(cpuOf(second, 5), 10); // a newer process under the same pid
+    EXPECT_DOUBLE_EQ(cpuOf(second, 6), 200); // 6 s in 2 s: two threads at most
 }
 
 TEST(Rates, NettopLines)

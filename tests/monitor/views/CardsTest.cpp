@@ -277,6 +277,7 @@ TEST(MonitorPage, WhyAProcessWasLeftRunning)
 {
     struct Case { const char *reason; const char *title; const char *starts; } cases[] = {
         {"changed", "Não deu pra encerrar redis", "O processo passou a rodar outro programa"},
+        {"hidden", "Não deu pra encerrar redis", "Desde a última leitura o processo passou a esconder que programa roda"},
         {"refused", "Não deu pra encerrar redis", "O processo é de outro usuário"},
         {"failed", "Não deu pra encerrar redis", "O sistema não deixou"},
         {"brewMissing", "Não deu pra parar redis", "O Homebrew não foi encontrado"},

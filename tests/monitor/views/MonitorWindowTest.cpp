@@ -176,13 +176,10 @@ std::optional<ProcInfo> inGroups(const MonitorModel *model, pid_t pid)
 // The dev-server row showing that pid.
 QQuickItem *serverRowOf(QQuickItem *from, pid_t pid)
 {
-    const QVariant server = from->property("server");
-    if (server.isValid() && server.toMap().value("process").toMap().value("pid").toInt() == pid)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = serverRowOf(child, pid))
-            return found;
-    return nullptr;
+    return findItemWhere(from, [pid](const QQuickItem *item) {
+        const QVariant server = item->property("server");
+        return server.isValid() && server.toMap().value("process").toMap().value("pid").toInt() == pid;
+    });
 }
 
 } // namespace
