@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -454,7 +456,7 @@ private:
     void projects()
     {
         struct Tally {
-            int conversations = 0;
+            QSet<QByteArray> conversations;
             QList<Candidate> candidates;
         };
         QStringList order;
@@ -480,27 +482,41 @@ private:
             if (!tally.contains(name))
                 order.append(name);
             Tally &t = tally[name];
-            t.conversations += int(old.size());
+            for (const Candidate &file : std::as_const(old))
+                t.conversations.insert(file.path());
             t.candidates += old;
             t.candidates += companions;
         }
         for (const QString &name : std::as_const(order)) {
             const Tally &t = tally[name];
-            const QString detail =
-                countText(t.conversations, QStringLiteral("conversa antiga"), QStringLiteral("conversas antigas"));
+            const auto detail = [conversations = t.conversations](const QByteArrayList &urls) {
+                const auto listed = std::count_if(urls.begin(), urls.end(),
+                                                  [&](const QByteArray &url) { return conversations.contains(url); });
+                return countText(listed, QStringLiteral("conversa antiga"), QStringLiteral("conversas antigas"));
+            };
             add(QStringLiteral("Claude Code"), name, detail, Grupo::conversas, t.candidates);
         }
     }
 
     void sessions(const QByteArray &folder, const QString &name)
     {
-        const QList<Candidate> files = arquivosDeSessao(m_folders.codex, folder, m_conversationCutoff);
-        add(QStringLiteral("Codex"), name, countText(files.size()) + QStringLiteral(" sessões"),
-            Grupo::conversas, files);
+        const auto detail = [](const QByteArrayList &urls) { return countText(urls.size()) + QStringLiteral(" sessões"); };
+        add(QStringLiteral("Codex"), name, detail, Grupo::conversas,
+            arquivosDeSessao(m_folders.codex, folder, m_conversationCutoff));
     }
 
     void add(const QString &toolName, const QString &name, const QString &detail, Grupo group,
              const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
+    {
+        add(toolName, name, [detail](const QByteArrayList &) { return detail; }, group, candidates,
+            std::move(appToQuit));
+    }
+
+    // A trace of the candidates that may go, the protected ones dropped;
+    // `detail` counts from what stays, so it never counts a place that is
+    // not listed.
+    void add(const QString &toolName, const QString &name, const std::function<QString(const QByteArrayList &)> &detail,
+             Grupo group, const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
         QByteArrayList urls;
         QList<SearchRoot> roots;
@@ -516,7 +532,7 @@ private:
         const qint64 size = tamanho(urls);
         if (size < 1)
             return;
-        m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail,
+        m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail(urls),
                                   urls, size, group, std::move(appToQuit), roots});
     }
 

@@ -1,6 +1,7 @@
 #include "Estouro.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <cmath>
 #include <numbers>
 
@@ -63,18 +64,52 @@ void Estouro::componentComplete()
     m_completo = true;
 }
 
+void Estouro::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange && m_bursting && !m_inicio)
+        waitForFrame(value.window);
+}
+
+QSGNode *Estouro::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
+{
+    // The GUI thread is blocked while a frame takes in the items.
+    m_drawn = true;
+    return QQuickPaintedItem::updatePaintNode(old, data);
+}
+
 void Estouro::start()
 {
-    m_inicio = Clock::current().nowMs();
     // A newer burst replaces the pending end of the older one, so its own
     // 1.2 s are never cut short.
-    m_endTimer.start(duracaoMs, [this] { finish(); });
+    m_endTimer.cancel();
+    m_driver.stop();
+    m_inicio.reset();
+    m_drawn = false;
     if (!m_bursting) {
         m_bursting = true;
         emit burstingChanged();
     }
-    if (m_driver.state() != QAbstractAnimation::Running)
-        m_driver.start();
+    waitForFrame(window());
+    update();
+}
+
+void Estouro::waitForFrame(QQuickWindow *window)
+{
+    disconnect(m_frames);
+    if (window)
+        m_frames = connect(window, &QQuickWindow::frameSwapped, this, &Estouro::frameShown, Qt::QueuedConnection);
+}
+
+void Estouro::frameShown()
+{
+    // A frame that was under way before the burst started does not count.
+    if (!m_bursting || m_inicio || !m_drawn)
+        return;
+    disconnect(m_frames);
+    m_inicio = Clock::current().nowMs();
+    m_endTimer.start(duracaoMs, [this] { finish(); });
+    m_driver.start();
     update();
 }
 
@@ -90,7 +125,7 @@ void Estouro::paint(QPainter *painter)
 {
     if (!m_bursting)
         return;
-    const double t = (Clock::current().nowMs() - m_inicio) / 1000.0;
+    const double t = m_inicio ? double(Clock::current().nowMs() - *m_inicio) / 1000.0 : 0.0;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     for (const Dot &p : quadro(t, size())) {

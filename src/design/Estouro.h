@@ -7,12 +7,16 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <array>
+#include <atomic>
+#include <optional>
 #include <vector>
 
 // The burst of 26 dots behind the result badge. Any change of `ativo` after
-// creation starts one burst: the dots fly out for 1.02 s and the item goes
-// idle 1.2 s after the start. Idle, it draws nothing and requests no frames.
-// Time comes from the clock seam, so tests step a ManualClock.
+// creation starts one burst, whose time starts when the first frame that
+// draws it is on the screen: under load a page's first frame can take
+// longer than the whole burst. From there the dots fly out for 1.02 s and
+// the item goes idle 1.2 s later. Idle, it draws nothing and requests no
+// frames. Time comes from the clock seam, so tests step a ManualClock.
 class Estouro : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -60,6 +64,8 @@ signals:
 
 protected:
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
     class Driver : public QAbstractAnimation
@@ -76,12 +82,18 @@ private:
     };
 
     void start();
+    void waitForFrame(QQuickWindow *window);
+    void frameShown();
     void finish();
 
     bool m_ativo = false;
     bool m_completo = false;
     bool m_bursting = false;
-    qint64 m_inicio = 0;
+    // Unset until the burst's first frame is on the screen.
+    std::optional<qint64> m_inicio;
+    // Set on the render thread when a frame takes in the started burst.
+    std::atomic<bool> m_drawn = false;
+    QMetaObject::Connection m_frames;
     QColor m_cor = QColor(0xFF5000);
     DelayedStep m_endTimer;
     Driver m_driver;

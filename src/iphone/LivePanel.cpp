@@ -45,11 +45,6 @@ QString tempo(double seconds)
     return QString::number(h / 24) + QStringLiteral("d ") + QString::number(h % 24) + QLatin1Char('h');
 }
 
-QString bytes(qint64 count)
-{
-    return bytesText(count).replace(QLatin1Char(','), QLatin1Char('.'));
-}
-
 QList<Block> blocksFor(const Sinais &s)
 {
     QList<Block> blocks;
@@ -76,16 +71,16 @@ QList<Block> blocksFor(const Sinais &s)
     Block mem{QStringLiteral("Memória RAM"), Symbols::name("memorychip"), memoryFull ? Cor::vermelho : Cor::amarelo};
     mem.numerico = true;
     mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
-    mem.linha = bytes(s.memUsada) + QStringLiteral(" de ") + bytes(s.memTotal);
+    mem.linha = bytesText(s.memUsada) + QStringLiteral(" de ") + bytesText(s.memTotal);
     mem.extra = Extra::faiscaMem;
     blocks << mem;
 
     const double usedShare = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
     const bool diskFull = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
     Block disk{QStringLiteral("Espaço"), Symbols::name("internaldrive"), diskFull ? Cor::vermelho : Cor::verde};
-    disk.valor = bytes(s.discoLivre) + QStringLiteral(" livres");
+    disk.valor = bytesText(s.discoLivre) + QStringLiteral(" livres");
     disk.tamanho = 22;
-    disk.linha = QStringLiteral("de ") + bytes(s.discoTotal);
+    disk.linha = QStringLiteral("de ") + bytesText(s.discoTotal);
     disk.extra = Extra::barra;
     disk.fracao = usedShare;
     blocks << disk;
@@ -106,7 +101,7 @@ QList<Block> blocksFor(const Sinais &s)
         const qint64 v = s.lixo ? *s.lixo : *s.lixeira;
         Block junk{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), Symbols::name("trash"),
                    Cor::laranja};
-        junk.valor = v > 0 ? bytes(v) : QStringLiteral("Vazia");
+        junk.valor = v > 0 ? bytesText(v) : QStringLiteral("Vazia");
         junk.tamanho = 24;
         junk.linha = s.lixo ? QStringLiteral("dá pra liberar")
             : v <= 0        ? QStringLiteral("nada pra limpar")

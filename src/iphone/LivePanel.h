@@ -40,10 +40,6 @@ Cor corTermica(const Sinais &s);
 // "5h 12min" below a day, "3d 4h" from a day on.
 QString tempo(double seconds);
 
-// The byte-count formatter's file style as it comes ("1.5 GB"): this panel
-// keeps the point.
-QString bytes(qint64 count);
-
 // The sparkline's points in a W × H box: the last 40 values, none for fewer
 // than 2.
 QList<QPointF> faisca(const QList<double> &valores, double width, double height);

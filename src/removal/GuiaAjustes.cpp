@@ -67,6 +67,7 @@ void GuiaAjustes::mostrar(const QString &ajuste, const Conteudo &conteudo, std::
     const std::optional<Screen> screen = m_environment.mainScreen();
     if (!screen)
         return;
+    m_conteudo = conteudo;
     m_painel = m_environment.makePanel(conteudo, QRect(firstPlace(screen->visible, panelSize), panelSize));
     grudar(attempts);
 }
@@ -90,6 +91,12 @@ void GuiaAjustes::mostrarAcessoTotal()
 void GuiaAjustes::fecharPainel()
 {
     m_painel.reset();
+}
+
+void GuiaAjustes::fecharAcessoTotal()
+{
+    if (m_conteudo == acessoTotal())
+        m_painel.reset();
 }
 
 void GuiaAjustes::pressButton()

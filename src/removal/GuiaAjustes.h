@@ -99,6 +99,9 @@ public:
     Panel *painel() const { return m_painel.get(); }
     // Takes the panel off the screen without running an action.
     void fecharPainel();
+    // Takes the Full Disk Access panel off the screen, when it is the one
+    // there, for a screen that showed it and goes away.
+    Q_INVOKABLE void fecharAcessoTotal();
 
     // The panel's buttons: each closes the panel first, then runs its action,
     // so the action may show another panel at once.
@@ -124,6 +127,7 @@ private:
 
     Environment m_environment;
     std::unique_ptr<Panel> m_painel;
+    Conteudo m_conteudo;
     std::function<void()> m_aoBotao = [] {};
     std::function<void()> m_aoVoltar = [] {};
 };

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "PageWindow.h"
+#include "RefusingTrash.h"
 #include "Formats.h"
 #include "VarreloPlugins.h"
 #include "Locations.h"
@@ -9,6 +10,7 @@
 #include "TrashBinModel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -153,6 +155,33 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
     EXPECT_TRUE(waitUntil([&] { return !item("cleanupBar")->isVisible(); }));
     EXPECT_TRUE(item("scanAgain")->isEnabled());
+}
+
+// An entry the system refuses stays: the result counts what stayed, then
+// names it with its reason. The confirmation keeps the figure it opened
+// with while it fades out, though the selection is gone by then.
+TEST_F(CleanupWindow, TheResultCountsWhatStayedThenSaysWhy)
+{
+    const QString refused = home.path() + "/Library/Caches/com.exemplo.mapas";
+    refuseToMove(refused);
+    open();
+    click(visibleItem("scan"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    clickAtRest("clean");
+    ASSERT_NE(visibleItem("confirmAction"), nullptr);
+    const QString title = text("confirmTitle");
+    EXPECT_EQ(title, "Mover " + Formats::bytes(app->context()->cleanup()->selectedSize()) + " pra Lixeira?");
+    click(item("confirmAction"));
+    waitForPhase(CleanupModel::Phase::Done);
+    EXPECT_EQ(app->context()->cleanup()->selectedSize(), 0);
+    EXPECT_EQ(text("confirmTitle"), title);
+
+    ASSERT_NE(visibleItem("celebration"), nullptr);
+    EXPECT_EQ(item("celebration")->property("detalhe").toString(),
+              "1 itens estavam em uso ou protegidos e ficaram.\n"
+              "“com.exemplo.mapas” não foi pra Lixeira: sem permissão pra mover.");
+    EXPECT_TRUE(QFileInfo::exists(refused));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/com.exemplo.editor"));
 }
 
 TEST_F(CleanupWindow, TheTrashBarAsksBeforeEmptyingAndTellsTheMascot)

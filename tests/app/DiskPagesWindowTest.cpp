@@ -343,6 +343,53 @@ TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
     ASSERT_TRUE(waitUntil([&] { return model->rootUrl() == home.path(); }));
 }
 
+// A click or a double click on a folder of the chooser that lies over a
+// block of the map stays in the chooser: nothing behind it opens, and after
+// "Cancelar" the map is where it was.
+TEST_F(DiskPagesWindow, TheChoosersClicksStayInIt)
+{
+    allocate("Projetos/grande/dentro/a.bin", 200'000'000);
+    allocate("Projetos/grande/outra/b.bin", 30'000'000);
+    for (const char *name : {"a1", "a2", "a3", "a4", "a5", "a6"})
+        home.write(QStringLiteral("Projetos/%1/nota.txt").arg(name), 1'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    click(visibleItem("chooseFolder"));
+    click(visibleItem("chooserFolder-Projetos"));
+    choose();
+    ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0 && model->root(); }));
+    QQuickItem *block = visibleItem("block-grande");
+    ASSERT_NE(block, nullptr);
+
+    click(visibleItem("chooseFolder"));
+    ASSERT_NE(visibleItem("chooserFolder-a6"), nullptr);
+    // A folder row whose middle lies over the large block.
+    const QRectF behind(block->mapToScene(QPointF()), block->size());
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const char *name : {"grande", "a1", "a2", "a3", "a4", "a5", "a6"}) {
+            QQuickItem *candidate = item(QStringLiteral("chooserFolder-") + name);
+            if (candidate && behind.contains(candidate->mapToScene(QPointF(candidate->width() / 2, candidate->height() / 2)))
+                && candidate->opacity() == 1) {
+                row = candidate;
+                return true;
+            }
+        }
+        return false;
+    }));
+    clickAtRest(row->objectName());
+    EXPECT_EQ(model->path().size(), 1);
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseDClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") != home.path() + "/Projetos"; }));
+    EXPECT_EQ(model->path().size(), 1);
+
+    click(item("chooserCancel"));
+    ASSERT_TRUE(waitUntil([&] { return !item("chooserCancel") || !item("chooserCancel")->isVisible(); }));
+    EXPECT_EQ(model->path().size(), 1);
+    EXPECT_EQ(model->rootUrl(), home.path() + "/Projetos");
+}
+
 // The map of a home: the folded small files, the space outside the home and
 // the hidden space each get only the menu entries that make sense for them.
 TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)

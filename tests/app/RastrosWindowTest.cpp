@@ -1,9 +1,11 @@
 #include "AppContext.h"
 #include "PageWindow.h"
+#include "RefusingTrash.h"
 #include "Events.h"
 #include "Formats.h"
 #include "Locations.h"
 #include "RunningApps.h"
+#include "Trash.h"
 #include "TrashBinModel.h"
 
 #include <QDir>
@@ -44,6 +46,7 @@ protected:
     {
         app.reset();
         RunningApps::setOverride(std::nullopt);
+        Trash::setItemMover({});
     }
 
     void old(const QString &relative, qint64 bytes) const
@@ -70,6 +73,15 @@ protected:
         click(item(name));
     }
     void waitFor(Fase phase) const { ASSERT_TRUE(waitUntil([&] { return model()->fase() == phase; })); }
+    // Cleans what is ticked, confirmed, and waits for the result.
+    void confirmCleaning() const
+    {
+        clickWhenIn("limpar");
+        ASSERT_NE(visibleItem("confirmAction"), nullptr);
+        click(item("confirmAction"));
+        waitFor(Fase::Feito);
+        ASSERT_NE(visibleItem("rastrosResult"), nullptr);
+    }
     const RastroItem &trace(const QString &tool) const
     {
         for (const RastroItem &i : model()->itens())
@@ -137,11 +149,7 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
     EXPECT_EQ(model()->fase(), Fase::Pronto);
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/.npm/_npx"));
 
-    clickWhenIn("limpar");
-    ASSERT_NE(visibleItem("confirmAction"), nullptr);
-    click(item("confirmAction"));
-    waitFor(Fase::Feito);
-    ASSERT_NE(visibleItem("rastrosResult"), nullptr);
+    confirmCleaning();
     EXPECT_EQ(item("rastrosCelebration")->property("detalhe").toString(),
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
     EXPECT_TRUE(posted.isEmpty());
@@ -154,6 +162,21 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
         EXPECT_TRUE(QFileInfo::exists(home.path() + '/' + kept)) << kept;
     EXPECT_TRUE(waitUntil([&] { return !item("rastrosBar")->isVisible(); }));
     EXPECT_TRUE(item("searchAgain")->isEnabled());
+}
+
+// A trace the system refuses stays, and the result counts it (the same
+// wording for one).
+TEST_F(RastrosWindow, TheResultCountsWhatStayedThenSaysWhy)
+{
+    const QString refused = home.path() + "/.claude/daemon.log";
+    refuseToMove(refused);
+    open();
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    confirmCleaning();
+    EXPECT_EQ(item("rastrosCelebration")->property("detalhe").toString(), "1 itens estavam em uso e ficaram.");
+    EXPECT_TRUE(QFileInfo::exists(refused));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/sessao.txt"));
 }
 
 // A new age searches again only over a finished list.

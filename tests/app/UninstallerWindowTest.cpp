@@ -1,6 +1,9 @@
 #include "AppContext.h"
 #include "Locations.h"
 #include "PageWindow.h"
+#include "RefusingTrash.h"
+#include "Formats.h"
+#include "Trash.h"
 #include "UninstallerModel.h"
 
 #include <QDir>
@@ -10,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +40,13 @@ protected:
         home.write("Library/Caches/com.acmeware.acme/cache.db", 20000);
         home.write("Library/Preferences/com.acmeware.acme.plist", 100);
         home.write("Library/Caches/com.goneware.player/data", 30000);
+    }
+
+    ~UninstallerWindow() override
+    {
+        app.reset();
+        Trash::setItemMover({});
+        Trash::setAdminRunner({});
     }
 
     void open() { PageWindow::open("uninstaller"); }
@@ -178,4 +191,41 @@ TEST_F(UninstallerWindow, TheSecondTabScansOnceAndRemovesTheTickedGroups)
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::orphansRemoved);
     EXPECT_EQ(trashed(), QStringList{"com.goneware.player"});
     ASSERT_NE(visibleItem("noOrphans"), nullptr);
+}
+
+// Items the password step could not move stay: the bar counts them in the
+// singular for one, says why, and wraps beside its buttons.
+TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons)
+{
+    const QString stuck = home.mkdir("Library/Caches/com.gonestuck.tool");
+    home.write("Library/Caches/com.gonestuck.tool/data", 30000);
+    constexpr uid_t otherUid = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(stuck).constData(), otherUid, otherUid), 0);
+    refuseToMoveIf([](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
+    });
+    Trash::setAdminRunner([](const QByteArray &) { return 127; }); // no authentication agent
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
+    ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
+    ASSERT_NE(settled("orphan-com.gonestuck.tool"), nullptr);
+    ASSERT_NE(settled("orphan-com.goneware.player"), nullptr);
+
+    click(item("removeOrphans"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_EQ(trashed(), QStringList{"com.goneware.player"});
+    QQuickItem *outcome = visibleItem("orphansOutcome");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(text("orphansOutcome"), Formats::bytes(double(model->report()->freed))
+                                          + " foram pra Lixeira · 1 protegido ficou"
+                                            " (não deu pra pedir a senha de admin neste computador)");
+    QQuickItem *buttons = item("removeOrphans")->parentItem();
+    ASSERT_TRUE(waitUntil([&] {
+        return outcome->mapToScene(QPointF(outcome->width(), 0)).x() <= buttons->mapToScene(QPointF()).x();
+    })) << outcome->width() << " wide";
+    EXPECT_LE(outcome->property("paintedWidth").toReal(), outcome->width());
+    EXPECT_GE(outcome->property("lineCount").toInt(), 2);
 }

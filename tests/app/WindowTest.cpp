@@ -186,9 +186,13 @@ TEST_F(Window, TheFirstUseScreenShowsUntilClosedOnce)
     Trash::setFullDiskAccessOverride(false);
     open();
     ASSERT_TRUE(waitUntil([&] { return item("firstUseText") && item("firstUseText")->opacity() == 1; }));
+    // The settings guide it brought up goes with it.
+    click(item("firstUseOpen"));
+    ASSERT_TRUE(waitUntil([] { return GuiaAjustes::shared().painel() != nullptr; }));
     click(item("firstUseLater"));
     EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
     EXPECT_TRUE(waitUntil([&] { return item("firstUseLater") == nullptr; }));
+    EXPECT_EQ(GuiaAjustes::shared().painel(), nullptr);
     app.reset();
 
     open();

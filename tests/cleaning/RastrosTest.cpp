@@ -301,12 +301,14 @@ TEST(Rastros, ConversationsByProject)
     EXPECT_TRUE(got == a + b || got == b + a) << got.join(' ').toStdString();
 }
 
-// Codex records at any depth, links left out; a fresh one is not old.
+// Codex records at any depth, links left out; a fresh one is not old, and
+// one kept as a memory is neither listed nor counted.
 TEST(Rastros, CodexSessionsAtAnyDepth)
 {
     AgentHome home;
     const QString deep = home.file(".codex/sessions/2025/01/02/rollout.jsonl", 40 * day);
     home.file(".codex/sessions/2025/01/03/rollout.jsonl", 1 * day);
+    home.file(".codex/sessions/2025/01/04/memory/rollout.jsonl", 40 * day);
     ASSERT_EQ(symlink(QFile::encodeName(deep).constData(),
                       QFile::encodeName(home.path() + "/.codex/sessions/2025/link.jsonl").constData()), 0);
 

@@ -1,6 +1,5 @@
 #include "ApplicationIcon.h"
 #include "BackdropClock.h"
-#include "Clock.h"
 #include "Estouro.h"
 #include "HostileFiles.h"
 #include "IconeCache.h"
@@ -20,12 +19,6 @@
 #include <numbers>
 
 namespace {
-
-struct TestClock {
-    TestClock() { Clock::install(&clock); }
-    ~TestClock() { Clock::install(nullptr); }
-    ManualClock clock;
-};
 
 QStringList characters(const RollingCells &m)
 {
@@ -141,27 +134,6 @@ TEST(Estouro, FramesOfOneBurst)
     EXPECT_FALSE(Estouro::quadro(1.01, area).empty());
     EXPECT_TRUE(Estouro::quadro(1.02, area).empty());
     EXPECT_TRUE(Estouro::quadro(1.1, area).empty());
-}
-
-TEST(Estouro, EveryChangeAfterCreationBurstsForItsFullTime)
-{
-    TestClock r;
-    Estouro e;
-    QQmlParserStatus &creation = e;
-    creation.classBegin();
-    e.setAtivo(true);
-    creation.componentComplete();
-    EXPECT_FALSE(e.bursting());
-
-    e.setAtivo(false);
-    EXPECT_TRUE(e.bursting());
-    r.clock.advance(1000);
-    // A second change within the first burst keeps its own 1.2 s.
-    e.setAtivo(true);
-    r.clock.advance(1000);
-    EXPECT_TRUE(e.bursting());
-    r.clock.advance(200);
-    EXPECT_FALSE(e.bursting());
 }
 
 TEST(LinhaHistorico, Geometry)

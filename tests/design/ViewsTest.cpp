@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "Fonts.h"
 #include "Haptics.h"
 #include "FindItem.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <cmath>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Varrelo_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Varrelo_StylePlugin)
@@ -355,6 +357,47 @@ TEST_F(Views, ResultPanelBurstsBehindTheBadge)
     EXPECT_EQ(burst->height(), 160);
     EXPECT_EQ(read("number", "value").toString(), "0");
     ASSERT_TRUE(waitUntil([&] { return !burst->property("bursting").toBool(); }));
+}
+
+// A burst's time starts with the first frame that shows it: a window that
+// comes up late still shows all of it, and a second burst started during
+// the first keeps its own time from its own frame.
+TEST_F(Views, TheBurstsTimeStartsWithItsFirstFrame)
+{
+    ManualClock clock;
+    Clock::install(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { Clock::install(nullptr); });
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.loadData(R"(
+        import QtQuick
+        import Varrelo.Design
+        Window { width: 300; height: 200; visible: false
+            Estouro { objectName: "burst"; width: 220; height: 160 }
+        })");
+    ASSERT_FALSE(engine.rootObjects().isEmpty());
+    window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickItem *burst = item("burst");
+    ASSERT_TRUE(burst);
+
+    burst->setProperty("ativo", true);
+    EXPECT_TRUE(burst->property("bursting").toBool());
+    clock.advance(5000);
+    EXPECT_TRUE(burst->property("bursting").toBool()) << "over before anything showed it";
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; }));
+    clock.advance(1000);
+    EXPECT_TRUE(burst->property("bursting").toBool());
+
+    burst->setProperty("ativo", false);
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 2; }));
+    clock.advance(1000);
+    EXPECT_TRUE(burst->property("bursting").toBool());
+    clock.advance(199);
+    EXPECT_TRUE(burst->property("bursting").toBool());
+    clock.advance(1);
+    EXPECT_FALSE(burst->property("bursting").toBool());
 }
 
 TEST_F(Views, ReducedMotionReplacesDigitsInPlace)

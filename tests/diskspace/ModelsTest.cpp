@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "LargeFilesModel.h"
 #include "Locations.h"
+#include "RefusingTrash.h"
 #include "Events.h"
 #include "StorageModel.h"
 #include "TempHome.h"
@@ -39,19 +40,6 @@ void recordUse(const TempHome &home, const QList<std::pair<QString, int>> &daysA
                    .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), when);
     }
     writeFile(home.path() + "/.local/share/recently-used.xbel", (xml + "</xbel>").toUtf8());
-}
-
-// A Trash that refuses one path and takes every other into the test's Trash.
-void refuseOnly(const QString &refused)
-{
-    Trash::setItemMover([refused](const QString &path) -> std::optional<Trash::MoveError> {
-        if (path == refused)
-            return Trash::MoveError{EACCES};
-        QDir().mkpath(Locations::trashFiles());
-        if (!QFile::rename(path, Locations::trashFiles() + "/" + QFileInfo(path).fileName()))
-            return Trash::MoveError{EIO};
-        return std::nullopt;
-    });
 }
 
 // Starts the model's move to the Trash and waits until it is done (at once
@@ -120,7 +108,7 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     model.toggle(h + "/nao-listado");
     EXPECT_EQ(model.markedCount(), 2);
     EXPECT_EQ(model.markedSize(), model.files().at(0).size * 2);
-    refuseOnly(h + "/Documents/recusado");
+    refuseToMove(h + "/Documents/recusado");
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
@@ -193,7 +181,7 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     EXPECT_EQ(model.markedSize(), dois + 2 * tres);
 
     // One copy refused by the Trash: it stays marked and is not counted freed.
-    refuseOnly(three.files.at(2).url);
+    refuseToMove(three.files.at(2).url);
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), dois + tres);
@@ -204,7 +192,7 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
 
     // The kept copy vanished behind our back: its marked copy must stay.
     QFile::remove(three.files.at(0).url);
-    refuseOnly({});
+    refuseToMove({});
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_TRUE(QFile::exists(three.files.at(2).url));
@@ -236,7 +224,7 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     ASSERT_EQ(model.marked(), QSet<QString>({copy}));
 
     writeFile(kept, content(2'048'000, 6));
-    refuseOnly({});
+    refuseToMove({});
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
@@ -271,7 +259,7 @@ TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_EQ(model.marked().size(), 1);
     EXPECT_EQ(model.markedSize(), 0);
-    refuseOnly({});
+    refuseToMove({});
     ASSERT_TRUE(trashMarkedAndWait(model));
     Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
@@ -291,7 +279,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
         ASSERT_TRUE(QFile::link(h + "/" + twin, h + "/" + folder));
     };
     const QString reason = "uma pasta no caminho é um link";
-    refuseOnly({});
+    refuseToMove({});
 
     allocate(h + "/Videos/ferias/grande.mp4", 2'000'000);
     allocate(h + "/Outros/ferias/grande.mp4", 3'000'000);

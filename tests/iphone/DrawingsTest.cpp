@@ -177,7 +177,7 @@ TEST(LivePanel, BlocksFromTheSignals)
     EXPECT_EQ(blocks()[3].cor, Cor::verde);
     s.discoTotal = 1'500'000'000;
     s.discoLivre = 1'500'000;
-    EXPECT_EQ(blocks()[3].valor, "1.5 MB livres") << "the panel keeps the point";
+    EXPECT_EQ(blocks()[3].valor, "1,5 MB livres");
     EXPECT_EQ(blocks()[3].cor, Cor::vermelho);
 
     EXPECT_EQ(blocks().size(), 5) << "no battery, junk or camera roll";

@@ -184,9 +184,9 @@ Item {
                 function onEmptyingChanged() { if (!view.trashBin.emptying) page.esvaziada = true }
             }
 
-            // The badge only when something moved; what stayed is named
-            // with its reason. Once the Trash is emptied there is nothing
-            // left to ask for.
+            // The badge only when something moved; what stayed is counted,
+            // then named with its reason. Once the Trash is emptied there is
+            // nothing left to ask for.
             Celebracao {
                 objectName: "celebration"
                 visible: view.model.moved > 0
@@ -194,7 +194,9 @@ Item {
                 height: 300
                 valor: view.model.freed
                 titulo: "foram pra Lixeira"
-                detalhe: view.model.failed > 0 ? view.model.leftInPlace
+                detalhe: view.model.failed > 0
+                         ? Formats.count(view.model.failed) + " itens estavam em uso ou protegidos e ficaram."
+                           + (view.model.leftInPlace !== "" ? "\n" + view.model.leftInPlace : "")
                        : page.esvaziada && view.trashBin.count === 0
                          ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }

@@ -385,9 +385,10 @@ Item {
                 height: 300
                 valor: view.model.liberado
                 titulo: "foram pra Lixeira"
+                // What stayed is counted, then named with its reason.
                 detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
-                         : view.model.leftInPlace !== "" ? view.model.leftInPlace
-                         : Formats.count(view.model.falhas) + " itens estavam em uso ou protegidos e ficaram."
+                         : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
+                           + (view.model.leftInPlace !== "" ? "\n" + view.model.leftInPlace : "")
             }
 
             Surface {

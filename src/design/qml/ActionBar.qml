@@ -8,6 +8,9 @@ Item {
     id: bar
     property alias leading: leftSide.data
     property alias trailing: rightSide.data
+    // The width the leading side has beside the trailing one; a long text
+    // there wraps to it.
+    readonly property real leadingRoom: Math.max(0, capsule.width - 24 - 10 - 24 - rightSide.width)
 
     ControlSize.size: ControlSize.Large
     implicitHeight: capsule.height + 20
@@ -34,7 +37,7 @@ Item {
             id: leftSide
             x: 24
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(childrenRect.width, Math.max(0, capsule.width - 24 - 10 - 24 - rightSide.width))
+            width: Math.min(childrenRect.width, bar.leadingRoom)
             height: childrenRect.height
         }
         Item {

@@ -156,7 +156,10 @@ Popup {
                                 color: Theme.tinta
                             }
                         }
+                        // An exclusive grab: a passive one lets the press go on
+                        // to the handlers of the page under the chooser.
                         TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
                             onTapped: chooser.toggle(entry.modelData)
                             onDoubleTapped: chooser.openFolder(entry.modelData)
                         }

@@ -17,6 +17,11 @@ Popup {
     signal cancelled()
 
     property bool _chosen: false
+    // The texts the card opened with, held while it fades out: what they
+    // name often changes the moment the action starts.
+    property bool _closing: false
+    property string _closingTitle
+    property string _closingMessage
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -27,7 +32,15 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAboutToShow: _chosen = false
+    onAboutToShow: {
+        _chosen = false
+        _closing = false
+    }
+    onAboutToHide: {
+        _closingTitle = title
+        _closingMessage = message
+        _closing = true
+    }
     onClosed: if (!_chosen) cancelled()
 
     function _confirm() {
@@ -67,16 +80,16 @@ Popup {
                 Text {
                     objectName: "confirmTitle"
                     width: parent.width
-                    text: dialog.title
+                    text: dialog._closing ? dialog._closingTitle : dialog.title
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                 }
                 Text {
                     objectName: "confirmMessage"
-                    visible: dialog.message !== ""
+                    visible: text !== ""
                     width: parent.width
-                    text: dialog.message
+                    text: dialog._closing ? dialog._closingMessage : dialog.message
                     font: Fonts.corpo(13)
                     color: Theme.suave
                     wrapMode: Text.WordWrap

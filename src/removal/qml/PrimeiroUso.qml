@@ -30,6 +30,8 @@ Item {
         watch.start()
         entrance.start()
     }
+    // The settings guide it brought up goes with it.
+    Component.onDestruction: if (abriuAjustes) GuiaAjustes.fecharAcessoTotal()
     Timer {
         id: entrance
         interval: 100

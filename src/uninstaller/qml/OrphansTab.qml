@@ -126,6 +126,7 @@ Item {
             }
 
             ActionBar {
+                id: orphansBar
                 objectName: "orphansBar"
                 width: parent.width
                 anchors.bottom: parent.bottom
@@ -133,11 +134,15 @@ Item {
                     Text {
                         objectName: "orphansOutcome"
                         visible: tab.orphansReport
-                        height: summary.implicitHeight
+                        width: Math.min(implicitWidth, orphansBar.leadingRoom)
+                        height: Math.max(implicitHeight, summary.implicitHeight)
                         verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.Wrap
                         text: !visible ? ""
                               : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
-                                + (tab.report.remaining >= 1 ? " · " + tab.report.remaining + " protegidos ficaram" : "")
+                                + (tab.report.remaining >= 1
+                                   ? " · " + Formats.counted(tab.report.remaining, "protegido ficou", "protegidos ficaram")
+                                   : "")
                                 + (tab.report.remaining >= 1 && tab.report.adminText !== ""
                                    ? " (" + tab.report.adminText + ")" : "")
                         font: Fonts.corpo(13)
