@@ -13,12 +13,12 @@
 #include "SmartCare.h"
 #include "TempHome.h"
 #include "TrashBinModel.h"
+#include "TrashRecords.h"
 #include "UninstallerModel.h"
 #include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,21 +54,6 @@ protected:
     int levelChanges() const
     {
         return int(std::count(Haptics::log().begin(), Haptics::log().end(), Haptics::Pattern::LevelChange));
-    }
-    // Where each item in the Trash came from, as its record says.
-    QStringList trashedFrom() const
-    {
-        QStringList from;
-        const QDir info(Locations::trashInfo());
-        for (const QString &name : info.entryList({"*.trashinfo"}, QDir::Files)) {
-            QFile f(info.filePath(name));
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-            for (const QByteArray &line : f.readAll().split('\n'))
-                if (line.startsWith("Path="))
-                    from << QUrl::fromPercentEncoding(line.mid(5));
-        }
-        from.sort();
-        return from;
     }
     UninstallerModel::Engines engines()
     {

@@ -11,6 +11,7 @@
 #include "TempHome.h"
 #include "Theme.h"
 #include "Trash.h"
+#include "TrashRecords.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
@@ -19,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -181,21 +181,6 @@ protected:
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                                        QDir::Name);
-    }
-    // Where each item in the Trash came from, as its record says.
-    QStringList trashedFrom() const
-    {
-        QStringList from;
-        const QDir info(Locations::trashInfo());
-        for (const QString &name : info.entryList({"*.trashinfo"}, QDir::Files)) {
-            QFile f(info.filePath(name));
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-            for (const QByteArray &line : f.readAll().split('\n'))
-                if (line.startsWith("Path="))
-                    from << QUrl::fromPercentEncoding(line.mid(5));
-        }
-        from.sort();
-        return from;
     }
     bool analysing() const { return app->context()->launchItems()->scanning(); }
 
