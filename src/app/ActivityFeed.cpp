@@ -121,9 +121,10 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
         // With the junk analysis ready, the bytes ticked across the models.
         std::optional<qint64> bytes = ended.valor;
         if (std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
-            bytes = 0;
+            qint64 sum = 0;
             for (const ActivityReport &r : now)
-                *bytes += r.selected;
+                sum += r.selected;
+            bytes = m_tickedTotal ? m_tickedTotal() : sum;
         }
         m_island.concluir(QStringLiteral("Análise pronta"), bytes, {});
         break;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <optional>
 
 class ActivityDisplay;
@@ -26,6 +27,11 @@ public:
     // The first row of the priority table that holds, or none: emptying the
     // Trash, then any removal, then the first search in the given order.
     [[nodiscard]] static std::optional<Atividade> derive(const QList<ActivityReport> &reports);
+
+    // What a search that ends with the junk analysis ready reports: the bytes
+    // ticked across the models, a path two of them hold counted once. Until
+    // set, the sum of every report's ticked bytes.
+    void setTickedTotal(std::function<qint64()> total) { m_tickedTotal = std::move(total); }
 
     // The current activity, as of the last change.
     const std::optional<Atividade> &atividade() const { return m_current; }
@@ -71,4 +77,5 @@ private:
     // Sources whose present result a completion has already counted, until
     // they remove again or their result goes.
     QSet<const ActivitySource *> m_counted;
+    std::function<qint64()> m_tickedTotal;
 };

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 
+#include "CarePlan.h"
 #include "Trash.h"
 
 AppContext::AppContext(const QStringList &arguments, ActivityDisplay &island, QObject *parent)
@@ -14,6 +15,9 @@ AppContext::AppContext(const QStringList &arguments, ActivityDisplay &island, QO
              island)
 {
     m_iphone.loadCache();
+    // The analysis ready reads as Smart Care's hero does: a deleted
+    // application's cache is junk and a leftover, and counts once.
+    m_feed.setTickedTotal([this] { return CarePlan::of(m_cleanup, m_uninstaller).total(); });
     connect(&m_feed, &ActivityFeed::atividadeChanged, &m_root, [this] { m_root.setAtividade(m_feed.atividade()); });
     m_root.setAtividade(m_feed.atividade());
     // The palette offers an uninstall per installed application once the

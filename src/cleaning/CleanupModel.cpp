@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QtConcurrent>
 
+#include <utility>
+
 CleanupModel::CleanupModel(QObject *parent)
     : QObject(parent), m_categories(Categories::all()), m_categoryList(new CategoryListModel(this)),
       m_trashJob(new TrashJob(this))
@@ -46,6 +48,15 @@ qint64 CleanupModel::selectedTotal(const CleanupCategory &category) const
         if (!m_deselected.contains(item.id))
             selected.append(item);
     return JunkScanner::bytesOnce(selected, m_links);
+}
+
+qint64 CleanupModel::selectedSizeWithout(const QSet<QUuid> &others) const
+{
+    if (others.isEmpty())
+        return m_selectedSize;
+    QList<JunkItem> items = selectedItems();
+    items.removeIf([&](const JunkItem &item) { return others.contains(item.id); });
+    return JunkScanner::bytesOnce(items, m_links);
 }
 
 bool CleanupModel::isCategoryOn(const CleanupCategory &category) const
@@ -106,13 +117,21 @@ void CleanupModel::scan()
 
 void CleanupModel::clean()
 {
+    (void)clean({}, {});
+}
+
+bool CleanupModel::clean(const QSet<QUuid> &movedElsewhere, std::function<void()> then)
+{
     if (m_phase == Phase::Cleaning)
-        return;
+        return false;
     m_cleaning = selectedItems();
+    m_cleaning.removeIf([&](const JunkItem &item) { return movedElsewhere.contains(item.id); });
+    m_afterCleaning = std::move(then);
     ++m_generation;
     setPhase(Phase::Cleaning);
     m_trashJob->start(
         TrashJob::Plan{JunkScanner::candidates(m_cleaning), {}, false, JunkScanner::lastLook(m_cleaning), false});
+    return true;
 }
 
 void CleanupModel::finishCleaning(const TrashJob::Report &report)
@@ -126,6 +145,8 @@ void CleanupModel::finishCleaning(const TrashJob::Report &report)
     m_moved = int(m_cleaning.size() - outcome.failed.size());
     m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
     m_cleaning.clear();
+    if (const std::function<void()> then = std::exchange(m_afterCleaning, {}))
+        then();
     setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
     clearFindings();
 }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QtQmlIntegration>
 
+#include <functional>
+
 // The junk cleaner: the phase of its work, what each category found and which
 // entries the user unticked. Lives on the GUI thread; the file-system work
 // runs in background tasks that hand plain values back.
@@ -64,6 +66,8 @@ public:
     QList<JunkItem> selectedItems() const;
     // Bytes of the ticked entries, a file with several names counted once.
     qint64 selectedTotal(const CleanupCategory &category) const;
+    // The same as selectedSize, leaving out the entries `others` (ids).
+    qint64 selectedSizeWithout(const QSet<QUuid> &others) const;
     bool isCategoryOn(const CleanupCategory &category) const;
     void setCategory(const CleanupCategory &category, bool on);
     void toggle(const JunkItem &item);
@@ -74,6 +78,12 @@ public:
     // Moves every ticked entry to the Trash; returns at once. Ignored while a
     // clean runs; a scan pass still running is abandoned.
     Q_INVOKABLE void clean();
+    // The same, leaving out the ticked entries `movedElsewhere` (ids), which
+    // another removal moves: they count neither as freed nor as left in
+    // place. `then` runs once the move has ended, just before the phase turns
+    // done, so that a removal which must follow this one starts with no gap
+    // in the work. False, and `then` not kept, when ignored.
+    [[nodiscard]] bool clean(const QSet<QUuid> &movedElsewhere, std::function<void()> then);
 
     Q_INVOKABLE void toggle(const QString &itemId);
     Q_INVOKABLE bool isSelected(const QString &itemId) const;
@@ -121,6 +131,7 @@ private:
     QList<JunkItemListModel *> m_itemLists;
     TrashJob *m_trashJob;
     QList<JunkItem> m_cleaning; // what the running move was given, in order
+    std::function<void()> m_afterCleaning;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &CleanupModel::activityReport,

@@ -1,5 +1,6 @@
 #include "SmartCare.h"
 
+#include "CarePlan.h"
 #include "Events.h"
 #include "Haptics.h"
 #include "Humor.h"
@@ -153,10 +154,7 @@ bool SmartCare::scanning() const
 
 qint64 SmartCare::safeTotal() const
 {
-    if (!complete())
-        return 0;
-    const qint64 junk = m_cleanup->phase() == CleanupModel::Phase::Ready ? m_cleanup->selectedSize() : 0;
-    return junk + m_uninstaller->selectedOrphanSize();
+    return complete() ? CarePlan::of(*m_cleanup, *m_uninstaller).total() : 0;
 }
 
 bool SmartCare::analysed() const
@@ -206,13 +204,22 @@ void SmartCare::confirm()
         return;
     m_junkFreed.reset();
     m_orphansFreed.reset();
-    m_awaitingJunk = m_cleanup->phase() == CleanupModel::Phase::Ready;
-    if (m_awaitingJunk)
-        m_cleanup->clean();
-    // It starts nothing when no leftover is ticked.
-    const bool wasWorking = m_uninstaller->working();
-    m_uninstaller->removeSelectedOrphans();
-    m_awaitingOrphans = !wasWorking && m_uninstaller->working();
+    m_awaitingOrphans = false;
+    // The leftovers go once the junk has moved, from the models, so that
+    // leaving the page meanwhile still moves them. It starts nothing when no
+    // leftover is ticked.
+    const auto removeLeftovers = [care = QPointer<SmartCare>(this), uninstaller = m_uninstaller] {
+        if (!uninstaller)
+            return;
+        const bool wasWorking = uninstaller->working();
+        uninstaller->removeSelectedOrphans();
+        if (care)
+            care->m_awaitingOrphans = !wasWorking && uninstaller->working();
+    };
+    m_awaitingJunk = m_cleanup->phase() == CleanupModel::Phase::Ready
+                     && m_cleanup->clean(CarePlan::of(*m_cleanup, *m_uninstaller).junkLeftToLeftovers, removeLeftovers);
+    if (!m_awaitingJunk)
+        removeLeftovers();
 }
 
 void SmartCare::cancel()

@@ -58,6 +58,8 @@ public:
     void setTrashBin(TrashBinModel *model);
 
     bool scanning() const;
+    // What the cleaning moves, each path once: the ticked junk while it is
+    // ready, and the ticked leftovers of deleted applications.
     qint64 safeTotal() const;
     bool analysed() const;
     double progresso() const;
@@ -69,8 +71,9 @@ public:
     // Starts the checks at once; each runs in the background.
     Q_INVOKABLE void analyse();
     // The confirmed cleaning of the safe part: the junk selection when it is
-    // ready, then the ticked leftovers of deleted applications. Large files
-    // and startup items are never touched here.
+    // ready, then, once the junk has moved, the ticked leftovers of deleted
+    // applications; a path both hold moves once. Large files and startup
+    // items are never touched here.
     Q_INVOKABLE void confirm();
     // The confirmation was dismissed.
     Q_INVOKABLE void cancel();

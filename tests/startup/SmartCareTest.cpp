@@ -7,11 +7,14 @@
 #include "LaunchItemScanner.h"
 #include "LaunchItemsModel.h"
 #include "Locations.h"
+#include "OrphanFinder.h"
 #include "Printers.h"
+#include "Scanner.h"
 #include "SmartCare.h"
 #include "TempHome.h"
 #include "ToolAnswer.h"
 #include "TrashBinModel.h"
+#include "TrashRecords.h"
 #include "UninstallerModel.h"
 #include "WaitUntil.h"
 
@@ -19,10 +22,14 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 // The real models over a throw-away home, its Trash the home's own; the
-// tools answer nothing.
+// tools answer nothing. The leftover search is the real one unless a test
+// gives the groups it finds.
 class SmartCareTest : public ::testing::Test
 {
 protected:
@@ -49,10 +56,19 @@ protected:
     {
         return int(std::count(Haptics::log().begin(), Haptics::log().end(), Haptics::Pattern::LevelChange));
     }
+    UninstallerModel::Engines engines()
+    {
+        UninstallerModel::Engines e = UninstallerModel::Engines::real();
+        e.orphans = [this](const QList<InstalledApp> &installed) {
+            return orphansFound ? orphansFound() : OrphanFinder::find(installed);
+        };
+        return e;
+    }
 
     TempHome home;
+    std::function<QList<OrphanGroup>()> orphansFound;
     CleanupModel cleanup;
-    UninstallerModel uninstaller;
+    UninstallerModel uninstaller{engines()};
     LargeFilesModel largeFiles;
     LaunchItemsModel launchItems;
     TrashBinModel trashBin;
@@ -183,6 +199,98 @@ TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
     ASSERT_TRUE(waitUntil([this] { return cleanup.phase() == CleanupModel::Phase::Done; }));
     ASSERT_TRUE(care.liberado());
     EXPECT_EQ(*care.liberado(), cleanup.freed());
+}
+
+// A deleted application's cache is junk and a leftover, and a path may lie
+// inside another ticked one: each counts once in the safe total, moves once,
+// and nothing is said to have stayed. The junk moves before the leftovers,
+// so a leftover inside a junk entry is gone with it.
+TEST_F(SmartCareTest, APathTheJunkAndTheLeftoversBothHoldCountsAndMovesOnce)
+{
+    struct Case {
+        const char *name;
+        QStringList files;
+        // The leftovers found, each as (folder searched, path), home-relative;
+        // none: the real search.
+        QList<std::pair<QString, QString>> leftovers;
+        // What reaches the Trash, home-relative.
+        QStringList moved;
+    };
+    const QList<Case> cases = {
+        {"a deleted application's cache, in the junk and the leftovers",
+         {".cache/app/blob", "Library/Caches/com.goneware.player/data",
+          "Library/Preferences/com.goneware.player.plist"},
+         {},
+         {".cache/app", "Library/Caches/com.goneware.player", "Library/Preferences/com.goneware.player.plist"}},
+        {"junk inside a leftover folder",
+         {".cache/app/blob", "Library/Caches/editor/blob", "Library/Caches/goneware/data"},
+         {{"Library", "Library/Caches"}},
+         {".cache/app", "Library/Caches"}},
+        {"a leftover inside a junk entry",
+         {".cache/suite/player/data", ".cache/suite/shared"},
+         {{".cache/suite", ".cache/suite/player"}},
+         {".cache/suite"}},
+        {"a leftover and a junk entry whose names share a beginning",
+         {".cache/suite/data", ".cache/suite2/data"},
+         {{".cache", ".cache/suite"}},
+         {".cache/suite", ".cache/suite2"}},
+    };
+    // One home for every case: each ends with all of its files moved.
+    const auto at = [this](const QString &relative) { return home.path() + '/' + relative; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : c.files)
+            home.write(file, 40000 + 1000 * file.size());
+        orphansFound = nullptr;
+        if (!c.leftovers.isEmpty())
+            orphansFound = [&] {
+                OrphanGroup group{"com.goneware.suite", {}};
+                for (const auto &[root, path] : c.leftovers)
+                    group.items.append(Leftover{at(path), Scanner::allocatedSize(at(path)), "Caches", "gone", true,
+                                                QFile::encodeName(at(path)), QFile::encodeName(at(root))});
+                return QList<OrphanGroup>{group};
+            };
+        qint64 expected = 0;
+        QStringList from = trashedFrom();
+        for (const QString &path : c.moved) {
+            expected += Scanner::allocatedSize(at(path));
+            from << at(path);
+        }
+        from.sort();
+
+        analyseAndWait();
+        ASSERT_FALSE(uninstaller.orphans().isEmpty());
+        EXPECT_EQ(care.safeTotal(), expected);
+        care.confirm();
+        ASSERT_TRUE(waitUntil([this] {
+            return cleanup.phase() == CleanupModel::Phase::Done && !uninstaller.working() && care.liberado();
+        }));
+        EXPECT_EQ(*care.liberado(), expected);
+        EXPECT_EQ(cleanup.failed(), 0);
+        ASSERT_TRUE(uninstaller.report());
+        EXPECT_EQ(uninstaller.report()->remaining, 0);
+        EXPECT_EQ(trashedFrom(), from);
+        for (const QString &file : c.files)
+            EXPECT_FALSE(QFile::exists(at(file))) << file.toStdString();
+    }
+}
+
+// The leftovers wait for the junk to move; the page may be gone by then.
+TEST_F(SmartCareTest, TheLeftoversStillMoveWhenThePageGoesDuringTheJunksMove)
+{
+    home.write(".cache/app/blob", 50000);
+    const QString orphan = home.write("Library/Preferences/com.goneware.player.plist", 3000);
+    auto page = std::make_unique<SmartCare>(&cleanup, &uninstaller, &largeFiles, &launchItems, &trashBin);
+    page->analyse();
+    ASSERT_TRUE(waitUntil([&] { return !page->scanning(); }));
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+
+    page->confirm();
+    page.reset();
+    ASSERT_TRUE(waitUntil([this] { return uninstaller.report() && !uninstaller.working(); }));
+    EXPECT_EQ(cleanup.phase(), CleanupModel::Phase::Done);
+    EXPECT_EQ(uninstaller.report()->remaining, 0);
+    EXPECT_FALSE(QFile::exists(orphan));
 }
 
 TEST_F(SmartCareTest, ConfirmingOutsideTheReadyPhaseMovesNothing)

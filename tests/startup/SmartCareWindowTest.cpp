@@ -1,14 +1,18 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
+#include "Formats.h"
 #include "GioHome.h"
+#include "IlhaController.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "Scanner.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "ToolAnswer.h"
 #include "Trash.h"
+#include "TrashRecords.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 #include "WriteFile.h"
@@ -241,6 +245,53 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
     EXPECT_TRUE(trashed().contains("sincronia.log"));
     EXPECT_FALSE(trashed().contains("video.mkv"));
     EXPECT_FALSE(trashed().contains("com.antigo.plist"));
+}
+
+// A deleted application's cache is junk and a leftover. The hero promises
+// it once, the island's analysis says the same, the cleaning frees what was
+// promised, each path goes to the Trash once, and the island ends with its
+// check mark: nothing stayed.
+TEST_F(StartupWindow, SmartCareCountsADeletedApplicationsCacheOnce)
+{
+    launchctl.set(true);
+    home.write(".cache/com.goneware.player/blob", 1'500'000);
+    home.write("Library/Caches/com.goneware.player/cache.db", 2'000'000);
+    home.write("Library/Preferences/com.goneware.player.plist", 4'000);
+    QStringList moved;
+    for (const char *path : {".cache/editor", "Library/Logs/sincronia.log", ".cache/com.goneware.player",
+                             "Library/Caches/com.goneware.player", "Library/Preferences/com.goneware.player.plist"})
+        moved << home.path() + '/' + path;
+    moved.sort();
+    qint64 expected = 0;
+    for (const QString &path : moved)
+        expected += Scanner::allocatedSize(path);
+    QList<IlhaModel::Pronto> completions;
+    QObject receiver;
+    IlhaModel *island = IlhaController::shared().model();
+    QObject::connect(island, &IlhaModel::estadoChanged, &receiver, [&] {
+        if (island->estado() && std::holds_alternative<IlhaModel::Pronto>(*island->estado()))
+            completions << std::get<IlhaModel::Pronto>(*island->estado());
+    });
+
+    open("smartCare");
+    click("analyse");
+    ASSERT_TRUE(waitUntil([&] { return !completions.isEmpty() && shown("safeTotal"); }));
+    const QVariantMap hero = item("safeTotal")->property("partes").toMap();
+    EXPECT_EQ(hero["number"].toString() + ' ' + hero["unit"].toString(), Formats::bytes(expected));
+    EXPECT_EQ(completions.constLast().titulo, "Análise pronta");
+    EXPECT_EQ(completions.constLast().valor, expected);
+
+    click("clean");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Limpar " + Formats::bytes(expected) + "?");
+    completions.clear();
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return shown("celebration") && !completions.isEmpty(); }));
+    EXPECT_EQ(item("celebration")->property("valor").toLongLong(), expected);
+    EXPECT_EQ(completions.constLast().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(completions.constLast().aviso, "");
+    EXPECT_EQ(completions.constLast().valor, expected);
+    EXPECT_EQ(trashedFrom(), moved);
 }
 
 // The ring starts on the button it replaces and comes to rest at its own
