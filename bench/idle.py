@@ -22,6 +22,7 @@ software rasteriser's threads share the processors with whatever else runs.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -86,45 +87,49 @@ def spin(count):
     return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
 
 
-def render_threads(log):
-    """Each render thread's frames in the log, as (seconds since the process
-    started, thread), in the order the threads first drew."""
+FRAME = re.compile(r"^\s*([0-9.]+) .*\[window (0x[0-9a-f]+)\].*frame rendered in \d+ms, sync=\d+, "
+                   r"render=(\d+), swap=(\d+)")
+
+
+def window_frames(log):
+    """Each window's drawn frames in the log, as seconds since the process
+    started, in the order the windows first drew. A window's first pass
+    after it is shown syncs and draws nothing (render and swap 0 ms): it is
+    not a frame on screen."""
     log.flush()
     log.seek(0)
     seen = {}
     for line in log:
-        if "rendered" not in line:
-            continue
-        stamp, thread = line.split()[:2]
-        seen.setdefault(thread, []).append(float(stamp))
+        m = FRAME.match(line)
+        if m and (int(m.group(3)) or int(m.group(4))):
+            seen.setdefault(m.group(2), []).append(float(m.group(1)))
     return list(seen.values())
 
 
 def first_frames(varrelo, first_launch):
-    """Seconds from the process's start to the main window's first frame,
-    and on a first launch also to the onboarding's. Each window draws on a
-    render thread of its own: the main window's comes first; the
-    onboarding's is the next that keeps drawing (the island's panel draws
-    once or twice, then rests)."""
+    """Seconds from the process's start to the main window's first frame on
+    screen, and on a first launch also to the onboarding's. The main window
+    draws first; the onboarding is the next window that keeps drawing (the
+    island's panel draws a frame or two, then rests)."""
     home = tempfile.mkdtemp(prefix="varrelo-first-")
     x, display = start_x()
     env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
                XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
                QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true",
-               QT_MESSAGE_PATTERN="%{time process} %{threadid} %{message}")
+               QT_MESSAGE_PATTERN="%{time process} %{message}")
     env.pop("WAYLAND_DISPLAY", None)
     log = tempfile.TemporaryFile(mode="w+")
     args = [] if first_launch else ["--abrir", "smartCare"]
     app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     launched = time.monotonic()
     try:
-        while app.poll() is None and time.monotonic() - launched < 120:
-            threads = render_threads(log)
-            if threads and not first_launch:
-                return threads[0][0], None
-            onboarding = [t for t in threads[1:] if len(t) >= 5]
+        while app.poll() is None and time.monotonic() - launched < 180:
+            windows = window_frames(log)
+            if windows and not first_launch:
+                return windows[0][0], None
+            onboarding = [w for w in windows[1:] if len(w) >= 5]
             if onboarding:
-                return threads[0][0], onboarding[0][0]
+                return windows[0][0], onboarding[0][0]
             time.sleep(0.05)
         sys.exit("first frame: the application ended or never drew")
     finally:
@@ -165,15 +170,16 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
     env.update(extra)
     # The render loop's timing log gives the frames drawn in the window.
     env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
+    env["QT_MESSAGE_PATTERN"] = "%{time process} %{message}"
     log = tempfile.TemporaryFile(mode="w+")
     launched = time.monotonic()
     app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
-        # The settling time counts from the first frame, which a loaded
-        # machine delays by many seconds.
-        while frames(log) == 0 and app.poll() is None and time.monotonic() - launched < 120:
+        # The settling time counts from the first frame on screen, which a
+        # loaded machine delays by many seconds.
+        while not window_frames(log) and app.poll() is None and time.monotonic() - launched < 120:
             time.sleep(0.05)
-        first = time.monotonic() - launched
+        first = window_frames(log)[0][0] if window_frames(log) else time.monotonic() - launched
         time.sleep(settle)
         if app.poll() is not None:
             sys.exit(f"{label}: the application ended early ({app.returncode})")
