@@ -82,6 +82,18 @@ def start_x():
     return x, ":" + display
 
 
+def stop(app, x, home):
+    """Ends the application and its X server and removes its home."""
+    app.terminate()
+    try:
+        app.wait(10)
+    except subprocess.TimeoutExpired:
+        app.kill()
+    x.terminate()
+    x.wait()
+    shutil.rmtree(home, ignore_errors=True)
+
+
 def spin(count):
     """`count` processes that keep a core busy each until they are ended."""
     return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
@@ -133,14 +145,7 @@ def first_frames(varrelo, first_launch):
             time.sleep(0.05)
         sys.exit("first frame: the application ended or never drew")
     finally:
-        app.terminate()
-        try:
-            app.wait(10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-        x.terminate()
-        x.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(app, x, home)
 
 
 def report_first_frames(varrelo, launches, load):
@@ -200,14 +205,7 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
             subprocess.run(["import", "-display", display, "-window", "root", os.path.join(shots, name)],
                            check=False)
     finally:
-        app.terminate()
-        try:
-            app.wait(10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-        x.terminate()
-        x.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(app, x, home)
     used = a1 - a0
     busy = sorted(((t1[t][0] - t0.get(t, (0, ""))[0], t1[t][1]) for t in t1), reverse=True)
     main = t1[str(app.pid)][0] - t0[str(app.pid)][0]
