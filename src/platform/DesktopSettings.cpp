@@ -40,32 +40,33 @@ GVariant *value(const char *schema, const char *key)
     return v;
 }
 
+// The key's value when it is of `type`, made by `convert`.
+template <typename T, typename Convert>
+std::optional<T> typed(const char *schema, const char *key, const GVariantType *type, Convert convert)
+{
+    GVariant *v = value(schema, key);
+    if (!v)
+        return std::nullopt;
+    std::optional<T> answer;
+    if (g_variant_is_of_type(v, type))
+        answer = convert(v);
+    g_variant_unref(v);
+    return answer;
+}
+
 } // namespace
 
 namespace DesktopSettings {
 
 std::optional<bool> flag(const char *schema, const char *key)
 {
-    GVariant *v = value(schema, key);
-    if (!v)
-        return std::nullopt;
-    std::optional<bool> answer;
-    if (g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN))
-        answer = g_variant_get_boolean(v) != FALSE;
-    g_variant_unref(v);
-    return answer;
+    return typed<bool>(schema, key, G_VARIANT_TYPE_BOOLEAN, [](GVariant *v) { return g_variant_get_boolean(v) != FALSE; });
 }
 
 std::optional<QString> text(const char *schema, const char *key)
 {
-    GVariant *v = value(schema, key);
-    if (!v)
-        return std::nullopt;
-    std::optional<QString> answer;
-    if (g_variant_is_of_type(v, G_VARIANT_TYPE_STRING))
-        answer = QString::fromUtf8(g_variant_get_string(v, nullptr));
-    g_variant_unref(v);
-    return answer;
+    return typed<QString>(schema, key, G_VARIANT_TYPE_STRING,
+                          [](GVariant *v) { return QString::fromUtf8(g_variant_get_string(v, nullptr)); });
 }
 
 void useSchemas(const QString &directory)
