@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -100,12 +101,14 @@ TEST_F(Brain, PokesMakeItHappyThenSadThenAngry)
         m->cutucar(now);
         frame(0.1);
     };
+    double highest = 0;
     for (int i = 1; i <= 4; ++i) {
         poke();
+        highest = std::max(highest, m->pulo().x);
         EXPECT_NEAR(m->felizAte(), now - 0.1 + 1.4, 1e-9) << i;
         EXPECT_EQ(m->tristeAte(), 0) << i;
     }
-    EXPECT_GT(m->pulo().v + m->pulo().x, 0);
+    EXPECT_GT(highest, 1); // each poke makes it hop
 
     poke();
     const double sadUntil = m->tristeAte();
