@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""CPU an idle window spends: the application started in a private X server
-over an empty temporary home, left alone, and its CPU seconds counted over a
-window of time on the Smart Care page, on the junk page, with reduce
-motion, and on the live monitor beside the storage map. Usage:
+"""How soon the window shows and what an idle window costs, the application
+started in a private X server over an empty temporary home each time.
+
+First, launch to first frame: of the main window (a page argument keeps the
+onboarding away), and on a first launch to the onboarding's first frame
+over it, each --launches times on a quiet machine and with --load busy
+processes spinning beside it. Then the CPU an idle window spends: its CPU
+seconds counted over a window of time on the Smart Care page, on the junk
+page, with reduce motion, and on the live monitor beside the storage map.
+Usage:
 
     bench/idle.py VARRELO [--seconds 30] [--settle 8] [--shots FOLDER]
+                  [--launches 3] [--load 8]
 
 Prints, for each case, the application's CPU seconds (user + system) over
 the window (which starts --settle seconds after the first frame), the share
@@ -15,6 +22,7 @@ software rasteriser's threads share the processors with whatever else runs.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -74,6 +82,90 @@ def start_x():
     return x, ":" + display
 
 
+def stop(app, x, home):
+    """Ends the application and its X server and removes its home."""
+    app.terminate()
+    try:
+        app.wait(10)
+    except subprocess.TimeoutExpired:
+        app.kill()
+    x.terminate()
+    x.wait()
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def spin(count):
+    """`count` processes that keep a core busy each until they are ended."""
+    return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
+
+
+FRAME = re.compile(r"^\s*([0-9.]+) .*\[window (0x[0-9a-f]+)\].*frame rendered in \d+ms, sync=\d+, "
+                   r"render=(\d+), swap=(\d+)")
+
+
+def window_frames(log):
+    """Each window's drawn frames in the log, as seconds since the process
+    started, in the order the windows first drew. A window's first pass
+    after it is shown syncs and draws nothing (render and swap 0 ms): it is
+    not a frame on screen."""
+    log.flush()
+    log.seek(0)
+    seen = {}
+    for line in log:
+        m = FRAME.match(line)
+        if m and (int(m.group(3)) or int(m.group(4))):
+            seen.setdefault(m.group(2), []).append(float(m.group(1)))
+    return list(seen.values())
+
+
+def first_frames(varrelo, first_launch):
+    """Seconds from the process's start to the main window's first frame on
+    screen, and on a first launch also to the onboarding's. The main window
+    draws first; the onboarding is the next window that keeps drawing (the
+    island's panel draws a frame or two, then rests)."""
+    home = tempfile.mkdtemp(prefix="varrelo-first-")
+    x, display = start_x()
+    env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
+               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
+               QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true",
+               QT_MESSAGE_PATTERN="%{time process} %{message}")
+    env.pop("WAYLAND_DISPLAY", None)
+    log = tempfile.TemporaryFile(mode="w+")
+    args = [] if first_launch else ["--abrir", "smartCare"]
+    app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
+    launched = time.monotonic()
+    try:
+        while app.poll() is None and time.monotonic() - launched < 180:
+            windows = window_frames(log)
+            if windows and not first_launch:
+                return windows[0][0], None
+            onboarding = [w for w in windows[1:] if len(w) >= 5]
+            if onboarding:
+                return windows[0][0], onboarding[0][0]
+            time.sleep(0.05)
+        sys.exit("first frame: the application ended or never drew")
+    finally:
+        stop(app, x, home)
+
+
+def report_first_frames(varrelo, launches, load):
+    print(f"launch to first frame, {launches} launches each (software renderer, Xvfb 1600x1000x24):")
+    for busy in (0, load):
+        spinning = spin(busy)
+        try:
+            window = [first_frames(varrelo, False)[0] for _ in range(launches)]
+            first = [first_frames(varrelo, True) for _ in range(launches)]
+            average = os.getloadavg()[0]
+        finally:
+            for p in spinning:
+                p.kill()
+                p.wait()
+        span = lambda xs: f"{min(xs):.2f}-{max(xs):.2f} s (median {sorted(xs)[len(xs) // 2]:.2f})"
+        label = "quiet" if busy == 0 else f"{busy} spinning"
+        print(f"  {label:11} main window {span(window)}; first launch: window {span([w for w, _ in first])}, "
+              f"onboarding {span([o for _, o in first])}; load average {average:.1f} on {os.cpu_count()} cores")
+
+
 def run(varrelo, label, args, extra, seconds, settle, shots):
     home = tempfile.mkdtemp(prefix="varrelo-idle-")
     x, display = start_x()
@@ -83,15 +175,16 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
     env.update(extra)
     # The render loop's timing log gives the frames drawn in the window.
     env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
+    env["QT_MESSAGE_PATTERN"] = "%{time process} %{message}"
     log = tempfile.TemporaryFile(mode="w+")
     launched = time.monotonic()
     app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
-        # The settling time counts from the first frame, which a loaded
-        # machine delays by many seconds.
-        while frames(log) == 0 and app.poll() is None and time.monotonic() - launched < 120:
+        # The settling time counts from the first frame on screen, which a
+        # loaded machine delays by many seconds.
+        while not window_frames(log) and app.poll() is None and time.monotonic() - launched < 120:
             time.sleep(0.05)
-        first = time.monotonic() - launched
+        first = window_frames(log)[0][0] if window_frames(log) else time.monotonic() - launched
         time.sleep(settle)
         if app.poll() is not None:
             sys.exit(f"{label}: the application ended early ({app.returncode})")
@@ -112,14 +205,7 @@ def run(varrelo, label, args, extra, seconds, settle, shots):
             subprocess.run(["import", "-display", display, "-window", "root", os.path.join(shots, name)],
                            check=False)
     finally:
-        app.terminate()
-        try:
-            app.wait(10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-        x.terminate()
-        x.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(app, x, home)
     used = a1 - a0
     busy = sorted(((t1[t][0] - t0.get(t, (0, ""))[0], t1[t][1]) for t in t1), reverse=True)
     main = t1[str(app.pid)][0] - t0[str(app.pid)][0]
@@ -142,7 +228,11 @@ def main():
     p.add_argument("--shots", help="save a screenshot of each case here")
     p.add_argument("--case", action="append", help="run only these cases (by label)")
     p.add_argument("--arg", action="append", default=[], help="one more launch argument for every case")
+    p.add_argument("--launches", type=int, default=3, help="launches for each first-frame figure (0: none)")
+    p.add_argument("--load", type=int, default=8, help="busy processes beside the loaded first frames")
     a = p.parse_args()
+    if a.launches > 0 and not a.case:
+        report_first_frames(os.path.abspath(a.varrelo), a.launches, a.load)
     print(f"idle CPU over {a.seconds:g} s, after {a.settle:g} s to settle (Xvfb 1600x1000x24):")
     for label, args, extra, later in CASES:
         if a.case and label not in a.case:

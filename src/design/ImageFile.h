@@ -17,4 +17,10 @@ inline constexpr qint64 iconCap = 4 << 20;
 // any size (SVG) is drawn to fit `side` pixels square, keeping its shape.
 [[nodiscard]] QImage read(const QString &path, qint64 cap, int side = 0);
 
+// The same picture decoded no larger than it takes to cover `cover`, its
+// shape kept: a large photo is scaled as it is decoded (a JPEG a fraction
+// of the work) rather than decoded whole and scaled after. A picture
+// smaller than `cover` comes at its own size.
+[[nodiscard]] QImage readCovering(const QString &path, qint64 cap, QSize cover);
+
 } // namespace ImageFile

@@ -1,5 +1,6 @@
 #include "MascotBrain.h"
 
+#include "FrameSteps.h"
 #include "TimingCurve.h"
 
 #include <QLineF>
@@ -36,10 +37,26 @@ void MascotBrain::setHumor(Humor humor, double agora)
 
 void MascotBrain::quadro(const Input &e)
 {
+    if (m_firstFrame) {
+        m_firstFrame = false;
+        m_ultimoQuadro = e.agora;
+        passo(e, 1.0 / 60);
+        return;
+    }
+    // Each step sees the time it stands for; the last one is the frame's.
+    const double from = m_ultimoQuadro;
+    const FrameSteps steps = FrameSteps::split(e.agora - from);
+    m_ultimoQuadro = e.agora;
+    Input at = e;
+    for (int i = 1; i <= steps.count; ++i) {
+        at.agora = steps.paused || i == steps.count ? e.agora : from + i * steps.step;
+        passo(at, steps.step);
+    }
+}
+
+void MascotBrain::passo(const Input &e, double dt)
+{
     const double agora = e.agora;
-    const double dt = m_firstFrame ? 1.0 / 60 : std::clamp(agora - m_ultimoQuadro, 0.0, 0.05);
-    m_firstFrame = false;
-    m_ultimoQuadro = agora;
     const double t = agora - m_inicio;
 
     // The owner passes a working mood again on every update: the busy look

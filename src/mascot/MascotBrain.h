@@ -96,6 +96,8 @@ public:
     void setHumor(Humor humor, double agora);
     Humor humor() const { return m_humor; }
 
+    // One frame: the time since the last one passes in short steps (see
+    // FrameSteps), so every motion keeps its timing at any frame rate.
     void quadro(const Input &e);
     void cutucar(double agora);
     void ficarTriste(double agora);
@@ -135,6 +137,7 @@ private:
         Tear antes; // where the tear was when its sequence (re)started
     };
 
+    void passo(const Input &e, double dt);
     std::optional<Outcome> passoRefeicao(double agora, double dt);
     void farelos(QVector3D p, double agora);
     Tear tear(int i, double agora) const;

@@ -1,10 +1,12 @@
 #include "DesktopPicture.h"
 
+#include "DesktopSettings.h"
 #include "ImageFile.h"
 #include "Process.h"
 #include "RegularFile.h"
 
 #include <QDir>
+#include <QFutureWatcher>
 #include <QFileInfo>
 #include <QHash>
 #include <QLinearGradient>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 namespace DesktopPicture {
@@ -24,12 +27,9 @@ QString runTool(const QString &program, const QStringList &arguments)
     return r.timedOut ? QString() : QString::fromUtf8(r.output).trimmed();
 }
 
-// gsettings prints a quoted value: 'file:///…'.
-QString unquote(QString v)
+QString readSetting(const char *schema, const char *key)
 {
-    if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) || v.startsWith(QLatin1Char('"'))))
-        v = v.mid(1, v.size() - 2);
-    return v;
+    return DesktopSettings::text(schema, key).value_or(QString());
 }
 
 QString localFile(const QString &value)
@@ -41,19 +41,15 @@ QString localFile(const QString &value)
     return QFileInfo(file).isFile() ? file : QString();
 }
 
-QString gnome(const Runner &run)
+QString gnome(const Setting &setting)
 {
-    const QString scheme = unquote(run(QStringLiteral("gsettings"),
-                                       {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                                        QStringLiteral("color-scheme")}));
-    const QString key = scheme == QLatin1String("prefer-dark") ? QStringLiteral("picture-uri-dark")
-                                                                 : QStringLiteral("picture-uri");
-    QString file = localFile(unquote(run(QStringLiteral("gsettings"),
-                                         {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), key})));
-    if (file.isEmpty() && key != QLatin1String("picture-uri"))
-        file = localFile(unquote(run(QStringLiteral("gsettings"),
-                                     {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
-                                      QStringLiteral("picture-uri")})));
+    const char *background = "org.gnome.desktop.background";
+    const bool dark = setting("org.gnome.desktop.interface", "color-scheme") == QLatin1String("prefer-dark");
+    QString file;
+    if (dark)
+        file = localFile(setting(background, "picture-uri-dark"));
+    if (file.isEmpty())
+        file = localFile(setting(background, "picture-uri"));
     return file;
 }
 
@@ -111,9 +107,9 @@ QImage gradient(QSize size)
 
 } // namespace
 
-QString path(const Runner &run)
+QString path(const Setting &setting, const Runner &run)
 {
-    QString file = gnome(run);
+    QString file = gnome(setting);
     if (file.isEmpty())
         file = kde();
     if (file.isEmpty())
@@ -123,33 +119,75 @@ QString path(const Runner &run)
 
 QString path()
 {
-    return path(runTool);
+    return path(readSetting, runTool);
 }
 
 QImage fill(const QString &file, QSize size)
 {
     // A wallpaper is a few megabytes; the cap only stops a runaway file.
     constexpr qint64 maxPictureSize = 64 << 20;
-    const QImage src = file.isEmpty() ? QImage() : ImageFile::read(file, maxPictureSize);
-    if (src.isNull() || size.isEmpty())
+    const QImage src = file.isEmpty() || size.isEmpty() ? QImage() : ImageFile::readCovering(file, maxPictureSize, size);
+    if (src.isNull())
         return gradient(size.isEmpty() ? QSize(1, 1) : size);
     const qreal scale = std::max(qreal(size.width()) / src.width(), qreal(size.height()) / src.height());
     const QSize scaled(qCeil(src.width() * scale), qCeil(src.height() * scale));
-    const QImage big = src.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage big = scaled == src.size() ? src : src.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return big.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
                     size.height())
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QImage forScreen(QSize size)
+QImage blurred(const QImage &picture)
 {
-    static QHash<quint64, QImage> made;
+    // A strong blur for the price of two smooth scalings.
+    const QSize size = picture.size();
+    return picture
+        .scaled(std::max(1, size.width() / 28), std::max(1, size.height() / 28), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+std::function<QImage(QSize)> &maker()
+{
+    static std::function<QImage(QSize)> m;
+    return m;
+}
+
+} // namespace
+
+QFuture<Picture> forScreen(QSize size)
+{
+    static QHash<quint64, QFuture<Picture>> made;
     const quint64 key = (quint64(size.width()) << 32) | quint64(size.height());
     if (const auto it = made.constFind(key); it != made.constEnd())
         return *it;
-    const QImage img = fill(path(), size);
-    made.insert(key, img);
-    return img;
+    const std::function<QImage(QSize)> make = maker() ? maker() : [](QSize s) { return fill(path(), s); };
+    const QFuture<Picture> future = QtConcurrent::run([make, size] {
+        Picture p;
+        p.picture = make(size);
+        p.backdrop = blurred(p.picture);
+        return p;
+    });
+    made.insert(key, future);
+    return future;
+}
+
+void whenReady(QSize size, QObject *context, std::function<void(const Picture &)> done)
+{
+    // A watcher each: one future takes a single continuation.
+    auto *watcher = new QFutureWatcher<Picture>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(forScreen(size));
+}
+
+void setMaker(std::function<QImage(QSize)> make)
+{
+    maker() = std::move(make);
 }
 
 } // namespace DesktopPicture
@@ -160,11 +198,15 @@ void DesktopTexture::setSize(QSize size)
         return;
     m_size = size;
     if (!size.isEmpty()) {
-        const QImage img = DesktopPicture::forScreen(size).convertToFormat(QImage::Format_RGBA8888);
-        QQuick3DTextureData::setSize(img.size());
-        setFormat(QQuick3DTextureData::RGBA8);
-        setHasTransparency(false);
-        setTextureData(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
+        DesktopPicture::whenReady(size, this, [this, size](const DesktopPicture::Picture &p) {
+            if (size != m_size)
+                return;
+            const QImage img = p.picture.convertToFormat(QImage::Format_RGBA8888);
+            QQuick3DTextureData::setSize(img.size());
+            setFormat(QQuick3DTextureData::RGBA8);
+            setHasTransparency(false);
+            setTextureData(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
+        });
     }
     emit sizeChanged();
 }
@@ -175,19 +217,27 @@ DesktopBackdrop::DesktopBackdrop(QQuickItem *parent)
     setOpaquePainting(true);
 }
 
+void DesktopBackdrop::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    const QSize size = newGeometry.size().toSize();
+    if (size == m_for || size.isEmpty())
+        return;
+    m_for = size;
+    DesktopPicture::whenReady(size, this, [this, size](const DesktopPicture::Picture &p) {
+        if (size != m_for)
+            return;
+        m_blurred = p.backdrop;
+        update();
+    });
+}
+
 void DesktopBackdrop::paint(QPainter *painter)
 {
-    const QSize size = boundingRect().size().toSize();
-    if (size.isEmpty())
-        return;
-    if (m_for != size) {
-        // A strong blur for the price of two smooth scalings.
-        const QImage picture = DesktopPicture::forScreen(size);
-        m_blurred = picture.scaled(std::max(1, size.width() / 28), std::max(1, size.height() / 28),
-                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_for = size;
-    }
-    painter->drawImage(QPoint(0, 0), m_blurred);
-    painter->fillRect(QRect(QPoint(0, 0), size), QColor(0, 0, 0, qRound(0.42 * 255)));
+    const QRect all(QPoint(0, 0), boundingRect().size().toSize());
+    if (m_blurred.size() == all.size())
+        painter->drawImage(QPoint(0, 0), m_blurred);
+    else
+        painter->fillRect(all, Qt::black);
+    painter->fillRect(all, QColor(0, 0, 0, qRound(0.42 * 255)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QSize>
@@ -10,23 +11,42 @@
 #include <functional>
 
 // The user's desktop picture, as the desktop itself records it: GNOME's
-// picture-uri (picture-uri-dark with a dark colour scheme), KDE's wallpaper
-// entry, Xfce's last image. Read through the tools with an argument list,
-// never a shell.
+// picture-uri (picture-uri-dark with a dark colour scheme) read through
+// GIO, KDE's wallpaper entry, Xfce's last image from its tool (an argument
+// list, never a shell).
 namespace DesktopPicture {
 
 // Runs a tool and answers its standard output; "" when it cannot start.
 using Runner = std::function<QString(const QString &program, const QStringList &arguments)>;
+// A string key of the desktop's settings (schema, key); "" when it has none.
+using Setting = std::function<QString(const char *schema, const char *key)>;
 
 // The picture file, or "" when the desktop names none that exists.
-QString path(const Runner &run);
+QString path(const Setting &setting, const Runner &run);
 QString path();
 
 // The picture scaled to fill `size` and centred, the excess cropped evenly;
 // without a readable picture, the blue, purple and orange gradient at -30°.
+// A large picture is scaled as it is decoded.
 QImage fill(const QString &file, QSize size);
-// The process's own desktop picture at `size`, made once per size.
-QImage forScreen(QSize size);
+// The picture strongly blurred, at its own size.
+QImage blurred(const QImage &picture);
+
+// The process's own desktop picture at one size, for the cloth, and blurred,
+// for the backdrop.
+struct Picture {
+    QImage picture;
+    QImage backdrop;
+};
+// Made once per size on a worker thread: the settings are read and the file
+// decoded off the GUI thread, which never waits for them.
+QFuture<Picture> forScreen(QSize size);
+// Hands the picture at `size` to `done` on the GUI thread once it is made,
+// on a later turn of the event loop; nothing once `context` is gone.
+void whenReady(QSize size, QObject *context, std::function<void(const Picture &)> done);
+// Tests make the picture their own way (on the worker); empty goes back to
+// the desktop's. Sizes already asked for keep their picture.
+void setMaker(std::function<QImage(QSize)> make);
 
 } // namespace DesktopPicture
 
@@ -59,6 +79,9 @@ class DesktopBackdrop : public QQuickPaintedItem
 public:
     explicit DesktopBackdrop(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     QImage m_blurred;

@@ -179,9 +179,11 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
 
     if (!frozen) {
         if (de == para || prog >= 1) {
+            // What a step ran past the cell goes on into the next one, so the
+            // speed holds whatever the steps' length; a wall stops it there.
             if (prog >= 1) {
                 de = para;
-                prog = 0;
+                prog -= 1;
             }
             C wish = quer;
             if (piloto) {
@@ -191,7 +193,9 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
             if (!(wish == C{}) && livre(de + wish))
                 dir = wish;
             para = livre(de + dir) ? de + dir : de;
-            if (!(para == de))
+            if (para == de)
+                prog = 0;
+            else
                 prog += dt * velocidade;
         } else {
             if (!(quer == C{}) && quer == C{} - dir) {
@@ -238,7 +242,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
         if (p.de == p.para || p.prog >= 1) {
             if (p.prog >= 1) {
                 p.de = p.para;
-                p.prog = 0;
+                p.prog -= 1;
             }
             std::vector<C> ahead, any;
             for (C d : direcoes) {
@@ -251,6 +255,8 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
             const C choice = escolher(ahead.empty() ? any : ahead);
             p.para = p.de + choice;
             p.dir = choice;
+            if (choice == C{})
+                p.prog = 0;
         }
         p.prog += dt * 3.2f;
         colocarPopup(p, t, int(i));

@@ -1,5 +1,6 @@
 #include "Onboarding.h"
 
+#include "DesktopPicture.h"
 #include "GuiaAjustes.h"
 
 #include "Locations.h"
@@ -147,6 +148,12 @@ void Onboarding::abrir()
         return;
     }
     const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1440, 900);
+    // The window opens once the desktop picture it tears is made, on a
+    // worker; meanwhile the main window stays as it is.
+    if (!m_options.headless && !DesktopPicture::forScreen(geometry.size()).isFinished()) {
+        DesktopPicture::whenReady(geometry.size(), this, [this](const DesktopPicture::Picture &) { abrir(); });
+        return;
+    }
 
     if (m_principal) {
         m_principal->setOpacity(0);
@@ -392,6 +399,11 @@ void OnboardingHook::check()
         if (self)
             emit self->finished(escanear);
     }, {m_arguments, {}, nullptr, false});
-    // Open once the main window is on screen, so it has a screen and a size.
-    QTimer::singleShot(0, onboarding, &Onboarding::abrir);
+    // The desktop picture is read from now on, off the GUI thread; the
+    // onboarding opens after the main window's first frame, so the screen
+    // is never left blank while it gets ready.
+    if (const QScreen *screen = window->screen())
+        DesktopPicture::forScreen(screen->geometry().size());
+    connect(window, &QQuickWindow::frameSwapped, onboarding, &Onboarding::abrir,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }

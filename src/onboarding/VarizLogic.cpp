@@ -1,5 +1,7 @@
 #include "VarizLogic.h"
 
+#include "FrameSteps.h"
+
 #include <QMetaObject>
 #include <QTextStream>
 #include <QTimer>
@@ -13,6 +15,10 @@ float clamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
 }
+
+// The frame rate the per-frame turns and trembles were made for; they
+// scale with the step so that they keep their speed at any rate.
+constexpr float kTunedRate = 120;
 
 float smooth(float s)
 {
@@ -146,10 +152,6 @@ void VarizLogic::quadro(double T)
 {
     if (m_inicio <= 0)
         return;
-    const float dt = float(std::min(T - m_ultimo, 0.05));
-    m_ultimo = T;
-    t = float(T - m_inicio);
-
     if (m_env.fps) {
         ++m_quadros;
         if (T - m_marca >= 1) {
@@ -159,6 +161,19 @@ void VarizLogic::quadro(double T)
             m_marca = T;
         }
     }
+
+    // Each step sees the time it stands for; the last one is the frame's.
+    const double from = m_ultimo;
+    const FrameSteps steps = FrameSteps::split(T - from);
+    m_ultimo = T;
+    passosPano = 0;
+    for (int i = 1; i <= steps.count; ++i)
+        passo(steps.paused || i == steps.count ? T : from + i * steps.step, float(steps.step), steps.paused);
+}
+
+void VarizLogic::passo(double T, float dt, bool paused)
+{
+    t = float(T - m_inicio);
 
     const QVector3D caminhoAgora = caminho(t);
     QVector3D p = caminhoAgora;
@@ -202,7 +217,7 @@ void VarizLogic::quadro(double T)
     switch (fase) {
     case Fase::labirinto:
         std::tie(p, r) = passoLab(t, dt);
-        passoJogoVoando(t);
+        passoJogoVoando(t, dt);
         break;
     case Fase::permissao:
         std::tie(p, r) = passoPermissao(t, dt);
@@ -297,19 +312,22 @@ void VarizLogic::quadro(double T)
     bichoScale = {(1 + q) * L, (1 - q) * L, L};
     bichoPos = p - bichoRot.rotatedVector(BOCA) * escala * fatorLab;
 
-    passosPano = 0;
     if (panoVisivel) {
         m_acumulado += dt;
         const float corte = t > MORDE ? caminhoAgora.x() : -1e9f;
         std::optional<float> soltaTudo;
         if (t > SOLTA)
             soltaTudo = t - SOLTA;
+        // The cloth keeps its fixed step and catches up with the time that
+        // passed; after a pause it takes two steps and drops the rest.
         constexpr float step = 1.0f / 120;
-        while (m_acumulado >= step && passosPano < 2) {
+        int taken = 0;
+        while (m_acumulado >= step && (!paused || taken < 2)) {
             pano.passo(step, corte, soltaTudo);
             m_acumulado -= step;
-            ++passosPano;
+            ++taken;
         }
+        passosPano += taken;
         if (m_acumulado > step)
             m_acumulado = 0;
         const float a = clamp01((t - SOLTA - 0.25f) / 0.6f);
@@ -367,11 +385,11 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
             }
             fome = std::max(fome, clamp01((dist - limite) / (-2.2f * limite) + 1));
             const float b = clamp01((dist - limite) / (-1.6f * limite) + 1);
-            j.comida.angulos[2] += 0.05f * std::sin(46 * tt + float(i)) * b;
+            j.comida.angulos[2] += 0.05f * kTunedRate * dt * std::sin(46 * tt + float(i)) * b;
             q[2] = ZLIXO + 10 * b;
         }
     }
-    passoJogoVoando(tt);
+    passoJogoVoando(tt, dt);
     return {bocaJogo, rotJogo};
 }
 
@@ -422,14 +440,14 @@ void VarizLogic::morder(Junk &item, float tt)
     }
 }
 
-void VarizLogic::passoJogoVoando(float tt)
+void VarizLogic::passoJogoVoando(float tt, float dt)
 {
     for (auto it = voando.begin(); it != voando.end();) {
         const float p = clamp01((tt - it->desde) / 0.2f);
         const float ee = p * p;
         it->posicao = it->de + (bocaJogo - it->de) * ee;
         it->escala = it->esc * (1 - ee) + 0.001f;
-        it->giro += 0.4f;
+        it->giro += 0.4f * kTunedRate * dt;
         if (p >= 1)
             it = voando.erase(it);
         else

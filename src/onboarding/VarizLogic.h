@@ -77,7 +77,9 @@ public:
 
     void comecar(double agora);
     void comecarNaPermissao(double agora);
-    // One frame at media time T.
+    // One frame at media time T: the time since the last one passes in
+    // short steps (see FrameSteps), so the motions keep their timing at any
+    // frame rate.
     void quadro(double T);
 
     QVector3D caminho(float t) const;
@@ -127,8 +129,9 @@ public:
     int passosPano = 0;
 
 private:
+    void passo(double T, float dt, bool paused);
     std::pair<QVector3D, QVector3D> passoJogo(float t, float dt);
-    void passoJogoVoando(float t);
+    void passoJogoVoando(float t, float dt);
     std::pair<QVector3D, QVector3D> passoLab(float t, float dt);
     std::pair<QVector3D, QVector3D> passoPermissao(float t, float dt);
     void morder(Junk &item, float t);

@@ -1,7 +1,6 @@
-// GLib first: its headers use "signals" as a name, which Qt defines.
-#include <gio/gio.h>
-
 #include "MotionPrefs.h"
+
+#include "DesktopSettings.h"
 
 #include <QByteArray>
 
@@ -15,21 +14,8 @@ std::optional<bool> &forced()
 
 bool gnomeAnimationsOff()
 {
-    // Looking the schema up first: GSettings aborts on an unknown schema.
-    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema *schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-    if (!schema)
-        return false;
-    bool off = false;
-    if (g_settings_schema_has_key(schema, "enable-animations")) {
-        GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
-        off = !g_settings_get_boolean(settings, "enable-animations");
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return off;
+    const std::optional<bool> on = DesktopSettings::flag("org.gnome.desktop.interface", "enable-animations");
+    return on && !*on;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "AppContext.h"
+#include "DesktopPicture.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "Permissoes.h"
 #include "VarreloPlugins.h"
 #include "FindItem.h"
 #include "GuiaAjustes.h"
+#include "Onboarding.h"
 #include "RootController.h"
 #include "Settings.h"
 #include "TempHome.h"
@@ -18,9 +20,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -239,6 +245,43 @@ TEST_F(Window, TheOnboardingsScanRequestStartsEveryCheckOnSmartCare)
     EXPECT_FALSE(context->root()->paletteOpen());
     for (const QSignalSpy *spy : {&junk, &orphans, &large, &launch})
         EXPECT_GE(spy->count(), 1);
+}
+
+// The first launch: the main window draws its first frame while the desktop
+// picture is still being read on a worker, and the onboarding opens over it
+// only once the picture is made.
+TEST_F(Window, TheFirstLaunchDrawsTheWindowWhileThePictureIsRead)
+{
+    QSemaphore made;
+    std::atomic<bool> asked = false;
+    DesktopPicture::setMaker([&](QSize size) {
+        asked = true;
+        made.acquire();
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        return picture;
+    });
+    const auto release = qScopeGuard([&] {
+        made.release();
+        DesktopPicture::setMaker({});
+    });
+    EsfreloApp::prepareAppearance();
+    app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
+    ASSERT_TRUE(app->openWindow());
+    QSignalSpy frames(app->window(), &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(waitUntil([&] { return frames.count() >= 2 && asked; }));
+    ASSERT_TRUE(Onboarding::atual());
+    EXPECT_EQ(Onboarding::atual()->janela(), nullptr);
+    EXPECT_TRUE(app->window()->isVisible());
+
+    made.release();
+    ASSERT_TRUE(waitUntil([] {
+        Onboarding *o = Onboarding::atual();
+        return o && o->janela() && o->janela()->isExposed();
+    }));
+    EXPECT_FALSE(app->window()->isVisible());
+    Onboarding::atual()->terminar(false);
+    EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
 }
 
 TEST_F(Window, DemoPermissaoShowsItsCard)

@@ -13,6 +13,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 #include <array>
@@ -417,6 +418,78 @@ TEST_F(Views, ReducedMotionReplacesDigitsInPlace)
     EXPECT_EQ(rollingCount("rolling"), 2);
     EXPECT_EQ(rollingCount("fixed"), 0);
     ASSERT_TRUE(waitUntil([&] { return rollingCount("rolling") == 0; }));
+}
+
+TEST_F(Views, RollingTextFollowsANewSizeLikeANewText)
+{
+    // The onboarding's counter grows from 44 to 64 points for the winner and
+    // shrinks back: each character's cell takes its width at the new size,
+    // as a text made at that size has it, on screen too.
+    open(QStringLiteral(R"(
+        Item {
+            id: pair; objectName: "pair"
+            property real size: 44
+            property string texto: "21,2 GB"
+            TextoRolando { objectName: "changed"; texto: pair.texto; fonte: Fonts.titulo(pair.size, Font.ExtraBold) }
+            Loader {
+                objectName: "fresh"; y: 200
+                sourceComponent: TextoRolando { texto: pair.texto; fonte: Fonts.titulo(pair.size, Font.ExtraBold) }
+            }
+        })"));
+    QQuickItem *pair = item("pair");
+    auto *fresh = qobject_cast<QQuickItem *>(item("fresh"));
+    const auto cells = [](QQuickItem *text) {
+        QList<QRectF> out;
+        for (QQuickItem *c : text->childItems().at(0)->childItems()) {
+            if (!c->inherits("QQuickRepeater"))
+                out.append(QRectF(c->x(), 0, c->width(), c->height()));
+        }
+        return out;
+    };
+    const auto settled = [&](QQuickItem *text) {
+        for (QQuickItem *c : text->childItems().at(0)->childItems()) {
+            if (c->property("rolling").toBool())
+                return false;
+        }
+        return true;
+    };
+    const auto check = [&] {
+        fresh->setProperty("active", false);
+        fresh->setProperty("active", true);
+        QQuickItem *made = fresh->property("item").value<QQuickItem *>();
+        QQuickItem *changed = item("changed");
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(waitUntil([&] { return settled(changed) && cells(changed).size() == cells(made).size(); }));
+        // The rows lay their cells out on the next frame.
+        EXPECT_TRUE(waitUntil([&] { return cells(changed) == cells(made); }));
+        const QList<QRectF> want = cells(made), got = cells(changed);
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i].x(), want[i].x(), 0.01) << i;
+            EXPECT_NEAR(got[i].width(), want[i].width(), 0.01) << i;
+        }
+        EXPECT_NEAR(changed->width(), made->width(), 0.01);
+        window->update();
+        const QImage shot = window->grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect area(0, 0, qCeil(made->width() * dpr), qCeil(made->height() * dpr));
+        // The same letters in the same places: at most a shade of
+        // antialiasing apart, where letters over each other or gaps differ
+        // by whole strokes.
+        int worst = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                worst = std::max(worst, std::abs(qGray(shot.pixel(x, y)) - qGray(shot.pixel(x, y + qRound(200 * dpr)))));
+        }
+        EXPECT_LT(worst, 48) << "the letters stand as in a new text";
+    };
+
+    ASSERT_TRUE(waitUntil([&] { return settled(item("changed")); }));
+    pair->setProperty("size", 64);
+    check();
+    pair->setProperty("texto", QStringLiteral("0,6 GB"));
+    ASSERT_TRUE(waitUntil([&] { return settled(item("changed")); }));
+    pair->setProperty("size", 44);
+    check();
 }
 
 // The layer blur keeps flat colour as it is and spreads a sharp edge over

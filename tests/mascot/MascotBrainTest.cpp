@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace {
@@ -99,12 +101,14 @@ TEST_F(Brain, PokesMakeItHappyThenSadThenAngry)
         m->cutucar(now);
         frame(0.1);
     };
+    double highest = 0;
     for (int i = 1; i <= 4; ++i) {
         poke();
+        highest = std::max(highest, m->pulo().x);
         EXPECT_NEAR(m->felizAte(), now - 0.1 + 1.4, 1e-9) << i;
         EXPECT_EQ(m->tristeAte(), 0) << i;
     }
-    EXPECT_GT(m->pulo().v + m->pulo().x, 0);
+    EXPECT_GT(highest, 1); // each poke makes it hop
 
     poke();
     const double sadUntil = m->tristeAte();
@@ -270,6 +274,61 @@ TEST_F(Brain, AFrameAfterALongPauseAdvancesAtMostFiftyMilliseconds)
     const double mealTime = m->refeicao()->tempo;
     frame(10);
     EXPECT_NEAR(m->refeicao()->tempo - mealTime, 0.05, 1e-12);
+}
+
+TEST_F(Brain, MotionsKeepTheirTimingAtAnyFrameRate)
+{
+    // A software rasteriser draws the mascot 5 times a second: the time
+    // between two frames passes whole, so a meal, a turn of the head and a
+    // hop take as long as at 60 frames a second. Budgets count frames.
+    struct Timing {
+        int mealFrames = 0;
+        double turned = 0; // seconds until the head is 90 % turned to the pointer
+        double landed = 0; // seconds until a poke's hop comes down again
+    };
+    const auto measure = [&](int rate) {
+        Timing r;
+        const double period = 1.0 / rate;
+        const auto framesUntil = [&](auto done) {
+            int n = 0;
+            while (!done() && n < 100 * rate) {
+                frame(period);
+                ++n;
+            }
+            return n;
+        };
+        now = kStart;
+        pointer = QPointF(153 + 400, 148); // far right of the view's centre
+        make();
+        frame(period);
+        const double target = 0.38 * std::atan(400.0 / 340);
+        r.turned = (1 + framesUntil([&] { return m->yaw().x >= 0.9 * target; })) * period;
+
+        m->cutucar(now);
+        bool up = false;
+        r.landed = framesUntil([&] {
+                       up = up || m->pulo().x > 0.5;
+                       return up && m->pulo().x <= 0;
+                   }) * period;
+
+        m->comecarRefeicao(now);
+        r.mealFrames = framesUntil([&] { return !m->refeicao(); });
+        return r;
+    };
+
+    const Timing reference = measure(60);
+    for (int rate : {24, 8, 5}) {
+        SCOPED_TRACE(rate);
+        const Timing r = measure(rate);
+        // The meal ends 6.95 s into its clock, on the first frame past it.
+        const int mealFrames = int(std::ceil(6.95 * rate - 1e-6));
+        EXPECT_GE(r.mealFrames, mealFrames);
+        EXPECT_LE(r.mealFrames, mealFrames + 1);
+        EXPECT_NEAR(r.turned, reference.turned, 1.0 / rate + 0.05);
+        EXPECT_NEAR(r.landed, reference.landed, 1.0 / rate + 0.05);
+    }
+    EXPECT_GE(reference.mealFrames, 417);
+    EXPECT_LE(reference.mealFrames, 418);
 }
 
 TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)

@@ -120,6 +120,42 @@ TEST(Labirinto, BlockedWishKeepsTheCurrentDirection)
     EXPECT_EQ(m.lab.de, (C{13, 5}));
 }
 
+TEST(Labirinto, SpeedsHoldWhateverTheStepAndAWallStopsOnTheCell)
+{
+    // The frame loop passes steps of up to 50 ms at a few frames a second.
+    for (float dt : {1.0f / 120, kDt, 1.0f / 24, 0.05f}) {
+        SCOPED_TRACE(dt);
+        // Five cells to the right of the start, then a wall: 5.8 cells a second.
+        Maze m;
+        m.parkPopups();
+        m.lab.piloto = false;
+        m.lab.quer = {1, 0};
+        float took = 0;
+        while (m.lab.posJogador()[0] < 15 && took < 5) {
+            m.lab.passo(m.t += dt, dt);
+            took += dt;
+        }
+        EXPECT_NEAR(took, 5 / 5.8f, dt + 1e-3f);
+        for (int i = 0; i < 10; ++i)
+            m.lab.passo(m.t += dt, dt);
+        EXPECT_EQ(m.lab.posJogador(), (std::array<float, 2>{15, 5}));
+
+        // The pop-ups wander at 3.2 cells a second while the mascot is frozen.
+        Maze w;
+        w.lab.travadoAte = 1e9f;
+        int cells = 0;
+        C last = w.lab.popups[0].de;
+        for (float s = 0; s < 5 - dt / 2; s += dt) {
+            w.lab.passo(w.t += dt, dt);
+            if (!(w.lab.popups[0].de == last)) {
+                last = w.lab.popups[0].de;
+                ++cells;
+            }
+        }
+        EXPECT_NEAR(cells, 16, 1);
+    }
+}
+
 TEST(Labirinto, OppositeWishReversesOnTheSpot)
 {
     Maze m;

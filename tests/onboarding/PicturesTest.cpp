@@ -1,6 +1,7 @@
 #include "DesktopPicture.h"
 #include "HostileFiles.h"
 #include "IconTexture.h"
+#include "ImageFile.h"
 #include "TempHome.h"
 
 #include <QFile>
@@ -15,6 +16,14 @@ DesktopPicture::Runner fakeTools(QMap<QString, QString> answers)
 {
     return [answers](const QString &program, const QStringList &arguments) {
         return answers.value(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+    };
+}
+
+// The desktop's settings as a table of "schema key" and values.
+DesktopPicture::Setting fakeSettings(QMap<QString, QString> values)
+{
+    return [values](const char *schema, const char *key) {
+        return values.value(QString::fromLatin1(schema) + QLatin1Char(' ') + QString::fromLatin1(key));
     };
 }
 
@@ -33,22 +42,17 @@ TEST(DesktopPicture, ReadsGnomesPictureForTheColourScheme)
     TempHome home;
     const QString light = makePicture(home.path() + "/light.png", {8, 8}, Qt::red);
     const QString dark = makePicture(home.path() + "/dark.png", {8, 8}, Qt::blue);
-    const QString uri = "'file://" + light + "'", darkUri = "'file://" + dark + "'";
-    const QString get = "gsettings get org.gnome.desktop.";
-    EXPECT_EQ(DesktopPicture::path(fakeTools({{get + "interface color-scheme", "'default'"},
-                                              {get + "background picture-uri", uri},
-                                              {get + "background picture-uri-dark", darkUri}})),
-              light);
-    EXPECT_EQ(DesktopPicture::path(fakeTools({{get + "interface color-scheme", "'prefer-dark'"},
-                                              {get + "background picture-uri", uri},
-                                              {get + "background picture-uri-dark", darkUri}})),
-              dark);
+    const QString uri = "file://" + light, darkUri = "file://" + dark;
+    const QString scheme = "org.gnome.desktop.interface color-scheme";
+    const QString picture = "org.gnome.desktop.background picture-uri";
+    const auto path = [](QMap<QString, QString> values) {
+        return DesktopPicture::path(fakeSettings(values), fakeTools({}));
+    };
+    EXPECT_EQ(path({{scheme, "default"}, {picture, uri}, {picture + "-dark", darkUri}}), light);
+    EXPECT_EQ(path({{scheme, "prefer-dark"}, {picture, uri}, {picture + "-dark", darkUri}}), dark);
     // A dark picture that is gone: the light one.
-    EXPECT_EQ(DesktopPicture::path(fakeTools({{get + "interface color-scheme", "'prefer-dark'"},
-                                              {get + "background picture-uri", uri},
-                                              {get + "background picture-uri-dark", "'file:///nowhere.png'"}})),
-              light);
-    EXPECT_EQ(DesktopPicture::path(fakeTools({})), QString());
+    EXPECT_EQ(path({{scheme, "prefer-dark"}, {picture, uri}, {picture + "-dark", "file:///nowhere.png"}}), light);
+    EXPECT_EQ(path({}), QString());
 }
 
 TEST(DesktopPicture, FillsTheScreenCroppingEvenlyOrPaintsTheGradient)
@@ -72,6 +76,27 @@ TEST(DesktopPicture, FillsTheScreenCroppingEvenlyOrPaintsTheGradient)
     // Blue at the lower left, orange at the upper right, along -30°.
     EXPECT_GT(gradient.pixelColor(0, 89).blue(), gradient.pixelColor(0, 89).red());
     EXPECT_GT(gradient.pixelColor(159, 0).red(), gradient.pixelColor(159, 0).blue());
+}
+
+// An 8K photo decoded whole took seconds on the first launch: a picture is
+// decoded no larger than the screen it covers, keeping its shape.
+TEST(DesktopPicture, APictureIsDecodedAtTheSizeItCovers)
+{
+    TempHome home;
+    struct Case {
+        const char *file;
+        QSize natural, screen, decoded;
+    };
+    for (const Case &c : {Case{"/grande.jpg", {4000, 2000}, {300, 100}, {300, 150}},
+                          Case{"/alta.png", {1000, 3000}, {400, 300}, {400, 1200}},
+                          Case{"/pequena.png", {200, 100}, {400, 400}, {200, 100}}}) {
+        SCOPED_TRACE(c.file);
+        const QString file = makePicture(home.path() + c.file, c.natural, Qt::darkGreen);
+        EXPECT_EQ(ImageFile::readCovering(file, 64 << 20, c.screen).size(), c.decoded);
+        const QImage filled = DesktopPicture::fill(file, c.screen);
+        ASSERT_EQ(filled.size(), c.screen);
+        EXPECT_LT(std::abs(filled.pixelColor(c.screen.width() / 2, c.screen.height() / 2).green() - 128), 4);
+    }
 }
 
 TEST(OnboardingIcons, EachPictureNameFallsBackInTurn)
@@ -176,7 +201,8 @@ TEST(DesktopPicture, AHostilePictureOrSettingsFileIsNeverWaitedFor)
     const QString settings = home.path() + "/.config/plasma-org.kde.plasma.desktop-appletsrc";
     ASSERT_TRUE(HostileFiles::makeFifo(settings));
     QString path = "-";
-    ASSERT_TRUE(HostileFiles::returnsPromptly(settings, [&] { path = DesktopPicture::path(fakeTools({})); }));
+    ASSERT_TRUE(HostileFiles::returnsPromptly(
+        settings, [&] { path = DesktopPicture::path(fakeSettings({}), fakeTools({})); }));
     EXPECT_EQ(path, QString());
     qputenv("XDG_CONFIG_HOME", configHome);
     if (configHome.isEmpty())

@@ -30,10 +30,10 @@ struct Scene {
     }
     // Frames until the scene time reaches `t` or `done` holds.
     template <typename Done>
-    void runUntil(float t, Done done)
+    void runUntil(float t, Done done, double step = kFrame)
     {
         while (logic.t < t && !done())
-            frame();
+            frame(step);
         QCoreApplication::processEvents();
     }
     void runUntil(float t)
@@ -275,6 +275,42 @@ TEST(VarizLogic, LongHitchIsClampedAndDropsClothTime)
     EXPECT_EQ(s.logic.passosPano, 2);
     s.frame(0.005);
     EXPECT_EQ(s.logic.passosPano, 0); // the rest of the hitch was dropped
+}
+
+TEST(VarizLogic, TheShowKeepsItsTimingAtAFewFramesASecond)
+{
+    // A software rasteriser draws the onboarding some 8 frames a second,
+    // fewer on a busy machine: the cloth, the chase after the junk and the
+    // maze keep the pace they have at 60.
+    struct Seen {
+        int clothSteps = 0; // in the first second
+        float junkEaten = 0;
+        size_t crumbsLeft = 0; // after 4 s of maze
+    };
+    const auto watch = [](double step) {
+        Seen r;
+        Scene s(true);
+        s.start();
+        while (s.logic.t < 1) {
+            s.frame(step);
+            r.clothSteps += s.logic.passosPano;
+        }
+        s.runUntil(120, [&] { return s.logic.fase == Fase::labirinto; }, step);
+        r.junkEaten = s.logic.t;
+        s.logic.lab.popups.clear(); // nothing freezes the mascot
+        s.runUntil(s.logic.lab.inicio + 1.4f + 4, [] { return false; }, step);
+        r.crumbsLeft = s.logic.lab.migalhas.size();
+        return r;
+    };
+    const Seen reference = watch(kFrame);
+    EXPECT_NEAR(reference.clothSteps, 120, 2);
+    for (int rate : {8, 5}) {
+        SCOPED_TRACE(rate);
+        const Seen r = watch(1.0 / rate);
+        EXPECT_NEAR(r.clothSteps, 120, 120 / rate);
+        EXPECT_NEAR(r.junkEaten, reference.junkEaten, 0.5);
+        EXPECT_NEAR(double(r.crumbsLeft), double(reference.crumbsLeft), 2);
+    }
 }
 
 TEST(VarizLogic, RestartTearsTheSameWayAgain)

@@ -21,8 +21,10 @@ Item {
     readonly property bool rolls: animated && !reduce
     readonly property font tabularFont: Fonts.tabular(fonte)
 
-    function advance(c) {
-        return c === "" ? 0 : metrics.advanceWidth(c) + tracking
+    // A character's cell: its advance at the present font (a metrics item,
+    // so a new size alone sets every width again) plus the tracking.
+    function advance(measured) {
+        return measured.text === "" ? 0 : measured.advanceWidth + tracking
     }
 
     implicitWidth: row.implicitWidth
@@ -60,13 +62,23 @@ Item {
 
                 property bool rolling: false
                 readonly property real p: spring.value
-                readonly property real widthBefore: root.advance(previous)
-                readonly property real widthNow: root.advance(character)
+                readonly property real widthBefore: root.advance(previousMetrics)
+                readonly property real widthNow: root.advance(characterMetrics)
                 width: rolling ? widthBefore + (widthNow - widthBefore) * p : widthNow
                 height: root.height
                 clip: rolling
                 Accessible.ignored: true
 
+                TextMetrics {
+                    id: previousMetrics
+                    font: root.tabularFont
+                    text: cell.previous
+                }
+                TextMetrics {
+                    id: characterMetrics
+                    font: root.tabularFont
+                    text: cell.character
+                }
                 Text {
                     visible: cell.rolling && cell.rollsOut && cell.p < 1
                     y: -cell.height * cell.p
