@@ -74,6 +74,38 @@ QString config()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString state()
+{
+    if (!overrides().home.isEmpty())
+        return overrides().home + QStringLiteral("/.local/state");
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+QStringList applicationFolders()
+{
+    return {system(QStringLiteral("/Applications")), home() + QStringLiteral("/Applications")};
+}
+
+QStringList appImageFolders()
+{
+    const QString h = home();
+    return {h + QStringLiteral("/Applications"), h + QStringLiteral("/AppImages"), h + QStringLiteral("/.local/bin"),
+            h + QStringLiteral("/bin")};
+}
+
+QString userFlatpak()
+{
+    return applicationSupport() + QStringLiteral("/flatpak");
+}
+
+QString systemFlatpak()
+{
+    return system(QStringLiteral("/var/lib/flatpak"));
+}
+
 QString trashRoot()
 {
     if (!overrides().trashRoot.isEmpty())
