@@ -8,12 +8,17 @@ namespace DesktopEntry {
 
 QString value(const QByteArray &entry, QByteArrayView key)
 {
-    bool inMainGroup = false;
-    for (const QByteArray &raw : entry.split('\n')) {
+    return groupValue(entry, "Desktop Entry", key);
+}
+
+QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key)
+{
+    bool inGroup = false;
+    for (const QByteArray &raw : file.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith('['))
-            inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && line.size() > key.size() && line.startsWith(key) && line.at(key.size()) == '=')
+            inGroup = line.size() == group.size() + 2 && line.endsWith(']') && line.mid(1, group.size()) == group;
+        else if (inGroup && line.size() > key.size() && line.startsWith(key) && line.at(key.size()) == '=')
             return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
     }
     return {};

@@ -17,6 +17,10 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // "" when the group has none.
 [[nodiscard]] QString value(const QByteArray &entry, QByteArrayView key);
 
+// The same in the group `group` ("Application", "Service"...) of a file of
+// the same form (a Flatpak's metadata, a systemd unit).
+[[nodiscard]] QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key);
+
 // The bytes of the entry at `path` when it is a usable entry (a regular
 // file, a link followed, within maxSize); nullopt otherwise.
 [[nodiscard]] std::optional<QByteArray> read(const QString &path);

@@ -15,20 +15,6 @@ namespace FlatpakReader {
 
 namespace {
 
-// The value of `key` in the `[Application]` group of a metadata file.
-QString applicationValue(const QByteArray &metadata, QByteArrayView key)
-{
-    bool inGroup = false;
-    for (const QByteArray &raw : metadata.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            inGroup = line == "[Application]";
-        else if (inGroup && line.size() > key.size() && line.startsWith(key) && line.at(key.size()) == '=')
-            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
-    }
-    return {};
-}
-
 QString metainfoVersion(const QString &files, const QString &id)
 {
     for (const QString &relative : {QStringLiteral("/share/metainfo/%1.metainfo.xml"),
@@ -61,13 +47,13 @@ QString originOf(const QString &installation, const QString &id)
 
 std::optional<QString> applicationName(const QByteArray &metadata)
 {
-    const QString name = applicationValue(metadata, "name");
+    const QString name = DesktopEntry::groupValue(metadata, "Application", "name");
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
 QString command(const QByteArray &metadata)
 {
-    return applicationValue(metadata, "command");
+    return DesktopEntry::groupValue(metadata, "Application", "command");
 }
 
 QString releaseVersion(const QByteArray &metainfo)

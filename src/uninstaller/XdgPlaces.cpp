@@ -27,19 +27,10 @@ bool isUnit(const QString &path)
 
 QString unitProgram(const QByteArray &unit)
 {
-    bool inService = false;
-    for (const QByteArray &raw : unit.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inService = line == "[Service]";
-        } else if (inService && line.startsWith("ExecStart=")) {
-            QByteArray command = line.mid(10).trimmed();
-            while (!command.isEmpty() && QByteArrayView("-@:+!").contains(command.at(0)))
-                command.remove(0, 1);
-            return DesktopEntry::program(QString::fromUtf8(command));
-        }
-    }
-    return {};
+    QString command = DesktopEntry::groupValue(unit, "Service", "ExecStart");
+    while (!command.isEmpty() && QStringView(u"-@:+!").contains(command.at(0)))
+        command.remove(0, 1);
+    return DesktopEntry::program(command);
 }
 
 void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit)

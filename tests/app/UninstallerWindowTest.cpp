@@ -296,7 +296,9 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
     click(visibleItem("app-Paleta"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
     click(visibleItem("uninstall"));
-    EXPECT_TRUE(item("uninstallConfirm")->property("message").toString().startsWith(
+    const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("message").toString().startsWith(
         "O Flatpak remove o app; dá pra instalar de novo pelo flathub."));
     confirm();
     ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
