@@ -20,6 +20,19 @@ Overrides &overrides()
     return o;
 }
 
+// A folder of the XDG base directories: below the test home when one is
+// set, else the variable's value, else `fallback` below the home. A
+// relative value is invalid by the XDG rules and ignored.
+QString xdgFolder(const char *variable, const QString &fallback)
+{
+    if (!overrides().home.isEmpty())
+        return overrides().home + fallback;
+    const QString xdg = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + fallback;
+}
+
 } // namespace
 
 namespace Locations {
@@ -55,33 +68,39 @@ QString cache()
 {
     if (!overrides().cache.isEmpty())
         return overrides().cache;
-    if (!overrides().home.isEmpty())
-        return overrides().home + QStringLiteral("/.cache");
-    // A relative value is invalid by the XDG rules and ignored.
-    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QStringLiteral("/.cache");
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral("/.cache"));
 }
 
 QString config()
 {
-    if (!overrides().home.isEmpty())
-        return overrides().home + QStringLiteral("/.config");
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QStringLiteral("/.config");
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
 }
 
 QString state()
 {
-    if (!overrides().home.isEmpty())
-        return overrides().home + QStringLiteral("/.local/state");
-    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
-    if (QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QStringLiteral("/.local/state");
+    return xdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+}
+
+QStringList applicationFolders()
+{
+    return {system(QStringLiteral("/Applications")), home() + QStringLiteral("/Applications")};
+}
+
+QStringList appImageFolders()
+{
+    const QString h = home();
+    return {h + QStringLiteral("/Applications"), h + QStringLiteral("/AppImages"), h + QStringLiteral("/.local/bin"),
+            h + QStringLiteral("/bin")};
+}
+
+QString userFlatpak()
+{
+    return applicationSupport() + QStringLiteral("/flatpak");
+}
+
+QString systemFlatpak()
+{
+    return system(QStringLiteral("/var/lib/flatpak"));
 }
 
 QString trashRoot()

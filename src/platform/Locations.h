@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every place the application reads or writes. On a real run these are the
 // user's own; tests point them at fixture trees laid out like the machine the
@@ -26,9 +27,17 @@ QString cache();
 // The user's configuration folder, where autostart entries and user units
 // live ($XDG_CONFIG_HOME, ~/.config by default).
 QString config();
-// The user's folder for state that outlives a run but is no document
-// ($XDG_STATE_HOME, ~/.local/state by default).
+// The user's state folder ($XDG_STATE_HOME, ~/.local/state by default).
 QString state();
+// The folders of this machine's own applications: the bundles' application
+// folders (the system's, then the home's) and the folders AppImages are kept
+// in directly (~/Applications, ~/AppImages, ~/.local/bin, ~/bin).
+QStringList applicationFolders();
+QStringList appImageFolders();
+// The user's and the machine's Flatpak installations
+// ($XDG_DATA_HOME/flatpak, /var/lib/flatpak).
+QString userFlatpak();
+QString systemFlatpak();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();

@@ -20,6 +20,7 @@ struct AppIdentity
     QStringList otherIDs;           // the others' identifiers, lower-cased, in list order
     QSet<QString> otherNames;       // the others' names, lower-cased
     QSet<QString> soloVendors;      // vendor words of `ids` no other application has
+    QString iconName;               // the theme icon its desktop entry names, case kept; "" for none
 
     bool operator==(const AppIdentity &) const = default;
 };

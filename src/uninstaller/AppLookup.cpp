@@ -55,8 +55,7 @@ void collectNames(const QString &folder, const QByteArray &suffix, QSet<QString>
 QSet<QString> knownApplications()
 {
     QSet<QString> known;
-    for (const QString &root : {Locations::system(QStringLiteral("/Applications")),
-                                Locations::home() + QStringLiteral("/Applications")})
+    for (const QString &root : Locations::applicationFolders())
         collectBundles(QFile::encodeName(root), 1, known);
 
     QStringList dataFolders{Locations::applicationSupport()};
@@ -67,11 +66,15 @@ QSet<QString> knownApplications()
         if (QDir::isAbsolutePath(dir))
             dataFolders.append(Locations::system(dir));
     }
-    for (const QString &folder : std::as_const(dataFolders))
+    for (const QString &folder : std::as_const(dataFolders)) {
         collectNames(folder + QStringLiteral("/applications"), ".desktop", known);
+        // Programs started by name on the session bus, as GNOME's and KDE's
+        // own are.
+        collectNames(folder + QStringLiteral("/dbus-1/services"), ".service", known);
+    }
 
-    collectNames(Locations::applicationSupport() + QStringLiteral("/flatpak/app"), {}, known);
-    collectNames(Locations::system(QStringLiteral("/var/lib/flatpak/app")), {}, known);
+    collectNames(Locations::userFlatpak() + QStringLiteral("/app"), {}, known);
+    collectNames(Locations::systemFlatpak() + QStringLiteral("/app"), {}, known);
     return known;
 }
 

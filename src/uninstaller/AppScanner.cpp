@@ -1,5 +1,8 @@
 #include "AppScanner.h"
 
+#include "AppImageReader.h"
+#include "FlatpakReader.h"
+
 #include "LastUsed.h"
 #include "Locations.h"
 #include "PropertyList.h"
@@ -142,12 +145,21 @@ QList<InstalledApp> installedApps()
     const LastUsed::Reader lastUsed;
     QSet<QString> seen;
     QList<InstalledApp> apps;
-    for (const QString &root : {Locations::system(QStringLiteral("/Applications")),
-                                Locations::home() + QStringLiteral("/Applications")}) {
+    for (const QString &root : Locations::applicationFolders()) {
         const qsizetype before = apps.size();
         walkRoot(QFile::encodeName(root), 1, lastUsed, seen, apps);
         for (qsizetype i = before; i < apps.size(); ++i)
             apps[i].root = root;
+    }
+    apps += AppImageReader::installed(lastUsed);
+    // A Flatpak installed for the user and for the machine is listed once,
+    // the user's (found first).
+    QSet<QString> flatpaks;
+    for (InstalledApp &app : FlatpakReader::installed(lastUsed)) {
+        if (!flatpaks.contains(app.bundleID)) {
+            flatpaks.insert(app.bundleID);
+            apps.append(std::move(app));
+        }
     }
 
     QCollator collator;

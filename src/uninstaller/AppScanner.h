@@ -20,8 +20,10 @@ inline constexpr char16_t ownBundleID[] = u"org.varrelo.Varrelo";
 
 // The applications of the system's "/Applications" and then of the home's
 // "Applications", found directly in a root or in a folder directly in it,
-// listed once each by resolved path (the first found wins), sorted by name
-// (localized, case-insensitive, stable). Never fails.
+// listed once each by resolved path (the first found wins); then this
+// machine's own: the AppImages and the Flatpaks (a Flatpak of both
+// installations once, the user's). Sorted by name (localized,
+// case-insensitive, stable). Never fails.
 [[nodiscard]] QList<InstalledApp> installedApps();
 
 // One bundle; nullopt when it has no readable Info.plist or no identifier,

@@ -12,13 +12,11 @@ namespace {
 // Time for the quit programs' helpers to let go of the bundle's files.
 constexpr int settleMs = 300;
 
-// The bundle's path as the kernel gives executables: links resolved, then "/".
-QByteArray prefixOf(const QString &bundlePath)
+// The bundle's path as the kernel gives executables: links resolved.
+QByteArray resolvedOf(const QString &bundlePath)
 {
     const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
-    QByteArray prefix = QFile::encodeName(resolved.isEmpty() ? QDir::cleanPath(bundlePath) : resolved);
-    prefix += '/';
-    return prefix;
+    return QFile::encodeName(resolved.isEmpty() ? QDir::cleanPath(bundlePath) : resolved);
 }
 
 } // namespace
@@ -27,13 +25,14 @@ namespace BundleProcesses {
 
 QList<ProcessIdentity> inside(const QString &bundlePath)
 {
-    const QByteArray prefix = prefixOf(bundlePath);
+    const QByteArray path = resolvedOf(bundlePath);
+    const QByteArray prefix = path + '/';
     const uid_t user = ::getuid();
     const qint32 self = qint32(::getpid());
     QList<ProcessIdentity> found;
     ProcessTable table;
     for (const ProcessEntry &p : table.list())
-        if (p.uid == user && p.pid != self && p.executable.startsWith(prefix))
+        if (p.uid == user && p.pid != self && (p.executable.startsWith(prefix) || p.executable == path))
             found.append(ProcessIdentity::of(p));
     return found;
 }

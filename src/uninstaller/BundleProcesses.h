@@ -15,7 +15,8 @@ namespace BundleProcesses {
 inline constexpr ProcessStopper::Wait quitWait{25, 200};
 
 // The processes of this user whose executable is inside `bundlePath` (the
-// path followed by "/", so "Acme.app2" is not inside "Acme.app").
+// path followed by "/", so "Acme.app2" is not inside "Acme.app"), or is that
+// file itself (an AppImage's runtime).
 [[nodiscard]] QList<ProcessIdentity> inside(const QString &bundlePath);
 
 // Asks each process inside the bundle to quit (SIGTERM), waits while any is

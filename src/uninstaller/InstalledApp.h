@@ -7,11 +7,16 @@
 
 #include <optional>
 
-// One installed application, where the scan found its bundle.
+// One installed application, where the scan found its bundle, its AppImage
+// or its Flatpak.
 struct InstalledApp
 {
-    QString url;                       // the bundle's path where it was found
-    QString name;                      // the bundle's file name without ".app"
+    // How it is installed, and so how it leaves: a bundle and an AppImage
+    // move to the Trash; a Flatpak is removed by Flatpak.
+    enum class Kind { bundle, appImage, flatpak };
+
+    QString url;                       // the bundle's path, the AppImage's, or the Flatpak's app/<id> folder
+    QString name;                      // the bundle's file name without ".app"; the desktop entry's Name
     QString bundleID;
     QString version;                   // "CFBundleShortVersionString", or ""
     QStringList names;                 // distinct candidate names, as found
@@ -20,6 +25,11 @@ struct InstalledApp
     std::optional<qint64> size;        // filled in later by the model
     std::optional<QDateTime> lastUsed;
     QString root;                      // the application folder searched to find it
+    Kind kind = Kind::bundle;
+    bool systemWide = false;           // a Flatpak of the machine's installation, not the user's
+    QString desktopEntry = {};         // the entry that integrates an AppImage or a Flatpak exports
+    QString iconName = {};             // that entry's Icon=: a theme name or a picture's path
+    QString origin = {};               // the remote a Flatpak came from; "" when unknown
 
     QString id() const { return url; }
     // Over every field: the same application with and without its size

@@ -1,11 +1,14 @@
 #include "LeftoverFinder.h"
 
 #include "AppScanner.h"
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "PropertyList.h"
 #include "Scanner.h"
 #include "Trash.h"
 #include "TreeWalk.h"
+#include "UserDirs.h"
+#include "XdgPlaces.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,12 +68,16 @@ QString stripExtensions(QString key)
     return key;
 }
 
-enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot };
+// Icon is the `id` rule over the pictures of the icon themes
+// (<theme>/<size>/apps/<name>.<ext>), which also takes the pictures named
+// like the application's desktop entry's Icon=.
+enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot, Icon };
 
 struct Place {
     QString folder;
     QString label;
     Rule rule;
+    QString reason = {}; // what the `launch` rule calls the app's own entry, when not a service
 };
 
 // The per-user temporary folder: $TMPDIR when it is set, absolute and ours.
@@ -121,6 +128,21 @@ QList<Place> places()
         {sys("/private/var/db/receipts"), QStringLiteral("Recibo de instalação"), Rule::Receipt},
         {lib, QStringLiteral("Pasta da empresa"), Rule::VendorRoot},
         {sys("/Library"), QStringLiteral("Pasta da empresa (sistema)"), Rule::VendorRoot},
+    };
+    // This machine's own places for an application's things, labelled as a
+    // Linux user knows them.
+    const QString data = Locations::applicationSupport();
+    const QString config = Locations::config();
+    rows += QList<Place>{
+        {config, XdgPlaces::shown(config), Rule::IdOrName},
+        {data, XdgPlaces::shown(data), Rule::IdOrName},
+        {Locations::cache(), XdgPlaces::shown(Locations::cache()), Rule::IdOrName},
+        {Locations::state(), XdgPlaces::shown(Locations::state()), Rule::IdOrName},
+        {Locations::home() + QStringLiteral("/.var/app"), QStringLiteral("~/.var/app"), Rule::Id},
+        {data + QStringLiteral("/applications"), QStringLiteral("Atalhos"), Rule::Launch, QStringLiteral("Atalho do app")},
+        {data + QStringLiteral("/icons"), QStringLiteral("Ícones"), Rule::Icon},
+        {config + QStringLiteral("/autostart"), QStringLiteral("Início automático"), Rule::Launch},
+        {config + QStringLiteral("/systemd/user"), QStringLiteral("Serviço do usuário"), Rule::Launch},
     };
     // This system's per-user cache folder; the temporary folder only when it
     // is the user's own.
@@ -228,8 +250,14 @@ public:
     {
         // The one listing of a search that sees every entry of the Library
         // folders: no list is built.
-        for (const Place &place : places()) {
+        const QList<Place> rows = places();
+        protect(rows);
+        for (const Place &place : rows) {
             m_searched = QFile::encodeName(place.folder);
+            if (place.rule == Rule::Icon) {
+                icons(place.label);
+                continue;
+            }
             const QByteArray folder = m_searched + '/';
             TreeWalk::eachName(m_searched, {}, [&](QByteArrayView name) { visit(place, folder, name); });
         }
@@ -278,7 +306,7 @@ private:
             group(path(), key, place.label);
             break;
         case Rule::Launch:
-            launch(path(), key, place.label);
+            launch(path(), key, place);
             break;
         case Rule::Crash: {
             QStringList candidates;
@@ -306,7 +334,37 @@ private:
         case Rule::VendorRoot:
             vendorRoot(folder, name.toByteArray(), key, place.label);
             break;
+        case Rule::Icon:
+            break;
         }
+    }
+
+    // Folders no leftover may be or hold: the user's own folders, the Trash,
+    // the home, the Flatpak installation and every folder searched here.
+    void protect(const QList<Place> &rows)
+    {
+        m_protected = UserDirs::all();
+        for (const QString &folder : {Locations::home(), Locations::trashRoot(), Locations::userFlatpak()})
+            m_protected.append(QFile::encodeName(QDir::cleanPath(folder)));
+        for (const Place &place : rows)
+            m_protected.append(QFile::encodeName(QDir::cleanPath(place.folder)));
+    }
+
+    bool isProtected(const QByteArray &path) const
+    {
+        return std::any_of(m_protected.cbegin(), m_protected.cend(), [&](const QByteArray &folder) {
+            return folder == path || (folder.startsWith(path) && folder.at(path.size()) == '/');
+        });
+    }
+
+    // The pictures of the icon themes below the searched folder named after
+    // an identifier or the entry's Icon=.
+    void icons(const QString &place)
+    {
+        XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
+            if (name == I.iconName || matchesID(name.toLower()))
+                add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
+        });
     }
 
     // The first own identifier the key equals or continues with a dot,
@@ -333,7 +391,7 @@ private:
         if (m_found.contains(key))
             return;
         const QString url = QFile::decodeName(path);
-        if (url.startsWith(I.appURL + QLatin1Char('/')))
+        if (url.startsWith(I.appURL + QLatin1Char('/')) || isProtected(path))
             return;
         m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searched});
     }
@@ -407,10 +465,11 @@ private:
         }
     }
 
-    void launch(const QByteArray &path, const QString &key, const QString &place)
+    void launch(const QByteArray &path, const QString &key, const Place &row)
     {
+        const QString &place = row.label;
         if (matchesID(key) || pointsToApp(QFile::decodeName(path))) {
-            add(path, place, QStringLiteral("Serviço do app"), true);
+            add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
             return;
         }
         const std::optional<QString> vendor = vendorOf(key);
@@ -428,6 +487,16 @@ private:
     // another application's.
     bool pointsToApp(const QString &path) const
     {
+        if (path.endsWith(QLatin1String(".desktop"))) {
+            const std::optional<QByteArray> entry = DesktopEntry::read(path);
+            return entry
+                   && (isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "Exec")))
+                       || isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "TryExec"))));
+        }
+        if (XdgPlaces::isUnit(path)) {
+            const std::optional<QByteArray> unit = DesktopEntry::read(path);
+            return unit && isInsideApp(XdgPlaces::unitProgram(*unit));
+        }
         const std::optional<QVariantMap> plist = PropertyList::readDictionary(path);
         if (!plist)
             return false;
@@ -446,14 +515,8 @@ private:
                     program = list.first().toString();
             }
         }
-        // Compared once "." and ".." are resolved in the text, so
-        // "<bundle>/../../etc/passwd" is not taken for something inside it.
-        if (program) {
-            const QString resolved = QDir::cleanPath(*program);
-            const QString bundle = QDir::cleanPath(I.appURL);
-            if (resolved == bundle || resolved.startsWith(bundle + QLatin1Char('/')))
-                return true;
-        }
+        if (program && isInsideApp(*program))
+            return true;
         const QVariant associated = plist->value(QStringLiteral("AssociatedBundleIdentifiers"));
         if (associated.typeId() == QMetaType::QVariantList) {
             const QVariantList list = associated.toList();
@@ -467,6 +530,18 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether a program is the application (an AppImage) or lies inside it
+    // (a bundle). Compared once "." and ".." are resolved in the text, so
+    // "<bundle>/../../etc/passwd" is not taken for something inside it.
+    bool isInsideApp(const QString &program) const
+    {
+        if (!QDir::isAbsolutePath(program))
+            return false;
+        const QString resolved = QDir::cleanPath(program);
+        const QString app = QDir::cleanPath(I.appURL);
+        return resolved == app || resolved.startsWith(app + QLatin1Char('/'));
     }
 
     // "group." + D, "." + D and "." + D + "." for each identifier D.
@@ -484,6 +559,7 @@ private:
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
+    QByteArrayList m_protected;
 };
 
 } // namespace
@@ -508,7 +584,12 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
         }
     }
 
-    QStringList idList{app.bundleID.toLower()};
+    // An AppImage's identifier is often a plain word ("code"): as an
+    // identifier it would claim every "code.<anything>", so it counts only
+    // in the reverse-domain shape.
+    QStringList idList;
+    if (app.kind != InstalledApp::Kind::appImage || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3)
+        idList.append(app.bundleID.toLower());
     for (const QString &id : AppScanner::embeddedIDs(app.url))
         idList.append(id.toLower());
     for (const QString &id : std::as_const(idList)) {
@@ -532,6 +613,9 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     }
     if (app.executable)
         identity.executable = app.executable->toLower();
+    // A path names a picture, not a theme icon.
+    if (!app.iconName.contains(QLatin1Char('/')))
+        identity.iconName = app.iconName;
 
     for (const QString &id : std::as_const(idList)) {
         if (std::optional<QString> vendor = vendorOf(id); vendor && !otherVendors.contains(*vendor))

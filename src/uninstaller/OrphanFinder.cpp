@@ -1,18 +1,26 @@
 #include "OrphanFinder.h"
 
+#include "AppImageReader.h"
 #include "AppLookup.h"
 #include "AppScanner.h"
+#include "DesktopEntry.h"
+#include "FlatpakReader.h"
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "Scanner.h"
 #include "TreeWalk.h"
+#include "XdgPlaces.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace OrphanFinder {
 
@@ -144,6 +152,113 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
     return groups;
 }
 
+// Whether a name is a Flatpak application id: three pieces or more of
+// letters, digits, "_" and "-", none empty, none starting with a digit.
+bool isFlatpakID(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*){2,}$"));
+    return name.size() <= 255 && pattern.match(name).hasMatch();
+}
+
+// The Icon= of every entry in the applications folders of the user and of
+// the system but the dead ones, whose pictures another launcher still shows.
+QSet<QString> liveIcons(const QSet<QString> &deadEntries)
+{
+    QStringList folders{Locations::applicationSupport() + QStringLiteral("/applications")};
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            folders.append(Locations::system(dir) + QStringLiteral("/applications"));
+    QSet<QString> icons;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QByteArray &name : TreeWalk::list(QFile::encodeName(folder))) {
+            const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
+            if (!name.endsWith(".desktop") || deadEntries.contains(path))
+                continue;
+            if (const std::optional<QByteArray> entry = DesktopEntry::read(path))
+                icons.insert(DesktopEntry::value(*entry, "Icon"));
+        }
+    }
+    return icons;
+}
+
+// The program an application entry starts (its TryExec, else its Exec)
+// when it is a path that no longer exists in a folder that still does: a
+// folder gone too may be a disk not mounted now.
+bool startsMissingProgram(const QByteArray &entry)
+{
+    if (DesktopEntry::value(entry, "Hidden") == QLatin1String("true"))
+        return false;
+    const QString type = DesktopEntry::value(entry, "Type");
+    if (!type.isEmpty() && type != QLatin1String("Application"))
+        return false;
+    QString program = DesktopEntry::program(DesktopEntry::value(entry, "TryExec"));
+    if (program.isEmpty())
+        program = DesktopEntry::program(DesktopEntry::value(entry, "Exec"));
+    if (!QDir::isAbsolutePath(program))
+        return false;
+    program = QDir::cleanPath(program);
+    struct stat st;
+    const QByteArray native = QFile::encodeName(program);
+    const QByteArray folder = QFile::encodeName(QFileInfo(program).path());
+    return ::stat(native.constData(), &st) != 0 && errno == ENOENT && ::stat(folder.constData(), &st) == 0
+           && S_ISDIR(st.st_mode);
+}
+
+// Launchers in the user's applications folder whose program is gone (what an
+// integrated AppImage leaves once deleted), each with the pictures of its
+// icon that no other launcher shows. Each joins the group of its identifier.
+void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression &bundleIDPattern)
+{
+    const QString folder = Locations::applicationSupport() + QStringLiteral("/applications");
+    const QByteArray base = QFile::encodeName(folder);
+    QByteArrayList names = TreeWalk::list(base);
+    std::sort(names.begin(), names.end());
+    struct Dead {
+        QByteArray name;
+        QString key;
+        QString icon;
+    };
+    QList<Dead> dead;
+    QSet<QString> deadPaths;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!name.endsWith(".desktop"))
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
+        const std::optional<QByteArray> entry = DesktopEntry::read(path);
+        if (!entry || !startsMissingProgram(*entry))
+            continue;
+        QString key = AppImageReader::identifierOf(path).toLower();
+        if (key.isEmpty())
+            continue;
+        if (bundleIDPattern.match(key).hasMatch())
+            key = rootID(key);
+        dead.append({name, key, DesktopEntry::value(*entry, "Icon")});
+        deadPaths.insert(path);
+    }
+    if (dead.isEmpty())
+        return;
+
+    const QSet<QString> shown = liveIcons(deadPaths);
+    const QByteArray icons = QFile::encodeName(Locations::applicationSupport() + QStringLiteral("/icons"));
+    const QString reason = QStringLiteral("Atalho de um programa que não existe mais");
+    for (const Dead &launcher : std::as_const(dead)) {
+        OrphanGroup &group = groups[launcher.key];
+        group.bundleID = launcher.key;
+        group.items.append(leftover(base, base + '/' + launcher.name, QStringLiteral("Atalhos"), reason));
+        const QString &icon = launcher.icon;
+        if (icon.isEmpty() || icon.contains(QLatin1Char('/')) || icon.startsWith(QLatin1Char('.')) || shown.contains(icon))
+            continue;
+        XdgPlaces::eachIcon(icons, [&](const QByteArray &relative, const QString &name) {
+            if (name == icon)
+                group.items.append(leftover(icons, icons + '/' + relative, QStringLiteral("Ícones"), reason));
+        });
+    }
+}
+
 } // namespace
 
 QList<OrphanGroup> find(const QList<InstalledApp> &installed)
@@ -168,6 +283,10 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
         {lib + QStringLiteral("/Cookies"), QStringLiteral("Cookies")},
         {lib + QStringLiteral("/Application Scripts"), QStringLiteral("Scripts")},
         {lib + QStringLiteral("/Logs"), QStringLiteral("Logs")},
+        {Locations::config(), XdgPlaces::shown(Locations::config())},
+        {Locations::applicationSupport(), XdgPlaces::shown(Locations::applicationSupport())},
+        {Locations::cache(), XdgPlaces::shown(Locations::cache())},
+        {Locations::state(), XdgPlaces::shown(Locations::state())},
     };
 
     AppLookup lookup;
@@ -195,6 +314,22 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
                                         QStringLiteral("App ") + root + QStringLiteral(" não está mais instalado")));
         }
     }
+    // A Flatpak's data folder is left when no installation has the Flatpak.
+    const QByteArray flatpakData = QFile::encodeName(Locations::home() + QStringLiteral("/.var/app"));
+    for (const QByteArray &name : TreeWalk::list(flatpakData)) {
+        const QString id = QFile::decodeName(name);
+        if (!isFlatpakID(id) || isClaimed(id.toLower(), installedIDs)
+            || FlatpakReader::isDeployed(Locations::userFlatpak(), id)
+            || FlatpakReader::isDeployed(Locations::systemFlatpak(), id))
+            continue;
+        const QString root = rootID(id.toLower());
+        OrphanGroup &group = groups[root];
+        group.bundleID = root;
+        group.items.append(leftover(flatpakData, flatpakData + '/' + name, QStringLiteral("~/.var/app"),
+                                    QStringLiteral("Flatpak ") + id + QStringLiteral(" não está mais instalado")));
+    }
+    deadLaunchers(groups, bundleIDPattern);
+
     for (OrphanGroup &group : vendorUpdaters(installedIDs))
         groups.insert(group.bundleID, std::move(group));
 

@@ -5,6 +5,8 @@
 #include "LeftoverFinder.h"
 #include "OrphanFinder.h"
 
+#include <algorithm>
+
 namespace UninstallerChecks {
 
 void checkOrphans(QTextStream &out)
@@ -21,15 +23,23 @@ void checkOrphans(QTextStream &out)
 
 void checkLeftovers(const QString &bundleID, const QString &name, QTextStream &out)
 {
-    // The path stands for the application's identity only; it need not exist.
+    // The installed application of that identifier, as the page finds it;
+    // else one that need not exist, whose path stands for its identity only.
+    const QList<InstalledApp> installed = AppScanner::installedApps();
+    const auto it = std::find_if(installed.cbegin(), installed.cend(), [&](const InstalledApp &a) {
+        return a.bundleID.compare(bundleID, Qt::CaseInsensitive) == 0;
+    });
     InstalledApp app;
-    app.url = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
-    app.name = name;
-    app.bundleID = bundleID;
-    app.names = {name};
-    app.executable = name;
-    const QList<Leftover> leftovers =
-        LeftoverFinder::find(LeftoverFinder::identity(app, AppScanner::installedApps()));
+    if (it != installed.cend()) {
+        app = *it;
+    } else {
+        app.url = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+        app.name = name;
+        app.bundleID = bundleID;
+        app.names = {name};
+        app.executable = name;
+    }
+    const QList<Leftover> leftovers = LeftoverFinder::find(LeftoverFinder::identity(app, installed));
     for (const Leftover &item : leftovers) {
         out << (item.defaultOn ? "[x] " : "[ ] ") << bytesText(item.size) << '\t' << item.url
             << QStringLiteral("  — ") << item.reason << '\n';

@@ -12,8 +12,10 @@ namespace UninstallerChecks {
 // "   <path>" per item, for each group whose key holds "atualizador".
 void checkOrphans(QTextStream &out);
 
-// The leftovers of an application given by identifier and name (it need not
-// exist): "[x] " or "[ ] ", the bytes, a tab, the path, "  — " and the
+// The leftovers of an application given by identifier and name: the
+// installed application of that identifier (ignoring case) when there is
+// one, as the page searches it, else one made of the two that need not
+// exist. "[x] " or "[ ] ", the bytes, a tab, the path, "  — " and the
 // reason, one line each; then "<count> itens".
 void checkLeftovers(const QString &bundleID, const QString &name, QTextStream &out);
 

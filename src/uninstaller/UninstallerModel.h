@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ActivitySource.h"
+#include "AppIcons.h"
 #include "AppIdentity.h"
+#include "FlatpakUninstall.h"
 #include "InstalledApp.h"
 #include "KeyedList.h"
 #include "Leftover.h"
@@ -50,8 +52,9 @@ class UninstallerModel : public QObject
     // The last outcome as a map: kind ("uninstalled", "cancelled",
     // "orphansRemoved"), name, freed, remaining, bundleGone, adminText: how
     // a password step that did not succeed ended, in words ("" when none ran
-    // or it succeeded), and refused: what the look just before the move
-    // turned down and why ("" for nothing); undefined when none.
+    // or it succeeded), stepText: why Flatpak did not remove the
+    // application ("" likewise), and refused: what the look just before the
+    // move turned down and why ("" for nothing); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
     Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
     // Groups as rows keyed by bundleID: bundleID, total, items (as leftovers).
@@ -78,6 +81,9 @@ public:
         // What the look just before the move turned down, and why, in
         // words; "" when it turned nothing down.
         QString refused;
+        // Why a Flatpak was not removed, in words; "" when its step
+        // succeeded or none ran. Nothing moves then.
+        QString step = {};
         bool operator==(const Report &) const = default;
     };
 
@@ -91,6 +97,8 @@ public:
         // Quits the programs running from inside a bundle, blocking.
         std::function<void(const QString &bundlePath)> quitRunning;
         std::function<QString()> loginName;
+        // Asks Flatpak to remove a Flatpak application, blocking.
+        std::function<FlatpakUninstall::Outcome(const InstalledApp &)> removeFlatpak;
         static Engines real();
     };
 
@@ -170,6 +178,9 @@ private:
     struct Run;
 
     void computeSizes();
+    // Reads the installed applications and their icons off the GUI thread,
+    // puts them in `apps`, then calls `then` here.
+    void readApps(std::function<void()> then);
     void setApps(const QList<InstalledApp> &apps);
     void setLoadingApps(bool loading);
     void setSelectedID(const std::optional<QString> &id);
@@ -191,7 +202,8 @@ private:
     void startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done);
     void afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados);
     void searchAgain(const std::shared_ptr<Run> &run);
-    void cancelled(const std::shared_ptr<Run> &run, Trash::AdminOutcome admin);
+    // The password step or the Flatpak step did not succeed.
+    void cancelled(const std::shared_ptr<Run> &run, std::optional<Trash::AdminOutcome> admin, const QString &step);
     // What an orphan removal left (ids of items still there) and found gone
     // before it came.
     struct Moved {
@@ -203,15 +215,12 @@ private:
     void findOrphans();
     void finishOrphans(const QList<OrphanGroup> &groups);
 
-    QVariantMap leftoverMap(const Leftover &leftover) const;
-    QList<QVariantMap> groupsOf(const QList<Leftover> &leftovers) const;
     void showFilteredApps();
-    void showOrphans();
     ActivityReport activityReport() const;
 
     Engines m_engines;
     QList<InstalledApp> m_apps;
-    QHash<QString, QString> m_icons; // bundle path → its ICNS icon
+    QHash<QString, AppIcons::Source> m_icons; // application path → what shows it
     bool m_loadingApps = false;
     QString m_search;
     std::optional<QString> m_selectedID;

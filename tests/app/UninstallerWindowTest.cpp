@@ -7,7 +7,9 @@
 #include "UninstallerModel.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -122,6 +124,59 @@ protected:
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
+
+    // Every path in the home, links not followed, relative to it; the Trash
+    // and what the application writes for itself left out.
+    QStringList homeFiles() const
+    {
+        QStringList out;
+        QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next().mid(home.path().size() + 1);
+            if (!path.startsWith(".local/share/Trash") && !path.startsWith(".cache") && !path.startsWith(".config/Varrelo"))
+                out.append(path);
+        }
+        out.sort();
+        return out;
+    }
+
+    // What left the home between two lists.
+    static QStringList gone(const QStringList &before, const QStringList &after)
+    {
+        QStringList out;
+        for (const QString &path : before)
+            if (!after.contains(path))
+                out.append(path);
+        return out;
+    }
+
+    void writeEntry(const QString &relative, const QByteArray &lines) const
+    {
+        QFile entry(home.write(relative));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\n" + lines);
+    }
+
+    // An AppImage's header and a little content.
+    QString writeAppImage(const QString &relative) const
+    {
+        QFile image(home.write(relative));
+        EXPECT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(20000, 'x'));
+        image.setPermissions(image.permissions() | QFileDevice::ExeOwner);
+        return image.fileName();
+    }
+
+    void uninstallSelected(const QString &row)
+    {
+        UninstallerModel *model = app->context()->uninstaller();
+        click(visibleItem(row));
+        ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+        click(visibleItem("uninstall"));
+        confirm();
+        ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    }
 };
 
 } // namespace
@@ -228,4 +283,84 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     })) << outcome->width() << " wide";
     EXPECT_LE(outcome->property("paintedWidth").toReal(), outcome->width());
     EXPECT_GE(outcome->property("lineCount").toInt(), 2);
+// An AppImage moves as a bundle does, with its launcher, its icon and its
+// folder in ~/.config; a look-alike folder stays, and nothing else leaves.
+TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
+{
+    const QString image = writeAppImage("Applications/Tool-2.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_77aa-Tool.desktop",
+               "Name=Tool\nExec=\"" + QFile::encodeName(image) + "\" %U\nIcon=appimagekit_77aa_tool\nX-AppImage-Version=2.0\n");
+    home.write(".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", 300);
+    home.write(".config/Tool/settings.json", 3000);
+    home.write(".config/tool-server/config.yaml", 100);
+    home.write(".config/Toolbox/state", 100);
+    const QStringList before = homeFiles();
+
+    open();
+    uninstallSelected("app-Tool");
+    UninstallerModel *model = app->context()->uninstaller();
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->remaining, 0);
+    EXPECT_EQ(trashed(), (QStringList{"Tool", "Tool-2.0.AppImage", "appimagekit_77aa-Tool.desktop", "appimagekit_77aa_tool.png"}));
+    EXPECT_EQ(gone(before, homeFiles()),
+              (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
+                           ".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", "Applications/Tool-2.0.AppImage"}));
+    EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
+}
+
+// Flatpak removes a Flatpak (a fake flatpak on the PATH records how it was
+// asked, and removes it as flatpak would); only its data goes to the Trash.
+TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
+{
+    const QString apps = home.path() + "/.local/share/flatpak/app";
+    const QString deploy = ".local/share/flatpak/app/com.example.Paleta/x86_64/stable/c0ffee";
+    home.write(deploy + "/metadata");
+    QFile metadata(home.path() + "/" + deploy + "/metadata");
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+    metadata.write("[Application]\nname=com.example.Paleta\ncommand=paleta\n");
+    metadata.close();
+    home.write(deploy + "/files/bin/paleta", 30000);
+    writeEntry(deploy + "/export/share/applications/com.example.Paleta.desktop", "Name=Paleta\n");
+    ASSERT_TRUE(QFile::link("x86_64/stable", apps + "/com.example.Paleta/current"));
+    ASSERT_TRUE(QFile::link("c0ffee", apps + "/com.example.Paleta/x86_64/stable/active"));
+    home.write(".local/share/flatpak/repo/refs/remotes/flathub/app/com.example.Paleta/x86_64/stable", 10);
+    home.write(".var/app/com.example.Paleta/config/paleta.conf", 2000);
+    home.write(".var/app/com.example.PaletaPro/config/x", 100);
+
+    const QString bin = home.mkdir("bin");
+    const QString calls = home.path() + "/flatpak-calls";
+    QFile tool(bin + "/flatpak");
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(calls) + "'\nrm -rf '" + QFile::encodeName(apps)
+               + "'/\"$4\"\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const QStringList before = homeFiles();
+
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("uninstall"));
+    const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("message").toString().startsWith(
+        "O Flatpak remove o app; dá pra instalar de novo pelo flathub."));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    qputenv("PATH", path);
+
+    QFile recorded(calls);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorded.readAll(), "uninstall --noninteractive --user com.example.Paleta\n");
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->remaining, 0);
+    EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
+    QStringList left = gone(before, homeFiles());
+    left.removeIf([](const QString &p) { return p.startsWith(".local/share/flatpak/app/com.example.Paleta"); });
+    EXPECT_EQ(left, (QStringList{".var/app/com.example.Paleta", ".var/app/com.example.Paleta/config",
+                                 ".var/app/com.example.Paleta/config/paleta.conf"}));
+    EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
 }

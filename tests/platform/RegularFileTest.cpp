@@ -124,6 +124,26 @@ TEST(DesktopEntry, ValuesComeFromTheMainGroupOnly)
     EXPECT_EQ(DesktopEntry::value(entry, "Exec"), "");
 }
 
+// The program an Exec line starts, as the desktop entry rules quote it; a
+// hostile or broken line names none rather than a wrong one.
+TEST(DesktopEntry, ProgramIsTheFirstWordAsQuoted)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/opt/Tool.AppImage %U", "/opt/Tool.AppImage"},
+        {"  tool --flag", "tool"},
+        {R"("/home/ana/Meus Apps/Tool.AppImage" %f)", "/home/ana/Meus Apps/Tool.AppImage"},
+        {R"("/tmp/a\"b\\c\$d\`e" x)", R"(/tmp/a"b\c$d`e)"},
+        {R"("/tmp/never closed)", ""},
+        {R"(/tmp/a"b)", ""},
+        {R"(/tmp/a\ b)", ""},
+        {"%f", ""},
+        {"", ""},
+        {"/home/ana/../../etc/passwd", "/home/ana/../../etc/passwd"},
+    };
+    for (const auto &[exec, program] : cases)
+        EXPECT_EQ(DesktopEntry::program(QString::fromUtf8(exec)), QString::fromUtf8(program)) << exec;
+}
+
 // A FIFO named like an application's entry hung the first launch; a 2 GB
 // file named like one froze the window while it was read whole.
 TEST(DesktopEntry, OnlyASmallRegularEntryGivesItsIcon)

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,30 @@ TEST_F(ChecksTest, OrphansPrintOnlyTheVendorUpdaterGroups)
     QTextStream out(&text);
     UninstallerChecks::checkOrphans(out);
     EXPECT_EQ(text, expectedOrphans());
+}
+
+// An installed application is searched as the page searches it: its own
+// names count, where an application made up from the two arguments would
+// lose its name to the installed one of the same name.
+TEST_F(ChecksTest, LeftoversOfAnInstalledApplicationAreThePagesLeftovers)
+{
+    makeBundle(f.editorURL(), {QStringLiteral("com.acme.editor"), {{QStringLiteral("CFBundleExecutable"), QStringLiteral("Editor")}}});
+    makeFile(f.h(QStringLiteral("Library/Application Support/Editor/data")), 4096);
+    QString text;
+    QTextStream out(&text);
+    UninstallerChecks::checkLeftovers(QStringLiteral("COM.acme.Editor"), QStringLiteral("Editor"), out);
+
+    QStringList page;
+    const QList<InstalledApp> installed = AppScanner::installedApps();
+    const auto editor = std::find_if(installed.cbegin(), installed.cend(),
+                                     [](const InstalledApp &a) { return a.bundleID == QLatin1String("com.acme.editor"); });
+    ASSERT_NE(editor, installed.cend());
+    for (const Leftover &item : LeftoverFinder::find(LeftoverFinder::identity(*editor, installed)))
+        page.append(item.url);
+    ASSERT_TRUE(page.contains(f.h(QStringLiteral("Library/Application Support/Editor"))));
+    for (const QString &path : std::as_const(page))
+        EXPECT_TRUE(text.contains(QLatin1Char('\t') + path + QStringLiteral("  — "))) << path.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::number(page.size()) + QStringLiteral(" itens\n")));
 }
 
 // The checks need no window: the driver is a plain core application.

@@ -87,6 +87,71 @@ QString makeFolder(const QString &path)
     return path;
 }
 
+QString makeDesktopEntry(const QString &path, const QList<std::pair<QString, QString>> &lines)
+{
+    QByteArray text = "[Desktop Entry]\n";
+    for (const auto &[key, value] : lines)
+        text += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
+}
+
+QString makeAppImage(const QString &path, char type, qint64 bytes)
+{
+    QByteArray header("\x7f" "ELF\x02\x01\x01\x00", 8);
+    header += "AI";
+    header += type;
+    header += QByteArray(5, '\0');
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(header + QByteArray(bytes, 'x'));
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString makeFlatpak(const QString &installation, const QString &id, const FlatpakContents &contents)
+{
+    const QString app = installation + QStringLiteral("/app/") + id;
+    const QString deploy = app + QStringLiteral("/x86_64/stable/0123abcd");
+    QDir().mkpath(deploy);
+    QFile::link(QStringLiteral("x86_64/stable"), app + QStringLiteral("/current"));
+    QFile::link(QStringLiteral("0123abcd"), app + QStringLiteral("/x86_64/stable/active"));
+    QFile metadata(deploy + QStringLiteral("/metadata"));
+    if (metadata.open(QIODevice::WriteOnly))
+        metadata.write(contents.metadata.isNull()
+                           ? "[Application]\nname=" + id.toUtf8() + "\nruntime=org.example.Platform/x86_64/1\ncommand=run\n"
+                           : contents.metadata);
+    makeFile(deploy + QStringLiteral("/files/bin/run"), 8192);
+    if (!contents.name.isEmpty()) {
+        QList<std::pair<QString, QString>> lines{{QStringLiteral("Name"), contents.name},
+                                                 {QStringLiteral("Exec"), QStringLiteral("/usr/bin/flatpak run ") + id}};
+        if (!contents.icon.isEmpty())
+            lines.append({QStringLiteral("Icon"), contents.icon});
+        makeDesktopEntry(deploy + QStringLiteral("/export/share/applications/") + id + QStringLiteral(".desktop"), lines);
+    }
+    if (!contents.icon.isEmpty()) {
+        QFile svg(makeFile(deploy + QStringLiteral("/export/share/icons/hicolor/scalable/apps/") + contents.icon
+                           + QStringLiteral(".svg")));
+        if (svg.open(QIODevice::WriteOnly))
+            svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#3a7"/></svg>)");
+    }
+    if (!contents.version.isEmpty()) {
+        QFile xml(makeFile(deploy + QStringLiteral("/files/share/metainfo/") + id + QStringLiteral(".metainfo.xml")));
+        if (xml.open(QIODevice::WriteOnly))
+            xml.write("<?xml version=\"1.0\"?>\n<component type=\"desktop-application\"><id>" + id.toUtf8()
+                      + "</id><releases><release version=\"" + contents.version.toUtf8()
+                      + "\" date=\"2024-01-01\"/><release version=\"0.1\"/></releases></component>\n");
+    }
+    if (!contents.origin.isEmpty())
+        makeFile(installation + QStringLiteral("/repo/refs/remotes/") + contents.origin + QStringLiteral("/app/") + id
+                 + QStringLiteral("/x86_64/stable"), 65);
+    return app;
+}
+
 SystemRoot::SystemRoot()
 {
     Locations::setSystemRoot(m_dir.path());

@@ -1,6 +1,9 @@
 #include "FinderFixture.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -205,7 +208,7 @@ TEST_F(LeftoverFinderTest, FindsWhatEachRuleAttributes)
              makeFolder(f.h(QStringLiteral(".cache/editor")));
          },
          {},
-         {"~/.cache/com.acme.editor | Temporários | Bundle id do app | x"}},
+         {"~/.cache/com.acme.editor | ~/.cache | Bundle id do app | x", "~/.cache/editor | ~/.cache | Nome do app | x"}},
     };
     for (const Case &c : cases) {
         FinderFixture f;
@@ -257,6 +260,97 @@ TEST_F(LeftoverFinderTest, SortsLargestFirstWithMeasuredSizes)
     EXPECT_GE(found[0].size, 200000);
     EXPECT_GT(found[0].size, found[1].size);
     EXPECT_GT(found[1].size, 0);
+}
+
+// The leftovers of this machine's applications, as lines sorted by text.
+QStringList linuxFound(const FinderFixture &f, const QString &name)
+{
+    const QList<InstalledApp> apps = AppScanner::installedApps();
+    const auto app = std::find_if(apps.cbegin(), apps.cend(), [&](const InstalledApp &a) { return a.name == name; });
+    if (app == apps.cend())
+        return {QStringLiteral("no application ") + name};
+    QStringList lines;
+    for (const Leftover &l : LeftoverFinder::find(LeftoverFinder::identity(*app, apps)))
+        lines.append(f.line(l));
+    lines.sort();
+    return lines;
+}
+
+// An application named "Code" claims ~/.config/Code and nothing whose name
+// merely holds its name; its entry, icon, autostart entry and user unit are
+// claimed by what they start or by its icon's name.
+TEST_F(LeftoverFinderTest, AnAppImageClaimsItsOwnThingsByExactNamesAndByWhatTheyStart)
+{
+    FinderFixture f;
+    const QString code = makeAppImage(f.h(QStringLiteral("Applications/Code-1.85.AppImage")));
+    const QString data = f.h(QStringLiteral(".local/share/"));
+    makeDesktopEntry(data + QStringLiteral("applications/appimagekit_ab12-Code.desktop"),
+                     {{"Name", "Code"}, {"Exec", code + QStringLiteral(" --no-sandbox %U")}, {"Icon", "appimagekit_ab12_code"}});
+    makeFile(data + QStringLiteral("icons/hicolor/256x256/apps/appimagekit_ab12_code.png"), 300);
+    makeFile(data + QStringLiteral("icons/hicolor/256x256/apps/code.png"), 300);
+    makeFile(data + QStringLiteral("icons/hicolor/256x256/apps/code-server.png"), 300);
+    makeFile(f.h(QStringLiteral(".config/Code/settings.json")), 100);
+    makeFile(f.h(QStringLiteral(".cache/code/x")), 100);
+    makeFile(f.h(QStringLiteral(".local/state/Code/x")), 100);
+    for (const char *other : {".config/code-server/x", ".config/vscode-Code/x", ".config/Code Helper/x", ".config/Codex/x",
+                              ".cache/code.old/x"})
+        makeFile(f.h(QString::fromUtf8(other)), 100);
+    makeDesktopEntry(f.h(QStringLiteral(".config/autostart/sync.desktop")), {{"Exec", code + QStringLiteral(" --sync")}});
+    makeDesktopEntry(f.h(QStringLiteral(".config/autostart/lookalike.desktop")),
+                     {{"Exec", code + QStringLiteral("2")}});
+    QFile unit(makeFile(f.h(QStringLiteral(".config/systemd/user/tunnel.service"))));
+    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+    unit.write("[Unit]\nDescription=x\n[Service]\nExecStart=-" + QFile::encodeName(code) + " tunnel\n");
+    unit.close();
+
+    EXPECT_EQ(linuxFound(f, QStringLiteral("Code")),
+              (QStringList{"~/.cache/code | ~/.cache | Nome do app | x",
+                           "~/.config/Code | ~/.config | Nome do app | x",
+                           "~/.config/autostart/sync.desktop | Início automático | Serviço do app | x",
+                           "~/.config/systemd/user/tunnel.service | Serviço do usuário | Serviço do app | x",
+                           "~/.local/share/applications/appimagekit_ab12-Code.desktop | Atalhos | Atalho do app | x",
+                           "~/.local/share/icons/hicolor/256x256/apps/appimagekit_ab12_code.png | Ícones | Ícone do app | x",
+                           "~/.local/state/Code | ~/.local/state | Nome do app | x"}));
+}
+
+TEST_F(LeftoverFinderTest, AFlatpakLeavesItsDataFolderAndWhatIsNamedAfterItsID)
+{
+    FinderFixture f;
+    makeFlatpak(f.h(QStringLiteral(".local/share/flatpak")), QStringLiteral("org.example.Paleta"),
+                {QStringLiteral("Paleta de Cores"), {}, QStringLiteral("org.example.Paleta")});
+    makeFile(f.h(QStringLiteral(".var/app/org.example.Paleta/config/x")), 100);
+    makeFile(f.h(QStringLiteral(".var/app/org.example.PaletaPro/config/x")), 100);
+    makeDesktopEntry(f.h(QStringLiteral(".local/share/applications/org.example.Paleta.desktop")),
+                     {{"Exec", "/usr/bin/flatpak run org.example.Paleta"}});
+    makeFile(f.h(QStringLiteral(".local/share/icons/hicolor/48x48/apps/org.example.Paleta.png")), 100);
+    makeFile(f.h(QStringLiteral(".config/autostart/org.example.Paleta.desktop")), 100);
+
+    EXPECT_EQ(linuxFound(f, QStringLiteral("Paleta de Cores")),
+              (QStringList{"~/.config/autostart/org.example.Paleta.desktop | Início automático | Serviço do app | x",
+                           "~/.local/share/applications/org.example.Paleta.desktop | Atalhos | Atalho do app | x",
+                           "~/.local/share/icons/hicolor/48x48/apps/org.example.Paleta.png | Ícones | Ícone do app | x",
+                           "~/.var/app/org.example.Paleta | ~/.var/app | Bundle id do app | x"}));
+}
+
+// Named like a searched folder or a user's folder, an application still
+// never takes it.
+TEST_F(LeftoverFinderTest, NeverClaimsTheSearchedFoldersNorTheUsersOwn)
+{
+    FinderFixture f;
+    makeFile(f.h(QStringLiteral(".config/user-dirs.dirs")), 0);
+    QFile dirs(f.h(QStringLiteral(".config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_MUSIC_DIR=\"$HOME/.local/share/Musicas\"\n");
+    dirs.close();
+    for (const char *name : {"Icons", "Applications", "Musicas", "Trash", "Flatpak", "Autostart"}) {
+        const QString app = makeAppImage(f.h(QStringLiteral("AppImages/") + QString::fromUtf8(name) + QStringLiteral(".AppImage")));
+        Q_UNUSED(app);
+    }
+    for (const char *folder : {".local/share/icons/hicolor/x", ".local/share/applications/x", ".local/share/Musicas/x",
+                               ".local/share/Trash/files/x", ".local/share/flatpak/x", ".config/autostart/x"})
+        makeFile(f.h(QString::fromUtf8(folder)), 100);
+    for (const char *name : {"Icons", "Applications", "Musicas", "Trash", "Flatpak", "Autostart"})
+        EXPECT_EQ(linuxFound(f, QString::fromUtf8(name)), QStringList{}) << name;
 }
 
 TEST_F(LeftoverFinderTest, FindsNothingWhenNoFolderExists)

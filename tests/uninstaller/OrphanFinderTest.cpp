@@ -2,7 +2,10 @@
 #include "FinderFixture.h"
 #include "OrphanFinder.h"
 
+#include <QFile>
 #include <QHash>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,12 @@ protected:
         });
     }
     void TearDown() override { AppLookup::setOverride({}); }
+
+    static QStringList sorted(QStringList lines)
+    {
+        lines.sort();
+        return lines;
+    }
 
     // "key: item | place | reason" lines, groups in the finder's order.
     QStringList groups(const QList<InstalledApp> &installed = {})
@@ -135,6 +144,74 @@ TEST_F(OrphanFinderTest, OrdersGroupsByTotalSize)
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].bundleID, QStringLiteral("com.large.app"));
     EXPECT_GT(found[0].total(), found[1].total());
+}
+
+// A Flatpak's data folder is left once no installation has the Flatpak,
+// whatever else knows its id.
+TEST_F(OrphanFinderTest, AFlatpaksDataIsLeftWhenNoInstallationHasIt)
+{
+    const QString user = f.h(QStringLiteral(".local/share/flatpak"));
+    makeFlatpak(user, QStringLiteral("org.inkscape.Inkscape"), {QStringLiteral("Inkscape")});
+    // Deployed, though broken: still the machine's, not left behind.
+    makeFlatpak(f.s(QStringLiteral("/var/lib/flatpak")), QStringLiteral("org.gnome.Maps"), {{}, {}, {}, {}, "garbage"});
+    known = {QStringLiteral("org.gimp.gimp")};
+    for (const char *name : {"org.gimp.GIMP", "org.inkscape.Inkscape", "org.gnome.Maps", "not-an-id", "a.b", "org.x.Y.Plugin"})
+        makeFile(f.h(QStringLiteral(".var/app/") + QString::fromUtf8(name) + QStringLiteral("/config/x")), 100);
+    const QList<InstalledApp> installed = AppScanner::installedApps();
+    ASSERT_EQ(installed.size(), 1);
+
+    EXPECT_EQ(sorted(groups(installed)),
+              (QStringList{"org.gimp.gimp: ~/.var/app/org.gimp.GIMP | ~/.var/app | Flatpak org.gimp.GIMP não está mais instalado | x",
+                           "org.x.y: ~/.var/app/org.x.Y.Plugin | ~/.var/app | Flatpak org.x.Y.Plugin não está mais instalado | x"}));
+}
+
+TEST_F(OrphanFinderTest, ReverseDomainFoldersOfTheXdgFoldersJoinTheirApplicationsGroup)
+{
+    makeFile(f.h(QStringLiteral(".config/com.velhoapp.Player/x")), 100);
+    makeFile(f.h(QStringLiteral(".local/share/com.velhoapp.player/x")), 100);
+    makeFile(f.h(QStringLiteral(".local/state/com.velhoapp.player.log")), 100);
+    makeFile(f.h(QStringLiteral(".cache/org.known.app/x")), 100);
+    makeFile(f.h(QStringLiteral(".config/pulse/x")), 100);
+    known = {QStringLiteral("org.known.app")};
+    EXPECT_EQ(groups(), (QStringList{"com.velhoapp.player: ~/.config/com.velhoapp.Player | ~/.config | App com.velhoapp.player "
+                                     "não está mais instalado | x",
+                                     "com.velhoapp.player: ~/.local/share/com.velhoapp.player | ~/.local/share | App "
+                                     "com.velhoapp.player não está mais instalado | x",
+                                     "com.velhoapp.player: ~/.local/state/com.velhoapp.player.log | ~/.local/state | App "
+                                     "com.velhoapp.player não está mais instalado | x"}));
+}
+
+// A launcher whose program is gone goes with its own icon; a launcher whose
+// program's folder is gone (a disk not mounted), one that names no path, a
+// hidden one and a FIFO stay.
+TEST_F(OrphanFinderTest, DeadLaunchersGoWithTheirOwnIcons)
+{
+    const QString apps = f.h(QStringLiteral(".local/share/applications/"));
+    const QString icons = f.h(QStringLiteral(".local/share/icons/hicolor/"));
+    makeDesktopEntry(apps + QStringLiteral("appimagekit_ff00-Kdenlive.desktop"),
+                     {{"Exec", f.h(QStringLiteral("Applications/kdenlive-23.08.AppImage")) + QStringLiteral(" %F")},
+                      {"Icon", "appimagekit_ff00_kdenlive"}});
+    makeFile(icons + QStringLiteral("128x128/apps/appimagekit_ff00_kdenlive.png"), 100);
+    makeFile(icons + QStringLiteral("scalable/apps/appimagekit_ff00_kdenlive.svg"), 100);
+    makeFile(icons + QStringLiteral("128x128/apps/appimagekit_ff00_kdenlive.extra.png"), 100);
+    makeFile(f.h(QStringLiteral("Applications/keep")));
+    // Its icon is another live launcher's too.
+    makeDesktopEntry(apps + QStringLiteral("org.old.Tool.desktop"),
+                     {{"TryExec", f.h(QStringLiteral("Applications/gone"))}, {"Exec", "/bin/sh"}, {"Icon", "shared"}});
+    makeDesktopEntry(apps + QStringLiteral("live.desktop"), {{"Exec", "/bin/sh -c true"}, {"Icon", "shared"}});
+    makeFile(icons + QStringLiteral("48x48/apps/shared.png"), 100);
+    makeDesktopEntry(apps + QStringLiteral("unmounted.desktop"), {{"Exec", "/media/nodisk/x/App.AppImage"}});
+    makeDesktopEntry(apps + QStringLiteral("bare.desktop"), {{"Exec", "no-such-program-here --x"}});
+    makeDesktopEntry(apps + QStringLiteral("hidden.desktop"),
+                     {{"Hidden", "true"}, {"Exec", f.h(QStringLiteral("Applications/gone2"))}});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(apps + QStringLiteral("pipe.desktop")).constData(), 0600), 0);
+
+    const QString reason = QStringLiteral(" | Atalho de um programa que não existe mais | x");
+    EXPECT_EQ(sorted(groups()), (QStringList{
+                            "kdenlive: ~/.local/share/applications/appimagekit_ff00-Kdenlive.desktop | Atalhos" + reason,
+                            "kdenlive: ~/.local/share/icons/hicolor/128x128/apps/appimagekit_ff00_kdenlive.png | Ícones" + reason,
+                            "kdenlive: ~/.local/share/icons/hicolor/scalable/apps/appimagekit_ff00_kdenlive.svg | Ícones" + reason,
+                            "org.old.tool: ~/.local/share/applications/org.old.Tool.desktop | Atalhos" + reason}));
 }
 
 // The lookup of this system: bundles deep in the application folders,

@@ -1,5 +1,6 @@
 #include "BundleProcesses.h"
 #include "Children.h"
+#include "FlatpakUninstall.h"
 #include "GioHome.h"
 #include "Locations.h"
 #include "Permissoes.h"
@@ -117,6 +118,27 @@ TEST(BundleProcessesTest, QuitsOnlyProgramsInsideTheBundleAndForcesTheStubborn)
     EXPECT_TRUE(BundleProcesses::inside(bundle).isEmpty());
     kill(sibling, SIGKILL);
     waitpid(sibling, nullptr, 0);
+}
+
+// An AppImage's runtime runs from the file itself.
+TEST(BundleProcessesTest, FindsTheProgramThatIsTheFileItself)
+{
+    TempHome home;
+    const QString image = home.path() + QStringLiteral("/Applications/Tool.AppImage");
+    const pid_t runtime = runFrom(image);
+    const pid_t other = runFrom(image + QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto a = Children::listed(runtime);
+        const auto b = Children::listed(other);
+        return a && b && a->executable.endsWith(".AppImage") && b->executable.endsWith(".AppImage2");
+    }));
+    const QList<ProcessIdentity> found = BundleProcesses::inside(image);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().pid, runtime);
+    for (pid_t pid : {runtime, other}) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 // A newer selection overtakes an older search: the older result is dropped
@@ -287,6 +309,79 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     EXPECT_FALSE(model.selectedID());
     EXPECT_TRUE(model.leftovers().isEmpty()) << "unticked leftovers are not counted as remaining";
     EXPECT_TRUE(adminAsked.isEmpty());
+}
+
+// Flatpak removes a Flatpak: the recorded "flatpak uninstall" runs first,
+// then only its data moves. When Flatpak did not remove it (missing, or it
+// failed), nothing moves and the report says why.
+TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
+{
+    struct Case {
+        const char *name;
+        bool installed;
+        int exitCode;
+        QString step;
+    };
+    const Case cases[] = {
+        {"removed", true, 0, {}},
+        {"refused", true, 1, QStringLiteral("o Flatpak não removeu o app (a senha não foi dada ou ele falhou)")},
+        {"missing", false, 0, QStringLiteral("o flatpak não está instalado neste computador")},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case &c : cases) {
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        const QString apps = caseHome.path() + QStringLiteral("/.local/share/flatpak/app");
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        const QString record = caseHome.path() + QStringLiteral("/calls");
+        if (c.installed) {
+            QFile tool(bin + QStringLiteral("/flatpak"));
+            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ %2 = 0 ] || exit %2\n/bin/rm -rf '%3'/\"$4\"\n")
+                           .arg(record)
+                           .arg(c.exitCode)
+                           .arg(apps)
+                           .toUtf8());
+            tool.close();
+            tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin));
+        caseHome.write(QStringLiteral(".local/share/flatpak/app/org.example.Paleta/current/files"), 5000);
+        InstalledApp flatpak = appAt(apps + QStringLiteral("/org.example.Paleta"), QStringLiteral("Paleta"), 50000);
+        flatpak.kind = InstalledApp::Kind::flatpak;
+        flatpak.bundleID = QStringLiteral("org.example.Paleta");
+        caseHome.write(QStringLiteral(".var/app/org.example.Paleta/config/x"), 100);
+        const Leftover data = leftoverAt(caseHome.path() + QStringLiteral("/.var/app/org.example.Paleta"), 4096);
+        UninstallerModel::Engines e = engines({data});
+        e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
+        e.removeFlatpak = &FlatpakUninstall::run;
+        UninstallerModel model(e);
+        selectAndWait(model);
+        EXPECT_EQ(model.totalToRemove(), 4096) << c.name << ": the Flatpak's own files do not go to the Trash";
+
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); })) << c.name;
+        QFile calls(record);
+        const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
+        EXPECT_EQ(recorded, c.installed ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray())
+            << c.name;
+        if (c.step.isEmpty()) {
+            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled) << c.name;
+            EXPECT_EQ(model.report()->freed, 4096) << c.name;
+            EXPECT_EQ(model.report()->remaining, 0) << c.name;
+            EXPECT_EQ(trashed(), QStringList{"org.example.Paleta"}) << c.name;
+            EXPECT_TRUE(model.apps().isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled) << c.name;
+            EXPECT_EQ(model.report()->step, c.step) << c.name;
+            EXPECT_TRUE(trashed().isEmpty()) << c.name;
+            EXPECT_TRUE(QFileInfo::exists(data.url)) << c.name;
+            EXPECT_TRUE(QFileInfo::exists(flatpak.url)) << c.name;
+            EXPECT_EQ(model.apps().size(), 1) << c.name;
+            EXPECT_EQ(model.selectedID(), flatpak.url) << c.name;
+        }
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)

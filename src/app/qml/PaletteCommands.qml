@@ -16,14 +16,14 @@ QtObject {
         const raiz = context.root
         const out = []
         Modules.order.forEach((raw, i) => out.push({
-            id: "go." + raw, title: Modules.title(raw), subtitle: "", symbol: Modules.symbol(raw), appURL: "",
-            shortcut: i < 9 ? KeyCaps.text("Ctrl+" + (i + 1)) : "", section: "Ir para", keywords: "",
+            id: "go." + raw, title: Modules.title(raw), subtitle: "", symbol: Modules.symbol(raw), appURL: "", appIcon: "",
+            appPicture: false, shortcut: i < 9 ? KeyCaps.text("Ctrl+" + (i + 1)) : "", section: "Ir para", keywords: "",
             onlyWhenSearching: false, run: () => raiz.goTo(raw)
         }))
 
         const action = (id, title, subtitle, symbol, keywords, run) => out.push({
-            id: id, title: title, subtitle: subtitle, symbol: symbol, appURL: "", shortcut: "",
-            section: "Ações", keywords: keywords, onlyWhenSearching: false, run: run
+            id: id, title: title, subtitle: subtitle, symbol: symbol, appURL: "", appIcon: "", appPicture: false,
+            shortcut: "", section: "Ações", keywords: keywords, onlyWhenSearching: false, run: run
         })
         action("do.smart", Words.local("Analisar o Mac"), "lixo, restos, arquivos grandes", "sparkle.magnifyingglass",
                "smart care checar escanear", () => {
@@ -65,7 +65,8 @@ QtObject {
             const location = PaletteSearch.fileUrl(app.url)
             out.push({
                 id: "app." + PaletteSearch.path(location), title: "Desinstalar " + app.name, subtitle: "",
-                symbol: "arrow.right", appURL: location, shortcut: "", section: "Apps", keywords: app.bundleID,
+                symbol: "arrow.right", appURL: location, appIcon: app.icon, appPicture: app.picture, shortcut: "",
+                section: "Apps", keywords: app.bundleID,
                 onlyWhenSearching: true, run: () => {
                     raiz.goTo("uninstaller")
                     context.uninstaller.select(app)

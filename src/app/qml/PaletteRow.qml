@@ -36,7 +36,9 @@ Item {
             AppIcon {
                 anchors.centerIn: parent
                 visible: row.command.appURL != ""
-                url: row.command.appURL
+                // The application's own picture or desktop entry, else its file.
+                url: row.command.appIcon !== "" ? row.command.appIcon : row.command.appURL
+                picture: row.command.appPicture
                 size: 22
             }
             Symbol {

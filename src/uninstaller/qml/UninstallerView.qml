@@ -130,6 +130,18 @@ Item {
                     text: "Lendo os apps…"
                 }
 
+                EmptyState {
+                    objectName: "noApps"
+                    anchors.top: searchField.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    visible: !view.model.loadingApps && view.model.apps.length === 0
+                    symbol: "shippingbox"
+                    title: "Nenhum app encontrado"
+                    text: "Aqui aparecem AppImages, Flatpaks e os apps de ~/Applications. Pacotes do sistema e Snaps saem pelo gerenciador de pacotes."
+                    tint: Theme.suave
+                }
+
                 ListView {
                     id: appList
                     objectName: "appList"
@@ -242,7 +254,8 @@ Item {
         }
     }
 
-    // The bundle's own icon when it has one, the shared icon otherwise.
+    // The application's own picture when it has one, else its desktop
+    // entry's theme icon, else the icon of its file.
     component AppGlyph: Item {
         id: glyph
         required property var app
@@ -251,7 +264,7 @@ Item {
         height: size
         AppIcon {
             url: glyph.app.icon !== "" ? glyph.app.icon : glyph.app.url
-            picture: glyph.app.icon !== ""
+            picture: glyph.app.picture
             size: glyph.size
         }
     }
@@ -368,17 +381,21 @@ Item {
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
                     Text {
                         objectName: "cancelledText"
-                        // How the password step ended, then whether the
-                        // bundle itself reached the Trash.
+                        // Why Flatpak did not remove the app, when it did
+                        // not; else how the password step ended, then
+                        // whether the bundle itself reached the Trash.
+                        readonly property bool flatpakStep: parent.visible && view.report.stepText !== ""
                         readonly property string why: !parent.visible ? ""
+                                                      : flatpakStep ? view.report.stepText
                                                       : view.report.adminText !== "" ? view.report.adminText
                                                       : "você cancelou a senha de admin"
                         width: parent.width - 20
                         wrapMode: Text.WordWrap
                         text: !parent.visible ? ""
                               : why.charAt(0).toUpperCase() + why.slice(1)
-                                + (view.report.bundleGone ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
-                                                          : ": o app e os itens do sistema ficaram.")
+                                + (flatpakStep ? ": nada foi pra Lixeira."
+                                   : view.report.bundleGone ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                                   : ": o app e os itens do sistema ficaram.")
                         font: Fonts.corpo(11)
                         color: Theme.aviso
                     }
@@ -478,7 +495,14 @@ Item {
         objectName: "uninstallConfirm"
         visible: view.confirming
         title: "Desinstalar " + (view.selectedApp ? view.selectedApp.name : "") + "?"
-        message: "O app vai ser fechado. Itens de pastas do sistema pedem a senha de admin. Dá pra recuperar tudo pela Lixeira."
+        // A Flatpak is removed by Flatpak, not moved: only what it left goes
+        // to the Trash.
+        message: view.selectedApp && view.selectedApp.kind === "flatpak"
+                 ? "O Flatpak remove o app; dá pra instalar de novo pelo "
+                   + (view.selectedApp.origin !== "" ? view.selectedApp.origin : "Flatpak")
+                   + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
+                   + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
+                 : "O app vai ser fechado. Itens de pastas do sistema pedem a senha de admin. Dá pra recuperar tudo pela Lixeira."
         actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false

@@ -1,0 +1,129 @@
+#include "AppImageReader.h"
+
+#include "DesktopEntry.h"
+#include "Locations.h"
+#include "RegularFile.h"
+#include "TreeWalk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace AppImageReader {
+
+bool hasSignature(QByteArrayView head)
+{
+    return head.size() >= 11 && head.first(4) == QByteArrayView("\x7f" "ELF") && head.at(8) == 'A'
+           && head.at(9) == 'I' && (head.at(10) == 1 || head.at(10) == 2);
+}
+
+FileName parseFileName(const QString &fileName)
+{
+    QString base = fileName;
+    if (base.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive))
+        base.chop(9);
+    static const QRegularExpression arch(QStringLiteral("[-_.](x86_64|x86-64|amd64|aarch64|arm64|armhf|i386|i686)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    base.remove(arch);
+    // The version starts at the first "-" or "_" followed by a digit (or "v"
+    // and a digit).
+    static const QRegularExpression version(QStringLiteral("[-_]v?(\\d.*)$"));
+    const QRegularExpressionMatch m = version.match(base);
+    if (m.hasMatch() && m.capturedStart() > 0)
+        return {base.left(m.capturedStart()), m.captured(1)};
+    return {base, {}};
+}
+
+QHash<QString, QString> integrations(const QString &applicationsFolder)
+{
+    QByteArrayList names = TreeWalk::list(QFile::encodeName(applicationsFolder));
+    std::sort(names.begin(), names.end());
+    QHash<QString, QString> byProgram;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!name.endsWith(".desktop"))
+            continue;
+        const QString path = applicationsFolder + QLatin1Char('/') + QFile::decodeName(name);
+        const std::optional<QByteArray> entry = DesktopEntry::read(path);
+        if (!entry)
+            continue;
+        for (const char *field : {"Exec", "TryExec"}) {
+            const QString program = DesktopEntry::program(DesktopEntry::value(*entry, field));
+            if (!QDir::isAbsolutePath(program))
+                continue;
+            const QString key = QDir::cleanPath(program);
+            if (!byProgram.contains(key))
+                byProgram.insert(key, path);
+        }
+    }
+    return byProgram;
+}
+
+QString identifierOf(const QString &entryPath)
+{
+    QString id = QFileInfo(entryPath).fileName();
+    id.chop(QStringLiteral(".desktop").size());
+    static const QRegularExpression integrator(QStringLiteral("^appimagekit_[0-9a-fA-F]+-"));
+    id.remove(integrator);
+    return id;
+}
+
+namespace {
+
+InstalledApp appOf(const QString &folder, const QString &path, const QHash<QString, QString> &entries,
+                   const LastUsed::Reader &lastUsed)
+{
+    InstalledApp app;
+    app.kind = InstalledApp::Kind::appImage;
+    app.url = path;
+    app.root = folder;
+    const FileName parsed = parseFileName(QFileInfo(path).fileName());
+    app.name = parsed.name;
+    app.version = parsed.version;
+    app.bundleID = parsed.name.toLower();
+    if (const auto it = entries.constFind(QDir::cleanPath(path)); it != entries.cend()) {
+        if (const std::optional<QByteArray> entry = DesktopEntry::read(*it)) {
+            app.desktopEntry = *it;
+            const QString id = identifierOf(*it);
+            if (!id.isEmpty())
+                app.bundleID = id;
+            if (const QString name = DesktopEntry::value(*entry, "Name"); !name.isEmpty())
+                app.name = name;
+            if (const QString version = DesktopEntry::value(*entry, "X-AppImage-Version"); !version.isEmpty())
+                app.version = version;
+            app.iconName = DesktopEntry::value(*entry, "Icon");
+        }
+    }
+    app.names.append(app.name);
+    if (!app.names.contains(parsed.name))
+        app.names.append(parsed.name);
+    app.lastUsed = lastUsed.date(path);
+    return app;
+}
+
+} // namespace
+
+QList<InstalledApp> installed(const LastUsed::Reader &lastUsed)
+{
+    const QHash<QString, QString> entries = integrations(Locations::applicationSupport() + QStringLiteral("/applications"));
+    QList<InstalledApp> apps;
+    for (const QString &folder : Locations::appImageFolders()) {
+        const QByteArray base = QFile::encodeName(folder);
+        QByteArrayList names = TreeWalk::list(base);
+        std::sort(names.begin(), names.end());
+        for (const QByteArray &name : std::as_const(names)) {
+            if (name.startsWith('.'))
+                continue;
+            const QByteArray path = base + '/' + name;
+            // The header alone, a link refused, a FIFO never waited for.
+            const RegularFile::Content head = RegularFile::head(path, 16, RegularFile::Links::Refuse);
+            if (head.status == RegularFile::Status::Usable && hasSignature(head.bytes))
+                apps.append(appOf(folder, QFile::decodeName(path), entries, lastUsed));
+        }
+    }
+    return apps;
+}
+
+} // namespace AppImageReader

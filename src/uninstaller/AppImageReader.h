@@ -1,0 +1,47 @@
+#pragma once
+
+#include "InstalledApp.h"
+#include "LastUsed.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// AppImages: single-file applications kept directly in ~/Applications,
+// ~/AppImages, ~/.local/bin or ~/bin. Never run to learn about them: the
+// file's header says what it is, and the desktop entry that integrates it
+// (a *.desktop in the user's applications folder whose Exec or TryExec
+// names the file) says its name, identifier, version and icon. Only reads;
+// blocks; any thread.
+namespace AppImageReader {
+
+// Whether the bytes begin like an AppImage: an ELF file with "AI" and the
+// type 1 or 2 at offset 8.
+[[nodiscard]] bool hasSignature(QByteArrayView head);
+
+// The name and version a file name gives: "Obsidian-1.5.3.AppImage" gives
+// "Obsidian" and "1.5.3", "Tool-2.0-x86_64.AppImage" "Tool" and "2.0",
+// "Tool.AppImage" "Tool" and "".
+struct FileName {
+    QString name;
+    QString version;
+    bool operator==(const FileName &) const = default;
+};
+[[nodiscard]] FileName parseFileName(const QString &fileName);
+
+// The integrating entry of each program: the cleaned absolute path an
+// entry's Exec or TryExec names, to the entry's path. Entries are taken in
+// name order; the first to name a program keeps it.
+[[nodiscard]] QHash<QString, QString> integrations(const QString &applicationsFolder);
+
+// The identifier an entry's file name gives: without ".desktop" and without
+// the integrators' "appimagekit_<hash>-" prefix.
+[[nodiscard]] QString identifierOf(const QString &entryPath);
+
+// The AppImages directly in the AppImage folders, in folder order and then
+// name order. A link is left out: it is not the application, and moving it
+// would leave the application in place.
+[[nodiscard]] QList<InstalledApp> installed(const LastUsed::Reader &lastUsed);
+
+} // namespace AppImageReader

@@ -1,0 +1,66 @@
+#include "RemovalPlan.h"
+
+#include "Locations.h"
+#include "Process.h"
+#include "Trash.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace RemovalPlan {
+
+TrashJob::Plan of(const QList<Leftover> &items)
+{
+    const QString units = QDir::cleanPath(Locations::config() + QStringLiteral("/systemd/user"));
+    TrashJob::Plan plan;
+    plan.admin = true;
+    for (const Leftover &item : items) {
+        plan.candidates.append({item.root, item.nativePath(), false, {}});
+        if (item.url.contains(QLatin1String("/Library/LaunchAgents/")))
+            plan.before.append([path = item.nativePath(), url = item.url] {
+                if (!Trash::needsAdmin(path))
+                    Trash::bootoutUserAgent(url);
+            });
+        // A user unit is stopped and switched off first, its answer not
+        // looked at; a name that reads as an option is not handed over.
+        const QString unit = QFileInfo(item.url).fileName();
+        if (QFileInfo(item.url).path() == units && !unit.startsWith(QLatin1Char('-')))
+            plan.before.append([unit] {
+                Process::Options options;
+                options.timeout = std::chrono::minutes(2);
+                (void)Process::run(QStringLiteral("systemctl"),
+                                   {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), unit},
+                                   options);
+            });
+    }
+    return plan;
+}
+
+QString refusedText(const TrashJob::Report &report)
+{
+    QList<TrashJob::Item> refused;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome == Trash::Outcome::Refused)
+            refused.append(item);
+    return TrashJob::leftInPlaceText(refused, report.admin);
+}
+
+QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)
+{
+    QList<TrashJob::Candidate> blocked;
+    for (qsizetype i = 0; i < report.items.size() && i < candidates.size(); ++i)
+        if (report.items[i].outcome == Trash::Outcome::Bloqueado)
+            blocked.append(candidates[i]);
+    return blocked;
+}
+
+QSet<QString> adminNeeded(const QList<Leftover> &leftovers)
+{
+    QSet<QString> ids;
+    for (const Leftover &item : leftovers)
+        if (Trash::needsAdmin(item.url))
+            ids.insert(item.id());
+    return ids;
+}
+
+} // namespace RemovalPlan

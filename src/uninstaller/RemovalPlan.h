@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Leftover.h"
+#include "TrashJob.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// What the uninstall and the orphan removal share of a Trash job: the plan
+// for a list of leftovers and the readings of its report.
+namespace RemovalPlan {
+
+// The move of `items`, each from the folder searched to find it: per-user
+// launch agents are unloaded and the user's systemd units stopped and
+// disabled first (the administrator's script unloads the shared ones), and
+// what needs the password is moved with it.
+[[nodiscard]] TrashJob::Plan of(const QList<Leftover> &items);
+
+// What the look just before the move turned down, and why, in words; ""
+// when it turned nothing down (what else stayed was in use or protected).
+[[nodiscard]] QString refusedText(const TrashJob::Report &report);
+
+// The candidates the system refused to move as applications, given the
+// candidates of the job in the order it tried them.
+[[nodiscard]] QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report,
+                                                   const QList<TrashJob::Candidate> &candidates);
+
+// The ids among `leftovers` that only the administrator may move.
+[[nodiscard]] QSet<QString> adminNeeded(const QList<Leftover> &leftovers);
+
+} // namespace RemovalPlan

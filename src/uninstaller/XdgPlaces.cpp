@@ -1,0 +1,56 @@
+#include "XdgPlaces.h"
+
+#include "DesktopEntry.h"
+#include "Locations.h"
+#include "TreeWalk.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace XdgPlaces {
+
+QString shown(const QString &folder)
+{
+    const QString home = Locations::home();
+    return folder.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + folder.mid(home.size()) : folder;
+}
+
+bool isUnit(const QString &path)
+{
+    for (QLatin1String suffix : {QLatin1String(".service"), QLatin1String(".timer"), QLatin1String(".socket"),
+                                 QLatin1String(".path")})
+        if (path.endsWith(suffix))
+            return true;
+    return false;
+}
+
+QString unitProgram(const QByteArray &unit)
+{
+    QString command = DesktopEntry::groupValue(unit, "Service", "ExecStart");
+    while (!command.isEmpty() && QStringView(u"-@:+!").contains(command.at(0)))
+        command.remove(0, 1);
+    return DesktopEntry::program(command);
+}
+
+void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit)
+{
+    static const QLatin1String extensions[] = {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".svgz"),
+                                               QLatin1String(".xpm")};
+    for (const QByteArray &theme : TreeWalk::list(icons)) {
+        for (const QByteArray &size : TreeWalk::list(icons, theme)) {
+            const QByteArray apps = theme + '/' + size + "/apps";
+            for (const QByteArray &file : TreeWalk::list(icons, apps)) {
+                QString name = QFile::decodeName(file);
+                const auto extension = std::find_if(std::begin(extensions), std::end(extensions),
+                                                    [&](QLatin1String e) { return name.endsWith(e); });
+                if (extension == std::end(extensions))
+                    continue;
+                name.chop(extension->size());
+                visit(apps + '/' + file, name);
+            }
+        }
+    }
+}
+
+} // namespace XdgPlaces

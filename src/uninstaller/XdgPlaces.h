@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// What the leftover and orphan searches share of this machine's own places
+// for an application's things. Only reads; any thread.
+namespace XdgPlaces {
+
+// A folder as the user knows it: "~/.config" for the home's own.
+[[nodiscard]] QString shown(const QString &folder);
+
+// Whether a path names a systemd unit file (.service, .timer, .socket, .path).
+[[nodiscard]] bool isUnit(const QString &path);
+
+// The program a unit's first ExecStart= of [Service] starts, its systemd
+// prefixes ("-", "@", ":", "+", "!") taken off; "" when none.
+[[nodiscard]] QString unitProgram(const QByteArray &unit);
+
+// Calls `visit` with each picture of the icon themes below `icons` (a
+// ".../share/icons" folder): its path below that folder
+// ("<theme>/<size>/apps/<file>") and its icon name (the file name without
+// ".png", ".svg", ".svgz" or ".xpm"). Each folder is listed from `icons`
+// without crossing a link or a mount.
+void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit);
+
+} // namespace XdgPlaces
