@@ -32,9 +32,10 @@ struct Result {
 
 // Why an item could not be moved to the Trash.
 struct MoveError {
-    int posixCode = 0;         // the POSIX error behind the failure, 0 when not known
-    QByteArray unusableTrash;  // the Trash of the item's disk, when it may not be used
-                               // (a link, or not this user's); empty otherwise
+    int posixCode = 0; // the POSIX error behind the failure, 0 when not known
+    // The Trash of the item's disk, when it may not be used (a link, or not
+    // this user's); empty otherwise.
+    QByteArray unusableTrash = {};
 };
 
 // The move of one item (a file, a folder or a link, never followed), the

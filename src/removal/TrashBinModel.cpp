@@ -71,8 +71,9 @@ TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
 void askDesktopToEmpty()
 {
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    // What it could not remove shows in the measurement that follows.
     if (!gio.isEmpty())
-        Trash::run(gio, {QStringLiteral("trash"), QStringLiteral("--empty")});
+        (void)Trash::run(gio, {QStringLiteral("trash"), QStringLiteral("--empty")});
 }
 
 } // namespace

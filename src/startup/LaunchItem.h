@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativePath.h"
+#include "SearchRoot.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -27,6 +28,10 @@ struct LaunchItem {
     bool running = false;
     Source source = Source::launchd;
     QByteArray path; // the same path as the file system's bytes, for actions
+    // The folder holding the file, as the scan found it; a removal is held
+    // to it. Without its identity (an item made by hand) the folder is
+    // followed as it leads.
+    SearchRoot folder;
     // Autostart entries of the same name in the shared folders that this one
     // overrides: each would start in its place once this file is gone.
     QByteArrayList shadowed;

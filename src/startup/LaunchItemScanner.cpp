@@ -4,6 +4,7 @@
 #include "IniGroup.h"
 #include "Locations.h"
 #include "RegularFile.h"
+#include "SearchRoot.h"
 #include "Trash.h"
 #include "TreeWalk.h"
 
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 
 #include <sys/stat.h>
@@ -400,6 +402,16 @@ QList<LaunchItem> scan()
         for (const LaunchItem &item : autostart + units)
             if (item.domain == folder.domain)
                 items << item;
+    }
+    // Each file's folder as the scan found it, which the move is held to.
+    QHash<QByteArray, SearchRoot> folderStamps;
+    for (LaunchItem &item : items) {
+        const QByteArray path = item.nativePath();
+        const QByteArray folder = path.left(path.lastIndexOf('/'));
+        auto stamp = folderStamps.find(folder);
+        if (stamp == folderStamps.end())
+            stamp = folderStamps.insert(folder, SearchRoot::stamp(folder));
+        item.folder = *stamp;
     }
     sortItems(items);
     return items;

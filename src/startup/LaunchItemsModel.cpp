@@ -208,7 +208,8 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
         // or the shared ones would start again at the next log-in.
         for (const QByteArray &other : item.shadowed)
             plan.candidates.append({folderOf(other), other, true, {}});
-        plan.candidates.append({folderOf(path), path, shared, shared ? QByteArrayList{} : item.shadowed});
+        const SearchRoot folder = item.folder.path.isEmpty() ? SearchRoot(folderOf(path)) : item.folder;
+        plan.candidates.append({folder, path, shared, shared ? QByteArrayList{} : item.shadowed});
     }
     // The steps have all run, on the job's thread, before the first look.
     plan.check = [stops](const QByteArray &path) -> std::optional<QString> {

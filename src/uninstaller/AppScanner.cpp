@@ -11,6 +11,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -160,6 +161,16 @@ QList<InstalledApp> installedApps()
             flatpaks.insert(app.bundleID);
             apps.append(std::move(app));
         }
+    }
+
+    // Each application folder as the scan found it, which an uninstall is
+    // held to.
+    QHash<QString, SearchRoot> stamps;
+    for (InstalledApp &app : apps) {
+        auto stamp = stamps.find(app.root);
+        if (stamp == stamps.end())
+            stamp = stamps.insert(app.root, SearchRoot::stamp(QFile::encodeName(app.root)));
+        app.searchedRoot = *stamp;
     }
 
     QCollator collator;

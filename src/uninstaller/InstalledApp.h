@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchRoot.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,7 @@ struct InstalledApp
     std::optional<qint64> size;        // filled in later by the model
     std::optional<QDateTime> lastUsed;
     QString root;                      // the application folder searched to find it
+    SearchRoot searchedRoot = {};      // the same folder as the scan found it (unset: followed as it leads)
     Kind kind = Kind::bundle;
     bool systemWide = false;           // a Flatpak of the machine's installation, not the user's
     QString desktopEntry = {};         // the entry that integrates an AppImage or a Flatpak exports

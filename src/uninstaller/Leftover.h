@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativePath.h"
+#include "SearchRoot.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,7 +18,8 @@ struct Leftover
     QString reason;         // why it was attributed to the application
     bool defaultOn = false; // ticked unless the user unticks it
     QByteArray path;        // the same path as the file system's bytes, for moving it
-    QByteArray root;        // the folder searched to find it, from which the move looks at it again
+    SearchRoot root;        // the folder searched to find it, as the search found it; the move
+                            // looks at it again from there
 
     // One search never gives two leftovers with the same id.
     QString id() const { return NativePath::key(nativePath()); }

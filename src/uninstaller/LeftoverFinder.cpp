@@ -254,6 +254,7 @@ public:
         protect(rows);
         for (const Place &place : rows) {
             m_searched = QFile::encodeName(place.folder);
+            m_searchedRoot = SearchRoot::stamp(m_searched);
             if (place.rule == Rule::Icon) {
                 icons(place.label);
                 continue;
@@ -263,6 +264,7 @@ public:
         }
         // A receipt's files are searched from the system's root.
         m_searched = QFile::encodeName(QDir::cleanPath(Locations::systemRoot()));
+        m_searchedRoot = SearchRoot::stamp(m_searched);
         for (const QString &receipt : std::as_const(m_receipts)) {
             for (const QString &file : pkgFiles(receipt)) {
                 if (file.startsWith(I.appURL))
@@ -393,7 +395,7 @@ private:
         const QString url = QFile::decodeName(path);
         if (url.startsWith(I.appURL + QLatin1Char('/')) || isProtected(path))
             return;
-        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searched});
+        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searchedRoot});
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const
@@ -559,6 +561,7 @@ private:
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
+    SearchRoot m_searchedRoot; // the same, as the search found it
     QByteArrayList m_protected;
 };
 

@@ -40,7 +40,8 @@ const QString &updaterReason()
 // One item found in the folder `root` searched.
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
-    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path, root};
+    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path,
+                    SearchRoot::stamp(root)};
 }
 
 QString stripSuffixes(QString key)

@@ -82,7 +82,9 @@ void UninstallerModel::uninstall()
             return FlatpakUninstall::text(*flatpak);
         };
     } else {
-        plan.candidates.prepend({QFile::encodeName(run->app.root), QFile::encodeName(run->app.url), false, {}});
+        const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
+                                                                      : run->app.searchedRoot;
+        plan.candidates.prepend({root, QFile::encodeName(run->app.url), false, {}});
     }
     startJob(plan, [this, run, flatpak, candidates = plan.candidates](const TrashJob::Report &report) {
         if (*flatpak != FlatpakUninstall::Outcome::Done) {

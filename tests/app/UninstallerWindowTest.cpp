@@ -283,6 +283,8 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     })) << outcome->width() << " wide";
     EXPECT_LE(outcome->property("paintedWidth").toReal(), outcome->width());
     EXPECT_GE(outcome->property("lineCount").toInt(), 2);
+}
+
 // An AppImage moves as a bundle does, with its launcher, its icon and its
 // folder in ~/.config; a look-alike folder stays, and nothing else leaves.
 TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)

@@ -266,8 +266,9 @@ TEST(TrashSafety, ASearchRootSwappedSinceTheSearchLetsNothingMove)
 
         ASSERT_EQ(report.items.size(), 1);
         EXPECT_EQ(report.items[0].outcome, c.outcome);
-        if (c.outcome == Outcome::Refused)
+        if (c.outcome == Outcome::Refused) {
             EXPECT_EQ(report.items[0].refusal, "a pasta procurada mudou desde a busca");
+        }
         EXPECT_EQ(snapshot(h + "/Projects"), projects);
     }
 }

@@ -452,7 +452,7 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
         answer = [result = result](const QStringList &) { return result; };
         scan();
         log.clear();
-        for (const QString &name : {"mine.service", "pkg.service"}) {
+        for (const QString &name : {QStringLiteral("mine.service"), QStringLiteral("pkg.service")}) {
             model.remove(*find(name));
             removed();
             EXPECT_EQ(model.leftInPlace(), QString("Não deu pra desligar “%1”: %2.").arg(name, why));
