@@ -21,6 +21,7 @@ struct Found {
 
 struct Cleaned {
     qint64 freed = 0;
+    int moved = 0;
     int failures = 0;
     QString leftInPlace;
 };
@@ -68,6 +69,7 @@ Cleaned measure(const TrashJob::Report &report)
     for (const TrashJob::Item &move : report.items) {
         if (move.outcome == Trash::Outcome::Moved) {
             result.freed += move.bytes;
+            ++result.moved;
             continue;
         }
         if (!CandidateCheck::stillThere(move.path))
@@ -94,6 +96,7 @@ RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
             .spawn()
             .then(this, [this](const Cleaned &cleaned) {
                 m_leftInPlace = cleaned.leftInPlace;
+                m_moved = cleaned.moved;
                 setFase(Fase::Feito, cleaned.freed, cleaned.failures);
                 setItens({});
                 setMarcados({});

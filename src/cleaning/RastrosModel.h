@@ -24,6 +24,8 @@ class RastrosModel : public QObject
     // The outcome of the last removal; meaningful while fase is Feito.
     Q_PROPERTY(qint64 liberado READ liberado NOTIFY faseChanged)
     Q_PROPERTY(int falhas READ falhas NOTIFY faseChanged)
+    // How many paths reached the Trash.
+    Q_PROPERTY(int moved READ moved NOTIFY faseChanged)
     // Which paths the last removal left in place and why, when a look just
     // before the move turned one down ("" otherwise: they were in use).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY faseChanged)
@@ -47,6 +49,7 @@ public:
     Fase fase() const { return m_fase; }
     qint64 liberado() const { return m_liberado; }
     int falhas() const { return m_falhas; }
+    int moved() const { return m_moved; }
     QString leftInPlace() const { return m_leftInPlace; }
     const QList<RastroItem> &itens() const { return m_itens; }
     const QSet<QString> &marcados() const { return m_marcados; }
@@ -100,6 +103,7 @@ private:
     Fase m_fase = Fase::Parado;
     qint64 m_liberado = 0;
     int m_falhas = 0;
+    int m_moved = 0;
     QList<RastroItem> m_itens;
     QSet<QString> m_marcados;
     int m_dias = 30;

@@ -157,8 +157,7 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_TRUE(item("scanAgain")->isEnabled());
 }
 
-// An entry the system refuses stays: the result counts what stayed, then
-// names it with its reason. The confirmation keeps the figure it opened
+// An entry the system refuses stays: the result names it with its reason. The confirmation keeps the figure it opened
 // with while it fades out, though the selection is gone by then.
 TEST_F(CleanupWindow, TheResultCountsWhatStayedThenSaysWhy)
 {
@@ -178,7 +177,6 @@ TEST_F(CleanupWindow, TheResultCountsWhatStayedThenSaysWhy)
 
     ASSERT_NE(visibleItem("celebration"), nullptr);
     EXPECT_EQ(item("celebration")->property("detalhe").toString(),
-              "1 itens estavam em uso ou protegidos e ficaram.\n"
               "“com.exemplo.mapas” não foi pra Lixeira: sem permissão pra mover.");
     EXPECT_TRUE(QFileInfo::exists(refused));
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/com.exemplo.editor"));

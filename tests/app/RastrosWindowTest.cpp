@@ -179,6 +179,27 @@ TEST_F(RastrosWindow, TheResultCountsWhatStayedThenSaysWhy)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/sessao.txt"));
 }
 
+// With the Trash's files folder a link to the documents nothing moves, and
+// the result says so with the reason instead of blaming a use.
+TEST_F(RastrosWindow, WithAnUnusableTrashNothingMovesAndTheResultSaysWhy)
+{
+    const QString documents = home.mkdir("Documents");
+    home.mkdir(".local/share/Trash/info");
+    ASSERT_TRUE(QFile::link(documents, home.path() + "/.local/share/Trash/files"));
+    open();
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    confirmCleaning();
+    EXPECT_EQ(model()->moved(), 0);
+    EXPECT_FALSE(item("rastrosCelebration")->isVisible());
+    ASSERT_NE(visibleItem("rastrosNothingMoved"), nullptr);
+    const QString why = item("rastrosNothingMoved")->property("text").toString();
+    EXPECT_TRUE(why.contains("a pasta da Lixeira é um atalho ou não é sua")) << why.toStdString();
+    EXPECT_FALSE(why.contains("em uso")) << why.toStdString();
+    EXPECT_TRUE(QDir(documents).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.claude/debug/sessao.txt"));
+}
+
 // A new age searches again only over a finished list.
 TEST_F(RastrosWindow, ANewAgeSearchesAgainOnlyWhenTheListIsReady)
 {

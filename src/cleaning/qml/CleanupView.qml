@@ -185,18 +185,19 @@ Item {
             }
 
             // The badge only when something moved; what stayed is counted,
-            // then named with its reason. Once the Trash is emptied there is
+            // and named with its reason when one is known (the count alone
+            // would blame a use or a protection that may not be the cause). Once the Trash is emptied there is
             // nothing left to ask for.
             Celebracao {
                 objectName: "celebration"
                 visible: view.model.moved > 0
                 width: page.largura
-                height: 300
+                height: Math.max(300, implicitHeight)
                 valor: view.model.freed
                 titulo: "foram pra Lixeira"
                 detalhe: view.model.failed > 0
-                         ? Formats.count(view.model.failed) + " itens estavam em uso ou protegidos e ficaram."
-                           + (view.model.leftInPlace !== "" ? "\n" + view.model.leftInPlace : "")
+                         ? (view.model.leftInPlace !== "" ? view.model.leftInPlace
+                            : Formats.count(view.model.failed) + " itens estavam em uso ou protegidos e ficaram.")
                        : page.esvaziada && view.trashBin.count === 0
                          ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }

@@ -379,16 +379,29 @@ Item {
             objectName: "rastrosResult"
             spacing: 24
 
+            // The badge only when something moved; what stayed is counted,
+            // and named with its reason when one is known.
             Celebracao {
                 objectName: "rastrosCelebration"
+                visible: view.model.moved > 0 || view.model.falhas < 1
                 width: page.largura
-                height: 300
+                height: Math.max(300, implicitHeight)
                 valor: view.model.liberado
                 titulo: "foram pra Lixeira"
-                // What stayed is counted, then named with its reason.
                 detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
+                         : view.model.leftInPlace !== "" ? view.model.leftInPlace
                          : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
-                           + (view.model.leftInPlace !== "" ? "\n" + view.model.leftInPlace : "")
+            }
+            EmptyState {
+                objectName: "rastrosNothingMoved"
+                visible: !(view.model.moved > 0 || view.model.falhas < 1)
+                width: page.largura
+                height: 300
+                symbol: "trash"
+                title: "Nada foi pra Lixeira"
+                text: view.model.leftInPlace !== "" ? view.model.leftInPlace
+                      : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
+                tint: Theme.suave
             }
 
             Surface {
