@@ -17,8 +17,9 @@ namespace RemovalPlan {
 // what needs the password is moved with it.
 [[nodiscard]] TrashJob::Plan of(const QList<Leftover> &items);
 
-// What the look just before the move turned down, and why, in words; ""
-// when it turned nothing down (what else stayed was in use or protected).
+// What the look just before the move turned down, or a Trash could not
+// take, and why, in words; "" when there was none (what else stayed was in
+// use or protected).
 [[nodiscard]] QString refusedText(const TrashJob::Report &report);
 
 // The candidates the system refused to move as applications, given the

@@ -310,6 +310,32 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
 }
 
+// With the Trash's files folder a link to the documents nothing moves: the
+// report says the application did not leave, and why.
+TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysWhy)
+{
+    const QString documents = home.mkdir("Documents");
+    home.mkdir(".local/share/Trash/info");
+    ASSERT_TRUE(QFile::link(documents, home.path() + "/.local/share/Trash/files"));
+
+    open();
+    uninstallSelected("app-Acme");
+    UninstallerModel *model = app->context()->uninstaller();
+    EXPECT_FALSE(model->report()->bundleGone);
+    EXPECT_TRUE(QDir(documents).isEmpty());
+    for (const char *kept : {"Applications/Acme.app/Contents/MacOS/Acme", "Library/Caches/com.acmeware.acme/cache.db",
+                             "Library/Preferences/com.acmeware.acme.plist"})
+        EXPECT_TRUE(QFile::exists(home.path() + '/' + kept)) << kept;
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *report = item("uninstallReport");
+    QQuickItem *outcome = report->childItems().value(0);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme não saiu: "))
+        << outcome->property("title").toString().toStdString();
+    EXPECT_TRUE(outcome->property("text").toString().contains("a pasta da Lixeira é um atalho ou não é sua"))
+        << outcome->property("text").toString().toStdString();
+}
+
 // Flatpak removes a Flatpak (a fake flatpak on the PATH records how it was
 // asked, and removes it as flatpak would); only its data goes to the Trash.
 TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)

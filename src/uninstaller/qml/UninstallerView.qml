@@ -295,8 +295,10 @@ Item {
                 width: parent.width
                 height: view.model.remainingGroups.count > 0 ? parent.height - leftList.height : parent.height
                 symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
+                // An application that is still there did not leave.
                 title: parent.clean ? view.report.name + " saiu por completo"
-                                    : view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
+                       : view.report.bundleGone ? view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
+                       : view.report.name + " não saiu: " + Formats.count(view.report.remaining) + " itens ficaram"
                 text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
                       : view.report.refused !== "" ? view.report.refused
                       : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
