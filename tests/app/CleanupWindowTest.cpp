@@ -67,15 +67,6 @@ protected:
 
     void open() { PageWindow::open("cleanup"); }
 
-    // The confirmation card has come fully in: its popup animates opacity and scale.
-    bool cardIn() const
-    {
-        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
-            if (i->inherits("QQuickPopupItem"))
-                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
-        return false;
-    }
-
     // The card has faded out; a click while it still shows would land on its scrim.
     bool cardGone() const
     {

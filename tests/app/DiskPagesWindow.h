@@ -66,15 +66,6 @@ protected:
         return path;
     }
 
-    // The confirmation card is fully in (its popup animates opacity and scale).
-    bool cardIn() const
-    {
-        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
-            if (i->inherits("QQuickPopupItem"))
-                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
-        return false;
-    }
-
     // Confirms the folder chooser and waits for it to be gone: while its
     // exit runs, the modal popup still takes the clicks meant for the page.
     void choose() const
