@@ -44,6 +44,8 @@ public:
     Q_ENUM(Phase)
 
     explicit CleanupModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
     ~CleanupModel() override;
     Q_DISABLE_COPY_MOVE(CleanupModel)
 

@@ -44,6 +44,8 @@ public:
     Q_ENUM(Fase)
 
     explicit RastrosModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
     Q_DISABLE_COPY_MOVE(RastrosModel)
 
     Fase fase() const { return m_fase; }

@@ -38,6 +38,8 @@ public:
     static const QStringList protectedFragments;
 
     explicit DuplicatesModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
     // Waits for the search still running.
     ~DuplicatesModel() override;
     Q_DISABLE_COPY_MOVE(DuplicatesModel)

@@ -36,6 +36,8 @@ public:
     Q_ENUM(Age)
 
     explicit LargeFilesModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
     // Waits for the walks still running.
     ~LargeFilesModel() override;
     Q_DISABLE_COPY_MOVE(LargeFilesModel)

@@ -54,6 +54,8 @@ public:
     static constexpr int blockLimit = 60;
 
     explicit StorageModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
     // Waits for the measurements still running.
     ~StorageModel() override;
     Q_DISABLE_COPY_MOVE(StorageModel)

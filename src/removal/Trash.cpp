@@ -23,24 +23,15 @@
 
 namespace {
 
-struct Seams {
+struct FullDiskAccessSeam {
     std::mutex mutex;
-    std::function<std::optional<Trash::MoveError>(const QString &)> mover;
-    std::function<int(const QByteArray &)> adminRunner;
-    std::optional<bool> fullDiskAccess;
+    std::optional<bool> granted;
 };
 
-Seams &seams()
+FullDiskAccessSeam &fullDiskAccessSeam()
 {
-    static Seams s;
+    static FullDiskAccessSeam s;
     return s;
-}
-
-template <typename T>
-T seam(T Seams::*member)
-{
-    std::lock_guard lock(seams().mutex);
-    return seams().*member;
 }
 
 // The shell text goes in on standard input: an argument list passes through
@@ -70,13 +61,12 @@ int pkexecRun(const QByteArray &shellText)
 
 // The stand-in for running a privileged script: its shell text through the
 // administrator runner.
-Trash::AdminOutcome runPrivilegedScript(const QByteArray &source)
+Trash::AdminOutcome runPrivilegedScript(const QByteArray &source, const Trash::Movers &movers)
 {
     const std::optional<QByteArray> shellText = Trash::shellTextOf(source);
     if (!shellText)
         return Trash::AdminOutcome::Failed;
-    const auto runner = seam(&Seams::adminRunner);
-    return Trash::adminOutcomeOf(runner ? runner(*shellText) : pkexecRun(*shellText));
+    return Trash::adminOutcomeOf(movers.admin ? movers.admin(*shellText) : pkexecRun(*shellText));
 }
 
 QString withoutTrailingSlash(QString path)
@@ -132,10 +122,10 @@ void tidyDatedFolder(const QByteArray &name, qsizetype itemCount)
 
 namespace Trash {
 
-std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path)
+std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path, const Movers &movers)
 {
-    if (const auto mover = seam(&Seams::mover))
-        return mover(QFile::decodeName(path));
+    if (movers.item)
+        return movers.item(QFile::decodeName(path));
     const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path);
     if (moved.error == 0)
         return std::nullopt;
@@ -147,12 +137,12 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
     return MoveError{moved.error == EPERM ? EACCES : moved.error, {}};
 }
 
-Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why)
+Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why, const Movers &movers)
 {
     struct stat st {};
     if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Outcome::Missing;
-    const std::optional<MoveError> error = trashItem(folderFd, name, path);
+    const std::optional<MoveError> error = trashItem(folderFd, name, path, movers);
     if (!error)
         return Outcome::Moved;
     if (why)
@@ -167,13 +157,13 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
     return Outcome::Failed;
 }
 
-Outcome moveOne(const QByteArray &path, MoveError *why)
+Outcome moveOne(const QByteArray &path, MoveError *why, const Movers &movers)
 {
     QByteArray name;
     const FileDescriptor folder = openFolderOf(path, &name);
     if (!folder)
         return Outcome::Missing;
-    return moveAt(folder.get(), name, path, why);
+    return moveAt(folder.get(), name, path, why, movers);
 }
 
 void record(Result &result, Outcome outcome, const QString &path)
@@ -188,11 +178,11 @@ void record(Result &result, Outcome outcome, const QString &path)
     }
 }
 
-Result move(const QStringList &paths)
+Result move(const QStringList &paths, const Movers &movers)
 {
     Result result;
     for (const QString &path : paths)
-        record(result, moveOne(QFile::encodeName(path)), path);
+        record(result, moveOne(QFile::encodeName(path), nullptr, movers), path);
     return result;
 }
 
@@ -214,12 +204,12 @@ bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)
     return QFileInfo(withoutTrailingSlash(path)).suffix() == QLatin1String("app") && error.posixCode == EPERM;
 }
 
-AdminResult moveWithAdmin(const QByteArrayList &paths)
+AdminResult moveWithAdmin(const QByteArrayList &paths, const Movers &movers)
 {
-    return moveWithAdmin(paths, QDateTime::currentDateTime());
+    return moveWithAdmin(paths, QDateTime::currentDateTime(), movers);
 }
 
-AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when)
+AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when, const Movers &movers)
 {
     if (paths.isEmpty())
         return {};
@@ -235,7 +225,7 @@ AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when)
         result.outcome = AdminOutcome::Failed;
     } else {
         const QByteArray datedFolder = folder.trash + "/files/" + folder.name;
-        result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, datedFolder, getuid())));
+        result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, datedFolder, getuid())), movers);
     }
     for (const QByteArray &path : paths)
         if (CandidateCheck::stillThere(path))
@@ -275,8 +265,11 @@ void bootoutUserAgent(const QString &path)
 
 bool hasFullDiskAccess()
 {
-    if (const auto forced = seam(&Seams::fullDiskAccess))
-        return *forced;
+    {
+        std::lock_guard lock(fullDiskAccessSeam().mutex);
+        if (const std::optional<bool> forced = fullDiskAccessSeam().granted)
+            return *forced;
+    }
     // VARRELO_ACESSO_TOTAL=0 plays a machine without access, so the first-use
     // screen can be seen waiting.
     return qgetenv("VARRELO_ACESSO_TOTAL") != "0";
@@ -367,22 +360,10 @@ std::optional<QByteArray> shellTextOf(const QByteArray &source)
     return text;
 }
 
-void setItemMover(std::function<std::optional<MoveError>(const QString &)> mover)
-{
-    std::lock_guard lock(seams().mutex);
-    seams().mover = std::move(mover);
-}
-
-void setAdminRunner(std::function<int(const QByteArray &)> runner)
-{
-    std::lock_guard lock(seams().mutex);
-    seams().adminRunner = std::move(runner);
-}
-
 void setFullDiskAccessOverride(std::optional<bool> granted)
 {
-    std::lock_guard lock(seams().mutex);
-    seams().fullDiskAccess = granted;
+    std::lock_guard lock(fullDiskAccessSeam().mutex);
+    fullDiskAccessSeam().granted = granted;
 }
 
 } // namespace Trash

@@ -38,12 +38,25 @@ struct MoveError {
     QByteArray unusableTrash = {};
 };
 
+// What a move hands its work to: the system's own unless a caller hands in
+// others (a test's stand-in Trash or password prompt); an empty member is
+// the system's own.
+struct Movers {
+    // Moves one item, given its path; nullopt on success.
+    std::function<std::optional<MoveError>(const QString &path)> item = {};
+    // Runs a privileged script's shell text (the system's own: pkexec
+    // /bin/sh, the text on its standard input); answers the exit status as
+    // adminOutcomeOf reads it.
+    std::function<int(const QByteArray &shellText)> admin = {};
+};
+
 // The move of one item (a file, a folder or a link, never followed), the
 // entry `name` of the open folder `folderFd`, to the Trash of its disk, with
 // the entry the desktop needs to put it back at `path`: never over anything,
 // never copied across devices, never into a Trash that is a link or not
 // this user's (FreedesktopTrash::move). nullopt on success.
-[[nodiscard]] std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path);
+[[nodiscard]] std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path,
+                                                 const Movers &movers = {});
 
 // Where one location of a move ended up: the list of Result it joins.
 // Refused is the last look before the move turning it down (a folder on its
@@ -53,13 +66,14 @@ enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing, Refused };
 // Moves the entry `name` of the open folder `folderFd` (at `path`) with
 // trashItem and sorts a failure; Missing when nothing is there, not even a
 // dangling link. A failed move leaves its reason in `why` when given.
-[[nodiscard]] Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why = nullptr);
+[[nodiscard]] Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why = nullptr,
+                             const Movers &movers = {});
 // The same for a location (the file system's bytes), its folder opened as
 // the path leads.
-[[nodiscard]] Outcome moveOne(const QByteArray &path, MoveError *why = nullptr);
+[[nodiscard]] Outcome moveOne(const QByteArray &path, MoveError *why = nullptr, const Movers &movers = {});
 
 // Moves each location with moveOne, in order, and lists where each ended up.
-[[nodiscard]] Result move(const QStringList &paths);
+[[nodiscard]] Result move(const QStringList &paths, const Movers &movers = {});
 // Adds `path` to the list of `result` that `outcome` names.
 void record(Result &result, Outcome outcome, const QString &path);
 
@@ -93,8 +107,8 @@ struct AdminResult {
 // says how that ended and which items are still in place. An empty list is
 // Done at once and asks nothing. Blocks while the password dialog is open,
 // at most adminTimeoutSeconds.
-AdminResult moveWithAdmin(const QByteArrayList &paths);
-AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when);
+AdminResult moveWithAdmin(const QByteArrayList &paths, const Movers &movers = {});
+AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when, const Movers &movers = {});
 // Long enough to find and type a password.
 constexpr int adminTimeoutSeconds = 300;
 
@@ -134,13 +148,7 @@ QByteArray appleScriptSource(const QByteArray &shellText);
 // The shell text a privileged script runs; nullopt for any other script.
 std::optional<QByteArray> shellTextOf(const QByteArray &appleScriptSource);
 
-// Test seams; an empty function (or nullopt) restores the real service.
-// The mover behind trashItem, given the item's path.
-void setItemMover(std::function<std::optional<MoveError>(const QString &path)> mover);
-// What runs a privileged script's shell text (normally pkexec /bin/sh, the
-// text on its standard input); answers the exit status as adminOutcomeOf
-// reads it.
-void setAdminRunner(std::function<int(const QByteArray &shellText)> runner);
+// Test seam; nullopt restores the real answer.
 void setFullDiskAccessOverride(std::optional<bool> granted);
 
 } // namespace Trash

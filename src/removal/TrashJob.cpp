@@ -59,11 +59,12 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
 
 // Moves a candidate that passed its last look, through the folder that look
 // opened.
-TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach, bool measure)
+TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach, bool measure,
+                           const Trash::Movers &movers)
 {
     const qint64 bytes = measure ? Scanner::allocatedSizeAt(reach.folder.get(), reach.name) : 0;
     Trash::MoveError why;
-    const Trash::Outcome outcome = Trash::moveAt(reach.folder.get(), reach.name, candidate.path, &why);
+    const Trash::Outcome outcome = Trash::moveAt(reach.folder.get(), reach.name, candidate.path, &why, movers);
     if (outcome == Trash::Outcome::Moved)
         return TrashJob::Item{candidate.path, outcome, 0, {}, bytes};
     if (!why.unusableTrash.isEmpty())
@@ -75,8 +76,8 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
 
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
-TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(int done)> &progressed,
-                         const std::function<bool()> &stopped)
+TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers,
+                         const std::function<void(int done)> &progressed, const std::function<bool()> &stopped)
 {
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
@@ -101,7 +102,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
         else if (candidate.adminOnly)
             report.items.append(Item{candidate.path, Trash::Outcome::NeedsAdmin, 0, {}});
         else
-            report.items.append(moveReached(candidate, reach, plan.measure));
+            report.items.append(moveReached(candidate, reach, plan.measure, movers));
         if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly)) {
             forAdmin.append(report.items.size() - 1);
             continue;
@@ -113,7 +114,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
         QByteArrayList paths;
         for (qsizetype i : std::as_const(forAdmin))
             paths.append(report.items[i].path);
-        const Trash::AdminResult admin = Trash::moveWithAdmin(paths);
+        const Trash::AdminResult admin = Trash::moveWithAdmin(paths, movers);
         report.admin = admin.outcome;
         for (qsizetype i : std::as_const(forAdmin)) {
             Item &item = report.items[i];
@@ -138,18 +139,18 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const std::function<void(in
         else {
             CandidateCheck::Result reach;
             std::optional<Item> stop = lastLook(candidate, plan.check, reach);
-            item = stop ? *stop : moveReached(candidate, reach, plan.measure);
+            item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
         }
         progressed(++done);
     }
     return report;
 }
 
-void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan)
+void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan, const Trash::Movers &movers)
 {
     promise.setProgressRange(0, int(plan.candidates.size()));
     promise.addResult(perform(
-        plan, [&promise](int done) { promise.setProgressValue(done); },
+        plan, movers, [&promise](int done) { promise.setProgressValue(done); },
         [&promise] { return promise.isCanceled(); }));
 }
 
@@ -190,7 +191,7 @@ bool TrashJob::start(Plan plan)
     m_running = true;
     m_total = int(plan.candidates.size());
     m_watcher.setFuture(QtConcurrent::task(&runInPromise)
-                            .withArguments(std::move(plan))
+                            .withArguments(std::move(plan), m_movers)
                             .withPriority(PoolPriority::userInitiated)
                             .spawn());
     return true;
@@ -201,9 +202,14 @@ bool TrashJob::running() const
     return m_running;
 }
 
-TrashJob::Report TrashJob::run(const Plan &plan)
+void TrashJob::setMovers(Trash::Movers movers)
 {
-    return perform(plan, [](int) {}, [] { return false; });
+    m_movers = std::move(movers);
+}
+
+TrashJob::Report TrashJob::run(const Plan &plan, const Trash::Movers &movers)
+{
+    return perform(plan, movers, [](int) {}, [] { return false; });
 }
 
 Trash::Result TrashJob::resultOf(const QList<Item> &items)

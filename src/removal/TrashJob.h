@@ -89,9 +89,12 @@ public:
     // event loop).
     bool start(Plan plan);
     [[nodiscard]] bool running() const;
+    // What the moves of the plans started from now on go through; the
+    // system's own until set.
+    void setMovers(Trash::Movers movers);
 
     // The whole plan, synchronous, on the calling thread.
-    [[nodiscard]] static Report run(const Plan &plan);
+    [[nodiscard]] static Report run(const Plan &plan, const Trash::Movers &movers = {});
     // The outcomes sorted into a result's lists, paths decoded for display.
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
     // The keys (NativePath::key) of the items that really went to the Trash.
@@ -113,6 +116,7 @@ signals:
 
 private:
     QFutureWatcher<Report> m_watcher;
+    Trash::Movers m_movers;
     int m_total = 0;
     bool m_running = false;
 };

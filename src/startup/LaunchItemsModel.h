@@ -43,6 +43,8 @@ class LaunchItemsModel : public QObject
 
 public:
     explicit LaunchItemsModel(QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_trashJob->setMovers(std::move(movers)); }
 
     const QList<LaunchItem> &items() const { return m_items; }
     KeyedList *itemList() { return &m_itemList; }

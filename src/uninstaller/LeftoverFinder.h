@@ -22,6 +22,9 @@ namespace LeftoverFinder {
 // it.
 [[nodiscard]] AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others);
 
+// The characters of `text` as a reader counts them (grapheme clusters).
+[[nodiscard]] int characterCount(const QString &text);
+
 // The second piece of a reverse-DNS identifier as written, when the
 // identifier has at least three non-empty pieces and that piece at least
 // three characters.

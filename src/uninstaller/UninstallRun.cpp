@@ -37,6 +37,7 @@ void UninstallerModel::startJob(TrashJob::Plan plan, std::function<void(const Tr
 {
     // One job per run: an uninstall and an orphan removal may overlap.
     auto *job = new TrashJob(this);
+    job->setMovers(m_movers);
     connect(job, &TrashJob::finished, this, [job, done = std::move(done)](const TrashJob::Report &report) {
         job->deleteLater();
         done(report);

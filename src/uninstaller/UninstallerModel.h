@@ -104,6 +104,8 @@ public:
 
     explicit UninstallerModel(QObject *parent = nullptr);
     explicit UninstallerModel(Engines engines, QObject *parent = nullptr);
+    // What its moves to the Trash go through (a test's stand-in Trash).
+    void setMovers(Trash::Movers movers) { m_movers = std::move(movers); }
 
     const QList<InstalledApp> &apps() const { return m_apps; }
     QList<InstalledApp> filteredApps() const;
@@ -219,6 +221,7 @@ private:
     ActivityReport activityReport() const;
 
     Engines m_engines;
+    Trash::Movers m_movers;
     QList<InstalledApp> m_apps;
     QHash<QString, AppIcons::Source> m_icons; // application path → what shows it
     bool m_loadingApps = false;

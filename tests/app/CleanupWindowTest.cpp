@@ -2,6 +2,7 @@
 #include "PageWindow.h"
 #include "RefusingTrash.h"
 #include "Formats.h"
+#include "ShotFolder.h"
 #include "VarreloPlugins.h"
 #include "Locations.h"
 #include "Events.h"
@@ -9,7 +10,6 @@
 #include "Trash.h"
 #include "TrashBinModel.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -63,19 +63,9 @@ protected:
     ~CleanupWindow() override
     {
         app.reset();
-        Trash::setItemMover({});
     }
 
     void open() { PageWindow::open("cleanup"); }
-
-    // The confirmation card has come fully in: its popup animates opacity and scale.
-    bool cardIn() const
-    {
-        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
-            if (i->inherits("QQuickPopupItem"))
-                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
-        return false;
-    }
 
     // The card has faded out; a click while it still shows would land on its scrim.
     bool cardGone() const
@@ -162,8 +152,8 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
 TEST_F(CleanupWindow, TheResultCountsWhatStayedThenSaysWhy)
 {
     const QString refused = home.path() + "/Library/Caches/com.exemplo.mapas";
-    refuseToMove(refused);
     open();
+    app->context()->cleanup()->setMovers(refusingTrash(refused));
     click(visibleItem("scan"));
     waitForPhase(CleanupModel::Phase::Ready);
     clickAtRest("clean");
@@ -290,29 +280,22 @@ TEST_F(CleanupWindow, TheConfirmationsDestructiveButtonReadsInBothAppearances)
 // Saves the page in each of its phases, light and dark, for looking at.
 TEST_F(CleanupWindow, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     home.write(".local/share/Trash/files/antigo.bin", 40'000);
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
-        // Saves the window once `ready` holds and a frame has been drawn since.
         const auto save = [&](const char *state, const std::function<bool()> &ready) {
-            ASSERT_TRUE(waitUntil(ready)) << state;
-            ASSERT_TRUE(waitForFrames(app->window(), 2));
-            const QImage image = app->window()->grabWindow();
-            ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(QStringLiteral("%1/limpeza-%2-%3.png").arg(folder, state, dark ? "escuro" : "claro")));
+            ASSERT_TRUE(shots.save(app->window(), ShotFolder::themed(QStringLiteral("limpeza-") + state, dark), ready));
         };
         // The clean waits until the screenshot of the moving phase is taken.
         std::latch release(1);
-        Trash::setItemMover([&release](const QString &) -> std::optional<Trash::MoveError> {
+        open();
+        app->context()->cleanup()->setMovers({.item = [&release](const QString &) -> std::optional<Trash::MoveError> {
             release.wait();
             return Trash::MoveError{EBUSY};
-        });
-
-        open();
+        }});
         save("inicio", [&] { return shown("scan"); });
         click(item("scan"));
         waitForPhase(CleanupModel::Phase::Ready);
@@ -325,7 +308,6 @@ TEST_F(CleanupWindow, Screenshots)
         release.count_down();
         waitForPhase(CleanupModel::Phase::Done);
         save("resultado", [&] { return shown("cleanupResult"); });
-        Trash::setItemMover({});
     }
     Theme::shared().setEscuro(false);
 }

@@ -50,6 +50,15 @@ protected:
         return found ? found->property("text").toString() : QString();
     }
 
+    // The confirmation card has come fully in: its popup animates opacity and scale.
+    bool cardIn() const
+    {
+        for (QQuickItem *i = item("confirmAction"); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem"))
+                return i->isVisible() && i->opacity() == 1 && i->scale() == 1;
+        return false;
+    }
+
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) const
     {
         ASSERT_NE(target, nullptr);

@@ -3,12 +3,12 @@
 #include "FindItem.h"
 #include "KeyCaps.h"
 #include "PaletteSearch.h"
+#include "ShotFolder.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QQmlEngine>
@@ -290,21 +290,16 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
 // The open palette, light and dark, with and without a search.
 TEST_F(Palette, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
         open();
         openPalette();
         for (const char *query : {"", "procurar", "zzz"}) {
             field()->setProperty("text", query);
-            ASSERT_TRUE(waitForFrames(app->window(), 2));
-            const QImage image = app->window()->grabWindow();
-            ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(QStringLiteral("%1/palette-%2-%3.png")
-                                       .arg(folder, *query ? query : "vazia", dark ? "escuro" : "claro")));
+            EXPECT_TRUE(shots.save(app->window(), ShotFolder::themed(QStringLiteral("palette-") + (*query ? query : "vazia"), dark)));
         }
         app.reset();
     }

@@ -46,7 +46,6 @@ protected:
     {
         app.reset();
         RunningApps::setOverride(std::nullopt);
-        Trash::setItemMover({});
     }
 
     void old(const QString &relative, qint64 bytes) const
@@ -169,8 +168,8 @@ TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
 TEST_F(RastrosWindow, TheResultCountsWhatStayedThenSaysWhy)
 {
     const QString refused = home.path() + "/.claude/daemon.log";
-    refuseToMove(refused);
     open();
+    app->context()->rastros()->setMovers(refusingTrash(refused));
     click(visibleItem("procurar"));
     waitFor(Fase::Pronto);
     confirmCleaning();

@@ -47,8 +47,6 @@ protected:
     ~UninstallerWindow() override
     {
         app.reset();
-        Trash::setItemMover({});
-        Trash::setAdminRunner({});
     }
 
     void open() { PageWindow::open("uninstaller"); }
@@ -256,13 +254,14 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     home.write("Library/Caches/com.gonestuck.tool/data", 30000);
     constexpr uid_t otherUid = 65534;
     ASSERT_EQ(::lchown(QFile::encodeName(stuck).constData(), otherUid, otherUid), 0);
-    refuseToMoveIf([](const QString &path) {
+    Trash::Movers movers = refusingTrashIf([](const QString &path) {
         struct stat st {};
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
     });
-    Trash::setAdminRunner([](const QByteArray &) { return 127; }); // no authentication agent
+    movers.admin = [](const QByteArray &) { return 127; }; // no authentication agent
     open();
     UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(movers);
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
     ASSERT_NE(settled("orphan-com.gonestuck.tool"), nullptr);

@@ -3,6 +3,7 @@
 #include "EsfreloApp.h"
 #include "Haptics.h"
 #include "Permissoes.h"
+#include "ShotFolder.h"
 #include "VarreloPlugins.h"
 #include "FindItem.h"
 #include "GuiaAjustes.h"
@@ -15,7 +16,6 @@
 #include "WaitUntil.h"
 #include "Words.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -296,19 +296,15 @@ TEST_F(Window, DemoPermissaoShowsItsCard)
 
 TEST_F(Window, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
         for (const char *module : kModules) {
             open({"--abrir", module});
-            ASSERT_TRUE(waitUntil([&] { return pageShown() && diskBarFilled(); })) << module;
-            ASSERT_TRUE(waitForFrames(app->window(), 2));
-            const QImage image = app->window()->grabWindow();
-            ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3.png").arg(folder, module, dark ? "escuro" : "claro")));
+            ASSERT_TRUE(shots.save(app->window(), ShotFolder::themed(module, dark),
+                                   [&] { return pageShown() && diskBarFilled(); }));
             app.reset();
         }
     }

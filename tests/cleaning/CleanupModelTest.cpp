@@ -285,16 +285,15 @@ TEST_F(CleanupModelTest, ScanIsIgnoredWhileEntriesAreBeingMoved)
     home.write("Library/Caches/app/blob", 5000);
     scanned();
     QSemaphore moving;
-    Trash::setItemMover([&moving](const QString &) -> std::optional<Trash::MoveError> {
+    model->setMovers({.item = [&moving](const QString &) -> std::optional<Trash::MoveError> {
         moving.acquire();
         return Trash::MoveError{EBUSY};
-    });
+    }});
     model->clean();
     model->scan();
     EXPECT_EQ(model->phase(), CleanupModel::Phase::Cleaning);
     moving.release();
     waitFor(CleanupModel::Phase::Done);
-    Trash::setItemMover({});
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(model->phase(), CleanupModel::Phase::Done);
     EXPECT_EQ(model->failed(), 1);
@@ -309,13 +308,13 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     home.write("Library/Caches/protegido/blob", 40000);
     home.write("Library/Logs/vai.log", 4000);
     scanned();
-    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+    model->setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
         if (path.endsWith("/emuso"))
             return Trash::MoveError{EBUSY};
         if (path.endsWith("/protegido"))
             return Trash::MoveError{EACCES};
         return std::nullopt;
-    });
+    }});
     model->clean();
     waitFor(CleanupModel::Phase::Done);
     EXPECT_EQ(model->moved(), 1);
@@ -328,10 +327,9 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     scanned();
     for (const CleanupCategory &c : model->categories())
         model->setCategory(c, c.id == "userCaches");
-    Trash::setItemMover([](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{ENOTSUP}; });
+    model->setMovers({.item = [](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{ENOTSUP}; }});
     model->clean();
     waitFor(CleanupModel::Phase::Done);
-    Trash::setItemMover({});
     EXPECT_EQ(model->moved(), 0);
     EXPECT_EQ(model->failed(), 4);
     EXPECT_EQ(model->leftInPlace(), "4 itens não foram pra Lixeira: “protegido” (está num disco sem Lixeira), “"

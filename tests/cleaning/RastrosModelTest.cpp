@@ -47,7 +47,6 @@ protected:
     }
     ~RastrosModelTest() override
     {
-        Trash::setItemMover({});
         RunningApps::setOverride(std::nullopt);
     }
 
@@ -182,11 +181,11 @@ TEST_F(RastrosModelTest, PathsLeftInPlaceAreCountedAndMeasured)
     const RastroItem cursor = trace("Cursor", "Cache e logs do app");
     ASSERT_EQ(cursor.urls.size(), 2);
     const QString stuck = QFile::decodeName(cursor.urls[0]);
-    Trash::setItemMover([stuck](const QString &path) -> std::optional<Trash::MoveError> {
+    model.setMovers({.item = [stuck](const QString &path) -> std::optional<Trash::MoveError> {
         if (path == stuck)
             return Trash::MoveError{EBUSY};
         return std::nullopt;
-    });
+    }});
     const qint64 gone = Scanner::allocatedSize(home.path() + "/.claude/daemon.log");
     QFile::remove(home.path() + "/.claude/daemon.log");
     const qint64 selected = model.tamanhoSelecionado();
@@ -288,10 +287,10 @@ TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
     searched();
     // Shared with the workers, which may still hold them after the test.
     const auto moving = std::make_shared<QSemaphore>();
-    Trash::setItemMover([moving](const QString &) -> std::optional<Trash::MoveError> {
+    model.setMovers({.item = [moving](const QString &) -> std::optional<Trash::MoveError> {
         moving->acquire();
         return Trash::MoveError{EBUSY};
-    });
+    }});
     model.limpar();
     model.procurar();
     EXPECT_EQ(model.fase(), Fase::Limpando);
@@ -302,7 +301,7 @@ TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
     EXPECT_TRUE(model.itens().isEmpty());
 
     // The pool's threads are all busy, so the search waits its turn.
-    Trash::setItemMover({});
+    model.setMovers({});
     QThreadPool *pool = QThreadPool::globalInstance();
     const auto busy = std::make_shared<QSemaphore>();
     for (int i = 0; i < pool->maxThreadCount(); ++i)

@@ -1,12 +1,12 @@
 #include "Fonts.h"
 #include "FindItem.h"
+#include "ShotFolder.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -18,10 +18,9 @@
 // Renders the component gallery, light and dark, for looking at.
 TEST(Gallery, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     TempHome home;
     Fonts::registerAll();
     QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
@@ -36,7 +35,6 @@ TEST(Gallery, Screenshots)
             auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
             window->setProperty("pageIndex", page);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-            const QString theme = dark ? QStringLiteral("escuro") : QStringLiteral("claro");
             if (page == 2) {
                 // The result panel mid-burst, then everything settled, with
                 // the pointer's light and a ripple on the right-hand hills.
@@ -44,9 +42,7 @@ TEST(Gallery, Screenshots)
                     QQuickItem *burst = findItem(window->contentItem(), QStringLiteral("burst"));
                     return burst && burst->property("bursting").toBool();
                 };
-                ASSERT_TRUE(waitUntil(bursting));
-                ASSERT_TRUE(waitForFrames(window, 8));
-                EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/galeria-estouro-%2.png").arg(folder, theme)));
+                ASSERT_TRUE(shots.save(window, ShotFolder::themed("galeria-estouro", dark), bursting, 8));
                 QQuickItem *hills = findItem(window->contentItem(), QStringLiteral("right"));
                 ASSERT_TRUE(hills);
                 const QPoint point = hills->mapToScene(QPointF(hills->width() * 0.7, hills->height() * 0.6)).toPoint();
@@ -55,9 +51,7 @@ TEST(Gallery, Screenshots)
                 QTest::mouseClick(window, Qt::LeftButton, {}, point);
             }
             // Entrances done: a second of frames at the least.
-            ASSERT_TRUE(waitForFrames(window, 60));
-            const QString file = QStringLiteral("%1/galeria-%2-%3.png").arg(folder).arg(page).arg(theme);
-            EXPECT_TRUE(window->grabWindow().save(file));
+            EXPECT_TRUE(shots.save(window, ShotFolder::themed("galeria-" + QString::number(page), dark), {}, 60));
         }
     }
     Theme::shared().setEscuro(false);

@@ -1,4 +1,5 @@
 #include "Haptics.h"
+#include "ShotFolder.h"
 #include "Theme.h"
 #include "Fonts.h"
 #include "FindItem.h"
@@ -6,7 +7,6 @@
 #include "TempHome.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -238,17 +238,15 @@ TEST_F(Style, EntranceEndsFullyShown)
 
 TEST_F(Style, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     ASSERT_TRUE(waitUntil([&] { return item("enter")->opacity() == 1.0; }));
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
         QTest::mouseMove(window, centreOf(item("pri")));
         ASSERT_TRUE(waitUntil([&] { return item("pri")->property("hovered").toBool(); }));
-        ASSERT_TRUE(waitForFrames(window, 30));
-        EXPECT_TRUE(window->grabWindow().save(folder + (dark ? "/estilos-escuro.png" : "/estilos-claro.png")));
+        EXPECT_TRUE(shots.save(window, ShotFolder::themed("estilos", dark), {}, 30));
     }
     Theme::shared().setEscuro(false);
 }

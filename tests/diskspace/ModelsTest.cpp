@@ -108,9 +108,8 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     model.toggle(h + "/nao-listado");
     EXPECT_EQ(model.markedCount(), 2);
     EXPECT_EQ(model.markedSize(), model.files().at(0).size * 2);
-    refuseToMove(h + "/Documents/recusado");
+    model.setMovers(refusingTrash(h + "/Documents/recusado"));
     ASSERT_TRUE(trashMarkedAndWait(model));
-    Trash::setItemMover({});
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
     EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
@@ -181,9 +180,8 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     EXPECT_EQ(model.markedSize(), dois + 2 * tres);
 
     // One copy refused by the Trash: it stays marked and is not counted freed.
-    refuseToMove(three.files.at(2).url);
+    model.setMovers(refusingTrash(three.files.at(2).url));
     ASSERT_TRUE(trashMarkedAndWait(model));
-    Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), dois + tres);
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_NE(model.groups().at(0).id, three.id);
@@ -192,9 +190,8 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
 
     // The kept copy vanished behind our back: its marked copy must stay.
     QFile::remove(three.files.at(0).url);
-    refuseToMove({});
+    model.setMovers(standInTrash());
     ASSERT_TRUE(trashMarkedAndWait(model));
-    Trash::setItemMover({});
     EXPECT_TRUE(QFile::exists(three.files.at(2).url));
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
     EXPECT_EQ(model.keptBack(), 1);
@@ -224,7 +221,7 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     ASSERT_EQ(model.marked(), QSet<QString>({copy}));
 
     writeFile(kept, content(2'048'000, 6));
-    refuseToMove({});
+    model.setMovers(standInTrash());
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
@@ -236,7 +233,6 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     // Once a kept copy holds the same bytes again, the copy goes.
     writeFile(kept, content(2'048'000, 5));
     ASSERT_TRUE(trashMarkedAndWait(model));
-    Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(model.keptBack(), 0);
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 2'048'000);
@@ -259,9 +255,8 @@ TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_EQ(model.marked().size(), 1);
     EXPECT_EQ(model.markedSize(), 0);
-    refuseToMove({});
+    model.setMovers(standInTrash());
     ASSERT_TRUE(trashMarkedAndWait(model));
-    Trash::setItemMover({});
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
     EXPECT_FALSE(QFile::exists(h + "/Docs/imagem-b.img"));
 }
@@ -279,11 +274,12 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
         ASSERT_TRUE(QFile::link(h + "/" + twin, h + "/" + folder));
     };
     const QString reason = "uma pasta no caminho é um link";
-    refuseToMove({});
+    const Trash::Movers trash = standInTrash();
 
     allocate(h + "/Videos/ferias/grande.mp4", 2'000'000);
     allocate(h + "/Outros/ferias/grande.mp4", 3'000'000);
     LargeFilesModel large;
+    large.setMovers(trash);
     large.setMinSizeMB(1);
     large.scan();
     ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
@@ -298,6 +294,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     writeFile(h + "/Fotos/b/x.jpg", content(1'000'000, 5));
     writeFile(h + "/Outros/b/x.jpg", content(1'000'000, 6));
     DuplicatesModel duplicates;
+    duplicates.setMovers(trash);
     duplicates.setRoots({h + "/Fotos"});
     duplicates.scan();
     ASSERT_TRUE(Fixture::waitUntil([&] { return duplicates.scanned(); }));
@@ -315,6 +312,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     writeFile(h + "/mapa/pasta/sub/arquivo", content(100'000, 7));
     writeFile(h + "/Outros/pasta/sub/arquivo", content(100'000, 8));
     StorageModel storage;
+    storage.setMovers(trash);
     storage.scan(h + "/mapa");
     ASSERT_TRUE(Fixture::waitUntil([&] { return storage.pending().isEmpty() && storage.root(); }));
     StorageNode *pasta = storage.root()->children().value(0);
@@ -329,7 +327,6 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     EXPECT_EQ(done.first(), (QList<QVariant>{false, reason}));
     EXPECT_TRUE(QFile::exists(h + "/Outros/pasta/sub/arquivo"));
     EXPECT_EQ(pasta->children().size(), 1);
-    Trash::setItemMover({});
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
@@ -417,12 +414,13 @@ TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
     TempHome home;
     QStringList order;
     QObject::connect(&Events::shared(), &Events::posted, [&](const QString &name) { order << name; });
-    Trash::setItemMover([&](const QString &path) -> std::optional<Trash::MoveError> {
+    const Trash::Movers trash{.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
         order << QFileInfo(path).fileName();
         return std::nullopt;
-    });
+    }};
 
     LargeFilesModel large;
+    large.setMovers(trash);
     large.trashMarked();
     EXPECT_EQ(order, QStringList({"varrelo.comer"})) << "posted even with nothing to move";
 
@@ -436,9 +434,9 @@ TEST(MascotFeeding, BothModelsFeedTheMascotBeforeAnythingMoves)
     EXPECT_EQ(order, QStringList({"varrelo.comer", "grande"}));
 
     DuplicatesModel duplicates;
+    duplicates.setMovers(trash);
     order.clear();
     ASSERT_TRUE(trashMarkedAndWait(duplicates));
     EXPECT_EQ(order, QStringList({"varrelo.comer"}));
-    Trash::setItemMover({});
     QObject::disconnect(&Events::shared(), nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "GioHome.h"
 #include "Locations.h"
+#include "RefusingTrash.h"
 #include "StorageModel.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -285,21 +286,14 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     const qint64 ep1Size = ep1->size();
     // Folded and locked nodes never move; a refused move changes nothing.
     EXPECT_FALSE(moveAndWait(model, child(root, "Arquivos menores")));
-    Trash::setItemMover([](const QString &) { return Trash::MoveError{EACCES}; });
+    model.setMovers({.item = [](const QString &) { return Trash::MoveError{EACCES}; }});
     EXPECT_FALSE(moveAndWait(model, ep1));
-    Trash::setItemMover({});
     EXPECT_EQ(root->size(), rootBefore);
     EXPECT_TRUE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
 
     // A stand-in Trash inside the test home.
-    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
-        QDir().mkpath(Locations::trashFiles());
-        if (!QFile::rename(path, Locations::trashFiles() + "/" + QFileInfo(path).fileName()))
-            return Trash::MoveError{EIO};
-        return std::nullopt;
-    });
+    model.setMovers(standInTrash());
     EXPECT_TRUE(moveAndWait(model, ep1));
-    Trash::setItemMover({});
     EXPECT_FALSE(QFile::exists(f.home.path() + "/Videos/serie/ep1"));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/ep1"));
     EXPECT_EQ(names(series), QStringList({"ep2"}));

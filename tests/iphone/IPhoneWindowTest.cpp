@@ -3,13 +3,13 @@
 #include "FindItem.h"
 #include "IPhoneModel.h"
 #include "Ponte.h"
+#include "ShotFolder.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -101,12 +101,7 @@ protected:
     }
     void save(const QString &name)
     {
-        const QString folder = qEnvironmentVariable("CAPTURAS");
-        ASSERT_TRUE(waitForFrames(view.get(), 30));
-        const QImage image = view->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/" + name + (Theme::shared().escuro() ? "-escuro" : "-claro") + ".png"));
+        EXPECT_TRUE(shots.save(view.get(), ShotFolder::themed(name, Theme::shared().escuro()), {}, 30));
     }
     QQuickItem *item(const char *name) const { return findItem(root, QString::fromLatin1(name)); }
 
@@ -121,6 +116,7 @@ protected:
 
     TempHome home;
     std::unique_ptr<QQuickView> view;
+    const ShotFolder shots;
     QQuickItem *root = nullptr;
 };
 
@@ -274,7 +270,7 @@ TEST_F(PhoneView, LiveStripStates)
 
 TEST_F(PhoneView, Screenshots)
 {
-    if (qEnvironmentVariable("CAPTURAS").isEmpty())
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);

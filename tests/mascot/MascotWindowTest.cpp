@@ -7,10 +7,10 @@
 #include "Pointer.h"
 #include "FindItem.h"
 #include "RendererProbe.h"
+#include "ShotFolder.h"
 #include "VistaMascote.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -88,10 +88,8 @@ class Screenshots : public Window
 protected:
     void SetUp() override
     {
-        folder = qEnvironmentVariable("CAPTURAS");
-        if (folder.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "CAPTURAS not set";
-        QDir().mkpath(folder);
         Window::SetUp();
     }
 
@@ -124,11 +122,10 @@ protected:
                 prepare(*v, double(clock.nowMs()) / 1000);
         }
         run(after);
-        ASSERT_TRUE(waitForFrames(window.get(), 2));
-        EXPECT_TRUE(window->grabWindow().save(folder + "/mascote-" + name + ".png"));
+        EXPECT_TRUE(shots.save(window.get(), "mascote-" + name));
     }
 
-    QString folder;
+    const ShotFolder shots;
 };
 
 } // namespace

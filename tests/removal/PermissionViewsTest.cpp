@@ -4,6 +4,7 @@
 #include "GuiaAjustes.h"
 #include "GuiaAjustesWindow.h"
 #include "Permissoes.h"
+#include "ShotFolder.h"
 #include "Settings.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
@@ -13,7 +14,6 @@
 #include "WaitUntil.h"
 #include "Words.h"
 
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -329,13 +329,11 @@ TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
 
 TEST_F(PermissionViews, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
     const auto save = [&](const QString &name, bool dark) {
-        ASSERT_TRUE(waitForFrames(window, 2));
-        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, dark ? "escuro" : "claro")));
+        EXPECT_TRUE(shots.save(window, ShotFolder::themed(name, dark)));
     };
     for (const bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);

@@ -13,20 +13,26 @@
 
 // A Trash that refuses, without permission, every path `refuses` names and
 // takes every other into the test home's Trash.
-inline void refuseToMoveIf(std::function<bool(const QString &path)> refuses)
+inline Trash::Movers refusingTrashIf(std::function<bool(const QString &path)> refuses)
 {
-    Trash::setItemMover([refuses = std::move(refuses)](const QString &path) -> std::optional<Trash::MoveError> {
+    return {.item = [refuses = std::move(refuses)](const QString &path) -> std::optional<Trash::MoveError> {
         if (refuses(path))
             return Trash::MoveError{EACCES};
         QDir().mkpath(Locations::trashFiles());
         if (!QFile::rename(path, Locations::trashFiles() + QLatin1Char('/') + QFileInfo(path).fileName()))
             return Trash::MoveError{EIO};
         return std::nullopt;
-    });
+    }};
+}
+
+// A stand-in Trash that takes every path into the test home's Trash.
+inline Trash::Movers standInTrash()
+{
+    return refusingTrashIf([](const QString &) { return false; });
 }
 
 // The same, refusing one path only.
-inline void refuseToMove(const QString &refused)
+inline Trash::Movers refusingTrash(const QString &refused)
 {
-    refuseToMoveIf([refused](const QString &path) { return path == refused; });
+    return refusingTrashIf([refused](const QString &path) { return path == refused; });
 }

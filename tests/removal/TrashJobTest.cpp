@@ -40,12 +40,6 @@ protected:
             reported = report;
         });
     }
-    ~TrashJobTest() override
-    {
-        Trash::setItemMover({});
-        Trash::setAdminRunner({});
-    }
-
     // Runs the plan with the job and answers what it reported.
     TrashJob::Report run(const TrashJob::Plan &plan)
     {
@@ -90,14 +84,14 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
     const QByteArray refused = QFile::encodeName(home.write("recusado", 10));
     const QByteArray missing = native("nada");
     const QByteArray last = QFile::encodeName(home.write("ultimo", 10));
-    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+    job.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
         if (path.endsWith("recusado"))
             return Trash::MoveError{EIO};
         QDir().mkpath(Locations::trashFiles());
         if (!QFile::rename(path, Locations::trashFiles() + "/" + QFileInfo(path).fileName()))
             return Trash::MoveError{EIO};
         return std::nullopt;
-    });
+    }});
     QList<std::pair<int, int>> progress;
     QObject::connect(&job, &TrashJob::progressed, &job, [&](int done, int total) {
         EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
@@ -200,11 +194,11 @@ TEST_F(TrashJobTest, StepsRunFirstAndTheCallersCheckTurnsItemsDown)
     const QByteArray b = QFile::encodeName(home.write("b", 10));
     QStringList log;
     QThread *stepThread = nullptr;
-    Trash::setItemMover([&log](const QString &path) -> std::optional<Trash::MoveError> {
+    job.setMovers({.item = [&log](const QString &path) -> std::optional<Trash::MoveError> {
         log << "move " + QFileInfo(path).fileName();
         QFile::remove(path);
         return std::nullopt;
-    });
+    }});
     TrashJob::Plan plan = fromHome({a, b});
     plan.before = {[&] { log << "stop"; stepThread = QThread::currentThread(); }, [&] { log << "quit"; }};
     plan.check = [&log](const QByteArray &path) -> std::optional<QString> {
@@ -239,12 +233,12 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
             ASSERT_EQ(chmod(native("ro").constData(), 0555), 0);
     };
     lock();
-    Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+    Trash::Movers movers{.item = [](const QString &path) -> std::optional<Trash::MoveError> {
         if (path.endsWith("locked"))
             return Trash::MoveError{EACCES};
         QFile::remove(path);
         return std::nullopt;
-    });
+    }};
     struct Case {
         int status;
         std::optional<Trash::AdminOutcome> admin;
@@ -260,7 +254,7 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
         SCOPED_TRACE(c.status);
         home.write("plain", 10);
         QByteArrayList prompts;
-        Trash::setAdminRunner([&](const QByteArray &script) {
+        movers.admin = [&](const QByteArray &script) {
             prompts << script;
             if (c.status == 0) {
                 chmod(native("ro").constData(), 0755);
@@ -268,14 +262,14 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
                 QFile::remove(QFile::decodeName(shared));
             }
             return c.status;
-        });
+        };
         // The locked one is found needing the password only because the
         // plan allows it; the shared one is never tried plainly.
         TrashJob::Plan plan = fromHome({plain, locked});
         plan.candidates.append({root, shared, true});
         plan.admin = true;
 
-        const TrashJob::Report report = TrashJob::run(plan);
+        const TrashJob::Report report = TrashJob::run(plan, movers);
         EXPECT_EQ(report.admin, c.admin);
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].contains(Trash::quoted(locked)) && prompts[0].contains(Trash::quoted(shared)));
@@ -293,11 +287,11 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     }
 
     // Without the plan's leave, what needs the password stays and nothing is asked.
-    Trash::setAdminRunner([](const QByteArray &) {
+    movers.admin = [](const QByteArray &) {
         ADD_FAILURE() << "asked for the password";
         return 0;
-    });
-    const TrashJob::Report report = TrashJob::run(fromHome({locked}));
+    };
+    const TrashJob::Report report = TrashJob::run(fromHome({locked}), movers);
     EXPECT_EQ(report.items, QList<TrashJob::Item>{item(locked, Outcome::NeedsAdmin, EACCES)});
     EXPECT_FALSE(report.admin);
     EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "sem permissão pra mover");

@@ -315,7 +315,7 @@ TEST(TrashSafety, TheAdministratorStepReportsATakenNameAsFailed)
     writeFile(home.path() + "/sistema/servico.conf", "de verdade");
     const QByteArray item = native(home.path() + "/sistema/servico.conf");
     QByteArray seen;
-    Trash::setAdminRunner([&seen](const QByteArray &shellText) {
+    const Trash::Movers movers{.admin = [&seen](const QByteArray &shellText) {
         seen = shellText;
         // Something takes the item's numbered folder, and the name inside it,
         // before the script runs.
@@ -333,9 +333,8 @@ TEST(TrashSafety, TheAdministratorStepReportsATakenNameAsFailed)
         shell.closeWriteChannel();
         shell.waitForFinished(-1);
         return shell.exitCode();
-    });
-    const Trash::AdminResult result = Trash::moveWithAdmin({item});
-    Trash::setAdminRunner({});
+    }};
+    const Trash::AdminResult result = Trash::moveWithAdmin({item}, movers);
 
     EXPECT_EQ(result.outcome, Trash::AdminOutcome::Failed);
     EXPECT_EQ(result.stayed, QByteArrayList{item});

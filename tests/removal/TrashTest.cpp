@@ -30,8 +30,6 @@ protected:
     TrashTest() { GioHome::follow(home); }
     ~TrashTest() override
     {
-        Trash::setItemMover({});
-        Trash::setAdminRunner({});
         Trash::setFullDiskAccessOverride(std::nullopt);
     }
     QString at(const QString &relative) const { return home.path() + QLatin1Char('/') + relative; }
@@ -122,15 +120,15 @@ TEST_F(TrashTest, FailuresAreSortedInTheirOrder)
         errors.insert(at(c.path), c.error);
         paths << at(c.path);
     }
-    Trash::setItemMover([errors](const QString &path) -> std::optional<Trash::MoveError> {
+    const Trash::Movers movers{.item = [errors](const QString &path) -> std::optional<Trash::MoveError> {
         return Trash::MoveError{errors.value(path)};
-    });
+    }};
     if (!canGiveAway)
         paths.removeAll(at("open/theirs"));
 
     // Each case's list, as one digit per case: 1 bloqueados, 2 needsAdmin, 3 failed.
-    const auto code = Unprivileged::run([paths] {
-        const Trash::Result r = Trash::move(paths);
+    const auto code = Unprivileged::run([paths, movers] {
+        const Trash::Result r = Trash::move(paths, movers);
         qint64 digits = 0;
         for (const QString &p : paths)
             digits = digits * 10 + (r.bloqueados.contains(p) ? 1 : r.needsAdmin.contains(p) ? 2 : r.failed.contains(p) ? 3 : 0);
@@ -255,13 +253,13 @@ TEST_F(TrashTest, AdminMoveLandsEachItemInItsNumberedFolder)
     Locations::setSystemRoot(at("root"));
     paths << QFile::encodeName(home.write("root/Library/LaunchDaemons/d.plist", 10));
     QByteArrayList scripts;
-    Trash::setAdminRunner([&scripts](const QByteArray &text) {
+    const Trash::Movers admin{.admin = [&scripts](const QByteArray &text) {
         scripts << text;
         return plainShell(text);
-    });
+    }};
 
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-    EXPECT_EQ(Trash::moveWithAdmin(paths, when), Trash::AdminResult{});
+    EXPECT_EQ(Trash::moveWithAdmin(paths, when, admin), Trash::AdminResult{});
     const QString folder = Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05";
     for (int i = 0; i < paths.size(); ++i) {
         const QString name = QFileInfo(QFile::decodeName(paths[i])).fileName();
@@ -291,10 +289,10 @@ TEST_F(TrashTest, AdminMoveActsOnTheFileItWasGiven)
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
-    Trash::setAdminRunner(plainShell);
+    const Trash::Movers admin{.admin = plainShell};
 
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-    EXPECT_EQ(Trash::moveWithAdmin({bad}, when), Trash::AdminResult{});
+    EXPECT_EQ(Trash::moveWithAdmin({bad}, when, admin), Trash::AdminResult{});
     struct stat st;
     EXPECT_NE(lstat(bad.constData(), &st), 0);
     EXPECT_EQ(lstat(lookalike.constData(), &st), 0);
@@ -315,11 +313,11 @@ TEST_F(TrashTest, AFailedStepFailsTheAdminMoveAndSaysWhatStayed)
     mv.write("#!/bin/sh\ncase \"$*\" in *stuck*) exit 1;; esac\nexec /bin/mv \"$@\"\n");
     mv.close();
     mv.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Trash::setAdminRunner([bin](const QByteArray &text) {
+    const Trash::Movers admin{.admin = [bin](const QByteArray &text) {
         return plainShell("PATH='" + QFile::encodeName(bin) + "':\"$PATH\"; " + text);
-    });
+    }};
 
-    const Trash::AdminResult result = Trash::moveWithAdmin({stuck, free});
+    const Trash::AdminResult result = Trash::moveWithAdmin({stuck, free}, admin);
     EXPECT_EQ(result.outcome, Trash::AdminOutcome::Failed);
     EXPECT_EQ(result.stayed, QByteArrayList{stuck});
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(stuck)));
@@ -328,12 +326,12 @@ TEST_F(TrashTest, AFailedStepFailsTheAdminMoveAndSaysWhatStayed)
 
 TEST_F(TrashTest, AdminMovesInTheSameSecondOverwriteNothing)
 {
-    Trash::setAdminRunner(plainShell);
+    const Trash::Movers admin{.admin = plainShell};
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
     const QByteArray first = QFile::encodeName(home.write("a/same", 10));
-    ASSERT_EQ(Trash::moveWithAdmin({first}, when), Trash::AdminResult{});
+    ASSERT_EQ(Trash::moveWithAdmin({first}, when, admin), Trash::AdminResult{});
     const QByteArray second = QFile::encodeName(home.write("b/same", 20));
-    ASSERT_EQ(Trash::moveWithAdmin({second}, when), Trash::AdminResult{});
+    ASSERT_EQ(Trash::moveWithAdmin({second}, when, admin), Trash::AdminResult{});
 
     EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05/0/same").size(), 10);
     EXPECT_EQ(QFileInfo(Locations::trashFiles() + "/Esfrelo 2026-01-02 03.04.05 2/0/same").size(), 20);
@@ -343,15 +341,15 @@ TEST_F(TrashTest, AdminMovesInTheSameSecondOverwriteNothing)
 TEST_F(TrashTest, AdminMoveAsksNothingForAnEmptyListAndLeavesNoFolderWhenRefused)
 {
     int runs = 0;
-    Trash::setAdminRunner([&runs](const QByteArray &) {
+    const Trash::Movers admin{.admin = [&runs](const QByteArray &) {
         ++runs;
         return 126; // the password dialog was dismissed
-    });
-    EXPECT_EQ(Trash::moveWithAdmin({}), Trash::AdminResult{});
+    }};
+    EXPECT_EQ(Trash::moveWithAdmin({}, admin), Trash::AdminResult{});
     EXPECT_EQ(runs, 0);
 
     const QByteArray file = QFile::encodeName(home.write("stays", 10));
-    EXPECT_EQ(Trash::moveWithAdmin({file}), (Trash::AdminResult{Trash::AdminOutcome::Cancelled, {file}}));
+    EXPECT_EQ(Trash::moveWithAdmin({file}, admin), (Trash::AdminResult{Trash::AdminOutcome::Cancelled, {file}}));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(file)));
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));

@@ -51,29 +51,27 @@ protected:
             log << "run " + QFileInfo(program).fileName() + ' ' + arguments.join(' ');
             return answer(arguments);
         });
-        Trash::setItemMover([this](const QString &path) -> std::optional<Trash::MoveError> {
-            log << "move " + path;
-            if (refuseMoves)
-                return Trash::MoveError{EACCES};
-            QDir().mkpath(home.path() + "/aside");
-            QFile::rename(path, home.path() + "/aside/" + QFileInfo(path).fileName());
-            return std::nullopt;
-        });
-        Trash::setAdminRunner([this](const QByteArray &shellText) {
-            log << "admin " + QString::fromUtf8(shellText);
-            if (adminMoves) {
-                for (const QString &path : adminPaths)
-                    QFile::remove(path);
-            }
-            return adminMoves ? 0 : adminStatus;
-        });
+        model.setMovers({.item = [this](const QString &path) -> std::optional<Trash::MoveError> {
+                             log << "move " + path;
+                             if (refuseMoves)
+                                 return Trash::MoveError{EACCES};
+                             QDir().mkpath(home.path() + "/aside");
+                             QFile::rename(path, home.path() + "/aside/" + QFileInfo(path).fileName());
+                             return std::nullopt;
+                         },
+                         .admin = [this](const QByteArray &shellText) {
+                             log << "admin " + QString::fromUtf8(shellText);
+                             if (adminMoves) {
+                                 for (const QString &path : adminPaths)
+                                     QFile::remove(path);
+                             }
+                             return adminMoves ? 0 : adminStatus;
+                         }});
         QObject::connect(&Events::shared(), &Events::posted, &model, [this](const QString &name) { events << name; });
     }
     ~LaunchItemsModelTest() override
     {
         LaunchItemScanner::setRunner({});
-        Trash::setItemMover({});
-        Trash::setAdminRunner({});
     }
 
     void scan()
@@ -300,7 +298,7 @@ TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
 TEST_F(LaunchItemsModelTest, AnEntryWhoseNameIsNotTextIsListedAndMovesItself)
 {
     GioHome::follow(home);
-    Trash::setItemMover({});
+    model.setMovers({});
     const QByteArray folder = QFile::encodeName(home.path() + "/.config/autostart/");
     QDir().mkpath(QFile::decodeName(folder));
     const QByteArray bad = folder + "ruim\xff.desktop";

@@ -8,6 +8,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "Scanner.h"
+#include "ShotFolder.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "ToolAnswer.h"
@@ -104,7 +105,6 @@ protected:
         launchctl.set(true);
         app.reset();
         LaunchItemScanner::setRunner({});
-        Trash::setAdminRunner({});
         Theme::shared().setEscuro(false);
     }
 
@@ -368,8 +368,8 @@ TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
 {
     launchctl.set(true);
     home.write("root/etc/xdg/autostart/todos.desktop");
-    Trash::setAdminRunner([](const QByteArray &) { return 127; }); // no authentication agent
     open("launchItems");
+    app->context()->launchItems()->setMovers({.admin = [](const QByteArray &) { return 127; }}); // no authentication agent
     click("findLaunchItems");
     ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr; }));
     EXPECT_EQ(item("leftInPlaceNote"), nullptr);
@@ -429,29 +429,23 @@ TEST_F(StartupWindow, UnitsTheUserSwitchedOnAreListedAndSwitchedOff)
 // Saves both pages in their states, light and dark, for looking at.
 TEST_F(StartupWindow, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("CAPTURAS");
-    if (folder.isEmpty())
+    const ShotFolder shots;
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
-    QDir().mkpath(folder);
-    const auto save = [&](const QString &name, const std::function<bool()> &ready) {
-        ASSERT_TRUE(waitUntil(ready)) << name.toStdString();
-        ASSERT_TRUE(waitForFrames(app->window(), 2));
-        const QString theme = Theme::shared().escuro() ? "escuro" : "claro";
-        EXPECT_TRUE(app->window()->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, theme)));
-    };
     for (bool dark : {false, true}) {
         Theme::shared().setEscuro(dark);
+        const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+            ASSERT_TRUE(shots.save(app->window(), ShotFolder::themed(name, dark), ready));
+        };
         open("smartCare");
         save("smartcare-inicio", [&] { return shown("analyse") && entered("cell-launchItems"); });
         click("analyse");
         // The button's move to the ring, a few frames apart.
         int waited = 0;
         for (int frame : {1, 4, 8, 14}) {
-            ASSERT_TRUE(waitForFrames(app->window(), frame - waited));
+            EXPECT_TRUE(shots.save(app->window(), ShotFolder::themed("smartcare-movimento-" + QString::number(frame), dark),
+                                   {}, frame - waited));
             waited = frame;
-            EXPECT_TRUE(app->window()->grabWindow().save(
-                QStringLiteral("%1/smartcare-movimento-%2-%3.png")
-                    .arg(folder, QString::number(frame), Theme::shared().escuro() ? "escuro" : "claro")));
         }
         save("smartcare-analisando", [&] { return shown("analysing") && text("progressLine").startsWith("75%"); });
         launchctl.set(true);

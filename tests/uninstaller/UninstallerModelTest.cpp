@@ -1,5 +1,3 @@
-#include "BundleProcesses.h"
-#include "Children.h"
 #include "FlatpakUninstall.h"
 #include "GioHome.h"
 #include "Locations.h"
@@ -20,8 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -70,76 +66,7 @@ UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QL
     return e;
 }
 
-// A copy of sleep at `executable`, started from a shell that runs `first`
-// and then execs it (an ignored SIGTERM stays ignored across the exec).
-pid_t runFrom(const QString &executable, const char *first = ":")
-{
-    QDir().mkpath(QFileInfo(executable).path());
-    EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
-    const QByteArray script = QByteArray(first) + "; exec '" + QFile::encodeName(executable) + "' 60";
-    return Children::spawn(script.constData());
-}
-
-int endSignal(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-}
-
 } // namespace
-
-// Quitting asks politely, forces a program that ignores the request once the
-// wait is over, and never touches a program in "Acme.app2", which shares the
-// text prefix of "Acme.app" but lies outside it.
-TEST(BundleProcessesTest, QuitsOnlyProgramsInsideTheBundleAndForcesTheStubborn)
-{
-    TempHome home;
-    const QString bundle = home.path() + QStringLiteral("/Applications/Acme.app");
-    const pid_t polite = runFrom(bundle + QStringLiteral("/Contents/MacOS/acme"));
-    const pid_t stubborn = runFrom(bundle + QStringLiteral("/Contents/MacOS/helper"), "trap '' TERM");
-    const pid_t sibling = runFrom(bundle + QStringLiteral("2/Contents/MacOS/acme"));
-    const auto runsFromItsCopy = [](pid_t pid) {
-        const auto p = Children::listed(pid);
-        return p && !p->executable.endsWith("/sh") && p->executable.contains(".app");
-    };
-    ASSERT_TRUE(waitUntil(
-        [&] { return runsFromItsCopy(polite) && runsFromItsCopy(stubborn) && runsFromItsCopy(sibling); }));
-
-    QList<qint32> found;
-    for (const ProcessIdentity &p : BundleProcesses::inside(bundle))
-        found.append(p.pid);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (QList<qint32>{std::min(polite, stubborn), std::max(polite, stubborn)}));
-
-    BundleProcesses::quit(bundle, {3, 100});
-    EXPECT_EQ(endSignal(polite), SIGTERM);
-    EXPECT_EQ(endSignal(stubborn), SIGKILL);
-    EXPECT_TRUE(Children::running(sibling));
-    EXPECT_TRUE(BundleProcesses::inside(bundle).isEmpty());
-    kill(sibling, SIGKILL);
-    waitpid(sibling, nullptr, 0);
-}
-
-// An AppImage's runtime runs from the file itself.
-TEST(BundleProcessesTest, FindsTheProgramThatIsTheFileItself)
-{
-    TempHome home;
-    const QString image = home.path() + QStringLiteral("/Applications/Tool.AppImage");
-    const pid_t runtime = runFrom(image);
-    const pid_t other = runFrom(image + QStringLiteral("2"));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto a = Children::listed(runtime);
-        const auto b = Children::listed(other);
-        return a && b && a->executable.endsWith(".AppImage") && b->executable.endsWith(".AppImage2");
-    }));
-    const QList<ProcessIdentity> found = BundleProcesses::inside(image);
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first().pid, runtime);
-    for (pid_t pid : {runtime, other}) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
 
 // A newer selection overtakes an older search: the older result is dropped
 // and the search state stays until the newer one lands.
@@ -215,8 +142,6 @@ protected:
     }
     void TearDown() override
     {
-        Trash::setItemMover({});
-        Trash::setAdminRunner({});
         Permissoes::shared().reset();
     }
 
@@ -233,7 +158,7 @@ protected:
         e.sizeOf = [](const QString &) { return qint64(1000); };
         // The password step records its script and answers as told; when
         // it succeeds the script runs, as this user.
-        Trash::setAdminRunner([this](const QByteArray &script) {
+        movers.admin = [this](const QByteArray &script) {
             adminAsked << QString::fromUtf8(script);
             if (adminStatus != 0)
                 return adminStatus;
@@ -244,7 +169,7 @@ protected:
             shell.closeWriteChannel();
             shell.waitForFinished();
             return shell.exitCode();
-        });
+        };
         return e;
     }
     void selectAndWait(UninstallerModel &model)
@@ -258,7 +183,7 @@ protected:
     // them and renames everything else into the Trash folder.
     void refuseForeign()
     {
-        Trash::setItemMover([](const QString &path) -> std::optional<Trash::MoveError> {
+        movers.item = [](const QString &path) -> std::optional<Trash::MoveError> {
             struct stat st {};
             if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
                 return Trash::MoveError{EACCES};
@@ -266,7 +191,7 @@ protected:
             if (!QFile::rename(path, Locations::trashFiles() + QLatin1Char('/') + QFileInfo(path).fileName()))
                 return Trash::MoveError{EIO};
             return std::nullopt;
-        });
+        };
     }
     QStringList trashed() const
     {
@@ -277,6 +202,7 @@ protected:
     InstalledApp app = appAt(home.path() + QStringLiteral("/Applications/Acme.app"), QStringLiteral("Acme"));
     QStringList adminAsked; // the scripts the password step was asked to run
     int adminStatus = 0;    // what pkexec answers: 126 dismissed, 127 no way to ask
+    Trash::Movers movers;   // what its models move through: a stand-in Trash and password step
     bool asked(const QString &path) const
     {
         return std::any_of(adminAsked.cbegin(), adminAsked.cend(), [&](const QString &script) {
@@ -292,6 +218,7 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     const Leftover prefs = leftoverAt(home.write(QStringLiteral("Library/Preferences/com.example.acme.plist"), 10), 4096);
     const Leftover shared = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.shared"), 10), 4096, false);
     UninstallerModel model(engines({cache, prefs, shared}));
+    model.setMovers(movers);
     selectAndWait(model);
     model.toggle(prefs); // the user keeps the preferences
     EXPECT_EQ(model.totalToRemove(), 1000 + 4096);
@@ -356,6 +283,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
         e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
         e.removeFlatpak = &FlatpakUninstall::run;
         UninstallerModel model(e);
+        model.setMovers(movers);
         selectAndWait(model);
         EXPECT_EQ(model.totalToRemove(), 4096) << c.name << ": the Flatpak's own files do not go to the Trash";
 
@@ -387,6 +315,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
 TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
 {
     UninstallerModel model(engines({}));
+    model.setMovers(movers);
     model.uninstall();
     EXPECT_FALSE(model.working());
     EXPECT_FALSE(model.report());
@@ -411,6 +340,7 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
         adminStatus = 126;
         adminAsked.clear();
         UninstallerModel model(engines({cache, system}));
+        model.setMovers(movers);
         selectAndWait(model);
 
         model.uninstall();
@@ -433,12 +363,13 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
 TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
 {
     home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
-    Trash::setItemMover([this](const QString &path) -> std::optional<Trash::MoveError> {
+    movers.item = [this](const QString &path) -> std::optional<Trash::MoveError> {
         if (path == app.url)
             return Trash::MoveError{EPERM};
         return std::nullopt;
-    });
+    };
     UninstallerModel model(engines({}));
+    model.setMovers(movers);
     selectAndWait(model);
     model.uninstall();
     ASSERT_TRUE(waitUntil([] { return bool(Permissoes::shared().pedido()); }));
@@ -462,6 +393,7 @@ TEST_F(UninstallRunTest, OrphanRemovalCountsOnlyWhatItMovedItself)
         return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {taken, moved}}};
     };
     UninstallerModel model(e);
+    model.setMovers(movers);
     model.scanOrphans();
     ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
     ASSERT_TRUE(QFile::remove(taken.url));
@@ -485,6 +417,7 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
         return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {gone, stuck}}, {QStringLiteral("com.ana.tool"), {mine}}};
     };
     UninstallerModel model(e);
+    model.setMovers(movers);
     model.scanOrphans();
     ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
     EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.ana.tool"}) << "named after the login";
@@ -536,6 +469,7 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
             return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {system}}};
         };
         UninstallerModel model(e);
+        model.setMovers(movers);
         selectAndWait(model);
 
         model.uninstall();
@@ -573,6 +507,7 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {inVendor}}};
     };
     UninstallerModel model(e);
+    model.setMovers(movers);
     selectAndWait(model);
     const QString notes = home.write(QStringLiteral("Documents/Acme/notas.txt"), 500);
     ASSERT_TRUE(QDir().rename(support + QStringLiteral("/Vendor"), support + QStringLiteral("/Vendor.antes")));

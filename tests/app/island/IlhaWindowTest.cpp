@@ -3,13 +3,13 @@
 #include "Humor.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
+#include "ShotFolder.h"
 #include "VarreloPlugins.h"
 #include "FindItem.h"
 #include "RootController.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -68,17 +68,12 @@ protected:
     // Saves the island once `ready` holds and a frame has been drawn since.
     void save(const char *name, const std::function<bool()> &ready) const
     {
-        const QString folder = qEnvironmentVariable("CAPTURAS");
-        QDir().mkpath(folder);
-        ASSERT_TRUE(waitUntil(ready)) << name;
-        ASSERT_TRUE(waitForFrames(islandWindow(), 2));
-        const QImage image = islandWindow()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral("%1/ilha-%2.png").arg(folder, QString::fromLatin1(name))));
+        ASSERT_TRUE(shots.save(islandWindow(), QStringLiteral("ilha-") + QLatin1String(name), ready));
     }
 
     TempHome home;
     std::unique_ptr<EsfreloApp> app;
+    const ShotFolder shots;
 };
 
 const Atividade kSearch{Atividade::Tipo::procura, QStringLiteral("Procurando lixo"), 734'003'200, 0.42};
@@ -357,7 +352,7 @@ TEST_F(IlhaOnScreen, KeyboardShortcutsAndTheSidePanelsBusyState)
 // Saves the bar, the card and the completion card for looking at.
 TEST_F(IlhaOnScreen, Screenshots)
 {
-    if (qEnvironmentVariable("CAPTURAS").isEmpty())
+    if (!shots.wanted())
         GTEST_SKIP() << "CAPTURAS not set";
     const auto barIn = [&] { return settled() && item("bar") && item("bar")->opacity() == 1; };
     const auto cardIn = [&] { return settled() && item("card") && item("card")->opacity() == 1; };

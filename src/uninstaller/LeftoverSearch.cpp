@@ -1,0 +1,384 @@
+#include "LeftoverFinder.h"
+
+#include "DesktopEntry.h"
+#include "LeftoverPlaces.h"
+#include "Locations.h"
+#include "PropertyList.h"
+#include "ReceiptFiles.h"
+#include "Scanner.h"
+#include "TreeWalk.h"
+#include "UserDirs.h"
+#include "XdgPlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <algorithm>
+
+namespace LeftoverFinder {
+
+namespace {
+
+using LeftoverPlaces::Place;
+using LeftoverPlaces::Rule;
+
+QString stripExtensions(QString key)
+{
+    for (QLatin1String suffix : {QLatin1String(".plist"), QLatin1String(".savedstate"),
+                                 QLatin1String(".binarycookies"), QLatin1String(".bom"),
+                                 QLatin1String(".lockfile")}) {
+        if (key.endsWith(suffix))
+            key.chop(suffix.size());
+    }
+    return key;
+}
+
+// One search: the leftovers found so far by path, and the receipts matched.
+class LeftoverSearch
+{
+public:
+    explicit LeftoverSearch(const AppIdentity &identity) : I(identity)
+    {
+        for (const QString &id : I.ids) {
+            if (std::optional<QString> vendor = vendorOf(id))
+                m_vendors.insert(*vendor);
+            m_groupPatterns.append({QStringLiteral("group.") + id, QLatin1Char('.') + id,
+                                    QLatin1Char('.') + id + QLatin1Char('.')});
+        }
+        if (I.teamID)
+            m_teamPrefix = I.teamID->toLower() + QLatin1Char('.');
+        m_otherLengths.reserve(I.otherIDs.size());
+        for (const QString &other : I.otherIDs)
+            m_otherLengths.append(characterCount(other));
+    }
+
+    void run()
+    {
+        // The one listing of a search that sees every entry of the Library
+        // folders: no list is built.
+        const QList<Place> rows = LeftoverPlaces::all();
+        protect(rows);
+        for (const Place &place : rows) {
+            m_searched = QFile::encodeName(place.folder);
+            m_searchedRoot = SearchRoot::stamp(m_searched);
+            if (place.rule == Rule::Icon) {
+                icons(place.label);
+                continue;
+            }
+            const QByteArray folder = m_searched + '/';
+            TreeWalk::eachName(m_searched, {}, [&](QByteArrayView name) { visit(place, folder, name); });
+        }
+        // A receipt's files are searched from the system's root.
+        m_searched = QFile::encodeName(QDir::cleanPath(Locations::systemRoot()));
+        m_searchedRoot = SearchRoot::stamp(m_searched);
+        for (const QString &receipt : std::as_const(m_receipts)) {
+            for (const QString &file : ReceiptFiles::of(receipt)) {
+                if (file.startsWith(I.appURL))
+                    continue;
+                add(QFile::encodeName(file), QStringLiteral("Instalado pelo .pkg"),
+                    QStringLiteral("Listado no recibo do instalador"), true);
+            }
+        }
+    }
+
+    QList<Leftover> result() const
+    {
+        QList<Leftover> list = m_found.values();
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Leftover &a, const Leftover &b) { return a.size > b.size; });
+        return list;
+    }
+
+private:
+    // `folder` ends with "/"; the entry's path is made only when a rule
+    // needs it.
+    void visit(const Place &place, const QByteArray &folder, QByteArrayView name)
+    {
+        const QString key = stripExtensions(QString::fromUtf8(name).toLower());
+        const auto path = [&] { return QByteArray(folder).append(name); };
+        switch (place.rule) {
+        case Rule::Id:
+            if (matchesID(key))
+                add(path(), place.label, QStringLiteral("Bundle id do app"), true);
+            break;
+        case Rule::IdOrName:
+            if (matchesID(key))
+                add(path(), place.label, QStringLiteral("Bundle id do app"), true);
+            else if (I.names.contains(key)
+                     || (key.contains(QLatin1Char(' ')) && I.names.contains(QString(key).remove(QLatin1Char(' ')))))
+                add(path(), place.label, QStringLiteral("Nome do app"), true);
+            else if (m_vendors.contains(key))
+                vendorFolder(folder, name.toByteArray(), key, place.label);
+            break;
+        case Rule::Group:
+            group(path(), key, place.label);
+            break;
+        case Rule::Launch:
+            launch(path(), key, place);
+            break;
+        case Rule::Crash: {
+            QStringList candidates;
+            if (I.executable)
+                candidates.append(*I.executable);
+            candidates += I.names;
+            for (const QString &candidate : std::as_const(candidates)) {
+                // An empty executable name would claim every report.
+                if (candidate.isEmpty())
+                    continue;
+                if (key.startsWith(candidate + QLatin1Char('_')) || key.startsWith(candidate + QLatin1Char('-'))
+                    || key.startsWith(candidate + QLatin1Char('.'))) {
+                    add(path(), place.label, QStringLiteral("Relatório de erro do app"), true);
+                    break;
+                }
+            }
+            break;
+        }
+        case Rule::Receipt:
+            if (matchesID(key)) {
+                add(path(), place.label, QStringLiteral("Recibo do instalador"), true);
+                m_receipts.insert(key);
+            }
+            break;
+        case Rule::VendorRoot:
+            vendorRoot(folder, name.toByteArray(), key, place.label);
+            break;
+        case Rule::Icon:
+            break;
+        }
+    }
+
+    // Folders no leftover may be or hold: the user's own folders, the Trash,
+    // the home, the Flatpak installation and every folder searched here.
+    void protect(const QList<Place> &rows)
+    {
+        m_protected = UserDirs::all();
+        for (const QString &folder : {Locations::home(), Locations::trashRoot(), Locations::userFlatpak()})
+            m_protected.append(QFile::encodeName(QDir::cleanPath(folder)));
+        for (const Place &place : rows)
+            m_protected.append(QFile::encodeName(QDir::cleanPath(place.folder)));
+    }
+
+    bool isProtected(const QByteArray &path) const
+    {
+        return std::any_of(m_protected.cbegin(), m_protected.cend(), [&](const QByteArray &folder) {
+            return folder == path || (folder.startsWith(path) && folder.at(path.size()) == '/');
+        });
+    }
+
+    // The pictures of the icon themes below the searched folder named after
+    // an identifier or the entry's Icon=.
+    void icons(const QString &place)
+    {
+        XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
+            if (name == I.iconName || matchesID(name.toLower()))
+                add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
+        });
+    }
+
+    // The first own identifier the key equals or continues with a dot,
+    // unless a longer identifier of another application claims it too.
+    bool matchesID(const QString &key) const
+    {
+        const auto claims = [&](const QString &id) {
+            return key == id || (key.startsWith(id) && key.size() > id.size() && key.at(id.size()) == QLatin1Char('.'));
+        };
+        const auto own = std::find_if(I.ids.cbegin(), I.ids.cend(), claims);
+        if (own == I.ids.cend())
+            return false;
+        const int length = characterCount(*own);
+        for (qsizetype i = 0; i < I.otherIDs.size(); ++i) {
+            if (m_otherLengths.at(i) > length && claims(I.otherIDs.at(i)))
+                return false;
+        }
+        return true;
+    }
+
+    void add(const QByteArray &path, const QString &place, const QString &reason, bool on)
+    {
+        const QString key = NativePath::key(path);
+        if (m_found.contains(key))
+            return;
+        const QString url = QFile::decodeName(path);
+        if (url.startsWith(I.appURL + QLatin1Char('/')) || isProtected(path))
+            return;
+        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searchedRoot});
+    }
+
+    bool isAppName(const QString &vendor, const QString &lower) const
+    {
+        return I.names.contains(lower) || I.names.contains(vendor + QLatin1Char(' ') + lower)
+               || I.names.contains(vendor + lower);
+    }
+
+    // The vendor folder `name` of the row folder `row` (ending with "/").
+    // A vendor folder that is a link, or another mount, is never listed: what
+    // lies behind it is not the vendor's folder in this place.
+    void vendorFolder(const QByteArray &row, const QByteArray &folderName, const QString &vendor, const QString &place)
+    {
+        const QByteArray folder = row + folderName;
+        const bool solo = I.soloVendors.contains(vendor);
+        QByteArrayList visible;
+        QByteArrayList mine;
+        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+            if (name.startsWith('.'))
+                continue;
+            visible.append(name);
+            const QString lower = QFile::decodeName(name).toLower();
+            if (isAppName(vendor, lower) || matchesID(lower) || (solo && isVendorService(lower)))
+                mine.append(name);
+        }
+        if (mine.isEmpty())
+            return;
+        if (mine.size() == visible.size()) {
+            add(folder, place, QStringLiteral("Pasta da empresa, só com coisas do app"), true);
+            return;
+        }
+        const QString reason = QStringLiteral("Pasta do app dentro de ") + QFile::decodeName(folderName) + QLatin1Char('/');
+        for (const QByteArray &name : std::as_const(mine))
+            add(folder + '/' + name, place, reason, true);
+    }
+
+    // Like vendorFolder, a link or a mount lists as empty and is never taken.
+    void vendorRoot(const QByteArray &row, const QByteArray &folderName, const QString &key, const QString &place)
+    {
+        if (!m_vendors.contains(key) || !I.soloVendors.contains(key))
+            return;
+        const QByteArray folder = row + folderName;
+        bool any = false;
+        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+            if (name.startsWith('.'))
+                continue;
+            const QString lower = QFile::decodeName(name).toLower();
+            if (!isVendorService(lower) && !isAppName(key, lower))
+                return;
+            any = true;
+        }
+        if (any)
+            add(folder, place, QStringLiteral("Atualizador da empresa (nenhum outro app dela instalado)"), true);
+    }
+
+    void group(const QByteArray &path, const QString &key, const QString &place)
+    {
+        for (const GroupPattern &p : m_groupPatterns) {
+            if (key == p.group || key.endsWith(p.suffix) || key.contains(p.inner)) {
+                add(path, place, QStringLiteral("Grupo do app"), true);
+                return;
+            }
+        }
+        if (I.teamID && key.startsWith(m_teamPrefix)) {
+            if (I.teamShared)
+                add(path, place, QStringLiteral("Mesmo desenvolvedor (compartilhado com outro app seu)"), false);
+            else
+                add(path, place, QStringLiteral("Mesmo desenvolvedor"), true);
+        }
+    }
+
+    void launch(const QByteArray &path, const QString &key, const Place &row)
+    {
+        const QString &place = row.label;
+        if (matchesID(key) || pointsToApp(QFile::decodeName(path))) {
+            add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
+            return;
+        }
+        const std::optional<QString> vendor = vendorOf(key);
+        if (!vendor || !m_vendors.contains(*vendor) || !isVendorService(key))
+            return;
+        if (I.soloVendors.contains(*vendor))
+            add(path, place, QStringLiteral("Atualizador da empresa (nenhum outro app dela instalado)"), true);
+        else
+            add(path, place, QStringLiteral("Atualizador da empresa (outro app dela ainda usa)"), false);
+    }
+
+    // Whether a launch property list names the application: its label, the
+    // program inside the bundle, or an associated identifier. The program
+    // must be the bundle or lie inside it: "/Applications/Acme.app2/..." is
+    // another application's.
+    bool pointsToApp(const QString &path) const
+    {
+        if (path.endsWith(QLatin1String(".desktop"))) {
+            const std::optional<QByteArray> entry = DesktopEntry::read(path);
+            return entry
+                   && (isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "Exec")))
+                       || isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "TryExec"))));
+        }
+        if (XdgPlaces::isUnit(path)) {
+            const std::optional<QByteArray> unit = DesktopEntry::read(path);
+            return unit && isInsideApp(XdgPlaces::unitProgram(*unit));
+        }
+        const std::optional<QVariantMap> plist = PropertyList::readDictionary(path);
+        if (!plist)
+            return false;
+        if (const std::optional<QString> label = PropertyList::string(*plist, QStringLiteral("Label")))
+            if (matchesID(label->toLower()))
+                return true;
+        std::optional<QString> program = PropertyList::string(*plist, QStringLiteral("Program"));
+        if (!program) {
+            const QVariant arguments = plist->value(QStringLiteral("ProgramArguments"));
+            if (arguments.typeId() == QMetaType::QVariantList) {
+                const QVariantList list = arguments.toList();
+                const bool allText = std::all_of(list.cbegin(), list.cend(), [](const QVariant &v) {
+                    return v.typeId() == QMetaType::QString;
+                });
+                if (allText && !list.isEmpty())
+                    program = list.first().toString();
+            }
+        }
+        if (program && isInsideApp(*program))
+            return true;
+        const QVariant associated = plist->value(QStringLiteral("AssociatedBundleIdentifiers"));
+        if (associated.typeId() == QMetaType::QVariantList) {
+            const QVariantList list = associated.toList();
+            for (const QVariant &v : list) {
+                if (v.typeId() != QMetaType::QString)
+                    return false;
+            }
+            for (const QVariant &v : list) {
+                if (I.ids.contains(v.toString().toLower()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a program is the application (an AppImage) or lies inside it
+    // (a bundle). Compared once "." and ".." are resolved in the text, so
+    // "<bundle>/../../etc/passwd" is not taken for something inside it.
+    bool isInsideApp(const QString &program) const
+    {
+        if (!QDir::isAbsolutePath(program))
+            return false;
+        const QString resolved = QDir::cleanPath(program);
+        const QString app = QDir::cleanPath(I.appURL);
+        return resolved == app || resolved.startsWith(app + QLatin1Char('/'));
+    }
+
+    // "group." + D, "." + D and "." + D + "." for each identifier D.
+    struct GroupPattern {
+        QString group;
+        QString suffix;
+        QString inner;
+    };
+
+    const AppIdentity &I;
+    QSet<QString> m_vendors;
+    QList<GroupPattern> m_groupPatterns;
+    QString m_teamPrefix;
+    QList<int> m_otherLengths; // characters of each of I.otherIDs
+    QMap<QString, Leftover> m_found;
+    QSet<QString> m_receipts;
+    QByteArray m_searched; // the folder being searched, each find's root
+    SearchRoot m_searchedRoot; // the same, as the search found it
+    QByteArrayList m_protected;
+};
+
+} // namespace
+
+QList<Leftover> find(const AppIdentity &identity)
+{
+    LeftoverSearch search(identity);
+    search.run();
+    return search.result();
+}
+
+} // namespace LeftoverFinder
