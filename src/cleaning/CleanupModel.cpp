@@ -159,11 +159,6 @@ void CleanupModel::toggle(const QString &itemId)
     toggle(JunkItem{id, {}, 0, {}, {}});
 }
 
-bool CleanupModel::isSelected(const QString &itemId) const
-{
-    return !m_deselected.contains(QUuid::fromString(itemId));
-}
-
 bool CleanupModel::isScanned(const QString &categoryId) const
 {
     return m_results.contains(categoryId);

@@ -88,7 +88,6 @@ public:
     [[nodiscard]] bool clean(const QSet<QUuid> &movedElsewhere, std::function<void()> then);
 
     Q_INVOKABLE void toggle(const QString &itemId);
-    Q_INVOKABLE bool isSelected(const QString &itemId) const;
     Q_INVOKABLE bool isScanned(const QString &categoryId) const;
     Q_INVOKABLE bool isCategoryOn(const QString &categoryId) const;
     Q_INVOKABLE void setCategory(const QString &categoryId, bool on);

@@ -65,14 +65,6 @@ void Ponte::setOutro(const std::optional<Sinais> &outro)
     emit outroChanged();
 }
 
-void Ponte::setMeus(const std::optional<Sinais> &meus)
-{
-    if (m_meus == meus)
-        return;
-    m_meus = meus;
-    emit meusChanged();
-}
-
 void Ponte::setCpuOutro(const QList<qreal> &values)
 {
     if (m_cpuOutro == values)
@@ -87,22 +79,6 @@ void Ponte::setMemOutro(const QList<qreal> &values)
         return;
     m_memOutro = values;
     emit memOutroChanged();
-}
-
-void Ponte::setResposta(const std::optional<QString> &resposta)
-{
-    if (m_resposta == resposta)
-        return;
-    m_resposta = resposta;
-    emit respostaChanged();
-}
-
-void Ponte::setExecutando(bool value)
-{
-    if (m_executando == value)
-        return;
-    m_executando = value;
-    emit executandoChanged();
 }
 
 void Ponte::setRemoto(bool value)

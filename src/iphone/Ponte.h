@@ -69,11 +69,8 @@ public:
     // Each notifies only when the value changes.
     void setEstado(Estado estado);
     void setOutro(const std::optional<Sinais> &outro);
-    void setMeus(const std::optional<Sinais> &meus);
     void setCpuOutro(const QList<qreal> &values);
     void setMemOutro(const QList<qreal> &values);
-    void setResposta(const std::optional<QString> &resposta);
-    void setExecutando(bool value);
     void setRemoto(bool value);
 
 signals:

@@ -110,7 +110,6 @@ public:
     double tristeAte() const { return m_tristeAte; }
     double bravoAte() const { return m_bravoAte; }
     double felizAte() const { return m_felizAte; }
-    double carregandoAte() const { return m_carregandoAte; }
     double proximaPiscada() const { return m_proximaPiscada; }
     const Mola &yaw() const { return m_yaw; }
     const Mola &pulo() const { return m_pulo; }

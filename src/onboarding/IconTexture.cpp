@@ -2,15 +2,16 @@
 
 #include "DesktopEntry.h"
 #include "ImageFile.h"
+#include "Locations.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QStandardPaths>
 
 namespace OnboardingIcons {
 
@@ -25,9 +26,9 @@ QImage themed(const QString &name, int side)
         if (!QIcon::fromTheme(QStringLiteral("folder")).isNull())
             return true;
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                           QStandardPaths::LocateDirectory)) {
-            if (!paths.contains(dir))
+        for (const QString &data : Locations::dataFolders()) {
+            const QString dir = data + QStringLiteral("/icons");
+            if (!paths.contains(dir) && QFileInfo(dir).isDir())
                 paths << dir;
         }
         QIcon::setThemeSearchPaths(paths);
@@ -113,10 +114,7 @@ void setThemeLookup(ThemeLookup l)
 
 QString applicationIcon(const QString &appId)
 {
-    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    dirs << QDir::homePath() + QStringLiteral("/.local/share/flatpak/exports/share/applications")
-         << QStringLiteral("/var/lib/flatpak/exports/share/applications");
-    for (const QString &dir : dirs) {
+    for (const QString &dir : Locations::applicationEntryFolders() + Locations::flatpakEntryFolders()) {
         const QString icon = DesktopEntry::icon(dir + QLatin1Char('/') + appId + QStringLiteral(".desktop"));
         if (!icon.isEmpty())
             return icon;

@@ -1,35 +1,80 @@
 #include "DesktopEntry.h"
 
+#include "Locations.h"
 #include "RegularFile.h"
 
-#include <QList>
+#include <QFileInfo>
+
+namespace {
+
+// Calls `take(key, value)` with each key line of `group` in file order,
+// both trimmed, until it answers false.
+template <typename Take>
+void eachKey(const QByteArray &file, QByteArrayView group, Take take)
+{
+    bool inGroup = false;
+    for (const QByteArray &raw : file.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line.size() == group.size() + 2 && line.endsWith(']') && line.mid(1, group.size()) == group;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inGroup || equals <= 0 || line.startsWith('#'))
+            continue;
+        if (!take(line.left(equals).trimmed(), line.mid(equals + 1).trimmed()))
+            return;
+    }
+}
+
+std::optional<QByteArray> usable(RegularFile::Content entry)
+{
+    if (entry.status != RegularFile::Status::Usable)
+        return std::nullopt;
+    return std::move(entry.bytes);
+}
+
+} // namespace
 
 namespace DesktopEntry {
+
+QHash<QString, QString> group(const QByteArray &file, QByteArrayView group)
+{
+    QHash<QString, QString> values;
+    eachKey(file, group, [&](const QByteArray &key, const QByteArray &value) {
+        const QString name = QString::fromUtf8(key);
+        if (!values.contains(name))
+            values.insert(name, QString::fromUtf8(value));
+        return true;
+    });
+    return values;
+}
+
+QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key)
+{
+    QString found;
+    eachKey(file, group, [&](const QByteArray &name, const QByteArray &value) {
+        if (name != key)
+            return true;
+        found = QString::fromUtf8(value);
+        return false;
+    });
+    return found;
+}
 
 QString value(const QByteArray &entry, QByteArrayView key)
 {
     return groupValue(entry, "Desktop Entry", key);
 }
 
-QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key)
-{
-    bool inGroup = false;
-    for (const QByteArray &raw : file.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            inGroup = line.size() == group.size() + 2 && line.endsWith(']') && line.mid(1, group.size()) == group;
-        else if (inGroup && line.size() > key.size() && line.startsWith(key) && line.at(key.size()) == '=')
-            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
-    }
-    return {};
-}
-
 std::optional<QByteArray> read(const QString &path)
 {
-    RegularFile::Content entry = RegularFile::read(path, maxSize, RegularFile::Links::Follow);
-    if (entry.status != RegularFile::Status::Usable)
-        return std::nullopt;
-    return std::move(entry.bytes);
+    return usable(RegularFile::read(path, maxSize, RegularFile::Links::Follow));
+}
+
+std::optional<QByteArray> read(const QByteArray &nativePath)
+{
+    return usable(RegularFile::read(nativePath, maxSize, RegularFile::Links::Follow));
 }
 
 QString program(const QString &exec)
@@ -57,6 +102,24 @@ QString program(const QString &exec)
         word += c;
     }
     return word.startsWith(QLatin1Char('%')) ? QString() : word;
+}
+
+QString unitProgram(const QByteArray &unit)
+{
+    QString command = groupValue(unit, "Service", "ExecStart");
+    while (!command.isEmpty() && QStringView(u"-@:+!").contains(command.at(0)))
+        command.remove(0, 1);
+    return program(command);
+}
+
+QString locate(const QString &id)
+{
+    for (const QString &folder : Locations::applicationEntryFolders()) {
+        const QString path = folder + QLatin1Char('/') + id + QStringLiteral(".desktop");
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 QString icon(const QString &path)

@@ -2,28 +2,36 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include <optional>
 
-// Desktop entries (.desktop files), read through the capped reader: a FIFO
-// or a runaway file named like one is never waited for or read whole.
+// Desktop entries (.desktop files) and the files of the same form (a
+// Flatpak's metadata, a systemd unit): groups of "Key=Value" lines under
+// "[Group]" headers. Read through the capped reader: a FIFO or a runaway
+// file named like one is never waited for or read whole.
 namespace DesktopEntry {
 
 // Desktop entries are a few kilobytes; anything larger is not one.
 inline constexpr qint64 maxSize = 256 * 1024;
 
-// The first value of `key` in the entry's [Desktop Entry] group, trimmed;
-// "" when the group has none.
-[[nodiscard]] QString value(const QByteArray &entry, QByteArrayView key);
+// The key-value pairs of the group `group` ("Desktop Entry", "Service"...),
+// keys and values trimmed, the space around "=" ignored; the first value of
+// a repeated key wins, comment lines and lines without a key are skipped.
+[[nodiscard]] QHash<QString, QString> group(const QByteArray &file, QByteArrayView group);
 
-// The same in the group `group` ("Application", "Service"...) of a file of
-// the same form (a Flatpak's metadata, a systemd unit).
+// The first value of `key` in the group `group`, read the same way; "" when
+// the group has none.
 [[nodiscard]] QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key);
 
-// The bytes of the entry at `path` when it is a usable entry (a regular
+// The same in the entry's [Desktop Entry] group.
+[[nodiscard]] QString value(const QByteArray &entry, QByteArrayView key);
+
+// The bytes of the file at `path` when it is a usable entry (a regular
 // file, a link followed, within maxSize); nullopt otherwise.
 [[nodiscard]] std::optional<QByteArray> read(const QString &path);
+[[nodiscard]] std::optional<QByteArray> read(const QByteArray &nativePath);
 
 // The program an Exec (or TryExec) value starts, as the desktop entry rules
 // quote it: the first word, which may be double-quoted with `\"`, `\``,
@@ -31,6 +39,15 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // open, or the first word is a field code ("%f"...): such an entry names no
 // program. Nothing is resolved or looked up.
 [[nodiscard]] QString program(const QString &exec);
+
+// The program a systemd unit's first ExecStart= of [Service] starts, its
+// prefixes ("-", "@", ":", "+", "!") taken off, read as program() reads an
+// Exec value; "" when none.
+[[nodiscard]] QString unitProgram(const QByteArray &unit);
+
+// The path of the application entry "<id>.desktop" in the first of
+// Locations::applicationEntryFolders() that holds one; "" when none does.
+[[nodiscard]] QString locate(const QString &id);
 
 // The Icon= of the entry at `path`; "" when it has none or is not a usable
 // entry.

@@ -93,6 +93,26 @@ QStringList appImageFolders()
             h + QStringLiteral("/bin")};
 }
 
+QStringList dataFolders()
+{
+    QStringList folders{applicationSupport()};
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir) && !folders.contains(system(QDir::cleanPath(dir))))
+            folders.append(system(QDir::cleanPath(dir)));
+    return folders;
+}
+
+QStringList applicationEntryFolders()
+{
+    QStringList folders = dataFolders();
+    for (QString &folder : folders)
+        folder += QStringLiteral("/applications");
+    return folders;
+}
+
 QString userFlatpak()
 {
     return applicationSupport() + QStringLiteral("/flatpak");
@@ -101,6 +121,12 @@ QString userFlatpak()
 QString systemFlatpak()
 {
     return system(QStringLiteral("/var/lib/flatpak"));
+}
+
+QStringList flatpakEntryFolders()
+{
+    const QString exported = QStringLiteral("/exports/share/applications");
+    return {userFlatpak() + exported, systemFlatpak() + exported};
 }
 
 QString trashRoot()

@@ -34,10 +34,20 @@ QString state();
 // in directly (~/Applications, ~/AppImages, ~/.local/bin, ~/bin).
 QStringList applicationFolders();
 QStringList appImageFolders();
+// The data folders, the user's first: applicationSupport(), then each
+// absolute folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share by
+// default) against systemRoot().
+QStringList dataFolders();
+// The folders applications' desktop entries are kept in: "applications" in
+// each of dataFolders(), in the same order.
+QStringList applicationEntryFolders();
 // The user's and the machine's Flatpak installations
 // ($XDG_DATA_HOME/flatpak, /var/lib/flatpak).
 QString userFlatpak();
 QString systemFlatpak();
+// The folders holding the desktop entries a Flatpak installation exports:
+// the user's, then the machine's.
+QStringList flatpakEntryFolders();
 // The freedesktop Trash of the home volume: its "files" and "info" folders.
 QString trashFiles();
 QString trashInfo();

@@ -1,15 +1,14 @@
 #include "RunningApps.h"
 
 #include "DesktopEntry.h"
+#include "Locations.h"
 #include "ProcessTable.h"
-#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -22,32 +21,19 @@ std::optional<QSet<QString>> &overridden()
     return names;
 }
 
-// The program an Exec line starts: its first word, quotes taken off.
-QString programOf(const QString &exec)
-{
-    const QString line = exec.trimmed();
-    if (line.startsWith(QLatin1Char('"'))) {
-        const qsizetype end = line.indexOf(QLatin1Char('"'), 1);
-        return end > 0 ? line.mid(1, end - 1) : QString();
-    }
-    return line.section(QLatin1Char(' '), 0, 0);
-}
-
 // Program (a path or a bare name) to the Name of the desktop entries that
 // start it, from the user's entries and the system's.
 QMultiHash<QString, QString> desktopNames()
 {
     QMultiHash<QString, QString> byProgram;
-    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString &folder : folders) {
+    for (const QString &folder : Locations::applicationEntryFolders()) {
         const QDir dir(folder);
         for (const QString &file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
-            const RegularFile::Content content
-                = RegularFile::read(dir.filePath(file), DesktopEntry::maxSize, RegularFile::Links::Follow);
-            if (content.status != RegularFile::Status::Usable)
+            const std::optional<QByteArray> entry = DesktopEntry::read(dir.filePath(file));
+            if (!entry)
                 continue;
-            const QString name = DesktopEntry::value(content.bytes, "Name");
-            const QString program = programOf(DesktopEntry::value(content.bytes, "Exec"));
+            const QString name = DesktopEntry::value(*entry, "Name");
+            const QString program = DesktopEntry::program(DesktopEntry::value(*entry, "Exec"));
             if (!name.isEmpty() && !program.isEmpty())
                 byProgram.insert(program, name);
         }

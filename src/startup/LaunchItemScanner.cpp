@@ -1,7 +1,7 @@
 #include "LaunchItemScanner.h"
 
 #include "Autostart.h"
-#include "IniGroup.h"
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "RegularFile.h"
 #include "SearchRoot.h"
@@ -96,18 +96,17 @@ std::optional<QStringList> textListOf(plist_t node)
     return list;
 }
 
-// The first word of a command line; a word in double quotes may hold spaces.
-std::optional<QString> firstWord(QString command)
+// A program as an item holds it: none for "".
+std::optional<QString> programNamed(const QString &program)
 {
-    command = command.trimmed();
-    if (command.isEmpty())
-        return std::nullopt;
-    if (command.startsWith(QLatin1Char('"'))) {
-        const qsizetype end = command.indexOf(QLatin1Char('"'), 1);
-        const QString word = end < 0 ? command.mid(1) : command.mid(1, end - 1);
-        return word.isEmpty() ? std::nullopt : std::optional<QString>(word);
-    }
-    return command.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return program.isEmpty() ? std::nullopt : std::optional<QString>(program);
+}
+
+// The key-value pairs of a group of the ini-like file at `path`; none for a
+// file that is not a usable one.
+QHash<QString, QString> groupOf(const QByteArray &path, QByteArrayView group)
+{
+    return DesktopEntry::group(DesktopEntry::read(path).value_or(QByteArray()), group);
 }
 
 bool brokenProgram(const std::optional<QString> &program)
@@ -121,20 +120,17 @@ bool applicationInstalled(const QString &bundleId)
 {
     if (bundleId.isEmpty() || bundleId.contains(QLatin1Char('/')))
         return false;
-    const QString file = QStringLiteral("/applications/") + bundleId + QStringLiteral(".desktop");
-    return existsFollowingLinks(Locations::applicationSupport() + file)
-           || existsFollowingLinks(Locations::system(QStringLiteral("/usr/local/share") + file))
-           || existsFollowingLinks(Locations::system(QStringLiteral("/usr/share") + file));
+    const QString file = QLatin1Char('/') + bundleId + QStringLiteral(".desktop");
+    const QStringList folders = Locations::applicationEntryFolders();
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const QString &folder) { return existsFollowingLinks(folder + file); });
 }
 
 // What a service unit runs: the program of its ExecStart, less the
 // prefixes that change how systemd runs it.
 std::optional<QString> programOfService(const QByteArray &file)
 {
-    QString command = IniGroup::read(file, QStringLiteral("Service")).value(QStringLiteral("ExecStart"));
-    while (!command.isEmpty() && QStringLiteral("-@+!:").contains(command.front()))
-        command.remove(0, 1);
-    return firstWord(command);
+    return programNamed(DesktopEntry::unitProgram(DesktopEntry::read(file).value_or(QByteArray())));
 }
 
 // The service a timer, socket or path unit starts; nullopt for a service.
@@ -147,10 +143,8 @@ std::optional<QString> serviceStartedBy(const SystemdUnits::Unit &unit)
         return std::nullopt;
     // A socket names it with Service=, a timer or a path unit with Unit=.
     const bool socket = kind == QLatin1String("socket");
-    const QString group = socket                           ? QStringLiteral("Socket")
-                          : kind == QLatin1String("timer") ? QStringLiteral("Timer")
-                                                           : QStringLiteral("Path");
-    const QHash<QString, QString> section = IniGroup::read(unit.file, group);
+    const QByteArrayView group = socket ? "Socket" : kind == QLatin1String("timer") ? "Timer" : "Path";
+    const QHash<QString, QString> section = groupOf(unit.file, group);
     const QString named = section.value(socket ? QStringLiteral("Service") : QStringLiteral("Unit"));
     if (!named.isEmpty())
         return named;
@@ -286,14 +280,14 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
 
 LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain, const Autostart::Context &context)
 {
-    const QHash<QString, QString> entry = IniGroup::read(path, QStringLiteral("Desktop Entry"));
+    const QHash<QString, QString> entry = groupOf(path, "Desktop Entry");
     LaunchItem item;
     item.url = QFile::decodeName(path);
     item.path = path;
     item.domain = domain;
     item.source = LaunchItem::Source::autostart;
     item.label = nameWithout(path, ".desktop");
-    item.program = firstWord(entry.value(QStringLiteral("Exec")));
+    item.program = programNamed(DesktopEntry::program(entry.value(QStringLiteral("Exec"))));
     item.runAtLoad = Autostart::starts(entry, context.desktops);
     item.broken = brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);

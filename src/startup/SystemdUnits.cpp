@@ -1,6 +1,6 @@
 #include "SystemdUnits.h"
 
-#include "IniGroup.h"
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "TreeWalk.h"
 
@@ -188,9 +188,9 @@ QList<Unit> enabled(const Folders &folders)
             continue;
         unit.file = *file;
         // An alias enables its unit only under a name the unit gives itself.
-        const QStringList aliases = IniGroup::read(unit.file, QStringLiteral("Install"))
-                                        .value(QStringLiteral("Alias"))
-                                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList aliases
+            = DesktopEntry::groupValue(DesktopEntry::read(unit.file).value_or(QByteArray()), "Install", "Alias")
+                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const Enabling &e : enablings) {
             if (!e.wanted && !aliases.contains(QFile::decodeName(e.link.name)))
                 continue;

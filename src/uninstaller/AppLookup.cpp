@@ -4,7 +4,6 @@
 #include "Locations.h"
 #include "TreeWalk.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMutex>
 
@@ -58,15 +57,7 @@ QSet<QString> knownApplications()
     for (const QString &root : Locations::applicationFolders())
         collectBundles(QFile::encodeName(root), 1, known);
 
-    QStringList dataFolders{Locations::applicationSupport()};
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir))
-            dataFolders.append(Locations::system(dir));
-    }
-    for (const QString &folder : std::as_const(dataFolders)) {
+    for (const QString &folder : Locations::dataFolders()) {
         collectNames(folder + QStringLiteral("/applications"), ".desktop", known);
         // Programs started by name on the session bus, as GNOME's and KDE's
         // own are.

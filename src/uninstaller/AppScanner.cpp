@@ -186,11 +186,6 @@ std::optional<InstalledApp> load(const QString &bundlePath)
     return loadWith(bundlePath, nullptr);
 }
 
-std::optional<QDateTime> lastUsedDate(const QString &path)
-{
-    return LastUsed::date(path);
-}
-
 std::optional<QString> teamID(const QString &bundlePath)
 {
     std::function<std::optional<QString>(const QString &)> reader;

@@ -31,9 +31,6 @@ inline constexpr char16_t ownBundleID[] = u"org.varrelo.Varrelo";
 // is this application.
 [[nodiscard]] std::optional<InstalledApp> load(const QString &bundlePath);
 
-// When the user last used the file, from the desktop's recently-used record.
-[[nodiscard]] std::optional<QDateTime> lastUsedDate(const QString &path);
-
 // The code-signing team of a bundle. This system signs no bundles, so it is
 // none unless a test fills the seam.
 [[nodiscard]] std::optional<QString> teamID(const QString &bundlePath);

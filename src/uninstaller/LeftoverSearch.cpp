@@ -304,7 +304,7 @@ private:
         }
         if (XdgPlaces::isUnit(path)) {
             const std::optional<QByteArray> unit = DesktopEntry::read(path);
-            return unit && isInsideApp(XdgPlaces::unitProgram(*unit));
+            return unit && isInsideApp(DesktopEntry::unitProgram(*unit));
         }
         const std::optional<QVariantMap> plist = PropertyList::readDictionary(path);
         if (!plist)

@@ -166,15 +166,8 @@ bool isFlatpakID(const QString &name)
 // the system but the dead ones, whose pictures another launcher still shows.
 QSet<QString> liveIcons(const QSet<QString> &deadEntries)
 {
-    QStringList folders{Locations::applicationSupport() + QStringLiteral("/applications")};
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(dir))
-            folders.append(Locations::system(dir) + QStringLiteral("/applications"));
     QSet<QString> icons;
-    for (const QString &folder : std::as_const(folders)) {
+    for (const QString &folder : Locations::applicationEntryFolders()) {
         for (const QByteArray &name : TreeWalk::list(QFile::encodeName(folder))) {
             const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
             if (!name.endsWith(".desktop") || deadEntries.contains(path))

@@ -221,7 +221,6 @@ void UninstallerModel::setSelectedID(const std::optional<QString> &id)
 void UninstallerModel::setIdentity(const std::optional<AppIdentity> &identity)
 {
     m_identity = identity;
-    emit identityChanged();
 }
 
 void UninstallerModel::setLeftovers(const QList<Leftover> &leftovers)

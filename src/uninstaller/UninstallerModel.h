@@ -122,7 +122,6 @@ public:
     qint64 totalToRemove() const;
     bool working() const { return m_working; }
     const std::optional<Report> &report() const { return m_report; }
-    const QList<Leftover> &remainingItems() const { return m_remainingItems; }
     const QList<OrphanGroup> &orphans() const { return m_orphans; }
     bool findingOrphans() const { return m_findingOrphans; }
     bool orphansScanned() const { return m_orphansScanned; }
@@ -161,7 +160,6 @@ signals:
     void loadingAppsChanged();
     void searchChanged();
     void selectedIDChanged();
-    void identityChanged();
     void leftoversChanged();
     void findingLeftoversChanged();
     void deselectedChanged();

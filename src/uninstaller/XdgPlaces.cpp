@@ -1,6 +1,5 @@
 #include "XdgPlaces.h"
 
-#include "DesktopEntry.h"
 #include "Locations.h"
 #include "TreeWalk.h"
 
@@ -23,14 +22,6 @@ bool isUnit(const QString &path)
         if (path.endsWith(suffix))
             return true;
     return false;
-}
-
-QString unitProgram(const QByteArray &unit)
-{
-    QString command = DesktopEntry::groupValue(unit, "Service", "ExecStart");
-    while (!command.isEmpty() && QStringView(u"-@:+!").contains(command.at(0)))
-        command.remove(0, 1);
-    return DesktopEntry::program(command);
 }
 
 void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit)

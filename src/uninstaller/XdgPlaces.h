@@ -16,10 +16,6 @@ namespace XdgPlaces {
 // Whether a path names a systemd unit file (.service, .timer, .socket, .path).
 [[nodiscard]] bool isUnit(const QString &path);
 
-// The program a unit's first ExecStart= of [Service] starts, its systemd
-// prefixes ("-", "@", ":", "+", "!") taken off; "" when none.
-[[nodiscard]] QString unitProgram(const QByteArray &unit);
-
 // Calls `visit` with each picture of the icon themes below `icons` (a
 // ".../share/icons" folder): its path below that folder
 // ("<theme>/<size>/apps/<file>") and its icon name (the file name without

@@ -1,4 +1,6 @@
 #include "Clock.h"
+#include "DesktopEntry.h"
+#include "EnvironmentValue.h"
 #include "Locations.h"
 #include "MotionPrefs.h"
 #include "Settings.h"
@@ -25,6 +27,40 @@ TEST(Locations, FollowTheTestHome)
     EXPECT_EQ(Locations::system("/Library/LaunchAgents"), "/Library/LaunchAgents");
     Locations::setSystemRoot(home.path() + "/raiz");
     EXPECT_EQ(Locations::system("/Library/LaunchAgents"), home.path() + "/raiz/Library/LaunchAgents");
+}
+
+// Applications' entries are looked for in the user's data folder, then in
+// each absolute folder of $XDG_DATA_DIRS once, all below the system root;
+// the first entry of a name wins.
+TEST(Locations, ApplicationEntriesComeFromTheDataFolders)
+{
+    TempHome home;
+    const QString root = home.path() + "/raiz";
+    Locations::setSystemRoot(root);
+    const QString user = home.path() + "/.local/share/applications";
+    {
+        EnvironmentValue dirs("XDG_DATA_DIRS", "/opt/dados:relativo::/usr/share/:/opt/dados");
+        EXPECT_EQ(Locations::applicationEntryFolders(),
+                  (QStringList{user, root + "/opt/dados/applications", root + "/usr/share/applications"}));
+    }
+    {
+        EnvironmentValue dirs("XDG_DATA_DIRS", "");
+        EXPECT_EQ(Locations::dataFolders(),
+                  (QStringList{home.path() + "/.local/share", root + "/usr/local/share", root + "/usr/share"}));
+    }
+    EXPECT_EQ(Locations::flatpakEntryFolders(),
+              (QStringList{home.path() + "/.local/share/flatpak/exports/share/applications",
+                           root + "/var/lib/flatpak/exports/share/applications"}));
+
+    EnvironmentValue dirs("XDG_DATA_DIRS", "/usr/share");
+    home.write("raiz/usr/share/applications/editor.desktop");
+    home.write("raiz/usr/share/applications/so-do-sistema.desktop");
+    home.write(".local/share/applications/editor.desktop");
+    home.mkdir(".local/share/applications/pasta.desktop");
+    EXPECT_EQ(DesktopEntry::locate("editor"), user + "/editor.desktop");
+    EXPECT_EQ(DesktopEntry::locate("so-do-sistema"), root + "/usr/share/applications/so-do-sistema.desktop");
+    EXPECT_EQ(DesktopEntry::locate("pasta"), "");
+    EXPECT_EQ(DesktopEntry::locate("nenhum"), "");
 }
 
 // On a real run the cache folder is $XDG_CACHE_HOME when that is an absolute

@@ -124,6 +124,27 @@ TEST(DesktopEntry, ValuesComeFromTheMainGroupOnly)
     EXPECT_EQ(DesktopEntry::value(entry, "Exec"), "");
 }
 
+// One reading for desktop entries, Flatpak metadata and systemd units: the
+// blanks around "=" are ignored, the first of a repeated key wins, comments
+// and keyless lines are skipped, and only the named group counts.
+TEST(DesktopEntry, GroupsReadAsTheDesktopsAndSystemdReadThem)
+{
+    const QByteArray unit = "[Unit]\nDescription=Sincroniza\n"
+                            "[Service]\n# ExecStart=/comentado\nExecStart = -@/opt/sync/run --now\n"
+                            "ExecStart=/outro\n=sem chave\nEnvironment=A=1\n  Type =simple \n"
+                            "[Install]\nAlias=sync2.service sync3.service\n";
+    const QHash<QString, QString> service = DesktopEntry::group(unit, "Service");
+    const QHash<QString, QString> expected{
+        {"ExecStart", "-@/opt/sync/run --now"}, {"Environment", "A=1"}, {"Type", "simple"}};
+    EXPECT_EQ(service, expected);
+    EXPECT_EQ(DesktopEntry::groupValue(unit, "Install", "Alias"), "sync2.service sync3.service");
+    EXPECT_EQ(DesktopEntry::groupValue(unit, "Install", "Description"), "");
+    EXPECT_TRUE(DesktopEntry::group(unit, "Servic").isEmpty());
+    EXPECT_EQ(DesktopEntry::unitProgram(unit), "/opt/sync/run");
+    EXPECT_EQ(DesktopEntry::unitProgram("[Service]\nExecStart=!!\"/opt/Meu App/run\" x\n"), "/opt/Meu App/run");
+    EXPECT_EQ(DesktopEntry::unitProgram("[Service]\nType=oneshot\n"), "");
+}
+
 // The program an Exec line starts, as the desktop entry rules quote it; a
 // hostile or broken line names none rather than a wrong one.
 TEST(DesktopEntry, ProgramIsTheFirstWordAsQuoted)

@@ -118,7 +118,6 @@ public:
     // The island's box inside the panel, from the current outline.
     QRect box() const;
     bool tracking() const { return m_mouse.pending(); }
-    bool closePending() const { return m_fechar.pending(); }
 
 private:
     IlhaController();

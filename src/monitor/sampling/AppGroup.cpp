@@ -1,14 +1,13 @@
 #include "AppGroup.h"
 
+#include "DesktopEntry.h"
 #include "LoginRange.h"
-#include "RegularFile.h"
 #include "ProcessPaths.h"
 #include "Words.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <unistd.h>
@@ -101,21 +100,6 @@ QHash<QString, AppEntry> &namesCache()
     return names;
 }
 
-// Name= of the [Desktop Entry] group of a desktop file, "" when none.
-QString desktopName(const QString &file)
-{
-    const QByteArray text = RegularFile::kernelFile(file);
-    bool inEntry = false;
-    for (const QByteArray &raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            inEntry = line == "[Desktop Entry]";
-        else if (inEntry && line.startsWith("Name="))
-            return QString::fromUtf8(line.mid(5)).trimmed();
-    }
-    return {};
-}
-
 } // namespace
 
 AppEntry appEntry(const QString &key, const QString &firstMemberPath)
@@ -130,9 +114,9 @@ AppEntry appEntry(const QString &key, const QString &firstMemberPath)
         const QString id = key.mid(4);
         const bool snap = id.startsWith(QLatin1String("snap."));
         const QString desktopId = snap ? id.mid(5) + QLatin1Char('_') + id.mid(5) : id;
-        entry.desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId + QStringLiteral(".desktop"));
+        entry.desktopFile = DesktopEntry::locate(desktopId);
         if (!entry.desktopFile.isEmpty())
-            entry.name = desktopName(entry.desktopFile);
+            entry.name = DesktopEntry::value(DesktopEntry::read(entry.desktopFile).value_or(QByteArray()), "Name");
         if (entry.name.isEmpty())
             entry.name = snap ? id.mid(5) : lastComponent(QString(id).replace(QLatin1Char('.'), QLatin1Char('/')));
         if (entry.name.isEmpty())
