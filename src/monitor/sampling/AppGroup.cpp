@@ -1,6 +1,7 @@
 #include "AppGroup.h"
 
 #include "LoginRange.h"
+#include "ProcessScanner.h"
 #include "RegularFile.h"
 #include "ProcessPaths.h"
 #include "Words.h"
