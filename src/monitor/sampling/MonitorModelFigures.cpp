@@ -4,8 +4,24 @@
 #include "Words.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace MonitorText;
+
+namespace {
+
+// Two of the rates summed over a group's processes.
+std::pair<double, double> sums(const AppGroup &g, double UsoProc::*first, double UsoProc::*second)
+{
+    double a = 0, b = 0;
+    for (const ProcInfo &p : g.processes) {
+        a += p.uso.*first;
+        b += p.uso.*second;
+    }
+    return {a, b};
+}
+
+} // namespace
 
 // Each resource's figures: a group's and a process's value, its text, the
 // detail under it and what the groups leave unaccounted.
@@ -65,19 +81,11 @@ QString MonitorModel::detalhe(Recurso r, const AppGroup &g) const
         return fixed(double(g.totalMemory()) / double(total < 2 ? 1 : total) * 100, 0) + QStringLiteral("% da memória") + suffix;
     }
     case Recurso::disco: {
-        double reads = 0, writes = 0;
-        for (const ProcInfo &p : g.processes) {
-            reads += p.uso.lendo;
-            writes += p.uso.gravando;
-        }
+        const auto [reads, writes] = sums(g, &UsoProc::lendo, &UsoProc::gravando);
         return QStringLiteral("lendo ") + rate(reads) + QStringLiteral(" · gravando ") + rate(writes);
     }
     case Recurso::rede: {
-        double down = 0, up = 0;
-        for (const ProcInfo &p : g.processes) {
-            down += p.uso.baixando;
-            up += p.uso.enviando;
-        }
+        const auto [down, up] = sums(g, &UsoProc::baixando, &UsoProc::enviando);
         return QStringLiteral("↓ ") + rate(down) + QStringLiteral(" · ↑ ") + rate(up);
     }
     case Recurso::gpu:
