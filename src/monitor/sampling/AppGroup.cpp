@@ -2,6 +2,7 @@
 
 #include "DesktopEntry.h"
 #include "LoginRange.h"
+#include "ProcessScanner.h"
 #include "ProcessPaths.h"
 #include "Words.h"
 

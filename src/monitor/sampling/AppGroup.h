@@ -22,18 +22,3 @@ struct AppGroup {
     bool canStop() const;
     friend bool operator==(const AppGroup &, const AppGroup &) = default;
 };
-
-namespace ProcessScanner {
-
-// The grouping into applications, the system and other executables, largest
-// total memory first.
-QList<AppGroup> groups(const QList<ProcInfo> &procs);
-// The shown name of an application key and, for an application launched by
-// the desktop, its desktop entry file; cached for the process's life.
-struct AppEntry {
-    QString name;
-    QString desktopFile;
-};
-AppEntry appEntry(const QString &key, const QString &firstMemberPath);
-
-} // namespace ProcessScanner

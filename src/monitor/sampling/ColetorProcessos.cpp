@@ -14,7 +14,7 @@ ColetorProcessos::ColetorProcessos(SystemRoots roots) : m_table(std::make_shared
             out.append(ProcessScanner::fromEntry(e));
         return out;
     };
-    m_sources.gpu = [roots] { return GPU::tempoPorProcesso(roots); };
+    m_sources.gpu = [roots](const QList<ProcInfo> &procs) { return GPU::tempoPorProcesso(procs, roots); };
     m_sources.rede = [] { return Rede::bytesPorProcesso(); };
     m_sources.now = steadySeconds;
 }
@@ -71,7 +71,7 @@ QList<ProcInfo> ColetorProcessos::ler(bool rede, bool gpu)
     m_quando = now;
 
     if (gpu) {
-        QHash<qint32, quint64> table = m_sources.gpu();
+        QHash<qint32, quint64> table = m_sources.gpu(list);
         if (m_gpuAntes && now - m_gpuAntes->second > 0) {
             const double dt = now - m_gpuAntes->second;
             for (ProcInfo &p : list) {

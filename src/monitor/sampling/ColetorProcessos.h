@@ -24,7 +24,8 @@ public:
     // Where the readings come from; tests feed their own.
     struct Sources {
         std::function<QList<ProcInfo>()> processes;
-        std::function<QHash<qint32, quint64>()> gpu;
+        // GPU engine time per pid of the listing just read.
+        std::function<QHash<qint32, quint64>(const QList<ProcInfo> &)> gpu;
         std::function<QHash<qint32, Rede::Bytes>()> rede;
         MonotonicSeconds now;
         // The cores the shares of all processes together stay within.

@@ -4,6 +4,7 @@
 #include "ProcFile.h"
 #include "Process.h"
 #include "ProcessPaths.h"
+#include "ProcessScanner.h"
 #include "ProcessTable.h"
 #include "RegularFile.h"
 
@@ -51,32 +52,6 @@ bool DevServer::idle() const
 }
 
 namespace ProcessScanner {
-
-QMap<qint32, QList<int>> parseLsofPorts(const QString &output)
-{
-    QMap<qint32, QList<int>> ports;
-    qint32 current = 0;
-    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1Char('p'))) {
-            bool ok = false;
-            const qint32 pid = line.mid(1).toInt(&ok);
-            current = ok ? pid : 0;
-        } else if (line.startsWith(QLatin1Char('n'))) {
-            const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
-            if (colon < 0)
-                continue;
-            const QString tail = line.mid(colon + 1);
-            bool ok = false;
-            const int port = tail.toInt(&ok);
-            if (!ok || tail.isEmpty() || !std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); }))
-                continue;
-            QList<int> &list = ports[current];
-            if (!list.contains(port))
-                list.insert(std::lower_bound(list.begin(), list.end(), port), port);
-        }
-    }
-    return ports;
-}
 
 QHash<quint64, int> parseListeningSockets(std::string_view text)
 {

@@ -4,7 +4,6 @@
 #include "RegularFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <unistd.h>
@@ -53,17 +52,14 @@ std::optional<std::pair<quint64, quint64>> parseFdinfo(std::string_view text)
     return std::make_pair(ns, client);
 }
 
-QHash<qint32, quint64> tempoPorProcesso(const SystemRoots &roots)
+QHash<qint32, quint64> tempoPorProcesso(const QList<ProcInfo> &procs, const SystemRoots &roots)
 {
     QHash<qint32, quint64> out;
     const uid_t user = ::getuid();
-    QDir proc(roots.proc);
-    for (const QString &name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint32 pid = name.toInt(&ok);
-        if (!ok || QFileInfo(proc.filePath(name)).ownerId() != user)
+    for (const ProcInfo &p : procs) {
+        if (p.uid != user)
             continue;
-        QDir fdinfo(proc.filePath(name) + QStringLiteral("/fdinfo"));
+        QDir fdinfo(roots.proc + QLatin1Char('/') + QString::number(p.pid) + QStringLiteral("/fdinfo"));
         // A client opened through several descriptors counts once.
         QHash<quint64, quint64> clients;
         for (const QString &fd : fdinfo.entryList(QDir::Files)) {
@@ -78,7 +74,7 @@ QHash<qint32, quint64> tempoPorProcesso(const SystemRoots &roots)
         quint64 sum = 0;
         for (const quint64 ns : std::as_const(clients))
             sum += ns;
-        out.insert(pid, sum);
+        out.insert(p.pid, sum);
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ProcInfo.h"
 #include "SystemStats.h"
 
 #include <QHash>
+#include <QList>
 
 #include <optional>
 #include <string_view>
@@ -14,8 +16,9 @@
 namespace GPU {
 // The largest utilisation over the cards, in percent; absent when none reports one.
 std::optional<double> utilizacao(const SystemRoots &roots = {});
-// Nanoseconds of GPU engine time per pid.
-QHash<qint32, quint64> tempoPorProcesso(const SystemRoots &roots = {});
+// Nanoseconds of GPU engine time per pid, over the user's own processes of
+// a listing.
+QHash<qint32, quint64> tempoPorProcesso(const QList<ProcInfo> &procs, const SystemRoots &roots = {});
 // The engine nanoseconds of one fdinfo text and its client id; none when it
 // is not a DRM client.
 std::optional<std::pair<quint64, quint64>> parseFdinfo(std::string_view text);

@@ -6,8 +6,8 @@
 #include "KeyedList.h"
 #include "MonitorHistorico.h"
 #include "MonitorLeitura.h"
-#include "ProcessStopper.h"
 #include "ProcessScanner.h"
+#include "ProcessStopper.h"
 #include "Sensores.h"
 #include "SystemStats.h"
 
@@ -24,7 +24,8 @@
 
 // The live monitor: the sampling loop while its page is shown, the verdicts,
 // the open card's per-app list, the per-minute history and the quit and stop
-// actions. Lives on the main thread; every reading runs on the thread pool.
+// actions, each job in a file of its own (MonitorModel*.cpp). Lives on the
+// main thread; every reading runs on the thread pool.
 // QML reads each value as plain data, as MonitorPresenter writes it; the
 // groups and servers as keyed lists, so a pass changes their rows in place.
 class MonitorModel : public QObject
@@ -100,6 +101,7 @@ public:
                                        const QHash<QString, double> &valores);
     static double valor(Recurso r, const AppGroup &g);
     static double valorProcesso(Recurso r, const ProcInfo &p);
+    // The value text of a resource ("12,5%", "1,2 GB", "3 MB/s", "0,40 W").
     QString texto(Recurso r, double valor) const;
     QString detalhe(Recurso r, const AppGroup &g) const;
     std::optional<QString> calcularResto(Recurso r, const Snapshot &s) const;
@@ -119,12 +121,8 @@ public:
     void quit(const AppGroup &group, bool forcar);
     Q_INVOKABLE void stop(const QVariantMap &server);
     void stop(const DevServer &server);
-    // The value text of a resource ("12,5%", "1,2 GB", "3 MB/s", "0,40 W").
-    Q_INVOKABLE QString texto(const QString &recurso, double valor) const;
-    Q_INVOKABLE static QString duration(double seconds) { return MonitorView::duration(seconds); }
 
     const QList<AppGroup> &groupList() const { return m_groups; }
-    const QList<DevServer> &serverList() const { return m_servers; }
     KeyedList *groupRows() { return &m_groupRows; }
     KeyedList *serverRows() { return &m_serverRows; }
     std::optional<SystemMemory> memoryValue() const { return m_memory; }

@@ -68,6 +68,30 @@ QVariantMap server(const DevServer &s)
     return m;
 }
 
+namespace {
+
+template <typename T>
+QList<QVariantMap> rows(const QList<T> &list, QVariantMap (*convert)(const T &))
+{
+    QList<QVariantMap> out;
+    out.reserve(list.size());
+    for (const T &item : list)
+        out.append(convert(item));
+    return out;
+}
+
+} // namespace
+
+QList<QVariantMap> groups(const QList<AppGroup> &list)
+{
+    return rows(list, &group);
+}
+
+QList<QVariantMap> servers(const QList<DevServer> &list)
+{
+    return rows(list, &server);
+}
+
 QVariantList numbers(const QList<double> &values)
 {
     QVariantList out;

@@ -24,6 +24,9 @@ QVariantMap uso(const UsoProc &u);
 QVariantMap process(const ProcInfo &p);
 QVariantMap group(const AppGroup &g);
 QVariantMap server(const DevServer &s);
+// The rows of the groups' and the servers' keyed lists.
+QList<QVariantMap> groups(const QList<AppGroup> &list);
+QList<QVariantMap> servers(const QList<DevServer> &list);
 QVariantList numbers(const QList<double> &values);
 QVariantMap snapshot(const Snapshot &s);
 QVariantMap leitura(const Leitura &l);

@@ -63,66 +63,8 @@ ProcessIdentity identity(const ProcInfo &p)
 
 SystemMemory systemMemory(const SystemRoots &roots)
 {
-    const KernelText::MemInfo m =
-        KernelText::parseMeminfo(std::string_view(RegularFile::kernelFile(roots.proc + QStringLiteral("/meminfo"))));
-    return SystemMemory{std::max<qint64>(0, m.total - m.available), m.total};
-}
-
-std::optional<ProcInfo> parsePsLine(const QString &line)
-{
-    QStringList fields;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (fields.size() < 7) {
-        while (i < n && line[i] == QLatin1Char(' '))
-            ++i;
-        if (i >= n)
-            break;
-        const qsizetype start = i;
-        while (i < n && line[i] != QLatin1Char(' '))
-            ++i;
-        fields.append(line.mid(start, i - start));
-    }
-    while (i < n && line[i] == QLatin1Char(' '))
-        ++i;
-    if (fields.size() != 7 || i >= n)
-        return std::nullopt;
-    fields.append(line.mid(i));
-
-    bool ok[5];
-    ProcInfo p;
-    p.pid = fields[0].toInt(&ok[0]);
-    p.ppid = fields[1].toInt(&ok[1]);
-    p.uid = fields[2].toUInt(&ok[2]);
-    const qint64 rss = fields[3].toLongLong(&ok[3]);
-    p.cpu = fields[4].toDouble(&ok[4]);
-    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
-        return std::nullopt;
-    p.memory = rss * 1024;
-    p.path = fields[7];
-    p.cpuSeconds = seconds(fields[5]);
-    p.uptime = seconds(fields[6]);
-    return p;
-}
-
-double seconds(const QString &text)
-{
-    double days = 0;
-    QString clock = text;
-    const qsizetype dash = text.indexOf(QLatin1Char('-'));
-    if (dash >= 0) {
-        bool ok = false;
-        const double d = text.left(dash).toDouble(&ok);
-        days = ok ? d : 0;
-        clock = text.mid(dash + 1);
-    }
-    double total = 0;
-    for (const QString &piece : clock.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double v = piece.toDouble(&ok);
-        total = total * 60 + (ok ? v : 0);
-    }
-    return days * 86400 + total;
+    return SystemMemory::of(
+        KernelText::parseMeminfo(std::string_view(RegularFile::kernelFile(roots.proc + QStringLiteral("/meminfo")))));
 }
 
 } // namespace ProcessScanner

@@ -1,5 +1,3 @@
-#include "ProcessStop.h"
-
 #include "ProcessScanner.h"
 
 #include <QSet>

@@ -299,9 +299,15 @@ void StatsSampler::nucleos(Snapshot &s, const KernelText::StatTicks &ticks)
     m_lastCores = ticks.cores;
 }
 
+SystemMemory SystemMemory::of(const KernelText::MemInfo &m)
+{
+    return SystemMemory{std::max<qint64>(0, m.total - m.available), m.total};
+}
+
 void StatsSampler::memory(Snapshot &s)
 {
     const KernelText::MemInfo m = KernelText::parseMeminfo(m_meminfo.read());
+    m_memory = SystemMemory::of(m);
     s.memTotal = m.total;
     s.memFree = m.free;
     // What the kernel can hand back at once beyond the free pages, so that

@@ -114,6 +114,14 @@ ByteCounters parseNetDev(std::string_view text, const std::function<bool(std::st
 
 } // namespace KernelText
 
+// Used (total minus available) and total physical memory.
+struct SystemMemory {
+    qint64 used = 0;
+    qint64 total = 0;
+    static SystemMemory of(const KernelText::MemInfo &m);
+    friend bool operator==(const SystemMemory &, const SystemMemory &) = default;
+};
+
 // Turns the kernel's cumulative counters into one Snapshot per call. One
 // owner, one thread at a time; the kernel files stay open between calls.
 class StatsSampler
@@ -122,6 +130,8 @@ public:
     explicit StatsSampler(SystemRoots roots = {}, MonotonicSeconds now = steadySeconds);
 
     Snapshot sample();
+    // The physical memory as the last sample read it.
+    const SystemMemory &lastMemory() const { return m_memory; }
 
     // The first battery of power_supply, absent without one.
     static std::optional<BatteryInfo> battery(const SystemRoots &roots = {});
@@ -148,6 +158,7 @@ private:
     std::optional<Timed> m_lastNet;
     std::optional<KernelText::ByteCounters> m_netStart;
     std::vector<KernelText::CpuTicks> m_lastCores;
+    SystemMemory m_memory;
     // Device and interface names checked once against sysfs.
     QHash<QByteArray, bool> m_wholeDisks;
     QHash<QByteArray, bool> m_physical;

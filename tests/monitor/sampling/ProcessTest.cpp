@@ -65,32 +65,6 @@ QString keyOf(const QList<AppGroup> &groups, qint32 pid)
 
 } // namespace
 
-TEST(PsLine, Fields)
-{
-    const auto p = ProcessScanner::parsePsLine(
-        QStringLiteral("  123     1   501   2048   0.0      0:00.10    01:02 /Applications/My App.app/Contents/MacOS/My App"));
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->pid, 123);
-    EXPECT_EQ(p->ppid, 1);
-    EXPECT_EQ(p->uid, 501u);
-    EXPECT_EQ(p->memory, 2048 * 1024);
-    EXPECT_DOUBLE_EQ(p->cpuSeconds, 0.1);
-    EXPECT_DOUBLE_EQ(p->uptime, 62);
-    EXPECT_EQ(p->path, QStringLiteral("/Applications/My App.app/Contents/MacOS/My App"));
-    for (const char *bad : {"123 1 501 2048 0.0 0:00.10 01:02", "x 1 501 2048 0.0 0:00.10 01:02 /bin/a",
-                            "1 1 501 big 0.0 0:00.10 01:02 /bin/a", "1 1 501 2048 n/a 0:00.10 01:02 /bin/a", ""})
-        EXPECT_FALSE(ProcessScanner::parsePsLine(QLatin1String(bad))) << bad;
-}
-
-TEST(PsLine, Seconds)
-{
-    struct Case { const char *text; double seconds; } cases[] = {
-        {"0:01.50", 1.5}, {"1-02:03:04", 93784}, {"03:04", 184}, {"x-00:10", 10}, {"1-00:00:00", 86400}, {"", 0}, {"a:b", 0},
-    };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(ProcessScanner::seconds(QLatin1String(c.text)), c.seconds) << c.text;
-}
-
 TEST(Grouping, Keys)
 {
     // This machine's logins are uids 2000 to 2999.
@@ -238,15 +212,6 @@ TEST(SystemMemory, AgreesWithFreeAndFailsToZero)
     KernelTree empty;
     const SystemMemory none = ProcessScanner::systemMemory(empty.roots());
     EXPECT_EQ(none.used, none.total);
-}
-
-TEST(DevServers, LsofRecords)
-{
-    const auto ports = ProcessScanner::parseLsofPorts(
-        QStringLiteral("p123\nf5\nn*:3000\nn[::1]:3000\nn127.0.0.1:5173\nn*:*\np456\nn*:http\nnlocalhost:8080\npbad\nn*:9\n"));
-    EXPECT_EQ(ports.value(123), (QList<int>{3000, 5173}));
-    EXPECT_EQ(ports.value(456), (QList<int>{8080}));
-    EXPECT_EQ(ports.value(0), (QList<int>{9}));
 }
 
 TEST(DevServers, ListeningSockets)

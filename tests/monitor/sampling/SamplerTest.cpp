@@ -180,9 +180,12 @@ TEST_F(SamplerTest, SameInstantAndChangedCoreCount)
 
 TEST_F(SamplerTest, MemoryAndSwapAsFreeCountsThem)
 {
-    const Snapshot s = StatsSampler(tree.roots(), clock).sample();
-    // used = total - available, as `free` reports it.
+    StatsSampler sampler(tree.roots(), clock);
+    const Snapshot s = sampler.sample();
+    // used = total - available, as `free` reports it; the memory strip's
+    // figures come from the same reading.
     EXPECT_EQ(s.memTotal - s.memCached - s.memFree, (16000000LL - 9000000) * 1024);
+    EXPECT_EQ(sampler.lastMemory(), (SystemMemory{(16000000LL - 9000000) * 1024, 16000000LL * 1024}));
     EXPECT_EQ(s.memApp, 6000000LL * 1024);
     EXPECT_EQ(s.swapTotal, 4000000LL * 1024);
     EXPECT_EQ(s.swapUsado, 1000000LL * 1024);

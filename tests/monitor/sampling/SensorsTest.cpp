@@ -142,7 +142,7 @@ TEST(Rates, BetweenTwoReadings)
     QList<ProcInfo> procs;
     QHash<qint32, quint64> gpu;
     QHash<qint32, Rede::Bytes> net;
-    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [&] { return gpu; }, [&] { return net; },
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [&](const QList<ProcInfo> &) { return gpu; }, [&] { return net; },
                                                        [&] { return now; }});
     auto p = [](qint32 pid, double cpuSeconds, std::optional<ContadoresProc> c, double listedCpu = 7) {
         ProcInfo i;
@@ -195,7 +195,7 @@ TEST(Rates, EachProcessOverTheIntervalItsTimeGrewIn)
     // quick one read it late. It ran a full core between its two readings.
     double now = 12;
     QList<ProcInfo> procs;
-    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [] { return QHash<qint32, quint64>{}; },
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [](const QList<ProcInfo> &) { return QHash<qint32, quint64>{}; },
                                                        [] { return QHash<qint32, Rede::Bytes>{}; }, [&] { return now; }});
     auto p = [](double readAt, double cpuSeconds, quint64 read) {
         ProcInfo i;
@@ -240,7 +240,7 @@ struct YoungProcesses {
                     out.append(ProcessScanner::fromEntry(e));
                 return out;
             },
-            [] { return QHash<qint32, quint64>{}; }, [] { return QHash<qint32, Rede::Bytes>{}; }, steadySeconds, cores});
+            [](const QList<ProcInfo> &) { return QHash<qint32, quint64>{}; }, [] { return QHash<qint32, Rede::Bytes>{}; }, steadySeconds, cores});
     }
 };
 
@@ -295,7 +295,7 @@ TEST(Rates, NewProcessesOverTheTimeSinceTheLastListing)
 {
     double now = 10;
     QList<ProcInfo> procs;
-    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [] { return QHash<qint32, quint64>{}; },
+    ColetorProcessos coletor(ColetorProcessos::Sources{[&] { return procs; }, [](const QList<ProcInfo> &) { return QHash<qint32, quint64>{}; },
                                                        [] { return QHash<qint32, Rede::Bytes>{}; }, [&] { return now; }, 8});
     auto p = [](qint32 pid, double cpuSeconds, double uptime, int threads = 1, quint64 start = 1) {
         ProcInfo i;
@@ -338,6 +338,29 @@ TEST(Rates, DrmFdinfo)
     EXPECT_EQ(c->first, 500000025u);
     EXPECT_EQ(c->second, 7u);
     EXPECT_FALSE(GPU::parseFdinfo("pos:\t0\nflags:\t02\n"));
+}
+
+// The engine time is read for the user's own processes of the listing, each
+// DRM client once however many descriptors it has open.
+TEST(Rates, DrmTimeOfTheListedOwnProcesses)
+{
+    KernelTree tree;
+    const QByteArray client = "drm-client-id:\t4\ndrm-engine-render:\t300 ns\n";
+    tree.write("proc/10/fdinfo/5", client);
+    tree.write("proc/10/fdinfo/6", client);
+    tree.write("proc/10/fdinfo/7", "drm-client-id:\t9\ndrm-engine-render:\t20 ns\n");
+    tree.write("proc/11/fdinfo/3", client);
+    tree.write("proc/12/fdinfo/3", client); // not in the listing
+    tree.write("proc/13/fdinfo/3", "pos:\t0\n");
+    auto listed = [](qint32 pid, quint32 uid) {
+        ProcInfo p;
+        p.pid = pid;
+        p.uid = uid;
+        return p;
+    };
+    const quint32 me = ::getuid();
+    const auto table = GPU::tempoPorProcesso({listed(10, me), listed(11, me + 1), listed(13, me)}, tree.roots());
+    EXPECT_EQ(table, (QHash<qint32, quint64>{{10, 320}}));
 }
 
 TEST(Rates, AHungToolIsStopped)
