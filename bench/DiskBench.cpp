@@ -25,11 +25,9 @@ int storage(const QString &folder)
     for (const QByteArray &name : TreeWalk::list(root))
         items.append(root + '/' + name);
     std::atomic<qint64> total{0};
-    StorageScanner::scan(items, [&](const QByteArray &, StorageNode *node) {
-        if (node) {
-            total += node->size();
-            delete node;
-        }
+    StorageScanner::scan(items, [&](const QByteArray &, std::optional<StorageScanner::Measured> item) {
+        if (item)
+            total += item->size;
     });
     std::printf("%lld\n", static_cast<long long>(total.load()));
     return 0;

@@ -59,17 +59,16 @@ int engineOnly(const QString &folder)
     clock.start();
     std::mutex mutex;
     qint64 total = 0;
-    QList<StorageNode *> nodes;
-    StorageScanner::scan(items, [&](const QByteArray &, StorageNode *node) {
+    std::vector<StorageScanner::Measured> measured;
+    StorageScanner::scan(items, [&](const QByteArray &, std::optional<StorageScanner::Measured> item) {
         std::lock_guard lock(mutex);
-        if (node) {
-            total += node->size();
-            nodes.append(node);
+        if (item) {
+            total += item->size;
+            measured.push_back(std::move(*item));
         }
     });
     std::printf("engine: %lld entries, %.0f ms, %lld bytes, peak %.0f MB\n", static_cast<long long>(items.size()),
                 double(clock.nsecsElapsed()) / 1e6, static_cast<long long>(total), peakMegabytes());
-    qDeleteAll(nodes);
     return 0;
 }
 

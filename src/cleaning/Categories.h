@@ -5,23 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <QtQmlIntegration>
 
 // One junk category: the folders whose direct entries are disposable.
 struct CleanupCategory {
-    Q_GADGET
-    QML_VALUE_TYPE(cleanupCategory)
-    Q_PROPERTY(QString id MEMBER id CONSTANT)
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(QString detail MEMBER detail CONSTANT)
-    Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
-    Q_PROPERTY(QStringList roots MEMBER roots CONSTANT)
-
-public:
     QString id;
     QString name;
     QString detail;
@@ -33,13 +22,6 @@ public:
 
 // One entry found directly inside a category's root.
 struct JunkItem {
-    Q_GADGET
-    QML_VALUE_TYPE(junkItem)
-    Q_PROPERTY(QString id READ idText CONSTANT)
-    Q_PROPERTY(QString url MEMBER url CONSTANT)
-    Q_PROPERTY(qint64 size MEMBER size CONSTANT)
-
-public:
     QUuid id;    // new on every scan, so nothing keyed by it outlives the scan
     QString url; // absolute path of the file, folder or package, for display
     qint64 size = 0; // allocated bytes at scan time, at least 1

@@ -1,7 +1,7 @@
 #include "StorageModel.h"
 
+#include "Later.h"
 #include "Locations.h"
-#include "StorageScanner.h"
 #include "Trash.h"
 #include "TreeWalk.h"
 
@@ -36,7 +36,6 @@ StorageModel::StorageModel(QObject *parent)
     , m_diskSource(&DiskInfo::of)
 {
     connect(m_trashJob, &TrashJob::finished, this, &StorageModel::finishMove);
-    m_drainTimer.setSingleShot(true);
     m_drainTimer.setInterval(100);
     connect(&m_drainTimer, &QTimer::timeout, this, &StorageModel::drain);
     connect(this, &StorageModel::pathChanged, this, [this] {
@@ -50,8 +49,6 @@ StorageModel::~StorageModel()
 {
     for (QFuture<void> &f : m_running)
         f.waitForFinished();
-    for (const Delivery &d : m_inbox)
-        delete d.node;
     delete m_root;
 }
 
@@ -115,7 +112,7 @@ void StorageModel::scan(const QString &folder)
     // A large folder lists slowly and a network volume may answer late: both
     // are read off the GUI thread.
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
-    m_running.append(QtConcurrent::run([this, generation, rootPath = m_rootUrl, diskSource = m_diskSource] {
+    QFuture<Listing> listing = QtConcurrent::run([rootPath = m_rootUrl, diskSource = m_diskSource] {
         Listing listing;
         listing.disk = diskSource(rootPath);
         const QByteArray root = QFile::encodeName(rootPath);
@@ -127,10 +124,10 @@ void StorageModel::scan(const QString &folder)
             for (const QByteArray &entry : std::as_const(listing.names))
                 listing.items.append(folder + entry);
         }
-        QMetaObject::invokeMethod(
-            this, [this, generation, listing = std::move(listing)]() mutable { listed(generation, std::move(listing)); },
-            Qt::QueuedConnection);
-    }));
+        return listing;
+    });
+    m_running.append(QFuture<void>(listing));
+    whenDone(listing, this, [this, generation](Listing result) { listed(generation, std::move(result)); });
 }
 
 void StorageModel::listed(int generation, Listing listing)
@@ -144,19 +141,32 @@ void StorageModel::listed(int generation, Listing listing)
     emit pendingChanged();
 
     if (home) {
-        m_running.append(QtConcurrent::run([this, generation] {
-            deliver({StorageScanner::outsideHome(), {}, generation, true});
-        }));
+        QFuture<OutsideDelivery> outside = QtConcurrent::run([generation] {
+            return OutsideDelivery{
+                std::make_shared<std::vector<StorageScanner::OutsidePart>>(StorageScanner::outsideHome()), generation};
+        });
+        m_running.append(QFuture<void>(outside));
+        whenDone(outside, this, [this](OutsideDelivery delivery) { placeOutside(std::move(delivery)); });
     }
     if (!listing.items.isEmpty()) {
         // Outside the home everything is the system's or another user's:
         // nothing in it may move, whoever runs the application.
         const bool locked = !insideHome(m_rootUrl);
-        m_running.append(QtConcurrent::run([this, items = std::move(listing.items), generation, locked] {
-            StorageScanner::scan(items, [this, generation](const QByteArray &path, StorageNode *node) {
-                deliver({node, path.mid(path.lastIndexOf('/') + 1), generation, false});
-            }, locked);
-        }));
+        QFuture<int> measuring = QtConcurrent::run([this, items = std::move(listing.items), generation, locked] {
+            StorageScanner::scan(items, [this, generation, locked](const QByteArray &path,
+                                                                   std::optional<StorageScanner::Measured> item) {
+                deliver({path.mid(path.lastIndexOf('/') + 1), path, std::move(item), generation, locked});
+            });
+            return generation;
+        });
+        m_running.append(QFuture<void>(measuring));
+        ++m_measuring;
+        m_drainTimer.start();
+        // The last results are taken in as soon as the measure ends.
+        whenDone(measuring, this, [this](int) {
+            --m_measuring;
+            drain();
+        });
     }
     if (m_pending.isEmpty())
         addHiddenSpace();
@@ -166,34 +176,26 @@ void StorageModel::refreshDisk()
 {
     const int generation = m_generation;
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
-    m_running.append(QtConcurrent::run([this, generation, rootPath = m_rootUrl, diskSource = m_diskSource] {
-        std::optional<DiskInfo> disk = diskSource(rootPath);
-        QMetaObject::invokeMethod(
-            this, [this, generation, disk] {
-                if (generation == m_generation)
-                    setDisk(disk);
-            },
-            Qt::QueuedConnection);
-    }));
+    QFuture<std::optional<DiskInfo>> disk = QtConcurrent::run(m_diskSource, m_rootUrl);
+    m_running.append(QFuture<void>(disk));
+    whenDone(disk, this, [this, generation](std::optional<DiskInfo> disk) {
+        if (generation == m_generation)
+            setDisk(disk);
+    });
 }
 
-// From the measuring threads: results wait in the inbox, and one drain on the
-// main thread, a moment after the first of them, applies every result that
-// arrived meanwhile.
+// From the measuring threads: results wait in the inbox, and the drain
+// timer on the main thread applies every result that arrived meanwhile.
 void StorageModel::deliver(Delivery delivery)
 {
-    bool first = false;
-    {
-        std::lock_guard lock(m_inboxMutex);
-        first = m_inbox.empty();
-        m_inbox.push_back(std::move(delivery));
-    }
-    if (first)
-        QMetaObject::invokeMethod(this, [this] { m_drainTimer.start(); }, Qt::QueuedConnection);
+    std::lock_guard lock(m_inboxMutex);
+    m_inbox.push_back(std::move(delivery));
 }
 
 void StorageModel::drain()
 {
+    if (m_measuring == 0)
+        m_drainTimer.stop();
     std::vector<Delivery> batch;
     {
         std::lock_guard lock(m_inboxMutex);
@@ -202,39 +204,65 @@ void StorageModel::drain()
     const int pendingBefore = m_pending.count();
     QList<StorageNode *> arrived;
     qint64 small = 0;
-    for (const Delivery &d : batch) {
-        if (d.generation != m_generation || !m_root) {
-            delete d.node;
+    for (Delivery &d : batch) {
+        if (d.generation != m_generation || !m_root)
             continue;
-        }
-        // Names in one folder are unique, but the outside-home entry may
-        // share its name with a folder of the user's: each has its own entry.
-        if (d.outside)
-            m_pending.takeOutside();
-        else
-            m_pending.take(d.name);
+        m_pending.take(d.name);
         // Items the scanner could not measure and items of 0 bytes only
         // leave the pending names.
-        if (!d.node || d.node->size() <= 0) {
-            delete d.node;
+        if (!d.item || d.item->size <= 0)
+            continue;
+        if (!d.item->isDirectory && d.item->size < StorageScanner::foldBelow) {
+            small += d.item->size;
             continue;
         }
-        if (d.outside) {
-            m_outside = d.node;
-        } else if (!d.node->isDirectory() && d.node->size() < StorageScanner::foldBelow) {
-            small += d.node->size();
-            delete d.node;
-            continue;
-        }
-        arrived.append(d.node);
+        arrived.append(StorageNode::fromMeasured(std::move(*d.item), d.path, d.locked));
     }
     if (!arrived.isEmpty() || small > 0)
         place(std::move(arrived), small);
-    if (m_pending.count() == pendingBefore)
+    if (m_pending.count() != pendingBefore)
+        pendingTaken();
+}
+
+void StorageModel::placeOutside(OutsideDelivery delivery)
+{
+    if (delivery.generation != m_generation || !m_root)
         return;
+    // The outside-home entry may share its name with a folder of the
+    // user's: it has its own pending entry.
+    m_pending.takeOutside();
+    StorageNode *node = outsideNode(std::move(*delivery.parts));
+    if (node->size() > 0) {
+        m_outside = node;
+        place({node}, 0);
+    } else {
+        delete node;
+    }
+    pendingTaken();
+}
+
+void StorageModel::pendingTaken()
+{
     if (m_pending.isEmpty())
         addHiddenSpace();
     emit pendingChanged();
+}
+
+StorageNode *StorageModel::outsideNode(std::vector<StorageScanner::OutsidePart> parts)
+{
+    QList<StorageNode *> children;
+    children.reserve(qsizetype(parts.size()));
+    qint64 total = 0;
+    for (StorageScanner::OutsidePart &part : parts) {
+        total += part.measured.size;
+        StorageNode *child = StorageNode::fromMeasured(std::move(part.measured), part.path, true, part.name);
+        child->setNote(part.note);
+        children.append(child);
+    }
+    auto *node = new StorageNode(QStringLiteral("/"), outsideName, true, false, total, std::move(children));
+    node->setLocked(true);
+    node->setNote(QStringLiteral("Sistema, apps e volumes do computador."));
+    return node;
 }
 
 void StorageModel::place(QList<StorageNode *> arrived, qint64 small)

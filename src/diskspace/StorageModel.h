@@ -5,6 +5,7 @@
 #include "PendingNames.h"
 #include "StorageItems.h"
 #include "StorageNode.h"
+#include "StorageScanner.h"
 #include "SearchRoot.h"
 #include "TrashJob.h"
 
@@ -18,6 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -107,12 +109,23 @@ signals:
 private:
     void finishMove(const TrashJob::Report &report);
 
+    // One measured item on its way from a measuring thread to the tree.
     struct Delivery
     {
-        StorageNode *node;
         QByteArray name; // the entry's name in the listing
+        QByteArray path;
+        std::optional<StorageScanner::Measured> item; // none: it gave nothing
         int generation;
-        bool outside;
+        bool locked;
+    };
+
+    // The space outside the home, measured. A future copies its result on
+    // the way (taking it instead would leave the future unfinished for the
+    // destructor's wait): the copy shares the tree.
+    struct OutsideDelivery
+    {
+        std::shared_ptr<std::vector<StorageScanner::OutsidePart>> parts;
+        int generation;
     };
 
     // What a scan reads of its folder before measuring: the volume's totals
@@ -131,6 +144,12 @@ private:
     void refreshDisk();
     void deliver(Delivery delivery);
     void drain();
+    // Takes the outside-home node in, as its own pending entry.
+    void placeOutside(OutsideDelivery delivery);
+    // After pending names were taken: the hidden space once none is left.
+    void pendingTaken();
+    // The locked node of the space outside the home.
+    static StorageNode *outsideNode(std::vector<StorageScanner::OutsidePart> parts);
     // Puts a batch of measured top-level items into the root, in size order,
     // and grows the root's folded node by `small`.
     void place(QList<StorageNode *> arrived, qint64 small);
@@ -155,7 +174,9 @@ private:
 
     std::mutex m_inboxMutex;
     std::vector<Delivery> m_inbox;
+    // While items are measured, the inbox is drained on this timer.
     QTimer m_drainTimer;
+    int m_measuring = 0; // measuring runs not yet drained
     StorageItems *m_items = new StorageItems(0, this);
     StorageItems *m_blocks = new StorageItems(blockLimit, this);
     QList<QFuture<void>> m_running;

@@ -16,9 +16,46 @@ StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOth
     setChildren(std::move(children));
 }
 
-StorageNode *StorageNode::fromPath(QByteArray path, bool isDirectory, bool isOther, qint64 size, QString name)
+StorageNode *StorageNode::fromMeasured(StorageScanner::Measured measured, QByteArray path, bool locked, QString name)
 {
-    return new StorageNode({}, std::move(name), isDirectory, isOther, size, {}, std::move(path));
+    auto *node = new StorageNode({}, std::move(name), measured.isDirectory, measured.isOther, measured.size, {},
+                                 std::move(path));
+    node->m_locked = locked;
+    node->m_unmade = std::move(measured.children);
+    return node;
+}
+
+const QList<StorageNode *> &StorageNode::children() const
+{
+    // Making the nodes changes nothing a reader sees: the same children,
+    // in the same order.
+    if (!m_unmade.empty())
+        const_cast<StorageNode *>(this)->makeChildren();
+    return m_children;
+}
+
+int StorageNode::childCount() const
+{
+    return int(m_unmade.empty() ? m_children.size() : m_unmade.size());
+}
+
+void StorageNode::makeChildren()
+{
+    if (m_unmade.empty())
+        return;
+    std::vector<StorageScanner::Measured> measured = std::move(m_unmade);
+    m_unmade.clear();
+    m_children.reserve(qsizetype(measured.size()));
+    const QByteArray folder = path();
+    for (StorageScanner::Measured &c : measured) {
+        // The folded node stands for its folder.
+        const bool folded = c.isOther;
+        QByteArray at = folded ? folder : folder + '/' + c.name.c_str();
+        StorageNode *child = fromMeasured(std::move(c), std::move(at), m_locked,
+                                          folded ? StorageScanner::foldedName : QString());
+        child->setParent(this);
+        m_children.append(child);
+    }
 }
 
 StorageNode::~StorageNode()
@@ -52,6 +89,7 @@ void StorageNode::setSize(qint64 size)
 
 void StorageNode::setChildren(QList<StorageNode *> children)
 {
+    m_unmade.clear();
     for (StorageNode *child : children)
         child->setParent(this);
     m_children = std::move(children);
@@ -60,6 +98,7 @@ void StorageNode::setChildren(QList<StorageNode *> children)
 
 void StorageNode::insertChild(qsizetype index, StorageNode *child)
 {
+    makeChildren();
     child->setParent(this);
     m_children.insert(index, child);
     emit childrenChanged();
@@ -69,12 +108,14 @@ void StorageNode::moveChild(qsizetype from, qsizetype to)
 {
     if (from == to)
         return;
+    makeChildren();
     m_children.move(from, to);
     emit childrenChanged();
 }
 
 void StorageNode::removeChild(StorageNode *child)
 {
+    makeChildren();
     if (m_children.removeAll(child) == 0)
         return;
     emit childrenChanged();

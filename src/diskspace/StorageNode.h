@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StorageScanner.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -9,8 +11,13 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-// One node of a measured folder tree. Built off the GUI thread and handed
-// over whole; after that only the storage model changes its size and children.
+#include <vector>
+
+// One node of a measured folder tree, made on the GUI thread from the
+// scanner's plain tree; after that only the storage model changes its size
+// and children. A node made from a measured item makes its own children's
+// nodes the first time they are read, so a large tree costs the GUI thread
+// only the folders the views open.
 class StorageNode : public QObject
 {
     Q_OBJECT
@@ -32,11 +39,10 @@ class StorageNode : public QObject
 public:
     StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
                 QList<StorageNode *> children = {}, QByteArray path = {});
-    // A measured item known by its bytes: its url and, unless `name` is
-    // given, its name are read from `path` when asked, so a scan of many
-    // folders decodes no text.
-    [[nodiscard]] static StorageNode *fromPath(QByteArray path, bool isDirectory, bool isOther, qint64 size,
-                                               QString name = {});
+    // The node of a measured item at `path` (its folded files' node at its
+    // folder's), its children made when first read, each as locked as it.
+    [[nodiscard]] static StorageNode *fromMeasured(StorageScanner::Measured measured, QByteArray path,
+                                                   bool locked = false, QString name = {});
     ~StorageNode() override;
     Q_DISABLE_COPY_MOVE(StorageNode)
 
@@ -52,8 +58,8 @@ public:
     bool isDirectory() const { return m_isDirectory; }
     bool isOther() const { return m_isOther; }
     qint64 size() const { return m_size; }
-    const QList<StorageNode *> &children() const { return m_children; }
-    int childCount() const { return int(m_children.size()); }
+    const QList<StorageNode *> &children() const;
+    int childCount() const;
     bool locked() const { return m_locked; }
     // Empty means no note.
     QString note() const { return m_note; }
@@ -75,6 +81,9 @@ signals:
     void noteChanged();
 
 private:
+    // Makes the nodes of the measured children still waiting.
+    void makeChildren();
+
     const QUuid m_id = QUuid::createUuid();
     const QString m_url;
     const QByteArray m_path;
@@ -83,6 +92,9 @@ private:
     const bool m_isOther;
     qint64 m_size;
     QList<StorageNode *> m_children;
+    // Measured children whose nodes are not made yet; while any wait, the
+    // node has no others.
+    std::vector<StorageScanner::Measured> m_unmade;
     bool m_locked = false;
     QString m_note;
 };

@@ -1,20 +1,18 @@
 #include "StorageScanner.h"
 
-#include "DiskInfo.h"
 #include "FileIdentity.h"
 #include "Locations.h"
 #include "MountTable.h"
 #include "Package.h"
 #include "ParallelWalk.h"
 #include "Scanner.h"
+#include "VolumeSpace.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -26,18 +24,18 @@
 
 namespace StorageScanner {
 
-namespace {
-
-// A measured tree in plain memory, cheap to build from many threads; it
-// becomes StorageNode objects once its top-level item is done.
-struct Measured
+Measured::~Measured()
 {
-    std::string name;
-    qint64 size = 0;
-    bool isDirectory = false;
-    bool isOther = false;
-    std::vector<Measured> children;
-};
+    std::vector<Measured> pending = std::move(children);
+    while (!pending.empty()) {
+        Measured last = std::move(pending.back());
+        pending.pop_back();
+        for (Measured &child : last.children)
+            pending.push_back(std::move(child));
+    }
+}
+
+namespace {
 
 struct Item;
 
@@ -179,51 +177,6 @@ private:
     }
 };
 
-// Hands a node and its descendants to the main thread, where the views
-// connect to them.
-void toMainThread(StorageNode *node)
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        node->moveToThread(app->thread());
-}
-
-// Builds the node objects of a measured tree, top-down and without recursion,
-// and hands them to the main thread.
-StorageNode *toNode(Measured &&m, const QByteArray &path, bool locked)
-{
-    auto *root = StorageNode::fromPath(path, m.isDirectory, m.isOther, m.size);
-    root->setLocked(locked);
-    struct Step
-    {
-        Measured measured;
-        StorageNode *node;
-    };
-    std::vector<Step> steps;
-    steps.push_back({std::move(m), root});
-    while (!steps.empty()) {
-        Step step = std::move(steps.back());
-        steps.pop_back();
-        if (step.measured.children.empty())
-            continue;
-        QList<StorageNode *> children;
-        children.reserve(qsizetype(step.measured.children.size()));
-        const QByteArray &folder = step.node->path();
-        for (Measured &c : step.measured.children) {
-            // The folded node stands for its folder.
-            StorageNode *node = c.isOther
-                ? StorageNode::fromPath(folder, false, true, c.size, foldedName)
-                : StorageNode::fromPath(folder + '/' + c.name.c_str(), c.isDirectory, false, c.size);
-            node->setLocked(locked);
-            children.append(node);
-            if (!c.children.empty())
-                steps.push_back({std::move(c), node});
-        }
-        step.node->setChildren(std::move(children));
-    }
-    toMainThread(root);
-    return root;
-}
-
 // The folder holding `path`.
 QByteArray parentOf(const QByteArray &path)
 {
@@ -241,11 +194,11 @@ struct Bounds
 };
 
 // Measures items, reporting each as it finishes; a walk never leaves the file
-// system its item is on. With `locked`, every node made is locked.
-void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const NodeCallback &onNode)
+// system its item is on.
+void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onItem)
 {
     Measurer measurer;
-    measurer.onItem = [&](Item &item) { onNode(item.path, toNode(std::move(item.result), item.path, locked)); };
+    measurer.onItem = [&](Item &item) { onItem(item.path, std::move(item.result)); };
     ParallelWalk walker(measurer, STATX_BLOCKS | STATX_NLINK);
     std::vector<std::unique_ptr<Item>> items;
     // The items are mostly one folder's entries: its device is read once.
@@ -255,13 +208,13 @@ void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const Node
         struct statx st {};
         if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO)
             || TreeWalk::isLink(st) || (bounds.device != 0 && TreeWalk::device(st) != bounds.device)) {
-            onNode(path, nullptr);
+            onItem(path, std::nullopt);
             continue;
         }
         if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
             leaf.size = measurer.firstTime(st) ? TreeWalk::allocated(st) : 0;
-            onNode(path, toNode(std::move(leaf), path, locked));
+            onItem(path, std::move(leaf));
             continue;
         }
         if (bounds.parentsDevice) {
@@ -269,14 +222,14 @@ void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const Node
             if (parentPath != knownParent) {
                 struct statx parent {};
                 if (!TreeWalk::status(parentPath, parent, 0)) {
-                    onNode(path, nullptr);
+                    onItem(path, std::nullopt);
                     continue;
                 }
                 knownParent = parentPath;
                 knownParentDevice = TreeWalk::device(parent);
             }
             if (knownParentDevice != TreeWalk::device(st)) {
-                onNode(path, nullptr);
+                onItem(path, std::nullopt);
                 continue;
             }
         }
@@ -294,22 +247,24 @@ void measure(const QByteArrayList &paths, Bounds bounds, bool locked, const Node
 
 } // namespace
 
-void scan(const QByteArrayList &paths, const NodeCallback &onNode, bool locked)
+void scan(const QByteArrayList &paths, const ItemCallback &onItem)
 {
-    measure(paths, {.parentsDevice = true}, locked, onNode);
+    measure(paths, {.parentsDevice = true}, onItem);
 }
 
-StorageNode *build(const QString &path)
+std::optional<Measured> build(const QString &path)
 {
-    StorageNode *result = nullptr;
-    measure({QFile::encodeName(path)}, {}, false, [&](const QByteArray &, StorageNode *node) { result = node; });
+    std::optional<Measured> result;
+    measure({QFile::encodeName(path)}, {}, [&](const QByteArray &, std::optional<Measured> item) {
+        result = std::move(item);
+    });
     return result;
 }
 
 qint64 volumeUsed(const QString &path)
 {
-    const std::optional<DiskInfo> disk = DiskInfo::of(path);
-    return disk ? std::max<qint64>(disk->total - disk->free, 0) : 0;
+    const std::optional<VolumeSpace> space = VolumeSpace::of(path);
+    return space ? std::max<qint64>(space->total - space->free, 0) : 0;
 }
 
 namespace {
@@ -329,7 +284,6 @@ constexpr SystemFolder systemFolders[] = {
     {"/srv", "Dados que este computador serve pra rede."},
 };
 const char *const otherHomeNote = "Pasta de outro usuário.";
-const char *const outsideNote = "Sistema, apps e volumes do computador.";
 
 // A mounted file system that holds a disk's data: a device node as its
 // source, not a package image.
@@ -345,7 +299,7 @@ bool contains(const QByteArray &folder, const QByteArray &path)
 
 } // namespace
 
-StorageNode *outsideHome()
+std::vector<OutsidePart> outsideHome()
 {
     const QByteArray home = QFile::encodeName(QDir::cleanPath(Locations::home()));
     struct statx homeStatus {};
@@ -375,20 +329,19 @@ StorageNode *outsideHome()
         add(path, otherHomeNote);
     }
 
-    QList<StorageNode *> children;
-    std::mutex childrenMutex;
+    std::vector<OutsidePart> parts;
+    std::mutex partsMutex;
     // Only what takes room on the home's disk: a folder that is a mount of
     // its own shows as a volume below.
-    measure(folders, {.device = homeKnown ? homeDevice : 0}, true, [&](const QByteArray &path, StorageNode *node) {
-        if (!node)
+    measure(folders, {.device = homeKnown ? homeDevice : 0}, [&](const QByteArray &path, std::optional<Measured> item) {
+        if (!item)
             return;
-        node->setNote(notes.value(path));
-        std::lock_guard lock(childrenMutex);
-        children.append(node);
+        std::lock_guard lock(partsMutex);
+        parts.push_back({path, {}, notes.value(path), std::move(*item)});
     });
     // The walks finish in any order; the table's order breaks ties.
-    std::sort(children.begin(), children.end(), [&](const StorageNode *a, const StorageNode *b) {
-        return folders.indexOf(a->path()) < folders.indexOf(b->path());
+    std::sort(parts.begin(), parts.end(), [&](const OutsidePart &a, const OutsidePart &b) {
+        return folders.indexOf(a.path) < folders.indexOf(b.path);
     });
 
     // Every other disk mounted on this machine, once each.
@@ -403,27 +356,17 @@ StorageNode *outsideHome()
         const qint64 used = volumeUsed(point);
         if (used < 1)
             continue;
-        auto *node = new StorageNode(point, point, false, false, used, {}, mount.point);
-        node->setLocked(true);
-        node->setNote(QStringLiteral("Outro disco (%1), com espaço próprio: não ocupa o disco da sua pasta.")
-                          .arg(QString::fromUtf8(mount.type)));
-        toMainThread(node);
-        children.append(node);
+        OutsidePart volume{mount.point, point,
+                           QStringLiteral("Outro disco (%1), com espaço próprio: não ocupa o disco da sua pasta.")
+                               .arg(QString::fromUtf8(mount.type)),
+                           {}};
+        volume.measured.size = used;
+        parts.push_back(std::move(volume));
     }
 
-    std::stable_sort(children.begin(), children.end(),
-                     [](const StorageNode *a, const StorageNode *b) { return a->size() > b->size(); });
-    qint64 total = 0;
-    for (const StorageNode *c : children)
-        total += c->size();
-    // The measured folders already belong to the main thread, and a parent
-    // must live in its children's thread: move the node before adopting them.
-    auto *node = new StorageNode(QStringLiteral("/"), QStringLiteral("Fora da sua pasta"), true, false, total);
-    node->setLocked(true);
-    node->setNote(QString::fromUtf8(outsideNote));
-    toMainThread(node);
-    node->setChildren(std::move(children));
-    return node;
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const OutsidePart &a, const OutsidePart &b) { return a.measured.size > b.measured.size; });
+    return parts;
 }
 
 } // namespace StorageScanner

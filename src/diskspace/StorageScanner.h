@@ -1,14 +1,17 @@
 #pragma once
 
-#include "StorageNode.h"
-
+#include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
-#include <QStringList>
-#include <functional>
 
-// Turns folders into trees of measured nodes for the disk map. Files below
-// the fold size are summed into one node per folder, packages are measured
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Turns folders into trees of measured items for the disk map, as plain
+// values a worker thread builds and the storage model presents. Files below
+// the fold size are summed into one item per folder, packages are measured
 // whole, links count nothing, and a walk stays on the file system it starts on.
 namespace StorageScanner {
 
@@ -16,26 +19,55 @@ inline constexpr qint64 foldBelow = 20'971'520;
 // The name of the node a folder's small files fold into.
 inline const QString foldedName = QStringLiteral("Arquivos menores");
 
+// One measured item and what it holds.
+struct Measured
+{
+    // The item's name in its folder, as the file system's bytes; empty for a
+    // folder's folded small files.
+    std::string name;
+    qint64 size = 0; // allocated bytes, each file counted once per measure
+    bool isDirectory = false; // false for a file and for a package measured whole
+    bool isOther = false;     // a folder's small files, folded into one
+    // Largest first; among equal sizes the first found stays first, and the
+    // folded files come after every child of their size.
+    std::vector<Measured> children;
+
+    Measured() = default;
+    Measured(Measured &&) = default;
+    Measured &operator=(Measured &&) = default;
+    // Trees can be very deep: the descendants are freed one by one rather
+    // than each level freeing the next.
+    ~Measured();
+};
+
 // Called once per item (its path as the file system's bytes), from a worker
-// thread, as soon as the item is measured; the node (null when the item gave
-// none) already belongs to the application's main thread and to the receiver.
-using NodeCallback = std::function<void(const QByteArray &path, StorageNode *node)>;
+// thread, as soon as the item is measured; none when the item gave none.
+using ItemCallback = std::function<void(const QByteArray &path, std::optional<Measured> item)>;
 
 // Measures the entries of one folder at once and reports each as it
-// finishes. An entry that is another file system's mount point gives no node.
-// With `locked`, every node made is locked: nothing in it may move.
+// finishes. An entry that is another file system's mount point gives none.
 // Blocks until every item has been reported.
-void scan(const QByteArrayList &paths, const NodeCallback &onNode, bool locked = false);
+void scan(const QByteArrayList &paths, const ItemCallback &onItem);
 
-// Measures one item and everything below it; null for a link or an item that
-// cannot be read. Blocking.
-[[nodiscard]] StorageNode *build(const QString &path);
+// Measures one item and everything below it; none for a link or an item
+// that cannot be read. Blocking.
+[[nodiscard]] std::optional<Measured> build(const QString &path);
 
-// The locked node for the space outside the home folder, every node in it
-// locked too: the system's own folders (/usr, /var, /opt, /boot, /srv) and
+// One part of the space outside the home folder.
+struct OutsidePart
+{
+    QByteArray path;
+    QString name; // null: the last part of `path`
+    QString note;
+    Measured measured;
+};
+
+// The space outside the home folder, largest first (the table's order among
+// equal sizes): the system's own folders (/usr, /var, /opt, /boot, /srv) and
 // the other users' homes, each walked on the home's file system, then every
-// other disk mounted on the machine as one node of its used bytes. Blocking.
-[[nodiscard]] StorageNode *outsideHome();
+// other disk mounted on the machine as one item of its used bytes, named by
+// its mount point. Blocking.
+[[nodiscard]] std::vector<OutsidePart> outsideHome();
 
 // Bytes in use on the file system mounted at `path`; 0 when it cannot tell.
 [[nodiscard]] qint64 volumeUsed(const QString &path);

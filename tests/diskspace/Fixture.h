@@ -1,6 +1,5 @@
 #pragma once
 
-#include "StorageNode.h"
 #include "WaitUntil.h"
 #include "WriteFile.h"
 
@@ -102,11 +101,13 @@ inline ::testing::AssertionResult waitUntilYoungerThan(const QString &path)
     });
 }
 
-// The names of a node's children, largest first as the tree keeps them.
-inline QStringList names(const StorageNode *node)
+// The names of a storage node's children, largest first as the tree keeps
+// them.
+template <typename Node>
+QStringList names(const Node *node)
 {
     QStringList out;
-    for (const StorageNode *c : node->children())
+    for (const Node *c : node->children())
         out.append(c->name());
     return out;
 }

@@ -146,9 +146,12 @@ TEST(ForeignNames, StorageNodesBelowAnItemKeepTheirBytes)
     writeBytes(item + "/p\xe2sta/gr\xe2nde", {}, 25 * mib);
     writeBytes(item + "/p\xe2sta/pequeno", {}, mib);
 
-    std::unique_ptr<StorageNode> node;
-    StorageScanner::scan({item}, [&](const QByteArray &, StorageNode *made) { node.reset(made); });
-    ASSERT_TRUE(node);
+    std::optional<StorageScanner::Measured> measured;
+    StorageScanner::scan({item}, [&](const QByteArray &, std::optional<StorageScanner::Measured> made) {
+        measured = std::move(made);
+    });
+    ASSERT_TRUE(measured);
+    const std::unique_ptr<StorageNode> node(StorageNode::fromMeasured(std::move(*measured), item));
     EXPECT_EQ(node->path(), item);
     EXPECT_EQ(node->name(), QFile::decodeName("d\xe9j\xe0"));
     ASSERT_EQ(node->children().size(), 1);

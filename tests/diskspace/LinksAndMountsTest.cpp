@@ -61,9 +61,9 @@ TEST(DiskFinders, NeverLookThroughALinkOrIntoAMount)
         copies.sort();
         EXPECT_EQ(copies, QStringList({"Documents/a.bin", "Documents/b.bin"}));
 
-        const std::unique_ptr<StorageNode> map(StorageScanner::build(h));
-        ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->size(), Fixture::allocated(h + "/Documents/a.bin") + Fixture::allocated(h + "/Documents/b.bin"));
+        const std::optional<StorageScanner::Measured> map = StorageScanner::build(h);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->size, Fixture::allocated(h + "/Documents/a.bin") + Fixture::allocated(h + "/Documents/b.bin"));
     }
 }
 

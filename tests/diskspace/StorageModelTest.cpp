@@ -219,6 +219,37 @@ TEST(StorageModel, AFolderOutsideTheHomeIsLockedThroughout)
     EXPECT_FALSE(child(model.root(), "filme")->locked());
 }
 
+// The space outside the home reaches the map as nodes made on the GUI
+// thread, where the views connect to them, each owned by the node above it
+// and locked all through: nothing below a system folder may move.
+TEST(StorageModel, TheOutsideNodeIsMadeOnTheGuiThreadAndLockedThroughout)
+{
+    MapFixture f;
+    allocate(f.system.path() + "/usr/lib/biblioteca/dados", 25 * mib);
+    StorageModel model;
+    model.setDiskSource([](const QString &) { return std::nullopt; });
+    model.scan();
+    ASSERT_TRUE(f.measured(model));
+    StorageNode *outside = child(model.root(), StorageModel::outsideName);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->url(), "/");
+    EXPECT_EQ(outside->note(), "Sistema, apps e volumes do computador.");
+    ASSERT_TRUE(child(outside, "usr"));
+    EXPECT_EQ(child(outside, "usr")->note(), "Programas e bibliotecas do sistema, instalados pelos pacotes.");
+    EXPECT_EQ(child(outside, "usr")->url(), f.system.path() + "/usr");
+    QList<StorageNode *> nodes{outside};
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        StorageNode *node = nodes[i];
+        EXPECT_TRUE(node->locked()) << node->url().toStdString();
+        EXPECT_EQ(node->thread(), QCoreApplication::instance()->thread());
+        EXPECT_EQ(node->childCount(), node->children().size());
+        for (StorageNode *c : node->children())
+            EXPECT_EQ(c->parent(), node);
+        nodes.append(node->children());
+    }
+    EXPECT_GE(nodes.size(), 5);
+}
+
 TEST(StorageModel, HiddenSpaceGoesIntoTheOutsideNodeAboveOneGigabyte)
 {
     MapFixture f;

@@ -7,23 +7,35 @@
 
 #include <QDir>
 #include <QMutex>
-#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using Fixture::allocate;
-using Fixture::names;
 using Fixture::allocated;
+using StorageScanner::Measured;
 
 namespace {
 
 constexpr qint64 mib = 1'048'576;
 
-
-const StorageNode *child(const StorageNode *node, const QString &name)
+QString nameOf(const Measured &item)
 {
-    for (const StorageNode *c : node->children())
-        if (c->name() == name)
-            return c;
+    return item.isOther ? StorageScanner::foldedName : QFile::decodeName(QByteArray(item.name.c_str()));
+}
+
+// The names of an item's children, largest first as the tree keeps them.
+QStringList names(const Measured &item)
+{
+    QStringList out;
+    for (const Measured &c : item.children)
+        out.append(nameOf(c));
+    return out;
+}
+
+const Measured *child(const Measured &item, const QString &name)
+{
+    for (const Measured &c : item.children)
+        if (nameOf(c) == name)
+            return &c;
     return nullptr;
 }
 
@@ -42,21 +54,21 @@ TEST(StorageScanner, FoldsSmallFilesAndKeepsBigOnesAndFolders)
     home.mkdir("pasta/vazia");
     allocate(dir + "/.oculta/arquivo", 25 * mib);
 
-    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+    const std::optional<Measured> node = StorageScanner::build(dir);
     ASSERT_TRUE(node);
-    EXPECT_TRUE(node->isDirectory());
-    EXPECT_EQ(names(node.get()), QStringList({"grande", ".oculta", "Arquivos menores", "limite", "sub"}));
-    const StorageNode *folded = child(node.get(), "Arquivos menores");
-    EXPECT_TRUE(folded->isOther());
-    EXPECT_EQ(folded->url(), dir);
-    EXPECT_EQ(folded->size(), 3 * allocated(dir + "/pequeno0") + allocated(dir + "/abaixo"));
-    EXPECT_EQ(child(node.get(), "limite")->size(), StorageScanner::foldBelow);
-    EXPECT_EQ(child(node.get(), "sub")->size(), allocated(dir + "/sub/arquivo"));
-    EXPECT_EQ(child(node.get(), "sub")->url(), dir + "/sub");
+    EXPECT_TRUE(node->isDirectory);
+    EXPECT_EQ(names(*node), QStringList({"grande", ".oculta", "Arquivos menores", "limite", "sub"}));
+    const Measured *folded = child(*node, "Arquivos menores");
+    EXPECT_TRUE(folded->name.empty());
+    EXPECT_FALSE(folded->isDirectory);
+    EXPECT_EQ(folded->size, 3 * allocated(dir + "/pequeno0") + allocated(dir + "/abaixo"));
+    EXPECT_EQ(child(*node, "limite")->size, StorageScanner::foldBelow);
+    EXPECT_EQ(child(*node, "sub")->size, allocated(dir + "/sub/arquivo"));
+    EXPECT_TRUE(child(*node, "sub")->isDirectory);
     qint64 sum = 0;
-    for (const StorageNode *c : node->children())
-        sum += c->size();
-    EXPECT_EQ(node->size(), sum);
+    for (const Measured &c : node->children)
+        sum += c.size;
+    EXPECT_EQ(node->size, sum);
 }
 
 TEST(StorageScanner, OnlySmallFilesGiveOneFoldedChildAndEqualSizesPutTheFileFirst)
@@ -65,18 +77,20 @@ TEST(StorageScanner, OnlySmallFilesGiveOneFoldedChildAndEqualSizesPutTheFileFirs
     const QString small = home.mkdir("so-pequenos");
     allocate(small + "/a", 4096);
     allocate(small + "/b", 8192);
-    std::unique_ptr<StorageNode> node(StorageScanner::build(small));
-    ASSERT_EQ(node->children().size(), 1);
-    EXPECT_TRUE(node->children().first()->isOther());
-    EXPECT_EQ(node->size(), allocated(small + "/a") + allocated(small + "/b"));
+    const std::optional<Measured> node = StorageScanner::build(small);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->children.size(), 1u);
+    EXPECT_TRUE(node->children.front().isOther);
+    EXPECT_EQ(node->size, allocated(small + "/a") + allocated(small + "/b"));
 
     const QString tie = home.mkdir("empate");
     allocate(tie + "/x1", 12 * mib);
     allocate(tie + "/x2", 12 * mib);
     allocate(tie + "/grande", 24 * mib);
-    std::unique_ptr<StorageNode> tied(StorageScanner::build(tie));
-    EXPECT_EQ(names(tied.get()), QStringList({"grande", "Arquivos menores"}));
-    EXPECT_EQ(tied->children().at(0)->size(), tied->children().at(1)->size());
+    const std::optional<Measured> tied = StorageScanner::build(tie);
+    ASSERT_TRUE(tied);
+    EXPECT_EQ(names(*tied), QStringList({"grande", "Arquivos menores"}));
+    EXPECT_EQ(tied->children.at(0).size, tied->children.at(1).size);
 }
 
 TEST(StorageScanner, PackagesAreMeasuredWholeAndLinksCountNothing)
@@ -91,14 +105,15 @@ TEST(StorageScanner, PackagesAreMeasuredWholeAndLinksCountNothing)
     QFile::link(big, dir + "/atalho-pasta");
     QFile::link(big + "/enorme", dir + "/atalho-arquivo");
 
-    std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
-    ASSERT_EQ(names(node.get()), QStringList({"Grande.app", "Arquivos menores"}));
-    const StorageNode *app = node->children().first();
-    EXPECT_FALSE(app->isDirectory());
-    EXPECT_TRUE(app->children().isEmpty());
-    EXPECT_EQ(app->size(), allocated(dir + "/Grande.app/Contents/a") + allocated(dir + "/Grande.app/Contents/Resources/b"));
-    EXPECT_EQ(node->children().at(1)->size(), allocated(dir + "/Pequeno.app/Contents/bin"));
-    EXPECT_EQ(StorageScanner::build(dir + "/atalho-pasta"), nullptr);
+    const std::optional<Measured> node = StorageScanner::build(dir);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(names(*node), QStringList({"Grande.app", "Arquivos menores"}));
+    const Measured &app = node->children.front();
+    EXPECT_FALSE(app.isDirectory);
+    EXPECT_TRUE(app.children.empty());
+    EXPECT_EQ(app.size, allocated(dir + "/Grande.app/Contents/a") + allocated(dir + "/Grande.app/Contents/Resources/b"));
+    EXPECT_EQ(node->children.at(1).size, allocated(dir + "/Pequeno.app/Contents/bin"));
+    EXPECT_FALSE(StorageScanner::build(dir + "/atalho-pasta"));
 }
 
 // Measured as an unprivileged account, since root reads every folder.
@@ -113,11 +128,11 @@ TEST(StorageScanner, UnreadableAndEmptyFoldersDisappear)
     ASSERT_EQ(::chmod(closed.constData(), 0), 0);
     // 1 for the open folder in the map, 2 for the closed one, 4 for any other.
     const auto shown = Unprivileged::run([dir] {
-        std::unique_ptr<StorageNode> node(StorageScanner::build(dir));
+        const std::optional<Measured> node = StorageScanner::build(dir);
         if (!node)
             return qint64(-1);
         qint64 seen = 0;
-        for (const QString &name : names(node.get()))
+        for (const QString &name : names(*node))
             seen |= name == "aberta" ? 1 : name == "fechada" ? 2 : 4;
         return seen;
     });
@@ -142,17 +157,17 @@ TEST(StorageScanner, DeepTreesAndPseudoFileSystems)
     ::close(file);
     ::close(cur);
 
-    std::unique_ptr<StorageNode> node(StorageScanner::build(deep));
+    std::optional<Measured> node = StorageScanner::build(deep);
     ASSERT_TRUE(node);
-    EXPECT_GE(node->size(), 30 * mib);
-    const StorageNode *n = node.get();
+    EXPECT_GE(node->size, 30 * mib);
+    const Measured *n = &*node;
     int depth = 0;
-    while (!n->children().isEmpty() && n->children().first()->isDirectory()) {
-        n = n->children().first();
+    while (!n->children.empty() && n->children.front().isDirectory) {
+        n = &n->children.front();
         ++depth;
     }
     EXPECT_EQ(depth, 1500);
-    EXPECT_EQ(n->children().first()->name(), "fundo.bin");
+    EXPECT_EQ(n->children.front().name, "fundo.bin");
 
     node.reset();
     // The temporary folder's own clean-up cannot reach that deep: undo it by handles.
@@ -166,17 +181,17 @@ TEST(StorageScanner, DeepTreesAndPseudoFileSystems)
     }
     ::close(chain[0]);
 
-    std::unique_ptr<StorageNode> proc(StorageScanner::build("/proc"));
+    const std::optional<Measured> proc = StorageScanner::build("/proc");
     ASSERT_TRUE(proc);
-    EXPECT_EQ(proc->size(), 0);
-    EXPECT_TRUE(proc->children().isEmpty());
+    EXPECT_EQ(proc->size, 0);
+    EXPECT_TRUE(proc->children.empty());
 }
 
 TEST(StorageScanner, ScanReportsEachItemOnce)
 {
     TempHome home;
     int calls = 0;
-    StorageScanner::scan({}, [&](const QByteArray &, StorageNode *) { ++calls; });
+    StorageScanner::scan({}, [&](const QByteArray &, std::optional<Measured>) { ++calls; });
     EXPECT_EQ(calls, 0);
 
     allocate(home.path() + "/a/x", 30 * mib);
@@ -186,10 +201,9 @@ TEST(StorageScanner, ScanReportsEachItemOnce)
     QMap<QString, qint64> seen;
     const QByteArray h = QFile::encodeName(home.path());
     StorageScanner::scan({h + "/a", h + "/b", h + "/c"},
-                         [&](const QByteArray &path, StorageNode *node) {
+                         [&](const QByteArray &path, std::optional<Measured> item) {
                              QMutexLocker lock(&mutex);
-                             seen.insert(QFileInfo(QFile::decodeName(path)).fileName(), node ? node->size() : -1);
-                             delete node;
+                             seen.insert(QFileInfo(QFile::decodeName(path)).fileName(), item ? item->size : -1);
                          });
     EXPECT_EQ(seen.size(), 3);
     EXPECT_EQ(seen.value("a"), allocated(home.path() + "/a/x"));
@@ -215,30 +229,20 @@ TEST(StorageScanner, AFileWithSeveralNamesCountsOnceInAScan)
     qint64 total = 0;
     QMap<QString, qint64> sizes;
     const QByteArray hb = QFile::encodeName(h);
-    StorageScanner::scan({hb + "/a", hb + "/b", hb + "/x"}, [&](const QByteArray &path, StorageNode *node) {
+    StorageScanner::scan({hb + "/a", hb + "/b", hb + "/x"}, [&](const QByteArray &path, std::optional<Measured> item) {
         QMutexLocker lock(&mutex);
-        total += node ? node->size() : 0;
-        sizes.insert(QFileInfo(QFile::decodeName(path)).fileName(), node ? node->size() : 0);
-        delete node;
+        total += item ? item->size : 0;
+        sizes.insert(QFileInfo(QFile::decodeName(path)).fileName(), item ? item->size : 0);
     });
     EXPECT_EQ(total, allocated(h + "/a/x") + allocated(h + "/a/y"));
     EXPECT_EQ(sizes.value("a") + sizes.value("b") + sizes.value("x"), total);
 
-    std::unique_ptr<StorageNode> a(StorageScanner::build(h + "/a"));
+    const std::optional<Measured> a = StorageScanner::build(h + "/a");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->size(), allocated(h + "/a/x") + allocated(h + "/a/y"));
+    EXPECT_EQ(a->size, allocated(h + "/a/x") + allocated(h + "/a/y"));
 }
 
 namespace {
-
-// Every node of a tree, the root included.
-QList<StorageNode *> everyNode(StorageNode *root)
-{
-    QList<StorageNode *> out{root};
-    for (qsizetype i = 0; i < out.size(); ++i)
-        out.append(out[i]->children());
-    return out;
-}
 
 // A mountinfo line for a file system of device `major:minor`.
 QByteArray mountLine(int id, const QByteArray &device, const QByteArray &point, const QByteArray &type,
@@ -250,7 +254,7 @@ QByteArray mountLine(int id, const QByteArray &device, const QByteArray &point, 
 } // namespace
 
 // The Linux tables: the system's own folders and the other users' homes,
-// walked and locked all through; every other disk of the mount table once,
+// walked; every other disk of the mount table once,
 // as a volume of its used bytes; the home itself and what is not a disk left
 // out.
 TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
@@ -278,51 +282,27 @@ TEST(StorageScanner, OutsideHomeListsTheSystemsFoldersOtherHomesAndDisks)
     writeFile(home.path() + "/mountinfo", table);
     Locations::setMountTable(home.path() + "/mountinfo");
 
-    std::unique_ptr<StorageNode> outside(StorageScanner::outsideHome());
-    EXPECT_EQ(outside->name(), "Fora da sua pasta");
-    EXPECT_EQ(outside->url(), "/");
-    EXPECT_EQ(outside->note(), "Sistema, apps e volumes do computador.");
-    QStringList got = names(outside.get());
+    const std::vector<StorageScanner::OutsidePart> outside = StorageScanner::outsideHome();
+    QStringList got;
+    for (const StorageScanner::OutsidePart &part : outside)
+        got.append(part.name.isNull() ? QFileInfo(QFile::decodeName(part.path)).fileName() : part.name);
     got.sort();
     EXPECT_EQ(got, QStringList({QFile::decodeName(QFile::encodeName(disk)), "opt", "outra", "usr", "var"}));
-    qint64 sum = 0;
-    for (qsizetype i = 0; i < outside->children().size(); ++i) {
-        const StorageNode *c = outside->children().at(i);
-        sum += c->size();
+    for (size_t i = 0; i < outside.size(); ++i) {
+        const StorageScanner::OutsidePart &part = outside[i];
         if (i > 0) {
-            EXPECT_GE(outside->children().at(i - 1)->size(), c->size());
+            EXPECT_GE(outside[i - 1].measured.size, part.measured.size);
         }
-        EXPECT_FALSE(c->note().isEmpty()) << c->name().toStdString();
-        if (c->name() == "outra") {
-            EXPECT_EQ(c->note(), "Pasta de outro usuário.");
+        EXPECT_FALSE(part.note.isEmpty()) << part.path.toStdString();
+        if (part.path.endsWith("/outra")) {
+            EXPECT_EQ(part.note, "Pasta de outro usuário.");
         }
-        if (c->url() == disk) {
-            EXPECT_FALSE(c->isDirectory());
+        if (part.path == QFile::encodeName(disk)) {
+            EXPECT_EQ(part.name, disk);
+            EXPECT_FALSE(part.measured.isDirectory);
             // Other writers on that disk move its figure between two readings.
-            EXPECT_NEAR(double(c->size()), double(StorageScanner::volumeUsed(disk)), 256.0 * 1024 * 1024);
-            EXPECT_GT(c->size(), 0);
+            EXPECT_NEAR(double(part.measured.size), double(StorageScanner::volumeUsed(disk)), 256.0 * 1024 * 1024);
+            EXPECT_GT(part.measured.size, 0);
         }
-    }
-    EXPECT_EQ(outside->size(), sum);
-    // Nothing below a system folder may move.
-    for (StorageNode *node : everyNode(outside.get()))
-        EXPECT_TRUE(node->locked()) << node->url().toStdString();
-}
-
-// Measured off the GUI thread, the outside node and what it holds reach the
-// views' thread as one tree: views connect to every node they show.
-TEST(StorageScanner, OutsideHomeMadeInAWorkerBelongsToTheMainThreadWithItsChildren)
-{
-    TempHome home;
-    const QString sys = home.mkdir("sistema");
-    Locations::setSystemRoot(sys);
-    allocate(sys + "/opt/homebrew/bin", 40 * mib);
-    std::unique_ptr<StorageNode> outside(QtConcurrent::run(&StorageScanner::outsideHome).result());
-    ASSERT_NE(outside, nullptr);
-    EXPECT_EQ(outside->thread(), QCoreApplication::instance()->thread());
-    ASSERT_FALSE(outside->children().isEmpty());
-    for (StorageNode *child : outside->children()) {
-        EXPECT_EQ(child->thread(), outside->thread());
-        EXPECT_EQ(child->parent(), outside.get());
     }
 }
