@@ -4,6 +4,7 @@
 #include "CountText.h"
 #include "JunkItemListModel.h"
 #include "JunkScanner.h"
+#include "Later.h"
 #include "PoolPriority.h"
 
 #include <QFuture>
@@ -232,19 +233,19 @@ void CleanupModel::scanCategory(int index, quint64 generation)
         QList<JunkItem> items;
         JunkScanner::Links links;
     };
-    QtConcurrent::task([category, skip] {
+    const QFuture<Found> scan = QtConcurrent::task([category, skip] {
         Found found;
         found.items = JunkScanner::scan(category, skip, found.links);
         return found;
     })
         .withPriority(PoolPriority::userInitiated)
-        .spawn()
-        .then(this, [this, index, generation](Found found) {
-            if (generation != m_generation)
-                return;
-            storeResult(index, found.items, std::move(found.links));
-            scanCategory(index + 1, generation);
-        });
+        .spawn();
+    whenDone(scan, this, [this, index, generation](Found found) {
+        if (generation != m_generation)
+            return;
+        storeResult(index, found.items, std::move(found.links));
+        scanCategory(index + 1, generation);
+    });
 }
 
 void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links)

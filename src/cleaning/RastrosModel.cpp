@@ -1,6 +1,7 @@
 #include "RastrosModel.h"
 
 #include "CandidateCheck.h"
+#include "Later.h"
 #include "Locations.h"
 #include "NativePath.h"
 #include "PoolPriority.h"
@@ -91,16 +92,16 @@ Cleaned measure(const TrashJob::Report &report)
 RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
 {
     connect(m_trashJob, &TrashJob::finished, this, [this](const TrashJob::Report &report) {
-        QtConcurrent::task([report] { return measure(report); })
+        const QFuture<Cleaned> measuring = QtConcurrent::task([report] { return measure(report); })
             .withPriority(PoolPriority::userInitiated)
-            .spawn()
-            .then(this, [this](const Cleaned &cleaned) {
-                m_leftInPlace = cleaned.leftInPlace;
-                m_moved = cleaned.moved;
-                setFase(Fase::Feito, cleaned.freed, cleaned.failures);
-                setItens({});
-                setMarcados({});
-            });
+            .spawn();
+        whenDone(measuring, this, [this](const Cleaned &cleaned) {
+            m_leftInPlace = cleaned.leftInPlace;
+            m_moved = cleaned.moved;
+            setFase(Fase::Feito, cleaned.freed, cleaned.failures);
+            setItens({});
+            setMarcados({});
+        });
     });
 }
 
@@ -175,23 +176,23 @@ void RastrosModel::procurar()
         return;
     const quint64 generation = ++m_generation;
     setFase(Fase::Procurando);
-    QtConcurrent::task([home = Locations::home(), dias = m_dias] {
+    const QFuture<Found> search = QtConcurrent::task([home = Locations::home(), dias = m_dias] {
         return Found{RunningApps::names(), Rastros::varrer(home, dias)};
     })
         .withPriority(PoolPriority::userInitiated)
-        .spawn()
-        .then(this, [this, generation](const Found &found) {
-            if (generation != m_generation)
-                return;
-            setAbertos(found.running);
-            setItens(found.items);
-            QSet<QString> junk;
-            for (const RastroItem &item : found.items)
-                if (item.grupo == RastroItem::Grupo::lixo)
-                    junk.insert(item.id);
-            setMarcados(junk);
-            setFase(Fase::Pronto);
-        });
+        .spawn();
+    whenDone(search, this, [this, generation](const Found &found) {
+        if (generation != m_generation)
+            return;
+        setAbertos(found.running);
+        setItens(found.items);
+        QSet<QString> junk;
+        for (const RastroItem &item : found.items)
+            if (item.grupo == RastroItem::Grupo::lixo)
+                junk.insert(item.id);
+        setMarcados(junk);
+        setFase(Fase::Pronto);
+    });
 }
 
 void RastrosModel::limpar()

@@ -2,6 +2,7 @@
 
 #include "DuplicateFinder.h"
 #include "Events.h"
+#include "Later.h"
 
 #include <QHash>
 #include <QtConcurrent>
@@ -68,7 +69,7 @@ void DuplicatesModel::scan()
     QFuture<QList<DupGroup>> search = QtConcurrent::run([this, roots] {
         return DuplicateFinder::find(roots, 1'000'000, [this](const QString &text) { report(text); });
     });
-    search.then(this, [this](QList<DupGroup> found) { apply(std::move(found)); });
+    whenDone(search, this, [this](QList<DupGroup> found) { apply(std::move(found)); });
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
     m_running.append(QFuture<void>(search));
 }
@@ -82,7 +83,7 @@ void DuplicatesModel::report(const QString &text)
         m_nextStatus = text;
     }
     if (first)
-        QMetaObject::invokeMethod(this, &DuplicatesModel::showStatus, Qt::QueuedConnection);
+        later(this, [this] { showStatus(); });
 }
 
 void DuplicatesModel::showStatus()

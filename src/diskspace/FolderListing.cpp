@@ -1,11 +1,11 @@
 #include "FolderListing.h"
 
+#include "Later.h"
 #include "Locations.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -22,12 +22,8 @@ void FolderListing::setLister(std::function<QStringList(const QString &)> lister
 
 void FolderListing::request(const QString &folder)
 {
-    auto *watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, folder] {
-        watcher->deleteLater();
-        emit listed(folder, watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(m_lister, folder));
+    whenDone(QtConcurrent::run(m_lister, folder), this,
+             [this, folder](const QStringList &folders) { emit listed(folder, folders); });
 }
 
 QStringList FolderListing::subfolders(const QString &folder)

@@ -1,10 +1,10 @@
 #include "IPhoneModel.h"
 
+#include "Later.h"
 #include "Locations.h"
 #include "RegularFile.h"
 
 #include <QDir>
-#include <QFutureWatcher>
 #include <QSaveFile>
 #include <QVariantList>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,12 +40,7 @@ void IPhoneModel::read()
         return;
     setReading(true);
     setProblema(std::nullopt);
-    auto *watcher = new QFutureWatcher<IPhoneReader::Outcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        apply(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(m_reader));
+    whenDone(QtConcurrent::run(m_reader), this, [this](const IPhoneReader::Outcome &outcome) { apply(outcome); });
 }
 
 void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)

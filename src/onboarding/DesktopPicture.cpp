@@ -2,15 +2,17 @@
 
 #include "DesktopSettings.h"
 #include "ImageFile.h"
+#include "Later.h"
 #include "Process.h"
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QFileInfo>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -155,14 +157,32 @@ std::function<QImage(QSize)> &maker()
     return m;
 }
 
+// One picture per size, and who waits for it: a future takes a single
+// continuation, and the cloth, the backdrop and the window wait for the same
+// picture.
+struct Making {
+    QFuture<Picture> future;
+    QList<std::function<void(const Picture &)>> waiting;
+};
+
+QHash<quint64, Making> &made()
+{
+    static QHash<quint64, Making> m;
+    return m;
+}
+
+quint64 keyOf(QSize size)
+{
+    return (quint64(size.width()) << 32) | quint64(size.height());
+}
+
 } // namespace
 
 QFuture<Picture> forScreen(QSize size)
 {
-    static QHash<quint64, QFuture<Picture>> made;
-    const quint64 key = (quint64(size.width()) << 32) | quint64(size.height());
-    if (const auto it = made.constFind(key); it != made.constEnd())
-        return *it;
+    const quint64 key = keyOf(size);
+    if (const auto it = made().constFind(key); it != made().constEnd())
+        return it->future;
     const std::function<QImage(QSize)> make = maker() ? maker() : [](QSize s) { return fill(path(), s); };
     const QFuture<Picture> future = QtConcurrent::run([make, size] {
         Picture p;
@@ -170,19 +190,26 @@ QFuture<Picture> forScreen(QSize size)
         p.backdrop = blurred(p.picture);
         return p;
     });
-    made.insert(key, future);
+    made().insert(key, {future, {}});
+    whenDone(future, QCoreApplication::instance(), [key](const Picture &p) {
+        for (const auto &done : std::exchange(made()[key].waiting, {}))
+            done(p);
+    });
     return future;
 }
 
 void whenReady(QSize size, QObject *context, std::function<void(const Picture &)> done)
 {
-    // A watcher each: one future takes a single continuation.
-    auto *watcher = new QFutureWatcher<Picture>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->result());
+    const QFuture<Picture> future = forScreen(size);
+    if (future.isFinished()) {
+        later(context, [done = std::move(done), p = future.result()] { done(p); });
+        return;
+    }
+    QList<std::function<void(const Picture &)>> &waiting = made()[keyOf(size)].waiting;
+    waiting.append([context = QPointer<QObject>(context), done = std::move(done)](const Picture &p) {
+        if (context)
+            done(p);
     });
-    watcher->setFuture(forScreen(size));
 }
 
 void setMaker(std::function<QImage(QSize)> make)

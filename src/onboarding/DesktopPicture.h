@@ -39,7 +39,8 @@ struct Picture {
     QImage backdrop;
 };
 // Made once per size on a worker thread: the settings are read and the file
-// decoded off the GUI thread, which never waits for them.
+// decoded off the GUI thread, which never waits for them. The future's one
+// continuation is taken: wait for it through whenReady.
 QFuture<Picture> forScreen(QSize size);
 // Hands the picture at `size` to `done` on the GUI thread once it is made,
 // on a later turn of the event loop; nothing once `context` is gone.

@@ -1,6 +1,7 @@
 #include "TrashBinModel.h"
 
 #include "Clock.h"
+#include "Later.h"
 #include "Locations.h"
 #include "Permissoes.h"
 #include "PoolPriority.h"
@@ -104,27 +105,27 @@ void TrashBinModel::measure()
 void TrashBinModel::startMeasure(std::function<void()> done)
 {
     const quint64 number = ++m_measuresStarted;
-    QtConcurrent::task(measureAll)
+    const QFuture<Measured> measuring = QtConcurrent::task(measureAll)
         .withPriority(PoolPriority::utility)
-        .spawn()
-        .then(this, [this, number, done = std::move(done)](const Measured &measured) {
-            const TrashFolder::Contents &contents = measured.contents;
-            if (number > m_measureApplied) {
-                m_measureApplied = number;
-                setSize(contents.size);
-                setCount(contents.count);
-                setUsable(contents.usable);
-                setUnusableDisks(measured.unusableDisks);
-                // What the last emptying reported belongs to it: a newer
-                // measure that finds items takes its place.
-                if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
-                    setLastFreed(std::nullopt);
-                    setReadOnly(false);
-                }
+        .spawn();
+    whenDone(measuring, this, [this, number, done = std::move(done)](const Measured &measured) {
+        const TrashFolder::Contents &contents = measured.contents;
+        if (number > m_measureApplied) {
+            m_measureApplied = number;
+            setSize(contents.size);
+            setCount(contents.count);
+            setUsable(contents.usable);
+            setUnusableDisks(measured.unusableDisks);
+            // What the last emptying reported belongs to it: a newer
+            // measure that finds items takes its place.
+            if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
+                setLastFreed(std::nullopt);
+                setReadOnly(false);
             }
-            if (done)
-                done();
-        });
+        }
+        if (done)
+            done();
+    });
 }
 
 void TrashBinModel::empty()
@@ -134,43 +135,43 @@ void TrashBinModel::empty()
     const qint64 sizeBefore = m_size.value_or(0);
     const int countBefore = m_count;
     setEmptying(true);
-    QtConcurrent::task([remover = m_remover] { return emptyAll(remover); })
+    const QFuture<TrashFolder::Emptying> work = QtConcurrent::task([remover = m_remover] { return emptyAll(remover); })
         .withPriority(PoolPriority::userInitiated)
-        .spawn()
-        .then(this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
-            // The desktop's emptying follows no such rule about mounts or
-            // links, and cannot change a Trash we could not change.
-            if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || emptying.mounts) {
-                finishEmptying(sizeBefore, countBefore, emptying);
-                return;
-            }
-            // What stayed goes to the desktop's own emptying, once the user
-            // lets us ask it.
-            const Permissoes::EstadoFinder state = Permissoes::finder();
-            if (state == Permissoes::EstadoFinder::liberado) {
-                askDesktop(sizeBefore, countBefore);
-                return;
-            }
-            QPointer<TrashBinModel> self(this);
-            Permissoes::shared().perguntar(
-                Permissoes::Pedido::finder(state == Permissoes::EstadoFinder::negado), [self, sizeBefore, countBefore](bool granted) {
-                    if (!self)
-                        return;
-                    if (granted)
-                        self->askDesktop(sizeBefore, countBefore);
-                    else
-                        self->finishEmptying(sizeBefore, countBefore, {});
-                });
-        });
+        .spawn();
+    whenDone(work, this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
+        // The desktop's emptying follows no such rule about mounts or
+        // links, and cannot change a Trash we could not change.
+        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || emptying.mounts) {
+            finishEmptying(sizeBefore, countBefore, emptying);
+            return;
+        }
+        // What stayed goes to the desktop's own emptying, once the user
+        // lets us ask it.
+        const Permissoes::EstadoFinder state = Permissoes::finder();
+        if (state == Permissoes::EstadoFinder::liberado) {
+            askDesktop(sizeBefore, countBefore);
+            return;
+        }
+        QPointer<TrashBinModel> self(this);
+        Permissoes::shared().perguntar(
+            Permissoes::Pedido::finder(state == Permissoes::EstadoFinder::negado), [self, sizeBefore, countBefore](bool granted) {
+                if (!self)
+                    return;
+                if (granted)
+                    self->askDesktop(sizeBefore, countBefore);
+                else
+                    self->finishEmptying(sizeBefore, countBefore, {});
+            });
+    });
 }
 
 // Its errors show only in the measurement that follows.
 void TrashBinModel::askDesktop(qint64 sizeBefore, int countBefore)
 {
-    QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
+    const QFuture<void> asked = QtConcurrent::task([emptier = m_desktopEmptier] { emptier(); })
         .withPriority(PoolPriority::userInitiated)
-        .spawn()
-        .then(this, [this, sizeBefore, countBefore] { finishEmptying(sizeBefore, countBefore, {}); });
+        .spawn();
+    whenDone(asked, this, [this, sizeBefore, countBefore] { finishEmptying(sizeBefore, countBefore, {}); });
 }
 
 // Reports once the Trash is measured again and the short pause is over, so

@@ -3,12 +3,12 @@
 #include "CandidateCheck.h"
 #include "CountText.h"
 #include "FreedesktopTrash.h"
+#include "Later.h"
 #include "NativePath.h"
 #include "PoolPriority.h"
 #include "Scanner.h"
 
 #include <QFile>
-#include <QPromise>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -76,8 +76,7 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
 
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
-TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers,
-                         const std::function<void(int done)> &progressed, const std::function<bool()> &stopped)
+TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
 {
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
@@ -87,7 +86,6 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     report.items.reserve(plan.candidates.size());
     QList<qsizetype> forAdmin; // indexes into report.items
     QList<qsizetype> waiting;  // candidates that wait for others to go
-    int done = 0;
     for (const TrashJob::Candidate &candidate : plan.candidates) {
         if (stopped())
             return report;
@@ -103,11 +101,8 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             report.items.append(Item{candidate.path, Trash::Outcome::NeedsAdmin, 0, {}});
         else
             report.items.append(moveReached(candidate, reach, plan.measure, movers));
-        if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly)) {
+        if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly))
             forAdmin.append(report.items.size() - 1);
-            continue;
-        }
-        progressed(++done);
     }
 
     if (!forAdmin.isEmpty() && !stopped()) {
@@ -123,8 +118,6 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
                 item.posixCode = 0;
             }
         }
-        done += int(forAdmin.size());
-        progressed(done);
     }
 
     for (qsizetype i : std::as_const(waiting)) {
@@ -141,17 +134,8 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             std::optional<Item> stop = lastLook(candidate, plan.check, reach);
             item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
         }
-        progressed(++done);
     }
     return report;
-}
-
-void runInPromise(QPromise<TrashJob::Report> &promise, const TrashJob::Plan &plan, const Trash::Movers &movers)
-{
-    promise.setProgressRange(0, int(plan.candidates.size()));
-    promise.addResult(perform(
-        plan, movers, [&promise](int done) { promise.setProgressValue(done); },
-        [&promise] { return promise.isCanceled(); }));
 }
 
 // An item's name as a result quotes it, long ones shortened in the middle.
@@ -165,23 +149,17 @@ QString quotedName(const QByteArray &path)
 
 } // namespace
 
-TrashJob::TrashJob(QObject *parent) : QObject(parent)
+TrashJob::TrashJob(QObject *parent)
+    : QObject(parent)
+    , m_stopped(std::make_shared<std::atomic<bool>>(false))
 {
-    connect(&m_watcher, &QFutureWatcher<Report>::progressValueChanged, this,
-            [this](int done) { emit progressed(done, m_total); });
-    connect(&m_watcher, &QFutureWatcher<Report>::finished, this, [this] {
-        // A new start() from a receiver must find the job idle.
-        m_running = false;
-        const QFuture<Report> future = m_watcher.future();
-        emit finished(future.resultCount() > 0 ? future.result() : Report{});
-    });
 }
 
 TrashJob::~TrashJob()
 {
     // A model going away stops its move: the worker holds its own copy of
     // the plan, finishes the item in hand and tries no other.
-    m_watcher.cancel();
+    *m_stopped = true;
 }
 
 bool TrashJob::start(Plan plan)
@@ -189,11 +167,15 @@ bool TrashJob::start(Plan plan)
     if (running())
         return false;
     m_running = true;
-    m_total = int(plan.candidates.size());
-    m_watcher.setFuture(QtConcurrent::task(&runInPromise)
-                            .withArguments(std::move(plan), m_movers)
-                            .withPriority(PoolPriority::userInitiated)
-                            .spawn());
+    auto move = [plan = std::move(plan), movers = m_movers, stopped = m_stopped] {
+        return perform(plan, movers, [&stopped] { return stopped->load(); });
+    };
+    const QFuture<Report> moving = QtConcurrent::task(std::move(move)).withPriority(PoolPriority::userInitiated).spawn();
+    whenDone(moving, this, [this](const Report &report) {
+        // A new start() from a receiver must find the job idle.
+        m_running = false;
+        emit finished(report);
+    });
     return true;
 }
 
@@ -209,7 +191,7 @@ void TrashJob::setMovers(Trash::Movers movers)
 
 TrashJob::Report TrashJob::run(const Plan &plan, const Trash::Movers &movers)
 {
-    return perform(plan, movers, [](int) {}, [] { return false; });
+    return perform(plan, movers, [] { return false; });
 }
 
 Trash::Result TrashJob::resultOf(const QList<Item> &items)

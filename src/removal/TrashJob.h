@@ -4,12 +4,13 @@
 #include "Trash.h"
 
 #include <QByteArrayList>
-#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The one way a page moves items to the Trash. A job runs on a worker thread,
@@ -110,13 +111,10 @@ public:
                                                  std::optional<Trash::AdminOutcome> admin);
 
 signals:
-    // `done` of `total` items tried.
-    void progressed(int done, int total);
     void finished(const TrashJob::Report &report);
 
 private:
-    QFutureWatcher<Report> m_watcher;
     Trash::Movers m_movers;
-    int m_total = 0;
+    std::shared_ptr<std::atomic<bool>> m_stopped; // shared with the worker, which may outlive the job
     bool m_running = false;
 };

@@ -111,13 +111,14 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
                 considered.append({entry.id(), entry.enablement.isEmpty() ? QByteArrayList{entry.nativePath()}
                                                                           : entry.enablement});
         // What is gone is looked up off the GUI thread too.
-        QtConcurrent::run([considered] {
+        const QFuture<QSet<QString>> gone = QtConcurrent::run([considered] {
             QSet<QString> missing;
             for (const auto &[id, paths] : considered)
                 if (std::none_of(paths.begin(), paths.end(), CandidateCheck::stillThere))
                     missing.insert(id);
             return missing;
-        }).then(this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });
+        });
+        whenDone(gone, this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "CandidateCheck.h"
 #include "Events.h"
 #include "FlatpakUninstall.h"
+#include "Later.h"
 #include "LeftoverFinder.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
@@ -124,7 +125,7 @@ void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QList<Tr
 
 void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
 {
-    QtConcurrent::run([run, find = m_engines.find] {
+    const QFuture<Found> search = QtConcurrent::run([run, find = m_engines.find] {
         Found found;
         for (const Leftover &item : find(run->identity))
             if (!run->kept.contains(item.id()))
@@ -132,7 +133,8 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         found.adminNeeded = RemovalPlan::adminNeeded(found.leftovers);
         found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
         return found;
-    }).then(this, [this, run](const Found &found) {
+    });
+    whenDone(search, this, [this, run](const Found &found) {
         const bool bundleGone = found.bundleGone;
         if (bundleGone) {
             QList<InstalledApp> apps = m_apps;
@@ -161,14 +163,15 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
 void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, std::optional<Trash::AdminOutcome> admin,
                                  const QString &step)
 {
-    QtConcurrent::run([run] {
+    const QFuture<Found> look = QtConcurrent::run([run] {
         Found found;
         for (const Leftover &item : std::as_const(run->items))
             if (CandidateCheck::stillThere(item.nativePath()))
                 found.leftovers.append(item);
         found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
         return found;
-    }).then(this, [this, run, admin, step](const Found &found) {
+    });
+    whenDone(look, this, [this, run, admin, step](const Found &found) {
         if (m_selectedID == run->app.id()) {
             QList<Leftover> shown;
             QSet<QString> adminIds;

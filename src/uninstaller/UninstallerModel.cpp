@@ -3,6 +3,7 @@
 #include "AppIcons.h"
 #include "AppScanner.h"
 #include "BundleProcesses.h"
+#include "Later.h"
 #include "LeftoverFinder.h"
 #include "OrphanFinder.h"
 #include "PoolPriority.h"
@@ -87,12 +88,13 @@ void UninstallerModel::loadApps()
 
 void UninstallerModel::readApps(std::function<void()> then)
 {
-    QtConcurrent::run([installed = m_engines.installedApps] { return loadWith(installed); })
-        .then(this, [this, then = std::move(then)](const Loaded &loaded) {
-            m_icons = loaded.icons;
-            setApps(loaded.apps);
-            then();
-        });
+    const QFuture<Loaded> load =
+        QtConcurrent::run([installed = m_engines.installedApps] { return loadWith(installed); });
+    whenDone(load, this, [this, then = std::move(then)](const Loaded &loaded) {
+        m_icons = loaded.icons;
+        setApps(loaded.apps);
+        then();
+    });
 }
 
 void UninstallerModel::computeSizes()
@@ -113,18 +115,18 @@ void UninstallerModel::computeSizes()
             return;
         }
         const QString path = pending->takeFirst().url;
-        QtConcurrent::task([sizeOf = m_engines.sizeOf, path] { return sizeOf(path); })
+        const QFuture<qint64> sizing = QtConcurrent::task([sizeOf = m_engines.sizeOf, path] { return sizeOf(path); })
             .withPriority(PoolPriority::utility)
-            .spawn()
-            .then(this, [this, path, next](qint64 size) {
-                const auto it = std::find_if(m_apps.begin(), m_apps.end(),
-                                             [&](const InstalledApp &app) { return app.url == path; });
-                if (it != m_apps.end()) {
-                    it->size = size;
-                    emit appsChanged();
-                }
-                (*next)();
-            });
+            .spawn();
+        whenDone(sizing, this, [this, path, next](qint64 size) {
+            const auto it = std::find_if(m_apps.begin(), m_apps.end(),
+                                         [&](const InstalledApp &app) { return app.url == path; });
+            if (it != m_apps.end()) {
+                it->size = size;
+                emit appsChanged();
+            }
+            (*next)();
+        });
     };
     (*next)();
 }

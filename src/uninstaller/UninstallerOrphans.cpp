@@ -75,7 +75,7 @@ void UninstallerModel::removeSelectedOrphans()
     // A password step that did not succeed leaves its items where they are;
     // they count as left, and the report says how the step ended.
     startJob(RemovalPlan::of(items), [this, items](const TrashJob::Report &report) {
-        QtConcurrent::run([items, report] {
+        const QFuture<Moved> look = QtConcurrent::run([items, report] {
             Moved moved;
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Leftover &item = items[i];
@@ -85,9 +85,11 @@ void UninstallerModel::removeSelectedOrphans()
                     moved.gone.insert(item.id());
             }
             return moved;
-        }).then(this, [this, items, admin = report.admin, refused = RemovalPlan::refusedText(report)](const Moved &moved) {
-            finishOrphanRemoval(items, moved, admin, refused);
         });
+        whenDone(look, this,
+                 [this, items, admin = report.admin, refused = RemovalPlan::refusedText(report)](const Moved &moved) {
+                     finishOrphanRemoval(items, moved, admin, refused);
+                 });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "UninstallerModel.h"
 
+#include "Later.h"
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
 
@@ -35,7 +36,7 @@ void UninstallerModel::select(const InstalledApp &app)
     setIdentity(std::nullopt);
     setFindingLeftovers(true);
     probeFullDiskAccess();
-    QtConcurrent::task([engines = m_engines, app, others = m_apps] {
+    const QFuture<Found> search = QtConcurrent::task([engines = m_engines, app, others = m_apps] {
         Found found;
         found.identity = engines.identity(app, others);
         found.leftovers = engines.find(found.identity);
@@ -43,21 +44,21 @@ void UninstallerModel::select(const InstalledApp &app)
         return found;
     })
         .withPriority(PoolPriority::userInitiated)
-        .spawn()
-        .then(this, [this, id = app.id()](const Found &found) {
-            // A newer selection owns the search state.
-            if (m_selectedID != id)
-                return;
-            setIdentity(found.identity);
-            m_adminNeeded = found.adminNeeded;
-            setLeftovers(found.leftovers);
-            QSet<QString> off;
-            for (const Leftover &item : found.leftovers)
-                if (!item.defaultOn)
-                    off.insert(item.id());
-            setDeselected(off);
-            setFindingLeftovers(false);
-        });
+        .spawn();
+    whenDone(search, this, [this, id = app.id()](const Found &found) {
+        // A newer selection owns the search state.
+        if (m_selectedID != id)
+            return;
+        setIdentity(found.identity);
+        m_adminNeeded = found.adminNeeded;
+        setLeftovers(found.leftovers);
+        QSet<QString> off;
+        for (const Leftover &item : found.leftovers)
+            if (!item.defaultOn)
+                off.insert(item.id());
+        setDeselected(off);
+        setFindingLeftovers(false);
+    });
 }
 
 void UninstallerModel::toggle(const QVariant &entry)

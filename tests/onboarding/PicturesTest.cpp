@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QSemaphore>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -97,6 +102,45 @@ TEST(DesktopPicture, APictureIsDecodedAtTheSizeItCovers)
         ASSERT_EQ(filled.size(), c.screen);
         EXPECT_LT(std::abs(filled.pixelColor(c.screen.width() / 2, c.screen.height() / 2).green() - 128), 4);
     }
+}
+
+// Everyone waiting for one size gets the one picture, made once, always on a
+// later turn; a waiter gone before it is made hears nothing.
+TEST(DesktopPicture, EveryWaiterGetsTheOnePicture)
+{
+    std::atomic<int> made = 0;
+    QSemaphore hold; // the picture is made once every waiter is in
+    DesktopPicture::setMaker([&](QSize size) {
+        hold.acquire();
+        ++made;
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        return img;
+    });
+    const QSize size(31, 17); // no other test asks for it
+    QObject first, second;
+    auto gone = std::make_unique<QObject>();
+    QStringList heard;
+    const auto listen = [&](const char *who) {
+        return [&heard, size, who](const DesktopPicture::Picture &p) {
+            EXPECT_EQ(p.picture.size(), size);
+            EXPECT_EQ(p.backdrop.size(), size);
+            heard << who;
+        };
+    };
+    DesktopPicture::whenReady(size, &first, listen("first"));
+    DesktopPicture::whenReady(size, &second, listen("second"));
+    DesktopPicture::whenReady(size, gone.get(), listen("gone"));
+    gone.reset();
+    hold.release();
+    DesktopPicture::setMaker({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 10000));
+
+    DesktopPicture::whenReady(size, &first, listen("late"));
+    EXPECT_EQ(heard.size(), 2) << "not inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 10000));
+    EXPECT_EQ(heard, QStringList({"first", "second", "late"}));
+    EXPECT_EQ(made, 1);
 }
 
 TEST(OnboardingIcons, EachPictureNameFallsBackInTurn)

@@ -76,9 +76,8 @@ protected:
 
 } // namespace
 
-// Each item gets its own outcome, in order; a refusal is reported, not hidden;
-// progress counts up to the total on the GUI thread.
-TEST_F(TrashJobTest, ReportsEachItemAndProgress)
+// Each item gets its own outcome, in order; a refusal is reported, not hidden.
+TEST_F(TrashJobTest, ReportsEachItem)
 {
     const QByteArray first = QFile::encodeName(home.write("primeiro", 10));
     const QByteArray refused = QFile::encodeName(home.write("recusado", 10));
@@ -92,20 +91,10 @@ TEST_F(TrashJobTest, ReportsEachItemAndProgress)
             return Trash::MoveError{EIO};
         return std::nullopt;
     }});
-    QList<std::pair<int, int>> progress;
-    QObject::connect(&job, &TrashJob::progressed, &job, [&](int done, int total) {
-        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-        progress.append({done, total});
-    });
-
     const TrashJob::Report report = run(fromHome({first, refused, missing, last}));
     EXPECT_EQ(report.items, QList<TrashJob::Item>({item(first, Outcome::Moved), item(refused, Outcome::Failed, EIO),
                                                    item(missing, Outcome::Missing), item(last, Outcome::Moved)}));
     EXPECT_FALSE(report.admin) << "nothing needed the password";
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.last(), std::make_pair(4, 4));
-    for (qsizetype i = 1; i < progress.size(); ++i)
-        EXPECT_LT(progress[i - 1].first, progress[i].first);
     EXPECT_EQ(TrashJob::resultOf(report.items),
               (Trash::Result{{QFile::decodeName(first), QFile::decodeName(last)}, {}, {QFile::decodeName(refused)}, {}}));
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(refused)));
