@@ -501,7 +501,7 @@ TEST_F(Views, LayerBlurSoftensEdgesOnlyAndLeavesFlatColour)
             id: pair; objectName: "pair"; width: 200; height: 100
             property real blur: 6
             layer.enabled: true
-            layer.effect: Desfoque { radius: pair.blur }
+            layer.effect: Blur { radius: pair.blur }
             Row {
                 Rectangle { width: 100; height: 100; color: "black" }
                 Rectangle { width: 100; height: 100; color: "white" }

@@ -92,7 +92,7 @@ Column {
                     }
                     text: Formats.bytes(Math.round(mostrado))
                     font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
-                    color: row.hasItems ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
+                    color: row.hasItems ? Theme.tinta : Theme.withAlpha(Theme.suave, 0.6)
                 }
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
@@ -104,7 +104,7 @@ Column {
                     name: "chevron.right"
                     pointSize: 11
                     weight: Font.DemiBold
-                    color: Theme.alfa(Theme.suave, 0.6)
+                    color: Theme.withAlpha(Theme.suave, 0.6)
                     opacity: row.hasItems ? 1 : 0
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }

@@ -172,7 +172,7 @@ Item {
             font: Fonts.corpo(12, Font.Medium)
             background: Rectangle {
                 radius: 8
-                color: age.hovered ? Theme.alfa(Theme.tinta, 0.06) : Theme.superficie
+                color: age.hovered ? Theme.withAlpha(Theme.tinta, 0.06) : Theme.superficie
                 border.width: 1
                 border.color: Theme.linha
             }
@@ -202,7 +202,7 @@ Item {
                     font: age.font
                     color: Theme.tinta
                 }
-                background: Rectangle { color: option.highlighted ? Theme.alfa(Theme.tinta, 0.08) : "transparent" }
+                background: Rectangle { color: option.highlighted ? Theme.withAlpha(Theme.tinta, 0.08) : "transparent" }
             }
             popup.background: Rectangle {
                 radius: 8

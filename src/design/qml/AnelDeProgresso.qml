@@ -34,8 +34,8 @@ Item {
     GradientShape {
         anchors.fill: disk
         radius: ring.tamanho / 2
-        stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
-                  { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
+        stops: [{ position: 0, color: Qt.rgba(1, 1, 1, 0.22) }, { position: 0.5, color: Qt.rgba(1, 1, 1, 0) },
+                  { position: 1, color: Qt.rgba(0, 0, 0, 0.08) }]
     }
     ShaderEffect {
         id: stroke

@@ -4,7 +4,7 @@ import Varrelo.Design
 // The animated field of dotted hills behind the empty and loading states and
 // other heroes. It enters when shown, can keep an idle wave running (`onda`),
 // follows the pointer with a light and answers clicks with a ripple
-// (`interativo`), and withdraws as MorroSaida.saida rises. Its frame clock
+// (`interativo`), and withdraws as SaidaDosMorros.saida rises. Its frame clock
 // runs only while it waves or the pointer is over it; otherwise it draws
 // nothing new and keeps its last frame.
 Item {
@@ -40,7 +40,7 @@ Item {
         readonly property real tempo: backdrop.tempo
         readonly property real forcaOnda: backdrop.forcaOnda
         readonly property real entrada: backdrop.entrada
-        readonly property real saida: backdrop.MorroSaida.saida
+        readonly property real saida: backdrop.SaidaDosMorros.saida
         readonly property real soDireita: backdrop.soDireita ? 1 : 0
         readonly property real escuro: backdrop.dark ? 1 : 0
         readonly property real espaco: backdrop.espaco

@@ -223,7 +223,7 @@ Item {
                     width: 7
                     height: 7
                     radius: 3.5
-                    color: page.model.live ? Theme.ok : Theme.alfa(Theme.suave, 0.5)
+                    color: page.model.live ? Theme.ok : Theme.withAlpha(Theme.suave, 0.5)
                 }
                 Text {
                     objectName: "estado"
@@ -295,7 +295,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 40
-            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
+            color: page.destaque === legendRow.modelData.id ? Theme.withAlpha(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
             Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
             HoverHandler {
                 onHoveredChanged: page.destaque = hovered ? legendRow.modelData.id

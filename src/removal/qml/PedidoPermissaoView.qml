@@ -139,7 +139,7 @@ Item {
                 width: pathText.implicitWidth + 24
                 height: pathText.implicitHeight + 12
                 radius: height / 2
-                color: Theme.alfa(Theme.linha, 0.6)
+                color: Theme.withAlpha(Theme.linha, 0.6)
                 Text {
                     id: pathText
                     anchors.centerIn: parent

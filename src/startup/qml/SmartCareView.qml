@@ -132,8 +132,8 @@ Item {
                         fillGradient: RadialGradient {
                             centerX: 118; centerY: 118; centerRadius: 118
                             focalX: 118; focalY: 118; focalRadius: 40
-                            GradientStop { position: 0; color: Theme.alfa(Theme.accent, 0.3) }
-                            GradientStop { position: 1; color: Theme.alfa(Theme.accent, 0) }
+                            GradientStop { position: 0; color: Theme.withAlpha(Theme.accent, 0.3) }
+                            GradientStop { position: 1; color: Theme.withAlpha(Theme.accent, 0) }
                         }
                         startX: 0; startY: 0
                         PathLine { x: 236; y: 0 }
@@ -198,7 +198,7 @@ Item {
                                                               : question.implicitHeight)
                     SpringFollower {
                         id: figureHeight
-                        curve: figure.estado === "liberado" ? Motion.Ilha : Motion.Spring
+                        curve: figure.estado === "liberado" ? Motion.Island : Motion.Spring
                         target: figure.targetHeight
                     }
                     height: figureHeight.value
@@ -210,7 +210,7 @@ Item {
                         objectName: "freedFigure"
                         width: parent.width
                         property real presenca: figure.estado === "liberado" ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+                        Behavior on presenca { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
                         active: presenca > 0
                         opacity: presenca
                         visible: active
