@@ -32,13 +32,13 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
         int i = 0;
         for (const MascotModel::Part &p : model->parts()) {
             m_parts.append(QVariantMap{{QStringLiteral("indice"), i++},
-                                       {QStringLiteral("nome"), p.nome},
+                                       {QStringLiteral("nome"), p.name},
                                        {QStringLiteral("material"), p.material},
                                        {QStringLiteral("eye"), p.eye},
-                                       {QStringLiteral("posicao"), p.posicao}});
+                                       {QStringLiteral("posicao"), p.position}});
             for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], p.posicao[a] + p.minimo[a]);
-                hi[a] = std::max(hi[a], p.posicao[a] + p.maximo[a]);
+                lo[a] = std::min(lo[a], p.position[a] + p.boundsMin[a]);
+                hi[a] = std::max(hi[a], p.position[a] + p.boundsMax[a]);
             }
         }
         m_logic->setModelSize(std::max(hi.y() - lo.y(), hi.z() - lo.z()));
