@@ -38,7 +38,7 @@ Labirinto::Labirinto(float W, float H, float zz, unsigned seed)
     origem = {-10 * cel, 0.01f * H + 5 * cel};
 }
 
-Labirinto::Migalha Labirinto::migalhaEm(C p)
+Labirinto::Crumb Labirinto::crumbAt(C p)
 {
     static const std::array<const char *, 10> exts = {"pdf", "txt", "jpg", "zip", "png",
                                                       "mov", "dmg", "xlsx", "heic", "pkg"};
@@ -86,7 +86,7 @@ void Labirinto::montar(float agora)
         for (int c = 0; c < cols; ++c) {
             const C p{c, r};
             switch (grade[size_t(r)][c]) {
-            case '.': migalhas[p] = migalhaEm(p).gb; break;
+            case '.': migalhas[p] = crumbAt(p).gb; break;
             case 'L': lixeiras[p] = true; break;
             case 'P': {
                 Popup pop;
@@ -157,7 +157,7 @@ Labirinto::C Labirinto::rumoDoPiloto()
     return escolher(open);
 }
 
-void Labirinto::colocarPopup(Popup &p, float t, int i) const
+void Labirinto::placePopup(Popup &p, float t, int i) const
 {
     const float f = std::min(p.prog, 1.0f);
     const float qc = float(p.de.c) + float(p.para.c - p.de.c) * f;
@@ -259,7 +259,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
                 p.prog = 0;
         }
         p.prog += dt * 3.2f;
-        colocarPopup(p, t, int(i));
+        placePopup(p, t, int(i));
         const float f = std::min(p.prog, 1.0f);
         const float qc = float(p.de.c) + float(p.para.c - p.de.c) * f;
         const float qr = float(p.de.r) + float(p.para.r - p.de.r) * f;

@@ -39,7 +39,7 @@ public:
         double gb = 0;  // a crumb's value
         bool operator==(const Evento &) const = default;
     };
-    struct Migalha {
+    struct Crumb {
         std::string ext;
         double gb;
     };
@@ -53,7 +53,7 @@ public:
     Labirinto(float W, float H, float z, unsigned seed = std::random_device{}());
 
     // The crumb rule for a cell: its icon's extension and its value.
-    static Migalha migalhaEm(C cel);
+    static Crumb crumbAt(C cel);
 
     bool livre(C cel) const;
     // The mascot's position in cells (column, row).
@@ -89,7 +89,7 @@ public:
 
 private:
     C escolher(const std::vector<C> &opcoes);
-    void colocarPopup(Popup &p, float t, int i) const;
+    void placePopup(Popup &p, float t, int i) const;
 
     std::mt19937 m_rng;
 };

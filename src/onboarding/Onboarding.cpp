@@ -160,7 +160,7 @@ void Onboarding::abrir()
         m_principal->hide();
     }
 
-    VarizLogic::Environment env;
+    Variz::Environment env;
     env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
     env.ponteiro = [this](bool shown) { showPointer(shown); };
     env.piloto = m_options.arguments.contains(QLatin1String(testArgument));
@@ -229,7 +229,7 @@ void Onboarding::pressKey(int key)
 {
     if (!m_variz)
         return;
-    VarizLogic &v = m_variz->logic();
+    Variz &v = m_variz->logic();
     Labirinto::C dir;
     switch (key) {
     case Qt::Key_Escape:
@@ -246,7 +246,7 @@ void Onboarding::pressKey(int key)
     default: return;
     }
     v.querDir = dir;
-    if (v.fase == VarizLogic::Fase::labirinto && v.lab.piloto)
+    if (v.fase == Variz::Fase::labirinto && v.lab.piloto)
         v.pedidoJogar = true;
 }
 
@@ -300,7 +300,7 @@ void Onboarding::terminar(bool escanear)
 
     Settings::setBool(Settings::onboardingVisto, true);
     removePediuAcesso();
-    const bool naPermissao = m_variz && m_variz->logic().fase == VarizLogic::Fase::permissao;
+    const bool naPermissao = m_variz && m_variz->logic().fase == Variz::Fase::permissao;
     if (naPermissao)
         Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
     showPointer(true);
@@ -317,7 +317,7 @@ void Onboarding::terminar(bool escanear)
     }
     if (naPermissao && m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
-        m_variz->logic().voo = VarizLogic::Voo{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
+        m_variz->logic().voo = Variz::Voo{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
     }
     if (m_principal) {
         auto *fade = new QPropertyAnimation(m_principal, "opacity", this);

@@ -1,4 +1,4 @@
-#include "VarizLogic.h"
+#include "Variz.h"
 
 #include "FrameSteps.h"
 
@@ -43,7 +43,7 @@ const char *faseName(EstadoOnboarding::Fase f)
 
 } // namespace
 
-VarizLogic::VarizLogic(float w, float h, EstadoOnboarding *estado, Environment env)
+Variz::Variz(float w, float h, EstadoOnboarding *estado, Environment env)
     : W(w),
       H(h),
       D(h * 0.5f / 0.26794916f),
@@ -57,12 +57,12 @@ VarizLogic::VarizLogic(float w, float h, EstadoOnboarding *estado, Environment e
     m_estado->setAreaLab(areaDoLab());
 }
 
-void VarizLogic::setModelSize(float b)
+void Variz::setModelSize(float b)
 {
     escala = H * 0.12f / std::max(b, 1.0f);
 }
 
-QQuaternion VarizLogic::orientation(QVector3D e)
+QQuaternion Variz::orientation(QVector3D e)
 {
     // Roll first, then yaw, then pitch, about the parent's axes.
     return QQuaternion::fromAxisAndAngle(1, 0, 0, qRadiansToDegrees(e.x()))
@@ -70,7 +70,7 @@ QQuaternion VarizLogic::orientation(QVector3D e)
          * QQuaternion::fromAxisAndAngle(0, 0, 1, qRadiansToDegrees(e.z()));
 }
 
-QVector3D VarizLogic::caminho(float tt) const
+QVector3D Variz::caminho(float tt) const
 {
     if (tt < MORDE) {
         const float s = smooth(clamp01(tt / MORDE));
@@ -81,19 +81,19 @@ QVector3D VarizLogic::caminho(float tt) const
     return {x, pano.curve(x), 40 + 6 * std::sin(23 * s)};
 }
 
-QRectF VarizLogic::areaDoLab() const
+QRectF Variz::areaDoLab() const
 {
     const float c = lab.cel;
     const float a = D / (D - lab.z - 0.3f * c);
     return QRectF(W / 2 + (lab.origem[0] - c / 2) * a, H / 2 - (lab.origem[1] + c / 2) * a, 21 * c * a, 11 * c * a);
 }
 
-void VarizLogic::post(std::function<void()> f)
+void Variz::post(std::function<void()> f)
 {
     QMetaObject::invokeMethod(m_estado, std::move(f), Qt::QueuedConnection);
 }
 
-void VarizLogic::comecar(double agora)
+void Variz::comecar(double agora)
 {
     pano.recomecar();
     m_inicio = agora;
@@ -128,7 +128,7 @@ void VarizLogic::comecar(double agora)
     });
 }
 
-void VarizLogic::comecarNaPermissao(double agora)
+void Variz::comecarNaPermissao(double agora)
 {
     comecar(agora);
     panoVisivel = false;
@@ -139,7 +139,7 @@ void VarizLogic::comecarNaPermissao(double agora)
     pedidoPermissao = true;
 }
 
-void VarizLogic::dica(const QString &texto, bool umaVez)
+void Variz::dica(const QString &texto, bool umaVez)
 {
     if (umaVez && std::find(dicas.begin(), dicas.end(), texto) != dicas.end())
         return;
@@ -148,7 +148,7 @@ void VarizLogic::dica(const QString &texto, bool umaVez)
     post([e, texto] { e->setDica(texto); });
 }
 
-void VarizLogic::quadro(double T)
+void Variz::quadro(double T)
 {
     if (m_inicio <= 0)
         return;
@@ -171,7 +171,7 @@ void VarizLogic::quadro(double T)
         passo(steps.paused || i == steps.count ? T : from + i * steps.step, float(steps.step), steps.paused);
 }
 
-void VarizLogic::passo(double T, float dt, bool paused)
+void Variz::passo(double T, float dt, bool paused)
 {
     t = float(T - m_inicio);
 
@@ -337,7 +337,7 @@ void VarizLogic::passo(double T, float dt, bool paused)
     }
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
 {
     const QPointF c = m_env.cursor ? m_env.cursor() : QPointF(W / 2, H / 2);
     const float s = (D - ZBOCA) / D;
@@ -380,7 +380,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
             const float dist = float(std::hypot(q[0] * proj - boca.x(), q[1] * proj - boca.y()));
             const float limite = proj * j.comida.raio + 26;
             if (dist < limite) {
-                morder(j, tt);
+                bite(j, tt);
                 continue;
             }
             fome = std::max(fome, clamp01((dist - limite) / (-2.2f * limite) + 1));
@@ -393,7 +393,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
     return {bocaJogo, rotJogo};
 }
 
-void VarizLogic::morder(Junk &item, float tt)
+void Variz::bite(Junk &item, float tt)
 {
     item.comida.comida = true;
     item.noChao = false;
@@ -440,7 +440,7 @@ void VarizLogic::morder(Junk &item, float tt)
     }
 }
 
-void VarizLogic::passoJogoVoando(float tt, float dt)
+void Variz::passoJogoVoando(float tt, float dt)
 {
     for (auto it = voando.begin(); it != voando.end();) {
         const float p = clamp01((tt - it->desde) / 0.2f);
@@ -455,13 +455,13 @@ void VarizLogic::passoJogoVoando(float tt, float dt)
     }
 }
 
-QVector3D VarizLogic::mazeCellPosition(Labirinto::C cel, float depthCells) const
+QVector3D Variz::mazeCellPosition(Labirinto::C cel, float depthCells) const
 {
     const auto xy = lab.centro(float(cel.c), float(cel.r));
     return {xy[0], xy[1], lab.z + lab.cel * depthCells};
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
 {
     EstadoOnboarding *e = m_estado;
     if (pedidoJogar) {
@@ -558,7 +558,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
     return {bocaJogo, rotJogo};
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoPermissao(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoPermissao(float tt, float dt)
 {
     const float k = (D - 140) / D;
     if (!voo) {

@@ -26,7 +26,7 @@ class QTextStream;
 //
 // Scene units are screen points at depth 0, origin at the screen centre, y
 // up; t is seconds since the last start.
-class VarizLogic
+class Variz
 {
 public:
     using Fase = EstadoOnboarding::Fase;
@@ -69,7 +69,7 @@ public:
     static constexpr float ZBOCA = -14;
     static inline const QVector3D BOCA{0, -7.1f, 11};
 
-    VarizLogic(float W, float H, EstadoOnboarding *estado, Environment env);
+    Variz(float W, float H, EstadoOnboarding *estado, Environment env);
 
     // The mascot model's size (its larger extent across its height and
     // depth); 26 when there is no model.
@@ -134,7 +134,7 @@ private:
     void passoJogoVoando(float t, float dt);
     std::pair<QVector3D, QVector3D> passoLab(float t, float dt);
     std::pair<QVector3D, QVector3D> passoPermissao(float t, float dt);
-    void morder(Junk &item, float t);
+    void bite(Junk &item, float t);
     void dica(const QString &texto, bool umaVez);
     void olhar(const QString &nome) { olhoAtual = nome; }
     void mostrarBoca(const QString &nome) { bocaAtual = nome; }
