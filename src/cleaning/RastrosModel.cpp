@@ -147,7 +147,7 @@ void RastrosModel::alternar(const QString &id)
     if (!m_marcados.remove(id))
         m_marcados.insert(id);
     emit marcadosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 QList<RastroItem> RastrosModel::selecionados() const
@@ -250,7 +250,7 @@ void RastrosModel::setItens(const QList<RastroItem> &itens)
         return;
     m_itens = itens;
     emit itensChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 void RastrosModel::setMarcados(const QSet<QString> &marcados)
@@ -259,7 +259,7 @@ void RastrosModel::setMarcados(const QSet<QString> &marcados)
         return;
     m_marcados = marcados;
     emit marcadosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 void RastrosModel::setAbertos(const QSet<QString> &abertos)
@@ -268,10 +268,10 @@ void RastrosModel::setAbertos(const QSet<QString> &abertos)
         return;
     m_abertos = abertos;
     emit abertosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
-void RastrosModel::updateTamanhoSelecionado()
+void RastrosModel::updateSelectedSize()
 {
     qint64 total = 0;
     for (const RastroItem &item : m_itens)

@@ -95,7 +95,7 @@ private:
     void setItens(const QList<RastroItem> &itens);
     void setMarcados(const QSet<QString> &marcados);
     void setAbertos(const QSet<QString> &abertos);
-    void updateTamanhoSelecionado();
+    void updateSelectedSize();
 
     Fase m_fase = Fase::Parado;
     qint64 m_liberado = 0;

@@ -103,7 +103,7 @@ Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options
             return;
         m_vigia.stop();
         removePediuAcesso();
-        GuiaAjustes::shared().fecharPainel();
+        GuiaAjustes::shared().closePanel();
         if (m_janela) {
             m_janela->show();
             m_janela->raise();
@@ -162,7 +162,7 @@ void Onboarding::abrir()
 
     Variz::Environment env;
     env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
-    env.ponteiro = [this](bool shown) { showPointer(shown); };
+    env.showPointer = [this](bool shown) { showPointer(shown); };
     env.piloto = m_options.arguments.contains(QLatin1String(testArgument));
     env.seed = uint(QDateTime::currentMSecsSinceEpoch());
     if (qEnvironmentVariableIsSet("VARIZ_FPS")) {
@@ -268,7 +268,7 @@ void Onboarding::abrirAjustes()
     Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), m_options.agora());
     if (m_janela)
         m_janela->hide();
-    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::acessoTotal(), {}, [self = QPointer(this)] {
+    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::fullDiskAccess(), {}, [self = QPointer(this)] {
         if (!self)
             return;
         removePediuAcesso();
@@ -296,7 +296,7 @@ void Onboarding::terminar(bool escanear)
     m_terminando = true;
     emit terminandoChanged();
     m_vigia.stop();
-    GuiaAjustes::shared().fecharPainel();
+    GuiaAjustes::shared().closePanel();
 
     Settings::setBool(Settings::onboardingVisto, true);
     removePediuAcesso();

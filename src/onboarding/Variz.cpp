@@ -184,11 +184,11 @@ void Variz::passo(double T, float dt, bool paused)
         fase = Fase::jogando;
         bocaJogo = bichoPos + bichoRot.rotatedVector(BOCA) * escala;
         rotJogo = bichoEuler;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
             e->setFase(Fase::jogando);
-            if (ponteiro)
-                ponteiro(false);
+            if (showPointer)
+                showPointer(false);
         });
     }
 
@@ -196,10 +196,10 @@ void Variz::passo(double T, float dt, bool paused)
         pedidoPermissao = false;
         fase = Fase::permissao;
         sumindoDesde = t;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
-            if (ponteiro)
-                ponteiro(true);
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
+            if (showPointer)
+                showPointer(true);
             e->setFase(Fase::permissao);
             e->setDica(QString());
         });
@@ -425,10 +425,10 @@ void Variz::bite(Junk &item, float tt)
         dicas.clear();
         lab.montar(tt + 0.5f);
         labVisivel = true;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
-            if (ponteiro)
-                ponteiro(true);
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
+            if (showPointer)
+                showPointer(true);
             e->setFase(Fase::labirinto);
             e->setModo(EstadoOnboarding::Modo::sozinho);
             e->setDica(QString());

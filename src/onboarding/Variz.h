@@ -55,7 +55,7 @@ public:
         // The pointer in screen points, origin top left, y down.
         std::function<QPointF()> cursor;
         // Hides (false) or shows (true) the pointer; called from posted calls.
-        std::function<void(bool)> ponteiro;
+        std::function<void(bool)> showPointer;
         // Where the frame-rate lines go when set.
         QTextStream *fps = nullptr;
         bool piloto = false;

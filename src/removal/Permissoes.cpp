@@ -119,7 +119,7 @@ void Permissoes::vigiar(quint64 request)
             return;
         if (finder() == EstadoFinder::liberado) {
             m_guideFor = 0;
-            GuiaAjustes::shared().fecharPainel();
+            GuiaAjustes::shared().closePanel();
             bringToFront();
             responder(true);
             return;

@@ -56,7 +56,7 @@ protected:
     }
     ~GuideFixture() override
     {
-        guide().fecharPainel();
+        guide().closePanel();
         guide().install({});
         Permissoes::shared().reset();
         Permissoes::shared().setBringToFront({});
@@ -142,7 +142,7 @@ TEST_F(GuideFixture, DocksWhenTheSettingsWindowShowsWithinTwelveAttempts)
         EXPECT_EQ(panel()->position == QPoint(916, 170), c.docks) << "window from attempt " << c.appearsAt;
         EXPECT_EQ(attemptsMade, std::min(c.appearsAt, 12));
         EXPECT_EQ(clock.pendingCount(), 0);
-        guide().fecharPainel();
+        guide().closePanel();
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(GuideFixture, TheFinderWatchStopsWhenItsPanelIsGone)
     ask(Pedido::finder(true));
     broker().abrirAjustes();
     clock.advance(1000);
-    guide().fecharPainel();
+    guide().closePanel();
     clock.advance(1000);
     EXPECT_EQ(clock.pendingCount(), 0);
 }

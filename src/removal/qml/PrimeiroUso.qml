@@ -20,7 +20,7 @@ Item {
     readonly property bool switchOn: liberado || watch.chave
 
     function abrirAjustes() {
-        GuiaAjustes.mostrarAcessoTotal()
+        GuiaAjustes.showFullDiskAccess()
         abriuAjustes = true
     }
 
@@ -31,7 +31,7 @@ Item {
         entrance.start()
     }
     // The settings guide it brought up goes with it.
-    Component.onDestruction: if (abriuAjustes) GuiaAjustes.fecharAcessoTotal()
+    Component.onDestruction: if (abriuAjustes) GuiaAjustes.closeFullDiskAccess()
     Timer {
         id: entrance
         interval: 100

@@ -92,7 +92,7 @@ Item {
         FullDiskAccessBanner {
             visible: !care.fullDiskAccess
             width: page.largura
-            onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
+            onAbrirAjustes: GuiaAjustes.showFullDiskAccess()
         }
 
         Item {

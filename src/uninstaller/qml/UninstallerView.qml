@@ -56,7 +56,7 @@ Item {
         id: banner
         objectName: "fullDiskAccessBanner"
         visible: !view.model.fullDiskAccess
-        onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
+        onAbrirAjustes: GuiaAjustes.showFullDiskAccess()
         x: 32
         y: tabsRow.y + tabsRow.height
         width: view.contentWidth
