@@ -10,8 +10,8 @@ Item {
     property real tamanho: 42
     property bool reduce: Motion.reduced
 
-    readonly property real arco: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
-    readonly property bool girando: spin.running
+    readonly property real arc: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
+    readonly property bool spinning: spin.running
 
     implicitWidth: tamanho
     implicitHeight: tamanho
@@ -41,12 +41,12 @@ Item {
         id: stroke
         anchors.fill: disk
         readonly property size tamanho: Qt.size(width, height)
-        readonly property real recuo: 7
-        readonly property real espessura: 3
+        readonly property real inset: 7
+        readonly property real thickness: 3
         readonly property real fracao: spring.value
         readonly property real giro: 0
         readonly property color trilho: Qt.rgba(1, 1, 1, 0.28)
-        readonly property color arco: "white"
+        readonly property color arcColor: "white"
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/anel.frag.qsb"
 
         RotationAnimator on rotation {
@@ -61,6 +61,6 @@ Item {
     SpringFollower {
         id: spring
         curve: Motion.Spring
-        target: ring.arco
+        target: ring.arc
     }
 }

@@ -18,8 +18,8 @@ Item {
     // (the island) sets it.
     property bool dark: Theme.escuro
 
-    readonly property bool animando: onda && !reduce
-    readonly property bool relogioCorre: visible && (animando || follower.dentro)
+    readonly property bool animating: onda && !reduce
+    readonly property bool clockRuns: visible && (animating || follower.dentro)
     property real entrada: 0
     property real forcaOnda: 0
     property real tempo: BackdropClock.time()
@@ -64,7 +64,7 @@ Item {
     }
 
     FrameAnimation {
-        running: backdrop.relogioCorre
+        running: backdrop.clockRuns
         onTriggered: {
             backdrop.tempo = BackdropClock.time()
             backdrop.quadros++
@@ -91,7 +91,7 @@ Item {
 
     function playEntrance() {
         ripple.stop()
-        forcaOnda = animando ? 1 : 0
+        forcaOnda = animating ? 1 : 0
         if (reduce) {
             fadeIn.stop()
             entrada = 1
@@ -102,7 +102,7 @@ Item {
     Component.onCompleted: playEntrance()
     onVisibleChanged: if (visible) playEntrance()
     onAnimandoChanged: {
-        ripple.to = animando ? 1 : 0
+        ripple.to = animating ? 1 : 0
         ripple.restart()
     }
 }
