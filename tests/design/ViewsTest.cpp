@@ -296,7 +296,7 @@ TEST_F(Views, CountingBytesDropFractionsAndCountUp)
             property var seen: []
             function countUp() { seen = []; rise.start() }
             BytesSubindo { id: counter; objectName: "count"; valor: 0
-                onPartesChanged: box.seen.push(partes.numero + " " + partes.unidade) }
+                onPartsChanged: box.seen.push(parts.number + " " + parts.unit) }
             NumberAnimation { id: rise; target: counter; property: "valor"; to: 5000000; duration: 600 } }
     )"));
     EXPECT_EQ(read("fraction", "value").toString(), "999");

@@ -19,7 +19,7 @@ Column {
     required property QtObject items
     property bool expanded: false
 
-    readonly property int limite: 200
+    readonly property int limit: 200
     readonly property bool hasItems: itemCount > 0
 
     objectName: "category-" + categoryId
@@ -136,7 +136,7 @@ Column {
 
             Repeater {
                 objectName: "rows-" + row.categoryId
-                model: FirstRowsModel { sourceModel: row.items; limit: row.limite }
+                model: FirstRowsModel { sourceModel: row.items; limit: row.limit }
                 delegate: Row {
                     id: entry
                     required property string itemId
@@ -182,11 +182,11 @@ Column {
             }
             Text {
                 objectName: "smaller-" + row.categoryId
-                visible: row.itemCount > row.limite
+                visible: row.itemCount > row.limit
                 width: parent.width
                 topPadding: 5
                 bottomPadding: 5
-                text: "+ " + Formats.count(row.itemCount - row.limite) + " itens menores"
+                text: "+ " + Formats.count(row.itemCount - row.limit) + " itens menores"
                 font: Fonts.corpo(11)
                 color: Theme.suave
             }
