@@ -62,7 +62,7 @@ std::array<float, 2> Labirinto::centro(float c, float r) const
     return {origem[0] + cel * c, origem[1] - cel * r};
 }
 
-float Labirinto::atrasoDeEntrada(C p)
+float Labirinto::entranceDelay(C p)
 {
     const float d = float(p.c + p.r) * 0.025f;
     switch (grade[size_t(p.r)][p.c]) {
@@ -107,12 +107,12 @@ void Labirinto::montar(float agora)
     }
 }
 
-Labirinto::C Labirinto::escolher(const std::vector<C> &opcoes)
+Labirinto::C Labirinto::choose(const std::vector<C> &options)
 {
-    if (opcoes.empty())
+    if (options.empty())
         return C{};
-    std::uniform_int_distribution<size_t> pick(0, opcoes.size() - 1);
-    return opcoes[pick(m_rng)];
+    std::uniform_int_distribution<size_t> pick(0, options.size() - 1);
+    return options[pick(m_rng)];
 }
 
 Labirinto::C Labirinto::rumoDoPiloto()
@@ -154,7 +154,7 @@ Labirinto::C Labirinto::rumoDoPiloto()
     for (C d : direcoes)
         if (livre(de + d))
             open.push_back(d);
-    return escolher(open);
+    return choose(open);
 }
 
 void Labirinto::placePopup(Popup &p, float t, int i) const
@@ -252,7 +252,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
                 if (!(d == C{} - p.dir))
                     ahead.push_back(d);
             }
-            const C choice = escolher(ahead.empty() ? any : ahead);
+            const C choice = choose(ahead.empty() ? any : ahead);
             p.para = p.de + choice;
             p.dir = choice;
             if (choice == C{})

@@ -69,7 +69,7 @@ public:
     C rumoDoPiloto();
 
     // Entrance delay of a cell's node after the build, in seconds.
-    static float atrasoDeEntrada(C cel);
+    static float entranceDelay(C cel);
 
     float cel = 0;
     std::array<float, 2> origem{};
@@ -88,7 +88,7 @@ public:
     float inicio = 0;
 
 private:
-    C escolher(const std::vector<C> &opcoes);
+    C choose(const std::vector<C> &options);
     void placePopup(Popup &p, float t, int i) const;
 
     std::mt19937 m_rng;

@@ -171,7 +171,7 @@ QVariantList OnboardingScene::makeFlying() const
 std::pair<float, float> OnboardingScene::entrance(Labirinto::C cel) const
 {
     const Variz &l = *m_logic;
-    const float p = std::clamp((l.t - l.lab.inicio - Labirinto::atrasoDeEntrada(cel)) / 0.55f, 0.0f, 1.0f);
+    const float p = std::clamp((l.t - l.lab.inicio - Labirinto::entranceDelay(cel)) / 0.55f, 0.0f, 1.0f);
     const auto e = float(TimingCurve::easeOut().valueForProgress(p));
     return {6 * l.lab.cel * (1 - e), 0.01f + 0.99f * e};
 }

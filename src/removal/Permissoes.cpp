@@ -150,10 +150,10 @@ std::optional<Permissoes::Pedido> Permissoes::demoPedido(const QStringList &argu
 Permissoes::EstadoFinder Permissoes::finder()
 {
     // No automation guard here: the desktop's Trash needs no consent.
-    return finderOverride().value_or(estadoDoStatus(0));
+    return finderOverride().value_or(finderStateOf(0));
 }
 
-Permissoes::EstadoFinder Permissoes::estadoDoStatus(int status)
+Permissoes::EstadoFinder Permissoes::finderStateOf(int status)
 {
     if (status == 0)
         return EstadoFinder::liberado;

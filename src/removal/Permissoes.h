@@ -91,7 +91,7 @@ public:
     static EstadoFinder finder();
     // How the automation check's status reads: 0 liberado, -1743 negado,
     // anything else pendente.
-    static EstadoFinder estadoDoStatus(int status);
+    static EstadoFinder finderStateOf(int status);
 
     static constexpr int vigiaIntervalMs = 1000;
 

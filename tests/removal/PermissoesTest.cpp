@@ -323,10 +323,10 @@ TEST(PermissoesDemo, LaunchArguments)
 
 TEST(PermissoesFinderProbe, StatusAndThisDesktop)
 {
-    EXPECT_EQ(Permissoes::estadoDoStatus(0), Estado::liberado);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-1743), Estado::negado);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-600), Estado::pendente);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-1744), Estado::pendente);
+    EXPECT_EQ(Permissoes::finderStateOf(0), Estado::liberado);
+    EXPECT_EQ(Permissoes::finderStateOf(-1743), Estado::negado);
+    EXPECT_EQ(Permissoes::finderStateOf(-600), Estado::pendente);
+    EXPECT_EQ(Permissoes::finderStateOf(-1744), Estado::pendente);
     EXPECT_EQ(Permissoes::finder(), Estado::liberado);
 }
 

@@ -57,9 +57,9 @@ Item {
         anchors.fill: parent
         enabled: backdrop.interativo
         hoverEnabled: true
-        onEntered: follower.entrar(Qt.point(mouseX, mouseY))
-        onPositionChanged: mouse => follower.mover(Qt.point(mouse.x, mouse.y))
-        onExited: follower.sair()
+        onEntered: follower.enter(Qt.point(mouseX, mouseY))
+        onPositionChanged: mouse => follower.move(Qt.point(mouse.x, mouse.y))
+        onExited: follower.leave()
         onClicked: mouse => follower.click(Qt.point(mouse.x, mouse.y))
     }
 

@@ -40,8 +40,8 @@ Item {
     HoverHandler {
         id: hover
         enabled: follower.ativo
-        onHoveredChanged: hovered ? follower.entrar(point.position) : follower.sair()
-        onPointChanged: if (hovered) follower.mover(point.position)
+        onHoveredChanged: hovered ? follower.enter(point.position) : follower.leave()
+        onPointChanged: if (hovered) follower.move(point.position)
     }
 
     FrameAnimation {
