@@ -60,7 +60,7 @@ QVariantMap ComingSoonDeck::card(int index) const
         {QStringLiteral("cor1"), QColor::fromRgb(f.cores[0])},
         {QStringLiteral("cor2"), QColor::fromRgb(f.cores[1])},
         {QStringLiteral("tamanho"), double(f.tamanho)},
-        {QStringLiteral("fica"), right},
+        {QStringLiteral("kept"), right},
         {QStringLiteral("gone"), index < m_topo},
         {QStringLiteral("scale"), p.scale},
         {QStringLiteral("dx"), p.dx},

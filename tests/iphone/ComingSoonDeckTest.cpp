@@ -13,14 +13,14 @@ TEST(ComingSoonDeck, SwipesLightTheirSideAndCountTheDeleted)
     EXPECT_TRUE(deck.xmarkLit());
     EXPECT_FALSE(deck.heartLit());
     EXPECT_EQ(deck.liberado(), 4'200'000);
-    EXPECT_FALSE(deck.card(0)["fica"].toBool());
+    EXPECT_FALSE(deck.card(0)["kept"].toBool());
 
     deck.jogar();
     EXPECT_EQ(deck.voando(), (Voando{1, true}));
     EXPECT_TRUE(deck.heartLit());
     EXPECT_FALSE(deck.xmarkLit());
     EXPECT_EQ(deck.liberado(), 4'200'000);
-    EXPECT_TRUE(deck.card(1)["fica"].toBool());
+    EXPECT_TRUE(deck.card(1)["kept"].toBool());
 
     for (int i = 2; i < 7; ++i)
         deck.jogar();

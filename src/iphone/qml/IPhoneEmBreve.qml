@@ -288,21 +288,21 @@ Item {
             }
         }
         Rectangle {
-            readonly property bool fica: card.info.fica
-            x: fica ? 16 : card.width - 16 - width
+            readonly property bool kept: card.info.kept
+            x: kept ? 16 : card.width - 16 - width
             y: 16
             width: stamp.implicitWidth + 20
             height: stamp.implicitHeight + 8
             radius: 8
             color: "white"
-            rotation: fica ? -12 : 12
+            rotation: kept ? -12 : 12
             opacity: card.info.gone ? 1 : 0
             Text {
                 id: stamp
                 anchors.centerIn: parent
-                text: parent.fica ? "FICA" : "APAGA"
+                text: parent.kept ? "FICA" : "APAGA"
                 font: Fonts.spaced(Fonts.titulo(18, Font.ExtraBold), 1.5)
-                color: parent.fica ? Theme.ok : Theme.danger
+                color: parent.kept ? Theme.ok : Theme.danger
             }
         }
     }
