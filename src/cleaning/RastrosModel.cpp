@@ -127,14 +127,14 @@ qint64 RastrosModel::total(RastroItem::Grupo de) const
     return sum;
 }
 
-bool RastrosModel::bloqueado(const RastroItem &item) const
+bool RastrosModel::isBlocked(const RastroItem &item) const
 {
     return item.fechar && m_abertos.contains(*item.fechar);
 }
 
 bool RastrosModel::marcado(const RastroItem &item) const
 {
-    return m_marcados.contains(item.id) && !bloqueado(item);
+    return m_marcados.contains(item.id) && !isBlocked(item);
 }
 
 void RastrosModel::alternar(const RastroItem &item)

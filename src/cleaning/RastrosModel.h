@@ -60,7 +60,7 @@ public:
     [[nodiscard]] qint64 total(RastroItem::Grupo de) const;
     // Ticked and not blocked: its application to quit is not running.
     [[nodiscard]] bool marcado(const RastroItem &item) const;
-    [[nodiscard]] bool bloqueado(const RastroItem &item) const;
+    [[nodiscard]] bool isBlocked(const RastroItem &item) const;
     void alternar(const RastroItem &item);
     [[nodiscard]] QList<RastroItem> selecionados() const;
     qint64 tamanhoSelecionado() const;
