@@ -317,7 +317,7 @@ void Onboarding::terminar(bool escanear)
     }
     if (naPermissao && m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
-        m_variz->logic().voo = Variz::Voo{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
+        m_variz->logic().voo = Variz::Flight{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
     }
     if (m_principal) {
         auto *fade = new QPropertyAnimation(m_principal, "opacity", this);

@@ -62,7 +62,7 @@ QStringList OnboardingScene::crumbExtensions() const
 QStringList OnboardingScene::junkPictures() const
 {
     QStringList pictures;
-    for (const Lixo::Item &i : Lixo::tabela())
+    for (const Lixo3D::Item &i : Lixo3D::tabela())
         pictures << i.icone;
     return pictures;
 }
@@ -137,32 +137,32 @@ QVariantList OnboardingScene::makeFlying() const
 {
     QVariantList out;
     const Variz &l = *m_logic;
-    const auto pictures = Lixo::tabela();
+    const auto pictures = Lixo3D::tabela();
     for (int i = 0; i < flyingSlots; ++i) {
         if (i >= int(l.voando.size())) {
             out.append(QVariantMap{{QStringLiteral("visible"), false}});
             continue;
         }
-        const Variz::Voando &v = l.voando[size_t(i)];
+        const Variz::FlyingItem &v = l.voando[size_t(i)];
         QVariantMap m = node(true, v.posicao, Variz::orientation(QVector3D(0, 0, v.giro)), v.escala);
         QString picture;
         float side = 96;
         switch (v.kind) {
-        case Variz::Voando::junk:
+        case Variz::FlyingItem::junk:
             picture = pictures[size_t(v.junkIndex)].icone;
             break;
-        case Variz::Voando::crumb:
+        case Variz::FlyingItem::crumb:
             picture = QString::fromStdString(Labirinto::crumbAt(v.cel).ext);
             side = l.lab.cel * 0.42f;
             break;
-        case Variz::Voando::can:
+        case Variz::FlyingItem::can:
             picture = QStringLiteral("lixeira");
             side = l.lab.cel * 0.95f;
             break;
         }
         m.insert(QStringLiteral("picture"), picture);
         m.insert(QStringLiteral("side"), side);
-        m.insert(QStringLiteral("junk"), v.kind == Variz::Voando::junk);
+        m.insert(QStringLiteral("junk"), v.kind == Variz::FlyingItem::junk);
         out.append(m);
     }
     return out;

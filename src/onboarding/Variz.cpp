@@ -103,7 +103,7 @@ void Variz::comecar(double agora)
     panoOpacidade = 1;
     voando.clear();
     comidas.clear();
-    for (const Lixo::Comida &c : Lixo::espalhar(W, H, ZLIXO))
+    for (const Lixo3D::Comida &c : Lixo3D::espalhar(W, H, ZLIXO))
         comidas.push_back({c, true});
     fase = Fase::rasgando;
     liberadoEm = -1;
@@ -399,12 +399,12 @@ void Variz::bite(Junk &item, float tt)
     item.noChao = false;
     const auto &q = item.comida.posicao;
     const QVector3D de(q[0], q[1], q[2]);
-    voando.push_back({Voando::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,
+    voando.push_back({FlyingItem::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,
                       item.comida.angulos[2]});
     mordidaEm = tt;
     ++comidosN;
 
-    const Lixo::Item &row = Lixo::tabela()[size_t(item.comida.indice)];
+    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(item.comida.indice)];
     const int n = comidosN, total = int(comidas.size());
     EstadoOnboarding *e = m_estado;
     post([e, row, n, total] {
@@ -491,7 +491,7 @@ std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
         switch (ev.tipo) {
         case Labirinto::Evento::comeu: {
             const QVector3D de = mazeCellPosition(ev.cel, 0.1f);
-            voando.push_back({Voando::crumb, -1, ev.cel, tt, de, 1, de, 1, 0});
+            voando.push_back({FlyingItem::crumb, -1, ev.cel, tt, de, 1, de, 1, 0});
             mordidaEm = tt;
             ++labComidos;
             const double gb = ev.gb;
@@ -511,7 +511,7 @@ std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
         }
         case Labirinto::Evento::lixeira: {
             const QVector3D de = mazeCellPosition(ev.cel, 0.15f);
-            voando.push_back({Voando::can, -1, ev.cel, tt, de, 1, de, 1, 0});
+            voando.push_back({FlyingItem::can, -1, ev.cel, tt, de, 1, de, 1, 0});
             mordidaEm = tt;
             if (userGame)
                 dica(QStringLiteral("Aspirador ligado!"), false);

@@ -2,7 +2,7 @@
 
 #include "EstadoOnboarding.h"
 #include "Labirinto.h"
-#include "Lixo.h"
+#include "Lixo3D.h"
 #include "Pano.h"
 
 #include <QPointF>
@@ -31,12 +31,12 @@ class Variz
 public:
     using Fase = EstadoOnboarding::Fase;
 
-    struct Voo {
+    struct Flight {
         QPointF ponto; // screen points, origin top left, y down
         float altura;
     };
     // An eaten item on its way into the mouth.
-    struct Voando {
+    struct FlyingItem {
         enum Kind { junk, crumb, can } kind;
         int junkIndex = -1;
         Labirinto::C cel;
@@ -48,7 +48,7 @@ public:
         float giro = 0; // about the viewing axis, radians
     };
     struct Junk {
-        Lixo::Comida comida;
+        Lixo3D::Comida comida;
         bool noChao = true; // still lying under the junk node
     };
     struct Environment {
@@ -90,14 +90,14 @@ public:
     bool pedidoPermissao = false;
     bool pedidoJogar = false;
     Labirinto::C querDir;
-    std::optional<Voo> voo;
+    std::optional<Flight> voo;
 
     const float W, H, D;
     Pano pano;
     Labirinto lab;
     Fase fase = Fase::rasgando;
     std::vector<Junk> comidas;
-    std::vector<Voando> voando;
+    std::vector<FlyingItem> voando;
     bool labVisivel = false;
     // Junk and maze fade out from this t on the way to the permission step.
     float sumindoDesde = -1;

@@ -155,7 +155,7 @@ TEST(Variz, BiteNearThePointerScoresTheItem)
     ASSERT_EQ(s.logic.voando.size(), 1u);
     // Whichever item the mouth met first on its way.
     const int bitten = s.logic.voando[0].junkIndex;
-    const Lixo::Item &row = Lixo::tabela()[size_t(bitten)];
+    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(bitten)];
     EXPECT_TRUE(s.logic.comidas[size_t(bitten)].comida.comida);
     EXPECT_NEAR(s.estado.gb(), row.gb, 1e-9);
     // A name such as "cache.db" keeps its dot.
@@ -256,7 +256,7 @@ TEST(Variz, StartAtThePermissionStepAndFlyAway)
     EXPECT_GT(s.logic.liberadoEm, 0);
     EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("feliz"));
 
-    s.logic.voo = Variz::Voo{QPointF(150, 120), 96};
+    s.logic.voo = Variz::Flight{QPointF(150, 120), 96};
     s.runUntil(5);
     const float k = (s.logic.D - 140) / s.logic.D;
     EXPECT_NEAR(s.logic.bocaJogo.x(), (150 - 720) * k, 0.5);
