@@ -54,7 +54,7 @@ Item {
             anchors.fill: parent
             sourceComponent: page.model.hasReading ? conteudo
                              : page.model.reading ? loading
-                             : page.model.faltaFerramenta ? semFerramentas : vazio
+                             : page.model.faltaFerramenta ? noTools : noDevice
         }
     }
 
@@ -66,7 +66,7 @@ Item {
         }
     }
     Component {
-        id: semFerramentas
+        id: noTools
         EmptyState {
             symbol: "wrench.and.screwdriver"
             title: "Falta uma ferramenta"
@@ -81,7 +81,7 @@ Item {
         }
     }
     Component {
-        id: vazio
+        id: noDevice
         EmptyState {
             symbol: "iphone"
             title: "Veja o iPhone daqui"
@@ -266,12 +266,12 @@ Item {
         Row {
             spacing: 10
             BytesSubindo {
-                id: livres
+                id: freeBytes
                 valor: page.s.free
                 tamanho: 48
             }
             Text {
-                anchors.baseline: livres.baseline
+                anchors.baseline: freeBytes.baseline
                 text: "livres de " + Formats.bytes(page.s.total)
                 font: Fonts.corpo(13)
                 color: Theme.suave
