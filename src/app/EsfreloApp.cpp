@@ -115,7 +115,7 @@ bool EsfreloApp::openWindow()
         return false;
     if (FramePacer::wanted())
         new FramePacer(window(), FramePacer::softwareRate);
-    prepareIlha();
+    prepareIsland();
     preparePermissions();
     // The island's panel is made and drawn once just after the window's
     // first frame, so that the first scan does not wait for it.
@@ -136,7 +136,7 @@ QQuickWindow *EsfreloApp::window() const
     return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
 }
 
-void EsfreloApp::prepareIlha()
+void EsfreloApp::prepareIsland()
 {
     IlhaEnvironment env;
     // Wayland lets no client place a window or keep it above the others, and

@@ -130,11 +130,11 @@ void Permissoes::vigiar(quint64 request)
 
 void Permissoes::demo(const QStringList &arguments)
 {
-    if (const auto pedido = demoPedido(arguments))
+    if (const auto pedido = demoRequest(arguments))
         perguntar(*pedido, {});
 }
 
-std::optional<Permissoes::Pedido> Permissoes::demoPedido(const QStringList &arguments)
+std::optional<Permissoes::Pedido> Permissoes::demoRequest(const QStringList &arguments)
 {
     const qsizetype i = arguments.indexOf(QStringLiteral("--demo-permissao"));
     if (i < 0 || i + 1 >= arguments.size())

@@ -84,7 +84,7 @@ public:
     void demo(const QStringList &arguments);
 
     // The sample request the launch arguments ask for, if any.
-    static std::optional<Pedido> demoPedido(const QStringList &arguments);
+    static std::optional<Pedido> demoRequest(const QStringList &arguments);
 
     // The Finder automation probe, asked anew on every read, never asking
     // the user. This desktop has no such guard: liberado unless overridden.

@@ -318,7 +318,7 @@ TEST(PermissoesDemo, LaunchArguments)
          Pedido::gerenciarApps("Exemplo", false)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Permissoes::demoPedido(c.arguments), c.request) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(Permissoes::demoRequest(c.arguments), c.request) << c.arguments.join(' ').toStdString();
 }
 
 TEST(PermissoesFinderProbe, StatusAndThisDesktop)

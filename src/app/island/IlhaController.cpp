@@ -103,7 +103,7 @@ void IlhaController::mostrar()
     }
 
     const QRect &g = screen->geometria;
-    m_frame = QRect(QPoint(g.x() + g.width() / 2 - tamanhoPainel.width() / 2, g.y()), tamanhoPainel);
+    m_frame = QRect(QPoint(g.x() + g.width() / 2 - panelSize.width() / 2, g.y()), panelSize);
     m_painel->place(m_frame);
     updateClicks();
     if (!m_mouse.pending())
@@ -121,7 +121,7 @@ void IlhaController::scheduleMouse()
 QRect IlhaController::box() const
 {
     const QSizeF t = m_model.tamanho();
-    return QRectF((tamanhoPainel.width() - t.width()) / 2, 0, t.width(), t.height()).toAlignedRect();
+    return QRectF((panelSize.width() - t.width()) / 2, 0, t.width(), t.height()).toAlignedRect();
 }
 
 void IlhaController::updateClicks()

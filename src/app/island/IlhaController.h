@@ -83,7 +83,7 @@ class IlhaController : public QObject, public ActivityDisplay
     Q_PROPERTY(IlhaModel *model READ model CONSTANT)
 
 public:
-    static constexpr QSize tamanhoPainel{460, 190};
+    static constexpr QSize panelSize{460, 190};
     static constexpr qint64 concludeDelayMs = 4000;
     static constexpr qint64 collapseDelayMs = 600;
     static constexpr qint64 mousePollMs = 50;
