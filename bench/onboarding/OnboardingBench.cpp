@@ -5,7 +5,7 @@
 #include "EstadoOnboarding.h"
 #include "Labirinto.h"
 #include "Pano.h"
-#include "VarizLogic.h"
+#include "Variz.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     report("maze step (autopilot)", maze);
 
     EstadoOnboarding estado;
-    VarizLogic scene(W, H, &estado, {{}, {}, nullptr, true, 1});
+    Variz scene(W, H, &estado, {{}, {}, nullptr, true, 1});
     std::vector<double> tear, eating, playing;
     double T = 1;
     scene.comecar(T);
@@ -87,8 +87,8 @@ int main(int argc, char **argv)
         const auto start = Clock::now();
         scene.quadro(T);
         const double took = ms(Clock::now() - start);
-        (scene.fase == VarizLogic::Fase::rasgando ? tear
-         : scene.fase == VarizLogic::Fase::jogando ? eating : playing).push_back(took);
+        (scene.fase == Variz::Fase::rasgando ? tear
+         : scene.fase == Variz::Fase::jogando ? eating : playing).push_back(took);
         QCoreApplication::processEvents();
     }
     report("scene frame, tearing", tear);

@@ -81,7 +81,7 @@ EsfreloApp::~EsfreloApp()
     // models they show.
     if (m_engine) {
         IlhaController::shared().install({});
-        GuiaAjustes::shared().fecharPainel();
+        GuiaAjustes::shared().closePanel();
         GuiaAjustes::shared().install({});
         Permissoes::shared().setBringToFront({});
     }
@@ -115,11 +115,11 @@ bool EsfreloApp::openWindow()
         return false;
     if (FramePacer::wanted())
         new FramePacer(window(), FramePacer::softwareRate);
-    prepareIlha();
+    prepareIsland();
     preparePermissions();
     // The island's panel is made and drawn once just after the window's
     // first frame, so that the first scan does not wait for it.
-    connect(window(), &QQuickWindow::frameSwapped, this, [] { IlhaController::shared().preparar(); },
+    connect(window(), &QQuickWindow::frameSwapped, this, [] { IlhaController::shared().prepare(); },
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     // First appearance.
@@ -136,7 +136,7 @@ QQuickWindow *EsfreloApp::window() const
     return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
 }
 
-void EsfreloApp::prepareIlha()
+void EsfreloApp::prepareIsland()
 {
     IlhaEnvironment env;
     // Wayland lets no client place a window or keep it above the others, and
@@ -148,23 +148,23 @@ void EsfreloApp::prepareIlha()
     }
     // These screens have no camera notch: no strips beside one, no top inset.
     const auto toScreen = [](const QScreen *s) { return IlhaScreen{s->geometry(), 0, std::nullopt, std::nullopt}; };
-    env.telas = [toScreen] {
+    env.screens = [toScreen] {
         QList<IlhaScreen> screens;
         for (const QScreen *s : QGuiApplication::screens())
             screens.append(toScreen(s));
         return screens;
     };
-    env.principal = [toScreen]() -> std::optional<IlhaScreen> {
+    env.mainScreen = [toScreen]() -> std::optional<IlhaScreen> {
         const QScreen *s = QGuiApplication::primaryScreen();
         return s ? std::optional(toScreen(s)) : std::nullopt;
     };
-    env.ponteiro = [] { return QCursor::pos(); };
+    env.pointer = [] { return QCursor::pos(); };
     QQmlEngine *engine = m_engine.get();
     QWindow *mainWindow = window();
     env.makePanel = [engine, mainWindow](IlhaController *c) -> std::unique_ptr<IlhaPanel> {
         return std::make_unique<IlhaWindow>(engine, c, mainWindow);
     };
-    env.trazerApp = [this] { raiseWindow(); };
+    env.raiseApp = [this] { raiseWindow(); };
     IlhaController::shared().install(std::move(env));
 }
 

@@ -42,7 +42,7 @@ public:
     void raiseWindow();
 
 private:
-    void prepareIlha();
+    void prepareIsland();
     void preparePermissions();
 
     QStringList m_arguments;

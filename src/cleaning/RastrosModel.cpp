@@ -131,14 +131,14 @@ qint64 RastrosModel::total(RastroItem::Grupo de) const
     return sum;
 }
 
-bool RastrosModel::bloqueado(const RastroItem &item) const
+bool RastrosModel::isBlocked(const RastroItem &item) const
 {
     return item.fechar && m_abertos.contains(*item.fechar);
 }
 
 bool RastrosModel::marcado(const RastroItem &item) const
 {
-    return m_marcados.contains(item.id) && !bloqueado(item);
+    return m_marcados.contains(item.id) && !isBlocked(item);
 }
 
 void RastrosModel::alternar(const RastroItem &item)
@@ -151,7 +151,7 @@ void RastrosModel::alternar(const QString &id)
     if (!m_marcados.remove(id))
         m_marcados.insert(id);
     emit marcadosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 QList<RastroItem> RastrosModel::selecionados() const
@@ -254,7 +254,7 @@ void RastrosModel::setItens(const QList<RastroItem> &itens)
         return;
     m_itens = itens;
     emit itensChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 void RastrosModel::setMarcados(const QSet<QString> &marcados)
@@ -263,7 +263,7 @@ void RastrosModel::setMarcados(const QSet<QString> &marcados)
         return;
     m_marcados = marcados;
     emit marcadosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
 void RastrosModel::setAbertos(const QSet<QString> &abertos)
@@ -272,10 +272,10 @@ void RastrosModel::setAbertos(const QSet<QString> &abertos)
         return;
     m_abertos = abertos;
     emit abertosChanged();
-    updateTamanhoSelecionado();
+    updateSelectedSize();
 }
 
-void RastrosModel::updateTamanhoSelecionado()
+void RastrosModel::updateSelectedSize()
 {
     qint64 total = 0;
     for (const RastroItem &item : m_itens)

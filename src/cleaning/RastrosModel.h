@@ -65,7 +65,7 @@ public:
     [[nodiscard]] qint64 total(RastroItem::Grupo de) const;
     // Ticked and not blocked: its application to quit is not running.
     [[nodiscard]] bool marcado(const RastroItem &item) const;
-    [[nodiscard]] bool bloqueado(const RastroItem &item) const;
+    [[nodiscard]] bool isBlocked(const RastroItem &item) const;
     void alternar(const RastroItem &item);
     [[nodiscard]] QList<RastroItem> selecionados() const;
     qint64 tamanhoSelecionado() const;
@@ -100,7 +100,7 @@ private:
     void setItens(const QList<RastroItem> &itens);
     void setMarcados(const QSet<QString> &marcados);
     void setAbertos(const QSet<QString> &abertos);
-    void updateTamanhoSelecionado();
+    void updateSelectedSize();
 
     Fase m_fase = Fase::Parado;
     qint64 m_liberado = 0;

@@ -12,6 +12,7 @@
 // easing curve that follows the spring's closed-form motion exactly, with the
 // duration it takes to settle:
 //   NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
+// (islandMs, buttonMs and screenMs go with ilha, botao and tela.)
 // Interruptible motion (a value that is retargeted mid-flight and must keep
 // its velocity) uses SpringFollower instead.
 class Motion : public QObject
@@ -28,14 +29,14 @@ class Motion : public QObject
     Q_PROPERTY(QEasingCurve tela READ tela CONSTANT)
     Q_PROPERTY(int springMs READ springMs CONSTANT)
     Q_PROPERTY(int quickMs READ quickMs CONSTANT)
-    Q_PROPERTY(int ilhaMs READ ilhaMs CONSTANT)
+    Q_PROPERTY(int islandMs READ islandMs CONSTANT)
     Q_PROPERTY(int popMs READ popMs CONSTANT)
-    Q_PROPERTY(int botaoMs READ botaoMs CONSTANT)
-    Q_PROPERTY(int telaMs READ telaMs CONSTANT)
+    Q_PROPERTY(int buttonMs READ buttonMs CONSTANT)
+    Q_PROPERTY(int screenMs READ screenMs CONSTANT)
     Q_PROPERTY(bool reduced READ reduced CONSTANT)
 
 public:
-    enum Curve { Spring, Quick, Ilha, Pop, Botao, Tela };
+    enum Curve { Spring, Quick, Island, Pop, Button, Screen };
     Q_ENUM(Curve)
 
     static ::Spring parameters(Curve p);
@@ -44,16 +45,16 @@ public:
 
     static QEasingCurve spring() { return curve(Spring); }
     static QEasingCurve quick() { return curve(Quick); }
-    static QEasingCurve ilha() { return curve(Ilha); }
+    static QEasingCurve ilha() { return curve(Island); }
     static QEasingCurve pop() { return curve(Pop); }
-    static QEasingCurve botao() { return curve(Botao); }
-    static QEasingCurve tela() { return curve(Tela); }
+    static QEasingCurve botao() { return curve(Button); }
+    static QEasingCurve tela() { return curve(Screen); }
     static int springMs() { return durationMs(Spring); }
     static int quickMs() { return durationMs(Quick); }
-    static int ilhaMs() { return durationMs(Ilha); }
+    static int islandMs() { return durationMs(Island); }
     static int popMs() { return durationMs(Pop); }
-    static int botaoMs() { return durationMs(Botao); }
-    static int telaMs() { return durationMs(Tela); }
+    static int buttonMs() { return durationMs(Button); }
+    static int screenMs() { return durationMs(Screen); }
 
     // Any spring as an exact easing curve, and the time it takes to settle:
     //   NumberAnimation { duration: Motion.springDurationMs(0.35, 1.0); easing: Motion.springCurve(0.35, 1.0) }

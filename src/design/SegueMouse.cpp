@@ -54,12 +54,12 @@ bool SegueMouse::animating() const
     return m_forcaTween.running || m_toqueTween.running || m_springRunning;
 }
 
-void SegueMouse::entrar(QPointF p)
+void SegueMouse::enter(QPointF p)
 {
     if (!m_ativo)
         return;
     if (m_dentro) {
-        mover(p);
+        move(p);
         return;
     }
     const qint64 now = Clock::current().nowMs();
@@ -73,12 +73,12 @@ void SegueMouse::entrar(QPointF p)
     run();
 }
 
-void SegueMouse::mover(QPointF p)
+void SegueMouse::move(QPointF p)
 {
     if (!m_ativo)
         return;
     if (!m_dentro) {
-        entrar(p);
+        enter(p);
         return;
     }
     update();
@@ -94,7 +94,7 @@ void SegueMouse::retarget(QPointF p, qint64 now)
     m_springRunning = true;
 }
 
-void SegueMouse::sair()
+void SegueMouse::leave()
 {
     if (!m_ativo || !m_dentro)
         return;

@@ -38,9 +38,9 @@ public:
     QPointF clique() const { return m_clique; }
     qreal toque() const { return m_toque; }
 
-    Q_INVOKABLE void entrar(QPointF p);
-    Q_INVOKABLE void mover(QPointF p);
-    Q_INVOKABLE void sair();
+    Q_INVOKABLE void enter(QPointF p);
+    Q_INVOKABLE void move(QPointF p);
+    Q_INVOKABLE void leave();
     Q_INVOKABLE void click(QPointF p);
     // Re-evaluates every value at the clock's present.
     Q_INVOKABLE void update();

@@ -92,7 +92,7 @@ QVariantList Theme::gradient(const QList<Stop> &stops) const
 {
     QVariantList out;
     for (const Stop &s : stops)
-        out.append(QVariantMap{{QStringLiteral("posicao"), s.position}, {QStringLiteral("cor"), resolve(s.color)}});
+        out.append(QVariantMap{{QStringLiteral("position"), s.position}, {QStringLiteral("color"), resolve(s.color)}});
     return out;
 }
 
@@ -113,7 +113,7 @@ QVariantList Theme::pares() const
     return out;
 }
 
-QColor Theme::alfa(const QColor &color, qreal alpha)
+QColor Theme::withAlpha(const QColor &color, qreal alpha)
 {
     QColor c = color;
     c.setAlphaF(float(alpha));

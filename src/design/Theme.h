@@ -35,7 +35,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor ok READ ok NOTIFY escuroChanged)
     Q_PROPERTY(QColor aviso READ aviso NOTIFY escuroChanged)
     Q_PROPERTY(QColor danger READ danger NOTIFY escuroChanged)
-    // Gradients as lists of {posicao, cor}, with their unit start and end points.
+    // Gradients as lists of {position, color}, with their unit start and end points.
     Q_PROPERTY(QVariantList lateral READ lateral NOTIFY escuroChanged)
     Q_PROPERTY(QVariantList lateralChip READ lateralChip NOTIFY escuroChanged)
     Q_PROPERTY(QPointF lateralFrom READ lateralFrom CONSTANT)
@@ -87,7 +87,7 @@ public:
     static QPointF lateralChipTo() { return {1, 1}; }
     QVariantList pares() const;
     // `color` at opacity `alpha`.
-    Q_INVOKABLE static QColor alfa(const QColor &color, qreal alpha);
+    Q_INVOKABLE static QColor withAlpha(const QColor &color, qreal alpha);
     // The colour `t` of the way from `a` to `b`, alpha included.
     Q_INVOKABLE static QColor mix(const QColor &a, const QColor &b, qreal t);
     // Pair `index` (wrapped into 0...6) as {fundo, texto}.

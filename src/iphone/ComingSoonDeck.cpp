@@ -24,7 +24,7 @@ const FotoFalsa &ComingSoonDeck::foto(int index)
     return fotos()[((index % n) + n) % n];
 }
 
-CardPose ComingSoonDeck::pose(int index, int topo, std::optional<Voando> voando)
+CardPose ComingSoonDeck::pose(int index, int topo, std::optional<FlyingCard> voando)
 {
     const int d = index - topo;
     const bool gone = index < topo;
@@ -34,7 +34,7 @@ CardPose ComingSoonDeck::pose(int index, int topo, std::optional<Voando> voando)
     return {1.0 - 0.05 * d, 0.0, 14.0 * d, 0.0, d < 2 ? 1.0 : 0.6, -index};
 }
 
-bool ComingSoonDeck::lit(bool paraDireita, int topo, std::optional<Voando> voando)
+bool ComingSoonDeck::lit(bool paraDireita, int topo, std::optional<FlyingCard> voando)
 {
     return voando && voando->paraDireita == paraDireita && topo == voando->indice + 1;
 }
@@ -42,7 +42,7 @@ bool ComingSoonDeck::lit(bool paraDireita, int topo, std::optional<Voando> voand
 void ComingSoonDeck::jogar()
 {
     const FotoFalsa &f = foto(m_topo);
-    m_voando = Voando{m_topo, !f.apaga};
+    m_voando = FlyingCard{m_topo, !f.apaga};
     ++m_topo;
     if (f.apaga)
         m_liberado += f.tamanho;
@@ -60,7 +60,7 @@ QVariantMap ComingSoonDeck::card(int index) const
         {QStringLiteral("cor1"), QColor::fromRgb(f.cores[0])},
         {QStringLiteral("cor2"), QColor::fromRgb(f.cores[1])},
         {QStringLiteral("tamanho"), double(f.tamanho)},
-        {QStringLiteral("fica"), right},
+        {QStringLiteral("kept"), right},
         {QStringLiteral("gone"), index < m_topo},
         {QStringLiteral("scale"), p.scale},
         {QStringLiteral("dx"), p.dx},

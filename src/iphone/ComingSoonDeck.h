@@ -18,10 +18,10 @@ struct FotoFalsa {
 };
 
 // The card sent off last and the side it went to.
-struct Voando {
+struct FlyingCard {
     int indice;
     bool paraDireita;
-    bool operator==(const Voando &) const = default;
+    bool operator==(const FlyingCard &) const = default;
 };
 
 // Where a card of the endless deck sits: scale about its centre, offset,
@@ -57,14 +57,14 @@ public:
     static const QList<FotoFalsa> &fotos();
     static const FotoFalsa &foto(int index);
 
-    static CardPose pose(int index, int topo, std::optional<Voando> voando);
+    static CardPose pose(int index, int topo, std::optional<FlyingCard> voando);
     // The lit flag of the round button of one side.
-    static bool lit(bool paraDireita, int topo, std::optional<Voando> voando);
+    static bool lit(bool paraDireita, int topo, std::optional<FlyingCard> voando);
 
     int topo() const { return m_topo; }
     qint64 liberado() const { return m_liberado; }
     double liberadoValue() const { return double(m_liberado); }
-    std::optional<Voando> voando() const { return m_voando; }
+    std::optional<FlyingCard> voando() const { return m_voando; }
     bool xmarkLit() const { return lit(false, m_topo, m_voando); }
     bool heartLit() const { return lit(true, m_topo, m_voando); }
 
@@ -80,6 +80,6 @@ signals:
 
 private:
     int m_topo = 0;
-    std::optional<Voando> m_voando;
+    std::optional<FlyingCard> m_voando;
     qint64 m_liberado = 0;
 };

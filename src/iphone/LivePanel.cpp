@@ -27,13 +27,13 @@ QString percent(double value)
 
 } // namespace
 
-Cor corTermica(const Sinais &s)
+Colour corTermica(const Sinais &s)
 {
     if (!s.temperatura) {
-        static constexpr Cor byLevel[] = {Cor::verde, Cor::amarelo, Cor::laranja, Cor::vermelho};
+        static constexpr Colour byLevel[] = {Colour::verde, Colour::amarelo, Colour::laranja, Colour::vermelho};
         return byLevel[thermalLevel(s)];
     }
-    return *s.temperatura > 85 ? Cor::vermelho : *s.temperatura > 70 ? Cor::amarelo : Cor::verde;
+    return *s.temperatura > 85 ? Colour::vermelho : *s.temperatura > 70 ? Colour::amarelo : Colour::verde;
 }
 
 QString tempo(double seconds)
@@ -48,7 +48,7 @@ QString tempo(double seconds)
 QList<Block> blocksFor(const Sinais &s)
 {
     QList<Block> blocks;
-    const Cor thermalColour = corTermica(s);
+    const Colour thermalColour = corTermica(s);
     Block temperature{QStringLiteral("Temperatura"), Symbols::name("thermometer.medium"), thermalColour};
     temperature.numerico = true;
     if (s.temperatura) {
@@ -61,14 +61,14 @@ QList<Block> blocksFor(const Sinais &s)
     temperature.lineColor = thermalColour;
     blocks << temperature;
 
-    Block cpu{QStringLiteral("CPU"), Symbols::name("cpu"), Cor::laranja};
+    Block cpu{QStringLiteral("CPU"), Symbols::name("cpu"), Colour::laranja};
     cpu.numerico = true;
     cpu.valor = s.cpu ? percent(*s.cpu * 100) : QStringLiteral("—");
     cpu.extra = Extra::faiscaCpu;
     blocks << cpu;
 
     const bool memoryFull = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
-    Block mem{QStringLiteral("Memória RAM"), Symbols::name("memorychip"), memoryFull ? Cor::vermelho : Cor::amarelo};
+    Block mem{QStringLiteral("Memória RAM"), Symbols::name("memorychip"), memoryFull ? Colour::vermelho : Colour::amarelo};
     mem.numerico = true;
     mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
     mem.linha = bytesText(s.memUsada) + QStringLiteral(" de ") + bytesText(s.memTotal);
@@ -77,7 +77,7 @@ QList<Block> blocksFor(const Sinais &s)
 
     const double usedShare = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
     const bool diskFull = s.discoTotal > 0 && 1 - double(s.discoLivre) / double(s.discoTotal) > 0.9;
-    Block disk{QStringLiteral("Espaço"), Symbols::name("internaldrive"), diskFull ? Cor::vermelho : Cor::verde};
+    Block disk{QStringLiteral("Espaço"), Symbols::name("internaldrive"), diskFull ? Colour::vermelho : Colour::verde};
     disk.valor = bytesText(s.discoLivre) + QStringLiteral(" livres");
     disk.tamanho = 22;
     disk.linha = QStringLiteral("de ") + bytesText(s.discoTotal);
@@ -88,7 +88,7 @@ QList<Block> blocksFor(const Sinais &s)
     if (s.bateria) {
         Block battery{QStringLiteral("Bateria"),
                       s.carregando ? Symbols::name("battery.100.bolt") : Symbols::name("battery.75"),
-                      *s.bateria > 20 ? Cor::verde : Cor::vermelho};
+                      *s.bateria > 20 ? Colour::verde : Colour::vermelho};
         battery.numerico = true;
         battery.valor = QString::number(*s.bateria) + QLatin1Char('%');
         battery.linha = s.carregando ? QStringLiteral("carregando")
@@ -100,7 +100,7 @@ QList<Block> blocksFor(const Sinais &s)
     if (s.lixo || s.lixeira) {
         const qint64 v = s.lixo ? *s.lixo : *s.lixeira;
         Block junk{s.lixo ? QStringLiteral("Lixo achado") : QStringLiteral("Lixeira"), Symbols::name("trash"),
-                   Cor::laranja};
+                   Colour::laranja};
         junk.valor = v > 0 ? bytesText(v) : QStringLiteral("Vazia");
         junk.tamanho = 24;
         junk.linha = s.lixo ? QStringLiteral("dá pra liberar")
@@ -109,14 +109,14 @@ QList<Block> blocksFor(const Sinais &s)
         blocks << junk;
     }
 
-    Block uptime{QStringLiteral("Ligado há"), Symbols::name("clock"), Cor::secundaria};
+    Block uptime{QStringLiteral("Ligado há"), Symbols::name("clock"), Colour::secundaria};
     uptime.valor = tempo(s.ligadoHa);
     uptime.tamanho = 24;
     uptime.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
     blocks << uptime;
 
     if (s.fotos && s.videos) {
-        Block cameraRoll{QStringLiteral("Rolo da câmera"), Symbols::name("photo.on.rectangle"), Cor::laranja};
+        Block cameraRoll{QStringLiteral("Rolo da câmera"), Symbols::name("photo.on.rectangle"), Colour::laranja};
         cameraRoll.valor = QString::number(*s.fotos + *s.videos);
         cameraRoll.linha = QString::number(*s.fotos) + QStringLiteral(" fotos · ") + QString::number(*s.videos)
             + QStringLiteral(" vídeos");
@@ -143,7 +143,7 @@ QList<QPointF> faisca(const QList<double> &valores, double width, double height)
 
 namespace {
 
-QString name(LivePanel::Cor cor)
+QString name(LivePanel::Colour cor)
 {
     static const char *names[] = {"laranja", "verde", "vermelho", "amarelo", "secundaria"};
     return QLatin1String(names[int(cor)]);

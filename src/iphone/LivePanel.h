@@ -12,7 +12,7 @@
 // What the live panel shows of one device's signals, as plain blocks.
 namespace LivePanel {
 
-enum class Cor { laranja, verde, vermelho, amarelo, secundaria };
+enum class Colour { laranja, verde, vermelho, amarelo, secundaria };
 
 // The drawing under a block's value.
 enum class Extra { nada, faiscaCpu, faiscaMem, barra };
@@ -20,13 +20,13 @@ enum class Extra { nada, faiscaCpu, faiscaMem, barra };
 struct Block {
     QString titulo;
     QString simbolo;
-    Cor cor = Cor::laranja;
+    Colour cor = Colour::laranja;
     QString valor;
     double tamanho = 26;
     // The value is a number that rolls when it changes.
     bool numerico = false;
     QString linha;  // the small line, "" for none
-    Cor lineColor = Cor::secundaria;
+    Colour lineColor = Colour::secundaria;
     Extra extra = Extra::nada;
     double fracao = 0;
     bool operator==(const Block &) const = default;
@@ -35,7 +35,7 @@ struct Block {
 QList<Block> blocksFor(const Sinais &s);
 
 // Colour of the temperature block.
-Cor corTermica(const Sinais &s);
+Colour corTermica(const Sinais &s);
 
 // "5h 12min" below a day, "3d 4h" from a day on.
 QString tempo(double seconds);

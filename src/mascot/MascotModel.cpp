@@ -25,7 +25,7 @@ std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
 
     int root = -1;
     for (int i = 0; i < int(nodes->size()) && root < 0; ++i) {
-        if ((*nodes)[size_t(i)].nome == QLatin1String("Varrelo"))
+        if ((*nodes)[size_t(i)].name == QLatin1String("Varrelo"))
             root = i;
     }
     if (root < 0)
@@ -40,17 +40,17 @@ std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
     for (int i = 0; i < int(nodes->size()); ++i) {
         const MeshNode &n = (*nodes)[size_t(i)];
         if (i != root) {
-            if (n.pai < 0 || !inside[size_t(n.pai)])
+            if (n.parent < 0 || !inside[size_t(n.parent)])
                 continue;
             inside[size_t(i)] = true;
-            offset[size_t(i)] = offset[size_t(n.pai)] + n.posicao;
+            offset[size_t(i)] = offset[size_t(n.parent)] + n.position;
         }
         if (n.material.isEmpty() || n.indices.isEmpty())
             continue;
-        Part p{n.nome, n.material, QString(), offset[size_t(i)], n.vertices, n.indices, n.minimo, n.maximo};
-        if (n.pai == root) {
+        Part p{n.name, n.material, QString(), offset[size_t(i)], n.vertices, n.indices, n.boundsMin, n.boundsMax};
+        if (n.parent == root) {
             for (const QString &e : expressions) {
-                if (n.nome == QLatin1String("Olho_E_") + e || n.nome == QLatin1String("Olho_D_") + e)
+                if (n.name == QLatin1String("Olho_E_") + e || n.name == QLatin1String("Olho_D_") + e)
                     p.eye = e;
             }
         }

@@ -15,14 +15,14 @@ class MascotModel
 {
 public:
     struct Part {
-        QString nome;
+        QString name;
         QString material;
         QString eye; // "aberto", "feliz" or "piscada" for an eye node; else empty
-        QVector3D posicao;
+        QVector3D position;
         QByteArray vertices;
         QByteArray indices;
-        QVector3D minimo;
-        QVector3D maximo;
+        QVector3D boundsMin;
+        QVector3D boundsMax;
     };
 
     // The model built into the application.

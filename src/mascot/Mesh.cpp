@@ -20,7 +20,7 @@ QByteArray write(const std::vector<MeshNode> &nodes)
     s.setVersion(QDataStream::Qt_6_4);
     s << kMagic << kVersion << quint32(nodes.size());
     for (const MeshNode &n : nodes)
-        s << n.nome << qint32(n.pai) << n.posicao << n.material << n.vertices << n.indices << n.minimo << n.maximo;
+        s << n.name << qint32(n.parent) << n.position << n.material << n.vertices << n.indices << n.boundsMin << n.boundsMax;
     return bytes;
 }
 
@@ -37,10 +37,10 @@ std::optional<std::vector<MeshNode>> read(const QByteArray &bytes)
     for (quint32 i = 0; i < count; ++i) {
         MeshNode &n = nodes[i];
         qint32 parent = -1;
-        s >> n.nome >> parent >> n.posicao >> n.material >> n.vertices >> n.indices >> n.minimo >> n.maximo;
+        s >> n.name >> parent >> n.position >> n.material >> n.vertices >> n.indices >> n.boundsMin >> n.boundsMax;
         if (s.status() != QDataStream::Ok || parent < -1 || parent >= qint32(i))
             return std::nullopt;
-        n.pai = parent;
+        n.parent = parent;
         // Every index must name a vertex of its own mesh.
         if (n.vertices.size() % kVertexBytes != 0 || n.indices.size() % qsizetype(sizeof(quint32)) != 0)
             return std::nullopt;

@@ -11,14 +11,14 @@
 // mesh and the name of its material. The build's generator writes it; the
 // mascot reads it at start.
 struct MeshNode {
-    QString nome;
-    int pai = -1; // index of the parent node, −1 for a root
-    QVector3D posicao;
+    QString name;
+    int parent = -1; // index of the parent node, −1 for a root
+    QVector3D position;
     QString material; // empty: the node has no mesh
     QByteArray vertices; // six floats a vertex: position, normal
     QByteArray indices;  // 32-bit
-    QVector3D minimo;
-    QVector3D maximo;
+    QVector3D boundsMin;
+    QVector3D boundsMax;
 };
 
 namespace Mesh {

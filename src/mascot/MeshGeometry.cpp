@@ -20,6 +20,6 @@ void MeshGeometry::rebuild()
     addAttribute(Attribute::IndexSemantic, 0, Attribute::U32Type);
     setVertexData(m.vertices);
     setIndexData(m.indices);
-    setBounds(m.minimo, m.maximo);
+    setBounds(m.boundsMin, m.boundsMax);
     update();
 }

@@ -26,5 +26,5 @@ Voxels::Mesh PartGeometry::build() const
     if (!model || m_partIndex < 0 || m_partIndex >= int(model->parts().size()))
         return {};
     const MascotModel::Part &p = model->parts()[size_t(m_partIndex)];
-    return {p.vertices, p.indices, p.minimo, p.maximo};
+    return {p.vertices, p.indices, p.boundsMin, p.boundsMax};
 }

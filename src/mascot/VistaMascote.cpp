@@ -159,10 +159,10 @@ QVariantList VistaMascote::parts() const
     int i = 0;
     for (const MascotModel::Part &p : m_modelo->parts()) {
         r.append(QVariantMap{{QStringLiteral("indice"), i++},
-                             {QStringLiteral("nome"), p.nome},
+                             {QStringLiteral("nome"), p.name},
                              {QStringLiteral("material"), p.material},
                              {QStringLiteral("eye"), p.eye},
-                             {QStringLiteral("posicao"), p.posicao}});
+                             {QStringLiteral("posicao"), p.position}});
     }
     return r;
 }

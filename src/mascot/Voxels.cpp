@@ -71,8 +71,8 @@ Mesh boxes(const std::vector<QVector3D> &centres, QVector3D size, const std::vec
                            std::max(highest.z(), c.z() + half.z()));
     }
     if (!centres.empty()) {
-        m.minimo = lowest;
-        m.maximo = highest;
+        m.boundsMin = lowest;
+        m.boundsMax = highest;
     }
     return m;
 }

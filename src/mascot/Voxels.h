@@ -15,8 +15,8 @@ namespace Voxels {
 struct Mesh {
     QByteArray vertices;
     QByteArray indices;
-    QVector3D minimo;
-    QVector3D maximo;
+    QVector3D boundsMin;
+    QVector3D boundsMax;
     int indexCount() const { return int(indices.size() / int(sizeof(quint32))); }
 };
 

@@ -38,7 +38,7 @@ Labirinto::Labirinto(float W, float H, float zz, unsigned seed)
     origem = {-10 * cel, 0.01f * H + 5 * cel};
 }
 
-Labirinto::Migalha Labirinto::migalhaEm(C p)
+Labirinto::Crumb Labirinto::crumbAt(C p)
 {
     static const std::array<const char *, 10> exts = {"pdf", "txt", "jpg", "zip", "png",
                                                       "mov", "dmg", "xlsx", "heic", "pkg"};
@@ -62,7 +62,7 @@ std::array<float, 2> Labirinto::centro(float c, float r) const
     return {origem[0] + cel * c, origem[1] - cel * r};
 }
 
-float Labirinto::atrasoDeEntrada(C p)
+float Labirinto::entranceDelay(C p)
 {
     const float d = float(p.c + p.r) * 0.025f;
     switch (grade[size_t(p.r)][p.c]) {
@@ -86,7 +86,7 @@ void Labirinto::montar(float agora)
         for (int c = 0; c < cols; ++c) {
             const C p{c, r};
             switch (grade[size_t(r)][c]) {
-            case '.': migalhas[p] = migalhaEm(p).gb; break;
+            case '.': migalhas[p] = crumbAt(p).gb; break;
             case 'L': lixeiras[p] = true; break;
             case 'P': {
                 Popup pop;
@@ -107,12 +107,12 @@ void Labirinto::montar(float agora)
     }
 }
 
-Labirinto::C Labirinto::escolher(const std::vector<C> &opcoes)
+Labirinto::C Labirinto::choose(const std::vector<C> &options)
 {
-    if (opcoes.empty())
+    if (options.empty())
         return C{};
-    std::uniform_int_distribution<size_t> pick(0, opcoes.size() - 1);
-    return opcoes[pick(m_rng)];
+    std::uniform_int_distribution<size_t> pick(0, options.size() - 1);
+    return options[pick(m_rng)];
 }
 
 Labirinto::C Labirinto::rumoDoPiloto()
@@ -154,10 +154,10 @@ Labirinto::C Labirinto::rumoDoPiloto()
     for (C d : direcoes)
         if (livre(de + d))
             open.push_back(d);
-    return escolher(open);
+    return choose(open);
 }
 
-void Labirinto::colocarPopup(Popup &p, float t, int i) const
+void Labirinto::placePopup(Popup &p, float t, int i) const
 {
     const float f = std::min(p.prog, 1.0f);
     const float qc = float(p.de.c) + float(p.para.c - p.de.c) * f;
@@ -252,14 +252,14 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
                 if (!(d == C{} - p.dir))
                     ahead.push_back(d);
             }
-            const C choice = escolher(ahead.empty() ? any : ahead);
+            const C choice = choose(ahead.empty() ? any : ahead);
             p.para = p.de + choice;
             p.dir = choice;
             if (choice == C{})
                 p.prog = 0;
         }
         p.prog += dt * 3.2f;
-        colocarPopup(p, t, int(i));
+        placePopup(p, t, int(i));
         const float f = std::min(p.prog, 1.0f);
         const float qc = float(p.de.c) + float(p.para.c - p.de.c) * f;
         const float qr = float(p.de.r) + float(p.para.r - p.de.r) * f;

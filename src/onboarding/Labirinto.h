@@ -39,7 +39,7 @@ public:
         double gb = 0;  // a crumb's value
         bool operator==(const Evento &) const = default;
     };
-    struct Migalha {
+    struct Crumb {
         std::string ext;
         double gb;
     };
@@ -53,7 +53,7 @@ public:
     Labirinto(float W, float H, float z, unsigned seed = std::random_device{}());
 
     // The crumb rule for a cell: its icon's extension and its value.
-    static Migalha migalhaEm(C cel);
+    static Crumb crumbAt(C cel);
 
     bool livre(C cel) const;
     // The mascot's position in cells (column, row).
@@ -69,7 +69,7 @@ public:
     C rumoDoPiloto();
 
     // Entrance delay of a cell's node after the build, in seconds.
-    static float atrasoDeEntrada(C cel);
+    static float entranceDelay(C cel);
 
     float cel = 0;
     std::array<float, 2> origem{};
@@ -88,8 +88,8 @@ public:
     float inicio = 0;
 
 private:
-    C escolher(const std::vector<C> &opcoes);
-    void colocarPopup(Popup &p, float t, int i) const;
+    C choose(const std::vector<C> &options);
+    void placePopup(Popup &p, float t, int i) const;
 
     std::mt19937 m_rng;
 };

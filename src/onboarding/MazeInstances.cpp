@@ -43,7 +43,7 @@ QByteArray MazeInstances::getInstanceBuffer(int *instanceCount)
         for (int r = 0; r < Labirinto::rows; ++r) {
             for (int c = 0; c < Labirinto::cols; ++c) {
                 const Labirinto::C cel{c, r};
-                if (walls ? lab.livre(cel) : (!lab.migalhas.count(cel) || Labirinto::migalhaEm(cel).ext != ext))
+                if (walls ? lab.livre(cel) : (!lab.migalhas.count(cel) || Labirinto::crumbAt(cel).ext != ext))
                     continue;
                 const auto xy = lab.centro(float(c), float(r));
                 const auto [dz, s] = m_scene->entrance(cel);

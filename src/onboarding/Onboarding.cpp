@@ -103,7 +103,7 @@ Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options
             return;
         m_vigia.stop();
         removePediuAcesso();
-        GuiaAjustes::shared().fecharPainel();
+        GuiaAjustes::shared().closePanel();
         if (m_janela) {
             m_janela->show();
             m_janela->raise();
@@ -160,9 +160,9 @@ void Onboarding::abrir()
         m_principal->hide();
     }
 
-    VarizLogic::Environment env;
+    Variz::Environment env;
     env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
-    env.ponteiro = [this](bool shown) { showPointer(shown); };
+    env.showPointer = [this](bool shown) { showPointer(shown); };
     env.piloto = m_options.arguments.contains(QLatin1String(testArgument));
     env.seed = uint(QDateTime::currentMSecsSinceEpoch());
     if (qEnvironmentVariableIsSet("VARIZ_FPS")) {
@@ -229,7 +229,7 @@ void Onboarding::pressKey(int key)
 {
     if (!m_variz)
         return;
-    VarizLogic &v = m_variz->logic();
+    Variz &v = m_variz->logic();
     Labirinto::C dir;
     switch (key) {
     case Qt::Key_Escape:
@@ -246,7 +246,7 @@ void Onboarding::pressKey(int key)
     default: return;
     }
     v.querDir = dir;
-    if (v.fase == VarizLogic::Fase::labirinto && v.lab.piloto)
+    if (v.fase == Variz::Fase::labirinto && v.lab.piloto)
         v.pedidoJogar = true;
 }
 
@@ -268,7 +268,7 @@ void Onboarding::abrirAjustes()
     Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), m_options.agora());
     if (m_janela)
         m_janela->hide();
-    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::acessoTotal(), {}, [self = QPointer(this)] {
+    GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::fullDiskAccess(), {}, [self = QPointer(this)] {
         if (!self)
             return;
         removePediuAcesso();
@@ -296,11 +296,11 @@ void Onboarding::terminar(bool escanear)
     m_terminando = true;
     emit terminandoChanged();
     m_vigia.stop();
-    GuiaAjustes::shared().fecharPainel();
+    GuiaAjustes::shared().closePanel();
 
     Settings::setBool(Settings::onboardingVisto, true);
     removePediuAcesso();
-    const bool naPermissao = m_variz && m_variz->logic().fase == VarizLogic::Fase::permissao;
+    const bool naPermissao = m_variz && m_variz->logic().fase == Variz::Fase::permissao;
     if (naPermissao)
         Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
     showPointer(true);
@@ -317,7 +317,7 @@ void Onboarding::terminar(bool escanear)
     }
     if (naPermissao && m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
-        m_variz->logic().voo = VarizLogic::Voo{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
+        m_variz->logic().voo = Variz::Flight{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
     }
     if (m_principal) {
         auto *fade = new QPropertyAnimation(m_principal, "opacity", this);

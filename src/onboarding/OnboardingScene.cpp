@@ -19,10 +19,10 @@ QVariantMap node(bool visible, QVector3D position, QQuaternion rotation, float s
 
 } // namespace
 
-OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, VarizLogic::Environment env,
+OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Variz::Environment env,
                                  QObject *parent)
     : QObject(parent),
-      m_logic(std::make_unique<VarizLogic>(W, H, estado, std::move(env)))
+      m_logic(std::make_unique<Variz>(W, H, estado, std::move(env)))
 {
     m_clock.start();
     m_clothIndices = m_logic->pano.indices();
@@ -32,13 +32,13 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
         int i = 0;
         for (const MascotModel::Part &p : model->parts()) {
             m_parts.append(QVariantMap{{QStringLiteral("indice"), i++},
-                                       {QStringLiteral("nome"), p.nome},
+                                       {QStringLiteral("nome"), p.name},
                                        {QStringLiteral("material"), p.material},
                                        {QStringLiteral("eye"), p.eye},
-                                       {QStringLiteral("posicao"), p.posicao}});
+                                       {QStringLiteral("posicao"), p.position}});
             for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], p.posicao[a] + p.minimo[a]);
-                hi[a] = std::max(hi[a], p.posicao[a] + p.maximo[a]);
+                lo[a] = std::min(lo[a], p.position[a] + p.boundsMin[a]);
+                hi[a] = std::max(hi[a], p.position[a] + p.boundsMax[a]);
             }
         }
         m_logic->setModelSize(std::max(hi.y() - lo.y(), hi.z() - lo.z()));
@@ -62,7 +62,7 @@ QStringList OnboardingScene::crumbExtensions() const
 QStringList OnboardingScene::junkPictures() const
 {
     QStringList pictures;
-    for (const Lixo::Item &i : Lixo::tabela())
+    for (const Lixo3D::Item &i : Lixo3D::tabela())
         pictures << i.icone;
     return pictures;
 }
@@ -80,7 +80,7 @@ void OnboardingScene::tickAt(double T)
 
 void OnboardingScene::publish()
 {
-    const VarizLogic &l = *m_logic;
+    const Variz &l = *m_logic;
     if (l.panoVisivel || m_clothIndices.empty()) {
         m_clothIndices = l.pano.indices();
         m_clothNormals = l.pano.normais(m_clothIndices);
@@ -125,10 +125,10 @@ qreal OnboardingScene::fadeOpacity() const
 QVariantList OnboardingScene::makeJunk() const
 {
     QVariantList out;
-    for (const VarizLogic::Junk &j : m_logic->comidas) {
+    for (const Variz::Junk &j : m_logic->comidas) {
         const auto &c = j.comida;
         out.append(node(j.noChao, QVector3D(c.posicao[0], c.posicao[1], c.posicao[2]),
-                        VarizLogic::orientation(QVector3D(c.angulos[0], c.angulos[1], c.angulos[2])), c.escala));
+                        Variz::orientation(QVector3D(c.angulos[0], c.angulos[1], c.angulos[2])), c.escala));
     }
     return out;
 }
@@ -136,33 +136,33 @@ QVariantList OnboardingScene::makeJunk() const
 QVariantList OnboardingScene::makeFlying() const
 {
     QVariantList out;
-    const VarizLogic &l = *m_logic;
-    const auto pictures = Lixo::tabela();
+    const Variz &l = *m_logic;
+    const auto pictures = Lixo3D::tabela();
     for (int i = 0; i < flyingSlots; ++i) {
         if (i >= int(l.voando.size())) {
             out.append(QVariantMap{{QStringLiteral("visible"), false}});
             continue;
         }
-        const VarizLogic::Voando &v = l.voando[size_t(i)];
-        QVariantMap m = node(true, v.posicao, VarizLogic::orientation(QVector3D(0, 0, v.giro)), v.escala);
+        const Variz::FlyingItem &v = l.voando[size_t(i)];
+        QVariantMap m = node(true, v.posicao, Variz::orientation(QVector3D(0, 0, v.giro)), v.escala);
         QString picture;
         float side = 96;
         switch (v.kind) {
-        case VarizLogic::Voando::junk:
+        case Variz::FlyingItem::junk:
             picture = pictures[size_t(v.junkIndex)].icone;
             break;
-        case VarizLogic::Voando::crumb:
-            picture = QString::fromStdString(Labirinto::migalhaEm(v.cel).ext);
+        case Variz::FlyingItem::crumb:
+            picture = QString::fromStdString(Labirinto::crumbAt(v.cel).ext);
             side = l.lab.cel * 0.42f;
             break;
-        case VarizLogic::Voando::can:
+        case Variz::FlyingItem::can:
             picture = QStringLiteral("lixeira");
             side = l.lab.cel * 0.95f;
             break;
         }
         m.insert(QStringLiteral("picture"), picture);
         m.insert(QStringLiteral("side"), side);
-        m.insert(QStringLiteral("junk"), v.kind == VarizLogic::Voando::junk);
+        m.insert(QStringLiteral("junk"), v.kind == Variz::FlyingItem::junk);
         out.append(m);
     }
     return out;
@@ -170,8 +170,8 @@ QVariantList OnboardingScene::makeFlying() const
 
 std::pair<float, float> OnboardingScene::entrance(Labirinto::C cel) const
 {
-    const VarizLogic &l = *m_logic;
-    const float p = std::clamp((l.t - l.lab.inicio - Labirinto::atrasoDeEntrada(cel)) / 0.55f, 0.0f, 1.0f);
+    const Variz &l = *m_logic;
+    const float p = std::clamp((l.t - l.lab.inicio - Labirinto::entranceDelay(cel)) / 0.55f, 0.0f, 1.0f);
     const auto e = float(TimingCurve::easeOut().valueForProgress(p));
     return {6 * l.lab.cel * (1 - e), 0.01f + 0.99f * e};
 }
@@ -179,7 +179,7 @@ std::pair<float, float> OnboardingScene::entrance(Labirinto::C cel) const
 QVariantList OnboardingScene::makeCans() const
 {
     QVariantList out;
-    const VarizLogic &l = *m_logic;
+    const Variz &l = *m_logic;
     for (const Labirinto::C cel : {Labirinto::C{3, 3}, Labirinto::C{15, 7}}) {
         const auto xy = l.lab.centro(float(cel.c), float(cel.r));
         const auto [dz, s] = entrance(cel);
@@ -193,11 +193,11 @@ QVariantList OnboardingScene::makeCans() const
 QVariantList OnboardingScene::makePopups() const
 {
     QVariantList out;
-    const VarizLogic &l = *m_logic;
+    const Variz &l = *m_logic;
     for (const Labirinto::Popup &p : l.lab.popups) {
         const auto [dz, s] = entrance(p.casa);
         out.append(node(l.labVisivel, QVector3D(p.posicao[0], p.posicao[1], p.posicao[2] + dz),
-                        VarizLogic::orientation(QVector3D(0, 0, p.giro)), s));
+                        Variz::orientation(QVector3D(0, 0, p.giro)), s));
     }
     while (out.size() < 2)
         out.append(node(false, {}, {}, 1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VarizLogic.h"
+#include "Variz.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -56,11 +56,11 @@ class OnboardingScene : public QObject
 public:
     static constexpr int flyingSlots = 32;
 
-    OnboardingScene(float W, float H, EstadoOnboarding *estado, VarizLogic::Environment env,
+    OnboardingScene(float W, float H, EstadoOnboarding *estado, Variz::Environment env,
                     QObject *parent = nullptr);
 
-    VarizLogic &logic() { return *m_logic; }
-    const VarizLogic &logic() const { return *m_logic; }
+    Variz &logic() { return *m_logic; }
+    const Variz &logic() const { return *m_logic; }
 
     // Seconds on the scene's clock.
     double now() const { return double(m_clock.nsecsElapsed()) / 1e9 + 1; }
@@ -120,7 +120,7 @@ private:
     QVariantList makeCans() const;
     QVariantList makePopups() const;
 
-    std::unique_ptr<VarizLogic> m_logic;
+    std::unique_ptr<Variz> m_logic;
     QElapsedTimer m_clock;
     QVariantList m_parts;
     QString m_eye;

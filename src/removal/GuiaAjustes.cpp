@@ -77,25 +77,25 @@ void GuiaAjustes::openPane(const QString &ajuste)
     m_environment.openSettings(QString::fromLatin1(addressPrefix) + ajuste);
 }
 
-GuiaAjustes::Conteudo GuiaAjustes::acessoTotal()
+GuiaAjustes::Conteudo GuiaAjustes::fullDiskAccess()
 {
     return {QStringLiteral("Liga a minha chavinha"), QStringLiteral("Não tô na lista? Me arrasta pra lá."),
             QStringLiteral("Eu percebo sozinho quando liberar."), std::nullopt, true};
 }
 
-void GuiaAjustes::mostrarAcessoTotal()
+void GuiaAjustes::showFullDiskAccess()
 {
-    mostrar(QStringLiteral("Privacy_AllFiles"), acessoTotal(), {}, {});
+    mostrar(QStringLiteral("Privacy_AllFiles"), fullDiskAccess(), {}, {});
 }
 
-void GuiaAjustes::fecharPainel()
+void GuiaAjustes::closePanel()
 {
     m_painel.reset();
 }
 
-void GuiaAjustes::fecharAcessoTotal()
+void GuiaAjustes::closeFullDiskAccess()
 {
-    if (m_conteudo == acessoTotal())
+    if (m_conteudo == fullDiskAccess())
         m_painel.reset();
 }
 

@@ -90,18 +90,18 @@ public:
     Q_INVOKABLE void openPane(const QString &ajuste);
 
     // What the panel says about Full Disk Access.
-    static Conteudo acessoTotal();
+    static Conteudo fullDiskAccess();
     // Shows the Full Disk Access panel, with no actions of its own: where
     // the settings have no such pane, the panel is what the user sees.
-    Q_INVOKABLE void mostrarAcessoTotal();
+    Q_INVOKABLE void showFullDiskAccess();
 
     // The panel now on screen, or null.
     Panel *painel() const { return m_painel.get(); }
     // Takes the panel off the screen without running an action.
-    void fecharPainel();
+    void closePanel();
     // Takes the Full Disk Access panel off the screen, when it is the one
     // there, for a screen that showed it and goes away.
-    Q_INVOKABLE void fecharAcessoTotal();
+    Q_INVOKABLE void closeFullDiskAccess();
 
     // The panel's buttons: each closes the panel first, then runs its action,
     // so the action may show another panel at once.

@@ -119,7 +119,7 @@ void Permissoes::vigiar(quint64 request)
             return;
         if (finder() == EstadoFinder::liberado) {
             m_guideFor = 0;
-            GuiaAjustes::shared().fecharPainel();
+            GuiaAjustes::shared().closePanel();
             bringToFront();
             responder(true);
             return;
@@ -130,11 +130,11 @@ void Permissoes::vigiar(quint64 request)
 
 void Permissoes::demo(const QStringList &arguments)
 {
-    if (const auto pedido = demoPedido(arguments))
+    if (const auto pedido = demoRequest(arguments))
         perguntar(*pedido, {});
 }
 
-std::optional<Permissoes::Pedido> Permissoes::demoPedido(const QStringList &arguments)
+std::optional<Permissoes::Pedido> Permissoes::demoRequest(const QStringList &arguments)
 {
     const qsizetype i = arguments.indexOf(QStringLiteral("--demo-permissao"));
     if (i < 0 || i + 1 >= arguments.size())
@@ -150,10 +150,10 @@ std::optional<Permissoes::Pedido> Permissoes::demoPedido(const QStringList &argu
 Permissoes::EstadoFinder Permissoes::finder()
 {
     // No automation guard here: the desktop's Trash needs no consent.
-    return finderOverride().value_or(estadoDoStatus(0));
+    return finderOverride().value_or(finderStateOf(0));
 }
 
-Permissoes::EstadoFinder Permissoes::estadoDoStatus(int status)
+Permissoes::EstadoFinder Permissoes::finderStateOf(int status)
 {
     if (status == 0)
         return EstadoFinder::liberado;

@@ -18,9 +18,9 @@ class QQmlEngine;
 // One permission request: Automation of Finder (`negado` when it was found
 // denied before asking) or App Management for the application `app` the
 // system blocked. QML reads it as a value.
-struct PermissaoPedido {
+struct PermissionRequest {
     Q_GADGET
-    QML_VALUE_TYPE(permissaoPedido)
+    QML_VALUE_TYPE(permissionRequest)
     Q_PROPERTY(bool finder READ isFinder)
     Q_PROPERTY(bool negado MEMBER negado)
     Q_PROPERTY(QString app MEMBER app)
@@ -34,13 +34,13 @@ public:
     QString app;
     bool abriuAjustes = false; // false in every request made here
 
-    static PermissaoPedido finder(bool negado) { return {Tipo::Finder, negado, {}, false}; }
-    static PermissaoPedido gerenciarApps(const QString &app, bool abriuAjustes)
+    static PermissionRequest finder(bool negado) { return {Tipo::Finder, negado, {}, false}; }
+    static PermissionRequest gerenciarApps(const QString &app, bool abriuAjustes)
     {
         return {Tipo::GerenciarApps, false, app, abriuAjustes};
     }
     bool isFinder() const { return tipo == Tipo::Finder; }
-    friend bool operator==(const PermissaoPedido &, const PermissaoPedido &) = default;
+    friend bool operator==(const PermissionRequest &, const PermissionRequest &) = default;
 };
 
 // The one broker of privacy-permission requests. A caller asks and waits;
@@ -59,7 +59,7 @@ class Permissoes : public QObject
     Q_PROPERTY(QVariant pedido READ pedidoValue NOTIFY pedidoChanged)
 
 public:
-    using Pedido = PermissaoPedido;
+    using Pedido = PermissionRequest;
 
     enum class EstadoFinder { liberado, pendente, negado };
 
@@ -84,14 +84,14 @@ public:
     void demo(const QStringList &arguments);
 
     // The sample request the launch arguments ask for, if any.
-    static std::optional<Pedido> demoPedido(const QStringList &arguments);
+    static std::optional<Pedido> demoRequest(const QStringList &arguments);
 
     // The Finder automation probe, asked anew on every read, never asking
     // the user. This desktop has no such guard: liberado unless overridden.
     static EstadoFinder finder();
     // How the automation check's status reads: 0 liberado, -1743 negado,
     // anything else pendente.
-    static EstadoFinder estadoDoStatus(int status);
+    static EstadoFinder finderStateOf(int status);
 
     static constexpr int vigiaIntervalMs = 1000;
 

@@ -223,7 +223,7 @@ TEST_F(Window, TheFullDiskAccessCardShowsTheSettingsGuide)
     EXPECT_EQ(GuiaAjustes::shared().painel(), nullptr);
     click(item("fullDiskAccessOpen"));
     EXPECT_TRUE(waitUntil([] { return GuiaAjustes::shared().painel() != nullptr; }));
-    GuiaAjustes::shared().fecharPainel();
+    GuiaAjustes::shared().closePanel();
     Trash::setFullDiskAccessOverride(std::nullopt);
 }
 

@@ -189,7 +189,7 @@ Window {
                         width: 580; height: 150
                         layer.enabled: true
                         layer.effect: RoundedClip { radius: 28 }
-                        Halftone { anchors.fill: parent; MorroSaida.saida: 0.5 }
+                        Halftone { anchors.fill: parent; SaidaDosMorros.saida: 0.5 }
                     }
                     Text { text: "Entrada completa"; font: Fonts.corpo(12, Font.DemiBold); color: Theme.suave }
                     Item {
@@ -303,7 +303,7 @@ Window {
                         height: 420
                         layer.enabled: true
                         layer.effect: RoundedClip { radius: 28 }
-                        Rectangle { anchors.fill: parent; color: Theme.alfa(Theme.painel, 0.78) }
+                        Rectangle { anchors.fill: parent; color: Theme.withAlpha(Theme.painel, 0.78) }
                         PinturaDeFundo {
                             anchors.bottom: parent.bottom
                             width: parent.width

@@ -7,7 +7,7 @@
 
 TEST(Spring, StartsAtZeroAndSettlesAtOne)
 {
-    for (auto p : {Motion::Spring, Motion::Quick, Motion::Ilha, Motion::Pop, Motion::Botao, Motion::Tela}) {
+    for (auto p : {Motion::Spring, Motion::Quick, Motion::Island, Motion::Pop, Motion::Button, Motion::Screen}) {
         const Spring s = Motion::parameters(p);
         EXPECT_NEAR(s.step(0), 0.0, 1e-12);
         EXPECT_NEAR(s.step(s.settleTime()), 1.0, 1e-3);
@@ -27,7 +27,7 @@ TEST(Spring, OvershootFollowsTheDamping)
     };
     // Damping 0.5 overshoots by e^(-pi*z/sqrt(1-z^2)) ≈ 16.3 %.
     EXPECT_NEAR(peak(Motion::parameters(Motion::Pop)), 1.163, 0.002);
-    EXPECT_LE(peak(Motion::parameters(Motion::Tela)), 1.0 + 1e-9);
+    EXPECT_LE(peak(Motion::parameters(Motion::Screen)), 1.0 + 1e-9);
     // Response is the undamped period: half a damped period to the first peak.
     const Spring pop = Motion::parameters(Motion::Pop);
     const double wd = pop.omega() * std::sqrt(1 - 0.25);

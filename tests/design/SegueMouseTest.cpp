@@ -25,7 +25,7 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
     EXPECT_EQ(light.ponto(), SegueMouse::rest);
     EXPECT_EQ(light.clique(), SegueMouse::rest);
 
-    light.entrar({10, 20});
+    light.enter({10, 20});
     EXPECT_TRUE(light.dentro());
     EXPECT_EQ(light.ponto(), QPointF(10, 20));
     EXPECT_EQ(light.forca(), 0);
@@ -34,14 +34,14 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
     r.advance(light, 300);
     EXPECT_EQ(light.forca(), 1);
 
-    light.mover({110, 20});
+    light.move({110, 20});
     r.advance(light, 50);
     EXPECT_GT(light.ponto().x(), 10);
     EXPECT_LT(light.ponto().x(), 110);
     r.advance(light, 3000);
     EXPECT_NEAR(light.ponto().x(), 110, 0.01);
 
-    light.sair();
+    light.leave();
     EXPECT_FALSE(light.dentro());
     r.advance(light, 700);
     EXPECT_EQ(light.forca(), 0);
@@ -61,14 +61,14 @@ TEST(SegueMouse, QuickReturnJumpsAndRisesFromWhereItWas)
 {
     TestClock r;
     SegueMouse light;
-    light.entrar({0, 0});
+    light.enter({0, 0});
     r.advance(light, 600);
-    light.sair();
+    light.leave();
     r.advance(light, 300);
     const qreal halfway = light.forca();
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, 1);
-    light.entrar({50, 50});
+    light.enter({50, 50});
     EXPECT_EQ(light.ponto(), QPointF(50, 50));
     r.advance(light, 1);
     EXPECT_NEAR(light.forca(), halfway, 0.02);
@@ -81,7 +81,7 @@ TEST(SegueMouse, InactiveStaysAtRest)
     TestClock r;
     SegueMouse light;
     light.setAtivo(false);
-    light.entrar({1, 1});
+    light.enter({1, 1});
     light.click({1, 1});
     r.advance(light, 100);
     EXPECT_EQ(light.ponto(), SegueMouse::rest);

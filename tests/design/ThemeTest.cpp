@@ -32,7 +32,7 @@ QMap<QString, QColor> everyColour(const Theme &t)
     for (const char *gradient : {"lateral", "lateralChip"}) {
         const QVariantList stops = t.property(gradient).toList();
         for (qsizetype i = 0; i < stops.size(); ++i)
-            out.insert(QString("%1[%2]").arg(gradient).arg(i), stops.at(i).toMap()["cor"].value<QColor>());
+            out.insert(QString("%1[%2]").arg(gradient).arg(i), stops.at(i).toMap()["color"].value<QColor>());
     }
     const QVariantList pairs = t.pares();
     for (qsizetype i = 0; i < pairs.size(); ++i)

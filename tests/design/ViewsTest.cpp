@@ -66,9 +66,9 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
         Halftone { objectName: "waveReduced"; y: 220; width: 200; height: 100; onda: true; reduce: true }
         Halftone { objectName: "interactiveReduced"; x: 320; y: 220; width: 200; height: 100; onda: true; interativo: true; reduce: true }
     )"));
-    EXPECT_FALSE(read("idle", "relogioCorre").toBool());
-    EXPECT_TRUE(read("wave", "relogioCorre").toBool());
-    EXPECT_FALSE(read("waveReduced", "relogioCorre").toBool());
+    EXPECT_FALSE(read("idle", "clockRuns").toBool());
+    EXPECT_TRUE(read("wave", "clockRuns").toBool());
+    EXPECT_FALSE(read("waveReduced", "clockRuns").toBool());
 
     // The pointer over an interactive backdrop starts the clock; leaving stops it.
     // Moved again until it is seen: a first move can reach a window that is
@@ -76,10 +76,10 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
     int nudge = 0;
     ASSERT_TRUE(waitUntil([&] {
         QTest::mouseMove(window, centreOf(item("idle")) + QPoint(++nudge % 2, 0));
-        return read("idle", "relogioCorre").toBool();
+        return read("idle", "clockRuns").toBool();
     }));
     QTest::mouseMove(window, {700, 500});
-    ASSERT_TRUE(waitUntil([&] { return !read("idle", "relogioCorre").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !read("idle", "clockRuns").toBool(); }));
 
     // Reduced motion: full entrance at once, no wave, no tracking, no ripple.
     QQuickItem *reduced = item("interactiveReduced");
@@ -90,7 +90,7 @@ TEST_F(Views, HalftoneClockRunsOnlyWhileItWavesOrThePointerIsOver)
     QObject *light = reduced->property("luz").value<QObject *>();
     EXPECT_FALSE(light->property("dentro").toBool());
     EXPECT_EQ(light->property("clique").toPointF(), QPointF(-999, -999));
-    EXPECT_FALSE(reduced->property("relogioCorre").toBool());
+    EXPECT_FALSE(reduced->property("clockRuns").toBool());
 
     // Without reduce the entrance runs and the wave is on from the start.
     QQuickItem *wave = item("wave");
@@ -138,8 +138,8 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
     for (const Case &c : {Case{false, false}, Case{true, true}, Case{false, false}}) {
         texture->setProperty("trabalhando", c.working);
         reducedTexture->setProperty("trabalhando", c.working);
-        EXPECT_EQ(texture->property("animando").toBool(), c.animatesNormally);
-        EXPECT_FALSE(reducedTexture->property("animando").toBool());
+        EXPECT_EQ(texture->property("animating").toBool(), c.animatesNormally);
+        EXPECT_FALSE(reducedTexture->property("animating").toBool());
     }
     EXPECT_EQ(reducedTexture->property("entrada").toReal(), 1.0);
     EXPECT_EQ(reducedTexture->property("forcaOnda").toReal(), 0.0);
@@ -161,18 +161,18 @@ TEST_F(Views, PaintingTakesTheAppearancesTones)
     Theme::shared().setEscuro(false);
     open(QStringLiteral(R"(PinturaDeFundo { objectName: "painting"; width: 600; height: 400 })"));
     QQuickItem *painting = item("painting");
-    ASSERT_TRUE(waitUntil([&] { return painting->property("carregada").toBool(); }));
-    QQuickItem *tons = item("tones");
-    ASSERT_TRUE(tons);
-    EXPECT_EQ(tons->property("claro").toReal(), 1.0);
-    EXPECT_EQ(tons->property("pixel").toReal(), 3.0);
-    EXPECT_EQ(tons->property("tom1").value<QColor>(), QColor(233, 201, 174));
-    EXPECT_EQ(tons->property("tom3").value<QColor>(), QColor(154, 62, 20));
+    ASSERT_TRUE(waitUntil([&] { return painting->property("loaded").toBool(); }));
+    QQuickItem *tones = item("tones");
+    ASSERT_TRUE(tones);
+    EXPECT_EQ(tones->property("lightSet").toReal(), 1.0);
+    EXPECT_EQ(tones->property("pixel").toReal(), 3.0);
+    EXPECT_EQ(tones->property("tone1").value<QColor>(), QColor(233, 201, 174));
+    EXPECT_EQ(tones->property("tone3").value<QColor>(), QColor(154, 62, 20));
     Theme::shared().setEscuro(true);
-    EXPECT_EQ(tons->property("claro").toReal(), 0.0);
-    EXPECT_EQ(tons->property("tom1").value<QColor>(), QColor(58, 26, 12));
-    EXPECT_EQ(tons->property("tom2").value<QColor>(), QColor(122, 52, 20));
-    EXPECT_EQ(tons->property("tom3").value<QColor>(), QColor(224, 102, 42));
+    EXPECT_EQ(tones->property("lightSet").toReal(), 0.0);
+    EXPECT_EQ(tones->property("tone1").value<QColor>(), QColor(58, 26, 12));
+    EXPECT_EQ(tones->property("tone2").value<QColor>(), QColor(122, 52, 20));
+    EXPECT_EQ(tones->property("tone3").value<QColor>(), QColor(224, 102, 42));
     Theme::shared().setEscuro(false);
 }
 
@@ -260,17 +260,17 @@ TEST_F(Views, HeaderEntersOncePerInsertion)
     )"));
     QQuickItem *header = item("header");
     ASSERT_TRUE(waitUntil([&] { return header->property("entrada").toReal() == 1.0; }));
-    ASSERT_TRUE(waitUntil([&] { return header->property("escalaDoPonto").toReal() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return header->property("dotScale").toReal() == 1.0; }));
     header->setProperty("title", QStringLiteral("Outra"));
     EXPECT_EQ(header->property("entrada").toReal(), 1.0);
-    EXPECT_EQ(header->property("escalaDoPonto").toReal(), 1.0);
+    EXPECT_EQ(header->property("dotScale").toReal(), 1.0);
 
     QQuickItem *loader = item("loader");
     loader->setProperty("active", false);
     loader->setProperty("active", true);
     QQuickItem *fresh = item("header");
-    EXPECT_LT(fresh->property("escalaDoPonto").toReal(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return fresh->property("escalaDoPonto").toReal() == 1.0; }));
+    EXPECT_LT(fresh->property("dotScale").toReal(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return fresh->property("dotScale").toReal() == 1.0; }));
 }
 
 TEST_F(Views, RingArcAndTurning)
@@ -281,11 +281,11 @@ TEST_F(Views, RingArcAndTurning)
         AnelDeProgresso { objectName: "nan"; x: 100; progresso: NaN }
         AnelDeProgresso { objectName: "idle"; x: 150; progresso: 0.5; reduce: true }
     )"));
-    EXPECT_DOUBLE_EQ(read("zero", "arco").toReal(), 0.06);
-    EXPECT_DOUBLE_EQ(read("one", "arco").toReal(), 1.0);
-    EXPECT_DOUBLE_EQ(read("nan", "arco").toReal(), 0.06);
-    EXPECT_TRUE(read("one", "girando").toBool());
-    EXPECT_FALSE(read("idle", "girando").toBool());
+    EXPECT_DOUBLE_EQ(read("zero", "arc").toReal(), 0.06);
+    EXPECT_DOUBLE_EQ(read("one", "arc").toReal(), 1.0);
+    EXPECT_DOUBLE_EQ(read("nan", "arc").toReal(), 0.06);
+    EXPECT_TRUE(read("one", "spinning").toBool());
+    EXPECT_FALSE(read("idle", "spinning").toBool());
 }
 
 TEST_F(Views, CountingBytesDropFractionsAndCountUp)
@@ -296,7 +296,7 @@ TEST_F(Views, CountingBytesDropFractionsAndCountUp)
             property var seen: []
             function countUp() { seen = []; rise.start() }
             BytesSubindo { id: counter; objectName: "count"; valor: 0
-                onPartesChanged: box.seen.push(partes.numero + " " + partes.unidade) }
+                onPartsChanged: box.seen.push(parts.number + " " + parts.unit) }
             NumberAnimation { id: rise; target: counter; property: "valor"; to: 5000000; duration: 600 } }
     )"));
     EXPECT_EQ(read("fraction", "value").toString(), "999");
@@ -501,7 +501,7 @@ TEST_F(Views, LayerBlurSoftensEdgesOnlyAndLeavesFlatColour)
             id: pair; objectName: "pair"; width: 200; height: 100
             property real blur: 6
             layer.enabled: true
-            layer.effect: Desfoque { radius: pair.blur }
+            layer.effect: Blur { radius: pair.blur }
             Row {
                 Rectangle { width: 100; height: 100; color: "black" }
                 Rectangle { width: 100; height: 100; color: "white" }

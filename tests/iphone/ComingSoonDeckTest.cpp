@@ -9,18 +9,18 @@ TEST(ComingSoonDeck, SwipesLightTheirSideAndCountTheDeleted)
     EXPECT_FALSE(deck.heartLit());
 
     deck.jogar();
-    EXPECT_EQ(deck.voando(), (Voando{0, false}));
+    EXPECT_EQ(deck.voando(), (FlyingCard{0, false}));
     EXPECT_TRUE(deck.xmarkLit());
     EXPECT_FALSE(deck.heartLit());
     EXPECT_EQ(deck.liberado(), 4'200'000);
-    EXPECT_FALSE(deck.card(0)["fica"].toBool());
+    EXPECT_FALSE(deck.card(0)["kept"].toBool());
 
     deck.jogar();
-    EXPECT_EQ(deck.voando(), (Voando{1, true}));
+    EXPECT_EQ(deck.voando(), (FlyingCard{1, true}));
     EXPECT_TRUE(deck.heartLit());
     EXPECT_FALSE(deck.xmarkLit());
     EXPECT_EQ(deck.liberado(), 4'200'000);
-    EXPECT_TRUE(deck.card(1)["fica"].toBool());
+    EXPECT_TRUE(deck.card(1)["kept"].toBool());
 
     for (int i = 2; i < 7; ++i)
         deck.jogar();
@@ -33,11 +33,11 @@ TEST(ComingSoonDeck, SwipesLightTheirSideAndCountTheDeleted)
 
 TEST(ComingSoonDeck, CardPoses)
 {
-    const std::optional<Voando> wentLeft = Voando{4, false};
-    const std::optional<Voando> wentRight = Voando{4, true};
+    const std::optional<FlyingCard> wentLeft = FlyingCard{4, false};
+    const std::optional<FlyingCard> wentRight = FlyingCard{4, true};
     struct Case {
         int index;
-        std::optional<Voando> flying;
+        std::optional<FlyingCard> flying;
         CardPose pose;
     };
     const Case cases[] = {

@@ -144,19 +144,19 @@ TEST(Creature, BlinkGazeEyesAndLight)
 
 TEST(LivePanel, BlocksFromTheSignals)
 {
-    using LivePanel::Cor;
+    using LivePanel::Colour;
     Sinais s;
     s.sistema = "Debian GNU/Linux 12";
     s.termico = 2;
     const auto blocks = [&] { return LivePanel::blocksFor(s); };
     EXPECT_EQ(blocks()[0].valor, "Quente");
     EXPECT_EQ(blocks()[0].linha, "o iOS só conta o nível");
-    EXPECT_EQ(blocks()[0].cor, Cor::laranja);
+    EXPECT_EQ(blocks()[0].cor, Colour::laranja);
     s.termico = 7;
     EXPECT_EQ(blocks()[0].valor, "Pegando fogo");
     s.termico = -1;
-    EXPECT_EQ(blocks()[0].cor, Cor::verde);
-    for (const auto &[t, colour] : {std::pair{85.0, Cor::amarelo}, {85.1, Cor::vermelho}, {70.0, Cor::verde}}) {
+    EXPECT_EQ(blocks()[0].cor, Colour::verde);
+    for (const auto &[t, colour] : {std::pair{85.0, Colour::amarelo}, {85.1, Colour::vermelho}, {70.0, Colour::verde}}) {
         s.temperatura = t;
         EXPECT_EQ(LivePanel::corTermica(s), colour) << t;
     }
@@ -167,27 +167,27 @@ TEST(LivePanel, BlocksFromTheSignals)
     s.cpu = 0.374;
     EXPECT_EQ(blocks()[1].valor, "37%");
     EXPECT_EQ(blocks()[2].valor, "0%");
-    EXPECT_EQ(blocks()[2].cor, Cor::amarelo);
+    EXPECT_EQ(blocks()[2].cor, Colour::amarelo);
     s.memTotal = 100;
     s.memUsada = 85;
-    EXPECT_EQ(blocks()[2].cor, Cor::amarelo);
+    EXPECT_EQ(blocks()[2].cor, Colour::amarelo);
     s.memUsada = 86;
-    EXPECT_EQ(blocks()[2].cor, Cor::vermelho);
+    EXPECT_EQ(blocks()[2].cor, Colour::vermelho);
     EXPECT_EQ(blocks()[3].fracao, 0);
-    EXPECT_EQ(blocks()[3].cor, Cor::verde);
+    EXPECT_EQ(blocks()[3].cor, Colour::verde);
     s.discoTotal = 1'500'000'000;
     s.discoLivre = 1'500'000;
     EXPECT_EQ(blocks()[3].valor, "1,5 MB livres");
-    EXPECT_EQ(blocks()[3].cor, Cor::vermelho);
+    EXPECT_EQ(blocks()[3].cor, Colour::vermelho);
 
     EXPECT_EQ(blocks().size(), 5) << "no battery, junk or camera roll";
     s.bateria = 20;
     s.economia = true;
     s.carregando = true;
-    EXPECT_EQ(blocks()[4].cor, Cor::vermelho);
+    EXPECT_EQ(blocks()[4].cor, Colour::vermelho);
     EXPECT_EQ(blocks()[4].linha, "carregando");
     s.bateria = 21;
-    EXPECT_EQ(blocks()[4].cor, Cor::verde);
+    EXPECT_EQ(blocks()[4].cor, Colour::verde);
 
     s.lixeira = 0;
     EXPECT_EQ(blocks()[5].titulo, "Lixeira");

@@ -75,8 +75,8 @@ TEST(MascotDrawings, MergedBoxesDropTheFacesTheyShare)
     EXPECT_EQ(one.indexCount(), 6 * 6);
     const Voxels::Mesh two = Voxels::boxes({{0, 0, 0}, {1, 0, 0}}, {1, 1, 1});
     EXPECT_EQ(two.indexCount(), 10 * 6);
-    EXPECT_EQ(two.minimo, QVector3D(-0.5f, -0.5f, -0.5f));
-    EXPECT_EQ(two.maximo, QVector3D(1.5f, 0.5f, 0.5f));
+    EXPECT_EQ(two.boundsMin, QVector3D(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(two.boundsMax, QVector3D(1.5f, 0.5f, 0.5f));
     // A neighbour of another colour still hides the face between them.
     const Voxels::Mesh neighbour = Voxels::boxes({{0, 0, 0}}, {1, 1, 1}, {{0, 0, 0}, {0, 1, 0}});
     EXPECT_EQ(neighbour.indexCount(), 5 * 6);

@@ -15,7 +15,7 @@ namespace {
 const MascotModel::Part *part(const MascotModel &m, const QString &name)
 {
     for (const auto &p : m.parts()) {
-        if (p.nome == name)
+        if (p.name == name)
             return &p;
     }
     return nullptr;
@@ -79,19 +79,19 @@ TEST_P(BuiltInModel, HasTheNamedPartsInPlace)
     QStringList eyes;
     for (const auto &p : m->parts()) {
         if (!p.eye.isEmpty())
-            eyes << p.nome;
+            eyes << p.name;
     }
     EXPECT_EQ(eyes, QStringList({"Olho_E_aberto", "Olho_D_aberto", "Olho_E_feliz", "Olho_D_feliz", "Olho_E_piscada",
                                   "Olho_D_piscada"}));
     // Four-wide eyes sit half a unit left; the face moves them back.
-    EXPECT_FLOAT_EQ((part(*m, "Olho_E_aberto")->minimo.x() + part(*m, "Olho_E_aberto")->maximo.x()) / 2, -4.5f);
-    EXPECT_FLOAT_EQ((part(*m, "Olho_D_aberto")->minimo.x() + part(*m, "Olho_D_aberto")->maximo.x()) / 2, 3.5f);
-    EXPECT_FLOAT_EQ((part(*m, "Olho_D_feliz")->minimo.x() + part(*m, "Olho_D_feliz")->maximo.x()) / 2, 4.0f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_E_aberto")->boundsMin.x() + part(*m, "Olho_E_aberto")->boundsMax.x()) / 2, -4.5f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_D_aberto")->boundsMin.x() + part(*m, "Olho_D_aberto")->boundsMax.x()) / 2, 3.5f);
+    EXPECT_FLOAT_EQ((part(*m, "Olho_D_feliz")->boundsMin.x() + part(*m, "Olho_D_feliz")->boundsMax.x()) / 2, 4.0f);
 
     // The feet stand on the floor.
     float base = 0;
     for (const auto &p : m->parts())
-        base = std::min(base, p.minimo.z());
+        base = std::min(base, p.boundsMin.z());
     EXPECT_NEAR(base, -15.5, 0.15);
 }
 
@@ -151,11 +151,11 @@ TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
                                 emptyNode(QStringLiteral("Braco"), 2, {1, 0, 0}),
                                 triangleNode(QStringLiteral("Mao"), 3),
                                 triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
-    nodes[4].posicao = {0, 0, 2};
+    nodes[4].position = {0, 0, 2};
     nodes[5].material = QString(); // an eye without a mesh is simply absent
     const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::write(nodes)));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->parts().size(), 1u);
-    EXPECT_EQ(m->parts()[0].nome, "Mao");
-    EXPECT_EQ(m->parts()[0].posicao, QVector3D(1, 0, 2));
+    EXPECT_EQ(m->parts()[0].name, "Mao");
+    EXPECT_EQ(m->parts()[0].position, QVector3D(1, 0, 2));
 }

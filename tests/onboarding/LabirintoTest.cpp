@@ -68,7 +68,7 @@ TEST(Labirinto, CrumbRule)
         double gb;
     };
     for (const Case &c : {Case{{1, 1}, "pdf", 0.15}, Case{{2, 1}, "xlsx", 0.35}, Case{{11, 5}, "jpg", 0.4}}) {
-        const auto m = Labirinto::migalhaEm(c.cell);
+        const auto m = Labirinto::crumbAt(c.cell);
         EXPECT_EQ(m.ext, c.ext);
         EXPECT_DOUBLE_EQ(m.gb, c.gb);
     }
@@ -90,7 +90,7 @@ TEST(Labirinto, WarmUpReportsNothing)
     EXPECT_TRUE(m.lab.passo(1.39f, kDt).empty());
     const auto ev = m.lab.passo(1.41f, kDt);
     ASSERT_FALSE(ev.empty());
-    EXPECT_EQ(ev[0], (Evento{Evento::comeu, {9, 5}, Labirinto::migalhaEm({9, 5}).gb}));
+    EXPECT_EQ(ev[0], (Evento{Evento::comeu, {9, 5}, Labirinto::crumbAt({9, 5}).gb}));
 }
 
 TEST(Labirinto, PlayerWithoutAWishStaysPut)

@@ -28,7 +28,7 @@ protected:
                                     {args, [this] { return agora; }, nullptr, true});
         onboarding->abrir();
     }
-    VarizLogic &scene() { return onboarding->variz()->logic(); }
+    Variz &scene() { return onboarding->variz()->logic(); }
     // The scene one frame further on its own clock; posts land.
     void frame()
     {

@@ -266,7 +266,7 @@ TEST_F(PermissionViews, FirstUseStates)
     }
     EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});
     // The guide says what to do, the settings here having no such pane.
-    EXPECT_EQ(panels, QList<GuiaAjustes::Conteudo>{GuiaAjustes::acessoTotal()});
+    EXPECT_EQ(panels, QList<GuiaAjustes::Conteudo>{GuiaAjustes::fullDiskAccess()});
 }
 
 TEST_F(PermissionViews, FirstUseButtonsOnlyClose)
@@ -314,7 +314,7 @@ TEST_F(PermissionViews, AGuideWithoutFooterOrActionShowsOnlyVoltar)
 TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
 {
     open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
-         {{"conteudo", GuiaAjustesWindow::contentOf(GuiaAjustes::acessoTotal())}});
+         {{"conteudo", GuiaAjustesWindow::contentOf(GuiaAjustes::fullDiskAccess())}});
     EXPECT_TRUE(waitUntil([&] { return showsOwnIcon(item("guideIcon")); }));
     engine.reset();
 

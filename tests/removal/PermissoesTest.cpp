@@ -56,7 +56,7 @@ protected:
     }
     ~GuideFixture() override
     {
-        guide().fecharPainel();
+        guide().closePanel();
         guide().install({});
         Permissoes::shared().reset();
         Permissoes::shared().setBringToFront({});
@@ -142,7 +142,7 @@ TEST_F(GuideFixture, DocksWhenTheSettingsWindowShowsWithinTwelveAttempts)
         EXPECT_EQ(panel()->position == QPoint(916, 170), c.docks) << "window from attempt " << c.appearsAt;
         EXPECT_EQ(attemptsMade, std::min(c.appearsAt, 12));
         EXPECT_EQ(clock.pendingCount(), 0);
-        guide().fecharPainel();
+        guide().closePanel();
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(GuideFixture, TheFinderWatchStopsWhenItsPanelIsGone)
     ask(Pedido::finder(true));
     broker().abrirAjustes();
     clock.advance(1000);
-    guide().fecharPainel();
+    guide().closePanel();
     clock.advance(1000);
     EXPECT_EQ(clock.pendingCount(), 0);
 }
@@ -318,15 +318,15 @@ TEST(PermissoesDemo, LaunchArguments)
          Pedido::gerenciarApps("Exemplo", false)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Permissoes::demoPedido(c.arguments), c.request) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(Permissoes::demoRequest(c.arguments), c.request) << c.arguments.join(' ').toStdString();
 }
 
 TEST(PermissoesFinderProbe, StatusAndThisDesktop)
 {
-    EXPECT_EQ(Permissoes::estadoDoStatus(0), Estado::liberado);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-1743), Estado::negado);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-600), Estado::pendente);
-    EXPECT_EQ(Permissoes::estadoDoStatus(-1744), Estado::pendente);
+    EXPECT_EQ(Permissoes::finderStateOf(0), Estado::liberado);
+    EXPECT_EQ(Permissoes::finderStateOf(-1743), Estado::negado);
+    EXPECT_EQ(Permissoes::finderStateOf(-600), Estado::pendente);
+    EXPECT_EQ(Permissoes::finderStateOf(-1744), Estado::pendente);
     EXPECT_EQ(Permissoes::finder(), Estado::liberado);
 }
 

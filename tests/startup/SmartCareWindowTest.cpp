@@ -276,7 +276,7 @@ TEST_F(StartupWindow, SmartCareCountsADeletedApplicationsCacheOnce)
     open("smartCare");
     click("analyse");
     ASSERT_TRUE(waitUntil([&] { return !completions.isEmpty() && shown("safeTotal"); }));
-    const QVariantMap hero = item("safeTotal")->property("partes").toMap();
+    const QVariantMap hero = item("safeTotal")->property("parts").toMap();
     EXPECT_EQ(hero["number"].toString() + ' ' + hero["unit"].toString(), Formats::bytes(expected));
     EXPECT_EQ(completions.constLast().titulo, "Análise pronta");
     EXPECT_EQ(completions.constLast().valor, expected);

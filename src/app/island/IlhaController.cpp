@@ -64,14 +64,14 @@ void IlhaController::collapse()
 
 std::optional<IlhaScreen> IlhaController::chooseScreen() const
 {
-    if (m_environment.telas) {
-        for (const IlhaScreen &t : m_environment.telas()) {
+    if (m_environment.screens) {
+        for (const IlhaScreen &t : m_environment.screens()) {
             if (t.topMargin > 0)
                 return t;
         }
     }
-    if (m_environment.principal)
-        return m_environment.principal();
+    if (m_environment.mainScreen)
+        return m_environment.mainScreen();
     return std::nullopt;
 }
 
@@ -82,7 +82,7 @@ bool IlhaController::makePanel()
     return m_painel != nullptr;
 }
 
-void IlhaController::preparar()
+void IlhaController::prepare()
 {
     if (m_painel || !chooseScreen() || !makePanel())
         return;
@@ -103,7 +103,7 @@ void IlhaController::mostrar()
     }
 
     const QRect &g = screen->geometria;
-    m_frame = QRect(QPoint(g.x() + g.width() / 2 - tamanhoPainel.width() / 2, g.y()), tamanhoPainel);
+    m_frame = QRect(QPoint(g.x() + g.width() / 2 - panelSize.width() / 2, g.y()), panelSize);
     m_painel->place(m_frame);
     updateClicks();
     if (!m_mouse.pending())
@@ -121,7 +121,7 @@ void IlhaController::scheduleMouse()
 QRect IlhaController::box() const
 {
     const QSizeF t = m_model.tamanho();
-    return QRectF((tamanhoPainel.width() - t.width()) / 2, 0, t.width(), t.height()).toAlignedRect();
+    return QRectF((panelSize.width() - t.width()) / 2, 0, t.width(), t.height()).toAlignedRect();
 }
 
 void IlhaController::updateClicks()
@@ -141,13 +141,13 @@ void IlhaController::acompanharMouse()
         return;
     updateClicks();
     const bool inside =
-        m_environment.ponteiro && box().translated(m_frame.topLeft()).contains(m_environment.ponteiro());
+        m_environment.pointer && box().translated(m_frame.topLeft()).contains(m_environment.pointer());
     if (m_model.trabalhando() && inside != m_model.expandida())
         m_model.setExpandida(inside);
 }
 
 void IlhaController::abrirApp()
 {
-    if (m_environment.trazerApp)
-        m_environment.trazerApp();
+    if (m_environment.raiseApp)
+        m_environment.raiseApp();
 }

@@ -59,16 +59,16 @@ public:
 struct IlhaEnvironment
 {
     // The screens in the system's order.
-    std::function<QList<IlhaScreen>()> telas;
+    std::function<QList<IlhaScreen>()> screens;
     // The main screen, when there is one.
-    std::function<std::optional<IlhaScreen>()> principal;
+    std::function<std::optional<IlhaScreen>()> mainScreen;
     // The pointer's position, global.
-    std::function<QPoint()> ponteiro;
+    std::function<QPoint()> pointer;
     // Makes the panel the island is drawn in, once: ahead of time or on its
     // first showing.
     std::function<std::unique_ptr<IlhaPanel>(IlhaController *)> makePanel;
     // Brings the application's main window forward.
-    std::function<void()> trazerApp;
+    std::function<void()> raiseApp;
 };
 
 // The one controller of the island: chooses the screen, places the panel,
@@ -83,7 +83,7 @@ class IlhaController : public QObject, public ActivityDisplay
     Q_PROPERTY(IlhaModel *model READ model CONSTANT)
 
 public:
-    static constexpr QSize tamanhoPainel{460, 190};
+    static constexpr QSize panelSize{460, 190};
     static constexpr qint64 concludeDelayMs = 4000;
     static constexpr qint64 collapseDelayMs = 600;
     static constexpr qint64 mousePollMs = 50;
@@ -106,7 +106,7 @@ public:
     void mostrar();
     // Makes the panel ahead of the first showing and has it drawn once out
     // of sight; nothing shows. Without a screen nothing is made.
-    void preparar();
+    void prepare();
     // One look at the pointer.
     void acompanharMouse();
     // The island's click and its "Abrir" button.

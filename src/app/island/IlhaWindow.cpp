@@ -25,7 +25,7 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
-    resize(IlhaController::tamanhoPainel);
+    resize(IlhaController::panelSize);
     setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Island/IlhaView.qml")));
     // A mask set before the platform window exists would be lost.

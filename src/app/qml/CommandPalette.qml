@@ -93,7 +93,7 @@ FocusScope {
                     focus: true
                     font: Fonts.titulo(19, Font.Normal)
                     color: Theme.tinta
-                    selectionColor: Theme.alfa(Theme.accent, 0.3)
+                    selectionColor: Theme.withAlpha(Theme.accent, 0.3)
                     selectedTextColor: Theme.tinta
                     clip: true
 
@@ -102,7 +102,7 @@ FocusScope {
                         visible: field.text === ""
                         text: "O que você quer fazer?"
                         font: field.font
-                        color: Theme.alfa(Theme.suave, 0.7)
+                        color: Theme.withAlpha(Theme.suave, 0.7)
                     }
 
                     onTextChanged: {
@@ -186,7 +186,7 @@ FocusScope {
                     bottomPadding: 4
                     text: entry.modelData.section
                     font: Fonts.corpo(11, Font.DemiBold)
-                    color: Theme.alfa(Theme.suave, 0.6)
+                    color: Theme.withAlpha(Theme.suave, 0.6)
                 }
 
                 PaletteRow {

@@ -18,7 +18,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: row.selected ? Theme.par(0).fundo : Theme.alfa(Theme.par(0).fundo, 0)
+        color: row.selected ? Theme.par(0).fundo : Theme.withAlpha(Theme.par(0).fundo, 0)
         Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
     }
 
@@ -46,7 +46,7 @@ Item {
                 visible: row.command.appURL == ""
                 name: row.command.symbol
                 pointSize: 13
-                color: Theme.alfa(Theme.tinta, 0.8)
+                color: Theme.withAlpha(Theme.tinta, 0.8)
             }
         }
 

@@ -48,7 +48,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: Theme.alfa(Theme.painel, 0.78)
+                color: Theme.withAlpha(Theme.painel, 0.78)
             }
 
             PinturaDeFundo {
@@ -259,8 +259,8 @@ Item {
             opacity: shows ? 1 : 0
             scale: shows ? 1 : 1.02
             enabled: shows
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
-            Behavior on scale { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+            Behavior on scale { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
             sourceComponent: PrimeiroUso { onFechar: view.raiz.closeFirstUse() }
         }
         // While the broker has a request; the card keeps the last one while
@@ -275,7 +275,7 @@ Item {
             active: last !== undefined && (shows || opacity > 0)
             opacity: shows ? 1 : 0
             enabled: shows
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
             onCurrentChanged: if (current !== undefined) last = current
             sourceComponent: PedidoPermissaoView { pedido: permissionRequest.last }
         }

@@ -39,7 +39,7 @@ Item {
             radius: 13
             from: Qt.point(0, 0.5)
             to: Qt.point(1, 0.5)
-            stops: [{ posicao: 0.30, cor: Qt.rgba(1, 1, 1, 0.14) }, { posicao: 0.62, cor: Qt.rgba(1, 1, 1, 0) }]
+            stops: [{ position: 0.30, color: Qt.rgba(1, 1, 1, 0.14) }, { position: 0.62, color: Qt.rgba(1, 1, 1, 0) }]
         }
         Rectangle {
             anchors.fill: parent

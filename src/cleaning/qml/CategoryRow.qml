@@ -19,7 +19,7 @@ Column {
     required property QtObject items
     property bool expanded: false
 
-    readonly property int limite: 200
+    readonly property int limit: 200
     readonly property bool hasItems: itemCount > 0
 
     objectName: "category-" + categoryId
@@ -92,7 +92,7 @@ Column {
                     }
                     text: Formats.bytes(Math.round(mostrado))
                     font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
-                    color: row.hasItems ? Theme.tinta : Theme.alfa(Theme.suave, 0.6)
+                    color: row.hasItems ? Theme.tinta : Theme.withAlpha(Theme.suave, 0.6)
                 }
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
@@ -104,7 +104,7 @@ Column {
                     name: "chevron.right"
                     pointSize: 11
                     weight: Font.DemiBold
-                    color: Theme.alfa(Theme.suave, 0.6)
+                    color: Theme.withAlpha(Theme.suave, 0.6)
                     opacity: row.hasItems ? 1 : 0
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
@@ -136,7 +136,7 @@ Column {
 
             Repeater {
                 objectName: "rows-" + row.categoryId
-                model: FirstRowsModel { sourceModel: row.items; limit: row.limite }
+                model: FirstRowsModel { sourceModel: row.items; limit: row.limit }
                 delegate: Row {
                     id: entry
                     required property string itemId
@@ -182,11 +182,11 @@ Column {
             }
             Text {
                 objectName: "smaller-" + row.categoryId
-                visible: row.itemCount > row.limite
+                visible: row.itemCount > row.limit
                 width: parent.width
                 topPadding: 5
                 bottomPadding: 5
-                text: "+ " + Formats.count(row.itemCount - row.limite) + " itens menores"
+                text: "+ " + Formats.count(row.itemCount - row.limit) + " itens menores"
                 font: Fonts.corpo(11)
                 color: Theme.suave
             }

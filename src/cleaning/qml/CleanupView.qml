@@ -178,10 +178,10 @@ Item {
             objectName: "cleanupResult"
             spacing: 24
             // An emptying of the Trash finished while this result shows.
-            property bool esvaziada: false
+            property bool emptied: false
             Connections {
                 target: view.trashBin
-                function onEmptyingChanged() { if (!view.trashBin.emptying) page.esvaziada = true }
+                function onEmptyingChanged() { if (!view.trashBin.emptying) page.emptied = true }
             }
 
             // The badge only when something moved; what stayed is counted,
@@ -198,7 +198,7 @@ Item {
                 detalhe: view.model.failed > 0
                          ? (view.model.leftInPlace !== "" ? view.model.leftInPlace
                             : Formats.count(view.model.failed) + " itens estavam em uso ou protegidos e ficaram.")
-                       : page.esvaziada && view.trashBin.count === 0
+                       : page.emptied && view.trashBin.count === 0
                          ? undefined : "Pra liberar o espaço de verdade, esvazie a Lixeira."
             }
             EmptyState {

@@ -104,21 +104,21 @@ Item {
                 width: page.largura
                 grupo: view.lixo
                 titulo: "Lixo"
-                explicacao: "Recriado sozinho. Pode limpar sem medo."
+                explanation: "Recriado sozinho. Pode limpar sem medo."
                 indice: 0
             }
             Secao {
                 width: page.largura
                 grupo: view.baixados
                 titulo: "Ferramentas baixadas"
-                explicacao: "Baixam de novo quando precisar. Podem atrasar a próxima sessão."
+                explanation: "Baixam de novo quando precisar. Podem atrasar a próxima sessão."
                 indice: 1
             }
             Secao {
                 width: page.largura
                 grupo: view.conversas
                 titulo: "Conversas antigas"
-                explicacao: "Depois de limpar, essas sessões não dá mais pra retomar."
+                explanation: "Depois de limpar, essas sessões não dá mais pra retomar."
                 indice: 2
                 extra: ageComponent
             }
@@ -172,7 +172,7 @@ Item {
             font: Fonts.corpo(12, Font.Medium)
             background: Rectangle {
                 radius: 8
-                color: age.hovered ? Theme.alfa(Theme.tinta, 0.06) : Theme.superficie
+                color: age.hovered ? Theme.withAlpha(Theme.tinta, 0.06) : Theme.superficie
                 border.width: 1
                 border.color: Theme.linha
             }
@@ -202,7 +202,7 @@ Item {
                     font: age.font
                     color: Theme.tinta
                 }
-                background: Rectangle { color: option.highlighted ? Theme.alfa(Theme.tinta, 0.08) : "transparent" }
+                background: Rectangle { color: option.highlighted ? Theme.withAlpha(Theme.tinta, 0.08) : "transparent" }
             }
             popup.background: Rectangle {
                 radius: 8
@@ -218,7 +218,7 @@ Item {
         id: secao
         required property int grupo
         required property string titulo
-        required property string explicacao
+        required property string explanation
         required property int indice
         property Component extra: null
         readonly property var itens: view.model.itens.filter(item => item.grupo === secao.grupo)
@@ -245,7 +245,7 @@ Item {
                     }
                     Text {
                         width: parent.width
-                        text: secao.explicacao
+                        text: secao.explanation
                         font: Fonts.corpo(12)
                         color: Theme.suave
                         elide: Text.ElideRight

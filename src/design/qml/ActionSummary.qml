@@ -8,15 +8,15 @@ Item {
     property real value: 0
     property string caption
 
-    readonly property var partes: Formats.splitBytes(value)
+    readonly property var parts: Formats.splitBytes(value)
     implicitWidth: number.implicitWidth + 8 + captionText.implicitWidth
     implicitHeight: number.implicitHeight
     baselineOffset: number.baselineOffset
 
     BigNumber {
         id: number
-        value: summary.partes.number
-        unit: summary.partes.unit
+        value: summary.parts.number
+        unit: summary.parts.unit
         size: 22
         corUnidade: Theme.suave
     }

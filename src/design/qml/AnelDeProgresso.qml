@@ -10,8 +10,8 @@ Item {
     property real tamanho: 42
     property bool reduce: Motion.reduced
 
-    readonly property real arco: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
-    readonly property bool girando: spin.running
+    readonly property real arc: Math.min(1, Math.max(isNaN(progresso) ? 0 : progresso, 0.06))
+    readonly property bool spinning: spin.running
 
     implicitWidth: tamanho
     implicitHeight: tamanho
@@ -34,19 +34,19 @@ Item {
     GradientShape {
         anchors.fill: disk
         radius: ring.tamanho / 2
-        stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
-                  { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
+        stops: [{ position: 0, color: Qt.rgba(1, 1, 1, 0.22) }, { position: 0.5, color: Qt.rgba(1, 1, 1, 0) },
+                  { position: 1, color: Qt.rgba(0, 0, 0, 0.08) }]
     }
     ShaderEffect {
         id: stroke
         anchors.fill: disk
         readonly property size tamanho: Qt.size(width, height)
-        readonly property real recuo: 7
-        readonly property real espessura: 3
+        readonly property real inset: 7
+        readonly property real thickness: 3
         readonly property real fracao: spring.value
         readonly property real giro: 0
         readonly property color trilho: Qt.rgba(1, 1, 1, 0.28)
-        readonly property color arco: "white"
+        readonly property color arcColor: "white"
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/anel.frag.qsb"
 
         RotationAnimator on rotation {
@@ -61,6 +61,6 @@ Item {
     SpringFollower {
         id: spring
         curve: Motion.Spring
-        target: ring.arco
+        target: ring.arc
     }
 }

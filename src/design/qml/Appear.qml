@@ -20,7 +20,7 @@ QtObject {
         yScale: xScale
     }
     readonly property Component _blur: Component {
-        Desfoque { radius: 6 * (1 - appear.progress) }
+        Blur { radius: 6 * (1 - appear.progress) }
     }
     readonly property SequentialAnimation _animation: SequentialAnimation {
         id: animation

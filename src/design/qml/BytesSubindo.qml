@@ -9,9 +9,9 @@ BigNumber {
     property real valor: 0
     property real tamanho: 54
 
-    readonly property var partes: Formats.splitBytes(valor)
-    value: partes.number
-    unit: partes.unit
+    readonly property var parts: Formats.splitBytes(valor)
+    value: parts.number
+    unit: parts.unit
     size: tamanho
     corUnidade: Theme.suave
     animated: false

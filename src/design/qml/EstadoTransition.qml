@@ -3,7 +3,7 @@ import Varrelo.Design
 
 // Shows one view at a time and swaps it with one of the two shared
 // transitions when `key` changes:
-//  - Estado: the old view plays its backdrops' exit (MorroSaida) and fades
+//  - Estado: the old view plays its backdrops' exit (SaidaDosMorros) and fades
 //    within 0.3 s; then the new one enters blurred and scaled with Motion.tela.
 //  - Desfoque: the old view fades out in 0.16 s (ease-in); the new one
 //    enters the same way after 0.16 s.
@@ -47,7 +47,7 @@ Item {
                 xScale: 1 - 0.025 * anim.ativo
                 yScale: xScale
             }
-            readonly property Component desfoque: Component { Desfoque { radius: 5 * anim.ativo } }
+            readonly property Component blurEffect: Component { Blur { radius: 5 * anim.ativo } }
             ScriptAction {
                 script: {
                     // A quicker swap may already have removed the view.
@@ -55,12 +55,12 @@ Item {
                         return
                     anim.target.opacity = Qt.binding(() => 1 - anim.ativo)
                     anim.target.transform = [anim.escala] // qmllint disable property
-                    anim.target.layer.effect = anim.desfoque
+                    anim.target.layer.effect = anim.blurEffect
                     anim.target.layer.enabled = true
                 }
             }
             PauseAnimation { duration: anim.atraso }
-            NumberAnimation { target: anim; property: "ativo"; to: 0; duration: Motion.telaMs; easing: Motion.tela }
+            NumberAnimation { target: anim; property: "ativo"; to: 0; duration: Motion.screenMs; easing: Motion.tela }
             ScriptAction {
                 script: {
                     if (anim.target)
@@ -80,7 +80,7 @@ Item {
                 script: {
                     if (!anim.target)
                         return
-                    anim.target.MorroSaida.saida = Qt.binding(() => Motion.morroSaida(anim.p))
+                    anim.target.SaidaDosMorros.saida = Qt.binding(() => Motion.morroSaida(anim.p))
                     anim.target.opacity = Qt.binding(() => Motion.exitOpacity(anim.p))
                 }
             }

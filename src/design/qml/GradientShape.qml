@@ -2,7 +2,7 @@ import QtQuick
 import Varrelo.Design
 
 // A rounded rectangle (or its inner border) filled with a linear gradient (up to four stops, as
-// Theme gives them: [{posicao, cor}]) running between two unit points.
+// Theme gives them: [{position, color}]) running between two unit points.
 ShaderEffect {
     property real radius: 0
     // A width draws only the border of that width inside the edge.
@@ -19,8 +19,8 @@ ShaderEffect {
     readonly property color color2: _c(2)
     readonly property color color3: _c(3)
 
-    function _p(i) { return i < stops.length ? stops[i].posicao : 1 }
-    function _c(i) { return i < stops.length ? stops[i].cor : "transparent" }
+    function _p(i) { return i < stops.length ? stops[i].position : 1 }
+    function _c(i) { return i < stops.length ? stops[i].color : "transparent" }
 
     fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/shape.frag.qsb"
 }

@@ -4,7 +4,7 @@ import Varrelo.Design
 // The animated field of dotted hills behind the empty and loading states and
 // other heroes. It enters when shown, can keep an idle wave running (`onda`),
 // follows the pointer with a light and answers clicks with a ripple
-// (`interativo`), and withdraws as MorroSaida.saida rises. Its frame clock
+// (`interativo`), and withdraws as SaidaDosMorros.saida rises. Its frame clock
 // runs only while it waves or the pointer is over it; otherwise it draws
 // nothing new and keeps its last frame.
 Item {
@@ -18,8 +18,8 @@ Item {
     // (the island) sets it.
     property bool dark: Theme.escuro
 
-    readonly property bool animando: onda && !reduce
-    readonly property bool relogioCorre: visible && (animando || follower.dentro)
+    readonly property bool animating: onda && !reduce
+    readonly property bool clockRuns: visible && (animating || follower.dentro)
     property real entrada: 0
     property real forcaOnda: 0
     property real tempo: BackdropClock.time()
@@ -40,7 +40,7 @@ Item {
         readonly property real tempo: backdrop.tempo
         readonly property real forcaOnda: backdrop.forcaOnda
         readonly property real entrada: backdrop.entrada
-        readonly property real saida: backdrop.MorroSaida.saida
+        readonly property real saida: backdrop.SaidaDosMorros.saida
         readonly property real soDireita: backdrop.soDireita ? 1 : 0
         readonly property real escuro: backdrop.dark ? 1 : 0
         readonly property real espaco: backdrop.espaco
@@ -57,14 +57,14 @@ Item {
         anchors.fill: parent
         enabled: backdrop.interativo
         hoverEnabled: true
-        onEntered: follower.entrar(Qt.point(mouseX, mouseY))
-        onPositionChanged: mouse => follower.mover(Qt.point(mouse.x, mouse.y))
-        onExited: follower.sair()
+        onEntered: follower.enter(Qt.point(mouseX, mouseY))
+        onPositionChanged: mouse => follower.move(Qt.point(mouse.x, mouse.y))
+        onExited: follower.leave()
         onClicked: mouse => follower.click(Qt.point(mouse.x, mouse.y))
     }
 
     FrameAnimation {
-        running: backdrop.relogioCorre
+        running: backdrop.clockRuns
         onTriggered: {
             backdrop.tempo = BackdropClock.time()
             backdrop.quadros++
@@ -91,7 +91,7 @@ Item {
 
     function playEntrance() {
         ripple.stop()
-        forcaOnda = animando ? 1 : 0
+        forcaOnda = animating ? 1 : 0
         if (reduce) {
             fadeIn.stop()
             entrada = 1
@@ -102,7 +102,7 @@ Item {
     Component.onCompleted: playEntrance()
     onVisibleChanged: if (visible) playEntrance()
     onAnimandoChanged: {
-        ripple.to = animando ? 1 : 0
+        ripple.to = animating ? 1 : 0
         ripple.restart()
     }
 }

@@ -13,7 +13,7 @@ Item {
     HoverHandler { id: hover }
 
     property real lift: hovering ? 1 : 0
-    Behavior on lift { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    Behavior on lift { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
     Shadow {
         target: body

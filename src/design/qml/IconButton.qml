@@ -15,7 +15,7 @@ T.Button {
     implicitWidth: Math.max(28, side)
     implicitHeight: Math.max(28, side)
     scale: down ? 0.88 : hovered ? 1.1 : 1
-    Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    Behavior on scale { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
     contentItem: Item {
         Symbol {

@@ -15,7 +15,7 @@ Item {
         radius: 14
         color: Theme.painel
         opacity: backdrop.hovering ? 0.75 : 0
-        Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on opacity { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
     }
     Rectangle {
         x: 3
@@ -25,7 +25,7 @@ Item {
         radius: 1.5
         color: Theme.accent
         opacity: backdrop.hovering ? 1 : 0
-        Behavior on height { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
-        Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on height { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
+        Behavior on opacity { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
     }
 }

@@ -75,8 +75,8 @@ Item {
                         transform: Scale {
                             origin.x: dot.width / 2
                             origin.y: dot.height
-                            xScale: heading.escalaDoPonto
-                            yScale: heading.escalaDoPonto
+                            xScale: heading.dotScale
+                            yScale: heading.dotScale
                         }
                     }
                 }
@@ -101,11 +101,11 @@ Item {
         }
     }
 
-    property real escalaDoPonto: 0.01
+    property real dotScale: 0.01
     SequentialAnimation {
         id: pop
         PauseAnimation { duration: 200 }
-        NumberAnimation { target: heading; property: "escalaDoPonto"; to: 1; duration: Motion.popMs; easing: Motion.pop }
+        NumberAnimation { target: heading; property: "dotScale"; to: 1; duration: Motion.popMs; easing: Motion.pop }
     }
 
     Component.onCompleted: {

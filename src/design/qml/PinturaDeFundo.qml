@@ -8,14 +8,14 @@ import Varrelo.Design
 Item {
     id: painting
     readonly property bool escuro: Theme.escuro
-    readonly property bool carregada: picture.status === Image.Ready
+    readonly property bool loaded: picture.status === Image.Ready
 
     Accessible.ignored: true
     clip: true
     // The finished picture is kept as one texture, so a frame of the window
     // only copies it; the tone and blur passes run when size or appearance
     // change.
-    layer.enabled: carregada
+    layer.enabled: loaded
 
     Image {
         id: picture
@@ -31,7 +31,7 @@ Item {
         id: tones
         objectName: "tones"
         anchors.fill: parent
-        visible: painting.carregada
+        visible: painting.loaded
         // One texel per point, so the pixel size below is in points.
         readonly property var source: ShaderEffectSource {
             sourceItem: picture
@@ -40,17 +40,17 @@ Item {
             smooth: true
         }
         readonly property real pixel: 3
-        readonly property real claro: painting.escuro ? 0 : 1
-        readonly property color tom1: painting.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
-        readonly property color tom2: painting.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
-        readonly property color tom3: painting.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
+        readonly property real lightSet: painting.escuro ? 0 : 1
+        readonly property color tone1: painting.escuro ? Qt.rgba(58 / 255, 26 / 255, 12 / 255, 1) : Qt.rgba(233 / 255, 201 / 255, 174 / 255, 1)
+        readonly property color tone2: painting.escuro ? Qt.rgba(122 / 255, 52 / 255, 20 / 255, 1) : Qt.rgba(213 / 255, 138 / 255, 90 / 255, 1)
+        readonly property color tone3: painting.escuro ? Qt.rgba(224 / 255, 102 / 255, 42 / 255, 1) : Qt.rgba(154 / 255, 62 / 255, 20 / 255, 1)
         fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingPixel.frag.qsb"
 
         layer.enabled: true
         layer.smooth: true
         layer.effect: ShaderEffect {
-            readonly property real desfoque: 1.2
-            readonly property real opacidade: painting.escuro ? 0.7 : 0.6
+            readonly property real blurRadius: 1.2
+            readonly property real appearanceOpacity: painting.escuro ? 0.7 : 0.6
             fragmentShader: "qrc:/qt/qml/Varrelo/Design/shaders/paintingSmooth.frag.qsb"
         }
     }

@@ -21,9 +21,9 @@ T.Button {
     scale: down ? 0.96 : raised ? 1.02 : 1
     transform: Translate {
         y: button.raised && !button.down ? -1 : 0
-        Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on y { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
     }
-    Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    Behavior on scale { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
     onPressedChanged: if (pressed && enabled) Haptics.alignment()
 
@@ -60,7 +60,7 @@ T.Button {
             strength: button.enabled ? (button.raised ? 0.45 : 0.30) : 0
             blur: button.raised ? 16 : 9
             dy: button.raised ? 8 : 4
-            Behavior on strength { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+            Behavior on strength { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
         }
         Shadow {
             target: capsule
@@ -77,15 +77,15 @@ T.Button {
         GradientShape {
             anchors.fill: parent
             radius: height / 2
-            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.22) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) },
-                      { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.08) }]
+            stops: [{ position: 0, color: Qt.rgba(1, 1, 1, 0.22) }, { position: 0.5, color: Qt.rgba(1, 1, 1, 0) },
+                      { position: 1, color: Qt.rgba(0, 0, 0, 0.08) }]
         }
         GradientShape {
             anchors.fill: parent
             radius: height / 2
             borderWidth: 1
-            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.6) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0.08) },
-                      { posicao: 1, cor: Qt.rgba(0, 0, 0, 0.1) }]
+            stops: [{ position: 0, color: Qt.rgba(1, 1, 1, 0.6) }, { position: 0.5, color: Qt.rgba(1, 1, 1, 0.08) },
+                      { position: 1, color: Qt.rgba(0, 0, 0, 0.1) }]
         }
         ReflexoDoMouse {
             anchors.fill: parent

@@ -11,7 +11,7 @@ ShaderEffect {
     readonly property size tamanho: Qt.size(Math.max(width, 1), Math.max(height, 1))
     readonly property point ponto: Qt.point(followerX.value, followerY.value)
     property real insideStrength: 0
-    readonly property real mancha: forca * insideStrength
+    readonly property real spotStrength: forca * insideStrength
     property real varrida: -1
 
     SpringFollower { id: followerX; response: 0.35; damping: 0.85 }

@@ -10,7 +10,7 @@ Item {
     property bool trabalhando: false
     property bool reduce: Motion.reduced
 
-    readonly property bool animando: trabalhando && !reduce
+    readonly property bool animating: trabalhando && !reduce
     property real entrada: 0
     property real forcaOnda: 0
     property real tempo: BackdropClock.time()
@@ -40,12 +40,12 @@ Item {
     HoverHandler {
         id: hover
         enabled: follower.ativo
-        onHoveredChanged: hovered ? follower.entrar(point.position) : follower.sair()
-        onPointChanged: if (hovered) follower.mover(point.position)
+        onHoveredChanged: hovered ? follower.enter(point.position) : follower.leave()
+        onPointChanged: if (hovered) follower.move(point.position)
     }
 
     FrameAnimation {
-        running: texture.visible && texture.animando
+        running: texture.visible && texture.animating
         onTriggered: {
             texture.tempo = BackdropClock.time()
             texture.quadros++
@@ -75,7 +75,7 @@ Item {
             fadeIn.start()
     }
     onAnimandoChanged: {
-        ripple.to = animando ? 1 : 0
+        ripple.to = animating ? 1 : 0
         ripple.restart()
     }
 }

@@ -1,6 +1,6 @@
 #version 440
-// The progress ring's track and arc: a circle inset `recuo` from the item's
-// edge, stroked `espessura` wide; the arc covers `fracao` of it clockwise
+// The progress ring's track and arc: a circle inset `inset` from the item's
+// edge, stroked `thickness` wide; the arc covers `fracao` of it clockwise
 // from twelve o'clock turned by `giro` degrees, with round caps.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -8,12 +8,12 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec2 tamanho;
-    float recuo;
-    float espessura;
+    float inset;
+    float thickness;
     float fracao;
     float giro;
     vec4 trilho;
-    vec4 arco;
+    vec4 arcColor;
 };
 
 const float TAU = 6.28318530718;
@@ -21,8 +21,8 @@ const float TAU = 6.28318530718;
 void main()
 {
     vec2 p = (qt_TexCoord0 - 0.5) * tamanho;
-    float raio = min(tamanho.x, tamanho.y) * 0.5 - recuo;
-    float meia = espessura * 0.5;
+    float raio = min(tamanho.x, tamanho.y) * 0.5 - inset;
+    float meia = thickness * 0.5;
     float pixel = max(length(fwidth(p)) * 0.7071, 1e-3);
 
     float dTrilho = abs(length(p) - raio) - meia;
@@ -44,6 +44,6 @@ void main()
     float aArco = clamp(0.5 - dArco / pixel, 0.0, 1.0);
     // Colours arrive premultiplied.
     vec4 t = trilho * aTrilho;
-    vec4 c = arco * aArco;
+    vec4 c = arcColor * aArco;
     fragColor = (c + t * (1.0 - c.a)) * qt_Opacity;
 }

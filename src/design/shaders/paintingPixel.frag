@@ -1,18 +1,18 @@
 #version 440
 // The painting in three tones: sampled in square blocks of `pixel` texels,
-// its lightness ordered-dithered onto tom1, tom2 and tom3. With `claro` 1
-// the lightest areas take tom1 (the palest tone of the light set); with 0
-// they take tom3 (the brightest of the dark set), so light stays light.
+// its lightness ordered-dithered onto tone1, tone2 and tone3. With `lightSet` 1
+// the lightest areas take tone1 (the palest tone of the light set); with 0
+// they take tone3 (the brightest of the dark set), so light stays light.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     float pixel;
-    float claro;
-    vec4 tom1;
-    vec4 tom2;
-    vec4 tom3;
+    float lightSet;
+    vec4 tone1;
+    vec4 tone2;
+    vec4 tone3;
 };
 layout(binding = 1) uniform sampler2D source;
 
@@ -38,8 +38,8 @@ void main()
     // so gradients read as mixed pixels instead of hard steps.
     float nivel = clamp(luz * 3.0 + (bayer(bloco) - 0.5) * 0.5, 0.0, 2.999);
     float indice = floor(nivel);
-    if (claro > 0.5)
+    if (lightSet > 0.5)
         indice = 2.0 - indice;
-    vec3 cor = indice < 0.5 ? tom1.rgb : (indice < 1.5 ? tom2.rgb : tom3.rgb);
+    vec3 cor = indice < 0.5 ? tone1.rgb : (indice < 1.5 ? tone2.rgb : tone3.rgb);
     fragColor = vec4(cor, 1.0) * amostra.a * qt_Opacity;
 }

@@ -7,8 +7,8 @@ layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
-    float desfoque;
-    float opacidade;
+    float blurRadius;
+    float appearanceOpacity;
 };
 layout(binding = 1) uniform sampler2D source;
 
@@ -16,7 +16,7 @@ void main()
 {
     vec2 texel = 1.0 / vec2(textureSize(source, 0));
     // A 5 x 5 Gaussian whose deviation is the blur radius in texels.
-    float s = max(desfoque, 0.01);
+    float s = max(blurRadius, 0.01);
     vec4 soma = vec4(0.0);
     float peso = 0.0;
     for (int j = -2; j <= 2; ++j) {
@@ -28,5 +28,5 @@ void main()
     }
     float y = qt_TexCoord0.y;
     float mascara = y < 0.3 ? 0.5 * y / 0.3 : (y < 0.7 ? 0.5 + 0.5 * (y - 0.3) / 0.4 : 1.0);
-    fragColor = soma / peso * mascara * opacidade * qt_Opacity;
+    fragColor = soma / peso * mascara * appearanceOpacity * qt_Opacity;
 }

@@ -8,7 +8,7 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     vec2 tamanho;
     vec2 ponto;
-    float mancha;
+    float spotStrength;
     float forca;
     float varrida;
     vec4 cor;
@@ -26,7 +26,7 @@ void main()
     float dentro = clamp(0.5 - d, 0.0, 1.0);
 
     float alcance = 0.55 * max(w, 60.0);
-    float spot = mancha * clamp(1.0 - length(p - ponto) / alcance, 0.0, 1.0);
+    float spot = spotStrength * clamp(1.0 - length(p - ponto) / alcance, 0.0, 1.0);
 
     vec2 centro = vec2(w * 0.5 + varrida * 0.95 * w, h * 0.5);
     float s = sin(radians(20.0));

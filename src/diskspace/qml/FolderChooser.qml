@@ -69,7 +69,7 @@ Popup {
         ticked = []
     }
 
-    Overlay.modal: Rectangle { color: Theme.alfa("#1A120A", Theme.escuro ? 0.5 : 0.28) }
+    Overlay.modal: Rectangle { color: Theme.withAlpha("#1A120A", Theme.escuro ? 0.5 : 0.28) }
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.quickMs; easing: Motion.quick }
         NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: Motion.springMs; easing: Motion.spring }
@@ -137,7 +137,7 @@ Popup {
                         Rectangle {
                             anchors.fill: parent
                             radius: 8
-                            color: entry.isTicked ? Theme.alfa(Theme.accent, 0.18) : "transparent"
+                            color: entry.isTicked ? Theme.withAlpha(Theme.accent, 0.18) : "transparent"
                         }
                         LinhaHover {}
                         Row {

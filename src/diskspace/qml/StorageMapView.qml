@@ -150,7 +150,7 @@ Item {
                                 visible: crumb.index > 0
                                 name: "chevron.right"
                                 pointSize: 11
-                                color: Theme.alfa(Theme.suave, 0.6)
+                                color: Theme.withAlpha(Theme.suave, 0.6)
                             }
                             LinkButton {
                                 objectName: "crumb-" + crumb.index
@@ -243,7 +243,7 @@ Item {
                                     width: parent.width - 12
                                     height: parent.height
                                     radius: 8
-                                    color: Theme.alfa(Theme.tinta, itemRow.highlighted ? 0.07 : 0)
+                                    color: Theme.withAlpha(Theme.tinta, itemRow.highlighted ? 0.07 : 0)
                                 }
                                 Row {
                                     id: rowContent

@@ -38,7 +38,7 @@ Item {
                 width: 8
                 height: 8
                 radius: 4
-                color: strip.live ? Theme.ok : Theme.alfa(Theme.suave, 0.5)
+                color: strip.live ? Theme.ok : Theme.withAlpha(Theme.suave, 0.5)
                 SequentialAnimation on opacity {
                     running: strip.live && !Motion.reduced
                     loops: Animation.Infinite

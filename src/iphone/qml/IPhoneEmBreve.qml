@@ -44,7 +44,7 @@ Item {
     SequentialAnimation {
         id: entrance
         PauseAnimation { duration: 150 }
-        NumberAnimation { target: page; property: "entrada"; to: 1; duration: Motion.telaMs; easing: Motion.tela }
+        NumberAnimation { target: page; property: "entrada"; to: 1; duration: Motion.screenMs; easing: Motion.tela }
     }
     property real entrada: 0
     Component.onCompleted: {
@@ -260,7 +260,7 @@ Item {
             radius: 22
             from: Qt.point(0, 0)
             to: Qt.point(1, 1)
-            stops: [{ posicao: 0, cor: card.info.cor1 }, { posicao: 1, cor: card.info.cor2 }]
+            stops: [{ position: 0, color: card.info.cor1 }, { position: 1, color: card.info.cor2 }]
         }
         Symbol {
             anchors.centerIn: parent
@@ -288,21 +288,21 @@ Item {
             }
         }
         Rectangle {
-            readonly property bool fica: card.info.fica
-            x: fica ? 16 : card.width - 16 - width
+            readonly property bool kept: card.info.kept
+            x: kept ? 16 : card.width - 16 - width
             y: 16
             width: stamp.implicitWidth + 20
             height: stamp.implicitHeight + 8
             radius: 8
             color: "white"
-            rotation: fica ? -12 : 12
+            rotation: kept ? -12 : 12
             opacity: card.info.gone ? 1 : 0
             Text {
                 id: stamp
                 anchors.centerIn: parent
-                text: parent.fica ? "FICA" : "APAGA"
+                text: parent.kept ? "FICA" : "APAGA"
                 font: Fonts.spaced(Fonts.titulo(18, Font.ExtraBold), 1.5)
-                color: parent.fica ? Theme.ok : Theme.danger
+                color: parent.kept ? Theme.ok : Theme.danger
             }
         }
     }
@@ -343,7 +343,7 @@ Item {
             width: 34
             height: 34
             radius: 17
-            color: Theme.alfa(Theme.accent, 0.12)
+            color: Theme.withAlpha(Theme.accent, 0.12)
             Symbol {
                 anchors.centerIn: parent
                 name: feature.symbol

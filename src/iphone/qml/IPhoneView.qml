@@ -54,7 +54,7 @@ Item {
             anchors.fill: parent
             sourceComponent: page.model.hasReading ? conteudo
                              : page.model.reading ? loading
-                             : page.model.faltaFerramenta ? semFerramentas : vazio
+                             : page.model.faltaFerramenta ? noTools : noDevice
         }
     }
 
@@ -66,7 +66,7 @@ Item {
         }
     }
     Component {
-        id: semFerramentas
+        id: noTools
         EmptyState {
             symbol: "wrench.and.screwdriver"
             title: "Falta uma ferramenta"
@@ -81,7 +81,7 @@ Item {
         }
     }
     Component {
-        id: vazio
+        id: noDevice
         EmptyState {
             symbol: "iphone"
             title: "Veja o iPhone daqui"
@@ -170,8 +170,8 @@ Item {
                 id: appsSection
                 width: scroll.largura
                 spacing: 10
-                readonly property real soma: page.s.apps.reduce((t, a) => t + a.appSize + a.dataSize, 0)
-                readonly property real maior: page.s.apps.length > 0
+                readonly property real total: page.s.apps.reduce((t, a) => t + a.appSize + a.dataSize, 0)
+                readonly property real largest: page.s.apps.length > 0
                                               ? Math.max(page.s.apps[0].appSize + page.s.apps[0].dataSize, 1) : 1
                 Item {
                     width: parent.width
@@ -180,7 +180,7 @@ Item {
                     Text {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Formats.count(page.s.apps.length) + " apps · " + Formats.bytes(appsSection.soma)
+                        text: Formats.count(page.s.apps.length) + " apps · " + Formats.bytes(appsSection.total)
                         font: Fonts.corpo(12)
                         color: Theme.suave
                     }
@@ -193,7 +193,7 @@ Item {
                         width: appsCard.largura
                         Repeater {
                             model: page.s.apps
-                            delegate: AppRow { width: appsCard.largura; maior: appsSection.maior }
+                            delegate: AppRow { width: appsCard.largura; largest: appsSection.largest }
                         }
                     }
                 }
@@ -223,7 +223,7 @@ Item {
                     width: 7
                     height: 7
                     radius: 3.5
-                    color: page.model.live ? Theme.ok : Theme.alfa(Theme.suave, 0.5)
+                    color: page.model.live ? Theme.ok : Theme.withAlpha(Theme.suave, 0.5)
                 }
                 Text {
                     objectName: "estado"
@@ -266,12 +266,12 @@ Item {
         Row {
             spacing: 10
             BytesSubindo {
-                id: livres
+                id: freeBytes
                 valor: page.s.free
                 tamanho: 48
             }
             Text {
-                anchors.baseline: livres.baseline
+                anchors.baseline: freeBytes.baseline
                 text: "livres de " + Formats.bytes(page.s.total)
                 font: Fonts.corpo(13)
                 color: Theme.suave
@@ -295,7 +295,7 @@ Item {
         Rectangle {
             width: parent.width
             height: 40
-            color: page.destaque === legendRow.modelData.id ? Theme.alfa(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
+            color: page.destaque === legendRow.modelData.id ? Theme.withAlpha(page.colorOf(legendRow.modelData.id), 0.08) : "transparent"
             Behavior on color { ColorAnimation { duration: Motion.quickMs; easing: Motion.quick } }
             HoverHandler {
                 onHoveredChanged: page.destaque = hovered ? legendRow.modelData.id
@@ -345,8 +345,8 @@ Item {
         id: appRow
         required property var modelData
         required property int index
-        property real maior: 1
-        readonly property real soma: modelData.appSize + modelData.dataSize
+        property real largest: 1
+        readonly property real total: modelData.appSize + modelData.dataSize
         RowDivider { visible: appRow.index > 0; width: parent.width; inset: 14 }
         Item {
             width: parent.width
@@ -373,7 +373,7 @@ Item {
                     BarraProgresso {
                         width: parent.width
                         height: 4
-                        valor: appRow.soma / appRow.maior
+                        valor: appRow.total / appRow.largest
                         cor: Theme.pares[2].texto
                         trilho: Theme.linha
                     }
@@ -386,7 +386,7 @@ Item {
                     spacing: 2
                     Text {
                         anchors.right: parent.right
-                        text: Formats.bytes(appRow.soma)
+                        text: Formats.bytes(appRow.total)
                         font: Fonts.tabular(Fonts.corpo(13, Font.DemiBold))
                         color: Theme.tinta
                     }

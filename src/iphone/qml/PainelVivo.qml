@@ -61,7 +61,7 @@ Item {
         property var block
         readonly property color tint: panel.cor(block.cor)
         radius: 18
-        color: Theme.alfa(Theme.tinta, 0.06)
+        color: Theme.withAlpha(Theme.tinta, 0.06)
         implicitHeight: content.implicitHeight + 24
 
         Column {
@@ -157,7 +157,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 3
-            color: Theme.alfa(Theme.tinta, 0.1)
+            color: Theme.withAlpha(Theme.tinta, 0.1)
         }
         Rectangle {
             width: Math.max(0, Math.min(1, bar.fracao)) * bar.width

@@ -262,7 +262,7 @@ MeshNode eye(const QString &side, const QString &expression, const QStringList &
         p.setX(p.x() + float(centreX - shift));
     const Voxels::Mesh m = Voxels::boxes(cells, QVector3D(1, 0.35f, 1));
     return MeshNode{QStringLiteral("Olho_") + side + QLatin1Char('_') + expression, parent, {}, QStringLiteral("Olho"),
-                   m.vertices, m.indices, m.minimo, m.maximo};
+                   m.vertices, m.indices, m.boundsMin, m.boundsMax};
 }
 
 std::vector<MeshNode> character(const Detail &detail)

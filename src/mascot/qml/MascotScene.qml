@@ -32,9 +32,9 @@ View3D {
     component Blob: CustomMaterial {
         property color cor: "white"
         property real forca: 1
-        property real opacidade: 1
-        property real alfa: 1
-        property real potencia: 1
+        property real intensity: 1
+        property real alpha: 1
+        property real exponent: 1
         shadingMode: CustomMaterial.Unshaded
         vertexShader: "shaders/blob.vert"
         fragmentShader: "shaders/blob.frag"
@@ -134,7 +134,7 @@ View3D {
         materials: Blob {
             cor: Qt.rgba(0.12, 0.04, 0.0, 1)
             forca: 0.82
-            opacidade: stage.view.shadowOpacity
+            intensity: stage.view.shadowOpacity
         }
     }
 
@@ -229,9 +229,9 @@ View3D {
                         receivesShadows: false
                         materials: Blob {
                             cor: Qt.rgba(1.0, 0.88, 0.74, 1)
-                            opacidade: stage.view.brilho
-                            alfa: 0
-                            potencia: 2
+                            intensity: stage.view.brilho
+                            alpha: 0
+                            exponent: 2
                             destinationBlend: CustomMaterial.One
                         }
                     }

@@ -18,14 +18,14 @@ VistaMascote {
     Loader {
         id: stage
         anchors.fill: parent
-        readonly property bool pode: GraphicsInfo.api !== GraphicsInfo.Unknown
+        readonly property bool canRender: GraphicsInfo.api !== GraphicsInfo.Unknown
                                      && GraphicsInfo.api !== GraphicsInfo.Software
                                      && GraphicsInfo.api !== GraphicsInfo.OpenVG
         onPodeChanged: carregar()
         Component.onCompleted: carregar()
 
         function carregar() {
-            if (pode && !item)
+            if (canRender && !item)
                 setSource("MascotScene.qml", { view: view })
         }
     }

@@ -1,6 +1,6 @@
 // A soft round spot drawn on a square: full strength at the centre, fading
 // through two stops to nothing at the rim. The output is premultiplied;
-// `alfa` 0 makes it pure added light, and `potencia` 2 gives light that
+// `alpha` 0 makes it pure added light, and `exponent` 2 gives light that
 // falls off as its stored, premultiplied colour does.
 VARYING vec2 uv;
 
@@ -11,6 +11,6 @@ void MAIN()
             : r < 0.62 ? mix(0.45626346, 0.11899368, (r - 0.3) / 0.32)
             : r < 1.0 ? mix(0.11899368, 0.0, (r - 0.62) / 0.38)
             : 0.0;
-    float a = pow(forca * w, potencia) * opacidade;
-    FRAGCOLOR = vec4(cor.rgb * a, alfa * a);
+    float a = pow(forca * w, exponent) * intensity;
+    FRAGCOLOR = vec4(cor.rgb * a, alpha * a);
 }

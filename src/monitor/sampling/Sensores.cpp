@@ -49,7 +49,7 @@ bool oneOf(const QString &name, std::initializer_list<const char *> names)
 
 namespace Temperatura {
 
-bool valida(double celsius) { return celsius > 10 && celsius < 130; }
+bool plausible(double celsius) { return celsius > 10 && celsius < 130; }
 
 QList<Sensor> sensores(const SystemRoots &roots)
 {
@@ -85,11 +85,11 @@ QList<Sensor> sensores(const SystemRoots &roots)
 std::optional<double> cpu(const SystemRoots &roots)
 {
     const QList<Sensor> list = sensores(roots);
-    const QList<std::optional<Sensores::Tipo>> kinds = Sensores::classificar(list);
+    const QList<std::optional<Sensores::Tipo>> kinds = Sensores::classify(list);
     QList<double> all, cpus;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const auto t = milliCelsius(list[i].input);
-        if (!t || !valida(*t))
+        if (!t || !plausible(*t))
             continue;
         all.append(*t);
         const QString lower = list[i].nome.toLower();
@@ -117,7 +117,7 @@ struct Sensores::Kept {
 Sensores::Sensores(SystemRoots roots) : m_roots(std::move(roots)) {}
 Sensores::~Sensores() = default;
 
-QList<std::optional<Sensores::Tipo>> Sensores::classificar(const QList<Sensor> &sensors)
+QList<std::optional<Sensores::Tipo>> Sensores::classify(const QList<Sensor> &sensors)
 {
     const bool tdie = std::any_of(sensors.begin(), sensors.end(), [](const Sensor &s) { return s.nome.contains(QLatin1String("tdie")); });
     const QString marker = tdie ? QStringLiteral("tdie") : QStringLiteral("tdev");
@@ -160,7 +160,7 @@ Temperaturas Sensores::ler()
 {
     if (!m_servicos) {
         const QList<Sensor> list = Temperatura::sensores(m_roots);
-        const auto kinds = classificar(list);
+        const auto kinds = classify(list);
         QList<std::shared_ptr<Kept>> kept;
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (kinds[i])
@@ -181,7 +181,7 @@ Temperaturas Sensores::ler()
         if (!toI64(trimmed, v))
             continue;
         const double t = double(v) / 1000;
-        if (!Temperatura::valida(t))
+        if (!Temperatura::plausible(t))
             continue;
         switch (k->tipo) {
         case Tipo::chip:

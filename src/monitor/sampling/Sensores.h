@@ -38,7 +38,7 @@ QList<Sensor> sensores(const SystemRoots &roots = {});
 // Mean CPU temperature: the chip sensors', else every valid reading's.
 std::optional<double> cpu(const SystemRoots &roots = {});
 // A reading counts when 10 < t < 130.
-bool valida(double celsius);
+bool plausible(double celsius);
 } // namespace Temperatura
 
 // The monitor's temperature reader: classifies the sensors once, then
@@ -54,7 +54,7 @@ public:
 
     // The classification: the named chips first ("tdie"/"tdev" chips,
     // "gas gauge battery", "NAND"), then this system's drivers.
-    static QList<std::optional<Tipo>> classificar(const QList<Sensor> &sensors);
+    static QList<std::optional<Tipo>> classify(const QList<Sensor> &sensors);
     // The thermal state of the hottest chip reading.
     static Termico termico(double celsius, std::optional<double> max, std::optional<double> crit);
 

@@ -49,7 +49,7 @@ Popup {
         confirmed()
     }
 
-    Overlay.modal: Rectangle { color: Theme.alfa("#1A120A", Theme.escuro ? 0.5 : 0.28) }
+    Overlay.modal: Rectangle { color: Theme.withAlpha("#1A120A", Theme.escuro ? 0.5 : 0.28) }
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.quickMs; easing: Motion.quick }

@@ -107,7 +107,7 @@ Item {
                     width: parent.width
                     text: guide.c.subtitulo
                     font: Fonts.corpo(13, Font.Medium)
-                    color: Theme.alfa(guide.creme, 0.55)
+                    color: Theme.withAlpha(guide.creme, 0.55)
                     wrapMode: Text.WordWrap
                 }
             }
@@ -124,7 +124,7 @@ Item {
                 visible: guide.c.rodape !== ""
                 text: guide.c.rodape
                 font: Fonts.corpo(12, Font.Medium)
-                color: Theme.alfa(guide.creme, 0.35)
+                color: Theme.withAlpha(guide.creme, 0.35)
             }
 
             Row {
@@ -143,7 +143,7 @@ Item {
                     contentItem: Text {
                         text: back.text
                         font: back.font
-                        color: Theme.alfa(guide.creme, 0.6)
+                        color: Theme.withAlpha(guide.creme, 0.6)
                         verticalAlignment: Text.AlignVCenter
                     }
                     onClicked: guide.voltar()

@@ -18,7 +18,7 @@ Item {
     readonly property string titulo: pedido.finder
                                      ? (pedido.negado ? Words.local("O Finder não deixou") : Words.local("Posso chamar o Finder"))
                                      : Words.local("O macOS segurou o ") + pedido.app
-    readonly property string explicacao: pedido.finder
+    readonly property string explanation: pedido.finder
         ? (pedido.negado
            ? Words.local("Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de esvaziar.")
            : Words.local("Uns itens da Lixeira estão em uso ou travados, e só o Finder apaga esses. O macOS vai perguntar se eu posso falar com ele: é só tocar em OK."))
@@ -125,7 +125,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: card.explicacao
+                    text: card.explanation
                     font: Fonts.corpo(14)
                     color: Theme.suave
                     lineHeight: 1.1
@@ -139,7 +139,7 @@ Item {
                 width: pathText.implicitWidth + 24
                 height: pathText.implicitHeight + 12
                 radius: height / 2
-                color: Theme.alfa(Theme.linha, 0.6)
+                color: Theme.withAlpha(Theme.linha, 0.6)
                 Text {
                     id: pathText
                     anchors.centerIn: parent

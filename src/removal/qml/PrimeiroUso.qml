@@ -20,7 +20,7 @@ Item {
     readonly property bool switchOn: liberado || watch.chave
 
     function abrirAjustes() {
-        GuiaAjustes.mostrarAcessoTotal()
+        GuiaAjustes.showFullDiskAccess()
         abriuAjustes = true
     }
 
@@ -31,7 +31,7 @@ Item {
         entrance.start()
     }
     // The settings guide it brought up goes with it.
-    Component.onDestruction: if (abriuAjustes) GuiaAjustes.fecharAcessoTotal()
+    Component.onDestruction: if (abriuAjustes) GuiaAjustes.closeFullDiskAccess()
     Timer {
         id: entrance
         interval: 100
@@ -81,8 +81,8 @@ Item {
         horizontalAlignment: swap.horizontalAlignment
         opacity: mine ? 1 : 0
         y: mine ? 0 : swap.drop
-        Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
-        Behavior on y { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+        Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+        Behavior on y { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
     }
 
     Rectangle {
@@ -109,8 +109,8 @@ Item {
             spacing: 6
             opacity: screen.shown ? 1 : 0
             scale: screen.shown ? 1 : 0.9
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
-            Behavior on scale { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+            Behavior on scale { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
 
             Mascote3D {
                 objectName: "firstUseMascot"
@@ -141,9 +141,9 @@ Item {
             opacity: screen.shown ? 1 : 0
             transform: Translate {
                 x: screen.shown ? 0 : 20
-                Behavior on x { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+                Behavior on x { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
             }
-            Behavior on opacity { NumberAnimation { duration: Motion.telaMs; easing: Motion.tela } }
+            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
 
             Column {
                 width: parent.width
@@ -194,7 +194,7 @@ Item {
                             width: 26
                             height: 26
                             radius: 13
-                            color: Theme.alfa(Theme.accent, 0.12)
+                            color: Theme.withAlpha(Theme.accent, 0.12)
                             Symbol {
                                 anchors.centerIn: parent
                                 name: reassurance.modelData.simbolo
@@ -254,7 +254,7 @@ Item {
                         height: 22
                         radius: 11
                         color: on ? Qt.rgba(52 / 255, 199 / 255, 89 / 255, 1) : Theme.linha
-                        Behavior on color { ColorAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+                        Behavior on color { ColorAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
                         Shadow {
                             target: knob
                             cornerRadius: 9
@@ -270,7 +270,7 @@ Item {
                             y: 2
                             x: mockSwitch.on ? mockSwitch.width - width - 2 : 2
                             color: "white"
-                            Behavior on x { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+                            Behavior on x { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
                         }
                     }
                 }

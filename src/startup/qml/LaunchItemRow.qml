@@ -33,7 +33,7 @@ Item {
             width: 7
             height: 7
             radius: 3.5
-            color: row.item.broken ? Theme.aviso : row.item.running ? Theme.accent : Theme.alfa(Theme.tinta, 0.2)
+            color: row.item.broken ? Theme.aviso : row.item.running ? Theme.accent : Theme.withAlpha(Theme.tinta, 0.2)
             HoverHandler { id: dotHover }
             ToolTip.visible: dotHover.hovered
             ToolTip.text: row.estado

@@ -16,7 +16,7 @@ AbstractButton {
     property string detail
     property bool auto
 
-    readonly property var partes: {
+    readonly property var parts: {
         const space = value.indexOf(" ")
         return space < 0 ? { number: value, unit: "" } : { number: value.slice(0, space), unit: value.slice(space + 1) }
     }
@@ -82,8 +82,8 @@ AbstractButton {
                     objectName: "cellValue"
                     visible: cell.value !== ""
                     anchors.verticalCenter: parent.verticalCenter
-                    value: cell.partes.number
-                    unit: cell.partes.unit
+                    value: cell.parts.number
+                    unit: cell.parts.unit
                     size: 28
                     scale: Math.max(0.7, Math.min(1, parent.width / Math.max(1, implicitWidth)))
                     transformOrigin: Item.Left

@@ -60,7 +60,7 @@ Item {
     }
     onScanningChanged: {
         // The button leaves for the ring, or comes back from it.
-        const matched = scanning ? analyseSlot.presenca > 0 : buttons.convite
+        const matched = scanning ? analyseSlot.presence > 0 : buttons.inviting
         // A move cut short turns back from where it is.
         const from = actionMove.running ? actionProgress : scanning ? 0 : 1
         actionMove.stop()
@@ -92,7 +92,7 @@ Item {
         FullDiskAccessBanner {
             visible: !care.fullDiskAccess
             width: page.largura
-            onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
+            onAbrirAjustes: GuiaAjustes.showFullDiskAccess()
         }
 
         Item {
@@ -132,8 +132,8 @@ Item {
                         fillGradient: RadialGradient {
                             centerX: 118; centerY: 118; centerRadius: 118
                             focalX: 118; focalY: 118; focalRadius: 40
-                            GradientStop { position: 0; color: Theme.alfa(Theme.accent, 0.3) }
-                            GradientStop { position: 1; color: Theme.alfa(Theme.accent, 0) }
+                            GradientStop { position: 0; color: Theme.withAlpha(Theme.accent, 0.3) }
+                            GradientStop { position: 1; color: Theme.withAlpha(Theme.accent, 0) }
                         }
                         startX: 0; startY: 0
                         PathLine { x: 236; y: 0 }
@@ -198,7 +198,7 @@ Item {
                                                               : question.implicitHeight)
                     SpringFollower {
                         id: figureHeight
-                        curve: figure.estado === "liberado" ? Motion.Ilha : Motion.Spring
+                        curve: figure.estado === "liberado" ? Motion.Island : Motion.Spring
                         target: figure.targetHeight
                     }
                     height: figureHeight.value
@@ -209,12 +209,12 @@ Item {
                         id: freed
                         objectName: "freedFigure"
                         width: parent.width
-                        property real presenca: figure.estado === "liberado" ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
-                        active: presenca > 0
-                        opacity: presenca
+                        property real presence: figure.estado === "liberado" ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
+                        active: presence > 0
+                        opacity: presence
                         visible: active
-                        scale: 0.9 + 0.1 * presenca
+                        scale: 0.9 + 0.1 * presence
                         // Kept while it leaves: liberado is gone by then.
                         property var ultimo: 0
                         readonly property var liberado: care.liberado
@@ -236,10 +236,10 @@ Item {
                         id: analysing
                         objectName: "analysing"
                         spacing: 14
-                        property real presenca: figure.estado === "analisando" ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                        opacity: presenca
-                        visible: presenca > 0
+                        property real presence: figure.estado === "analisando" ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presence
+                        visible: presence > 0
                         AnelDeProgresso {
                             id: ring
                             objectName: "heroRing"
@@ -272,20 +272,20 @@ Item {
                         id: total
                         objectName: "safeTotal"
                         spacing: 12
-                        property real presenca: figure.estado === "total" ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                        opacity: presenca
-                        visible: presenca > 0
+                        property real presence: figure.estado === "total" ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presence
+                        visible: presence > 0
                         transform: Scale {
                             origin.y: total.height / 2
-                            xScale: 0.96 + 0.04 * total.presenca
+                            xScale: 0.96 + 0.04 * total.presence
                             yScale: xScale
                         }
-                        readonly property var partes: Formats.splitBytes(care.safeTotal)
+                        readonly property var parts: Formats.splitBytes(care.safeTotal)
                         BigNumber {
                             id: number
-                            value: total.partes.number
-                            unit: total.partes.unit
+                            value: total.parts.number
+                            unit: total.parts.unit
                             size: 54
                         }
                         Label {
@@ -299,10 +299,10 @@ Item {
                     Label {
                         id: question
                         objectName: "question"
-                        property real presenca: figure.estado === "convite" ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                        opacity: presenca
-                        visible: presenca > 0
+                        property real presence: figure.estado === "convite" ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presence
+                        visible: presence > 0
                         text: "Vamos ver o que dá pra limpar?"
                         font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
                         color: Theme.tinta
@@ -316,17 +316,17 @@ Item {
                     // the row keeps its place so the card does not jump.
                     width: parent.width
                     height: Math.max(analyseSlot.height, cleanSlot.height)
-                    readonly property bool convite: view.fase === CleanupModel.Idle
+                    readonly property bool inviting: view.fase === CleanupModel.Idle
                                                     && !view.uninstaller.orphansScanned
 
                     Item {
                         id: analyseSlot
                         width: analyse.implicitWidth
                         height: analyse.implicitHeight
-                        property real presenca: buttons.convite && !view.scanning ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                        opacity: presenca
-                        visible: presenca > 0
+                        property real presence: buttons.inviting && !view.scanning ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        opacity: presence
+                        visible: presence > 0
                         transform: Translate {
                             x: view.actionMoving ? -view.actionOffset().x * view.actionProgress : 0
                             y: view.actionMoving ? -view.actionOffset().y * view.actionProgress : 0
@@ -338,7 +338,7 @@ Item {
                             text: Words.local("Analisar o Mac")
                             fillColor: Theme.botao
                             // Not dimmed while it leaves for the ring, only deaf.
-                            onClicked: if (buttons.convite && !view.scanning) care.analyse()
+                            onClicked: if (buttons.inviting && !view.scanning) care.analyse()
                         }
                     }
 
@@ -346,10 +346,10 @@ Item {
                         id: cleanSlot
                         width: cleanRow.implicitWidth
                         height: cleanRow.implicitHeight
-                        property real presenca: !buttons.convite && !view.scanning ? 1 : 0
-                        Behavior on presenca { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
-                        visible: presenca > 0
-                        enabled: !buttons.convite && !view.scanning
+                        property real presence: !buttons.inviting && !view.scanning ? 1 : 0
+                        Behavior on presence { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
+                        visible: presence > 0
+                        enabled: !buttons.inviting && !view.scanning
                         Row {
                             id: cleanRow
                             spacing: 10
@@ -357,8 +357,8 @@ Item {
                             Item {
                                 width: clean.implicitWidth
                                 height: clean.implicitHeight
-                                opacity: cleanSlot.presenca
-                                transform: Translate { x: -clean.implicitWidth * (1 - cleanSlot.presenca) }
+                                opacity: cleanSlot.presence
+                                transform: Translate { x: -clean.implicitWidth * (1 - cleanSlot.presence) }
                                 PrimaryButton {
                                     id: clean
                                     objectName: "clean"
@@ -372,7 +372,7 @@ Item {
                             Button {
                                 objectName: "analyseAgain"
                                 anchors.verticalCenter: parent.verticalCenter
-                                opacity: cleanSlot.presenca
+                                opacity: cleanSlot.presence
                                 text: "Analisar de novo"
                                 onClicked: care.analyse()
                             }

@@ -56,7 +56,7 @@ Item {
         id: banner
         objectName: "fullDiskAccessBanner"
         visible: !view.model.fullDiskAccess
-        onAbrirAjustes: GuiaAjustes.mostrarAcessoTotal()
+        onAbrirAjustes: GuiaAjustes.showFullDiskAccess()
         x: 32
         y: tabsRow.y + tabsRow.height
         width: view.contentWidth
@@ -197,7 +197,7 @@ Item {
             anchors.topMargin: 1
             anchors.bottomMargin: 1
             radius: 8
-            color: row.chosen ? Theme.alfa(Theme.tinta, 0.09) : "transparent"
+            color: row.chosen ? Theme.withAlpha(Theme.tinta, 0.09) : "transparent"
         }
         LinhaHover { anchors.fill: parent }
         MouseArea {

@@ -54,14 +54,14 @@ protected:
     void install()
     {
         IlhaEnvironment a;
-        a.telas = [this] { return screens; };
-        a.principal = [this] { return mainScreen; };
-        a.ponteiro = [this] { return pointer; };
+        a.screens = [this] { return screens; };
+        a.mainScreen = [this] { return mainScreen; };
+        a.pointer = [this] { return pointer; };
         a.makePanel = [this](IlhaController *) {
             ++panelsMade;
             return std::make_unique<FakePanel>(&panelLog);
         };
-        a.trazerApp = [this] { ++broughtForward; };
+        a.raiseApp = [this] { ++broughtForward; };
         island().install(std::move(a));
     }
 
@@ -289,8 +289,8 @@ TEST_F(Island, NotchedScreenIsPreferredAndItsNotchKept)
 
 TEST_F(Island, PreparingMakesThePanelAheadWithoutShowingIt)
 {
-    island().preparar();
-    island().preparar();
+    island().prepare();
+    island().prepare();
     EXPECT_EQ(panelsMade, 1);
     EXPECT_EQ(panelLog.prepared, 1);
     EXPECT_EQ(panelLog.placed, 0);
@@ -300,7 +300,7 @@ TEST_F(Island, PreparingMakesThePanelAheadWithoutShowingIt)
     island().trabalhando(search());
     EXPECT_EQ(panelsMade, 1) << "the first showing uses the panel made ahead";
     EXPECT_TRUE(panelLog.onScreen);
-    island().preparar();
+    island().prepare();
     EXPECT_EQ(panelLog.prepared, 1) << "a panel already made is not drawn out of sight again";
 }
 
@@ -308,7 +308,7 @@ TEST_F(Island, WithoutAScreenNothingIsPrepared)
 {
     screens.clear();
     mainScreen.reset();
-    island().preparar();
+    island().prepare();
     EXPECT_EQ(panelsMade, 0);
 }
 

@@ -37,7 +37,7 @@ protected:
         // keeps a pointer of its own, far from the island.
         IlhaEnvironment env = island().environment();
         pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
-        env.ponteiro = [this] {
+        env.pointer = [this] {
             ++pointerReads;
             return pointer;
         };
@@ -108,7 +108,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
 // hidden; the first showing places that same panel.
 TEST_F(IlhaOnScreen, IsPreparedOutOfSightAndShownInPlaceLater)
 {
-    island().preparar();
+    island().prepare();
     IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
     EXPECT_FALSE(j->geometry().intersects(QGuiApplication::primaryScreen()->virtualGeometry()));

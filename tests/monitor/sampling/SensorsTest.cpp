@@ -42,15 +42,15 @@ TEST(Sensores, Classification)
          {Tipo::chip, Tipo::chip, Tipo::ssd, Tipo::bateria, std::nullopt, Tipo::chip}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Sensores::classificar(c.sensors), c.kinds) << c.what;
+        EXPECT_EQ(Sensores::classify(c.sensors), c.kinds) << c.what;
 }
 
 TEST(Sensores, ValidRangeIsStrict)
 {
     for (double t : {10.0, 130.0, 9.0, -5.0, 200.0})
-        EXPECT_FALSE(Temperatura::valida(t)) << t;
+        EXPECT_FALSE(Temperatura::plausible(t)) << t;
     for (double t : {10.5, 129.9, 45.0})
-        EXPECT_TRUE(Temperatura::valida(t)) << t;
+        EXPECT_TRUE(Temperatura::plausible(t)) << t;
 }
 
 TEST(Sensores, ThermalStateFromTheDriversLimits)

@@ -24,9 +24,9 @@ Item {
     width: 460
     height: 190
 
-    SpringFollower { id: widthSpring; curve: Motion.Ilha; target: view.model.tamanho.width }
-    SpringFollower { id: heightSpring; curve: Motion.Ilha; target: view.model.tamanho.height }
-    SpringFollower { id: radiusSpring; curve: Motion.Ilha; target: view.model.expandida ? 26 : 12 }
+    SpringFollower { id: widthSpring; curve: Motion.Island; target: view.model.tamanho.width }
+    SpringFollower { id: heightSpring; curve: Motion.Island; target: view.model.tamanho.height }
+    SpringFollower { id: radiusSpring; curve: Motion.Island; target: view.model.expandida ? 26 : 12 }
 
     Item {
         id: island
@@ -63,7 +63,7 @@ Item {
                 height: view.model.notch.height
                 opacity: view.showsBar ? 1 : 0
                 visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+                Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
 
                 Loader {
                     anchors.fill: parent
@@ -82,8 +82,8 @@ Item {
                 scale: view.showsCard ? 1 : 0.94
                 transformOrigin: Item.Top
                 visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
-                Behavior on scale { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+                Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
+                Behavior on scale { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
 
                 Loader {
                     anchors.fill: parent
@@ -111,7 +111,7 @@ Item {
             progresso: view.model.progresso
             opacity: view.model.pronto ? 0 : 1
             visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+            Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
         }
         Symbol {
             objectName: "doneMark"
@@ -122,8 +122,8 @@ Item {
             color: view.orange
             scale: view.model.pronto ? 1 : 0.00001
             opacity: view.model.pronto ? 1 : 0
-            Behavior on scale { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
-            Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+            Behavior on scale { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
+            Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
         }
     }
 
@@ -149,14 +149,14 @@ Item {
             font: crossFade.fonte
             color: crossFade.cor
             opacity: crossFade.showsA ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+            Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
         }
         Text {
             id: b
             font: crossFade.fonte
             color: crossFade.cor
             opacity: crossFade.showsA ? 0 : 1
-            Behavior on opacity { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+            Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
         }
     }
 

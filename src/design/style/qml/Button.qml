@@ -21,9 +21,9 @@ T.Button {
     scale: down ? 0.96 : 1
     transform: Translate {
         y: button.raised && !button.down ? -1 : 0
-        Behavior on y { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on y { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
     }
-    Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+    Behavior on scale { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
     contentItem: Text {
         text: button.text
@@ -41,7 +41,7 @@ T.Button {
             strength: button.raised ? 0.14 : 0.07
             blur: button.raised ? 10 : 4
             dy: button.raised ? 5 : 2
-            Behavior on strength { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+            Behavior on strength { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
         }
         Rectangle {
             id: capsule
@@ -49,7 +49,7 @@ T.Button {
             radius: height / 2
             color: Theme.superficie
             border.width: 1
-            border.color: button.raised ? Theme.alfa(Theme.tinta, 0.22) : Theme.linha
+            border.color: button.raised ? Theme.withAlpha(Theme.tinta, 0.22) : Theme.linha
         }
         GradientShape {
             anchors.fill: parent
@@ -57,7 +57,7 @@ T.Button {
             radius: height / 2
             borderWidth: 1
             opacity: 0.7
-            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, 0.9) }, { posicao: 0.5, cor: Qt.rgba(1, 1, 1, 0) }]
+            stops: [{ position: 0, color: Qt.rgba(1, 1, 1, 0.9) }, { position: 0.5, color: Qt.rgba(1, 1, 1, 0) }]
         }
         ReflexoDoMouse {
             anchors.fill: parent

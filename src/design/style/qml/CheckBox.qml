@@ -19,7 +19,7 @@ T.CheckBox {
         height: 18
         y: (box.height - height) / 2
         scale: box.hovered ? 1.08 : 1
-        Behavior on scale { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on scale { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
         property real marca: box.checked ? 1 : 0
         Behavior on marca { NumberAnimation { duration: Motion.popMs; easing: Motion.pop } }
@@ -39,13 +39,13 @@ T.CheckBox {
             color: box.checked ? Theme.botao : Theme.superficie
             border.width: 1
             border.color: box.checked ? Theme.botaoBorda
-                                        : Theme.alfa(Theme.tinta, box.hovered ? 0.35 : 0.18)
+                                        : Theme.withAlpha(Theme.tinta, box.hovered ? 0.35 : 0.18)
             Behavior on color { ColorAnimation { duration: Motion.popMs; easing: Motion.pop } }
         }
         GradientShape {
             anchors.fill: parent
             radius: 6
-            stops: [{ posicao: 0, cor: Qt.rgba(1, 1, 1, box.checked ? 0.25 : 0) }, { posicao: 1, cor: Qt.rgba(1, 1, 1, 0) }]
+            stops: [{ position: 0, color: Qt.rgba(1, 1, 1, box.checked ? 0.25 : 0) }, { position: 1, color: Qt.rgba(1, 1, 1, 0) }]
         }
         Canvas {
             id: tick

@@ -35,8 +35,8 @@ T.MenuItem {
         implicitHeight: 28
         radius: 6
         // The hairline colour: the panel fill barely differs from the surface in dark.
-        color: item.destructive ? Theme.alfa(Theme.danger, 0.14) : Theme.linha
+        color: item.destructive ? Theme.withAlpha(Theme.danger, 0.14) : Theme.linha
         opacity: item.highlighted ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Motion.botaoMs; easing: Motion.botao } }
+        Behavior on opacity { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
     }
 }

@@ -171,7 +171,7 @@ Item {
                                 text: modelData.pidTexto
                                 font.family: "monospace"
                                 font.pixelSize: 10
-                                color: Theme.alfa(Theme.suave, 0.7)
+                                color: Theme.withAlpha(Theme.suave, 0.7)
                             }
                             Item { width: Math.max(0, parent.width - procName.width - procPid.width - 60 - 80 - 32); height: 1 }
                             Text { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }

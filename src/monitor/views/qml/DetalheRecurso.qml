@@ -52,10 +52,10 @@ Item {
         closeAnimation.from = saida
         closeAnimation.start()
     }
-    NumberAnimation on abertura { id: openAnimation; from: 0; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha }
+    NumberAnimation on abertura { id: openAnimation; from: 0; to: 1; duration: Motion.islandMs; easing: Motion.ilha }
     NumberAnimation {
         id: closeAnimation
-        target: panel; property: "saida"; to: 1; duration: Motion.ilhaMs; easing: Motion.ilha
+        target: panel; property: "saida"; to: 1; duration: Motion.islandMs; easing: Motion.ilha
         onFinished: panel.fechado()
     }
     opacity: abertura * (1 - saida)
@@ -71,10 +71,10 @@ Item {
     // the shadow.
     layer.enabled: !Motion.reduced && openAnimation.running
     layer.sourceRect: Qt.rect(-24, -outline.alto - 24, width + 48, height + outline.alto + 48)
-    layer.effect: Desfoque { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
+    layer.effect: Blur { radius: 8 * Math.max(0, 1 - panel.abertura) } // the spring overshoots
 
     property real toothX: denteX
-    Behavior on toothX { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    Behavior on toothX { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
 
     Shadow {
         target: outline
@@ -102,11 +102,11 @@ Item {
     // content's height on the same spring. The expanded rows are the
     // panel's, so they outlive the swap. The swap's span runs on the
     // animations' clock, as the motions it covers do.
-    PauseAnimation { id: swapping; duration: 160 + Motion.telaMs }
+    PauseAnimation { id: swapping; duration: 160 + Motion.screenMs }
     onRecursoChanged: swapping.restart()
     SpringFollower {
         id: contentHeight
-        curve: Motion.Tela
+        curve: Motion.Screen
         animated: !Motion.reduced && swapping.running
         target: content.height
     }

@@ -178,7 +178,7 @@ Item {
                         text: "pid " + modelData.pid
                         font.family: "monospace"
                         font.pixelSize: 10
-                        color: Theme.alfa(Theme.suave, 0.7)
+                        color: Theme.withAlpha(Theme.suave, 0.7)
                     }
                     Text {
                         id: valor

@@ -68,7 +68,7 @@ Flickable {
         id: scroll
         target: overview
         property: "contentY"
-        duration: Motion.telaMs
+        duration: Motion.screenMs
         easing: Motion.tela
     }
 
@@ -78,12 +78,12 @@ Flickable {
     readonly property bool stripShown: !aberto
     SpringFollower {
         id: bannerPresence
-        curve: Motion.Ilha
+        curve: Motion.Island
         target: overview.bannerShown ? 1 : 0
     }
     SpringFollower {
         id: stripPresence
-        curve: Motion.Ilha
+        curve: Motion.Island
         target: overview.stripShown ? 1 : 0
     }
     // The card rows alone, without the panels under them.

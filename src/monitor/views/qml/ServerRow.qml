@@ -91,7 +91,7 @@ Item {
                 width: workingRow.implicitWidth + 20
                 height: workingRow.implicitHeight + 10
                 radius: height / 2
-                color: Theme.alfa(Theme.ok, 0.15)
+                color: Theme.withAlpha(Theme.ok, 0.15)
                 Row {
                     id: workingRow
                     anchors.centerIn: parent

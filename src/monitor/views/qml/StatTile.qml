@@ -21,7 +21,7 @@ Item {
     // Selecting and deselecting carry the fill, the colours, the chevron's
     // turn and the growth together on the island spring.
     property real selection: selecionado ? 1 : 0
-    Behavior on selection { NumberAnimation { duration: Motion.ilhaMs; easing: Motion.ilha } }
+    Behavior on selection { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
     function bySelection(normal, selected) { return Theme.mix(normal, selected, Math.min(1, Math.max(0, selection))) }
     readonly property color tinta: bySelection(Theme.tinta, "white")
     readonly property color secundaria: bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
@@ -109,7 +109,7 @@ Item {
                 name: "chevron.down"
                 pointSize: 10
                 weight: Font.Bold
-                color: tile.bySelection(Theme.alfa(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
+                color: tile.bySelection(Theme.withAlpha(Theme.tinta, 0.35), Qt.rgba(1, 1, 1, 0.5))
                 rotation: 180 * tile.selection
             }
         }

@@ -1,4 +1,4 @@
-#include "VarizLogic.h"
+#include "Variz.h"
 
 #include "FrameSteps.h"
 
@@ -43,7 +43,7 @@ const char *faseName(EstadoOnboarding::Fase f)
 
 } // namespace
 
-VarizLogic::VarizLogic(float w, float h, EstadoOnboarding *estado, Environment env)
+Variz::Variz(float w, float h, EstadoOnboarding *estado, Environment env)
     : W(w),
       H(h),
       D(h * 0.5f / 0.26794916f),
@@ -57,12 +57,12 @@ VarizLogic::VarizLogic(float w, float h, EstadoOnboarding *estado, Environment e
     m_estado->setAreaLab(areaDoLab());
 }
 
-void VarizLogic::setModelSize(float b)
+void Variz::setModelSize(float b)
 {
     escala = H * 0.12f / std::max(b, 1.0f);
 }
 
-QQuaternion VarizLogic::orientation(QVector3D e)
+QQuaternion Variz::orientation(QVector3D e)
 {
     // Roll first, then yaw, then pitch, about the parent's axes.
     return QQuaternion::fromAxisAndAngle(1, 0, 0, qRadiansToDegrees(e.x()))
@@ -70,7 +70,7 @@ QQuaternion VarizLogic::orientation(QVector3D e)
          * QQuaternion::fromAxisAndAngle(0, 0, 1, qRadiansToDegrees(e.z()));
 }
 
-QVector3D VarizLogic::caminho(float tt) const
+QVector3D Variz::caminho(float tt) const
 {
     if (tt < MORDE) {
         const float s = smooth(clamp01(tt / MORDE));
@@ -81,19 +81,19 @@ QVector3D VarizLogic::caminho(float tt) const
     return {x, pano.curve(x), 40 + 6 * std::sin(23 * s)};
 }
 
-QRectF VarizLogic::areaDoLab() const
+QRectF Variz::areaDoLab() const
 {
     const float c = lab.cel;
     const float a = D / (D - lab.z - 0.3f * c);
     return QRectF(W / 2 + (lab.origem[0] - c / 2) * a, H / 2 - (lab.origem[1] + c / 2) * a, 21 * c * a, 11 * c * a);
 }
 
-void VarizLogic::post(std::function<void()> f)
+void Variz::post(std::function<void()> f)
 {
     QMetaObject::invokeMethod(m_estado, std::move(f), Qt::QueuedConnection);
 }
 
-void VarizLogic::comecar(double agora)
+void Variz::comecar(double agora)
 {
     pano.recomecar();
     m_inicio = agora;
@@ -103,7 +103,7 @@ void VarizLogic::comecar(double agora)
     panoOpacidade = 1;
     voando.clear();
     comidas.clear();
-    for (const Lixo::Comida &c : Lixo::espalhar(W, H, ZLIXO))
+    for (const Lixo3D::Comida &c : Lixo3D::espalhar(W, H, ZLIXO))
         comidas.push_back({c, true});
     fase = Fase::rasgando;
     liberadoEm = -1;
@@ -128,7 +128,7 @@ void VarizLogic::comecar(double agora)
     });
 }
 
-void VarizLogic::comecarNaPermissao(double agora)
+void Variz::comecarNaPermissao(double agora)
 {
     comecar(agora);
     panoVisivel = false;
@@ -139,7 +139,7 @@ void VarizLogic::comecarNaPermissao(double agora)
     pedidoPermissao = true;
 }
 
-void VarizLogic::dica(const QString &texto, bool umaVez)
+void Variz::dica(const QString &texto, bool umaVez)
 {
     if (umaVez && std::find(dicas.begin(), dicas.end(), texto) != dicas.end())
         return;
@@ -148,7 +148,7 @@ void VarizLogic::dica(const QString &texto, bool umaVez)
     post([e, texto] { e->setDica(texto); });
 }
 
-void VarizLogic::quadro(double T)
+void Variz::quadro(double T)
 {
     if (m_inicio <= 0)
         return;
@@ -171,7 +171,7 @@ void VarizLogic::quadro(double T)
         passo(steps.paused || i == steps.count ? T : from + i * steps.step, float(steps.step), steps.paused);
 }
 
-void VarizLogic::passo(double T, float dt, bool paused)
+void Variz::passo(double T, float dt, bool paused)
 {
     t = float(T - m_inicio);
 
@@ -184,11 +184,11 @@ void VarizLogic::passo(double T, float dt, bool paused)
         fase = Fase::jogando;
         bocaJogo = bichoPos + bichoRot.rotatedVector(BOCA) * escala;
         rotJogo = bichoEuler;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
             e->setFase(Fase::jogando);
-            if (ponteiro)
-                ponteiro(false);
+            if (showPointer)
+                showPointer(false);
         });
     }
 
@@ -196,10 +196,10 @@ void VarizLogic::passo(double T, float dt, bool paused)
         pedidoPermissao = false;
         fase = Fase::permissao;
         sumindoDesde = t;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
-            if (ponteiro)
-                ponteiro(true);
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
+            if (showPointer)
+                showPointer(true);
             e->setFase(Fase::permissao);
             e->setDica(QString());
         });
@@ -337,7 +337,7 @@ void VarizLogic::passo(double T, float dt, bool paused)
     }
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
 {
     const QPointF c = m_env.cursor ? m_env.cursor() : QPointF(W / 2, H / 2);
     const float s = (D - ZBOCA) / D;
@@ -380,7 +380,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
             const float dist = float(std::hypot(q[0] * proj - boca.x(), q[1] * proj - boca.y()));
             const float limite = proj * j.comida.raio + 26;
             if (dist < limite) {
-                morder(j, tt);
+                bite(j, tt);
                 continue;
             }
             fome = std::max(fome, clamp01((dist - limite) / (-2.2f * limite) + 1));
@@ -393,18 +393,18 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoJogo(float tt, float dt)
     return {bocaJogo, rotJogo};
 }
 
-void VarizLogic::morder(Junk &item, float tt)
+void Variz::bite(Junk &item, float tt)
 {
     item.comida.comida = true;
     item.noChao = false;
     const auto &q = item.comida.posicao;
     const QVector3D de(q[0], q[1], q[2]);
-    voando.push_back({Voando::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,
+    voando.push_back({FlyingItem::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,
                       item.comida.angulos[2]});
     mordidaEm = tt;
     ++comidosN;
 
-    const Lixo::Item &row = Lixo::tabela()[size_t(item.comida.indice)];
+    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(item.comida.indice)];
     const int n = comidosN, total = int(comidas.size());
     EstadoOnboarding *e = m_estado;
     post([e, row, n, total] {
@@ -425,10 +425,10 @@ void VarizLogic::morder(Junk &item, float tt)
         dicas.clear();
         lab.montar(tt + 0.5f);
         labVisivel = true;
-        auto ponteiro = m_env.ponteiro;
-        post([e, ponteiro] {
-            if (ponteiro)
-                ponteiro(true);
+        auto showPointer = m_env.showPointer;
+        post([e, showPointer] {
+            if (showPointer)
+                showPointer(true);
             e->setFase(Fase::labirinto);
             e->setModo(EstadoOnboarding::Modo::sozinho);
             e->setDica(QString());
@@ -440,7 +440,7 @@ void VarizLogic::morder(Junk &item, float tt)
     }
 }
 
-void VarizLogic::passoJogoVoando(float tt, float dt)
+void Variz::passoJogoVoando(float tt, float dt)
 {
     for (auto it = voando.begin(); it != voando.end();) {
         const float p = clamp01((tt - it->desde) / 0.2f);
@@ -455,13 +455,13 @@ void VarizLogic::passoJogoVoando(float tt, float dt)
     }
 }
 
-QVector3D VarizLogic::mazeCellPosition(Labirinto::C cel, float depthCells) const
+QVector3D Variz::mazeCellPosition(Labirinto::C cel, float depthCells) const
 {
     const auto xy = lab.centro(float(cel.c), float(cel.r));
     return {xy[0], xy[1], lab.z + lab.cel * depthCells};
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
 {
     EstadoOnboarding *e = m_estado;
     if (pedidoJogar) {
@@ -491,7 +491,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
         switch (ev.tipo) {
         case Labirinto::Evento::comeu: {
             const QVector3D de = mazeCellPosition(ev.cel, 0.1f);
-            voando.push_back({Voando::crumb, -1, ev.cel, tt, de, 1, de, 1, 0});
+            voando.push_back({FlyingItem::crumb, -1, ev.cel, tt, de, 1, de, 1, 0});
             mordidaEm = tt;
             ++labComidos;
             const double gb = ev.gb;
@@ -511,7 +511,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
         }
         case Labirinto::Evento::lixeira: {
             const QVector3D de = mazeCellPosition(ev.cel, 0.15f);
-            voando.push_back({Voando::can, -1, ev.cel, tt, de, 1, de, 1, 0});
+            voando.push_back({FlyingItem::can, -1, ev.cel, tt, de, 1, de, 1, 0});
             mordidaEm = tt;
             if (userGame)
                 dica(QStringLiteral("Aspirador ligado!"), false);
@@ -558,7 +558,7 @@ std::pair<QVector3D, QVector3D> VarizLogic::passoLab(float tt, float dt)
     return {bocaJogo, rotJogo};
 }
 
-std::pair<QVector3D, QVector3D> VarizLogic::passoPermissao(float tt, float dt)
+std::pair<QVector3D, QVector3D> Variz::passoPermissao(float tt, float dt)
 {
     const float k = (D - 140) / D;
     if (!voo) {

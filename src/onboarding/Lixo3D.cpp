@@ -1,9 +1,9 @@
-#include "Lixo.h"
+#include "Lixo3D.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Lixo {
+namespace Lixo3D {
 
 const std::vector<Item> &tabela()
 {
@@ -75,4 +75,4 @@ std::vector<Comida> espalhar(float W, float H, float z)
     return out;
 }
 
-} // namespace Lixo
+} // namespace Lixo3D

@@ -8,19 +8,19 @@ class QQuickItem;
 
 // The exit progress of the dotted backdrops inside a view being removed
 // (0 no exit, 1 complete). Only the state transition writes it; a backdrop
-// reads MorroSaida.saida on itself and gets its nearest writer's value, or 0.
-class MorroSaida : public QObject
+// reads SaidaDosMorros.saida on itself and gets its nearest writer's value, or 0.
+class SaidaDosMorros : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("attached only")
-    QML_ATTACHED(MorroSaida)
+    QML_ATTACHED(SaidaDosMorros)
 
     Q_PROPERTY(qreal saida READ saida WRITE setSaida NOTIFY saidaChanged)
 
 public:
-    explicit MorroSaida(QObject *owner);
-    static MorroSaida *qmlAttachedProperties(QObject *owner);
+    explicit SaidaDosMorros(QObject *owner);
+    static SaidaDosMorros *qmlAttachedProperties(QObject *owner);
 
     qreal saida() const;
     void setSaida(qreal saida);
@@ -31,7 +31,7 @@ signals:
 private:
     void follow(QQuickItem *parent);
 
-    QPointer<MorroSaida> m_inherited;
+    QPointer<SaidaDosMorros> m_inherited;
     bool m_explicit = false;
     qreal m_saida = 0;
 };

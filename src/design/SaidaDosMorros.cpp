@@ -1,24 +1,24 @@
-#include "MorroSaida.h"
+#include "SaidaDosMorros.h"
 
 #include "NearestAttached.h"
 
-MorroSaida::MorroSaida(QObject *owner) : QObject(owner)
+SaidaDosMorros::SaidaDosMorros(QObject *owner) : QObject(owner)
 {
     if (auto *item = qobject_cast<QQuickItem *>(owner)) {
-        connect(item, &QQuickItem::parentChanged, this, &MorroSaida::follow);
+        connect(item, &QQuickItem::parentChanged, this, &SaidaDosMorros::follow);
         follow(item->parentItem());
     }
 }
 
-MorroSaida *MorroSaida::qmlAttachedProperties(QObject *owner) { return new MorroSaida(owner); }
+SaidaDosMorros *SaidaDosMorros::qmlAttachedProperties(QObject *owner) { return new SaidaDosMorros(owner); }
 
-void MorroSaida::follow(QQuickItem *parent)
+void SaidaDosMorros::follow(QQuickItem *parent)
 {
     if (m_inherited)
         disconnect(m_inherited, nullptr, this, nullptr);
-    m_inherited = nearestAttached<MorroSaida>(parent);
+    m_inherited = nearestAttached<SaidaDosMorros>(parent);
     if (m_inherited)
-        connect(m_inherited, &MorroSaida::saidaChanged, this, [this] {
+        connect(m_inherited, &SaidaDosMorros::saidaChanged, this, [this] {
             if (!m_explicit)
                 emit saidaChanged();
         });
@@ -26,14 +26,14 @@ void MorroSaida::follow(QQuickItem *parent)
         emit saidaChanged();
 }
 
-qreal MorroSaida::saida() const
+qreal SaidaDosMorros::saida() const
 {
     if (m_explicit || !m_inherited)
         return m_saida;
     return m_inherited->saida();
 }
 
-void MorroSaida::setSaida(qreal saida)
+void SaidaDosMorros::setSaida(qreal saida)
 {
     m_explicit = true;
     if (saida == m_saida)

@@ -2,7 +2,7 @@
 
 #include "EstadoOnboarding.h"
 #include "Labirinto.h"
-#include "Lixo.h"
+#include "Lixo3D.h"
 #include "Pano.h"
 
 #include <QPointF>
@@ -26,17 +26,17 @@ class QTextStream;
 //
 // Scene units are screen points at depth 0, origin at the screen centre, y
 // up; t is seconds since the last start.
-class VarizLogic
+class Variz
 {
 public:
     using Fase = EstadoOnboarding::Fase;
 
-    struct Voo {
+    struct Flight {
         QPointF ponto; // screen points, origin top left, y down
         float altura;
     };
     // An eaten item on its way into the mouth.
-    struct Voando {
+    struct FlyingItem {
         enum Kind { junk, crumb, can } kind;
         int junkIndex = -1;
         Labirinto::C cel;
@@ -48,14 +48,14 @@ public:
         float giro = 0; // about the viewing axis, radians
     };
     struct Junk {
-        Lixo::Comida comida;
+        Lixo3D::Comida comida;
         bool noChao = true; // still lying under the junk node
     };
     struct Environment {
         // The pointer in screen points, origin top left, y down.
         std::function<QPointF()> cursor;
         // Hides (false) or shows (true) the pointer; called from posted calls.
-        std::function<void(bool)> ponteiro;
+        std::function<void(bool)> showPointer;
         // Where the frame-rate lines go when set.
         QTextStream *fps = nullptr;
         bool piloto = false;
@@ -69,7 +69,7 @@ public:
     static constexpr float ZBOCA = -14;
     static inline const QVector3D BOCA{0, -7.1f, 11};
 
-    VarizLogic(float W, float H, EstadoOnboarding *estado, Environment env);
+    Variz(float W, float H, EstadoOnboarding *estado, Environment env);
 
     // The mascot model's size (its larger extent across its height and
     // depth); 26 when there is no model.
@@ -90,14 +90,14 @@ public:
     bool pedidoPermissao = false;
     bool pedidoJogar = false;
     Labirinto::C querDir;
-    std::optional<Voo> voo;
+    std::optional<Flight> voo;
 
     const float W, H, D;
     Pano pano;
     Labirinto lab;
     Fase fase = Fase::rasgando;
     std::vector<Junk> comidas;
-    std::vector<Voando> voando;
+    std::vector<FlyingItem> voando;
     bool labVisivel = false;
     // Junk and maze fade out from this t on the way to the permission step.
     float sumindoDesde = -1;
@@ -134,7 +134,7 @@ private:
     void passoJogoVoando(float t, float dt);
     std::pair<QVector3D, QVector3D> passoLab(float t, float dt);
     std::pair<QVector3D, QVector3D> passoPermissao(float t, float dt);
-    void morder(Junk &item, float t);
+    void bite(Junk &item, float t);
     void dica(const QString &texto, bool umaVez);
     void olhar(const QString &nome) { olhoAtual = nome; }
     void mostrarBoca(const QString &nome) { bocaAtual = nome; }

@@ -8,7 +8,7 @@
 // The junk of the eating phase: the fixed table of 22 items and their
 // scatter over the screen. Positions come from a fixed hash, so one screen
 // size always gives the same layout.
-namespace Lixo {
+namespace Lixo3D {
 
 struct Item {
     QString nome;
@@ -35,4 +35,4 @@ float h(int n);
 // the 60th attempt, so every item is placed even on a tiny screen.
 std::vector<Comida> espalhar(float W, float H, float z);
 
-} // namespace Lixo
+} // namespace Lixo3D

@@ -1,4 +1,4 @@
-#include "VarizLogic.h"
+#include "Variz.h"
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
@@ -45,12 +45,12 @@ struct Scene {
     QPointF cursor{720, 450};
     std::vector<bool> pointer;
     double T = 100;
-    VarizLogic logic;
+    Variz logic;
 };
 
 } // namespace
 
-TEST(VarizLogic, TearPathStartsOffscreenAndLeavesPastTheRightEdge)
+TEST(Variz, TearPathStartsOffscreenAndLeavesPastTheRightEdge)
 {
     Scene s;
     const QVector3D start = s.logic.caminho(0);
@@ -62,7 +62,7 @@ TEST(VarizLogic, TearPathStartsOffscreenAndLeavesPastTheRightEdge)
     EXPECT_FLOAT_EQ(mid.y(), s.logic.pano.curve(mid.x()));
 }
 
-TEST(VarizLogic, MazeAreaIsTheProjectedGrid)
+TEST(Variz, MazeAreaIsTheProjectedGrid)
 {
     Scene s;
     const QRectF a = s.estado.areaLab();
@@ -73,7 +73,7 @@ TEST(VarizLogic, MazeAreaIsTheProjectedGrid)
     EXPECT_NEAR(a.center().x(), 720, 1e-3);
 }
 
-TEST(VarizLogic, NothingMovesBeforeTheStart)
+TEST(Variz, NothingMovesBeforeTheStart)
 {
     Scene s;
     s.frame();
@@ -81,7 +81,7 @@ TEST(VarizLogic, NothingMovesBeforeTheStart)
     EXPECT_EQ(s.logic.pano.pos, s.logic.pano.casa);
 }
 
-TEST(VarizLogic, PlainStartTearsAndHandsOverToTheJunk)
+TEST(Variz, PlainStartTearsAndHandsOverToTheJunk)
 {
     QString lines;
     QTextStream fps(&lines);
@@ -109,7 +109,7 @@ TEST(VarizLogic, PlainStartTearsAndHandsOverToTheJunk)
     EXPECT_FALSE(s.logic.panoVisivel); // faded out by 6.25 s
 }
 
-TEST(VarizLogic, AutopilotEatsTheJunkThenPlaysTheMazeForever)
+TEST(Variz, AutopilotEatsTheJunkThenPlaysTheMazeForever)
 {
     Scene s(true);
     s.start();
@@ -141,7 +141,7 @@ TEST(VarizLogic, AutopilotEatsTheJunkThenPlaysTheMazeForever)
     EXPECT_EQ(s.estado.ultimo(), last);
 }
 
-TEST(VarizLogic, BiteNearThePointerScoresTheItem)
+TEST(Variz, BiteNearThePointerScoresTheItem)
 {
     Scene s;
     s.start();
@@ -155,7 +155,7 @@ TEST(VarizLogic, BiteNearThePointerScoresTheItem)
     ASSERT_EQ(s.logic.voando.size(), 1u);
     // Whichever item the mouth met first on its way.
     const int bitten = s.logic.voando[0].junkIndex;
-    const Lixo::Item &row = Lixo::tabela()[size_t(bitten)];
+    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(bitten)];
     EXPECT_TRUE(s.logic.comidas[size_t(bitten)].comida.comida);
     EXPECT_NEAR(s.estado.gb(), row.gb, 1e-9);
     // A name such as "cache.db" keeps its dot.
@@ -168,7 +168,7 @@ TEST(VarizLogic, BiteNearThePointerScoresTheItem)
         EXPECT_NE(v.junkIndex, bitten); // in the mouth 0.2 s after the bite
 }
 
-TEST(VarizLogic, UserGameGivesItsHints)
+TEST(Variz, UserGameGivesItsHints)
 {
     Scene s(true);
     s.start();
@@ -190,7 +190,7 @@ TEST(VarizLogic, UserGameGivesItsHints)
     EXPECT_TRUE(s.estado.ultimo().startsWith(QStringLiteral("+0,")));
 }
 
-TEST(VarizLogic, CollisionCostsHalfAGigabyteAndFloorsAtZero)
+TEST(Variz, CollisionCostsHalfAGigabyteAndFloorsAtZero)
 {
     Scene s(true);
     s.start();
@@ -213,7 +213,7 @@ TEST(VarizLogic, CollisionCostsHalfAGigabyteAndFloorsAtZero)
     EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("piscada"));
 }
 
-TEST(VarizLogic, PermissionRequestFromAnyPhase)
+TEST(Variz, PermissionRequestFromAnyPhase)
 {
     for (float at : {1.0f, 7.0f, -1.0f}) {
         SCOPED_TRACE(at);
@@ -240,7 +240,7 @@ TEST(VarizLogic, PermissionRequestFromAnyPhase)
     }
 }
 
-TEST(VarizLogic, StartAtThePermissionStepAndFlyAway)
+TEST(Variz, StartAtThePermissionStepAndFlyAway)
 {
     Scene s;
     s.logic.comecarNaPermissao(s.T);
@@ -256,7 +256,7 @@ TEST(VarizLogic, StartAtThePermissionStepAndFlyAway)
     EXPECT_GT(s.logic.liberadoEm, 0);
     EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("feliz"));
 
-    s.logic.voo = VarizLogic::Voo{QPointF(150, 120), 96};
+    s.logic.voo = Variz::Flight{QPointF(150, 120), 96};
     s.runUntil(5);
     const float k = (s.logic.D - 140) / s.logic.D;
     EXPECT_NEAR(s.logic.bocaJogo.x(), (150 - 720) * k, 0.5);
@@ -264,7 +264,7 @@ TEST(VarizLogic, StartAtThePermissionStepAndFlyAway)
     EXPECT_NEAR(s.logic.fatorLab, 96 / (0.12f * 900), 1e-3);
 }
 
-TEST(VarizLogic, LongHitchIsClampedAndDropsClothTime)
+TEST(Variz, LongHitchIsClampedAndDropsClothTime)
 {
     Scene s;
     s.start();
@@ -277,7 +277,7 @@ TEST(VarizLogic, LongHitchIsClampedAndDropsClothTime)
     EXPECT_EQ(s.logic.passosPano, 0); // the rest of the hitch was dropped
 }
 
-TEST(VarizLogic, TheShowKeepsItsTimingAtAFewFramesASecond)
+TEST(Variz, TheShowKeepsItsTimingAtAFewFramesASecond)
 {
     // A software rasteriser draws the onboarding some 8 frames a second,
     // fewer on a busy machine: the cloth, the chase after the junk and the
@@ -313,7 +313,7 @@ TEST(VarizLogic, TheShowKeepsItsTimingAtAFewFramesASecond)
     }
 }
 
-TEST(VarizLogic, RestartTearsTheSameWayAgain)
+TEST(Variz, RestartTearsTheSameWayAgain)
 {
     Scene s;
     s.start();

@@ -1,25 +1,25 @@
-#include "Lixo.h"
+#include "Lixo3D.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 
-TEST(Lixo, TableHoldsTwentyTwoItemsWorth31_9)
+TEST(Lixo3D, TableHoldsTwentyTwoItemsWorth31_9)
 {
-    const auto &t = Lixo::tabela();
+    const auto &t = Lixo3D::tabela();
     ASSERT_EQ(t.size(), 22u);
-    const double sum = std::accumulate(t.begin(), t.end(), 0.0, [](double s, const Lixo::Item &i) { return s + i.gb; });
+    const double sum = std::accumulate(t.begin(), t.end(), 0.0, [](double s, const Lixo3D::Item &i) { return s + i.gb; });
     EXPECT_NEAR(sum, 31.9, 1e-9);
     EXPECT_EQ(t[0].icone, QStringLiteral("app:com.google.Chrome|pasta"));
     EXPECT_EQ(t[20].icone, QStringLiteral("lixeira"));
 }
 
-TEST(Lixo, ScatterIsTheSameEveryRunAndKeepsItsDistances)
+TEST(Lixo3D, ScatterIsTheSameEveryRunAndKeepsItsDistances)
 {
     const float W = 1440, H = 900;
-    const auto a = Lixo::espalhar(W, H, -62);
-    const auto b = Lixo::espalhar(W, H, -62);
+    const auto a = Lixo3D::espalhar(W, H, -62);
+    const auto b = Lixo3D::espalhar(W, H, -62);
     ASSERT_EQ(a.size(), 22u);
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].posicao, b[i].posicao);
@@ -33,9 +33,9 @@ TEST(Lixo, ScatterIsTheSameEveryRunAndKeepsItsDistances)
     }
 }
 
-TEST(Lixo, TinyScreenStillPlacesEveryItem)
+TEST(Lixo3D, TinyScreenStillPlacesEveryItem)
 {
-    const auto items = Lixo::espalhar(120, 80, -62);
+    const auto items = Lixo3D::espalhar(120, 80, -62);
     ASSERT_EQ(items.size(), 22u);
     for (const auto &c : items) {
         EXPECT_LE(std::fabs(c.posicao[0]), 60);
@@ -43,11 +43,11 @@ TEST(Lixo, TinyScreenStillPlacesEveryItem)
     }
 }
 
-TEST(Lixo, ScaleGrowsWithSizeUpToFiveGigabytes)
+TEST(Lixo3D, ScaleGrowsWithSizeUpToFiveGigabytes)
 {
     const float H = 1100;
-    const auto items = Lixo::espalhar(1600, H, -62);
-    const auto &t = Lixo::tabela();
+    const auto items = Lixo3D::espalhar(1600, H, -62);
+    const auto &t = Lixo3D::tabela();
     for (const auto &c : items) {
         const double gb = t[size_t(c.indice)].gb;
         EXPECT_NEAR(c.escala, std::min(gb, 5.0) * 0.09 + 0.95, 1e-5) << c.indice;
