@@ -101,7 +101,7 @@ Item {
     }
     Component.onCompleted: playEntrance()
     onVisibleChanged: if (visible) playEntrance()
-    onAnimandoChanged: {
+    onAnimatingChanged: {
         ripple.to = animating ? 1 : 0
         ripple.restart()
     }

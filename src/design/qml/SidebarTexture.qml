@@ -74,7 +74,7 @@ Item {
         else
             fadeIn.start()
     }
-    onAnimandoChanged: {
+    onAnimatingChanged: {
         ripple.to = animating ? 1 : 0
         ripple.restart()
     }

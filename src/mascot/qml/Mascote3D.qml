@@ -21,7 +21,7 @@ VistaMascote {
         readonly property bool canRender: GraphicsInfo.api !== GraphicsInfo.Unknown
                                      && GraphicsInfo.api !== GraphicsInfo.Software
                                      && GraphicsInfo.api !== GraphicsInfo.OpenVG
-        onPodeChanged: carregar()
+        onCanRenderChanged: carregar()
         Component.onCompleted: carregar()
 
         function carregar() {

@@ -100,7 +100,7 @@ public:
     static QStringList ordenarSemPular(const QStringList &anterior, const QStringList &candidatos,
                                        const QHash<QString, double> &valores);
     static double valor(Recurso r, const AppGroup &g);
-    static double valorProcesso(Recurso r, const ProcInfo &p);
+    static double processValue(Recurso r, const ProcInfo &p);
     // The value text of a resource ("12,5%", "1,2 GB", "3 MB/s", "0,40 W").
     QString texto(Recurso r, double valor) const;
     QString detalhe(Recurso r, const AppGroup &g) const;

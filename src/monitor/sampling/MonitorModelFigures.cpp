@@ -26,7 +26,7 @@ std::pair<double, double> sums(const AppGroup &g, double UsoProc::*first, double
 // Each resource's figures: a group's and a process's value, its text, the
 // detail under it and what the groups leave unaccounted.
 
-double MonitorModel::valorProcesso(Recurso r, const ProcInfo &p)
+double MonitorModel::processValue(Recurso r, const ProcInfo &p)
 {
     switch (r) {
     case Recurso::cpu: return p.cpu;
@@ -46,7 +46,7 @@ double MonitorModel::valor(Recurso r, const AppGroup &g)
         return double(g.totalMemory());
     double sum = 0;
     for (const ProcInfo &p : g.processes)
-        sum += valorProcesso(r, p);
+        sum += processValue(r, p);
     return sum;
 }
 

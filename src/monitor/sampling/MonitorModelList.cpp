@@ -124,14 +124,14 @@ void MonitorModel::montarLista()
         item.historia = m_historias.value(g.id);
         QList<const ProcInfo *> procs;
         for (const ProcInfo &p : g.processes) {
-            if (valorProcesso(r, p) >= processMin)
+            if (processValue(r, p) >= processMin)
                 procs.append(&p);
         }
         std::stable_sort(procs.begin(), procs.end(),
-                         [r](const ProcInfo *a, const ProcInfo *b) { return valorProcesso(r, *a) > valorProcesso(r, *b); });
+                         [r](const ProcInfo *a, const ProcInfo *b) { return processValue(r, *a) > processValue(r, *b); });
         for (qsizetype k = 0; k < procs.size() && k < 6; ++k) {
             const qsizetype slash = procs[k]->path.lastIndexOf(QLatin1Char('/'));
-            item.processos.append({procs[k]->pid, procs[k]->path.mid(slash + 1), texto(r, valorProcesso(r, *procs[k]))});
+            item.processos.append({procs[k]->pid, procs[k]->path.mid(slash + 1), texto(r, processValue(r, *procs[k]))});
         }
         rows.append(std::move(item));
     }
