@@ -340,7 +340,7 @@ void MascotBrain::comecarRefeicao(double agora)
     m_ultimoMovimento = agora;
     Refeicao r;
     r.inicio = agora;
-    r.lixos = {Litter::Papel, Litter::Latinha, Litter::Saco};
+    r.lixos = {Litter::Paper, Litter::Can, Litter::Bag};
     m_refeicao = r;
 }
 

@@ -22,7 +22,7 @@ class MascotBrain
 {
 public:
     using Humor = Mascot::Humor;
-    enum class Litter { Papel, Latinha, Saco };
+    enum class Litter { Paper, Can, Bag };
 
     // Where the trash can rests in the scene, left of the character.
     static constexpr QVector3D baseLixeira{-18.0f, -15.5f, 4.0f};
@@ -48,7 +48,7 @@ public:
 
     // The junk item on its way from the can to the mouth.
     struct Flight {
-        Litter tipo = Litter::Papel;
+        Litter tipo = Litter::Paper;
         QVector3D posicao;
         QVector3D rotacao; // radians
         double escala = 1;

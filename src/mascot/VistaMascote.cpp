@@ -350,11 +350,11 @@ QString VistaMascote::lixo() const
     if (!pose().voo)
         return QString();
     switch (pose().voo->tipo) {
-    case MascotBrain::Litter::Papel:
+    case MascotBrain::Litter::Paper:
         return QStringLiteral("papel");
-    case MascotBrain::Litter::Latinha:
+    case MascotBrain::Litter::Can:
         return QStringLiteral("latinha");
-    case MascotBrain::Litter::Saco:
+    case MascotBrain::Litter::Bag:
         return QStringLiteral("saco");
     }
     return QString();

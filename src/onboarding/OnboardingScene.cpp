@@ -117,9 +117,9 @@ bool OnboardingScene::software() const
 
 qreal OnboardingScene::fadeOpacity() const
 {
-    if (m_logic->sumindoDesde < 0)
+    if (m_logic->fadingSince < 0)
         return 1;
-    return std::clamp(1 - (m_logic->t - m_logic->sumindoDesde) / 0.4f, 0.0f, 1.0f);
+    return std::clamp(1 - (m_logic->t - m_logic->fadingSince) / 0.4f, 0.0f, 1.0f);
 }
 
 QVariantList OnboardingScene::makeJunk() const
@@ -127,7 +127,7 @@ QVariantList OnboardingScene::makeJunk() const
     QVariantList out;
     for (const Variz::Junk &j : m_logic->comidas) {
         const auto &c = j.comida;
-        out.append(node(j.noChao, QVector3D(c.posicao[0], c.posicao[1], c.posicao[2]),
+        out.append(node(j.onGround, QVector3D(c.posicao[0], c.posicao[1], c.posicao[2]),
                         Variz::orientation(QVector3D(c.angulos[0], c.angulos[1], c.angulos[2])), c.escala));
     }
     return out;

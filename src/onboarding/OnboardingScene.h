@@ -84,13 +84,13 @@ public:
     // shadows and multisampling cost most of a frame.
     bool software() const;
 
-    QVector3D mascotPosition() const { return m_logic->bichoPos; }
+    QVector3D mascotPosition() const { return m_logic->critterPosition; }
     QQuaternion mascotRotation() const { return m_logic->bichoRot; }
     QVector3D mascotScale() const { return m_logic->bichoScale; }
     QString eye() const { return m_eye; }
     QString mouth() const { return m_mouth; }
     bool clothVisible() const { return m_clothVisible; }
-    qreal clothOpacity() const { return m_logic->panoOpacidade; }
+    qreal clothOpacity() const { return m_logic->clothOpacity; }
     bool mazeVisible() const { return m_mazeVisible; }
     qreal fadeOpacity() const;
     QVariantList junk() const { return m_junk; }

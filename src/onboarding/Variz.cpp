@@ -100,7 +100,7 @@ void Variz::comecar(double agora)
     m_ultimo = agora;
     m_acumulado = 0;
     panoVisivel = true;
-    panoOpacidade = 1;
+    clothOpacity = 1;
     voando.clear();
     comidas.clear();
     for (const Lixo3D::Comida &c : Lixo3D::espalhar(W, H, ZLIXO))
@@ -111,7 +111,7 @@ void Variz::comecar(double agora)
     comidosN = 0;
     mordidaEm = -9;
     fatorLab = 1;
-    sumindoDesde = -1;
+    fadingSince = -1;
     labVisivel = false;
     lab.piloto = true;
     reiniciarLabEm = -1;
@@ -133,7 +133,7 @@ void Variz::comecarNaPermissao(double agora)
     comecar(agora);
     panoVisivel = false;
     for (Junk &j : comidas)
-        j.noChao = false;
+        j.onGround = false;
     bocaJogo = {0, -0.7f * H, 140};
     rotJogo = {};
     pedidoPermissao = true;
@@ -175,14 +175,14 @@ void Variz::passo(double T, float dt, bool paused)
 {
     t = float(T - m_inicio);
 
-    const QVector3D caminhoAgora = caminho(t);
-    QVector3D p = caminhoAgora;
+    const QVector3D currentPath = caminho(t);
+    QVector3D p = currentPath;
     const bool puxando = t > MORDE && t < PUXA;
 
     EstadoOnboarding *e = m_estado;
     if (t >= 6.1f && fase == Fase::rasgando) {
         fase = Fase::jogando;
-        bocaJogo = bichoPos + bichoRot.rotatedVector(BOCA) * escala;
+        bocaJogo = critterPosition + bichoRot.rotatedVector(BOCA) * escala;
         rotJogo = bichoEuler;
         auto showPointer = m_env.showPointer;
         post([e, showPointer] {
@@ -195,7 +195,7 @@ void Variz::passo(double T, float dt, bool paused)
     if (pedidoPermissao) {
         pedidoPermissao = false;
         fase = Fase::permissao;
-        sumindoDesde = t;
+        fadingSince = t;
         auto showPointer = m_env.showPointer;
         post([e, showPointer] {
             if (showPointer)
@@ -204,10 +204,10 @@ void Variz::passo(double T, float dt, bool paused)
             e->setDica(QString());
         });
     }
-    if (sumindoDesde >= 0 && t - sumindoDesde >= 0.4f) {
+    if (fadingSince >= 0 && t - fadingSince >= 0.4f) {
         labVisivel = false;
         for (Junk &j : comidas)
-            j.noChao = false;
+            j.onGround = false;
         // Items caught mid-flight would hang in the air: no step moves them
         // in this phase. They fade with the rest.
         voando.clear();
@@ -310,11 +310,11 @@ void Variz::passo(double T, float dt, bool paused)
     const float q = d < 0.5f ? 0.22f * std::sin(32 * d) * std::exp(-7 * d) : 0.0f;
     const float L = fatorLab * escala;
     bichoScale = {(1 + q) * L, (1 - q) * L, L};
-    bichoPos = p - bichoRot.rotatedVector(BOCA) * escala * fatorLab;
+    critterPosition = p - bichoRot.rotatedVector(BOCA) * escala * fatorLab;
 
     if (panoVisivel) {
         m_acumulado += dt;
-        const float corte = t > MORDE ? caminhoAgora.x() : -1e9f;
+        const float corte = t > MORDE ? currentPath.x() : -1e9f;
         std::optional<float> soltaTudo;
         if (t > SOLTA)
             soltaTudo = t - SOLTA;
@@ -331,7 +331,7 @@ void Variz::passo(double T, float dt, bool paused)
         if (m_acumulado > step)
             m_acumulado = 0;
         const float a = clamp01((t - SOLTA - 0.25f) / 0.6f);
-        panoOpacidade = 1 - a;
+        clothOpacity = 1 - a;
         if (a >= 1)
             panoVisivel = false;
     }
@@ -346,7 +346,7 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
         const Junk *nearest = nullptr;
         float best = 0;
         for (const Junk &j : comidas) {
-            if (j.comida.comida || !j.noChao)
+            if (j.comida.comida || !j.onGround)
                 continue;
             const QVector3D q(j.comida.posicao[0], j.comida.posicao[1], j.comida.posicao[2]);
             const float dist = (q - bocaJogo).length();
@@ -373,7 +373,7 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
         const QPointF boca(bocaJogo.x() * P, bocaJogo.y() * P);
         for (size_t i = 0; i < comidas.size(); ++i) {
             Junk &j = comidas[i];
-            if (j.comida.comida || !j.noChao)
+            if (j.comida.comida || !j.onGround)
                 continue;
             auto &q = j.comida.posicao;
             const float proj = D / (D - q[2]);
@@ -396,7 +396,7 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
 void Variz::bite(Junk &item, float tt)
 {
     item.comida.comida = true;
-    item.noChao = false;
+    item.onGround = false;
     const auto &q = item.comida.posicao;
     const QVector3D de(q[0], q[1], q[2]);
     voando.push_back({FlyingItem::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,

@@ -49,7 +49,7 @@ public:
     };
     struct Junk {
         Lixo3D::Comida comida;
-        bool noChao = true; // still lying under the junk node
+        bool onGround = true; // still lying under the junk node
     };
     struct Environment {
         // The pointer in screen points, origin top left, y down.
@@ -100,10 +100,10 @@ public:
     std::vector<FlyingItem> voando;
     bool labVisivel = false;
     // Junk and maze fade out from this t on the way to the permission step.
-    float sumindoDesde = -1;
+    float fadingSince = -1;
 
     // The mascot's node and faces.
-    QVector3D bichoPos;
+    QVector3D critterPosition;
     QVector3D bichoEuler;
     QQuaternion bichoRot;
     QVector3D bichoScale{1, 1, 1};
@@ -111,7 +111,7 @@ public:
     QString olhoAtual;
     QString bocaAtual = QStringLiteral("x"); // "" is none; "x" matches no mouth
     bool panoVisivel = true;
-    float panoOpacidade = 1;
+    float clothOpacity = 1;
 
     float t = 0;
     float mordidaEm = -9;

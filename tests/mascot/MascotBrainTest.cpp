@@ -351,7 +351,7 @@ TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)
     EXPECT_TRUE(eyeOpen(p.eye));
     EXPECT_TRUE(p.mouth.isEmpty());
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Papel);
+    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Paper);
 
     untilMealClock(1.2);
     EXPECT_EQ(p.mouth, "aberta");
@@ -365,7 +365,7 @@ TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)
 
     untilMealClock(2.4);
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Latinha);
+    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Can);
 
     untilMealClock(4.0);
     EXPECT_EQ(m->refeicao()->comidos, 3);

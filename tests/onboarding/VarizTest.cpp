@@ -235,7 +235,7 @@ TEST(Variz, PermissionRequestFromAnyPhase)
         s.runUntil(s.logic.t + 0.45f);
         EXPECT_FALSE(s.logic.labVisivel);
         for (const auto &j : s.logic.comidas)
-            EXPECT_FALSE(j.noChao);
+            EXPECT_FALSE(j.onGround);
         EXPECT_EQ(s.logic.bocaAtual, QStringLiteral("meia"));
     }
 }
