@@ -40,8 +40,7 @@ QString refusedText(const TrashJob::Report &report)
 {
     QList<TrashJob::Item> refused;
     for (const TrashJob::Item &item : report.items)
-        if (item.outcome == Trash::Outcome::Refused
-            || (item.outcome == Trash::Outcome::Failed && !item.refusal.isEmpty()))
+        if (!item.refusal.isEmpty())
             refused.append(item);
     return TrashJob::leftInPlaceText(refused, report.admin);
 }

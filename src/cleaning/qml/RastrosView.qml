@@ -378,29 +378,29 @@ Item {
             id: page
             objectName: "rastrosResult"
             spacing: 24
+            readonly property bool celebrates: view.model.moved > 0 || view.model.falhas < 1
+            readonly property string stayed: view.model.leftInPlace !== "" ? view.model.leftInPlace
+                                             : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
 
             // The badge only when something moved; what stayed is counted,
             // and named with its reason when one is known.
             Celebracao {
                 objectName: "rastrosCelebration"
-                visible: view.model.moved > 0 || view.model.falhas < 1
+                visible: page.celebrates
                 width: page.largura
                 height: Math.max(300, implicitHeight)
                 valor: view.model.liberado
                 titulo: "foram pra Lixeira"
-                detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira."
-                         : view.model.leftInPlace !== "" ? view.model.leftInPlace
-                         : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
+                detalhe: view.model.falhas < 1 ? "Pra liberar o espaço de verdade, esvazie a Lixeira." : page.stayed
             }
             EmptyState {
                 objectName: "rastrosNothingMoved"
-                visible: !(view.model.moved > 0 || view.model.falhas < 1)
+                visible: !page.celebrates
                 width: page.largura
                 height: 300
                 symbol: "trash"
                 title: "Nada foi pra Lixeira"
-                text: view.model.leftInPlace !== "" ? view.model.leftInPlace
-                      : Formats.count(view.model.falhas) + " itens estavam em uso e ficaram."
+                text: page.stayed
                 tint: Theme.suave
             }
 
