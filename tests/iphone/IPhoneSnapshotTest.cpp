@@ -172,8 +172,9 @@ TEST(IPhoneSnapshot, ValuesPastTheReadersBoundsFailTheRecord)
         record.insert(QLatin1String(c.key), QJsonDocument::fromJson("[" + c.value + "]").array().first());
         const auto s = IPhoneSnapshot::fromJson(QJsonDocument(record).toJson());
         ASSERT_EQ(s.has_value(), c.decodes) << c.key << " = " << c.value.left(80).constData();
-        if (s)
+        if (s) {
             EXPECT_EQ(IPhoneSnapshot::fromJson(s->toJson()), s) << c.key;
+        }
     }
 }
 
