@@ -3,9 +3,11 @@
 started in a private X server over an empty temporary home each time.
 
 First, launch to first frame: of the main window (a page argument keeps the
-onboarding away), and on a first launch to the onboarding's first frame
-over it, each --launches times on a quiet machine and with --load busy
-processes spinning beside it. Then the CPU an idle window spends: its CPU
+onboarding away) on a later launch, over a home an earlier launch has used
+(the software rasteriser keeps the shaders it compiled in the home's cache),
+and on a first launch over an empty home, to the main window's and then the
+onboarding's first frame over it; each --launches times on a quiet machine
+and with --load busy processes spinning beside it. Then the CPU an idle window spends: its CPU
 seconds counted over a window of time on the Smart Care page, on the junk
 page, with reduce motion, and on the live monitor beside the storage map.
 Usage:
@@ -83,7 +85,7 @@ def start_x():
 
 
 def stop(app, x, home):
-    """Ends the application and its X server and removes its home."""
+    """Ends the application and its X server and removes its home, if any."""
     app.terminate()
     try:
         app.wait(10)
@@ -91,7 +93,8 @@ def stop(app, x, home):
         app.kill()
     x.terminate()
     x.wait()
-    shutil.rmtree(home, ignore_errors=True)
+    if home:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def spin(count):
@@ -118,12 +121,15 @@ def window_frames(log):
     return list(seen.values())
 
 
-def first_frames(varrelo, first_launch):
+def first_frames(varrelo, first_launch, home=None):
     """Seconds from the process's start to the main window's first frame on
     screen, and on a first launch also to the onboarding's. The main window
     draws first; the onboarding is the next window that keeps drawing (the
-    island's panel draws a frame or two, then rests)."""
-    home = tempfile.mkdtemp(prefix="varrelo-first-")
+    island's panel draws a frame or two, then rests). Without a home, an
+    empty one is made and removed."""
+    own_home = home is None
+    if own_home:
+        home = tempfile.mkdtemp(prefix="varrelo-first-")
     x, display = start_x()
     env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
                XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
@@ -145,25 +151,32 @@ def first_frames(varrelo, first_launch):
             time.sleep(0.05)
         sys.exit("first frame: the application ended or never drew")
     finally:
-        stop(app, x, home)
+        stop(app, x, home if own_home else None)
 
 
 def report_first_frames(varrelo, launches, load):
     print(f"launch to first frame, {launches} launches each (software renderer, Xvfb 1600x1000x24):")
-    for busy in (0, load):
-        spinning = spin(busy)
-        try:
-            window = [first_frames(varrelo, False)[0] for _ in range(launches)]
-            first = [first_frames(varrelo, True) for _ in range(launches)]
-            average = os.getloadavg()[0]
-        finally:
-            for p in spinning:
-                p.kill()
-                p.wait()
-        span = lambda xs: f"{min(xs):.2f}-{max(xs):.2f} s (median {sorted(xs)[len(xs) // 2]:.2f})"
-        label = "quiet" if busy == 0 else f"{busy} spinning"
-        print(f"  {label:11} main window {span(window)}; first launch: window {span([w for w, _ in first])}, "
-              f"onboarding {span([o for _, o in first])}; load average {average:.1f} on {os.cpu_count()} cores")
+    # One home for the later launches, used once before they are counted.
+    used = tempfile.mkdtemp(prefix="varrelo-later-")
+    try:
+        first_frames(varrelo, False, used)
+        for busy in (0, load):
+            spinning = spin(busy)
+            try:
+                later = [first_frames(varrelo, False, used)[0] for _ in range(launches)]
+                first = [first_frames(varrelo, True) for _ in range(launches)]
+                average = os.getloadavg()[0]
+            finally:
+                for p in spinning:
+                    p.kill()
+                    p.wait()
+            span = lambda xs: f"{min(xs):.2f}-{max(xs):.2f} s (median {sorted(xs)[len(xs) // 2]:.2f})"
+            label = "quiet" if busy == 0 else f"{busy} spinning"
+            print(f"  {label:11} later launch: main window {span(later)}; first launch: "
+                  f"window {span([w for w, _ in first])}, onboarding {span([o for _, o in first])}; "
+                  f"load average {average:.1f} on {os.cpu_count()} cores")
+    finally:
+        shutil.rmtree(used, ignore_errors=True)
 
 
 def run(varrelo, label, args, extra, seconds, settle, shots):

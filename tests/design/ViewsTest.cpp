@@ -156,6 +156,34 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
     ASSERT_TRUE(waitUntil([&] { return texture->property("forcaOnda").toReal() == 0.0; }));
 }
 
+// The backdrops' entrances and the painting's passes wait for the window's
+// first frame: a hidden window runs and loads none of them.
+TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.loadData(R"(
+        import QtQuick
+        import Varrelo.Design
+        Window {
+            width: 600; height: 400; visible: false
+            Halftone { objectName: "hills"; width: 300; height: 200; reduce: false }
+            SidebarTexture { objectName: "texture"; y: 200; width: 300; height: 200; reduce: false }
+            PinturaDeFundo { objectName: "painting"; x: 300; width: 300; height: 400 }
+        })");
+    ASSERT_FALSE(engine.rootObjects().isEmpty());
+    window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QTest::qWait(300);
+    for (const char *name : {"hills", "texture"})
+        EXPECT_EQ(read(name, "entrada").toReal(), 0.0) << name;
+    EXPECT_FALSE(read("painting", "loaded").toBool());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitUntil([&] { return read("hills", "entrada").toReal() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return read("texture", "entrada").toReal() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return read("painting", "loaded").toBool(); }));
+}
+
 TEST_F(Views, PaintingTakesTheAppearancesTones)
 {
     Theme::shared().setEscuro(false);

@@ -231,15 +231,20 @@ TEST_F(Window, TheSceneStandsInTheFrame)
     c.setData(kQml, QUrl());
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), "small"));
     ASSERT_TRUE(v);
-    QQuickItem *scene = nullptr;
-    for (QQuickItem *child : v->childItems()) {
-        if (QQuickItem *item = child->property("item").value<QQuickItem *>())
-            scene = item;
-    }
-    ASSERT_TRUE(scene);
+    const auto sceneOf = [v]() -> QQuickItem * {
+        for (QQuickItem *child : v->childItems()) {
+            if (auto *item = child->property("item").value<QQuickItem *>())
+                return item;
+        }
+        return nullptr;
+    };
+    // The scene's shaders wait for the window's first frame.
+    EXPECT_FALSE(sceneOf());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return sceneOf() != nullptr; }));
+    QQuickItem *scene = sceneOf();
     EXPECT_TRUE(scene->inherits("QQuick3DViewport"));
     EXPECT_EQ(scene->size(), QSizeF(106, 96));
 

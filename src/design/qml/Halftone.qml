@@ -36,6 +36,8 @@ Item {
 
     ShaderEffect {
         anchors.fill: parent
+        // Nothing shows before the entrance.
+        visible: backdrop.entrada > 0
         readonly property size tamanho: Qt.size(width, height)
         readonly property real tempo: backdrop.tempo
         readonly property real forcaOnda: backdrop.forcaOnda
@@ -95,10 +97,13 @@ Item {
         if (reduce) {
             fadeIn.stop()
             entrada = 1
-        } else if (entrada < 1) {
+        } else if (entrada < 1 && shown) {
             fadeIn.restart()
         }
     }
+    // The entrance starts with the window's first frame.
+    readonly property bool shown: FirstFrame.shown
+    onShownChanged: if (shown) playEntrance()
     Component.onCompleted: playEntrance()
     onVisibleChanged: if (visible) playEntrance()
     onAnimatingChanged: {

@@ -20,7 +20,10 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: "qrc:/Pinturas/sierra-nevada.jpg"
+        // Decoded off the GUI thread once the window has shown its first
+        // frame: its passes' shaders do not hold that frame back.
+        source: painting.FirstFrame.shown ? "qrc:/Pinturas/sierra-nevada.jpg" : ""
+        asynchronous: true
         fillMode: Image.PreserveAspectCrop
         verticalAlignment: Image.AlignTop
         cache: true

@@ -26,6 +26,8 @@ Item {
 
     ShaderEffect {
         anchors.fill: parent
+        // Nothing shows before the entrance.
+        visible: texture.entrada > 0
         readonly property size tamanho: Qt.size(width, height)
         readonly property real tempo: texture.tempo
         readonly property real forcaOnda: texture.forcaOnda
@@ -68,12 +70,16 @@ Item {
         easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
     }
 
-    Component.onCompleted: {
+    // The entrance runs once, from the window's first frame.
+    readonly property bool shown: FirstFrame.shown
+    function enter() {
         if (reduce)
             entrada = 1
-        else
+        else if (shown && entrada === 0 && !fadeIn.running)
             fadeIn.start()
     }
+    Component.onCompleted: enter()
+    onShownChanged: enter()
     onAnimatingChanged: {
         ripple.to = animating ? 1 : 0
         ripple.restart()

@@ -1,4 +1,5 @@
 import QtQuick
+import Varrelo.Design
 import Varrelo.Mascot
 
 // The mascot for a mood, filling the frame its caller gives it over a
@@ -21,11 +22,14 @@ VistaMascote {
         readonly property bool canRender: GraphicsInfo.api !== GraphicsInfo.Unknown
                                      && GraphicsInfo.api !== GraphicsInfo.Software
                                      && GraphicsInfo.api !== GraphicsInfo.OpenVG
+        // The scene's shaders are compiled after the window's first frame.
+        readonly property bool shown: FirstFrame.shown
         onCanRenderChanged: carregar()
+        onShownChanged: carregar()
         Component.onCompleted: carregar()
 
         function carregar() {
-            if (canRender && !item)
+            if (canRender && shown && !item)
                 setSource("MascotScene.qml", { view: view })
         }
     }
