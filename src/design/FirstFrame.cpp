@@ -4,7 +4,12 @@
 
 FirstFrame::FirstFrame(QObject *attachee) : QObject(attachee)
 {
-    auto *item = qobject_cast<QQuickItem *>(attachee);
+    // An object declared inside an item (an animation, a helper) follows
+    // that item's window.
+    QObject *owner = attachee;
+    while (owner && !qobject_cast<QQuickItem *>(owner))
+        owner = owner->parent();
+    auto *item = qobject_cast<QQuickItem *>(owner);
     if (!item) {
         m_shown = true;
         return;

@@ -10,7 +10,8 @@ class QQuickItem;
 // FirstFrame.shown: the item's window has drawn its first frame. What only
 // decorates (the mascot's scene, the painting) waits for it, so that a
 // software rasteriser compiling their shaders does not hold the window
-// back, and an entrance meant for the eye starts when there is one.
+// back, and an entrance meant for the eye starts when there is one. On an
+// object that is not an item, the nearest item among its parents counts.
 class FirstFrame : public QObject
 {
     Q_OBJECT

@@ -156,8 +156,8 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
     ASSERT_TRUE(waitUntil([&] { return texture->property("forcaOnda").toReal() == 0.0; }));
 }
 
-// The backdrops' entrances and the painting's passes wait for the window's
-// first frame: a hidden window runs and loads none of them.
+// The backdrops' and the cards' entrances and the painting's passes wait for
+// the window's first frame: a hidden window runs and loads none of them.
 TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -169,6 +169,10 @@ TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
             Halftone { objectName: "hills"; width: 300; height: 200; reduce: false }
             SidebarTexture { objectName: "texture"; y: 200; width: 300; height: 200; reduce: false }
             PinturaDeFundo { objectName: "painting"; x: 300; width: 300; height: 400 }
+            Rectangle {
+                id: card; width: 40; height: 40
+                Appear { objectName: "appear"; target: card }
+            }
         })");
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -176,12 +180,16 @@ TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
     for (const char *name : {"hills", "texture"})
         EXPECT_EQ(read(name, "entrada").toReal(), 0.0) << name;
     EXPECT_FALSE(read("painting", "loaded").toBool());
+    QObject *appear = window->findChild<QObject *>(QStringLiteral("appear"));
+    ASSERT_TRUE(appear);
+    EXPECT_EQ(appear->property("progress").toReal(), 0.0);
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(waitUntil([&] { return read("hills", "entrada").toReal() == 1.0; }));
     ASSERT_TRUE(waitUntil([&] { return read("texture", "entrada").toReal() == 1.0; }));
     ASSERT_TRUE(waitUntil([&] { return read("painting", "loaded").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return appear->property("done").toBool(); }));
 }
 
 TEST_F(Views, PaintingTakesTheAppearancesTones)

@@ -36,6 +36,10 @@ QtObject {
             target.layer.effect = _blur
             target.layer.enabled = true
         }
-        animation.start()
+        if (shown)
+            animation.start()
     }
+    // Launched with the window, the entrance waits for its first frame.
+    readonly property bool shown: FirstFrame.shown
+    onShownChanged: if (shown && progress === 0 && !animation.running) animation.start()
 }

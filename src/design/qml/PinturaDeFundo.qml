@@ -16,6 +16,12 @@ Item {
     // only copies it; the tone and blur passes run when size or appearance
     // change.
     layer.enabled: loaded
+    // It arrives after the window's first frame: it fades in, not pops.
+    opacity: loaded ? 1 : 0
+    Behavior on opacity {
+        enabled: !Motion.reduced
+        NumberAnimation { duration: Motion.screenMs; easing: Motion.tela }
+    }
 
     Image {
         id: picture
