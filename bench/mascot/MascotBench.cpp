@@ -54,7 +54,7 @@ double logicCost(const char *name, const std::function<void(MascotBrain &, doubl
     for (int i = 1; i <= frames; ++i) {
         e.agora = i / 60.0;
         // The pointer circles the view, so gaze and hover keep changing.
-        e.ponteiro = QPointF(153 + 200 * std::cos(e.agora), 148 + 200 * std::sin(e.agora));
+        e.pointer = QPointF(153 + 200 * std::cos(e.agora), 148 + 200 * std::sin(e.agora));
         m.quadro(e);
         if (i % 600 == 0)
             prepare(m, e.agora);

@@ -64,8 +64,8 @@ void MascotBrain::passo(const Input &e, double dt)
     if (m_humor == Humor::Trabalhando)
         m_carregandoAte = agora + 2.5;
 
-    if (QLineF(e.ponteiro, m_ultimoMouse).length() > 1) {
-        m_ultimoMouse = e.ponteiro;
+    if (QLineF(e.pointer, m_ultimoMouse).length() > 1) {
+        m_ultimoMouse = e.pointer;
         m_ultimoMovimento = agora;
         if (m_dormindo) {
             m_dormindo = false;
@@ -77,9 +77,9 @@ void MascotBrain::passo(const Input &e, double dt)
     double dx = 0, dy = 0;
     if (e.vista) {
         const QPointF c = e.vista->center();
-        m_dentro = e.vista->contains(e.ponteiro) && e.ativo;
-        dx = e.ponteiro.x() - c.x();
-        dy = c.y() - e.ponteiro.y(); // up is positive
+        m_dentro = e.vista->contains(e.pointer) && e.active;
+        dx = e.pointer.x() - c.x();
+        dy = c.y() - e.pointer.y(); // up is positive
     }
 
     if (m_humor == Humor::Normal && agora - m_ultimoMovimento > kSleepAfter)
@@ -325,7 +325,7 @@ void MascotBrain::ficarTriste(double agora)
     m_achata.v -= 1.6;
     for (int i = 0; i < 2; ++i) {
         Crying &c = m_crying[size_t(i)];
-        c.antes = tear(i, agora);
+        c.before = tear(i, agora);
         c.inicio = agora;
     }
 }
@@ -350,7 +350,7 @@ MascotBrain::Tear MascotBrain::tear(int i, double agora) const
     // while fading out, rest. Ease-in over the whole sequence.
     const Crying &c = m_crying[size_t(i)];
     if (!c.inicio)
-        return c.antes;
+        return c.before;
     const double delay = 0.35 + 0.55 * i;
     const double total = delay + 3 * kTearCycle;
     const double e = agora - *c.inicio;
@@ -358,14 +358,14 @@ MascotBrain::Tear MascotBrain::tear(int i, double agora) const
         return {-1.5 - 9.5, 0};
     const double tau = total * TimingCurve::easeIn().valueForProgress(std::max(e, 0.0) / total);
     if (tau < delay)
-        return c.antes;
+        return c.before;
     const double cycling = tau - delay;
     const int k = std::min(int(cycling / kTearCycle), 2);
     const double lc = cycling - k * kTearCycle;
     Tear l;
     l.z = lc < 0.37 ? -1.5 : lc < 0.97 ? -1.5 - 9.5 * (lc - 0.37) / 0.6 : -11;
-    const double from = k == 0 ? c.antes.opacidade : 0;
-    l.opacidade = lc < 0.12 ? from + (1 - from) * lc / 0.12
+    const double from = k == 0 ? c.before.opacity : 0;
+    l.opacity = lc < 0.12 ? from + (1 - from) * lc / 0.12
                   : lc < 0.79 ? 1
                   : lc < 0.97 ? 1 - (lc - 0.79) / 0.18
                               : 0;

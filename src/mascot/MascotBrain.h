@@ -29,28 +29,28 @@ public:
 
     struct Input {
         double agora = 0;
-        QPointF ponteiro;            // on screen, y down
+        QPointF pointer;             // on screen, y down
         std::optional<QRectF> vista; // the view on screen; none without a window
-        bool ativo = true;           // the application is in front
+        bool active = true;          // the application is in front
     };
 
     struct Tear {
         double z = -1.5; // model space; x is ±5.5 and y −9.8
-        double opacidade = 0;
+        double opacity = 0;
         bool operator==(const Tear &) const = default;
     };
 
     struct Crumb {
-        QVector3D posicao;
-        double opacidade = 1;
-        int cor = 0; // 0..3
+        QVector3D position;
+        double opacity = 1;
+        int color = 0; // 0..3
     };
 
     // The junk item on its way from the can to the mouth.
     struct Flight {
-        Litter tipo = Litter::Paper;
-        QVector3D posicao;
-        QVector3D rotacao; // radians
+        Litter kind = Litter::Paper;
+        QVector3D position;
+        QVector3D rotation; // radians
         double escala = 1;
     };
 
@@ -133,7 +133,7 @@ private:
     };
     struct Crying {
         std::optional<double> inicio;
-        Tear antes; // where the tear was when its sequence (re)started
+        Tear before; // where the tear was when its sequence (re)started
     };
 
     void passo(const Input &e, double dt);

@@ -20,7 +20,7 @@ public:
     {
         const auto key = std::make_tuple(x, y, z);
         if (const auto it = m_index.find(key); it != m_index.end()) {
-            m_voxels[it->second].cor = colour;
+            m_voxels[it->second].color = colour;
             return;
         }
         m_index.emplace(key, m_voxels.size());
@@ -127,8 +127,8 @@ MascotDrawings::Prop saco()
 } // namespace
 
 const QColor MascotDrawings::eyeWhite = rgb(1.0, 0.97, 0.92);
-const QColor MascotDrawings::rosa = rgb(1.0, 0.3, 0.5);
-const QColor MascotDrawings::escuro = rgb(0.03, 0.03, 0.035);
+const QColor MascotDrawings::pink = rgb(1.0, 0.3, 0.5);
+const QColor MascotDrawings::mouthDark = rgb(0.03, 0.03, 0.035);
 const QColor MascotDrawings::tongue = rgb(0.93, 0.2, 0.3);
 
 const std::vector<MascotDrawings::Eye> &MascotDrawings::olhos()
@@ -137,7 +137,7 @@ const std::vector<MascotDrawings::Eye> &MascotDrawings::olhos()
         {QStringLiteral("triste"), {"...##", ".###.", "##..."}, eyeWhite, true},
         {QStringLiteral("bravo"), {"##...", ".###.", "...##"}, eyeWhite, true},
         {QStringLiteral("surpreso"), {".##.", "####", "####", ".##."}, eyeWhite, true},
-        {QStringLiteral("apaixonado"), {".#.#.", "#####", "#####", ".###.", "..#.."}, rosa, true},
+        {QStringLiteral("apaixonado"), {".#.#.", "#####", "#####", ".###.", "..#.."}, pink, true},
         {QStringLiteral("girando"), {".###.", "#...#", "#...#", "#...#", ".#..."}, eyeWhite, false},
     };
     return table;
@@ -168,12 +168,12 @@ const MascotDrawings::Prop &MascotDrawings::objeto(const QString &name)
     return it == props.constEnd() ? none : *it;
 }
 
-QVariantList MascotDrawings::cores(const QString &name)
+QVariantList MascotDrawings::colors(const QString &name)
 {
     QVariantList r;
     for (const Voxel &v : objeto(name).voxels) {
-        if (!r.contains(v.cor))
-            r.append(v.cor);
+        if (!r.contains(v.color))
+            r.append(v.color);
     }
     return r;
 }
@@ -182,10 +182,10 @@ QVariantList MascotDrawings::eyesForQml()
 {
     QVariantList r;
     for (const Eye &o : olhos())
-        r.append(QVariantMap{{"nome", o.nome},
-                             {"linhas", o.linhas},
-                             {"linhasDireita", o.mirror ? Voxels::mirrored(o.linhas) : o.linhas},
-                             {"cor", o.cor}});
+        r.append(QVariantMap{{"name", o.name},
+                             {"lines", o.lines},
+                             {"rightLines", o.mirror ? Voxels::mirrored(o.lines) : o.lines},
+                             {"color", o.color}});
     return r;
 }
 
@@ -193,6 +193,6 @@ QVariantList MascotDrawings::mouthsForQml()
 {
     QVariantList r;
     for (const Mouth &b : bocas())
-        r.append(QVariantMap{{"nome", b.nome}, {"linhas", b.linhas}});
+        r.append(QVariantMap{{"name", b.name}, {"lines", b.lines}});
     return r;
 }

@@ -17,28 +17,28 @@ class MascotDrawings : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // Each: {nome, linhas (the eye on the viewer's left), linhasDireita, cor}.
+    // Each: {name, lines (the eye on the viewer's left), rightLines, color}.
     Q_PROPERTY(QVariantList olhos READ eyesForQml CONSTANT)
-    // Each: {nome, linhas}; "#" is the mouth's dark, "~" the tongue.
+    // Each: {name, lines}; "#" is the mouth's dark, "~" the tongue.
     Q_PROPERTY(QVariantList bocas READ mouthsForQml CONSTANT)
     Q_PROPERTY(QColor eyeWhite READ whiteColor CONSTANT)
-    Q_PROPERTY(QColor escuro READ darkColor CONSTANT)
+    Q_PROPERTY(QColor mouthDark READ darkColor CONSTANT)
     Q_PROPERTY(QColor tongue READ tongueColor CONSTANT)
 
 public:
     struct Eye {
-        QString nome;
-        QStringList linhas;
-        QColor cor;
+        QString name;
+        QStringList lines;
+        QColor color;
         bool mirror; // the other eye reads each row backwards
     };
     struct Mouth {
-        QString nome;
-        QStringList linhas;
+        QString name;
+        QStringList lines;
     };
     struct Voxel {
         int x, y, z;
-        QColor cor;
+        QColor color;
     };
     struct Prop {
         std::vector<Voxel> voxels;
@@ -47,8 +47,8 @@ public:
     };
 
     static const QColor eyeWhite;  // eye white
-    static const QColor rosa;    // hearts
-    static const QColor escuro;  // mouth
+    static const QColor pink;     // hearts
+    static const QColor mouthDark;
     static const QColor tongue;
 
     static const std::vector<Eye> &olhos();
@@ -57,13 +57,13 @@ public:
     static const Prop &objeto(const QString &name);
 
     // The distinct colours of a prop, in the order its voxels first use them.
-    Q_INVOKABLE static QVariantList cores(const QString &name);
+    Q_INVOKABLE static QVariantList colors(const QString &name);
     Q_INVOKABLE static double metal(const QString &name) { return objeto(name).metal; }
     Q_INVOKABLE static double aspereza(const QString &name) { return objeto(name).aspereza; }
 
 private:
     static QColor whiteColor() { return eyeWhite; }
-    static QColor darkColor() { return escuro; }
+    static QColor darkColor() { return mouthDark; }
     static QColor tongueColor() { return tongue; }
     static QVariantList eyesForQml();
     static QVariantList mouthsForQml();

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QHash>
 
-const QString MascotModel::recurso = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
+const QString MascotModel::resource = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo.malha");
 const QString MascotModel::leanResource = QStringLiteral(":/qt/qml/Varrelo/Mascot/Mascote/varrelo-lean.malha");
 const QStringList MascotModel::expressions{QStringLiteral("aberto"), QStringLiteral("feliz"),
                                             QStringLiteral("piscada")};
 
-std::shared_ptr<const MascotModel> MascotModel::carregar(const QString &path)
+std::shared_ptr<const MascotModel> MascotModel::load(const QString &path)
 {
     static QHash<QString, std::shared_ptr<const MascotModel>> loaded;
     if (const auto it = loaded.constFind(path); it != loaded.constEnd())

@@ -26,7 +26,7 @@ public:
     };
 
     // The model built into the application.
-    static const QString recurso;
+    static const QString resource;
     // The same character in about a third of the triangles, for windows
     // that a software rasteriser draws.
     static const QString leanResource;
@@ -34,7 +34,7 @@ public:
 
     // Nothing when the file is missing, unreadable or has no node
     // "Varrelo". A model read once is kept and shared by every mascot.
-    static std::shared_ptr<const MascotModel> carregar(const QString &path);
+    static std::shared_ptr<const MascotModel> load(const QString &path);
 
     const std::vector<Part> &parts() const { return m_parts; }
 

@@ -9,9 +9,9 @@ struct Mola {
     double c = 0; // damping
 
     // The new velocity moves the position (semi-implicit Euler).
-    void passo(double alvo, double dt)
+    void passo(double target, double dt)
     {
-        v += dt * ((alvo - x) * k - v * c);
+        v += dt * ((target - x) * k - v * c);
         x += dt * v;
     }
 };

@@ -22,7 +22,7 @@ void PartGeometry::setPartIndex(int partIndex)
 
 Voxels::Mesh PartGeometry::build() const
 {
-    const std::shared_ptr<const MascotModel> model = MascotModel::carregar(m_source);
+    const std::shared_ptr<const MascotModel> model = MascotModel::load(m_source);
     if (!model || m_partIndex < 0 || m_partIndex >= int(model->parts().size()))
         return {};
     const MascotModel::Part &p = model->parts()[size_t(m_partIndex)];

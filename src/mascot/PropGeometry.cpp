@@ -33,7 +33,7 @@ Voxels::Mesh PropGeometry::build() const
     std::vector<QVector3D> all, ofThisColour;
     for (const MascotDrawings::Voxel &v : o.voxels) {
         all.emplace_back(float(v.x), float(v.y), float(v.z));
-        if (v.cor == m_color)
+        if (v.color == m_color)
             ofThisColour.emplace_back(float(v.x), float(v.y), float(v.z));
     }
     const Voxels::Mesh m = Voxels::boxes(ofThisColour, QVector3D(1, 1, 1), all);

@@ -117,7 +117,7 @@ void VistaMascote::useArguments(const QStringList &args) { overriddenArguments()
 void VistaMascote::componentComplete()
 {
     QQuickItem::componentComplete();
-    m_modelo = MascotModel::carregar(m_modelSource);
+    m_model = MascotModel::load(m_modelSource);
     emit modelChanged();
     applyHumor();
 }
@@ -146,7 +146,7 @@ void VistaMascote::setModelSource(const QString &source)
         return;
     m_modelSource = source;
     if (isComponentComplete()) {
-        m_modelo = MascotModel::carregar(m_modelSource);
+        m_model = MascotModel::load(m_modelSource);
         emit modelChanged();
     }
 }
@@ -154,15 +154,15 @@ void VistaMascote::setModelSource(const QString &source)
 QVariantList VistaMascote::parts() const
 {
     QVariantList r;
-    if (!m_modelo)
+    if (!m_model)
         return r;
     int i = 0;
-    for (const MascotModel::Part &p : m_modelo->parts()) {
-        r.append(QVariantMap{{QStringLiteral("indice"), i++},
-                             {QStringLiteral("nome"), p.name},
+    for (const MascotModel::Part &p : m_model->parts()) {
+        r.append(QVariantMap{{QStringLiteral("partIndex"), i++},
+                             {QStringLiteral("name"), p.name},
                              {QStringLiteral("material"), p.material},
                              {QStringLiteral("eye"), p.eye},
-                             {QStringLiteral("posicao"), p.position}});
+                             {QStringLiteral("position"), p.position}});
     }
     return r;
 }
@@ -186,10 +186,10 @@ void VistaMascote::quadro()
     }
     MascotBrain::Input e;
     e.agora = nowSeconds();
-    e.ponteiro = p.position();
+    e.pointer = p.position();
     if (window())
         e.vista = QRectF(mapToGlobal(QPointF(0, 0)), size());
-    e.ativo = p.appActive();
+    e.active = p.appActive();
     m_brain.quadro(e);
     notify();
 }
@@ -256,7 +256,7 @@ void VistaMascote::notify()
         emit lagrimasChanged();
     }
     const auto flight = [](const MascotBrain::Pose &x) {
-        return x.voo ? std::tuple(int(x.voo->tipo), x.voo->posicao, x.voo->rotacao, x.voo->escala)
+        return x.voo ? std::tuple(int(x.voo->kind), x.voo->position, x.voo->rotation, x.voo->escala)
                      : std::tuple(-1, QVector3D(), QVector3D(), 0.0);
     };
     if (p.lixeira != s.lixeira || p.canY != s.canY || p.tampa != s.tampa || flight(p) != flight(s)) {
@@ -349,7 +349,7 @@ QString VistaMascote::lixo() const
 {
     if (!pose().voo)
         return QString();
-    switch (pose().voo->tipo) {
+    switch (pose().voo->kind) {
     case MascotBrain::Litter::Paper:
         return QStringLiteral("papel");
     case MascotBrain::Litter::Can:
@@ -364,20 +364,20 @@ QVector3D VistaMascote::litterRotation() const
 {
     if (!pose().voo)
         return QVector3D();
-    const QVector3D r = pose().voo->rotacao;
+    const QVector3D r = pose().voo->rotation;
     return QVector3D(degrees(r.x()), degrees(r.y()), degrees(r.z()));
 }
 
 QVector2D VistaMascote::tear(int i) const
 {
     const MascotBrain::Tear &l = pose().lagrimas[size_t(i)];
-    return QVector2D(float(l.z), float(l.opacidade));
+    return QVector2D(float(l.z), float(l.opacity));
 }
 
 QVariantList VistaMascote::farelos() const
 {
     QVariantList r;
     for (const MascotBrain::Crumb &f : pose().farelos)
-        r.append(QVector4D(f.posicao, float(f.opacidade)));
+        r.append(QVector4D(f.position, float(f.opacity)));
     return r;
 }

@@ -28,7 +28,7 @@ class VistaMascote : public QQuickItem
     Q_PROPERTY(int humor READ humor WRITE setHumor NOTIFY humorChanged)
     Q_PROPERTY(QString modelSource READ modelSource WRITE setModelSource NOTIFY modelChanged)
     Q_PROPERTY(bool hasModel READ hasModel NOTIFY modelChanged)
-    // Each: {indice, nome, material, eye}; eye names the expression of an eye node.
+    // Each: {partIndex, name, material, eye, position}; eye names the expression of an eye node.
     Q_PROPERTY(QVariantList parts READ parts NOTIFY modelChanged)
     Q_PROPERTY(bool parado READ parado CONSTANT)
     // A software rasteriser draws the window (read once at creation): the
@@ -72,7 +72,7 @@ public:
     void setHumor(int humor);
     QString modelSource() const { return m_modelSource; }
     void setModelSource(const QString &source);
-    bool hasModel() const { return m_modelo != nullptr; }
+    bool hasModel() const { return m_model != nullptr; }
     QVariantList parts() const;
     bool parado() const { return m_brain.parado(); }
     bool software() const { return m_software; }
@@ -100,7 +100,7 @@ public:
     qreal canY() const { return pose().canY; }
     qreal tampa() const;
     QString lixo() const;
-    QVector3D litterPosition() const { return pose().voo ? pose().voo->posicao : QVector3D(); }
+    QVector3D litterPosition() const { return pose().voo ? pose().voo->position : QVector3D(); }
     QVector3D litterRotation() const;
     qreal litterScale() const { return pose().voo ? pose().voo->escala : 0; }
     QVariantList farelos() const;
@@ -141,7 +141,7 @@ private:
     const MascotBrain::Pose &pose() const { return m_brain.pose(); }
     QVector2D tear(int i) const;
     void applyHumor();
-    void listen(const QString &nome);
+    void listen(const QString &name);
     void ligar(bool attached);
     int wantedRate(bool active) const;
     static void waitForFrameInFlight(QQuickWindow *window);
@@ -151,8 +151,8 @@ private:
     MascotBrain m_brain;
     int m_humor = 0;
     bool m_demoLoading = false;
-    QString m_modelSource = MascotModel::recurso;
-    std::shared_ptr<const MascotModel> m_modelo;
+    QString m_modelSource = MascotModel::resource;
+    std::shared_ptr<const MascotModel> m_model;
     // The pose the scene was last told of, per group of values.
     MascotBrain::Pose m_shown;
     const bool m_software;

@@ -77,12 +77,12 @@ Mesh boxes(const std::vector<QVector3D> &centres, QVector3D size, const std::vec
     return m;
 }
 
-std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y)
+std::vector<QVector3D> desenho(const QStringList &lines, QChar marca, float y)
 {
     std::vector<QVector3D> cells;
-    const int n = int(linhas.size());
+    const int n = int(lines.size());
     for (int i = 0; i < n; ++i) {
-        const QString &row = linhas[i];
+        const QString &row = lines[i];
         const int m = int(row.size());
         for (int j = 0; j < m; ++j) {
             if (row[j] == marca)
@@ -92,10 +92,10 @@ std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y)
     return cells;
 }
 
-QStringList mirrored(const QStringList &linhas)
+QStringList mirrored(const QStringList &lines)
 {
     QStringList r;
-    for (const QString &l : linhas) {
+    for (const QString &l : lines) {
         QString inv = l;
         std::reverse(inv.begin(), inv.end());
         r.append(inv);

@@ -29,9 +29,9 @@ Mesh boxes(const std::vector<QVector3D> &centres, QVector3D size, const std::vec
 // The cells of a pixel drawing holding `marca`: row i (from the top) of n,
 // column j of m, at (j − m/2 + 0.5, y, (n − 1)/2 − i), so the drawing is
 // centred on x and z and lies in the plane y.
-std::vector<QVector3D> desenho(const QStringList &linhas, QChar marca, float y);
+std::vector<QVector3D> desenho(const QStringList &lines, QChar marca, float y);
 
 // Each row read backwards: the other eye of a drawn pair.
-QStringList mirrored(const QStringList &linhas);
+QStringList mirrored(const QStringList &lines);
 
 } // namespace Voxels

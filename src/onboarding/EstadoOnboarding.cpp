@@ -63,7 +63,7 @@ void EstadoOnboarding::setAreaLab(const QRectF &area)
     emit areaLabChanged();
 }
 
-void EstadoOnboarding::liberar()
+void EstadoOnboarding::grantAccess()
 {
     if (m_liberado)
         return;

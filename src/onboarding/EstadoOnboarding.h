@@ -58,7 +58,7 @@ public:
     void setAreaLab(const QRectF &area);
     bool liberado() const { return m_liberado; }
     // Only ever turns true.
-    void liberar();
+    void grantAccess();
     int total = 0;
 
     QString phaseName() const;

@@ -19,7 +19,7 @@ const std::array<const char *, 11> Labirinto::grade = {
     "#####################",
 };
 
-const std::array<Labirinto::C, 4> Labirinto::direcoes = {C{1, 0}, C{-1, 0}, C{0, 1}, C{0, -1}};
+const std::array<Labirinto::C, 4> Labirinto::directions = {C{1, 0}, C{-1, 0}, C{0, 1}, C{0, -1}};
 
 namespace {
 
@@ -57,7 +57,7 @@ std::array<float, 2> Labirinto::posJogador() const
     return {float(de.c) + float(para.c - de.c) * prog, float(de.r) + float(para.r - de.r) * prog};
 }
 
-std::array<float, 2> Labirinto::centro(float c, float r) const
+std::array<float, 2> Labirinto::centre(float c, float r) const
 {
     return {origem[0] + cel * c, origem[1] - cel * r};
 }
@@ -91,8 +91,8 @@ void Labirinto::montar(float agora)
             case 'P': {
                 Popup pop;
                 pop.de = pop.para = pop.casa = p;
-                const auto xy = centro(float(c), float(r));
-                pop.posicao = {xy[0], xy[1], z + cel * 0.5f};
+                const auto xy = centre(float(c), float(r));
+                pop.position = {xy[0], xy[1], z + cel * 0.5f};
                 popups.push_back(pop);
                 break;
             }
@@ -134,7 +134,7 @@ Labirinto::C Labirinto::rumoDoPiloto()
             target = cur;
             break;
         }
-        auto order = direcoes;
+        auto order = directions;
         std::shuffle(order.begin(), order.end(), m_rng);
         for (C d : order) {
             const C next = cur + d;
@@ -151,7 +151,7 @@ Labirinto::C Labirinto::rumoDoPiloto()
         return step - de;
     }
     std::vector<C> open;
-    for (C d : direcoes)
+    for (C d : directions)
         if (livre(de + d))
             open.push_back(d);
     return choose(open);
@@ -162,19 +162,19 @@ void Labirinto::placePopup(Popup &p, float t, int i) const
     const float f = std::min(p.prog, 1.0f);
     const float qc = float(p.de.c) + float(p.para.c - p.de.c) * f;
     const float qr = float(p.de.r) + float(p.para.r - p.de.r) * f;
-    const auto xy = centro(qc, qr);
-    p.posicao = {xy[0], xy[1] + cel * 0.06f * std::sin(6 * t + float(i)), z + cel * 0.5f};
+    const auto xy = centre(qc, qr);
+    p.position = {xy[0], xy[1] + cel * 0.06f * std::sin(6 * t + float(i)), z + cel * 0.5f};
     p.giro = 0.08f * std::sin(3 * t + float(i));
 }
 
 std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
 {
-    std::vector<Evento> eventos;
+    std::vector<Evento> events;
     if (acabou || t - inicio < 1.4f)
-        return eventos;
+        return events;
 
     const float T = travadoAte, A = aspiradorAte;
-    const float velocidade = t < A ? 7.5f : 5.8f;
+    const float speed = t < A ? 7.5f : 5.8f;
     const bool frozen = t < T;
 
     if (!frozen) {
@@ -196,14 +196,14 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
             if (para == de)
                 prog = 0;
             else
-                prog += dt * velocidade;
+                prog += dt * speed;
         } else {
             if (!(quer == C{}) && quer == C{} - dir) {
                 std::swap(de, para);
                 prog = 1 - prog;
                 dir = quer;
             }
-            prog += dt * velocidade;
+            prog += dt * speed;
         }
     }
 
@@ -211,7 +211,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
 
     for (auto it = migalhas.begin(); it != migalhas.end();) {
         if (distance(P, float(it->first.c), float(it->first.r)) < 0.45f) {
-            eventos.push_back({Evento::comeu, it->first, it->second});
+            events.push_back({Evento::comeu, it->first, it->second});
             it = migalhas.erase(it);
         } else {
             ++it;
@@ -220,7 +220,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
     for (auto it = lixeiras.begin(); it != lixeiras.end();) {
         if (distance(P, float(it->first.c), float(it->first.r)) < 0.5f) {
             aspiradorAte = t + 3;
-            eventos.push_back({Evento::lixeira, it->first, 0});
+            events.push_back({Evento::lixeira, it->first, 0});
             it = lixeiras.erase(it);
         } else {
             ++it;
@@ -229,7 +229,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
     if (t < aspiradorAte) {
         for (auto it = migalhas.begin(); it != migalhas.end();) {
             if (distance(P, float(it->first.c), float(it->first.r)) < 2.2f) {
-                eventos.push_back({Evento::comeu, it->first, it->second});
+                events.push_back({Evento::comeu, it->first, it->second});
                 it = migalhas.erase(it);
             } else {
                 ++it;
@@ -245,7 +245,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
                 p.prog -= 1;
             }
             std::vector<C> ahead, any;
-            for (C d : direcoes) {
+            for (C d : directions) {
                 if (!livre(p.de + d))
                     continue;
                 any.push_back(d);
@@ -265,7 +265,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
         const float qr = float(p.de.r) + float(p.para.r - p.de.r) * f;
         if (!frozen && std::hypot(qc - P[0], qr - P[1]) < 0.65f) {
             travadoAte = t + 1.2f;
-            eventos.push_back({Evento::trombou, {}, 0});
+            events.push_back({Evento::trombou, {}, 0});
             p.de = p.para = p.casa;
             p.prog = 0;
         }
@@ -273,7 +273,7 @@ std::vector<Labirinto::Evento> Labirinto::passo(float t, float dt)
 
     if (migalhas.empty() && lixeiras.empty()) {
         acabou = true;
-        eventos.push_back({Evento::limpou, {}, 0});
+        events.push_back({Evento::limpou, {}, 0});
     }
-    return eventos;
+    return events;
 }

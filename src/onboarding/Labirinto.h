@@ -30,11 +30,11 @@ public:
         C casa;
         // Where the scene draws it: (x, y, depth), and its turn about the
         // viewing axis in radians.
-        std::array<float, 3> posicao{};
+        std::array<float, 3> position{};
         float giro = 0;
     };
     struct Evento {
-        enum Tipo { comeu, lixeira, trombou, limpou } tipo;
+        enum Kind { comeu, lixeira, trombou, limpou } kind;
         C cel;          // the crumb's or the can's cell
         double gb = 0;  // a crumb's value
         bool operator==(const Evento &) const = default;
@@ -48,7 +48,7 @@ public:
     static constexpr int rows = 11;
     static const std::array<const char *, 11> grade;
     // right, left, down, up
-    static const std::array<C, 4> direcoes;
+    static const std::array<C, 4> directions;
 
     Labirinto(float W, float H, float z, unsigned seed = std::random_device{}());
 
@@ -59,7 +59,7 @@ public:
     // The mascot's position in cells (column, row).
     std::array<float, 2> posJogador() const;
     // The scene position of a cell's centre.
-    std::array<float, 2> centro(float c, float r) const;
+    std::array<float, 2> centre(float c, float r) const;
 
     // Builds or rebuilds: every crumb, can and pop-up back, the mascot on
     // the start; agora is the scene time of the build. The autopilot flag

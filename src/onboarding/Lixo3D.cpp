@@ -5,7 +5,7 @@
 
 namespace Lixo3D {
 
-const std::vector<Item> &tabela()
+const std::vector<Item> &table()
 {
     static const std::vector<Item> items = {
         {QStringLiteral("Caches do Chrome"), 1.8, QStringLiteral("app:com.google.Chrome|pasta")},
@@ -46,7 +46,7 @@ std::vector<Comida> espalhar(float W, float H, float z)
     int j = 1;
     std::vector<std::array<float, 2>> accepted;
     std::vector<Comida> out;
-    const auto &items = tabela();
+    const auto &items = table();
     for (int i = 0; i < int(items.size()); ++i) {
         float x = 0, y = 0;
         for (int attempt = 1;; ++attempt) {
@@ -65,9 +65,9 @@ std::vector<Comida> espalhar(float W, float H, float z)
         accepted.push_back({x, y});
         const float s = H * float(std::min(items[size_t(i)].gb, 5.0) * 0.09 + 0.95) / 1100;
         Comida c;
-        c.indice = i;
-        c.posicao = {x, y, z};
-        c.angulos = {(h(3 * i) - 0.5f) * 0.35f, (h(3 * i + 1) - 0.5f) * 0.35f, (h(3 * i + 2) - 0.5f) * 0.6f};
+        c.row = i;
+        c.position = {x, y, z};
+        c.angles = {(h(3 * i) - 0.5f) * 0.35f, (h(3 * i + 1) - 0.5f) * 0.35f, (h(3 * i + 2) - 0.5f) * 0.6f};
         c.escala = s;
         c.raio = 42 * s;
         out.push_back(c);

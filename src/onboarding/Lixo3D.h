@@ -17,15 +17,15 @@ struct Item {
 };
 
 struct Comida {
-    int indice = 0;                  // row of the table
-    std::array<float, 3> posicao{};  // scene units
-    std::array<float, 3> angulos{};  // Euler angles, radians
+    int row = 0;                  // row of the table
+    std::array<float, 3> position{};  // scene units
+    std::array<float, 3> angles{};  // Euler angles, radians
     float escala = 1;
     float raio = 42;                 // bite radius: 42 x scale
     bool comida = false;
 };
 
-const std::vector<Item> &tabela();
+const std::vector<Item> &table();
 
 // fract(sin(91.7 n + 1.9) * 43758.5453) in single precision.
 float h(int n);

@@ -45,7 +45,7 @@ QByteArray MazeInstances::getInstanceBuffer(int *instanceCount)
                 const Labirinto::C cel{c, r};
                 if (walls ? lab.livre(cel) : (!lab.migalhas.count(cel) || Labirinto::crumbAt(cel).ext != ext))
                     continue;
-                const auto xy = lab.centro(float(c), float(r));
+                const auto xy = lab.centre(float(c), float(r));
                 const auto [dz, s] = m_scene->entrance(cel);
                 const QVector3D pos(xy[0], xy[1], lab.z + (walls ? 0 : lab.cel * 0.1f) + dz);
                 const auto entry = calculateTableEntry(pos, size * s, QVector3D(), QColor::fromRgbF(1, 1, 1, alpha));

@@ -50,19 +50,19 @@ bool listsSafari()
 
 namespace {
 
-Onboarding *g_atual = nullptr;
+Onboarding *g_current = nullptr;
 
 double secondsNow()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-double pediuAcessoEm()
+double accessAskedAt()
 {
     return Settings::store()->value(QLatin1String(Settings::pediuAcessoEm), 0.0).toDouble();
 }
 
-void removePediuAcesso()
+void forgetAccessAsk()
 {
     Settings::store()->remove(QLatin1String(Settings::pediuAcessoEm));
 }
@@ -73,8 +73,8 @@ bool Onboarding::precisa(const QStringList &arguments, double agora)
 {
     if (arguments.contains(QLatin1String(argument)))
         return true;
-    const double pediu = pediuAcessoEm();
-    if (pediu > 0 && agora - pediu < 900)
+    const double asked = accessAskedAt();
+    if (asked > 0 && agora - asked < 900)
         return true;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i).startsWith(QLatin1String("--")))
@@ -85,7 +85,7 @@ bool Onboarding::precisa(const QStringList &arguments, double agora)
 
 Onboarding *Onboarding::atual()
 {
-    return g_atual;
+    return g_current;
 }
 
 Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options, QObject *parent)
@@ -96,20 +96,20 @@ Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options
 {
     if (!m_options.agora)
         m_options.agora = secondsNow;
-    g_atual = this;
+    g_current = this;
     m_vigia.setInterval(1000);
     connect(&m_vigia, &QTimer::timeout, this, [this] {
         if (!Acesso::total())
             return;
         m_vigia.stop();
-        removePediuAcesso();
+        forgetAccessAsk();
         GuiaAjustes::shared().closePanel();
         if (m_janela) {
             m_janela->show();
             m_janela->raise();
             m_janela->requestActivate();
         }
-        m_estado.liberar();
+        m_estado.grantAccess();
     });
 }
 
@@ -118,8 +118,8 @@ Onboarding::~Onboarding()
     showPointer(true);
     if (m_janela)
         delete m_janela;
-    if (g_atual == this)
-        g_atual = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
 void Onboarding::showPointer(bool shown)
@@ -208,9 +208,9 @@ void Onboarding::abrir()
         }
     }
 
-    const double pediu = pediuAcessoEm();
-    if (pediu > 0 && m_options.agora() - pediu < 900) {
-        removePediuAcesso();
+    const double asked = accessAskedAt();
+    if (asked > 0 && m_options.agora() - asked < 900) {
+        forgetAccessAsk();
         m_variz->comecarNaPermissao();
         vigiar();
         return;
@@ -271,7 +271,7 @@ void Onboarding::abrirAjustes()
     GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::fullDiskAccess(), {}, [self = QPointer(this)] {
         if (!self)
             return;
-        removePediuAcesso();
+        forgetAccessAsk();
         if (self->m_janela) {
             self->m_janela->show();
             self->m_janela->raise();
@@ -283,7 +283,7 @@ void Onboarding::abrirAjustes()
 void Onboarding::vigiar()
 {
     if (Acesso::total()) {
-        m_estado.liberar();
+        m_estado.grantAccess();
         return;
     }
     m_vigia.start();
@@ -299,9 +299,9 @@ void Onboarding::terminar(bool escanear)
     GuiaAjustes::shared().closePanel();
 
     Settings::setBool(Settings::onboardingVisto, true);
-    removePediuAcesso();
-    const bool naPermissao = m_variz && m_variz->logic().fase == Variz::Fase::permissao;
-    if (naPermissao)
+    forgetAccessAsk();
+    const bool onPermissionStep = m_variz && m_variz->logic().fase == Variz::Fase::permissao;
+    if (onPermissionStep)
         Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
     showPointer(true);
     m_escondeuApps = false;
@@ -315,7 +315,7 @@ void Onboarding::terminar(bool escanear)
         m_janela->raise();
         m_janela->requestActivate();
     }
-    if (naPermissao && m_principal && m_janela) {
+    if (onPermissionStep && m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
         m_variz->logic().voo = Variz::Flight{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
     }
@@ -325,7 +325,7 @@ void Onboarding::terminar(bool escanear)
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    QTimer::singleShot(naPermissao ? 1100 : 700, this, [this, escanear] {
+    QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this, escanear] {
         if (!m_janela) {
             finish(escanear);
             return;
@@ -351,8 +351,8 @@ void Onboarding::finish(bool escanear)
         m_principal->requestActivate();
     }
     const Done done = m_aoTerminar;
-    if (g_atual == this)
-        g_atual = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
     deleteLater();
     if (done)
         done(escanear);

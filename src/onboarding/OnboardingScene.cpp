@@ -27,15 +27,15 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
     m_clock.start();
     m_clothIndices = m_logic->pano.indices();
     m_clothNormals = m_logic->pano.normais(m_clothIndices);
-    if (const auto model = MascotModel::carregar(MascotModel::recurso)) {
+    if (const auto model = MascotModel::load(MascotModel::resource)) {
         QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
         int i = 0;
         for (const MascotModel::Part &p : model->parts()) {
-            m_parts.append(QVariantMap{{QStringLiteral("indice"), i++},
-                                       {QStringLiteral("nome"), p.name},
+            m_parts.append(QVariantMap{{QStringLiteral("partIndex"), i++},
+                                       {QStringLiteral("name"), p.name},
                                        {QStringLiteral("material"), p.material},
                                        {QStringLiteral("eye"), p.eye},
-                                       {QStringLiteral("posicao"), p.position}});
+                                       {QStringLiteral("position"), p.position}});
             for (int a = 0; a < 3; ++a) {
                 lo[a] = std::min(lo[a], p.position[a] + p.boundsMin[a]);
                 hi[a] = std::max(hi[a], p.position[a] + p.boundsMax[a]);
@@ -49,7 +49,7 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
 
 QString OnboardingScene::modelSource() const
 {
-    return MascotModel::recurso;
+    return MascotModel::resource;
 }
 
 QStringList OnboardingScene::crumbExtensions() const
@@ -62,7 +62,7 @@ QStringList OnboardingScene::crumbExtensions() const
 QStringList OnboardingScene::junkPictures() const
 {
     QStringList pictures;
-    for (const Lixo3D::Item &i : Lixo3D::tabela())
+    for (const Lixo3D::Item &i : Lixo3D::table())
         pictures << i.icone;
     return pictures;
 }
@@ -81,7 +81,7 @@ void OnboardingScene::tickAt(double T)
 void OnboardingScene::publish()
 {
     const Variz &l = *m_logic;
-    if (l.panoVisivel || m_clothIndices.empty()) {
+    if (l.clothVisible || m_clothIndices.empty()) {
         m_clothIndices = l.pano.indices();
         m_clothNormals = l.pano.normais(m_clothIndices);
     }
@@ -93,17 +93,17 @@ void OnboardingScene::publish()
         m_mouth = l.bocaAtual;
         emit mouthChanged();
     }
-    if (l.panoVisivel != m_clothVisible) {
-        m_clothVisible = l.panoVisivel;
+    if (l.clothVisible != m_clothVisible) {
+        m_clothVisible = l.clothVisible;
         emit clothVisibleChanged();
     }
-    if (l.labVisivel != m_mazeVisible) {
-        m_mazeVisible = l.labVisivel;
+    if (l.mazeVisible != m_mazeVisible) {
+        m_mazeVisible = l.mazeVisible;
         emit mazeVisibleChanged();
     }
     m_junk = makeJunk();
     m_flying = makeFlying();
-    if (l.labVisivel || m_cans.isEmpty()) {
+    if (l.mazeVisible || m_cans.isEmpty()) {
         m_cans = makeCans();
         m_popups = makePopups();
     }
@@ -127,8 +127,8 @@ QVariantList OnboardingScene::makeJunk() const
     QVariantList out;
     for (const Variz::Junk &j : m_logic->comidas) {
         const auto &c = j.comida;
-        out.append(node(j.onGround, QVector3D(c.posicao[0], c.posicao[1], c.posicao[2]),
-                        Variz::orientation(QVector3D(c.angulos[0], c.angulos[1], c.angulos[2])), c.escala));
+        out.append(node(j.onGround, QVector3D(c.position[0], c.position[1], c.position[2]),
+                        Variz::orientation(QVector3D(c.angles[0], c.angles[1], c.angles[2])), c.escala));
     }
     return out;
 }
@@ -137,14 +137,14 @@ QVariantList OnboardingScene::makeFlying() const
 {
     QVariantList out;
     const Variz &l = *m_logic;
-    const auto pictures = Lixo3D::tabela();
+    const auto pictures = Lixo3D::table();
     for (int i = 0; i < flyingSlots; ++i) {
         if (i >= int(l.voando.size())) {
             out.append(QVariantMap{{QStringLiteral("visible"), false}});
             continue;
         }
         const Variz::FlyingItem &v = l.voando[size_t(i)];
-        QVariantMap m = node(true, v.posicao, Variz::orientation(QVector3D(0, 0, v.giro)), v.escala);
+        QVariantMap m = node(true, v.position, Variz::orientation(QVector3D(0, 0, v.giro)), v.escala);
         QString picture;
         float side = 96;
         switch (v.kind) {
@@ -181,10 +181,10 @@ QVariantList OnboardingScene::makeCans() const
     QVariantList out;
     const Variz &l = *m_logic;
     for (const Labirinto::C cel : {Labirinto::C{3, 3}, Labirinto::C{15, 7}}) {
-        const auto xy = l.lab.centro(float(cel.c), float(cel.r));
+        const auto xy = l.lab.centre(float(cel.c), float(cel.r));
         const auto [dz, s] = entrance(cel);
         const float pulse = 1 + 0.08f * std::sin(5 * l.t + float(cel.c));
-        out.append(node(l.labVisivel && l.lab.lixeiras.count(cel),
+        out.append(node(l.mazeVisible && l.lab.lixeiras.count(cel),
                         QVector3D(xy[0], xy[1], l.lab.z + l.lab.cel * 0.15f + dz), QQuaternion(), s * pulse));
     }
     return out;
@@ -196,7 +196,7 @@ QVariantList OnboardingScene::makePopups() const
     const Variz &l = *m_logic;
     for (const Labirinto::Popup &p : l.lab.popups) {
         const auto [dz, s] = entrance(p.casa);
-        out.append(node(l.labVisivel, QVector3D(p.posicao[0], p.posicao[1], p.posicao[2] + dz),
+        out.append(node(l.mazeVisible, QVector3D(p.position[0], p.position[1], p.position[2] + dz),
                         Variz::orientation(QVector3D(0, 0, p.giro)), s));
     }
     while (out.size() < 2)

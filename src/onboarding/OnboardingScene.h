@@ -27,7 +27,7 @@ class OnboardingScene : public QObject
     Q_PROPERTY(qreal distance READ distance CONSTANT)
     Q_PROPERTY(QString modelSource READ modelSource CONSTANT)
     Q_PROPERTY(bool hasModel READ hasModel CONSTANT)
-    // Each: {indice, nome, material, eye, posicao}.
+    // Each: {partIndex, name, material, eye, position}.
     Q_PROPERTY(QVariantList mascotParts READ mascotParts CONSTANT)
     Q_PROPERTY(QStringList crumbExtensions READ crumbExtensions CONSTANT)
     Q_PROPERTY(QStringList junkPictures READ junkPictures CONSTANT)
@@ -85,8 +85,8 @@ public:
     bool software() const;
 
     QVector3D mascotPosition() const { return m_logic->critterPosition; }
-    QQuaternion mascotRotation() const { return m_logic->bichoRot; }
-    QVector3D mascotScale() const { return m_logic->bichoScale; }
+    QQuaternion mascotRotation() const { return m_logic->critterRotation; }
+    QVector3D mascotScale() const { return m_logic->critterScale; }
     QString eye() const { return m_eye; }
     QString mouth() const { return m_mouth; }
     bool clothVisible() const { return m_clothVisible; }

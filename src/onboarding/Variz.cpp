@@ -99,7 +99,7 @@ void Variz::comecar(double agora)
     m_inicio = agora;
     m_ultimo = agora;
     m_acumulado = 0;
-    panoVisivel = true;
+    clothVisible = true;
     clothOpacity = 1;
     voando.clear();
     comidas.clear();
@@ -112,7 +112,7 @@ void Variz::comecar(double agora)
     mordidaEm = -9;
     fatorLab = 1;
     fadingSince = -1;
-    labVisivel = false;
+    mazeVisible = false;
     lab.piloto = true;
     reiniciarLabEm = -1;
     const int total = int(comidas.size());
@@ -131,7 +131,7 @@ void Variz::comecar(double agora)
 void Variz::comecarNaPermissao(double agora)
 {
     comecar(agora);
-    panoVisivel = false;
+    clothVisible = false;
     for (Junk &j : comidas)
         j.onGround = false;
     bocaJogo = {0, -0.7f * H, 140};
@@ -166,7 +166,7 @@ void Variz::quadro(double T)
     const double from = m_ultimo;
     const FrameSteps steps = FrameSteps::split(T - from);
     m_ultimo = T;
-    passosPano = 0;
+    clothSteps = 0;
     for (int i = 1; i <= steps.count; ++i)
         passo(steps.paused || i == steps.count ? T : from + i * steps.step, float(steps.step), steps.paused);
 }
@@ -177,13 +177,13 @@ void Variz::passo(double T, float dt, bool paused)
 
     const QVector3D currentPath = caminho(t);
     QVector3D p = currentPath;
-    const bool puxando = t > MORDE && t < PUXA;
+    const bool pulling = t > MORDE && t < PUXA;
 
     EstadoOnboarding *e = m_estado;
     if (t >= 6.1f && fase == Fase::rasgando) {
         fase = Fase::jogando;
-        bocaJogo = critterPosition + bichoRot.rotatedVector(BOCA) * escala;
-        rotJogo = bichoEuler;
+        bocaJogo = critterPosition + critterRotation.rotatedVector(BOCA) * escala;
+        rotJogo = critterEuler;
         auto showPointer = m_env.showPointer;
         post([e, showPointer] {
             e->setFase(Fase::jogando);
@@ -205,7 +205,7 @@ void Variz::passo(double T, float dt, bool paused)
         });
     }
     if (fadingSince >= 0 && t - fadingSince >= 0.4f) {
-        labVisivel = false;
+        mazeVisible = false;
         for (Junk &j : comidas)
             j.onGround = false;
         // Items caught mid-flight would hang in the air: no step moves them
@@ -227,7 +227,7 @@ void Variz::passo(double T, float dt, bool paused)
         break;
     case Fase::rasgando:
         if (t < 5) {
-            r = puxando ? QVector3D(0.05f * std::sin(20 * t), 0.55f, -0.12f) : QVector3D(0, 0.3f, 0);
+            r = pulling ? QVector3D(0.05f * std::sin(20 * t), 0.55f, -0.12f) : QVector3D(0, 0.3f, 0);
         } else {
             const float s = smooth(clamp01((t - PUXA - 0.2f) / 1.2f));
             p = {W / 2 + 200 - s * (0.24f * W + 200), 10 * std::sin(1.5f * t) + 0.05f * H, 140};
@@ -294,8 +294,8 @@ void Variz::passo(double T, float dt, bool paused)
         break;
     }
 
-    bichoEuler = r;
-    bichoRot = orientation(r);
+    critterEuler = r;
+    critterRotation = orientation(r);
 
     float f;
     if (fase == Fase::labirinto)
@@ -309,10 +309,10 @@ void Variz::passo(double T, float dt, bool paused)
 
     const float q = d < 0.5f ? 0.22f * std::sin(32 * d) * std::exp(-7 * d) : 0.0f;
     const float L = fatorLab * escala;
-    bichoScale = {(1 + q) * L, (1 - q) * L, L};
-    critterPosition = p - bichoRot.rotatedVector(BOCA) * escala * fatorLab;
+    critterScale = {(1 + q) * L, (1 - q) * L, L};
+    critterPosition = p - critterRotation.rotatedVector(BOCA) * escala * fatorLab;
 
-    if (panoVisivel) {
+    if (clothVisible) {
         m_acumulado += dt;
         const float corte = t > MORDE ? currentPath.x() : -1e9f;
         std::optional<float> soltaTudo;
@@ -327,13 +327,13 @@ void Variz::passo(double T, float dt, bool paused)
             m_acumulado -= step;
             ++taken;
         }
-        passosPano += taken;
+        clothSteps += taken;
         if (m_acumulado > step)
             m_acumulado = 0;
         const float a = clamp01((t - SOLTA - 0.25f) / 0.6f);
         clothOpacity = 1 - a;
         if (a >= 1)
-            panoVisivel = false;
+            clothVisible = false;
     }
 }
 
@@ -341,14 +341,14 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
 {
     const QPointF c = m_env.cursor ? m_env.cursor() : QPointF(W / 2, H / 2);
     const float s = (D - ZBOCA) / D;
-    QVector3D alvo(float(c.x() - W / 2) * s, float(H / 2 - c.y()) * s, ZBOCA);
+    QVector3D target(float(c.x() - W / 2) * s, float(H / 2 - c.y()) * s, ZBOCA);
     if (m_env.piloto) {
         const Junk *nearest = nullptr;
         float best = 0;
         for (const Junk &j : comidas) {
             if (j.comida.comida || !j.onGround)
                 continue;
-            const QVector3D q(j.comida.posicao[0], j.comida.posicao[1], j.comida.posicao[2]);
+            const QVector3D q(j.comida.position[0], j.comida.position[1], j.comida.position[2]);
             const float dist = (q - bocaJogo).length();
             if (!nearest || dist < best) {
                 nearest = &j;
@@ -356,12 +356,12 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
             }
         }
         if (nearest)
-            alvo = {nearest->comida.posicao[0], nearest->comida.posicao[1], ZBOCA};
+            target = {nearest->comida.position[0], nearest->comida.position[1], ZBOCA};
     }
 
-    const QVector3D antes = bocaJogo;
-    bocaJogo = toward(bocaJogo, alvo, 1 - std::exp(-9 * dt));
-    const float dx = bocaJogo.x() - antes.x(), dy = bocaJogo.y() - antes.y();
+    const QVector3D before = bocaJogo;
+    bocaJogo = toward(bocaJogo, target, 1 - std::exp(-9 * dt));
+    const float dx = bocaJogo.x() - before.x(), dy = bocaJogo.y() - before.y();
     const float v = std::max(dt, 0.001f);
     const QVector3D giro(std::clamp(-dy / v / 1600, -0.5f, 0.5f), std::clamp(dx / v / 1300, -0.7f, 0.7f),
                          std::clamp(dx / v / -4000, -0.25f, 0.25f));
@@ -370,22 +370,22 @@ std::pair<QVector3D, QVector3D> Variz::passoJogo(float tt, float dt)
     fome = 0;
     if (fase == Fase::jogando) {
         const float P = D / (D - bocaJogo.z());
-        const QPointF boca(bocaJogo.x() * P, bocaJogo.y() * P);
+        const QPointF mouth(bocaJogo.x() * P, bocaJogo.y() * P);
         for (size_t i = 0; i < comidas.size(); ++i) {
             Junk &j = comidas[i];
             if (j.comida.comida || !j.onGround)
                 continue;
-            auto &q = j.comida.posicao;
+            auto &q = j.comida.position;
             const float proj = D / (D - q[2]);
-            const float dist = float(std::hypot(q[0] * proj - boca.x(), q[1] * proj - boca.y()));
-            const float limite = proj * j.comida.raio + 26;
-            if (dist < limite) {
+            const float dist = float(std::hypot(q[0] * proj - mouth.x(), q[1] * proj - mouth.y()));
+            const float limit = proj * j.comida.raio + 26;
+            if (dist < limit) {
                 bite(j, tt);
                 continue;
             }
-            fome = std::max(fome, clamp01((dist - limite) / (-2.2f * limite) + 1));
-            const float b = clamp01((dist - limite) / (-1.6f * limite) + 1);
-            j.comida.angulos[2] += 0.05f * kTunedRate * dt * std::sin(46 * tt + float(i)) * b;
+            fome = std::max(fome, clamp01((dist - limit) / (-2.2f * limit) + 1));
+            const float b = clamp01((dist - limit) / (-1.6f * limit) + 1);
+            j.comida.angles[2] += 0.05f * kTunedRate * dt * std::sin(46 * tt + float(i)) * b;
             q[2] = ZLIXO + 10 * b;
         }
     }
@@ -397,14 +397,14 @@ void Variz::bite(Junk &item, float tt)
 {
     item.comida.comida = true;
     item.onGround = false;
-    const auto &q = item.comida.posicao;
+    const auto &q = item.comida.position;
     const QVector3D de(q[0], q[1], q[2]);
-    voando.push_back({FlyingItem::junk, item.comida.indice, {}, tt, de, item.comida.escala, de, item.comida.escala,
-                      item.comida.angulos[2]});
+    voando.push_back({FlyingItem::junk, item.comida.row, {}, tt, de, item.comida.escala, de, item.comida.escala,
+                      item.comida.angles[2]});
     mordidaEm = tt;
     ++comidosN;
 
-    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(item.comida.indice)];
+    const Lixo3D::Item &row = Lixo3D::table()[size_t(item.comida.row)];
     const int n = comidosN, total = int(comidas.size());
     EstadoOnboarding *e = m_estado;
     post([e, row, n, total] {
@@ -424,7 +424,7 @@ void Variz::bite(Junk &item, float tt)
         lab.piloto = true;
         dicas.clear();
         lab.montar(tt + 0.5f);
-        labVisivel = true;
+        mazeVisible = true;
         auto showPointer = m_env.showPointer;
         post([e, showPointer] {
             if (showPointer)
@@ -445,7 +445,7 @@ void Variz::passoJogoVoando(float tt, float dt)
     for (auto it = voando.begin(); it != voando.end();) {
         const float p = clamp01((tt - it->desde) / 0.2f);
         const float ee = p * p;
-        it->posicao = it->de + (bocaJogo - it->de) * ee;
+        it->position = it->de + (bocaJogo - it->de) * ee;
         it->escala = it->esc * (1 - ee) + 0.001f;
         it->giro += 0.4f * kTunedRate * dt;
         if (p >= 1)
@@ -457,7 +457,7 @@ void Variz::passoJogoVoando(float tt, float dt)
 
 QVector3D Variz::mazeCellPosition(Labirinto::C cel, float depthCells) const
 {
-    const auto xy = lab.centro(float(cel.c), float(cel.r));
+    const auto xy = lab.centre(float(cel.c), float(cel.r));
     return {xy[0], xy[1], lab.z + lab.cel * depthCells};
 }
 
@@ -468,7 +468,7 @@ std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
         pedidoJogar = false;
         lab.piloto = false;
         lab.montar(tt);
-        labVisivel = true;
+        mazeVisible = true;
         labComidos = 0;
         dicas.clear();
         post([e] {
@@ -488,7 +488,7 @@ std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
 
     const bool userGame = !lab.piloto;
     for (const Labirinto::Evento &ev : lab.passo(tt, dt)) {
-        switch (ev.tipo) {
+        switch (ev.kind) {
         case Labirinto::Evento::comeu: {
             const QVector3D de = mazeCellPosition(ev.cel, 0.1f);
             voando.push_back({FlyingItem::crumb, -1, ev.cel, tt, de, 1, de, 1, 0});
@@ -546,10 +546,10 @@ std::pair<QVector3D, QVector3D> Variz::passoLab(float tt, float dt)
         }
     }
 
-    const auto xy = lab.centro(P[0], P[1]);
-    const QVector3D alvo(xy[0], xy[1] - 0.12f * lab.cel, lab.z + 0.9f * lab.cel);
+    const auto xy = lab.centre(P[0], P[1]);
+    const QVector3D target(xy[0], xy[1] - 0.12f * lab.cel, lab.z + 0.9f * lab.cel);
     const float k = tt - lab.inicio < 1.4f ? 4.0f : 30.0f;
-    bocaJogo = toward(bocaJogo, alvo, 1 - std::exp(-k * dt));
+    bocaJogo = toward(bocaJogo, target, 1 - std::exp(-k * dt));
 
     QVector3D giro(0.35f * float(lab.dir.r), 0.65f * float(lab.dir.c), -0.08f * float(lab.dir.c));
     if (tt < lab.travadoAte)
@@ -575,8 +575,8 @@ std::pair<QVector3D, QVector3D> Variz::passoPermissao(float tt, float dt)
                          {0.05f * std::sin(1.3f * tt) + angle, 0.22f * std::sin(0.7f * tt), 0.03f * std::sin(0.9f * tt)},
                          1 - std::exp(-6 * dt));
     } else {
-        const QVector3D alvo(float(voo->ponto.x() - W / 2) * k, float(H / 2 - voo->ponto.y()) * k, 140);
-        bocaJogo = toward(bocaJogo, alvo, 1 - std::exp(-7 * dt));
+        const QVector3D target(float(voo->ponto.x() - W / 2) * k, float(H / 2 - voo->ponto.y()) * k, 140);
+        bocaJogo = toward(bocaJogo, target, 1 - std::exp(-7 * dt));
         rotJogo = toward(rotJogo, {}, 1 - std::exp(-8 * dt));
     }
     return {bocaJogo, rotJogo};

@@ -43,7 +43,7 @@ public:
         float desde;
         QVector3D de;
         float esc;
-        QVector3D posicao;
+        QVector3D position;
         float escala;
         float giro = 0; // about the viewing axis, radians
     };
@@ -98,19 +98,19 @@ public:
     Fase fase = Fase::rasgando;
     std::vector<Junk> comidas;
     std::vector<FlyingItem> voando;
-    bool labVisivel = false;
+    bool mazeVisible = false;
     // Junk and maze fade out from this t on the way to the permission step.
     float fadingSince = -1;
 
     // The mascot's node and faces.
     QVector3D critterPosition;
-    QVector3D bichoEuler;
-    QQuaternion bichoRot;
-    QVector3D bichoScale{1, 1, 1};
+    QVector3D critterEuler;
+    QQuaternion critterRotation;
+    QVector3D critterScale{1, 1, 1};
     float escala = 1;
     QString olhoAtual;
     QString bocaAtual = QStringLiteral("x"); // "" is none; "x" matches no mouth
-    bool panoVisivel = true;
+    bool clothVisible = true;
     float clothOpacity = 1;
 
     float t = 0;
@@ -126,7 +126,7 @@ public:
     QVector3D rotJogo;
     std::vector<QString> dicas;
     // Cloth steps taken in the last frame.
-    int passosPano = 0;
+    int clothSteps = 0;
 
 private:
     void passo(double T, float dt, bool paused);
@@ -136,8 +136,8 @@ private:
     std::pair<QVector3D, QVector3D> passoPermissao(float t, float dt);
     void bite(Junk &item, float t);
     void dica(const QString &texto, bool umaVez);
-    void olhar(const QString &nome) { olhoAtual = nome; }
-    void mostrarBoca(const QString &nome) { bocaAtual = nome; }
+    void olhar(const QString &name) { olhoAtual = name; }
+    void mostrarBoca(const QString &name) { bocaAtual = name; }
     void post(std::function<void()> f);
     QVector3D mazeCellPosition(Labirinto::C cel, float depthCells) const;
 

@@ -33,9 +33,9 @@ protected:
     {
         MascotBrain::Input e;
         e.agora = now;
-        e.ponteiro = pointer;
+        e.pointer = pointer;
         e.vista = QRectF(100, 100, 106, 96);
-        e.ativo = true;
+        e.active = true;
         return e;
     }
 
@@ -87,8 +87,8 @@ TEST_F(Brain, StartsWithOpenEyesNoMouthAndDryTears)
     const auto &p = m->pose();
     EXPECT_EQ(p.eye, "aberto");
     EXPECT_TRUE(p.mouth.isEmpty());
-    EXPECT_EQ(p.lagrimas[0].opacidade, 0);
-    EXPECT_EQ(p.lagrimas[1].opacidade, 0);
+    EXPECT_EQ(p.lagrimas[0].opacity, 0);
+    EXPECT_EQ(p.lagrimas[1].opacity, 0);
     EXPECT_FALSE(p.lixeira);
     EXPECT_NEAR(p.brilho, 0.9 + 0.1 * std::sin(2.3 / 60), 1e-9);
 }
@@ -218,7 +218,7 @@ TEST_F(Brain, HoverNeedsTheApplicationInFront)
     make();
     pointer = QPointF(150, 150);
     auto e = input();
-    e.ativo = false;
+    e.active = false;
     for (int i = 0; i < 10; ++i) {
         e.agora = now += 1.0 / 60;
         m->quadro(e);
@@ -351,7 +351,7 @@ TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)
     EXPECT_TRUE(eyeOpen(p.eye));
     EXPECT_TRUE(p.mouth.isEmpty());
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Paper);
+    EXPECT_EQ(p.voo->kind, MascotBrain::Litter::Paper);
 
     untilMealClock(1.2);
     EXPECT_EQ(p.mouth, "aberta");
@@ -365,7 +365,7 @@ TEST_F(Brain, AMealOfThreeItemsFollowsItsTimeline)
 
     untilMealClock(2.4);
     ASSERT_TRUE(p.voo);
-    EXPECT_EQ(p.voo->tipo, MascotBrain::Litter::Can);
+    EXPECT_EQ(p.voo->kind, MascotBrain::Litter::Can);
 
     untilMealClock(4.0);
     EXPECT_EQ(m->refeicao()->comidos, 3);
@@ -439,20 +439,20 @@ TEST_F(Brain, TearsRunThreeTimesEachAndDryUp)
         frame();
         for (int i = 0; i < 2; ++i) {
             const auto &l = m->pose().lagrimas[size_t(i)];
-            if (l.opacidade > 0.5) {
+            if (l.opacity > 0.5) {
                 appeared[i] = true;
                 lowest[i] = std::min(lowest[i], l.z);
             }
         }
         // The second tear waits longer before it starts.
         if (now < t0 + 0.5) {
-            EXPECT_EQ(m->pose().lagrimas[1].opacidade, 0);
+            EXPECT_EQ(m->pose().lagrimas[1].opacity, 0);
         }
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(appeared[i]) << i;
         EXPECT_LT(lowest[i], -7) << i;
-        EXPECT_EQ(m->pose().lagrimas[size_t(i)].opacidade, 0) << i;
+        EXPECT_EQ(m->pose().lagrimas[size_t(i)].opacity, 0) << i;
     }
     // Sadness itself lasts 4.2 s.
     EXPECT_TRUE(eyeOpen(m->pose().eye));

@@ -11,7 +11,7 @@ namespace {
 const MascotDrawings::Eye &eyeNamed(const QString &name)
 {
     for (const auto &o : MascotDrawings::olhos()) {
-        if (o.nome == name)
+        if (o.name == name)
             return o;
     }
     throw std::runtime_error("no such eye");
@@ -21,7 +21,7 @@ QVariantMap eyeInQml(const QString &name)
 {
     MascotDrawings d;
     for (const QVariant &v : d.property("olhos").toList()) {
-        if (v.toMap().value("nome") == name)
+        if (v.toMap().value("name") == name)
             return v.toMap();
     }
     return {};
@@ -31,7 +31,7 @@ std::set<std::tuple<int, int, int>> cells(const QString &object, const QColor &c
 {
     std::set<std::tuple<int, int, int>> r;
     for (const auto &v : MascotDrawings::objeto(object).voxels) {
-        if (!colour.isValid() || v.cor == colour)
+        if (!colour.isValid() || v.color == colour)
             r.emplace(v.x, v.y, v.z);
     }
     return r;
@@ -49,15 +49,15 @@ TEST(MascotDrawings, TheRightEyeMirrorsTheLeftExceptTheSpinningRings)
     for (const Case &c : {Case{"triste", true, false}, Case{"bravo", true, false}, Case{"apaixonado", true, true},
                           Case{"surpreso", true, true}, Case{"girando", false, false}}) {
         const QVariantMap o = eyeInQml(c.name);
-        const QStringList left = o.value("linhas").toStringList();
-        const QStringList right = o.value("linhasDireita").toStringList();
+        const QStringList left = o.value("lines").toStringList();
+        const QStringList right = o.value("rightLines").toStringList();
         ASSERT_FALSE(left.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(right, c.mirrors ? Voxels::mirrored(left) : left) << c.name.toStdString();
         EXPECT_EQ(right == left, c.symmetric || !c.mirrors) << c.name.toStdString();
     }
     EXPECT_EQ(Voxels::mirrored({"...##", ".###."}), QStringList({"##...", ".###."}));
-    EXPECT_EQ(eyeNamed("apaixonado").cor, MascotDrawings::rosa);
-    EXPECT_EQ(eyeNamed("triste").cor, MascotDrawings::eyeWhite);
+    EXPECT_EQ(eyeNamed("apaixonado").color, MascotDrawings::pink);
+    EXPECT_EQ(eyeNamed("triste").color, MascotDrawings::eyeWhite);
 }
 
 TEST(MascotDrawings, ADrawingIsCentredAndRowsRunDownward)
@@ -97,7 +97,7 @@ TEST(MascotDrawings, TheCanIsHollowWithEmptyCornersAndALightRim)
     EXPECT_EQ(rim.size(), 2 * 6 + 2 * 6u);
     for (const auto &[x, y, z] : rim)
         EXPECT_EQ(y, 8);
-    EXPECT_EQ(MascotDrawings::cores("lixeira").size(), 3);
+    EXPECT_EQ(MascotDrawings::colors("lixeira").size(), 3);
     EXPECT_DOUBLE_EQ(MascotDrawings::metal("lixeira"), 0.55);
 }
 

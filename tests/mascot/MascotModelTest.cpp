@@ -60,14 +60,14 @@ class BuiltInModel : public ::testing::TestWithParam<QString>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(MascotModel, BuiltInModel, ::testing::Values(MascotModel::recurso, MascotModel::leanResource),
+INSTANTIATE_TEST_SUITE_P(MascotModel, BuiltInModel, ::testing::Values(MascotModel::resource, MascotModel::leanResource),
                          [](const ::testing::TestParamInfo<QString> &info) {
-                             return std::string(info.param == MascotModel::recurso ? "fine" : "lean");
+                             return std::string(info.param == MascotModel::resource ? "fine" : "lean");
                          });
 
 TEST_P(BuiltInModel, HasTheNamedPartsInPlace)
 {
-    const auto m = MascotModel::carregar(GetParam());
+    const auto m = MascotModel::load(GetParam());
     ASSERT_TRUE(m);
     const auto *body = part(*m, "Corpo");
     const auto *visor = part(*m, "Visor");
@@ -97,7 +97,7 @@ TEST_P(BuiltInModel, HasTheNamedPartsInPlace)
 
 TEST_P(BuiltInModel, ItsVisorLiesJustBehindTheDrawnFace)
 {
-    const auto m = MascotModel::carregar(GetParam());
+    const auto m = MascotModel::load(GetParam());
     ASSERT_TRUE(m);
     // Eyes: cells up to 2.5 from (±4, 0), their front at y −8.795.
     // Mouths: 8 wide, 4 tall around z −7.2, their front at y −9.62.
@@ -126,17 +126,17 @@ TEST_P(BuiltInModel, ItsVisorLiesJustBehindTheDrawnFace)
 TEST(MascotModel, AMissingOrBrokenFileOrOneWithoutTheCharacterGivesNoModel)
 {
     QTemporaryDir d;
-    EXPECT_FALSE(MascotModel::carregar(d.filePath("nada.malha")));
-    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "lixo.malha", "isto não é um modelo")));
+    EXPECT_FALSE(MascotModel::load(d.filePath("nada.malha")));
+    EXPECT_FALSE(MascotModel::load(writeFile(d, "lixo.malha", "isto não é um modelo")));
 
     const std::vector<MeshNode> withoutCharacter{emptyNode(QStringLiteral("Cena")),
                                                  triangleNode(QStringLiteral("Corpo"), 0)};
-    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "outro.malha", Mesh::write(withoutCharacter))));
+    EXPECT_FALSE(MascotModel::load(writeFile(d, "outro.malha", Mesh::write(withoutCharacter))));
 
     std::vector<MeshNode> broken{emptyNode(QStringLiteral("Varrelo")), triangleNode(QStringLiteral("Corpo"), 0)};
     quint32 outOfRange = 7;
     std::memcpy(broken[1].indices.data(), &outOfRange, sizeof(outOfRange));
-    EXPECT_FALSE(MascotModel::carregar(writeFile(d, "quebrado.malha", Mesh::write(broken))));
+    EXPECT_FALSE(MascotModel::load(writeFile(d, "quebrado.malha", Mesh::write(broken))));
 
     const QByteArray whole = Mesh::write(withoutCharacter);
     EXPECT_FALSE(Mesh::read(whole.left(whole.size() - 3)));
@@ -153,7 +153,7 @@ TEST(MascotModel, OnlyNodesBelowTheCharacterCountAndTheyKeepTheirPlace)
                                 triangleNode(QStringLiteral("Olho_E_feliz"), 2)};
     nodes[4].position = {0, 0, 2};
     nodes[5].material = QString(); // an eye without a mesh is simply absent
-    const auto m = MascotModel::carregar(writeFile(d, "arvore.malha", Mesh::write(nodes)));
+    const auto m = MascotModel::load(writeFile(d, "arvore.malha", Mesh::write(nodes)));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->parts().size(), 1u);
     EXPECT_EQ(m->parts()[0].name, "Mao");

@@ -33,8 +33,8 @@ TEST(EstadoOnboarding, AccessOnlyEverTurnsOn)
 {
     EstadoOnboarding e;
     QSignalSpy spy(&e, &EstadoOnboarding::liberadoChanged);
-    e.liberar();
-    e.liberar();
+    e.grantAccess();
+    e.grantAccess();
     EXPECT_TRUE(e.liberado());
     EXPECT_EQ(spy.count(), 1);
 }

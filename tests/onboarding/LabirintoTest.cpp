@@ -182,7 +182,7 @@ TEST(Labirinto, PopupFreezesThePlayerOnceAndGoesHome)
     m.lab.popups[0].de = m.lab.popups[0].para = C{10, 5};
     auto ev = m.lab.passo(m.t, 0.01f);
     ASSERT_EQ(ev.size(), 1u);
-    EXPECT_EQ(ev[0].tipo, Evento::trombou);
+    EXPECT_EQ(ev[0].kind, Evento::trombou);
     EXPECT_FLOAT_EQ(m.lab.travadoAte, m.t + 1.2f);
     EXPECT_EQ(m.lab.popups[0].de, (C{13, 3}));
     EXPECT_EQ(m.lab.popups[0].prog, 0);
@@ -204,12 +204,12 @@ TEST(Labirinto, TrashCanVacuumsThroughWallsAndExtends)
     m.place({3, 3});
     const auto ev = m.lab.passo(m.t, 0);
     ASSERT_GE(ev.size(), 2u);
-    EXPECT_EQ(ev[0].tipo, Evento::lixeira);
+    EXPECT_EQ(ev[0].kind, Evento::lixeira);
     EXPECT_EQ(ev[0].cel, (C{3, 3}));
     EXPECT_FLOAT_EQ(m.lab.aspiradorAte, m.t + 3);
     bool behindWall = false;
     for (size_t i = 1; i < ev.size(); ++i) {
-        EXPECT_EQ(ev[i].tipo, Evento::comeu);
+        EXPECT_EQ(ev[i].kind, Evento::comeu);
         EXPECT_LT(std::hypot(ev[i].cel.c - 3.0, ev[i].cel.r - 3.0), 2.2);
         behindWall |= ev[i].cel == C{1, 3}; // (2, 3) is a wall
     }
@@ -255,7 +255,7 @@ TEST(Labirinto, CleanNeedsCrumbsAndCansGoneAndComesOnce)
     m.lab.migalhas = {{C{9, 5}, 0.2}};
     ev = m.lab.passo(m.t, 0);
     ASSERT_EQ(ev.size(), 2u);
-    EXPECT_EQ(ev[1].tipo, Evento::limpou);
+    EXPECT_EQ(ev[1].kind, Evento::limpou);
     EXPECT_TRUE(m.lab.acabou);
     EXPECT_TRUE(m.lab.passo(m.t + 1, kDt).empty());
 }
@@ -295,7 +295,7 @@ TEST(Labirinto, AutopilotClearsTheMaze)
         for (float t = 0; t < 300 && !m.lab.acabou; t += kDt) {
             for (const Evento &e : m.lab.passo(t, kDt)) {
                 eaten += e.gb;
-                cleaned += e.tipo == Evento::limpou;
+                cleaned += e.kind == Evento::limpou;
             }
         }
         EXPECT_TRUE(m.lab.acabou) << seed;

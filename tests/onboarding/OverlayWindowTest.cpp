@@ -168,7 +168,7 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     EXPECT_EQ(ajustes, 1);
     EXPECT_EQ(continuar, 0);
 
-    estado.liberar();
+    estado.grantAccess();
     EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Agora eu vejo tudo."); }));
     EXPECT_TRUE(row->property("ligado").toBool());
     EXPECT_TRUE(waitUntil([&] { return !shown("reassurances"); }));

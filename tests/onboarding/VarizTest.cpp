@@ -106,7 +106,7 @@ TEST(Variz, PlainStartTearsAndHandsOverToTheJunk)
     EXPECT_EQ(s.estado.total, 22);
 
     s.runUntil(6.3f);
-    EXPECT_FALSE(s.logic.panoVisivel); // faded out by 6.25 s
+    EXPECT_FALSE(s.logic.clothVisible); // faded out by 6.25 s
 }
 
 TEST(Variz, AutopilotEatsTheJunkThenPlaysTheMazeForever)
@@ -148,14 +148,14 @@ TEST(Variz, BiteNearThePointerScoresTheItem)
     s.runUntil(6.2f);
     const auto &first = s.logic.comidas[0].comida;
     // The pointer over the first item: its screen point is the projection.
-    const float k = s.logic.D / (s.logic.D - first.posicao[2]);
-    s.cursor = QPointF(720 + first.posicao[0] * k, 450 - first.posicao[1] * k);
+    const float k = s.logic.D / (s.logic.D - first.position[2]);
+    s.cursor = QPointF(720 + first.position[0] * k, 450 - first.position[1] * k);
     s.runUntil(12, [&] { return s.logic.comidosN > 0; });
     ASSERT_EQ(s.logic.comidosN, 1);
     ASSERT_EQ(s.logic.voando.size(), 1u);
     // Whichever item the mouth met first on its way.
     const int bitten = s.logic.voando[0].junkIndex;
-    const Lixo3D::Item &row = Lixo3D::tabela()[size_t(bitten)];
+    const Lixo3D::Item &row = Lixo3D::table()[size_t(bitten)];
     EXPECT_TRUE(s.logic.comidas[size_t(bitten)].comida.comida);
     EXPECT_NEAR(s.estado.gb(), row.gb, 1e-9);
     // A name such as "cache.db" keeps its dot.
@@ -233,7 +233,7 @@ TEST(Variz, PermissionRequestFromAnyPhase)
         ASSERT_FALSE(s.pointer.empty());
         EXPECT_TRUE(s.pointer.back());
         s.runUntil(s.logic.t + 0.45f);
-        EXPECT_FALSE(s.logic.labVisivel);
+        EXPECT_FALSE(s.logic.mazeVisible);
         for (const auto &j : s.logic.comidas)
             EXPECT_FALSE(j.onGround);
         EXPECT_EQ(s.logic.bocaAtual, QStringLiteral("meia"));
@@ -249,9 +249,9 @@ TEST(Variz, StartAtThePermissionStepAndFlyAway)
     QCoreApplication::processEvents();
     EXPECT_EQ(s.logic.fase, Fase::permissao);
     EXPECT_EQ(s.estado.fase(), Fase::permissao);
-    EXPECT_FALSE(s.logic.panoVisivel);
+    EXPECT_FALSE(s.logic.clothVisible);
 
-    s.estado.liberar();
+    s.estado.grantAccess();
     s.runUntil(1);
     EXPECT_GT(s.logic.liberadoEm, 0);
     EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("feliz"));
@@ -272,9 +272,9 @@ TEST(Variz, LongHitchIsClampedAndDropsClothTime)
     const float before = s.logic.t;
     s.frame(2.0);
     EXPECT_NEAR(s.logic.t, before + 2, 1e-4); // the timeline keeps the clock
-    EXPECT_EQ(s.logic.passosPano, 2);
+    EXPECT_EQ(s.logic.clothSteps, 2);
     s.frame(0.005);
-    EXPECT_EQ(s.logic.passosPano, 0); // the rest of the hitch was dropped
+    EXPECT_EQ(s.logic.clothSteps, 0); // the rest of the hitch was dropped
 }
 
 TEST(Variz, TheShowKeepsItsTimingAtAFewFramesASecond)
@@ -293,7 +293,7 @@ TEST(Variz, TheShowKeepsItsTimingAtAFewFramesASecond)
         s.start();
         while (s.logic.t < 1) {
             s.frame(step);
-            r.clothSteps += s.logic.passosPano;
+            r.clothSteps += s.logic.clothSteps;
         }
         s.runUntil(120, [&] { return s.logic.fase == Fase::labirinto; }, step);
         r.junkEaten = s.logic.t;

@@ -303,7 +303,7 @@ int main(int argc, char **argv)
         return false;
     };
     return save(argv[1], Mesh::write(character(fine))) && save(argv[2], Mesh::write(character(lean)))
-                   && save(argv[3], estudioKtx())
+                   && save(argv[3], studioKtx())
                ? 0
                : 1;
 }

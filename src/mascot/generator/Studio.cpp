@@ -157,7 +157,7 @@ void appendWord(QByteArray &bytes, quint32 v) { bytes.append(reinterpret_cast<co
 
 } // namespace
 
-QByteArray estudioKtx()
+QByteArray studioKtx()
 {
     constexpr int levels = 6;
     constexpr int size = 64;

@@ -3,4 +3,4 @@
 #include <QByteArray>
 
 // The studio light as a pre-filtered cube map in a KTX file.
-QByteArray estudioKtx();
+QByteArray studioKtx();

@@ -30,8 +30,8 @@ View3D {
     }
 
     component Blob: CustomMaterial {
-        property color cor: "white"
-        property real forca: 1
+        property color tint: "white"
+        property real strength: 1
         property real intensity: 1
         property real alpha: 1
         property real exponent: 1
@@ -44,18 +44,18 @@ View3D {
         depthDrawMode: Material.NeverDepthDraw
     }
 
-    component Objeto: Node {
+    component Prop: Node {
         id: parts
-        required property string nome
+        required property string name
         Repeater3D {
-            model: MascotDrawings.cores(parts.nome)
+            model: MascotDrawings.colors(parts.name)
             delegate: Model {
                 required property color modelData
-                geometry: PropGeometry { prop: parts.nome; color: modelData }
+                geometry: PropGeometry { prop: parts.name; color: modelData }
                 materials: PrincipledMaterial {
                     baseColor: modelData
-                    metalness: MascotDrawings.metal(parts.nome)
-                    roughness: MascotDrawings.aspereza(parts.nome)
+                    metalness: MascotDrawings.metal(parts.name)
+                    roughness: MascotDrawings.aspereza(parts.name)
                 }
             }
         }
@@ -132,8 +132,8 @@ View3D {
         castsShadows: false
         receivesShadows: false
         materials: Blob {
-            cor: Qt.rgba(0.12, 0.04, 0.0, 1)
-            forca: 0.82
+            tint: Qt.rgba(0.12, 0.04, 0.0, 1)
+            strength: 0.82
             intensity: stage.view.shadowOpacity
         }
     }
@@ -156,10 +156,10 @@ View3D {
                     delegate: Model {
                         required property var modelData
                         readonly property bool isEye: modelData.eye !== ""
-                        objectName: modelData.nome
-                        geometry: PartGeometry { source: stage.view.modelSource; partIndex: modelData.indice }
+                        objectName: modelData.name
+                        geometry: PartGeometry { source: stage.view.modelSource; partIndex: modelData.partIndex }
                         visible: !isEye || modelData.eye === stage.view.eye
-                        position: !isEye ? modelData.posicao
+                        position: !isEye ? modelData.position
                                   : stage.view.eyePosition.plus(Qt.vector3d(modelData.eye === "feliz" ? 0 : 0.5, 0, 0))
                         castsShadows: !isEye
                         materials: modelData.material === "Corpo" ? body
@@ -172,8 +172,8 @@ View3D {
                     delegate: Node {
                         id: expression
                         required property var modelData
-                        objectName: modelData.nome
-                        visible: stage.view.eye === modelData.nome
+                        objectName: modelData.name
+                        visible: stage.view.eye === modelData.name
                         Repeater3D {
                             model: 2
                             delegate: Node {
@@ -181,14 +181,14 @@ View3D {
                                 position: stage.view.eyePosition
                                 Model {
                                     x: index === 0 ? -4 : 4
-                                    eulerRotation.y: expression.modelData.nome === "girando" ? stage.view.giro : 0
+                                    eulerRotation.y: expression.modelData.name === "girando" ? stage.view.giro : 0
                                     castsShadows: false
                                     geometry: DrawingGeometry {
-                                        lines: index === 0 ? expression.modelData.linhas : expression.modelData.linhasDireita
+                                        lines: index === 0 ? expression.modelData.lines : expression.modelData.rightLines
                                         y: -8.62
                                         depth: 0.35
                                     }
-                                    materials: Unlit { baseColor: expression.modelData.cor }
+                                    materials: Unlit { baseColor: expression.modelData.color }
                                 }
                             }
                         }
@@ -200,17 +200,17 @@ View3D {
                     delegate: Node {
                         id: mouth
                         required property var modelData
-                        objectName: "mouth-" + modelData.nome
+                        objectName: "mouth-" + modelData.name
                         z: -7.2
-                        visible: stage.view.mouth === modelData.nome
+                        visible: stage.view.mouth === modelData.name
                         Model {
                             castsShadows: false
-                            geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "#"; y: -9.56; depth: 0.12 }
-                            materials: Unlit { baseColor: MascotDrawings.escuro }
+                            geometry: DrawingGeometry { lines: mouth.modelData.lines; mark: "#"; y: -9.56; depth: 0.12 }
+                            materials: Unlit { baseColor: MascotDrawings.mouthDark }
                         }
                         Model {
                             castsShadows: false
-                            geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "~"; y: -9.56; depth: 0.12 }
+                            geometry: DrawingGeometry { lines: mouth.modelData.lines; mark: "~"; y: -9.56; depth: 0.12 }
                             materials: Unlit { baseColor: MascotDrawings.tongue }
                         }
                     }
@@ -228,7 +228,7 @@ View3D {
                         castsShadows: false
                         receivesShadows: false
                         materials: Blob {
-                            cor: Qt.rgba(1.0, 0.88, 0.74, 1)
+                            tint: Qt.rgba(1.0, 0.88, 0.74, 1)
                             intensity: stage.view.brilho
                             alpha: 0
                             exponent: 2
@@ -263,11 +263,11 @@ View3D {
             Node {
                 objectName: "trash"
                 position: Qt.vector3d(-18, stage.view.canY, 4)
-                Objeto { nome: "lixeira" }
+                Prop { name: "lixeira" }
                 Node {
                     position: Qt.vector3d(0, 9, 3.5)
                     eulerRotation.x: stage.view.tampa
-                    Objeto { nome: "tampa" }
+                    Prop { name: "tampa" }
                 }
                 Model {
                     source: "#Rectangle"
@@ -276,15 +276,15 @@ View3D {
                     scale: Qt.vector3d(0.15, 0.08, 1)
                     castsShadows: false
                     receivesShadows: false
-                    materials: Blob { cor: Qt.rgba(0.12, 0.04, 0.0, 1); forca: 0.8 }
+                    materials: Blob { tint: Qt.rgba(0.12, 0.04, 0.0, 1); strength: 0.8 }
                 }
             }
 
             Repeater3D {
                 model: ["papel", "latinha", "saco"]
-                delegate: Objeto {
+                delegate: Prop {
                     required property string modelData
-                    nome: modelData
+                    name: modelData
                     visible: stage.view.lixo === modelData
                     position: stage.view.litterPosition
                     eulerRotation: stage.view.litterRotation

@@ -24,11 +24,11 @@ VistaMascote {
                                      && GraphicsInfo.api !== GraphicsInfo.OpenVG
         // The scene's shaders are compiled after the window's first frame.
         readonly property bool shown: FirstFrame.shown
-        onCanRenderChanged: carregar()
-        onShownChanged: carregar()
-        Component.onCompleted: carregar()
+        onCanRenderChanged: load()
+        onShownChanged: load()
+        Component.onCompleted: load()
 
-        function carregar() {
+        function load() {
             if (canRender && shown && !item)
                 setSource("MascotScene.qml", { view: view })
         }

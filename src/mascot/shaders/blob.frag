@@ -11,6 +11,6 @@ void MAIN()
             : r < 0.62 ? mix(0.45626346, 0.11899368, (r - 0.3) / 0.32)
             : r < 1.0 ? mix(0.11899368, 0.0, (r - 0.62) / 0.38)
             : 0.0;
-    float a = pow(forca * w, exponent) * intensity;
-    FRAGCOLOR = vec4(cor.rgb * a, alpha * a);
+    float a = pow(strength * w, exponent) * intensity;
+    FRAGCOLOR = vec4(tint.rgb * a, alpha * a);
 }

@@ -125,7 +125,7 @@ View3D {
     }
 
     // A thick icon: its soft shadow, five darker copies behind and the icon.
-    component Icone: Node {
+    component ThickIcon: Node {
         id: icon
         property string picture
         property real side: 96
@@ -179,7 +179,7 @@ View3D {
     // The junk lying behind the picture.
     Repeater3D {
         model: view.scene.junkPictures.length
-        delegate: Icone {
+        delegate: ThickIcon {
             required property int index
             readonly property var state: view.scene.junk[index] ?? { visible: false }
             visible: state.visible === true
@@ -202,7 +202,7 @@ View3D {
             position: state.position ?? Qt.vector3d(0, 0, 0)
             rotation: state.rotation ?? Qt.quaternion(1, 0, 0, 0)
             scale: state.scale ?? Qt.vector3d(1, 1, 1)
-            Icone {
+            ThickIcon {
                 visible: flyer.state.junk === true
                 picture: flyer.state.junk === true ? flyer.state.picture : ""
                 alpha: view.scene.fadeOpacity
@@ -338,11 +338,11 @@ View3D {
                 delegate: Model {
                     required property var modelData
                     readonly property bool isEye: modelData.eye !== ""
-                    objectName: modelData.nome
-                    geometry: PartGeometry { source: view.scene.modelSource; partIndex: modelData.indice }
+                    objectName: modelData.name
+                    geometry: PartGeometry { source: view.scene.modelSource; partIndex: modelData.partIndex }
                     // The model's own happy eyes give way to the drawn arcs.
                     visible: !isEye || (modelData.eye === view.scene.eye && modelData.eye !== "feliz")
-                    position: modelData.posicao
+                    position: modelData.position
                     castsShadows: !isEye
                     materials: modelData.material === "Corpo" ? body : modelData.material === "Visor" ? visor : cream
                 }
@@ -361,26 +361,26 @@ View3D {
             }
             Repeater3D {
                 model: [
-                    { nome: "fechando", linhas: ["######"] },
-                    { nome: "meia", linhas: [".######.", "########", ".######."] },
-                    { nome: "aberta", linhas: [".######.", "########", "##~~~~##", ".#~~~~#."] },
-                    { nome: "escancarada", linhas: ["..######..", ".########.", "##~~~~~~##", "##~~~~~~##", ".##~~~~##.", "..######.."] },
-                    { nome: "o", linhas: [".##.", "####", ".##."] }
+                    { name: "fechando", lines: ["######"] },
+                    { name: "meia", lines: [".######.", "########", ".######."] },
+                    { name: "aberta", lines: [".######.", "########", "##~~~~##", ".#~~~~#."] },
+                    { name: "escancarada", lines: ["..######..", ".########.", "##~~~~~~##", "##~~~~~~##", ".##~~~~##.", "..######.."] },
+                    { name: "o", lines: [".##.", "####", ".##."] }
                 ]
                 delegate: Node {
                     id: mouth
                     required property var modelData
-                    objectName: "mouth-" + modelData.nome
-                    z: modelData.nome === "escancarada" ? -7.8 : -7.2
-                    visible: view.scene.mouth === modelData.nome
+                    objectName: "mouth-" + modelData.name
+                    z: modelData.name === "escancarada" ? -7.8 : -7.2
+                    visible: view.scene.mouth === modelData.name
                     Model {
                         castsShadows: false
-                        geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "#"; y: -9.76; depth: 0.12 }
+                        geometry: DrawingGeometry { lines: mouth.modelData.lines; mark: "#"; y: -9.76; depth: 0.12 }
                         materials: mouthDark
                     }
                     Model {
                         castsShadows: false
-                        geometry: DrawingGeometry { lines: mouth.modelData.linhas; mark: "~"; y: -9.76; depth: 0.12 }
+                        geometry: DrawingGeometry { lines: mouth.modelData.lines; mark: "~"; y: -9.76; depth: 0.12 }
                         materials: tongue
                     }
                 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "SearchRoot.h"
+
+#include <QtGlobal>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace DuplicateFinder {
+
+// A file listed by the search, as it was then.
+struct Candidate
+{
+    std::string path;
+    qint64 size;
+    dev_t dev;
+    ino_t ino;
+    // Milliseconds since the epoch: a date in local time asks the time zone,
+    // too dear for every file listed.
+    std::optional<qint64> created;
+    qint64 allocated;
+    SearchRoot root; // the searched folder it was found in
+    int fd = -1;     // when not -1, the file already open, read instead of the path
+};
+
+using Set = std::vector<const Candidate *>;
+
+} // namespace DuplicateFinder

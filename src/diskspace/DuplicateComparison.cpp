@@ -1,0 +1,216 @@
+#include "DuplicateComparison.h"
+
+#include "ContentCompare.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <thread>
+
+namespace DuplicateFinder {
+
+namespace {
+
+// The first bytes: same-size files that differ early part here, before more
+// of them is read.
+constexpr qint64 prefixBytes = 4096;
+// Sets this small are compared byte for byte at once; larger ones are first
+// split by the hashes of growing ranges, so many files alike at the start
+// part after one more read each, in parallel, instead of one against another.
+constexpr size_t hashAbove = 8;
+constexpr qint64 firstRange = 65'536;
+// A file this small costs one read whole, about what its first bytes cost:
+// its first pass hashes all of it, and no second pass is needed.
+constexpr qint64 wholeUpTo = firstRange;
+// Reading one file is quick, so a job hashes a run of them: the queue's lock
+// is then taken once per run, not once per file.
+constexpr size_t runFiles = 256;
+constexpr qint64 runBytes = 16 * chunkBytes;
+constexpr qint64 largestRange = 8 * chunkBytes;
+
+struct HashKey
+{
+    quint64 low;
+    quint64 high;
+    bool operator<(const HashKey &o) const { return high != o.high ? high < o.high : low < o.low; }
+};
+
+// Splits files by their key into the sets of two or more; files without a
+// key (unreadable) drop out. First-seen order is kept.
+std::vector<Set> split(const Set &files, const std::vector<std::optional<XXH128_hash_t>> &keys)
+{
+    std::map<HashKey, Set> byKey;
+    std::vector<HashKey> order;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!keys[i])
+            continue;
+        const HashKey k{keys[i]->low64, keys[i]->high64};
+        auto [it, fresh] = byKey.try_emplace(k);
+        if (fresh)
+            order.push_back(k);
+        it->second.push_back(files[i]);
+    }
+    std::vector<Set> sets;
+    for (const HashKey &k : order)
+        if (byKey[k].size() >= 2)
+            sets.push_back(std::move(byKey[k]));
+    return sets;
+}
+
+} // namespace
+
+Comparison::Comparison(std::vector<std::unique_ptr<Size>> &sizes, const Progress &progress, int threads)
+    : m_sizes(sizes), m_progress(progress), m_threads(threads)
+{
+    for (auto &s : m_sizes)
+        start(*s, std::move(s->sets), Pass::Prefix, 0, s->size <= wholeUpTo ? s->size : prefixBytes);
+    for (auto &s : m_sizes)
+        jobs(*s, [this](Job job) { m_queue.push_back(job); });
+}
+
+void Comparison::run()
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < m_threads; ++i)
+        helpers.emplace_back([this] { work(); });
+    work();
+    for (auto &t : helpers)
+        t.join();
+}
+
+// Cuts a pass into jobs: runs of files short enough that every thread
+// still gets a share of a large size; one set per job when exact.
+template<typename Add>
+void Comparison::jobs(Size &s, Add add) const
+{
+    const size_t count = s.pass == Pass::Exact ? s.sets.size() : s.files.size();
+    size_t perJob = 1;
+    if (s.pass != Pass::Exact) {
+        const qint64 shares = qint64(count / (size_t(m_threads) * 4));
+        perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, s.length)), 1,
+                                           qint64(runFiles)));
+    }
+    for (size_t first = 0; first < count; first += perJob)
+        add(Job{&s, first, std::min(count, first + perJob)});
+}
+
+void Comparison::start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length)
+{
+    s.pass = pass;
+    s.offset = offset;
+    s.length = length;
+    s.sets = std::move(sets);
+    s.files.clear();
+    s.setStarts.clear();
+    for (const Set &set : s.sets) {
+        s.setStarts.push_back(s.files.size());
+        s.files.insert(s.files.end(), set.begin(), set.end());
+    }
+    s.keys.assign(s.files.size(), std::nullopt);
+    // The exact pass takes each set whole: one job per set.
+    const bool exact = pass == Pass::Exact;
+    s.compared.assign(exact ? s.sets.size() : 0, {});
+    s.left = exact ? s.sets.size() : s.files.size();
+}
+
+void Comparison::announce(const Size &s)
+{
+    std::lock_guard lock(m_announceMutex);
+    while (m_announced < s.number) {
+        ++m_announced;
+        m_progress(QStringLiteral("Comparando %1 de %2…").arg(m_announced).arg(m_sizes.size()));
+    }
+}
+
+void Comparison::work()
+{
+    std::vector<char> buffer;
+    CompareBuffers compare;
+    for (;;) {
+        Job job{};
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return !m_queue.empty() || m_open == 0; });
+            if (m_queue.empty())
+                return;
+            job = m_queue.front();
+            m_queue.pop_front();
+        }
+        Size &s = *job.size;
+        switch (s.pass) {
+        case Pass::Prefix:
+            announce(s);
+            [[fallthrough]];
+        case Pass::Range:
+            buffer.resize(size_t(std::min(s.length, chunkBytes)));
+            for (size_t i = job.first; i < job.last; ++i)
+                s.keys[i] = hashRange(*s.files[i], s.offset, s.length, buffer);
+            break;
+        case Pass::Exact:
+            for (size_t i = job.first; i < job.last; ++i)
+                s.compared[i] = sameContent(s.sets[i], compare);
+            break;
+        }
+        if (s.left.fetch_sub(job.last - job.first) == job.last - job.first)
+            advance(s);
+    }
+}
+
+// The last job of a pass is done: split its sets and queue the next pass.
+void Comparison::advance(Size &s)
+{
+    std::vector<Set> exact;
+    std::vector<Set> ranged;
+    if (s.pass == Pass::Exact) {
+        for (std::vector<Set> &sets : s.compared)
+            for (Set &set : sets)
+                exact.push_back(std::move(set));
+    } else {
+        const qint64 end = s.offset + s.length;
+        for (size_t i = 0; i < s.sets.size(); ++i) {
+            const size_t from = s.setStarts[i];
+            const size_t to = from + s.sets[i].size();
+            const Set files(s.files.begin() + long(from), s.files.begin() + long(to));
+            const std::vector<std::optional<XXH128_hash_t>> keys(s.keys.begin() + long(from),
+                                                                 s.keys.begin() + long(to));
+            for (Set &set : split(files, keys))
+                (set.size() > hashAbove && end < s.size ? ranged : exact).push_back(std::move(set));
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    if (s.pass != Pass::Exact) {
+        // Sets still large go on by range; those settled wait for the
+        // exact pass with the rest.
+        std::vector<Set> &settled = m_settled[&s];
+        settled.insert(settled.end(), std::make_move_iterator(exact.begin()), std::make_move_iterator(exact.end()));
+        if (!ranged.empty()) {
+            const qint64 offset = s.offset + s.length;
+            const qint64 length = std::min({s.pass == Pass::Prefix ? firstRange : s.length * 2, largestRange,
+                                            s.size - offset});
+            start(s, std::move(ranged), Pass::Range, offset, length);
+            queue(s);
+            return;
+        }
+        exact = std::move(settled);
+        m_settled.erase(&s);
+        if (!exact.empty()) {
+            start(s, std::move(exact), Pass::Exact, 0, 0);
+            queue(s);
+            return;
+        }
+    }
+    s.groups = std::move(exact);
+    if (--m_open == 0)
+        m_wake.notify_all();
+}
+
+// Under m_mutex: the pass's jobs go first, in order.
+void Comparison::queue(Size &s)
+{
+    std::vector<Job> pass;
+    jobs(s, [&](Job job) { pass.push_back(job); });
+    m_queue.insert(m_queue.begin(), pass.begin(), pass.end());
+    m_wake.notify_all();
+}
+
+} // namespace DuplicateFinder
