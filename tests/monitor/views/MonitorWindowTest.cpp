@@ -607,7 +607,7 @@ TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
             slidDown |= list->y() < 0 && list->opacity() > 0;
     };
     const auto rowMoved = [&] {
-        grew |= a->height() > folded + 0.5 && a->height() < a->property("alturaFinal").toReal() - 0.5;
+        grew |= a->height() > folded + 0.5 && a->height() < a->property("finalHeight").toReal() - 0.5;
     };
     const QList<QMetaObject::Connection> watching{
         QObject::connect(list, &QQuickItem::yChanged, list, listMoved),
@@ -620,7 +620,7 @@ TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
     EXPECT_TRUE(waitUntil([&] {
         // Between two steps, never inside one: a grows before b follows.
         overlap = std::max(overlap, a->height() + 2 - b->y());
-        const qreal unfolded = a->property("alturaFinal").toReal();
+        const qreal unfolded = a->property("finalHeight").toReal();
         return unfolded > folded && list->opacity() == 1 && list->y() == 0 && a->height() == unfolded
             && b->y() == unfolded + 2;
     }));
@@ -765,7 +765,7 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     numbers.insert(1, 1);
     fed->aplicar(appsPass(numbers), true);
     std::unique_ptr<QObject> made = makeView(
-        app->window(), "AppsList { z: 100; width: 1000; height: 500; property string fechado; onFechar: (g) => fechado = g.id }", fed.get());
+        app->window(), "AppsList { z: 100; width: 1000; height: 500; property string closedGroup; onFechar: (g) => closedGroup = g.id }", fed.get());
     ASSERT_NE(made, nullptr);
     auto *apps = qobject_cast<QQuickItem *>(made.get());
     QQuickItem *list = findItem(apps, "appsList");
@@ -797,7 +797,7 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     EXPECT_LE(button->width(), 52);
     EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
     click(button);
-    EXPECT_TRUE(waitUntil([&] { return made->property("fechado").toString() == "app:50"; }));
+    EXPECT_TRUE(waitUntil([&] { return made->property("closedGroup").toString() == "app:50"; }));
 }
 
 TEST_F(MonitorWindow, ACardNamedOnTheCommandLineThatTheMachineLacksLeavesTheOverviewWhole)
