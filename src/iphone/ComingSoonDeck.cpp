@@ -18,7 +18,7 @@ const QList<FotoFalsa> &ComingSoonDeck::fotos()
     return table;
 }
 
-const FotoFalsa &ComingSoonDeck::foto(int index)
+const FotoFalsa &ComingSoonDeck::photo(int index)
 {
     const int n = int(fotos().size());
     return fotos()[((index % n) + n) % n];
@@ -41,7 +41,7 @@ bool ComingSoonDeck::lit(bool paraDireita, int topo, std::optional<FlyingCard> v
 
 void ComingSoonDeck::jogar()
 {
-    const FotoFalsa &f = foto(m_topo);
+    const FotoFalsa &f = photo(m_topo);
     m_voando = FlyingCard{m_topo, !f.apaga};
     ++m_topo;
     if (f.apaga)
@@ -51,14 +51,14 @@ void ComingSoonDeck::jogar()
 
 QVariantMap ComingSoonDeck::card(int index) const
 {
-    const FotoFalsa &f = foto(index);
+    const FotoFalsa &f = photo(index);
     const CardPose p = pose(index, m_topo, m_voando);
     const bool right = m_voando && m_voando->indice == index && m_voando->paraDireita;
     return {
         {QStringLiteral("simbolo"), f.simbolo},
         {QStringLiteral("rotulo"), f.rotulo},
-        {QStringLiteral("cor1"), QColor::fromRgb(f.cores[0])},
-        {QStringLiteral("cor2"), QColor::fromRgb(f.cores[1])},
+        {QStringLiteral("startColour"), QColor::fromRgb(f.cores[0])},
+        {QStringLiteral("endColour"), QColor::fromRgb(f.cores[1])},
         {QStringLiteral("tamanho"), double(f.tamanho)},
         {QStringLiteral("kept"), right},
         {QStringLiteral("gone"), index < m_topo},

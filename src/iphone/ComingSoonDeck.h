@@ -55,7 +55,7 @@ public:
 
     // The seven cards, in deck order; deck index i shows entry i mod 7.
     static const QList<FotoFalsa> &fotos();
-    static const FotoFalsa &foto(int index);
+    static const FotoFalsa &photo(int index);
 
     static CardPose pose(int index, int topo, std::optional<FlyingCard> voando);
     // The lit flag of the round button of one side.

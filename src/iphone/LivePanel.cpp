@@ -50,7 +50,7 @@ QList<Block> blocksFor(const Sinais &s)
     QList<Block> blocks;
     const Colour thermalColour = corTermica(s);
     Block temperature{QStringLiteral("Temperatura"), Symbols::name("thermometer.medium"), thermalColour};
-    temperature.numerico = true;
+    temperature.numeric = true;
     if (s.temperatura) {
         temperature.valor = QString::number(std::lround(*s.temperatura)) + QStringLiteral("°C");
         temperature.linha = kThermalWords[thermalLevel(s)];
@@ -62,17 +62,17 @@ QList<Block> blocksFor(const Sinais &s)
     blocks << temperature;
 
     Block cpu{QStringLiteral("CPU"), Symbols::name("cpu"), Colour::laranja};
-    cpu.numerico = true;
+    cpu.numeric = true;
     cpu.valor = s.cpu ? percent(*s.cpu * 100) : QStringLiteral("—");
-    cpu.extra = Extra::faiscaCpu;
+    cpu.extra = Extra::cpuSparkline;
     blocks << cpu;
 
     const bool memoryFull = s.memTotal > 0 && double(s.memUsada) / double(s.memTotal) > 0.85;
     Block mem{QStringLiteral("Memória RAM"), Symbols::name("memorychip"), memoryFull ? Colour::vermelho : Colour::amarelo};
-    mem.numerico = true;
+    mem.numeric = true;
     mem.valor = percent(s.memTotal < 1 ? 0 : double(s.memUsada) / double(s.memTotal) * 100);
     mem.linha = bytesText(s.memUsada) + QStringLiteral(" de ") + bytesText(s.memTotal);
-    mem.extra = Extra::faiscaMem;
+    mem.extra = Extra::memorySparkline;
     blocks << mem;
 
     const double usedShare = s.discoTotal < 1 ? 0 : 1 - double(s.discoLivre) / double(s.discoTotal);
@@ -81,7 +81,7 @@ QList<Block> blocksFor(const Sinais &s)
     disk.valor = bytesText(s.discoLivre) + QStringLiteral(" livres");
     disk.tamanho = 22;
     disk.linha = QStringLiteral("de ") + bytesText(s.discoTotal);
-    disk.extra = Extra::barra;
+    disk.extra = Extra::bar;
     disk.fracao = usedShare;
     blocks << disk;
 
@@ -89,7 +89,7 @@ QList<Block> blocksFor(const Sinais &s)
         Block battery{QStringLiteral("Bateria"),
                       s.carregando ? Symbols::name("battery.100.bolt") : Symbols::name("battery.75"),
                       *s.bateria > 20 ? Colour::verde : Colour::vermelho};
-        battery.numerico = true;
+        battery.numeric = true;
         battery.valor = QString::number(*s.bateria) + QLatin1Char('%');
         battery.linha = s.carregando ? QStringLiteral("carregando")
             : s.economia             ? QStringLiteral("modo economia")
@@ -109,7 +109,7 @@ QList<Block> blocksFor(const Sinais &s)
         blocks << junk;
     }
 
-    Block uptime{QStringLiteral("Ligado há"), Symbols::name("clock"), Colour::secundaria};
+    Block uptime{QStringLiteral("Ligado há"), Symbols::name("clock"), Colour::secondary};
     uptime.valor = tempo(s.ligadoHa);
     uptime.tamanho = 24;
     uptime.linha = s.ligadoHa > 604'800 ? QStringLiteral("reiniciar ajuda") : s.sistema;
@@ -145,13 +145,13 @@ namespace {
 
 QString name(LivePanel::Colour cor)
 {
-    static const char *names[] = {"laranja", "verde", "vermelho", "amarelo", "secundaria"};
+    static const char *names[] = {"laranja", "verde", "vermelho", "amarelo", "secondary"};
     return QLatin1String(names[int(cor)]);
 }
 
 QString name(LivePanel::Extra extra)
 {
-    static const char *names[] = {"nada", "faiscaCpu", "faiscaMem", "barra"};
+    static const char *names[] = {"none", "cpuSparkline", "memorySparkline", "bar"};
     return QLatin1String(names[int(extra)]);
 }
 
@@ -173,7 +173,7 @@ QVariantList LivePanelText::blocks(const QVariantMap &sinais)
                                 {QStringLiteral("cor"), name(b.cor)},
                                 {QStringLiteral("valor"), b.valor},
                                 {QStringLiteral("tamanho"), b.tamanho},
-                                {QStringLiteral("numerico"), b.numerico},
+                                {QStringLiteral("numeric"), b.numeric},
                                 {QStringLiteral("linha"), b.linha},
                                 {QStringLiteral("lineColor"), name(b.lineColor)},
                                 {QStringLiteral("extra"), name(b.extra)},

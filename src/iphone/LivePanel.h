@@ -12,10 +12,10 @@
 // What the live panel shows of one device's signals, as plain blocks.
 namespace LivePanel {
 
-enum class Colour { laranja, verde, vermelho, amarelo, secundaria };
+enum class Colour { laranja, verde, vermelho, amarelo, secondary };
 
 // The drawing under a block's value.
-enum class Extra { nada, faiscaCpu, faiscaMem, barra };
+enum class Extra { none, cpuSparkline, memorySparkline, bar };
 
 struct Block {
     QString titulo;
@@ -24,10 +24,10 @@ struct Block {
     QString valor;
     double tamanho = 26;
     // The value is a number that rolls when it changes.
-    bool numerico = false;
+    bool numeric = false;
     QString linha;  // the small line, "" for none
-    Colour lineColor = Colour::secundaria;
-    Extra extra = Extra::nada;
+    Colour lineColor = Colour::secondary;
+    Extra extra = Extra::none;
     double fracao = 0;
     bool operator==(const Block &) const = default;
 };
@@ -55,7 +55,7 @@ class LivePanelText : public QObject
 
 public:
     using QObject::QObject;
-    // Each block as {titulo, simbolo, cor, valor, tamanho, numerico, linha,
+    // Each block as {titulo, simbolo, cor, valor, tamanho, numeric, linha,
     // lineColor, extra, fracao}; colours and extras by their names.
     Q_INVOKABLE static QVariantList blocks(const QVariantMap &sinais);
     Q_INVOKABLE static QVariantList faisca(const QVariantList &valores, double width, double height);

@@ -153,16 +153,16 @@ protected:
 TEST_F(ComingSoonWindow, EveryCardShowsItsSymbol)
 {
     page->setProperty("ativo", false);
-    for (const FotoFalsa &foto : ComingSoonDeck::fotos()) {
-        while (ComingSoonDeck::foto(deck->topo()).rotulo != foto.rotulo)
+    for (const FotoFalsa &photo : ComingSoonDeck::fotos()) {
+        while (ComingSoonDeck::photo(deck->topo()).rotulo != photo.rotulo)
             deck->jogar();
         QQuickItem *card = findItemWhere(page, [&](const QQuickItem *i) {
             return i->isVisible() && i->property("deckIndex").toInt() == deck->topo() && i->property("info").isValid();
         });
-        ASSERT_TRUE(card) << foto.rotulo.toStdString();
+        ASSERT_TRUE(card) << photo.rotulo.toStdString();
         QQuickItem *symbol = findItemWhere(card, [](const QQuickItem *i) { return i->property("pointSize").isValid(); });
         ASSERT_TRUE(symbol);
-        EXPECT_EQ(symbol->property("name").toString(), foto.simbolo);
+        EXPECT_EQ(symbol->property("name").toString(), photo.simbolo);
         // White strokes: no card is that light in both red and blue.
         const auto strokes = [&] {
             const QImage shot = app->window()->grabWindow();
@@ -175,7 +175,7 @@ TEST_F(ComingSoonWindow, EveryCardShowsItsSymbol)
                     white += qBlue(shot.pixel(x, y)) > 220 && qRed(shot.pixel(x, y)) > 220;
             return white;
         };
-        EXPECT_TRUE(waitUntil([&] { return strokes() > 40; })) << foto.rotulo.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return strokes() > 40; })) << photo.rotulo.toStdString();
     }
 }
 

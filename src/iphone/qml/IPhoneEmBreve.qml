@@ -260,7 +260,7 @@ Item {
             radius: 22
             from: Qt.point(0, 0)
             to: Qt.point(1, 1)
-            stops: [{ position: 0, color: card.info.cor1 }, { position: 1, color: card.info.cor2 }]
+            stops: [{ position: 0, color: card.info.startColour }, { position: 1, color: card.info.endColour }]
         }
         Symbol {
             anchors.centerIn: parent

@@ -129,7 +129,7 @@ Item {
                         id: summary
                         width: parent.width
                         padding: 20
-                        Resumo { width: summary.largura }
+                        Summary { width: summary.largura }
                         Appear { target: summary; index: 1 }
                     }
                     Surface {
@@ -209,7 +209,7 @@ Item {
         }
     }
 
-    component Resumo: Column {
+    component Summary: Column {
         spacing: 14
         Item {
             width: parent.width

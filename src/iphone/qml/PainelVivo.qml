@@ -87,12 +87,12 @@ Item {
                 }
             }
             TextoRolando {
-                visible: blockView.block.numerico
+                visible: blockView.block.numeric
                 texto: blockView.block.valor
                 fonte: Fonts.titulo(blockView.block.tamanho, Font.Bold)
             }
             Text {
-                visible: !blockView.block.numerico
+                visible: !blockView.block.numeric
                 width: parent.width
                 text: blockView.block.valor
                 font: Fonts.titulo(blockView.block.tamanho, Font.Bold)
@@ -102,14 +102,14 @@ Item {
                 elide: Text.ElideNone
             }
             Faisca {
-                visible: blockView.block.extra === "faiscaCpu" || blockView.block.extra === "faiscaMem"
+                visible: blockView.block.extra === "cpuSparkline" || blockView.block.extra === "memorySparkline"
                 width: parent.width
-                height: blockView.block.extra === "faiscaCpu" ? 22 : 14
-                valores: blockView.block.extra === "faiscaCpu" ? panel.cpuHist : panel.memHist
-                cor: blockView.block.extra === "faiscaCpu" ? panel.cor("laranja") : panel.cor("amarelo")
+                height: blockView.block.extra === "cpuSparkline" ? 22 : 14
+                valores: blockView.block.extra === "cpuSparkline" ? panel.cpuHist : panel.memHist
+                cor: blockView.block.extra === "cpuSparkline" ? panel.cor("laranja") : panel.cor("amarelo")
             }
             Barra {
-                visible: blockView.block.extra === "barra"
+                visible: blockView.block.extra === "bar"
                 width: parent.width
                 fracao: blockView.block.fracao
                 cor: blockView.tint

@@ -82,13 +82,13 @@ void rodar(QTextStream &out, const Sources &f)
         return (f.processorTime() - start) * 1000;
     };
     const double tPs = timed([&] { f.read(false, false); });
-    const double tGrupos = timed([&] { ProcessScanner::groups(procs); });
+    const double tGroups = timed([&] { ProcessScanner::groups(procs); });
     const double tSampler = timed([&] { f.sample(); });
-    const double tMemoria = timed([&] { f.memory(); });
-    const double tSensores = timed([&] { f.sensors(); });
+    const double tMemory = timed([&] { f.memory(); });
+    const double tSensors = timed([&] { f.sensors(); });
 
-    out << "rodada normal: ps " << fixed(tPs, 1) << " ms · grupos " << fixed(tGrupos, 1) << " ms · sampler " << fixed(tSampler, 1)
-        << " ms · memória " << fixed(tMemoria, 1) << " ms · sensores " << fixed(tSensores, 1) << " ms\n";
+    out << "rodada normal: ps " << fixed(tPs, 1) << " ms · grupos " << fixed(tGroups, 1) << " ms · sampler " << fixed(tSampler, 1)
+        << " ms · memória " << fixed(tMemory, 1) << " ms · sensores " << fixed(tSensors, 1) << " ms\n";
     out << "custo da leitura: " << fixed(cost * 1000, 0) << " ms · " << procs.size() << " processos em " << grupos.size() << " grupos\n";
     QStringList cores;
     for (double c : s.nucleos)
@@ -117,12 +117,12 @@ void rodar(QTextStream &out, const Sources &f)
     e.nucleos = nucleos;
     e.temRede = true;
     out << "-- leituras\n";
-    for (Recurso r : Recursos::all) {
+    for (Recurso r : Resources::all) {
         const Leitura l = Leitor::de(r, e);
-        out << "  " << Recursos::displayName(r) << ": " << l.frase << ". " << l.apoio << '\n';
+        out << "  " << Resources::displayName(r) << ": " << l.frase << ". " << l.apoio << '\n';
     }
     const auto geral = Leitor::geral(e);
-    out << "  geral (" << Recursos::displayName(geral.first) << "): " << geral.second.frase << '\n';
+    out << "  geral (" << Resources::displayName(geral.first) << "): " << geral.second.frase << '\n';
     out.flush();
 }
 

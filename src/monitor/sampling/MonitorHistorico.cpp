@@ -112,7 +112,7 @@ std::optional<PontoMinuto> HistoricoMonitor::ler()
     p.t = agora();
     const QMap<Recurso, double> values = valores(s, m_sensores.ler());
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        p.v.insert(Recursos::rawValue(it.key()), it.value());
+        p.v.insert(Resources::rawValue(it.key()), it.value());
     return p;
 }
 

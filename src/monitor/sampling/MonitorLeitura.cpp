@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-namespace Recursos {
+namespace Resources {
 
 QString rawValue(Recurso r)
 {
@@ -34,7 +34,7 @@ QString displayName(Recurso r)
     return names[size_t(r)];
 }
 
-} // namespace Recursos
+} // namespace Resources
 
 namespace MonitorText {
 
@@ -344,12 +344,12 @@ Leitura temperatura(const EntradaLeitura &e)
                                        + QLatin1Char('.')
                                  : QString();
     switch (e.temperaturas->termico) {
-    case Termico::serious:
-    case Termico::critical:
+    case ThermalState::serious:
+    case ThermalState::critical:
         return {Words::local(QStringLiteral("Mac quente: ")) + t, Words::local(QStringLiteral("O macOS já tá reduzindo a velocidade pra esfriar.")) + heat, Tom::alerta};
-    case Termico::fair:
+    case ThermalState::fair:
         return {Words::local(QStringLiteral("Mac aquecendo: ")) + t, QStringLiteral("Ainda sem perder velocidade.") + heat, Tom::atencao};
-    case Termico::nominal:
+    case ThermalState::nominal:
         break;
     }
     return {QStringLiteral("Temperatura normal: ") + t, QStringLiteral("O chip tá numa faixa boa.") + heat, Tom::calmo};
@@ -372,7 +372,7 @@ Leitura de(Recurso r, const EntradaLeitura &e)
 std::pair<Recurso, Leitura> geral(const EntradaLeitura &e)
 {
     std::optional<std::pair<Recurso, Leitura>> kept;
-    for (Recurso r : Recursos::all) {
+    for (Recurso r : Resources::all) {
         const bool candidate = r == Recurso::cpu || r == Recurso::memoria || r == Recurso::disco
                                || (r == Recurso::gpu && e.snapshot.gpu) || (r == Recurso::bateria && e.snapshot.battery)
                                || (r == Recurso::temperatura && e.temperaturas);

@@ -14,14 +14,14 @@
 // their raw values.
 enum class Recurso { cpu, memoria, gpu, disco, rede, bateria, temperatura };
 
-namespace Recursos {
+namespace Resources {
 inline constexpr Recurso all[] = {Recurso::cpu,  Recurso::memoria, Recurso::gpu,        Recurso::disco,
                                   Recurso::rede, Recurso::bateria, Recurso::temperatura};
 QString rawValue(Recurso r);
 std::optional<Recurso> fromRaw(const QString &raw);
 // "CPU", "Memória", ...: the self-check's names.
 QString displayName(Recurso r);
-} // namespace Recursos
+} // namespace Resources
 
 struct Leitura {
     enum class Tom { calmo = 0, atencao = 1, alerta = 2 };

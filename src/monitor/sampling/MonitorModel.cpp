@@ -94,7 +94,7 @@ void MonitorModel::start()
         const QStringList args = m_services.arguments();
         const qsizetype at = args.indexOf(QStringLiteral("--card"));
         if (at >= 0 && at + 1 < args.size()) {
-            m_requestedCard = Recursos::fromRaw(args[at + 1]);
+            m_requestedCard = Resources::fromRaw(args[at + 1]);
         }
     }
     m_loopGeneration = ++m_loopCounter;

@@ -75,7 +75,7 @@ void MonitorModel::aplicar(const Pass &pass, bool medido)
 
 void MonitorModel::selecionar(const QString &recurso)
 {
-    selecionar(Recursos::fromRaw(recurso));
+    selecionar(Resources::fromRaw(recurso));
 }
 
 void MonitorModel::selecionar(std::optional<Recurso> r)

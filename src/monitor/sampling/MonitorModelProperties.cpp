@@ -36,7 +36,7 @@ QVariant MonitorModel::leituraGeralVariant() const
 
 QString MonitorModel::selecionadoRaw() const
 {
-    return m_selecionado ? Recursos::rawValue(*m_selecionado) : QString();
+    return m_selecionado ? Resources::rawValue(*m_selecionado) : QString();
 }
 
 QVariantList MonitorModel::itensVariant() const

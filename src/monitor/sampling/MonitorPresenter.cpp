@@ -173,7 +173,7 @@ QVariantMap vivo(const QMap<Recurso, QList<double>> &series)
 {
     QVariantMap out;
     for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        out.insert(Recursos::rawValue(it.key()), numbers(it.value()));
+        out.insert(Resources::rawValue(it.key()), numbers(it.value()));
     return out;
 }
 
@@ -193,7 +193,7 @@ QVariantList minutos(const QList<PontoMinuto> &pontos)
 
 QVariantMap leituraGeral(Recurso recurso, const Leitura &l)
 {
-    return {{QStringLiteral("recurso"), Recursos::rawValue(recurso)}, {QStringLiteral("leitura"), leitura(l)}};
+    return {{QStringLiteral("recurso"), Resources::rawValue(recurso)}, {QStringLiteral("leitura"), leitura(l)}};
 }
 
 QVariantList itens(const QList<ItemUso> &rows)

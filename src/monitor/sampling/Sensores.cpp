@@ -142,18 +142,18 @@ QList<std::optional<Sensores::Tipo>> Sensores::classify(const QList<Sensor> &sen
     return out;
 }
 
-Termico Sensores::termico(double celsius, std::optional<double> max, std::optional<double> crit)
+ThermalState Sensores::termico(double celsius, std::optional<double> max, std::optional<double> crit)
 {
     // The driver's own limits: at the critical mark the chip throttles hard,
     // at its high mark it slows; within 10 °C of that it is warming.
     const std::optional<double> high = max ? max : crit ? std::optional<double>(*crit - 10) : std::nullopt;
     if (crit && celsius >= *crit)
-        return Termico::critical;
+        return ThermalState::critical;
     if (high && celsius >= *high)
-        return Termico::serious;
+        return ThermalState::serious;
     if (high && celsius >= *high - 10)
-        return Termico::fair;
-    return Termico::nominal;
+        return ThermalState::fair;
+    return ThermalState::nominal;
 }
 
 Temperaturas Sensores::ler()

@@ -11,14 +11,14 @@
 
 // The system's thermal state, read from the hottest chip sensor against its
 // own limits (this system has no process-wide thermal state).
-enum class Termico { nominal, fair, serious, critical };
+enum class ThermalState { nominal, fair, serious, critical };
 
 struct Temperaturas {
     std::optional<double> chipMaximo;
     std::optional<double> chipMedia;
     std::optional<double> bateria;
     std::optional<double> ssd;
-    Termico termico = Termico::nominal;
+    ThermalState termico = ThermalState::nominal;
     friend bool operator==(const Temperaturas &, const Temperaturas &) = default;
 };
 
@@ -56,7 +56,7 @@ public:
     // "gas gauge battery", "NAND"), then this system's drivers.
     static QList<std::optional<Tipo>> classify(const QList<Sensor> &sensors);
     // The thermal state of the hottest chip reading.
-    static Termico termico(double celsius, std::optional<double> max, std::optional<double> crit);
+    static ThermalState termico(double celsius, std::optional<double> max, std::optional<double> crit);
 
 private:
     struct Kept;

@@ -211,7 +211,7 @@ QVariantMap MonitorCards::cardContent(const QString &recurso, const QVariant &sn
             {QStringLiteral("teto"), teto},
             {QStringLiteral("alerta"), alerta},
             {QStringLiteral("indice"), int(kResources.indexOf(recurso))},
-            {QStringLiteral("acessivel"), titulo + QStringLiteral(": ") + valor + QLatin1Char(' ') + unidade}};
+            {QStringLiteral("accessibleName"), titulo + QStringLiteral(": ") + valor + QLatin1Char(' ') + unidade}};
 }
 
 QVariantList MonitorCards::tileHistory(const QVariant &values)
@@ -256,8 +256,8 @@ QString MonitorCards::emptyText(const QString &recurso)
 QString MonitorCards::listState(bool medindo, int items)
 {
     if (medindo)
-        return QStringLiteral("medindo");
-    return items > 0 ? QStringLiteral("itens") : QStringLiteral("vazio");
+        return QStringLiteral("measuring");
+    return items > 0 ? QStringLiteral("items") : QStringLiteral("empty");
 }
 
 QString MonitorCards::quitButtonTitle(const QVariantMap &group)
@@ -323,13 +323,11 @@ QVariantList MonitorCards::memoryParts(const QVariant &snapshot)
     const QVariantMap s = snapshot.toMap();
     const std::pair<const char *, const char *> parts[] = {{"Apps", "memApp"}, {"Fixa", "memWired"}, {"Comprimida", "memCompressed"}, {"Cache", "memCached"}};
     QVariantList out;
-    int index = 0;
     for (const auto &[label, key] : parts) {
         const double bytes = num(s, key);
         out.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(label)},
                                {QStringLiteral("bytes"), bytes},
-                               {QStringLiteral("texto"), memoryText(bytes)},
-                               {QStringLiteral("parte"), index++}});
+                               {QStringLiteral("texto"), memoryText(bytes)}});
     }
     return out;
 }
@@ -347,22 +345,22 @@ QVariantMap MonitorCards::appRow(const QVariantMap &group)
     const qsizetype n = processes.size();
     const double cpu = groupCpu(group);
     const double memory = num(group, "memory");
-    QVariantList filhos;
+    QVariantList children;
     for (const QVariant &v : processes.mid(0, 15)) {
         const QVariantMap p = v.toMap();
-        filhos.append(QVariantMap{{QStringLiteral("pid"), p.value(QStringLiteral("pid"))},
+        children.append(QVariantMap{{QStringLiteral("pid"), p.value(QStringLiteral("pid"))},
                                   {QStringLiteral("nome"), QFileInfo(p.value(QStringLiteral("path")).toString()).fileName()},
-                                  {QStringLiteral("pidTexto"), QString::asprintf("pid %d", p.value(QStringLiteral("pid")).toInt())},
+                                  {QStringLiteral("pidText"), QString::asprintf("pid %d", p.value(QStringLiteral("pid")).toInt())},
                                   {QStringLiteral("cpu"), fixed(p.value(QStringLiteral("cpu")).toDouble(), 1) + QLatin1Char('%')},
                                   {QStringLiteral("memoria"), memoryText(p.value(QStringLiteral("memory")).toDouble())}});
     }
     return {{QStringLiteral("processos"), QString::number(n) + (n == 1 ? QStringLiteral(" processo") : QStringLiteral(" processos"))},
             {QStringLiteral("cpu"), fixed(cpu, 1) + QLatin1Char('%')},
-            {QStringLiteral("cpuAlto"), cpu > 80},
+            {QStringLiteral("cpuHigh"), cpu > 80},
             {QStringLiteral("memoria"), memoryText(memory)},
-            {QStringLiteral("memoriaAlta"), memory > 4000000000.0 && group.value(QStringLiteral("id")).toString() != QLatin1String("system")},
-            {QStringLiteral("filhos"), filhos},
-            {QStringLiteral("menores"), n > 15 ? QStringLiteral("+ ") + QString::number(n - 15) + QStringLiteral(" processos menores") : QString()}};
+            {QStringLiteral("memoryHigh"), memory > 4000000000.0 && group.value(QStringLiteral("id")).toString() != QLatin1String("system")},
+            {QStringLiteral("children"), children},
+            {QStringLiteral("remainderText"), n > 15 ? QStringLiteral("+ ") + QString::number(n - 15) + QStringLiteral(" processos menores") : QString()}};
 }
 
 QString MonitorCards::quitTitle(const QVariant &group, bool forcar)
@@ -416,8 +414,8 @@ QVariantMap MonitorCards::serverRow(const QVariantMap &server)
         detalhe = name + QStringLiteral(" · ligado há ") + run + QStringLiteral(", quase sem uso");
     else
         detalhe = name + QStringLiteral(" · ocioso, ligado há ") + run;
-    return {{QStringLiteral("porta"), ports.isEmpty() ? QStringLiteral("—") : QString::number(ports.first().toInt())},
-            {QStringLiteral("portas"), joinedPorts(server)},
+    return {{QStringLiteral("port"), ports.isEmpty() ? QStringLiteral("—") : QString::number(ports.first().toInt())},
+            {QStringLiteral("ports"), joinedPorts(server)},
             {QStringLiteral("detalhe"), detalhe},
             {QStringLiteral("memoria"), memoryText(num(p, "memory"))},
             {QStringLiteral("trabalhando"), cpu >= 1}};

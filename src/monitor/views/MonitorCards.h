@@ -30,7 +30,7 @@ public:
     // Centre of card `k` of a row, from the row's leading edge.
     Q_INVOKABLE static double denteX(int k, double largura, double vao, int colunas);
     // A card: {titulo, simbolo, valor, unidade, detalhe, teto (undefined for
-    // none), alerta, indice (place among the seven), acessivel}.
+    // none), alerta, indice (place among the seven), accessibleName}.
     Q_INVOKABLE static QVariantMap cardContent(const QString &recurso, const QVariant &snapshot, const QVariant &temperaturas);
     // The last 48 live values.
     Q_INVOKABLE static QVariantList tileHistory(const QVariant &values);
@@ -41,7 +41,7 @@ public:
     // Detail panel.
     Q_INVOKABLE static QString panelTitle(const QString &recurso);
     Q_INVOKABLE static QString emptyText(const QString &recurso);
-    // "medindo", "itens" or "vazio".
+    // "measuring", "items" or "empty".
     Q_INVOKABLE static QString listState(bool medindo, int items);
     // Usage row: the hover button and the context menu entries
     // ("fechar", "forcar", "revelar").
@@ -50,14 +50,14 @@ public:
 
     // Facts: [{label, value}].
     Q_INVOKABLE static QVariantList factsFor(const QString &recurso, const QVariant &snapshot, const QVariant &temperaturas);
-    // Memory breakdown: [{label, bytes, texto, parte (0...3)}] and each
+    // Memory breakdown: [{label, bytes, texto}] and each
     // capsule's width in a bar `width` wide.
     Q_INVOKABLE static QVariantList memoryParts(const QVariant &snapshot);
     Q_INVOKABLE static double capsuleWidth(double width, double part, double total);
     Q_INVOKABLE static double coreBarHeight(double value, double height);
 
     // Apps tab.
-    // {processos, cpu, cpuAlto, memoria, memoriaAlta, filhos (≤ 15), menores ("" or "+ N processos menores")}
+    // {processos, cpu, cpuHigh, memoria, memoryHigh, children (≤ 15), remainderText ("" or "+ N processos menores")}
     Q_INVOKABLE static QVariantMap appRow(const QVariantMap &group);
     Q_INVOKABLE static QString quitTitle(const QVariant &group, bool forcar);
     Q_INVOKABLE static QString quitAction(bool forcar);
@@ -67,7 +67,7 @@ public:
     Q_INVOKABLE static QString serversSummary(KeyedList *servers);
     // Pid of the first idle server, 0 when none.
     Q_INVOKABLE static int highlightedPid(KeyedList *servers);
-    // {porta, portas, detalhe, memoria, trabalhando}
+    // {port, ports, detalhe, memoria, trabalhando}
     Q_INVOKABLE static QVariantMap serverRow(const QVariantMap &server);
     Q_INVOKABLE static QString stopTitle(const QVariant &server);
     Q_INVOKABLE static QString stopMessage(const QVariant &server);

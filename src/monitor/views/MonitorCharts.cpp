@@ -249,8 +249,8 @@ QVariantMap MonitorCharts::serie(int faixa, const QVariant &vivo, const QVariant
             {QStringLiteral("medido"), medido},
             {QStringLiteral("teto"), HistoryMath::teto(recurso, buckets)},
             {QStringLiteral("measured"), measured},
-            {QStringLiteral("media"), measured > 0 ? sum / measured : 0},
-            {QStringLiteral("pico"), peak}};
+            {QStringLiteral("mean"), measured > 0 ? sum / measured : 0},
+            {QStringLiteral("peak"), peak}};
 }
 
 QVariantMap MonitorCharts::leitura(const QVariantMap &serie, int cursor, int faixa, const QString &recurso, int colunas)
@@ -259,17 +259,17 @@ QVariantMap MonitorCharts::leitura(const QVariantMap &serie, int cursor, int fai
     const QVariantList medido = serie.value(QStringLiteral("medido")).toList();
     if (cursor >= 0 && cursor < valores.size()) {
         const QString value = medido.value(cursor).toBool() ? HistoryMath::texto(recurso, valores[cursor].toDouble()) : QStringLiteral("sem leitura");
-        return {{QStringLiteral("esquerda"), HistoryMath::rotuloTempo(faixa, cursor, colunas)},
-                {QStringLiteral("direita"), value},
+        return {{QStringLiteral("left"), HistoryMath::rotuloTempo(faixa, cursor, colunas)},
+                {QStringLiteral("right"), value},
                 {QStringLiteral("leitura"), true}};
     }
     if (serie.value(QStringLiteral("measured")).toInt() > 0)
-        return {{QStringLiteral("esquerda"), QStringLiteral("média ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("media")).toDouble())},
-                {QStringLiteral("direita"), QStringLiteral("pico ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("pico")).toDouble())},
+        return {{QStringLiteral("left"), QStringLiteral("média ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("mean")).toDouble())},
+                {QStringLiteral("right"), QStringLiteral("pico ") + HistoryMath::texto(recurso, serie.value(QStringLiteral("peak")).toDouble())},
                 {QStringLiteral("leitura"), false}};
-    return {{QStringLiteral("esquerda"), faixa == 0 ? QStringLiteral("Juntando leituras…")
+    return {{QStringLiteral("left"), faixa == 0 ? QStringLiteral("Juntando leituras…")
                                                     : QStringLiteral("Ainda sem histórico: o Varrelo guarda um ponto por minuto.")},
-            {QStringLiteral("direita"), QString()},
+            {QStringLiteral("right"), QString()},
             {QStringLiteral("leitura"), false}};
 }
 
@@ -359,7 +359,7 @@ void GraficoPontos::paint(QPainter *painter)
     const QList<qreal> shown = VetorAnimado::lerp(m_from, m_to, m_progress).mid(0, m_to.size());
     for (const ChartDot &dot : DotMatrix::dots(shown, m_medido, m_teto, m_cursor, m_linhas, size())) {
         painter->setOpacity(dot.opacity);
-        painter->setBrush(dot.aceso ? m_cor : m_hairlineColor);
+        painter->setBrush(dot.lit ? m_cor : m_hairlineColor);
         painter->drawEllipse(dot.rect);
     }
 }

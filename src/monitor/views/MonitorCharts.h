@@ -16,7 +16,7 @@
 // a hairline dot) and its opacity.
 struct ChartDot {
     QRectF rect;
-    bool aceso = false;
+    bool lit = false;
     qreal opacity = 1;
     friend bool operator==(const ChartDot &, const ChartDot &) = default;
 };
@@ -84,7 +84,7 @@ public:
     // {valores, medido, teto, measured (count), media, pico}
     Q_INVOKABLE static QVariantMap serie(int faixa, const QVariant &vivo, const QVariantList &minutos, double nowMs,
                                          const QString &recurso, int colunas);
-    // The reading row: {esquerda, direita, leitura (hovered)}.
+    // The reading row: {left, right, leitura (hovered)}.
     Q_INVOKABLE static QVariantMap leitura(const QVariantMap &serie, int cursor, int faixa, const QString &recurso, int colunas);
     Q_INVOKABLE static int cursorFor(double x, double width, int colunas) { return HistoryMath::cursorFor(x, width, colunas); }
 };

@@ -52,7 +52,7 @@ TEST(History, ValuesOnlyForTheHardwareThere)
     EXPECT_EQ(v, (QMap<Recurso, double>{{Recurso::cpu, 15}, {Recurso::memoria, 50}, {Recurso::disco, 7}, {Recurso::rede, 3}}));
     s.gpu = 33;
     s.battery = BatteryInfo{77, false, false, {}, {}, {}, {}};
-    v = HistoricoMonitor::valores(s, Temperaturas{61, 50, {}, {}, Termico::nominal});
+    v = HistoricoMonitor::valores(s, Temperaturas{61, 50, {}, {}, ThermalState::nominal});
     EXPECT_EQ(v.value(Recurso::gpu), 33);
     EXPECT_EQ(v.value(Recurso::bateria), 77);
     EXPECT_EQ(v.value(Recurso::temperatura), 61);

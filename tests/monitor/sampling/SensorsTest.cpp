@@ -55,12 +55,12 @@ TEST(Sensores, ValidRangeIsStrict)
 
 TEST(Sensores, ThermalStateFromTheDriversLimits)
 {
-    EXPECT_EQ(Sensores::termico(50, std::nullopt, std::nullopt), Termico::nominal);
-    EXPECT_EQ(Sensores::termico(69, 80.0, 100.0), Termico::nominal);
-    EXPECT_EQ(Sensores::termico(70, 80.0, 100.0), Termico::fair);
-    EXPECT_EQ(Sensores::termico(80, 80.0, 100.0), Termico::serious);
-    EXPECT_EQ(Sensores::termico(100, 80.0, 100.0), Termico::critical);
-    EXPECT_EQ(Sensores::termico(91, std::nullopt, 100.0), Termico::serious); // crit - 10
+    EXPECT_EQ(Sensores::termico(50, std::nullopt, std::nullopt), ThermalState::nominal);
+    EXPECT_EQ(Sensores::termico(69, 80.0, 100.0), ThermalState::nominal);
+    EXPECT_EQ(Sensores::termico(70, 80.0, 100.0), ThermalState::fair);
+    EXPECT_EQ(Sensores::termico(80, 80.0, 100.0), ThermalState::serious);
+    EXPECT_EQ(Sensores::termico(100, 80.0, 100.0), ThermalState::critical);
+    EXPECT_EQ(Sensores::termico(91, std::nullopt, 100.0), ThermalState::serious); // crit - 10
 }
 
 TEST(Sensores, ReadsHwmonAndKeepsTheClassification)
@@ -93,12 +93,12 @@ TEST(Sensores, ReadsHwmonAndKeepsTheClassification)
     EXPECT_EQ(t.chipMedia, 50);
     EXPECT_EQ(t.ssd, 38.85);
     EXPECT_FALSE(t.bateria);
-    EXPECT_EQ(t.termico, Termico::nominal); // 60 against the core's unknown limits
+    EXPECT_EQ(t.termico, ThermalState::nominal); // 60 against the core's unknown limits
     // Later readings re-read the kept sensors only.
     tree.write("sys/class/hwmon/hwmon0/temp1_input", "85000\n");
     t = sensores.ler();
     EXPECT_EQ(t.chipMaximo, 85);
-    EXPECT_EQ(t.termico, Termico::serious);
+    EXPECT_EQ(t.termico, ThermalState::serious);
     EXPECT_NEAR(*Temperatura::cpu(tree.roots()), (85 + 60 + 50) / 3.0, 1e-9);
 }
 

@@ -136,9 +136,9 @@ TEST(Verdicts, BatteryAndTemperature)
     EXPECT_EQ(Leitor::bateria(e), (Leitura{"Carregando: 80%", "", Tom::calmo}));
 
     EXPECT_EQ(Leitor::temperatura(e), (Leitura{Words::local("Sem sensores neste Mac"), "", Tom::calmo}));
-    e.temperaturas = Temperaturas{71.6, 60, std::nullopt, std::nullopt, Termico::fair};
+    e.temperaturas = Temperaturas{71.6, 60, std::nullopt, std::nullopt, ThermalState::fair};
     EXPECT_EQ(Leitor::temperatura(e), (Leitura{Words::local("Mac aquecendo: 72 °C"), "Ainda sem perder velocidade.", Tom::atencao}));
-    e.temperaturas->termico = Termico::critical;
+    e.temperaturas->termico = ThermalState::critical;
     EXPECT_EQ(Leitor::temperatura(e).tom, Tom::alerta);
 }
 
@@ -155,7 +155,7 @@ TEST(Verdicts, GeneralPicksTheMostSevereEarliest)
     e.snapshot.diskFree = 500000000000;
     e.temRede = false;
     EXPECT_NE(Leitor::geral(e).first, Recurso::rede);
-    e.temperaturas = Temperaturas{90, 90, std::nullopt, std::nullopt, Termico::serious};
+    e.temperaturas = Temperaturas{90, 90, std::nullopt, std::nullopt, ThermalState::serious};
     EXPECT_EQ(Leitor::geral(e).first, Recurso::temperatura);
 }
 

@@ -117,7 +117,7 @@ TEST(MonitorPage, CardContentAtItsBoundaries)
     }
     EXPECT_FALSE(MonitorCards::cardContent("disco", snapshot(), {}).value("teto").isValid());
     EXPECT_EQ(MonitorCards::cardContent("cpu", snapshot(), {}).value("teto").toDouble(), 100);
-    EXPECT_EQ(MonitorCards::cardContent("cpu", snapshot({{"cpuUser", 37.0}, {"cpuSystem", 0.0}}), {}).value("acessivel").toString(),
+    EXPECT_EQ(MonitorCards::cardContent("cpu", snapshot({{"cpuUser", 37.0}, {"cpuSystem", 0.0}}), {}).value("accessibleName").toString(),
               QStringLiteral("CPU: 37 %"));
 }
 
@@ -137,9 +137,9 @@ TEST(MonitorPage, TileHistoryAndMemoryStripScale)
 
 TEST(MonitorPage, PanelTextsAndRowActions)
 {
-    EXPECT_EQ(MonitorCards::listState(true, 3), QStringLiteral("medindo"));
-    EXPECT_EQ(MonitorCards::listState(false, 3), QStringLiteral("itens"));
-    EXPECT_EQ(MonitorCards::listState(false, 0), QStringLiteral("vazio"));
+    EXPECT_EQ(MonitorCards::listState(true, 3), QStringLiteral("measuring"));
+    EXPECT_EQ(MonitorCards::listState(false, 3), QStringLiteral("items"));
+    EXPECT_EQ(MonitorCards::listState(false, 0), QStringLiteral("empty"));
     EXPECT_EQ(MonitorCards::emptyText("rede"), QStringLiteral("Ninguém usando a internet agora."));
     EXPECT_EQ(MonitorCards::emptyText("memoria"), QStringLiteral("Nada relevante agora."));
     EXPECT_EQ(MonitorCards::panelTitle("disco"), QStringLiteral("Quem tá lendo e gravando"));
@@ -195,24 +195,24 @@ TEST(MonitorPage, AppsRowsAndQuitDialog)
     };
     const QVariantMap one = MonitorCards::appRow(group(1, 80, 4e9, "a"));
     EXPECT_EQ(one.value("processos").toString(), QStringLiteral("1 processo"));
-    EXPECT_FALSE(one.value("cpuAlto").toBool());
-    EXPECT_FALSE(one.value("memoriaAlta").toBool());
-    EXPECT_EQ(one.value("menores").toString(), QString());
-    const QVariantMap child = one.value("filhos").toList().first().toMap();
+    EXPECT_FALSE(one.value("cpuHigh").toBool());
+    EXPECT_FALSE(one.value("memoryHigh").toBool());
+    EXPECT_EQ(one.value("remainderText").toString(), QString());
+    const QVariantMap child = one.value("children").toList().first().toMap();
     EXPECT_EQ(child.value("nome").toString(), QStringLiteral("tool"));
-    EXPECT_EQ(child.value("pidTexto").toString(), QStringLiteral("pid 100"));
+    EXPECT_EQ(child.value("pidText").toString(), QStringLiteral("pid 100"));
     EXPECT_EQ(child.value("cpu").toString(), QStringLiteral("80,0%"));
     EXPECT_EQ(child.value("memoria").toString(), QStringLiteral("1 MB"));
 
     const QVariantMap fifteen = MonitorCards::appRow(group(15, 0, 0, "a"));
-    EXPECT_EQ(fifteen.value("filhos").toList().size(), 15);
-    EXPECT_EQ(fifteen.value("menores").toString(), QString());
+    EXPECT_EQ(fifteen.value("children").toList().size(), 15);
+    EXPECT_EQ(fifteen.value("remainderText").toString(), QString());
     const QVariantMap sixteen = MonitorCards::appRow(group(16, 5.01, 4e9 + 1, "a"));
-    EXPECT_EQ(sixteen.value("filhos").toList().size(), 15);
-    EXPECT_EQ(sixteen.value("menores").toString(), QStringLiteral("+ 1 processos menores"));
-    EXPECT_TRUE(sixteen.value("cpuAlto").toBool());
-    EXPECT_TRUE(sixteen.value("memoriaAlta").toBool());
-    EXPECT_FALSE(MonitorCards::appRow(group(1, 0, 5e9, "system")).value("memoriaAlta").toBool());
+    EXPECT_EQ(sixteen.value("children").toList().size(), 15);
+    EXPECT_EQ(sixteen.value("remainderText").toString(), QStringLiteral("+ 1 processos menores"));
+    EXPECT_TRUE(sixteen.value("cpuHigh").toBool());
+    EXPECT_TRUE(sixteen.value("memoryHigh").toBool());
+    EXPECT_FALSE(MonitorCards::appRow(group(1, 0, 5e9, "system")).value("memoryHigh").toBool());
 
     const QVariantMap editor{{"name", "Editor"}, {"canStop", false}};
     const QVariantMap proc{{"name", "tool"}, {"canStop", true}};
@@ -245,12 +245,12 @@ TEST(MonitorPage, ServerRowsSummaryAndStopDialog)
     const QVariantMap quiet = MonitorCards::serverRow(server(1, 0.99, 3600, false, {}));
     EXPECT_FALSE(quiet.value("trabalhando").toBool());
     EXPECT_EQ(quiet.value("detalhe").toString(), QStringLiteral("node · ocioso, ligado há 1h 0min"));
-    EXPECT_EQ(quiet.value("porta").toString(), QStringLiteral("—"));
-    EXPECT_EQ(quiet.value("portas").toString(), QString());
+    EXPECT_EQ(quiet.value("port").toString(), QStringLiteral("—"));
+    EXPECT_EQ(quiet.value("ports").toString(), QString());
     const QVariantMap brew = MonitorCards::serverRow(server(2, 0, 183600, true, {5432, 3000}, {{"brewFormula", "postgresql"}}));
     EXPECT_EQ(brew.value("detalhe").toString(), QStringLiteral("Homebrew · ligado há 2d 3h, quase sem uso"));
-    EXPECT_EQ(brew.value("porta").toString(), QStringLiteral("5432"));
-    EXPECT_EQ(brew.value("portas").toString(), QStringLiteral("5432, 3000"));
+    EXPECT_EQ(brew.value("port").toString(), QStringLiteral("5432"));
+    EXPECT_EQ(brew.value("ports").toString(), QStringLiteral("5432, 3000"));
 
     const auto listed = [](const QList<QVariantMap> &rows) {
         auto list = std::make_unique<KeyedList>(QStringLiteral("id"));

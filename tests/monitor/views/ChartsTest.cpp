@@ -68,19 +68,19 @@ TEST(MonitorCharts, HoverUsesTheMeasuredWidth)
 TEST(MonitorCharts, ReadingRowChoosesItsText)
 {
     const QVariantMap empty = MonitorCharts::serie(0, QVariant(), {}, 0, "cpu", 42);
-    EXPECT_EQ(MonitorCharts::leitura(empty, -1, 0, "cpu", 42).value("esquerda").toString(), QStringLiteral("Juntando leituras…"));
-    EXPECT_EQ(MonitorCharts::leitura(empty, -1, 1, "cpu", 42).value("esquerda").toString(),
+    EXPECT_EQ(MonitorCharts::leitura(empty, -1, 0, "cpu", 42).value("left").toString(), QStringLiteral("Juntando leituras…"));
+    EXPECT_EQ(MonitorCharts::leitura(empty, -1, 1, "cpu", 42).value("left").toString(),
               QStringLiteral("Ainda sem histórico: o Varrelo guarda um ponto por minuto."));
     const QVariantMap hoveredEmpty = MonitorCharts::leitura(empty, 41, 0, "cpu", 42);
-    EXPECT_EQ(hoveredEmpty.value("esquerda").toString(), QStringLiteral("há 7 s"));
-    EXPECT_EQ(hoveredEmpty.value("direita").toString(), QStringLiteral("sem leitura"));
+    EXPECT_EQ(hoveredEmpty.value("left").toString(), QStringLiteral("há 7 s"));
+    EXPECT_EQ(hoveredEmpty.value("right").toString(), QStringLiteral("sem leitura"));
 
     // Six samples: the oldest three fall in column 40, the newest in 41.
     const QVariantMap live = MonitorCharts::serie(0, QVariantList{10.0, 10.0, 10.0, 50.0, 50.0, 50.0}, {}, 0, "cpu", 42);
     const QVariantMap calm = MonitorCharts::leitura(live, -1, 0, "cpu", 42);
-    EXPECT_EQ(calm.value("esquerda").toString(), QStringLiteral("média 30%"));
-    EXPECT_EQ(calm.value("direita").toString(), QStringLiteral("pico 50%"));
-    EXPECT_EQ(MonitorCharts::leitura(live, 41, 0, "cpu", 42).value("direita").toString(), QStringLiteral("50%"));
+    EXPECT_EQ(calm.value("left").toString(), QStringLiteral("média 30%"));
+    EXPECT_EQ(calm.value("right").toString(), QStringLiteral("pico 50%"));
+    EXPECT_EQ(MonitorCharts::leitura(live, 41, 0, "cpu", 42).value("right").toString(), QStringLiteral("50%"));
 }
 
 TEST(MonitorCharts, DotMatrixLightsRowsByValue)
@@ -93,23 +93,23 @@ TEST(MonitorCharts, DotMatrixLightsRowsByValue)
     ASSERT_EQ(half.size(), 10);
     const qreal d = 0.92 * std::min(42.0, 10.0);
     for (int j = 0; j < 5; ++j) {
-        EXPECT_TRUE(half[j].aceso);
+        EXPECT_TRUE(half[j].lit);
         EXPECT_NEAR(half[j].rect.width(), (0.75 + 0.25 * (1 - j / 10.0)) * d, 1e-9);
     }
-    EXPECT_TRUE(half[5].aceso);
+    EXPECT_TRUE(half[5].lit);
     EXPECT_NEAR(half[5].rect.width(), (0.75 + 0.25 * 0.5) * d * (0.35 + 0.65 * std::sqrt(0.5)), 1e-9);
-    EXPECT_FALSE(half[6].aceso);
+    EXPECT_FALSE(half[6].lit);
     EXPECT_EQ(half[6].rect.size(), QSizeF(1.6, 1.6));
     EXPECT_DOUBLE_EQ(half[0].opacity, 0.92);
 
     for (const ChartDot &dot : column(140, true))
-        EXPECT_TRUE(dot.aceso);
+        EXPECT_TRUE(dot.lit);
     for (const ChartDot &dot : column(0, true))
-        EXPECT_FALSE(dot.aceso);
+        EXPECT_FALSE(dot.lit);
     for (const ChartDot &dot : column(80, false))
-        EXPECT_FALSE(dot.aceso);
+        EXPECT_FALSE(dot.lit);
     // An index beyond `medido` is not measured.
-    EXPECT_FALSE(DotMatrix::dots({80, 80}, {true}, 100, -1, 10, size)[10].aceso);
+    EXPECT_FALSE(DotMatrix::dots({80, 80}, {true}, 100, -1, 10, size)[10].lit);
     EXPECT_DOUBLE_EQ(DotMatrix::dots({80, 80}, {true, true}, 100, 1, 10, size)[10].opacity, 1.0);
     EXPECT_TRUE(DotMatrix::dots({}, {}, 100, -1, 10, size).isEmpty());
 }

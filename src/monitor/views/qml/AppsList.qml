@@ -111,7 +111,7 @@ Item {
                             horizontalAlignment: Text.AlignRight
                             text: entry.linha.cpu
                             font: Fonts.tabular(Fonts.corpo(13))
-                            color: entry.linha.cpuAlto ? Theme.danger : Theme.suave
+                            color: entry.linha.cpuHigh ? Theme.danger : Theme.suave
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -120,7 +120,7 @@ Item {
                             horizontalAlignment: Text.AlignRight
                             text: entry.linha.memoria
                             font: Fonts.tabular(Fonts.corpo(13, Font.Bold))
-                            color: entry.linha.memoriaAlta ? Theme.danger : Theme.tinta
+                            color: entry.linha.memoryHigh ? Theme.danger : Theme.tinta
                         }
                         Item {
                             width: 52
@@ -151,7 +151,7 @@ Item {
                     bottomPadding: 6
                     spacing: 4
                     Repeater {
-                        model: entry.aberto ? entry.linha.filhos : []
+                        model: entry.aberto ? entry.linha.children : []
                         Row {
                             required property var modelData
                             width: parent.width
@@ -168,7 +168,7 @@ Item {
                             Text {
                                 id: procPid
                                 anchors.baseline: procName.baseline
-                                text: modelData.pidTexto
+                                text: modelData.pidText
                                 font.family: "monospace"
                                 font.pixelSize: 10
                                 color: Theme.withAlpha(Theme.suave, 0.7)
@@ -179,8 +179,8 @@ Item {
                         }
                     }
                     Text {
-                        visible: entry.linha.menores !== ""
-                        text: entry.linha.menores
+                        visible: entry.linha.remainderText !== ""
+                        text: entry.linha.remainderText
                         font: Fonts.corpo(10)
                         color: Theme.suave
                     }

@@ -10,7 +10,7 @@ Item {
     required property MonitorModel model
     property string recurso
     property var snapshot
-    property var fechar: function (grupo, forcado) {}
+    property var fechar: function (grupo, forced) {}
     property real denteX: 0
     // Ids of the rows whose processes are shown.
     property var aberto: []
@@ -34,20 +34,20 @@ Item {
     property var itens
     property var resto
     property bool medindo
-    Binding on leitura { value: panel.model.leitura; when: !panel.fechando; restoreMode: Binding.RestoreNone }
-    Binding on itens { value: panel.model.itens; when: !panel.fechando; restoreMode: Binding.RestoreNone }
-    Binding on resto { value: panel.model.resto; when: !panel.fechando; restoreMode: Binding.RestoreNone }
-    Binding on medindo { value: panel.model.medindo; when: !panel.fechando; restoreMode: Binding.RestoreNone }
+    Binding on leitura { value: panel.model.leitura; when: !panel.closing; restoreMode: Binding.RestoreNone }
+    Binding on itens { value: panel.model.itens; when: !panel.closing; restoreMode: Binding.RestoreNone }
+    Binding on resto { value: panel.model.resto; when: !panel.closing; restoreMode: Binding.RestoreNone }
+    Binding on medindo { value: panel.model.medindo; when: !panel.closing; restoreMode: Binding.RestoreNone }
 
     // The panel grows down from under its row as it sharpens and fades in,
     // and leaves shrinking a little towards its top as it fades out. With
     // reduce motion only the fades are left.
     property real abertura
     property real saida
-    property bool fechando: false
-    signal fechado()
+    property bool closing: false
+    signal closed()
     function dismiss() {
-        fechando = true
+        closing = true
         openAnimation.stop()
         closeAnimation.from = saida
         closeAnimation.start()
@@ -56,12 +56,12 @@ Item {
     NumberAnimation {
         id: closeAnimation
         target: panel; property: "saida"; to: 1; duration: Motion.islandMs; easing: Motion.ilha
-        onFinished: panel.fechado()
+        onFinished: panel.closed()
     }
     opacity: abertura * (1 - saida)
     // How much of its height the panel takes in the page's layout; with
     // reduce motion all of it until it leaves.
-    readonly property real room: Motion.reduced ? (fechando ? 0 : 1) : abertura * (1 - saida)
+    readonly property real room: Motion.reduced ? (closing ? 0 : 1) : abertura * (1 - saida)
     transform: Scale {
         origin.x: panel.width / 2
         xScale: Motion.reduced ? 1 : (0.97 + 0.03 * panel.abertura) * (1 - 0.02 * panel.saida)
@@ -183,12 +183,12 @@ Item {
                     SectionTitle { text: MonitorCards.panelTitle(body.recurso) }
                     Text {
                         objectName: "listPlaceholder"
-                        visible: lista.estado !== "itens"
+                        visible: lista.estado !== "items"
                         width: parent.width
                         height: 120
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        text: lista.estado === "medindo" ? "Medindo…" : MonitorCards.emptyText(body.recurso)
+                        text: lista.estado === "measuring" ? "Medindo…" : MonitorCards.emptyText(body.recurso)
                         font: Fonts.corpo(13)
                         color: Theme.suave
                     }
@@ -199,7 +199,7 @@ Item {
                     Item {
                         id: usageRows
                         objectName: "usageRows"
-                        visible: lista.estado === "itens"
+                        visible: lista.estado === "items"
                         width: parent.width
                         height: listHeight.value
                         readonly property real spacing: 2
@@ -221,7 +221,7 @@ Item {
                                 offsets.push(y)
                                 const r = rowsRepeater.itemAt(i)
                                 if (r && !r.leaving)
-                                    y += r.alturaFinal + spacing
+                                    y += r.finalHeight + spacing
                             }
                             return { offsets: offsets, total: Math.max(0, y - spacing) }
                         }
@@ -237,7 +237,7 @@ Item {
                             model: KeyedRows {
                                 id: keyed
                                 holdLeaving: true
-                                keys: lista.estado === "itens" ? body.itens.map(i => i.id) : []
+                                keys: lista.estado === "items" ? body.itens.map(i => i.id) : []
                             }
                             LinhaUso {
                                 id: usageRow
@@ -253,13 +253,13 @@ Item {
                                 onLatestChanged: if (latest !== undefined) item = latest
                                 aberto: panel.aberto.indexOf(key) >= 0
                                 recurso: body.recurso
-                                onFechar: (grupo, forcado) => panel.fechar(grupo, forcado)
+                                onFechar: (grupo, forced) => panel.fechar(grupo, forced)
                                 onAlternar: panel.alternar(key)
 
                                 y: place.value
                                 x: Motion.reduced ? 0 : -width * (1 - presence.value)
                                 opacity: presence.value
-                                property bool chegou: !entering
+                                property bool arrived: !entering
                                 SpringFollower {
                                     id: place
                                     animated: !Motion.reduced
@@ -273,12 +273,12 @@ Item {
                                 }
                                 SpringFollower {
                                     id: presence
-                                    target: usageRow.chegou && !usageRow.leaving ? 1 : 0
+                                    target: usageRow.arrived && !usageRow.leaving ? 1 : 0
                                     onMovingChanged: if (!moving && usageRow.leaving) keyed.release(usageRow.key)
                                 }
                                 Component.onCompleted: {
                                     item = latest
-                                    chegou = true
+                                    arrived = true
                                 }
                             }
                         }

@@ -58,7 +58,7 @@ Column {
         visible: facts.recurso === "memoria" && facts.s !== undefined
         width: parent.width
         spacing: 8
-        readonly property var partes: facts.s ? MonitorCards.memoryParts(facts.s) : []
+        readonly property var parts: facts.s ? MonitorCards.memoryParts(facts.s) : []
         readonly property var cores: [Theme.accent, Theme.pares[1].texto, Theme.pares[2].texto, Theme.pares[3].texto]
 
         Row {
@@ -67,13 +67,13 @@ Column {
             height: 8
             spacing: 2
             Repeater {
-                model: parent.parent.partes.length
+                model: parent.parent.parts.length
                 Rectangle {
                     required property int index
                     height: 8
                     radius: 4
                     color: memoryBar.parent.cores[index]
-                    width: MonitorCards.capsuleWidth(memoryBar.width, memoryBar.parent.partes[index].bytes, facts.s ? facts.s.memTotal : 1)
+                    width: MonitorCards.capsuleWidth(memoryBar.width, memoryBar.parent.parts[index].bytes, facts.s ? facts.s.memTotal : 1)
                     Behavior on width { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
                 }
             }
@@ -82,10 +82,10 @@ Column {
                 radius: 4
                 color: Theme.linha
                 width: {
-                    const partes = memoryBar.parent.partes
+                    const parts = memoryBar.parent.parts
                     let used = 0
-                    for (let i = 0; i < partes.length; ++i)
-                        used += MonitorCards.capsuleWidth(memoryBar.width, partes[i].bytes, facts.s ? facts.s.memTotal : 1) + memoryBar.spacing
+                    for (let i = 0; i < parts.length; ++i)
+                        used += MonitorCards.capsuleWidth(memoryBar.width, parts[i].bytes, facts.s ? facts.s.memTotal : 1) + memoryBar.spacing
                     return Math.max(0, memoryBar.width - used)
                 }
             }
@@ -93,10 +93,10 @@ Column {
         Row {
             spacing: 12
             Repeater {
-                model: parent.parent.partes.length
+                model: parent.parent.parts.length
                 Row {
                     required property int index
-                    readonly property var parte: memoryBar.parent.partes[index]
+                    readonly property var part: memoryBar.parent.parts[index]
                     spacing: 4
                     Rectangle {
                         y: 3
@@ -106,8 +106,8 @@ Column {
                         color: memoryBar.parent.cores[index]
                     }
                     Column {
-                        Text { text: parent.parent.parte.label; font: Fonts.corpo(10); color: Theme.suave }
-                        Text { text: parent.parent.parte.texto; font: Fonts.tabular(Fonts.corpo(10, Font.DemiBold)); color: Theme.tinta }
+                        Text { text: parent.parent.part.label; font: Fonts.corpo(10); color: Theme.suave }
+                        Text { text: parent.parent.part.texto; font: Fonts.tabular(Fonts.corpo(10, Font.DemiBold)); color: Theme.tinta }
                     }
                 }
             }

@@ -68,7 +68,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - right.width - 8
             elide: Text.ElideRight
-            text: chart.leitura.esquerda
+            text: chart.leitura.left
             font: Fonts.tabular(Fonts.corpo(11))
             color: Theme.suave
         }
@@ -77,7 +77,7 @@ Column {
             objectName: "readingRight"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: chart.leitura.direita
+            text: chart.leitura.right
             font: Fonts.tabular(Fonts.corpo(11, chart.leitura.leitura ? Font.DemiBold : Font.Normal))
             color: chart.leitura.leitura ? Theme.tinta : Theme.suave
         }

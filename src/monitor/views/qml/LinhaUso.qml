@@ -11,7 +11,7 @@ Item {
     property var item
     property bool aberto: false
     property string recurso
-    signal fechar(var grupo, bool forcado)
+    signal fechar(var grupo, bool forced)
     signal alternar()
 
     readonly property bool dentro: hover.hovered
@@ -24,21 +24,21 @@ Item {
     // after this one follow its final height on the same spring, so they move
     // along with it. With reduce motion the row takes its new height at once
     // and the list only fades.
-    readonly property real alturaFinal: main.height + (aberto ? processList.height : 0)
+    readonly property real finalHeight: main.height + (aberto ? processList.height : 0)
     // A row comes at its height; only later changes move.
     property bool pronta: false
     Component.onCompleted: pronta = true
     SpringFollower {
         id: altura
         animated: !Motion.reduced && row.pronta
-        target: row.alturaFinal
+        target: row.finalHeight
     }
     SpringFollower {
         id: fade
         animated: Motion.reduced
         target: row.aberto ? 1 : 0
     }
-    readonly property bool mostraProcessos: aberto || fade.value > 0 || altura.value > main.height
+    readonly property bool showsProcesses: aberto || fade.value > 0 || altura.value > main.height
 
     implicitHeight: altura.value
     height: implicitHeight
@@ -144,7 +144,7 @@ Item {
         y: main.height
         width: parent.width
         height: Math.max(0, row.height - main.height)
-        visible: row.mostraProcessos
+        visible: row.showsProcesses
         clip: true
 
         Column {
@@ -158,7 +158,7 @@ Item {
             bottomPadding: 6
             spacing: 3
             Repeater {
-                model: row.mostraProcessos && row.item ? row.item.processos : []
+                model: row.showsProcesses && row.item ? row.item.processos : []
                 Item {
                     required property var modelData
                     width: processList.width

@@ -11,13 +11,13 @@ import Varrelo.Monitor.Sampling
 Flickable {
     id: overview
     required property MonitorModel model
-    property var fechar: function (grupo, forcado) {}
+    property var fechar: function (grupo, forced) {}
     property real vao: 14
 
     readonly property real largura: Math.max(0, Math.min(width, 1144) - 64)
     readonly property int colunas: MonitorCards.colunas(largura, vao)
-    readonly property var recursos: MonitorCards.visibleResources(model.snapshot, model.temperaturas)
-    readonly property var fileiras: MonitorCards.fileiras(recursos, colunas)
+    readonly property var shownResources: MonitorCards.visibleResources(model.snapshot, model.temperaturas)
+    readonly property var fileiras: MonitorCards.fileiras(shownResources, colunas)
     readonly property bool aberto: model.selecionado !== ""
     readonly property int openRow: {
         for (let i = 0; i < fileiras.length; ++i) {
@@ -38,7 +38,7 @@ Flickable {
         Haptics.alignment()
         model.selecionar(recurso)
         if (openRow >= 0) {
-            scrollDelay.fileira = openRow
+            scrollDelay.rowIndex = openRow
             scrollDelay.restart()
         }
     }
@@ -46,18 +46,18 @@ Flickable {
     // A pause on the animations' clock: the rows it waits for are moving on it.
     SequentialAnimation {
         id: scrollDelay
-        property int fileira: 0
+        property int rowIndex: 0
         PauseAnimation { duration: 180 }
         ScriptAction { script: scrollDelay.scrollToRow() }
         function scrollToRow() {
-            const row = rowsRepeater.itemAt(scrollDelay.fileira)
+            const row = rowsRepeater.itemAt(scrollDelay.rowIndex)
             if (!row)
                 return
             // Where the row will stand once the banner and any leaving panel
             // have given back their room, which they are still doing now.
             const bannerRoom = overview.bannerShown ? banner.implicitHeight + 22 : 0
             let y = 0
-            for (let i = 0; i < scrollDelay.fileira; ++i)
+            for (let i = 0; i < scrollDelay.rowIndex; ++i)
                 y += rowsRepeater.itemAt(i).cardsHeight + overview.vao
             const end = bannerRoom + overview.cardRowsHeight + row.panelHeight + 32 - overview.height
             scroll.to = Math.max(0, Math.min(stack.y + bannerRoom + y, end))
@@ -138,20 +138,20 @@ Flickable {
                 // A count, so a pass that keeps the same rows keeps their items.
                 model: overview.fileiras.length
                 Column {
-                    id: fileira
+                    id: resourceRow
                     objectName: "fileira" + index
                     required property int index
-                    readonly property var recursos: overview.fileiras[index] ?? []
+                    readonly property var rowResources: overview.fileiras[index] ?? []
                     width: rows.width
 
                     Row {
                         id: cardRow
                         spacing: overview.vao
                         Repeater {
-                            model: fileira.recursos.length
+                            model: resourceRow.rowResources.length
                             Card {
                                 required property int index
-                                recurso: fileira.recursos[index] ?? ""
+                                recurso: resourceRow.rowResources[index] ?? ""
                                 width: overview.cardWidth
                             }
                         }
@@ -161,7 +161,7 @@ Flickable {
                     readonly property bool opensPanel: overview.openRow === index
                     // The card the panel points at, kept while the panel leaves.
                     property string panelResource
-                    readonly property string selectedHere: recursos.indexOf(overview.model.selecionado) >= 0 ? overview.model.selecionado : ""
+                    readonly property string selectedHere: rowResources.indexOf(overview.model.selecionado) >= 0 ? overview.model.selecionado : ""
                     onSelectedHereChanged: if (selectedHere !== "") panelResource = selectedHere
                     onOpensPanelChanged: {
                         if (opensPanel) {
@@ -184,7 +184,7 @@ Flickable {
                     // exit, so the rows under it glide rather than jump.
                     Item {
                         width: parent.width
-                        height: panelLoader.item ? fileira.panelHeight * panelLoader.item.room : 0
+                        height: panelLoader.item ? resourceRow.panelHeight * panelLoader.item.room : 0
                         visible: panelLoader.active
 
                         Loader {
@@ -194,12 +194,12 @@ Flickable {
                             active: false
                             sourceComponent: DetalheRecurso {
                                 model: overview.model
-                                recurso: fileira.panelResource
+                                recurso: resourceRow.panelResource
                                 snapshot: overview.model.snapshot
                                 fechar: overview.fechar
-                                denteX: MonitorCards.denteX(fileira.recursos.indexOf(fileira.panelResource),
+                                denteX: MonitorCards.denteX(resourceRow.rowResources.indexOf(resourceRow.panelResource),
                                                             overview.largura, overview.vao, overview.colunas)
-                                onFechado: panelLoader.active = false
+                                onClosed: panelLoader.active = false
                             }
                         }
                     }
@@ -267,7 +267,7 @@ Flickable {
                                 // that comes in or goes out fades, on the same spring.
                                 y: place.value
                                 opacity: presence.value
-                                property bool chegou: !entering
+                                property bool arrived: !entering
                                 SpringFollower {
                                     id: place
                                     response: 0.5
@@ -285,12 +285,12 @@ Flickable {
                                     id: presence
                                     response: 0.5
                                     damping: 1.0
-                                    target: topRow.chegou && !topRow.leaving ? 1 : 0
+                                    target: topRow.arrived && !topRow.leaving ? 1 : 0
                                     onMovingChanged: if (!moving && topRow.leaving) topKeyed.release(topRow.key)
                                 }
                                 Component.onCompleted: {
                                     grupo = latest
-                                    chegou = true
+                                    arrived = true
                                 }
                                 Row {
                                     x: 12
@@ -345,7 +345,7 @@ Flickable {
         height: tile.implicitHeight
 
         Accessible.role: Accessible.Button
-        Accessible.name: conteudo.acessivel
+        Accessible.name: conteudo.accessibleName
         Accessible.description: "Abre quem tá consumindo"
 
         StatTile {

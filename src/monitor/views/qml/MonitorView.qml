@@ -17,8 +17,8 @@ Item {
     property bool forcar: false
     property var toStop: null
 
-    function askToQuit(grupo, forcado) {
-        forcar = forcado
+    function askToQuit(grupo, forced) {
+        forcar = forced
         toQuit = grupo
     }
 
@@ -97,7 +97,7 @@ Item {
         MonitorOverview {
             model: view.model
             vao: 14
-            fechar: (grupo, forcado) => view.askToQuit(grupo, forcado)
+            fechar: (grupo, forced) => view.askToQuit(grupo, forced)
         }
     }
     Component {
@@ -111,7 +111,7 @@ Item {
         id: servers
         ServersList {
             model: view.model
-            onParar: (server) => view.toStop = server
+            onStopRequested: (server) => view.toStop = server
         }
     }
 

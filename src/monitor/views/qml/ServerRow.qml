@@ -33,13 +33,13 @@ Item {
                 id: port
                 objectName: "portBadge"
                 anchors.centerIn: parent
-                text: row.linha.porta
+                text: row.linha.port
                 font: Fonts.tabular(Fonts.corpo(12, Font.DemiBold))
                 color: Theme.marcaTexto
             }
             HoverHandler { id: badgeHover }
-            ToolTip.visible: badgeHover.hovered && row.linha.portas !== ""
-            ToolTip.text: row.linha.portas
+            ToolTip.visible: badgeHover.hovered && row.linha.ports !== ""
+            ToolTip.text: row.linha.ports
         }
         Column {
             id: texts

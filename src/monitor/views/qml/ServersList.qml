@@ -9,7 +9,7 @@ import Varrelo.Monitor.Sampling
 Item {
     id: list
     required property MonitorModel model
-    signal parar(var server)
+    signal stopRequested(var server)
 
     readonly property KeyedList servers: model.servers
     readonly property int destaque: {
@@ -92,7 +92,7 @@ Item {
                                 width: parent.width
                                 server: parent.server
                                 highlight: parent.server.process.pid === list.destaque
-                                onStopRequested: list.parar(parent.server)
+                                onStopRequested: list.stopRequested(parent.server)
                             }
                         }
                     }

@@ -24,7 +24,7 @@ Item {
     Behavior on selection { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
     function bySelection(normal, selected) { return Theme.mix(normal, selected, Math.min(1, Math.max(0, selection))) }
     readonly property color tinta: bySelection(Theme.tinta, "white")
-    readonly property color secundaria: bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
+    readonly property color secondary: bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.7))
     scale: 1 + 0.015 * selection
 
     Hoverable {
@@ -56,13 +56,13 @@ Item {
                         name: tile.simbolo
                         pointSize: 12
                         weight: Font.Medium
-                        color: tile.secundaria
+                        color: tile.secondary
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: tile.title
                         font: Fonts.corpo(13, Font.Medium)
-                        color: tile.secundaria
+                        color: tile.secondary
                     }
                     Rectangle {
                         objectName: "alertDot"

@@ -1,0 +1,272 @@
+#include "MonitorWindow.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The usage row showing that group, found by what it shows.
+QQuickItem *rowShowing(QQuickItem *from, const QString &id)
+{
+    const QVariant shown = from->property("item");
+    if (from->property("dentro").isValid() && shown.toMap().value("id").toString() == id)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = rowShowing(child, id))
+            return found;
+    return nullptr;
+}
+
+// A pass of application groups app:0, app:1… in that order of memory, each
+// with one process of this user.
+MonitorModel::Pass appsPass(const QList<int> &numbers)
+{
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = qint64(1) << 40;
+    for (int n : numbers) {
+        ProcInfo p;
+        p.pid = 100000 + n;
+        p.path = QStringLiteral("/usr/bin/app") + QString::number(n);
+        p.uid = getuid();
+        p.memory = (1000 - n) * qint64(1000000);
+        pass.groups.append(AppGroup{QStringLiteral("app:") + QString::number(n),
+                                    n == 1 ? QStringLiteral("Duas\nlinhas") : QStringLiteral("App ") + QString::number(n), std::nullopt, {p}});
+    }
+    return pass;
+}
+
+// The apps tab's row showing that group.
+QQuickItem *appRowOf(QQuickItem *from, const QString &id)
+{
+    if (from->property("linha").isValid() && from->property("grupo").toMap().value("id").toString() == id)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = appRowOf(child, id))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    fed->selecionar(Recurso::cpu);
+    ASSERT_EQ(fed->itens().size(), 2);
+    ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:a"));
+
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+
+    QQuickItem *a = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (a = rowShowing(panel, "proc:a")) && panel->opacity() == 1; }));
+    const QPointF centre = a->mapToScene(QPointF(a->width() / 2, 20));
+    QTest::mouseMove(app->window(), centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return a->property("dentro").toBool(); }));
+
+    fed->aplicar(cpuPass(1, 100), true);
+    ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:b"));
+    EXPECT_TRUE(rowShowing(panel, "proc:a")->property("dentro").toBool());
+    EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
+}
+
+TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass({{"a", 50}, {"b", 30}, {"c", 10}}), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QPointer<QQuickItem> b;
+    QQuickItem *c = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        c = findItem(panel, "usageRow_proc:c");
+        return a && b && c && panel->opacity() == 1;
+    }));
+    // The rows a panel opens with are simply there.
+    for (QQuickItem *row : {a, b.data(), c})
+        EXPECT_TRUE(row->opacity() == 1 && row->x() == 0);
+    const qreal step = b->y();
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(c->y(), 2 * step);
+
+    // Every place c takes on its way, however loaded the machine: a poll
+    // could miss a short glide.
+    bool cPassedBetween = false;
+    const QMetaObject::Connection watchingC = QObject::connect(c, &QQuickItem::yChanged, c, [&] {
+        cPassedBetween |= c->y() > 0 && c->y() < 2 * step;
+    });
+    bool bWentLeft = false;
+    QObject::connect(b, &QQuickItem::xChanged, b, [&] { bWentLeft |= b->x() < 0 && b->opacity() < 1; });
+
+    // b is gone from the sample and c overtakes a.
+    fed->aplicar(cpuPass({{"a", 50}, {"c", 100}}), true);
+    ASSERT_EQ(fed->itens().size(), 2);
+    ASSERT_EQ(fed->itens()[0].id, "proc:c");
+    ASSERT_FALSE(b.isNull());
+    EXPECT_TRUE(b->property("leaving").toBool());
+    bool bShowedItsGroup = true;
+    EXPECT_TRUE(waitUntil([&] {
+        if (b)
+            bShowedItsGroup &= b->property("item").toMap().value("id").toString() == "proc:b";
+        return b.isNull() && c->y() == 0 && a->y() == step;
+    }));
+    QObject::disconnect(watchingC);
+    EXPECT_TRUE(bShowedItsGroup) << "the leaving row lost its data";
+    EXPECT_TRUE(bWentLeft);
+    EXPECT_TRUE(cPassedBetween) << "c jumped rather than moved";
+    EXPECT_EQ(findItem(panel, "usageRow_proc:c"), c) << "c kept its row";
+    EXPECT_TRUE(waitUntil([&] { return findItem(panel, "usageRows")->height() == 2 * step - 2; }));
+
+    // A newcomer slides in from the leading edge as it fades in.
+    fed->aplicar(cpuPass({{"a", 50}, {"c", 100}, {"d", 30}}), true);
+    QQuickItem *d = findItem(panel, "usageRow_proc:d");
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(d->x(), 0);
+    EXPECT_LT(d->opacity(), 1);
+    EXPECT_EQ(d->y(), 2 * step);
+    EXPECT_TRUE(waitUntil([&] { return d->x() == 0 && d->opacity() == 1; }));
+}
+
+TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(cpuPass(50, 10), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QQuickItem *b = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        return a && b && panel->opacity() == 1;
+    }));
+    QQuickItem *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    const qreal folded = a->height();
+    const qreal step = b->y();
+    ASSERT_EQ(step, folded + 2);
+
+    // Each step of the motion is recorded as it happens: a poll could miss a
+    // short unfolding on a loaded machine.
+    bool slidDown = false;
+    bool grew = false;
+    qreal overlap = 0;
+    const auto listMoved = [&] {
+        if (list->isVisible() && list->opacity() < 1)
+            slidDown |= list->y() < 0 && list->opacity() > 0;
+    };
+    const auto rowMoved = [&] {
+        grew |= a->height() > folded + 0.5 && a->height() < a->property("finalHeight").toReal() - 0.5;
+    };
+    const QList<QMetaObject::Connection> watching{
+        QObject::connect(list, &QQuickItem::yChanged, list, listMoved),
+        QObject::connect(list, &QQuickItem::opacityChanged, list, listMoved),
+        QObject::connect(a, &QQuickItem::heightChanged, a, rowMoved),
+    };
+
+    QMetaObject::invokeMethod(a, "alternar");
+    ASSERT_TRUE(a->property("aberto").toBool());
+    EXPECT_TRUE(waitUntil([&] {
+        // Between two steps, never inside one: a grows before b follows.
+        overlap = std::max(overlap, a->height() + 2 - b->y());
+        const qreal unfolded = a->property("finalHeight").toReal();
+        return unfolded > folded && list->opacity() == 1 && list->y() == 0 && a->height() == unfolded
+            && b->y() == unfolded + 2;
+    }));
+    for (const QMetaObject::Connection &c : watching)
+        QObject::disconnect(c);
+    EXPECT_TRUE(slidDown) << "the processes did not come down from under the row as they faded in";
+    EXPECT_TRUE(grew) << "the row took its new height at once";
+    EXPECT_LT(overlap, 2) << "the row below lagged behind the unfolding list";
+
+    bool slidUp = false;
+    const auto listLeft = [&] {
+        if (list->isVisible())
+            slidUp |= list->y() < 0 && list->opacity() > 0 && list->opacity() < 1;
+    };
+    const QList<QMetaObject::Connection> leaving{
+        QObject::connect(list, &QQuickItem::yChanged, list, listLeft),
+        QObject::connect(list, &QQuickItem::opacityChanged, list, listLeft),
+    };
+    QMetaObject::invokeMethod(a, "alternar");
+    EXPECT_TRUE(waitUntil([&] { return !list->isVisible() && a->height() == folded && b->y() == step; }));
+    for (const QMetaObject::Connection &c : leaving)
+        QObject::disconnect(c);
+    EXPECT_TRUE(slidUp) << "the processes vanished rather than folding away";
+}
+
+TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    QList<int> numbers;
+    for (int n = 0; n < 60; n += 2)
+        numbers.append(n);
+    numbers.insert(1, 1);
+    fed->aplicar(appsPass(numbers), true);
+    std::unique_ptr<QObject> made = makeView(
+        app->window(), "AppsList { z: 100; width: 1000; height: 500; property string closedGroup; onFechar: (g) => closedGroup = g.id }", fed.get());
+    ASSERT_NE(made, nullptr);
+    auto *apps = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *list = findItem(apps, "appsList");
+    ASSERT_NE(list, nullptr);
+
+    // One line for a name that holds a line break.
+    QQuickItem *twoLines = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (twoLines = appRowOf(list, "app:1")) != nullptr; }));
+    EXPECT_EQ(findItem(twoLines, "appName")->property("lineCount").toInt(), 1);
+
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const qreal bottom = list->property("contentY").toReal();
+    ASSERT_GT(bottom, 0);
+    QPointer<QQuickItem> row;
+    ASSERT_TRUE(waitUntil([&] { return (row = appRowOf(list, "app:50")) != nullptr; }));
+
+    // A group comes in above: the list stays where it was scrolled to and the
+    // row keeps showing its group.
+    numbers.insert(3, 3);
+    fed->aplicar(appsPass(numbers), true);
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == numbers.size(); }));
+    EXPECT_EQ(list->property("contentY").toReal(), bottom);
+    EXPECT_EQ(appRowOf(list, "app:50"), row.data());
+
+    // Its "Fechar" fits its slot beside the memory figure and reaches the page.
+    QQuickItem *button = findItem(row, "quitApp");
+    QQuickItem *memory = findItem(row, "appMemory");
+    ASSERT_TRUE(button && memory && button->isVisible());
+    EXPECT_LE(button->width(), 52);
+    EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
+    click(button);
+    EXPECT_TRUE(waitUntil([&] { return made->property("closedGroup").toString() == "app:50"; }));
+}
+
+TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
+{
+    QQuickItem *view = page();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(item("monitorGauges")->isVisible());
+    EXPECT_FALSE(model()->verServidores());
+
+    view->setProperty("tab", 2);
+    EXPECT_TRUE(model()->verServidores());
+    EXPECT_NE(visibleItem("monitorGauges"), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        const QQuickItem *empty = item("serversEmpty");
+        const QQuickItem *summary = item("serversSummary");
+        return (empty && empty->isVisible()) || (summary && summary->isVisible());
+    }));
+
+    view->setProperty("tab", 1);
+    EXPECT_FALSE(model()->verServidores());
+    EXPECT_NE(visibleItem("appsList"), nullptr);
+}
