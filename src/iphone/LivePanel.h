@@ -21,11 +21,11 @@ struct Block {
     QString titulo;
     QString simbolo;
     Colour cor = Colour::laranja;
-    QString valor;
+    QString valor{};
     double tamanho = 26;
     // The value is a number that rolls when it changes.
     bool numeric = false;
-    QString linha;  // the small line, "" for none
+    QString linha{}; // the small line, "" for none
     Colour lineColor = Colour::secondary;
     Extra extra = Extra::none;
     double fracao = 0;
