@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """How soon the window shows and what an idle window costs, the application
-started in a private X server over an empty temporary home each time.
+started in a private X server over a temporary home each time.
 
 First, launch to first frame: of the main window (a page argument keeps the
 onboarding away) on a later launch, over a home an earlier launch has used
 (the software rasteriser keeps the shaders it compiled in the home's cache),
 and on a first launch over an empty home, to the main window's and then the
 onboarding's first frame over it; each --launches times on a quiet machine
-and with --load busy processes spinning beside it. Then the CPU an idle window spends: its CPU
-seconds counted over a window of time on the Smart Care page, on the junk
-page, with reduce motion, and on the live monitor beside the storage map.
+and with --load busy processes spinning beside it. Then the CPU an idle
+window spends, over an empty home: its CPU seconds counted over a window of
+time on the Smart Care page, on the junk page, with reduce motion, and on
+the live monitor beside the storage map.
 Usage:
 
     bench/idle.py VARRELO [--seconds 30] [--settle 8] [--shots FOLDER]
