@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "SearchRoot.h"
 #include "Trash.h"
 
@@ -37,6 +38,9 @@ public:
         // of these paths is gone: a user's startup entry that switches off
         // shared entries of its name would switch them back on by leaving.
         QByteArrayList after = {};
+        // The item as its finder saw it; an item that is no longer this one
+        // at the last look stays. nullopt when the finder did not take it.
+        std::optional<ItemIdentity> seen = {};
         friend bool operator==(const Candidate &, const Candidate &) = default;
     };
 
