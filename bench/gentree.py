@@ -16,10 +16,13 @@ DEST/cem-mil 100,000 small files in folders up to eight deep: where a walk's
             fixed and per-entry costs show, not its reading.
 DEST/pequenos 20,000 files of 4 KiB, all the same size, ten of them groups of
             real copies: the per-file cost of the duplicate search.
+DEST/pares  20,000 files of 4 KiB, all the same size, half of them in 5,000
+            pairs of real copies: the per-file cost of confirming copies.
 DEST/milhao a home of a million small files like cem-mil's: whether the
             storage map's window keeps drawing through a long scan.
 
   gentree.py DEST --seed N --trees cem-mil pequenos
+  gentree.py DEST --seed N --trees pares
   gentree.py DEST --seed N --trees milhao
 
 The first three are made together from one generator, as they always were;
@@ -170,10 +173,21 @@ def small_copies_tree(root, rng, files=20_000, groups=10, size=4096):
         write(os.path.join(root, f"p{i // 500}", f"pequeno{i}.bin"), body)
 
 
+def small_pairs_tree(root, rng, files=20_000, pairs=5_000, size=4096):
+    """Same-size files, `pairs` pairs of copies and the rest all different,
+    in folders of 500."""
+    bodies = [body for _ in range(pairs) for body in [rng.randbytes(size)] * 2]
+    bodies += [rng.randbytes(size) for _ in range(files - len(bodies))]
+    rng.shuffle(bodies)
+    for i, body in enumerate(bodies):
+        write(os.path.join(root, f"p{i // 500}", f"par{i}.bin"), body)
+
+
 # Made on their own, each from its own generator.
 LATER = {
     "cem-mil": small_files_tree,
     "pequenos": small_copies_tree,
+    "pares": small_pairs_tree,
     "milhao": lambda root, rng: small_files_tree(root, rng, 1_000_000),
 }
 

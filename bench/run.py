@@ -7,7 +7,9 @@ so a change in the machine's load falls on all of them alike.
   run.py DRIVER DATA [--runs N]
 
 DATA is what gentree.py made: DATA/mapa, DATA/copias, DATA/iguais,
-DATA/cem-mil and DATA/pequenos.
+DATA/cem-mil, DATA/pequenos and DATA/pares. Each row carries the machine's
+load (the one-minute average of /proc/loadavg) as its runs ended: a ratio
+taken on a busy machine says less than one taken on a quiet one.
 """
 import argparse
 import os
@@ -49,6 +51,11 @@ def timed(cmds, runs):
     return [(statistics.median(w), statistics.median(c), max(p)) for w, c, p in zip(walls, cpus, peaks)]
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
 def output(cmd, shell=False):
     with tempfile.TemporaryDirectory() as cwd:
         return subprocess.run(cmd, shell=shell, cwd=cwd, capture_output=True, text=True,
@@ -85,10 +92,11 @@ def main():
 
     def compare(engine, ours_cmd, tools, check, ours_verdict=""):
         ours, *theirs = timed([(ours_cmd, False)] + [(cmd, shell) for _, cmd, shell in tools], a.runs)
-        rows.append((engine, "Varrelo", ours, None, ours_verdict))
+        busy = load()
+        rows.append((engine, "Varrelo", ours, None, busy, ours_verdict))
         for (name, cmd, shell), t in zip(tools, theirs):
             verdict = check(name, cmd, shell)
-            rows.append((engine, name, t, t[0] / ours[0], verdict))
+            rows.append((engine, name, t, t[0] / ours[0], busy, verdict))
 
     # Storage map: the total the map shows against the fair reference
     # (allocated bytes of every file, each file once however many names it
@@ -192,11 +200,24 @@ def main():
                                      else failures.append(f"small copies differ from {name}") or "GROUPS DIFFER"),
             f"{len(ours_small)} groups")
 
-    print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10}  result")
-    for engine, name, (wall, cpu, peak), ratio, verdict in rows:
+    # 20,000 files of 4 KiB, half of them in pairs of copies: what confirming
+    # each copy costs, on one core and on two.
+    pares = os.path.abspath(os.path.join(a.data, "pares"))
+    ours_pairs = groups(output([driver, "dups", "1", pares]))
+    for label, pin in (("pairs 1 cpu", one), ("pairs 2 cpu", ["taskset", "-c", "0,1"])):
+        compare(label, pin + [driver, "dups", "1", pares], [
+            ("jdupes", pin + ["jdupes", "-r", "-A", "-q", pares], False),
+        ], lambda name, cmd, shell: (f"same {len(ours_pairs)} groups" if groups(output(cmd, shell)) == ours_pairs
+                                     else failures.append(f"small pairs differ from {name}") or "GROUPS DIFFER"),
+            f"{len(ours_pairs)} groups")
+
+    print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10} "
+          f"{'load':>6}  result")
+    for engine, name, (wall, cpu, peak), ratio, busy, verdict in rows:
         r = "" if ratio is None else f"{ratio:.2f}x"
-        print(f"{engine:<13} {name:<17} {wall:>9.3f} {cpu:>7.3f} {peak:>9.1f} {r:>10}  {verdict}")
-    print(f"\n{a.runs} runs each after 2 warm-up runs; tool/ours above 1 means the engine is faster.")
+        print(f"{engine:<13} {name:<17} {wall:>9.3f} {cpu:>7.3f} {peak:>9.1f} {r:>10} {busy:>6.2f}  {verdict}")
+    print(f"\n{a.runs} runs each after 2 warm-up runs; tool/ours above 1 means the engine is faster; "
+          f"load: the one-minute load average on {os.cpu_count()} cores as the row's runs ended.")
     print(f"load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
     if failures:
         print("\n".join(["", "MISMATCHES:"] + failures))

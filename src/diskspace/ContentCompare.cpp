@@ -3,9 +3,15 @@
 #include "TreeWalk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace DuplicateFinder {
@@ -15,19 +21,63 @@ namespace {
 // The buffers of one side-by-side comparison together.
 constexpr qint64 batchBytes = 4 * chunkBytes;
 
+// A kernel without openat2, or a sandbox that refuses it: files are opened
+// by their path.
+std::atomic<bool> noOpenat2{false};
+
+// Opens a file listed below a searched folder from that folder: the kernel
+// follows no link and enters no other mount on the way, as the walk did not.
+// -1 when it cannot; noOpenat2 set when the call itself is refused.
+int openFromRoot(const Candidate &c, int flags)
+{
+    open_how how{};
+    how.flags = quint64(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+    const char *relative = c.path.c_str() + c.below;
+    int fd = int(syscall(SYS_openat2, c.rootFd, relative, &how, sizeof how));
+    if (fd < 0 && errno == EPERM && (flags & O_NOATIME)) {
+        how.flags = quint64(flags & ~O_NOATIME);
+        fd = int(syscall(SYS_openat2, c.rootFd, relative, &how, sizeof how));
+    }
+    // Plain opens meet EPERM only with O_NOATIME: here it is a filter's answer.
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM))
+        noOpenat2.store(true, std::memory_order_relaxed);
+    return fd;
+}
+
+// Opens a file for reading; `beneath` tells whether it was reached from its
+// searched folder (else it was opened by its path). O_NONBLOCK: a FIFO put in a file's
+// place since the listing is never waited on.
+int openCandidate(const Candidate &c, bool &beneath)
+{
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    beneath = false;
+    if (c.fd >= 0)
+        return fcntl(c.fd, F_DUPFD_CLOEXEC, 0);
+    if (c.rootFd >= 0 && c.below <= c.path.size() && !noOpenat2.load(std::memory_order_relaxed)) {
+        const int fd = openFromRoot(c, flags | O_NOATIME);
+        if (fd >= 0 || (errno != ENAMETOOLONG && !noOpenat2.load(std::memory_order_relaxed))) {
+            beneath = fd >= 0;
+            return fd;
+        }
+    }
+    int fd = TreeWalk::openPath(c.path.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = TreeWalk::openPath(c.path.c_str(), flags);
+    return fd;
+}
+
 // Opens a file for reading if it is still the one listed. A path longer than
 // the system's limit is opened folder by folder from the root.
 int openListed(const Candidate &c)
 {
-    int fd = c.fd >= 0 ? fcntl(c.fd, F_DUPFD_CLOEXEC, 0)
-                       : TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = TreeWalk::openPath(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool beneath = false;
+    const int fd = openCandidate(c, beneath);
     if (fd < 0)
         return -1;
     struct statx st {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE, &st) != 0 || TreeWalk::device(st) != c.dev
-        || st.stx_ino != c.ino || qint64(st.stx_size) != c.size) {
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE, &st) != 0 || !TreeWalk::isRegular(st)
+        || TreeWalk::device(st) != c.dev || st.stx_ino != c.ino || qint64(st.stx_size) != c.size) {
         close(fd);
         return -1;
     }
@@ -49,6 +99,25 @@ bool readFully(int fd, char *to, qint64 length, qint64 offset)
 }
 
 } // namespace
+
+HeldBytes::HeldBytes(size_t length)
+{
+    constexpr size_t largePage = 2 * 1024 * 1024;
+    // Aligned to a large page, so all of it can be made of them.
+    m_mappedLength = length + largePage;
+    void *mapped = mmap(nullptr, m_mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return;
+    m_mapped = mapped;
+    m_data = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(mapped) + largePage - 1) & ~(largePage - 1));
+    madvise(m_data, length, MADV_HUGEPAGE);
+}
+
+HeldBytes::~HeldBytes()
+{
+    if (m_mapped)
+        munmap(m_mapped, m_mappedLength);
+}
 
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer)
 {
@@ -79,6 +148,33 @@ std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64
     return ok ? std::optional(hash) : std::nullopt;
 }
 
+std::optional<XXH128_hash_t> readWhole(const Candidate &c, char *to)
+{
+    bool beneath = false;
+    const int fd = openCandidate(c, beneath);
+    if (fd < 0)
+        return std::nullopt;
+    // Opened by its path, it is checked as any other; from its folder it is
+    // the file there now, and the read itself tells its size: one byte more
+    // is asked than listed, so a file grown since reads long and one shrunk
+    // reads short.
+    struct statx st {};
+    const bool ok = beneath
+              || (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &st) == 0 && TreeWalk::isRegular(st)
+                  && TreeWalk::device(st) == c.dev && st.stx_ino == c.ino);
+    char past = 0;
+    iovec parts[2] = {{to, size_t(c.size)}, {&past, 1}};
+    ssize_t n = -1;
+    while (ok && (n = preadv(fd, parts, 2, 0)) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    // A regular file's read returns less than asked only at its end; one
+    // cut short any other way counts as unreadable, never as a match.
+    if (n != c.size)
+        return std::nullopt;
+    return XXH3_128bits(to, size_t(c.size));
+}
+
 std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBuffers &buffers)
 {
     const qint64 size = reference.size;
@@ -88,11 +184,14 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBu
     const int refFd = openListed(reference);
     if (refFd < 0)
         return same;
-    posix_fadvise(refFd, 0, size, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead advice only for files read in more than one go.
+    const bool advise = size > chunk;
+    if (advise)
+        posix_fadvise(refFd, 0, size, POSIX_FADV_SEQUENTIAL);
     std::vector<int> fds(batch.size(), -1);
     for (size_t i = 0; i < batch.size(); ++i) {
         fds[i] = openListed(*batch[i]);
-        if (fds[i] >= 0)
+        if (fds[i] >= 0 && advise)
             posix_fadvise(fds[i], 0, size, POSIX_FADV_SEQUENTIAL);
     }
     buffers.reserve(chunk);

@@ -34,10 +34,36 @@ struct CompareBuffers
     }
 };
 
+// Room for the bytes of many small files at once. Fresh memory costs a page
+// fault per 4 KiB page touched, about what reading a small file costs (far
+// more in a virtual machine), so it is asked for in large pages where the
+// system gives them.
+class HeldBytes
+{
+public:
+    explicit HeldBytes(size_t length);
+    ~HeldBytes();
+    HeldBytes(const HeldBytes &) = delete;
+    HeldBytes &operator=(const HeldBytes &) = delete;
+
+    // Null when the memory could not be had.
+    char *data() const { return m_data; }
+
+private:
+    void *m_mapped = nullptr;
+    size_t m_mappedLength = 0;
+    char *m_data = nullptr;
+};
+
 // The strong hash of `length` bytes at `offset` of a file, or nothing when
 // the file is no longer the one listed or cannot be read that far: a file
 // read only in part must never match another.
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer);
+
+// Reads a whole file of `c.size` bytes into `to`, with room for as many,
+// and hashes them: nothing when it cannot be read or no longer holds exactly
+// that many bytes. A small file costs an open, one read and a close.
+std::optional<XXH128_hash_t> readWhole(const Candidate &c, char *to);
 
 // Which files of `batch` hold exactly the bytes of `reference`, read side by
 // side a chunk at a time; a file is not read past its first difference.

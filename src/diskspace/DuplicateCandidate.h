@@ -23,6 +23,10 @@ struct Candidate
     qint64 allocated;
     SearchRoot root; // the searched folder it was found in
     int fd = -1;     // when not -1, the file already open, read instead of the path
+    // When not -1, the searched folder, open, and where the path below it
+    // starts in `path`: the file is opened from there.
+    int rootFd = -1;
+    size_t below = 0;
 };
 
 using Set = std::vector<const Candidate *>;

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <thread>
 
 namespace DuplicateFinder {
@@ -22,6 +24,9 @@ constexpr qint64 firstRange = 65'536;
 // A file this small costs one read whole, about what its first bytes cost:
 // its first pass hashes all of it, and no second pass is needed.
 constexpr qint64 wholeUpTo = firstRange;
+// Bytes of small files kept at once for comparing without a second read;
+// past this, a size's files are read again to be compared.
+constexpr qint64 heldLimit = 128 * chunkBytes;
 // Reading one file is quick, so a job hashes a run of them: the queue's lock
 // is then taken once per run, not once per file.
 constexpr size_t runFiles = 256;
@@ -35,26 +40,36 @@ struct HashKey
     bool operator<(const HashKey &o) const { return high != o.high ? high < o.high : low < o.low; }
 };
 
-// Splits files by their key into the sets of two or more; files without a
-// key (unreadable) drop out. First-seen order is kept.
-std::vector<Set> split(const Set &files, const std::vector<std::optional<XXH128_hash_t>> &keys)
+// Positions [from, to) of `keys` split by key into the runs of two or more;
+// files without a key (unreadable) drop out. First-seen order is kept. By
+// sorting, not a table: many files of one size cost one allocation, not
+// two each.
+std::vector<std::vector<size_t>> split(const std::vector<std::optional<XXH128_hash_t>> &keys, size_t from, size_t to)
 {
-    std::map<HashKey, Set> byKey;
-    std::vector<HashKey> order;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!keys[i])
-            continue;
-        const HashKey k{keys[i]->low64, keys[i]->high64};
-        auto [it, fresh] = byKey.try_emplace(k);
-        if (fresh)
-            order.push_back(k);
-        it->second.push_back(files[i]);
+    std::vector<std::pair<HashKey, size_t>> sorted;
+    sorted.reserve(to - from);
+    for (size_t i = from; i < to; ++i)
+        if (keys[i])
+            sorted.push_back({HashKey{keys[i]->low64, keys[i]->high64}, i});
+    // Positions break ties, so each run stays in first-seen order.
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    });
+    std::vector<std::vector<size_t>> runs;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t end = i + 1;
+        while (end < sorted.size() && !(sorted[i].first < sorted[end].first))
+            ++end;
+        if (end - i >= 2) {
+            std::vector<size_t> &run = runs.emplace_back();
+            for (size_t k = i; k < end; ++k)
+                run.push_back(sorted[k].second);
+        }
+        i = end;
     }
-    std::vector<Set> sets;
-    for (const HashKey &k : order)
-        if (byKey[k].size() >= 2)
-            sets.push_back(std::move(byKey[k]));
-    return sets;
+    // The runs in the order their first files were found.
+    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.front() < b.front(); });
+    return runs;
 }
 
 } // namespace
@@ -113,13 +128,62 @@ void Comparison::start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset,
     s.left = exact ? s.sets.size() : s.files.size();
 }
 
-void Comparison::announce(const Size &s)
+// Each first-pass job: the size's text goes out, and its first job sets
+// memory aside for small files' bytes. The jobs after it wait here for that.
+void Comparison::begin(Size &s)
 {
-    std::lock_guard lock(m_announceMutex);
+    std::lock_guard lock(m_beginMutex);
     while (m_announced < s.number) {
         ++m_announced;
         m_progress(QStringLiteral("Comparando %1 de %2…").arg(m_announced).arg(m_sizes.size()));
     }
+    if (s.begun)
+        return;
+    s.begun = true;
+    if (s.length != s.size)
+        return;
+    const qint64 bytes = s.size * qint64(s.files.size());
+    if (m_heldBytes.fetch_add(bytes) + bytes <= heldLimit) {
+        s.held = std::make_unique<HeldBytes>(size_t(bytes));
+        if (s.held->data())
+            return;
+        s.held.reset();
+    }
+    m_heldBytes -= bytes;
+}
+
+// The sets of files with equal hashes, split again by their held bytes.
+std::vector<Set> Comparison::sameHeld(const Size &s) const
+{
+    const auto bytes = [&](size_t i) { return s.held->data() + size_t(s.size) * i; };
+    std::vector<Set> same;
+    for (size_t i = 0; i < s.sets.size(); ++i) {
+        for (std::vector<size_t> run : split(s.keys, s.setStarts[i], s.setStarts[i] + s.sets[i].size())) {
+            // The first against the rest, then what differed among itself.
+            while (run.size() >= 2) {
+                Set equal{s.files[run.front()]};
+                std::vector<size_t> rest;
+                for (size_t k = 1; k < run.size(); ++k) {
+                    if (std::memcmp(bytes(run.front()), bytes(run[k]), size_t(s.size)) == 0)
+                        equal.push_back(s.files[run[k]]);
+                    else
+                        rest.push_back(run[k]);
+                }
+                if (equal.size() >= 2)
+                    same.push_back(std::move(equal));
+                run = std::move(rest);
+            }
+        }
+    }
+    return same;
+}
+
+void Comparison::release(Size &s)
+{
+    if (!s.held)
+        return;
+    s.held.reset();
+    m_heldBytes -= s.size * qint64(s.files.size());
 }
 
 void Comparison::work()
@@ -139,7 +203,12 @@ void Comparison::work()
         Size &s = *job.size;
         switch (s.pass) {
         case Pass::Prefix:
-            announce(s);
+            begin(s);
+            if (s.held) {
+                for (size_t i = job.first; i < job.last; ++i)
+                    s.keys[i] = readWhole(*s.files[i], s.held->data() + size_t(s.size) * i);
+                break;
+            }
             [[fallthrough]];
         case Pass::Range:
             buffer.resize(size_t(std::min(s.length, chunkBytes)));
@@ -161,7 +230,12 @@ void Comparison::advance(Size &s)
 {
     std::vector<Set> exact;
     std::vector<Set> ranged;
-    if (s.pass == Pass::Exact) {
+    // Sets compared byte for byte are done.
+    const bool compared = s.pass == Pass::Exact || s.held;
+    if (s.held) {
+        exact = sameHeld(s);
+        release(s);
+    } else if (s.pass == Pass::Exact) {
         for (std::vector<Set> &sets : s.compared)
             for (Set &set : sets)
                 exact.push_back(std::move(set));
@@ -170,15 +244,16 @@ void Comparison::advance(Size &s)
         for (size_t i = 0; i < s.sets.size(); ++i) {
             const size_t from = s.setStarts[i];
             const size_t to = from + s.sets[i].size();
-            const Set files(s.files.begin() + long(from), s.files.begin() + long(to));
-            const std::vector<std::optional<XXH128_hash_t>> keys(s.keys.begin() + long(from),
-                                                                 s.keys.begin() + long(to));
-            for (Set &set : split(files, keys))
+            for (const std::vector<size_t> &run : split(s.keys, from, to)) {
+                Set set;
+                for (size_t k : run)
+                    set.push_back(s.files[k]);
                 (set.size() > hashAbove && end < s.size ? ranged : exact).push_back(std::move(set));
+            }
         }
     }
     std::lock_guard lock(m_mutex);
-    if (s.pass != Pass::Exact) {
+    if (!compared) {
         // Sets still large go on by range; those settled wait for the
         // exact pass with the rest.
         std::vector<Set> &settled = m_settled[&s];

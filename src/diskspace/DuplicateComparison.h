@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContentCompare.h"
 #include "DuplicateCandidate.h"
 #include "DuplicateFinder.h"
 
@@ -20,7 +21,8 @@ namespace DuplicateFinder {
 // sizes are taken up in order (their progress text goes out then), and each
 // size's next pass jumps the queue so sizes finish roughly in order too.
 // Per size: the hash of the first bytes of each file; for large sets, hashes
-// of growing ranges after them; last, each set byte for byte.
+// of growing ranges after them; last, each set byte for byte. Small files
+// are read whole at once and compared by the bytes that read brought.
 class Comparison
 {
 public:
@@ -40,6 +42,11 @@ public:
         std::vector<std::vector<Set>> compared; // the exact pass, one entry per set
         std::atomic<size_t> left{0};
         std::vector<Set> groups;               // the result
+        // Files read whole by the first pass keep their bytes here, `size`
+        // apiece in the order of `files`, and are compared by them: never
+        // read twice. Set aside by the size's first job, while memory allows.
+        std::unique_ptr<HeldBytes> held;
+        bool begun = false;                    // under m_beginMutex
     };
 
     Comparison(std::vector<std::unique_ptr<Size>> &sizes, const Progress &progress, int threads);
@@ -59,7 +66,9 @@ private:
     template<typename Add>
     void jobs(Size &s, Add add) const;
     static void start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length);
-    void announce(const Size &s);
+    void begin(Size &s);
+    std::vector<Set> sameHeld(const Size &s) const;
+    void release(Size &s);
     void work();
     void advance(Size &s);
     void queue(Size &s);
@@ -72,8 +81,9 @@ private:
     std::deque<Job> m_queue;
     size_t m_open = m_sizes.size();
     std::map<const Size *, std::vector<Set>> m_settled; // under m_mutex
-    std::mutex m_announceMutex;
-    int m_announced = 0;
+    std::mutex m_beginMutex;
+    int m_announced = 0;                   // under m_beginMutex
+    std::atomic<qint64> m_heldBytes{0};
 };
 
 } // namespace DuplicateFinder

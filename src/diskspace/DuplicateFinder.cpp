@@ -22,7 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 #include <unistd.h>
 #include <vector>
 
@@ -30,8 +30,8 @@ namespace DuplicateFinder {
 
 namespace {
 
-// Each folder's files gather in its own list, joined to the rest under the
-// lock once the folder is done, not once per file.
+// Each folder's files gather in its own list, handed in under the lock once
+// the folder is done, not once per file, and joined once at the end.
 class Lister final : public ParallelWalk::Visitor
 {
 public:
@@ -51,11 +51,14 @@ public:
         }
         if (!TreeWalk::isRegular(st) || qint64(st.stx_size) < m_minSize)
             return;
-        Candidate c{dir.path, qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
+        std::string path;
+        path.reserve(dir.path.size() + 1 + std::strlen(name));
+        path = dir.path;
+        if (path.back() != '/')
+            path += '/';
+        path += name;
+        Candidate c{std::move(path), qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
                     TreeWalk::allocated(st), {}};
-        if (c.path.back() != '/')
-            c.path += '/';
-        c.path += name;
         if (st.stx_mask & STATX_BTIME)
             c.created = qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1'000'000;
         static_cast<Found *>(dir.state)->push_back(std::move(c));
@@ -67,16 +70,17 @@ public:
         if (found->empty())
             return;
         std::lock_guard lock(m_mutex);
-        m_found.insert(m_found.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+        m_folders.push_back(std::move(found));
     }
 
-    std::vector<Candidate> take() { return std::move(m_found); }
+    // Each folder's list, in no particular order.
+    std::vector<std::unique_ptr<Found>> take() { return std::move(m_folders); }
 
 private:
     const qint64 m_minSize;
     const std::string m_home;
     std::mutex m_mutex;
-    std::vector<Candidate> m_found;
+    std::vector<std::unique_ptr<Found>> m_folders;
 };
 
 } // namespace
@@ -95,25 +99,47 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
 {
     const std::string home = QFile::encodeName(Locations::home()).toStdString();
     std::vector<Candidate> all;
-    std::set<std::pair<dev_t, ino_t>> seen;
+    std::unordered_set<FileIdentity> seen;
+    std::vector<FileDescriptor> rootFolders;
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
-        const SearchRoot searched = SearchRoot::stamp(QFile::encodeName(root));
+        const QByteArray rootPath = QFile::encodeName(root);
+        const SearchRoot searched = SearchRoot::stamp(rootPath);
         Lister lister(minSize, home);
         ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
-        walker.addRoot(QFile::encodeName(root), new Lister::Found);
+        walker.addRoot(rootPath, new Lister::Found);
         walker.run();
-        // Folders are listed in parallel; path order makes "first found" stable.
-        std::vector<Candidate> found = lister.take();
-        std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
-        for (Candidate &c : found) {
+        // Files are opened from the folder searched, while it is still the
+        // one the search stamped: a shorter way than the whole path, on which
+        // the kernel refuses links.
+        FileDescriptor folder(TreeWalk::openPath(rootPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+        struct statx st {};
+        if (folder && (!searched.identity || statx(folder.get(), "", AT_EMPTY_PATH, STATX_INO, &st) != 0
+                       || FileIdentity{TreeWalk::device(st), st.stx_ino} != *searched.identity))
+            folder.reset();
+        const size_t below = size_t(rootPath.size()) + (rootPath.endsWith('/') ? 0 : 1);
+        // Folders are listed in parallel; path order makes "first found"
+        // stable. Files are sorted by reference and moved once.
+        const std::vector<std::unique_ptr<Lister::Found>> folders = lister.take();
+        std::vector<Candidate *> found;
+        for (const auto &list : folders)
+            for (Candidate &c : *list)
+                found.push_back(&c);
+        std::sort(found.begin(), found.end(), [](const Candidate *a, const Candidate *b) { return a->path < b->path; });
+        all.reserve(all.size() + found.size());
+        seen.reserve(seen.size() + found.size());
+        for (Candidate *listed : found) {
+            Candidate &c = *listed;
             c.root = searched;
+            c.rootFd = folder.get();
+            c.below = below;
             // A placeholder whose data is elsewhere cannot be compared.
             if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
                 continue;
-            if (seen.insert({c.dev, c.ino}).second)
+            if (seen.insert(FileIdentity{c.dev, c.ino}).second)
                 all.push_back(std::move(c));
         }
+        rootFolders.push_back(std::move(folder));
     }
 
     std::map<qint64, Set, std::greater<>> bySize;
@@ -142,8 +168,10 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
                 std::optional<QDateTime> created;
+                // An instant: a date in local time reads the time zone's
+                // file again for every copy.
                 if (c->created)
-                    created = QDateTime::fromMSecsSinceEpoch(*c->created);
+                    created = QDateTime::fromMSecsSinceEpoch(*c->created, Qt::UTC);
                 group.files.append(
                     {QFile::decodeName(path), created, path, c->allocated, c->root, FileIdentity{c->dev, c->ino}});
             }

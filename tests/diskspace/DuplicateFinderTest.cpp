@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "HostileFiles.h"
 #include "TempHome.h"
+#include "Unprivileged.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -252,6 +253,69 @@ TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
 
     const auto groups = DuplicateFinder::find({r}, 1, [](const QString &) {});
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}}));
+}
+
+// Small files are read whole once and compared by what that read brought.
+// Around the sizes where reading changes (the first bytes read, the largest
+// file read whole) copies still group, a file alike but for its last byte
+// never joins them, and a file that grew or shrank between the listing and
+// the reading joins nothing.
+TEST(DuplicateFinder, SmallFilesAreComparedByTheirOneRead)
+{
+    TempHome home;
+    for (const qint64 size : {4096, 4097, 65'536, 65'537}) {
+        const QString r = home.mkdir(QString("tamanho-%1").arg(size));
+        const QByteArray body = content(size, 40);
+        QByteArray last = body;
+        last[size - 1] = char(last[size - 1] ^ 1);
+        writeFile(r + "/copia-a", body);
+        writeFile(r + "/copia-b", body);
+        writeFile(r + "/quase", last);
+        writeFile(r + "/cresce-a", content(size, 41));
+        writeFile(r + "/cresce-b", content(size, 41));
+        writeFile(r + "/encolhe-a", content(size, 42));
+        writeFile(r + "/encolhe-b", content(size, 42));
+        const auto groups = DuplicateFinder::find({r}, 1, [&](const QString &text) {
+            if (!text.startsWith("Comparando"))
+                return;
+            // The first `size` bytes still equal their twin's.
+            QFile grown(r + "/cresce-b");
+            ASSERT_TRUE(grown.open(QIODevice::Append));
+            grown.write("x");
+            grown.close();
+            ASSERT_TRUE(QFile::resize(r + "/encolhe-b", size - 1));
+        });
+        EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b"}})) << size;
+    }
+}
+
+// Searched as an ordinary user: another's files are read all the same (only
+// their owner may leave their access time alone), and a copy the user
+// cannot read joins nothing, small or large.
+TEST(DuplicateFinder, AnOrdinaryUserGroupsWhatItCanRead)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    for (const char *name : {"/pequeno-a", "/pequeno-b", "/pequeno-c"})
+        writeFile(r + name, content(4096, 50));
+    for (const char *name : {"/grande-a", "/grande-b", "/grande-c"})
+        writeFile(r + name, content(100'000, 51));
+    Unprivileged::handOver(home.path());
+    if (getuid() == 0) {
+        ASSERT_EQ(lchown(QFile::encodeName(r + "/pequeno-a").constData(), 0, 0), 0);
+        ASSERT_EQ(lchown(QFile::encodeName(r + "/grande-a").constData(), 0, 0), 0);
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(r + "/pequeno-c").constData(), 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(r + "/grande-c").constData(), 0), 0);
+    // Groups and files, as one number for the child to hand back.
+    const auto found = Unprivileged::run([r] {
+        qint64 files = 0;
+        const auto groups = DuplicateFinder::find({r}, 1, [](const QString &) {});
+        for (const DupGroup &g : groups)
+            files += g.files.size();
+        return qint64(groups.size()) * 1000 + files;
+    });
+    EXPECT_EQ(found, 2004);
 }
 
 // A copy whose path is longer than the system's path limit is still read.
