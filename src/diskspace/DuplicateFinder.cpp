@@ -98,7 +98,9 @@ QStringList defaultRoots()
 QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &progress)
 {
     const std::string home = QFile::encodeName(Locations::home()).toStdString();
-    std::vector<Candidate> all;
+    // Files stay in their folders' lists, where the walk left them.
+    std::vector<std::unique_ptr<Lister::Found>> listed;
+    std::vector<const Candidate *> all;
     std::unordered_set<FileIdentity> seen;
     std::vector<FileDescriptor> rootFolders;
     for (const QString &root : roots) {
@@ -119,32 +121,33 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             folder.reset();
         const size_t below = size_t(rootPath.size()) + (rootPath.endsWith('/') ? 0 : 1);
         // Folders are listed in parallel; path order makes "first found"
-        // stable. Files are sorted by reference and moved once.
-        const std::vector<std::unique_ptr<Lister::Found>> folders = lister.take();
+        // stable.
         std::vector<Candidate *> found;
-        for (const auto &list : folders)
+        for (std::unique_ptr<Lister::Found> &list : lister.take()) {
             for (Candidate &c : *list)
                 found.push_back(&c);
+            listed.push_back(std::move(list));
+        }
         std::sort(found.begin(), found.end(), [](const Candidate *a, const Candidate *b) { return a->path < b->path; });
         all.reserve(all.size() + found.size());
         seen.reserve(seen.size() + found.size());
-        for (Candidate *listed : found) {
-            Candidate &c = *listed;
+        for (Candidate *file : found) {
+            Candidate &c = *file;
             c.root = searched;
             c.rootFd = folder.get();
             c.below = below;
             // A placeholder whose data is elsewhere cannot be compared.
-            if (Scanner::isDataless(QFile::decodeName(QByteArray::fromStdString(c.path))))
+            if (Scanner::isDataless(QFile::decodeName(QByteArray::fromRawData(c.path.data(), qsizetype(c.path.size())))))
                 continue;
             if (seen.insert(FileIdentity{c.dev, c.ino}).second)
-                all.push_back(std::move(c));
+                all.push_back(&c);
         }
         rootFolders.push_back(std::move(folder));
     }
 
     std::map<qint64, Set, std::greater<>> bySize;
-    for (const Candidate &c : all)
-        bySize[c.size].push_back(&c);
+    for (const Candidate *c : all)
+        bySize[c->size].push_back(c);
     std::erase_if(bySize, [](const auto &entry) { return entry.second.size() < 2; });
 
     std::vector<std::unique_ptr<Comparison::Size>> sizes;
