@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -100,25 +98,6 @@ bool readFully(int fd, char *to, qint64 length, qint64 offset)
 
 } // namespace
 
-HeldBytes::HeldBytes(size_t length)
-{
-    constexpr size_t largePage = 2 * 1024 * 1024;
-    // Aligned to a large page, so all of it can be made of them.
-    m_mappedLength = length + largePage;
-    void *mapped = mmap(nullptr, m_mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return;
-    m_mapped = mapped;
-    m_data = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(mapped) + largePage - 1) & ~(largePage - 1));
-    madvise(m_data, length, MADV_HUGEPAGE);
-}
-
-HeldBytes::~HeldBytes()
-{
-    if (m_mapped)
-        munmap(m_mapped, m_mappedLength);
-}
-
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer)
 {
     const int fd = openListed(c);
@@ -148,12 +127,12 @@ std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64
     return ok ? std::optional(hash) : std::nullopt;
 }
 
-std::optional<XXH128_hash_t> readWhole(const Candidate &c, char *to)
+bool readWhole(const Candidate &c, char *to)
 {
     bool beneath = false;
     const int fd = openCandidate(c, beneath);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     // Opened by its path, it is checked as any other; from its folder it is
     // the file there now, and the read itself tells its size: one byte more
     // is asked than listed, so a file grown since reads long and one shrunk
@@ -170,9 +149,7 @@ std::optional<XXH128_hash_t> readWhole(const Candidate &c, char *to)
     close(fd);
     // A regular file's read returns less than asked only at its end; one
     // cut short any other way counts as unreadable, never as a match.
-    if (n != c.size)
-        return std::nullopt;
-    return XXH3_128bits(to, size_t(c.size));
+    return n == c.size;
 }
 
 std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBuffers &buffers)
@@ -225,6 +202,24 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBu
 std::vector<Set> sameContent(Set files, CompareBuffers &buffers)
 {
     std::vector<Set> out;
+    const qint64 size = files.front()->size;
+    if (size <= wholeUpTo) {
+        const qint64 bytes = size * qint64(files.size());
+        if (qint64(buffers.mine.size()) < bytes)
+            buffers.mine.resize(size_t(bytes));
+        Set readable;
+        for (const Candidate *c : files)
+            if (readWhole(*c, buffers.mine.data() + size_t(size) * readable.size()))
+                readable.push_back(c);
+        const char *const held = buffers.mine.data();
+        for (const std::vector<size_t> &run :
+             equalRuns(readable.size(), size, [&](size_t i) { return held + size_t(size) * i; })) {
+            Set &same = out.emplace_back();
+            for (size_t i : run)
+                same.push_back(readable[i]);
+        }
+        return out;
+    }
     while (files.size() >= 2) {
         Set same{files.front()};
         Set rest;

@@ -4,6 +4,7 @@
 
 #include <xxhash.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -34,36 +35,41 @@ struct CompareBuffers
     }
 };
 
-// Room for the bytes of many small files at once. Fresh memory costs a page
-// fault per 4 KiB page touched, about what reading a small file costs (far
-// more in a virtual machine), so it is asked for in large pages where the
-// system gives them.
-class HeldBytes
-{
-public:
-    explicit HeldBytes(size_t length);
-    ~HeldBytes();
-    HeldBytes(const HeldBytes &) = delete;
-    HeldBytes &operator=(const HeldBytes &) = delete;
-
-    // Null when the memory could not be had.
-    char *data() const { return m_data; }
-
-private:
-    void *m_mapped = nullptr;
-    size_t m_mappedLength = 0;
-    char *m_data = nullptr;
-};
-
 // The strong hash of `length` bytes at `offset` of a file, or nothing when
 // the file is no longer the one listed or cannot be read that far: a file
 // read only in part must never match another.
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer);
 
-// Reads a whole file of `c.size` bytes into `to`, with room for as many,
-// and hashes them: nothing when it cannot be read or no longer holds exactly
-// that many bytes. A small file costs an open, one read and a close.
-std::optional<XXH128_hash_t> readWhole(const Candidate &c, char *to);
+// Files up to this size are read whole in one go: reading their first bytes
+// costs about the same.
+constexpr qint64 wholeUpTo = 65'536;
+
+// Reads a whole file of `c.size` bytes into `to`, with room for as many;
+// false when it cannot be read or no longer holds exactly that many bytes.
+// A small file costs an open, one read and a close.
+bool readWhole(const Candidate &c, char *to);
+
+// Positions [0, count) of files whose bytes are at hand (`bytes(i)`, `size`
+// of them each), split into the runs of two or more with equal bytes: the
+// first against the rest, then what differed among itself.
+template<typename Bytes>
+std::vector<std::vector<size_t>> equalRuns(size_t count, qint64 size, Bytes bytes)
+{
+    std::vector<std::vector<size_t>> runs;
+    std::vector<size_t> open(count);
+    for (size_t i = 0; i < count; ++i)
+        open[i] = i;
+    while (open.size() >= 2) {
+        std::vector<size_t> equal{open.front()};
+        std::vector<size_t> rest;
+        for (size_t k = 1; k < open.size(); ++k)
+            (std::memcmp(bytes(open.front()), bytes(open[k]), size_t(size)) == 0 ? equal : rest).push_back(open[k]);
+        if (equal.size() >= 2)
+            runs.push_back(std::move(equal));
+        open = std::move(rest);
+    }
+    return runs;
+}
 
 // Which files of `batch` hold exactly the bytes of `reference`, read side by
 // side a chunk at a time; a file is not read past its first difference.
@@ -74,7 +80,8 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBu
 // for byte: the first file against the others, a bounded batch at a time,
 // then what differed from it among itself. Sets that reach here are nearly
 // always equal already (same strong hashes), so that is one read of each; a
-// file that cannot be read to its end drops out.
+// file that cannot be read to its end drops out. Small files are each read
+// whole once and compared in memory.
 std::vector<Set> sameContent(Set files, CompareBuffers &buffers);
 
 } // namespace DuplicateFinder

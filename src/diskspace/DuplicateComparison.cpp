@@ -21,12 +21,15 @@ constexpr qint64 prefixBytes = 4096;
 // part after one more read each, in parallel, instead of one against another.
 constexpr size_t hashAbove = 8;
 constexpr qint64 firstRange = 65'536;
-// A file this small costs one read whole, about what its first bytes cost:
-// its first pass hashes all of it, and no second pass is needed.
-constexpr qint64 wholeUpTo = firstRange;
-// Bytes of small files kept at once for comparing without a second read;
-// past this, a size's files are read again to be compared.
-constexpr qint64 heldLimit = 128 * chunkBytes;
+// Files up to wholeUpTo cost one read whole, about what their first bytes
+// cost: their first pass hashes all of it, and no range pass is needed.
+static_assert(wholeUpTo <= firstRange);
+// Bytes of small files kept at once, to compare them without reading them
+// again. Memory the process has not touched yet costs a fault and the
+// zeroing of each page, dearer than reading a small file again from the
+// cache (several times so in a virtual machine): past this, what is kept
+// would mostly be new memory, and a size's files are read again instead.
+constexpr qint64 heldLimit = 16 * chunkBytes;
 // Reading one file is quick, so a job hashes a run of them: the queue's lock
 // is then taken once per run, not once per file.
 constexpr size_t runFiles = 256;
@@ -143,35 +146,23 @@ void Comparison::begin(Size &s)
     if (s.length != s.size)
         return;
     const qint64 bytes = s.size * qint64(s.files.size());
-    if (m_heldBytes.fetch_add(bytes) + bytes <= heldLimit) {
-        s.held = std::make_unique<HeldBytes>(size_t(bytes));
-        if (s.held->data())
-            return;
-        s.held.reset();
-    }
-    m_heldBytes -= bytes;
+    if (m_heldBytes.fetch_add(bytes) + bytes <= heldLimit)
+        s.held.reset(new char[size_t(std::max<qint64>(bytes, 1))]);
+    else
+        m_heldBytes -= bytes;
 }
 
 // The sets of files with equal hashes, split again by their held bytes.
 std::vector<Set> Comparison::sameHeld(const Size &s) const
 {
-    const auto bytes = [&](size_t i) { return s.held->data() + size_t(s.size) * i; };
     std::vector<Set> same;
     for (size_t i = 0; i < s.sets.size(); ++i) {
-        for (std::vector<size_t> run : split(s.keys, s.setStarts[i], s.setStarts[i] + s.sets[i].size())) {
-            // The first against the rest, then what differed among itself.
-            while (run.size() >= 2) {
-                Set equal{s.files[run.front()]};
-                std::vector<size_t> rest;
-                for (size_t k = 1; k < run.size(); ++k) {
-                    if (std::memcmp(bytes(run.front()), bytes(run[k]), size_t(s.size)) == 0)
-                        equal.push_back(s.files[run[k]]);
-                    else
-                        rest.push_back(run[k]);
-                }
-                if (equal.size() >= 2)
-                    same.push_back(std::move(equal));
-                run = std::move(rest);
+        for (const std::vector<size_t> &run : split(s.keys, s.setStarts[i], s.setStarts[i] + s.sets[i].size())) {
+            const auto bytes = [&](size_t k) { return s.held.get() + size_t(s.size) * run[k]; };
+            for (const std::vector<size_t> &equal : equalRuns(run.size(), s.size, bytes)) {
+                Set &files = same.emplace_back();
+                for (size_t k : equal)
+                    files.push_back(s.files[run[k]]);
             }
         }
     }
@@ -204,9 +195,14 @@ void Comparison::work()
         switch (s.pass) {
         case Pass::Prefix:
             begin(s);
-            if (s.held) {
-                for (size_t i = job.first; i < job.last; ++i)
-                    s.keys[i] = readWhole(*s.files[i], s.held->data() + size_t(s.size) * i);
+            if (s.length == s.size) {
+                // Read whole, into what is kept or else a buffer.
+                buffer.resize(size_t(std::max<qint64>(s.size, 1)));
+                for (size_t i = job.first; i < job.last; ++i) {
+                    char *const to = s.held ? s.held.get() + size_t(s.size) * i : buffer.data();
+                    if (readWhole(*s.files[i], to))
+                        s.keys[i] = XXH3_128bits(to, size_t(s.size));
+                }
                 break;
             }
             [[fallthrough]];

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ContentCompare.h"
 #include "DuplicateCandidate.h"
 #include "DuplicateFinder.h"
 
@@ -44,8 +43,8 @@ public:
         std::vector<Set> groups;               // the result
         // Files read whole by the first pass keep their bytes here, `size`
         // apiece in the order of `files`, and are compared by them: never
-        // read twice. Set aside by the size's first job, while memory allows.
-        std::unique_ptr<HeldBytes> held;
+        // read twice. Set aside by the size's first job, within heldLimit.
+        std::unique_ptr<char[]> held;
         bool begun = false;                    // under m_beginMutex
     };
 

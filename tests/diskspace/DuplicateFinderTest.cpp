@@ -235,13 +235,15 @@ TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)
 
 // Small files are hashed whole in runs shared by the threads: copies in
 // different runs still meet, files alike up to their last byte never do.
+// More of them than the search keeps in memory at once: they are read again
+// to be compared, and one that grew or shrank meanwhile joins nothing.
 TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
 {
     TempHome home;
     const QString r = home.mkdir("raiz");
     constexpr qint64 size = 6000;
     const QByteArray alike = content(size, 30);
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < 2'800; ++i) {
         QByteArray body = alike;
         body[size - 1] = char(i);
         body[size - 2] = char(i >> 8);
@@ -250,8 +252,20 @@ TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
     const QByteArray copy = content(size, 31);
     for (const char *name : {"/p0/copia-a", "/p3/copia-b", "/p6/copia-c"})
         writeFile(r + name, copy);
+    for (const char *name : {"/p1/cresce-a", "/p2/cresce-b"})
+        writeFile(r + name, content(size, 32));
+    for (const char *name : {"/p4/encolhe-a", "/p5/encolhe-b"})
+        writeFile(r + name, content(size, 33));
 
-    const auto groups = DuplicateFinder::find({r}, 1, [](const QString &) {});
+    const auto groups = DuplicateFinder::find({r}, 1, [&](const QString &text) {
+        if (!text.startsWith("Comparando"))
+            return;
+        QFile grown(r + "/p2/cresce-b");
+        ASSERT_TRUE(grown.open(QIODevice::Append));
+        grown.write("x");
+        grown.close();
+        ASSERT_TRUE(QFile::resize(r + "/p5/encolhe-b", size - 1));
+    });
     EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}}));
 }
 
