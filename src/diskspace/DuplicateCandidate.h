@@ -21,7 +21,7 @@ struct Candidate
     // too dear for every file listed.
     std::optional<qint64> created;
     qint64 allocated;
-    SearchRoot root; // the searched folder it was found in
+    const SearchRoot *root; // the searched folder it was found in
     int fd = -1;     // when not -1, the file already open, read instead of the path
     // When not -1, the searched folder, open, and where the path below it
     // starts in `path`: the file is opened from there.

@@ -22,8 +22,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 namespace DuplicateFinder {
@@ -58,7 +58,7 @@ public:
             path += '/';
         path += name;
         Candidate c{std::move(path), qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
-                    TreeWalk::allocated(st), {}};
+                    TreeWalk::allocated(st), nullptr};
         if (st.stx_mask & STATX_BTIME)
             c.created = qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1'000'000;
         static_cast<Found *>(dir.state)->push_back(std::move(c));
@@ -101,12 +101,13 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     // Files stay in their folders' lists, where the walk left them.
     std::vector<std::unique_ptr<Lister::Found>> listed;
     std::vector<const Candidate *> all;
-    std::unordered_set<FileIdentity> seen;
+    std::vector<SearchRoot> searchedRoots;
+    searchedRoots.reserve(size_t(roots.size()));
     std::vector<FileDescriptor> rootFolders;
     for (const QString &root : roots) {
         progress(QStringLiteral("Listando %1…").arg(QFileInfo(root).fileName()));
         const QByteArray rootPath = QFile::encodeName(root);
-        const SearchRoot searched = SearchRoot::stamp(rootPath);
+        const SearchRoot &searched = searchedRoots.emplace_back(SearchRoot::stamp(rootPath));
         Lister lister(minSize, home);
         ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
         walker.addRoot(rootPath, new Lister::Found);
@@ -130,19 +131,34 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         }
         std::sort(found.begin(), found.end(), [](const Candidate *a, const Candidate *b) { return a->path < b->path; });
         all.reserve(all.size() + found.size());
-        seen.reserve(seen.size() + found.size());
         for (Candidate *file : found) {
             Candidate &c = *file;
-            c.root = searched;
+            c.root = &searched;
             c.rootFd = folder.get();
             c.below = below;
             // A placeholder whose data is elsewhere cannot be compared.
             if (Scanner::isDataless(QFile::decodeName(QByteArray::fromRawData(c.path.data(), qsizetype(c.path.size())))))
                 continue;
-            if (seen.insert(FileIdentity{c.dev, c.ino}).second)
-                all.push_back(&c);
+            all.push_back(&c);
         }
         rootFolders.push_back(std::move(folder));
+    }
+
+    // A file reached twice (a hard link, overlapping roots) counts once:
+    // the first found stays. Sorted by identity, not a table: no allocation
+    // per file.
+    {
+        std::vector<std::pair<FileIdentity, size_t>> byIdentity;
+        byIdentity.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            byIdentity.push_back({FileIdentity{all[i]->dev, all[i]->ino}, i});
+        std::sort(byIdentity.begin(), byIdentity.end(), [](const auto &a, const auto &b) {
+            return std::tie(a.first.dev, a.first.ino, a.second) < std::tie(b.first.dev, b.first.ino, b.second);
+        });
+        for (size_t i = 1; i < byIdentity.size(); ++i)
+            if (byIdentity[i].first == byIdentity[i - 1].first)
+                all[byIdentity[i].second] = nullptr;
+        std::erase(all, nullptr);
     }
 
     std::map<qint64, Set, std::greater<>> bySize;
@@ -176,7 +192,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 if (c->created)
                     created = QDateTime::fromMSecsSinceEpoch(*c->created, Qt::UTC);
                 group.files.append(
-                    {QFile::decodeName(path), created, path, c->allocated, c->root, FileIdentity{c->dev, c->ino}});
+                    {QFile::decodeName(path), created, path, c->allocated, *c->root, FileIdentity{c->dev, c->ino}});
             }
             groups.append(std::move(group));
         }
@@ -206,7 +222,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
             || !TreeWalk::isRegular(st) || qint64(st.stx_size) != size)
             return std::nullopt;
         const Candidate candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0,
-                                  file.root, fd.get()};
+                                  &file.root, fd.get()};
         opened.push_back(std::move(fd));
         return candidate;
     };
