@@ -1,6 +1,5 @@
 #include "Trash.h"
 
-#include "CandidateCheck.h"
 #include "FreedesktopTrash.h"
 #include "Locations.h"
 #include "Process.h"
@@ -15,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -34,39 +34,63 @@ FullDiskAccessSeam &fullDiskAccessSeam()
     return s;
 }
 
-// The shell text goes in on standard input: an argument list passes through
-// text, which would lose a name that is not valid UTF-8. pkexec's own
-// terminal prompt is turned off: this window has no terminal to show it in,
-// so without a desktop agent pkexec says so instead of waiting on one.
-int pkexecRun(const QByteArray &shellText)
+// Where the mover is: beside this executable when installed, else where the
+// build put it.
+QString moverPath()
+{
+    const QString beside = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/varrelo-mover");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(VARRELO_MOVER_BUILT);
+}
+
+// The list goes in on standard input as data: an argument list passes
+// through text, which would lose a name that is not valid UTF-8. pkexec's
+// own terminal prompt is turned off: this window has no terminal to show it
+// in, so without a desktop agent pkexec says so instead of waiting on one.
+Trash::AdminRun pkexecRun(const QByteArray &input)
 {
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (pkexec.isEmpty()) {
         qWarning("administrator move: no pkexec on this system");
-        return -1;
+        return {-1, {}};
     }
     const Process::Result run =
-        Process::run(pkexec, {QStringLiteral("--disable-internal-agent"), QStringLiteral("/bin/sh")},
-                     {.timeout = std::chrono::seconds(Trash::adminTimeoutSeconds), .input = shellText, .maxOutput = 0});
+        Process::run(pkexec, {QStringLiteral("--disable-internal-agent"), moverPath()},
+                     {.timeout = std::chrono::seconds(Trash::adminTimeoutSeconds), .input = input});
     if (!run.started)
-        return -1;
+        return {-1, {}};
     if (run.timedOut)
         qWarning("administrator move: no answer within %d s, ended", Trash::adminTimeoutSeconds);
     if (!run.exitCode)
-        return -2;
+        return {-2, run.output};
     if (*run.exitCode != 0)
         qWarning("administrator move: pkexec answered %d", *run.exitCode);
-    return *run.exitCode;
+    return {*run.exitCode, run.output};
 }
 
-// The stand-in for running a privileged script: its shell text through the
-// administrator runner.
-Trash::AdminOutcome runPrivilegedScript(const QByteArray &source, const Trash::Movers &movers)
+// What the service manager is told before a shared service's file moves:
+// a systemd unit file right in the shared folders (never an enabling link
+// deeper down), a launchd property list anywhere in the shared folders. The
+// home's own agents are booted out by their callers.
+AdminMover::Stop stopOf(const QByteArray &path)
 {
-    const std::optional<QByteArray> shellText = Trash::shellTextOf(source);
-    if (!shellText)
-        return Trash::AdminOutcome::Failed;
-    return Trash::adminOutcomeOf(movers.admin ? movers.admin(*shellText) : pkexecRun(*shellText));
+    const auto prefix = [](const char *folder) {
+        return QFile::encodeName(Locations::system(QString::fromLatin1(folder))) + '/';
+    };
+    const auto directlyIn = [&](const char *folder) {
+        const QByteArray start = prefix(folder);
+        return path.startsWith(start) && !path.mid(start.size()).contains('/');
+    };
+    if (path.startsWith(prefix("/Library/LaunchDaemons")))
+        return AdminMover::Stop::LaunchdSystem;
+    if (path.startsWith(prefix("/Library/LaunchAgents")))
+        return AdminMover::Stop::LaunchdUser;
+    if (directlyIn("/etc/systemd/system"))
+        return AdminMover::Stop::SystemUnit;
+    if (directlyIn("/etc/systemd/user"))
+        return AdminMover::Stop::GlobalUserUnit;
+    return AdminMover::Stop::None;
 }
 
 QString withoutTrailingSlash(QString path)
@@ -99,23 +123,6 @@ FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
     *name = item.mid(slash + 1);
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : item.left(slash);
     return FileDescriptor(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// Removes what the administrator step made and nothing reached: the
-// numbered folders left empty, then the dated folder and its restore entry
-// when it is empty too.
-void tidyDatedFolder(const QByteArray &name, qsizetype itemCount)
-{
-    FreedesktopTrash::Folder trash;
-    if (FreedesktopTrash::open(FreedesktopTrash::homeTrash(), false, trash) != FreedesktopTrash::State::Usable)
-        return;
-    const FileDescriptor folder(openat(trash.files.get(), name.constData(), TreeWalk::openFlags));
-    if (!folder)
-        return;
-    for (qsizetype i = 0; i < itemCount; ++i)
-        unlinkat(folder.get(), QByteArray::number(i).constData(), AT_REMOVEDIR);
-    if (unlinkat(trash.files.get(), name.constData(), AT_REMOVEDIR) == 0)
-        unlinkat(trash.info.get(), (name + ".trashinfo").constData(), 0);
 }
 
 } // namespace
@@ -204,37 +211,47 @@ bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)
     return QFileInfo(withoutTrailingSlash(path)).suffix() == QLatin1String("app") && error.posixCode == EPERM;
 }
 
-AdminResult moveWithAdmin(const QByteArrayList &paths, const Movers &movers)
+AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
 {
-    return moveWithAdmin(paths, QDateTime::currentDateTime(), movers);
-}
-
-AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when, const Movers &movers)
-{
-    if (paths.isEmpty())
+    if (items.isEmpty())
         return {};
-    // A dated folder that no earlier move uses, with the entry that lets the
-    // desktop's Trash show and restore it: two moves in the same second get
-    // two folders.
-    const QByteArray base = QFile::encodeName(datedFolderName(when));
-    const FreedesktopTrash::Moved folder =
-        FreedesktopTrash::makeFolder(base, QFile::encodeName(Locations::home()) + '/' + base, when);
     AdminResult result;
-    if (folder.error != 0) {
-        qWarning("administrator move: no folder in the Trash %s (%s)", folder.trash.constData(), strerror(folder.error));
+    // The mover takes the Trash only as this account opened it: made if
+    // missing, a real folder of ours, the same one when root opens it again.
+    FreedesktopTrash::Folder trash;
+    struct stat st {};
+    if (FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash) != FreedesktopTrash::State::Usable
+        || fstat(trash.dir.get(), &st) != 0) {
+        qWarning("administrator move: the Trash %s may not be used", FreedesktopTrash::homeTrash().constData());
         result.outcome = AdminOutcome::Failed;
-    } else {
-        const QByteArray datedFolder = folder.trash + "/files/" + folder.name;
-        result.outcome = runPrivilegedScript(appleScriptSource(adminShellText(paths, datedFolder, getuid())), movers);
+        result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());
+        return result;
     }
-    for (const QByteArray &path : paths)
-        if (CandidateCheck::stillThere(path))
-            result.stayed.append(path);
-    // A script that says it did everything while an item is still in place did not.
-    if (result.outcome == AdminOutcome::Done && !result.stayed.isEmpty())
+    AdminMover::Request request{getuid(), trash.path.toStdString(), {st.st_dev, st.st_ino}, {}};
+    request.items.reserve(items.size());
+    for (const AdminItem &item : items) {
+        std::optional<AdminMover::FolderIdentity> root;
+        if (item.root.identity)
+            root = AdminMover::FolderIdentity{item.root.identity->dev, item.root.identity->ino};
+        request.items.push_back(
+            {item.root.path.toStdString(), root, item.path.toStdString(), item.seen, stopOf(item.path)});
+    }
+    const QByteArray input = QByteArray::fromStdString(AdminMover::encode(request));
+    const AdminRun run = movers.admin ? movers.admin(input) : pkexecRun(input);
+    result.outcome = adminOutcomeOf(run.status);
+    // Only a mover that ran reports; a dismissed or refused prompt moved nothing.
+    if (result.outcome == AdminOutcome::Done || result.outcome == AdminOutcome::Failed) {
+        for (const AdminMover::Outcome &outcome : AdminMover::readReport(run.report.toStdString(), items.size()))
+            result.items.append(outcome);
+    } else {
+        result.items.fill({}, items.size());
+    }
+    // A mover that says it did everything while an item has no report did not.
+    const bool allGone = std::all_of(result.items.begin(), result.items.end(), [](const AdminMover::Outcome &o) {
+        return o.verdict == AdminMover::Verdict::Moved || o.verdict == AdminMover::Verdict::Missing;
+    });
+    if (result.outcome == AdminOutcome::Done && !allGone)
         result.outcome = AdminOutcome::Failed;
-    if (folder.error == 0)
-        tidyDatedFolder(folder.name, paths.size());
     return result;
 }
 
@@ -273,91 +290,6 @@ bool hasFullDiskAccess()
     // VARRELO_ACESSO_TOTAL=0 plays a machine without access, so the first-use
     // screen can be seen waiting.
     return qgetenv("VARRELO_ACESSO_TOTAL") != "0";
-}
-
-QString datedFolderName(const QDateTime &when)
-{
-    return QStringLiteral("Esfrelo ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-}
-
-QByteArray quoted(const QByteArray &text)
-{
-    QByteArray inner = text;
-    inner.replace('\'', "'\\''");
-    return '\'' + inner + '\'';
-}
-
-QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFolder, uint uid)
-{
-    const auto folder = [](const char *path) {
-        return QFile::encodeName(Locations::system(QString::fromLatin1(path))) + '/';
-    };
-    const QByteArray daemons = folder("/Library/LaunchDaemons");
-    const QByteArray agents = folder("/Library/LaunchAgents");
-    const QByteArray systemUnits = folder("/etc/systemd/system");
-    const QByteArray userUnits = folder("/etc/systemd/user");
-    const QByteArray user = QByteArray::number(uid);
-    // Every step runs whatever the one before did; any failed move, or the
-    // chown, leaves the status that the runner reports. Nothing is written
-    // through a link, and nothing is replaced or copied: each item goes into
-    // a numbered folder made new for it, on its own disk, and counts as moved
-    // only once it is gone from its place ("mv -n" answers 0 when it skips).
-    const QByteArray dated = quoted(datedFolder);
-    QByteArrayList commands{"s=0", "[ -d " + dated + " ] && [ ! -L " + dated + " ] || exit 1"};
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QByteArray &path = paths[i];
-        const QByteArray unit = path.mid(path.lastIndexOf('/') + 1);
-        if (path.startsWith(daemons))
-            commands << "launchctl bootout system " + quoted(path) + " 2>/dev/null";
-        else if (path.startsWith(agents))
-            commands << "launchctl bootout gui/" + user + ' ' + quoted(path) + " 2>/dev/null";
-        // This system's services stop the systemd way; "--" keeps a unit
-        // name from reading as an option.
-        else if (path.startsWith(systemUnits) && !path.mid(systemUnits.size()).contains('/'))
-            commands << "systemctl disable --now -- " + quoted(unit) + " 2>/dev/null";
-        else if (path.startsWith(userUnits) && !path.mid(userUnits.size()).contains('/'))
-            commands << "systemctl --global disable -- " + quoted(unit) + " 2>/dev/null";
-        const QByteArray target = quoted(datedFolder + '/' + QByteArray::number(i));
-        const QByteArray item = quoted(path);
-        commands << "mkdir -- " + target + " && [ ! -L " + target + " ] && [ \"$(stat -c %d -- " + item
-                        + ")\" = \"$(stat -c %d -- " + target + ")\" ] && mv -n -- " + item + ' ' + target
-                        + "/ && [ ! -e " + item + " ] && [ ! -L " + item + " ] || s=1";
-    }
-    commands << "chown -hR " + user + ' ' + dated + " || s=1";
-    commands << "exit $s";
-    return commands.join("; ");
-}
-
-QByteArray appleScriptSource(const QByteArray &shellText)
-{
-    QByteArray escaped = shellText;
-    escaped.replace('\\', "\\\\");
-    escaped.replace('"', "\\\"");
-    return "do shell script \"" + escaped + "\" with administrator privileges";
-}
-
-std::optional<QByteArray> shellTextOf(const QByteArray &source)
-{
-    const QByteArray head = "do shell script \"";
-    const QByteArray tail = "\" with administrator privileges";
-    if (!source.startsWith(head) || !source.endsWith(tail) || source.size() < head.size() + tail.size())
-        return std::nullopt;
-    const QByteArrayView body = QByteArrayView(source).sliced(head.size(), source.size() - head.size() - tail.size());
-    QByteArray text;
-    text.reserve(body.size());
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c == '"')
-            return std::nullopt; // an unescaped quote ends the string early
-        if (c == '\\') {
-            if (++i == body.size())
-                return std::nullopt;
-            text += body[i];
-        } else {
-            text += c;
-        }
-    }
-    return text;
 }
 
 void setFullDiskAccessOverride(std::optional<bool> granted)

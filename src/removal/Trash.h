@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AdminMover.h"
+#include "ItemIdentity.h"
 #include "Process.h"
+#include "SearchRoot.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
-#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,8 @@
 // Moving items to the user's Trash, and two small system services that live
 // beside it: running a command-line tool and probing Full Disk Access.
 // Nothing here deletes: an item is either moved to the Trash as the desktop
-// keeps it, or moved into a dated folder inside the Trash by one shell script
-// run with the administrator password. Every function is synchronous, keeps
+// keeps it, or moved there by our own mover run as root with the
+// administrator password. Every function is synchronous, keeps
 // no state and may run on any thread.
 namespace Trash {
 
@@ -38,16 +40,22 @@ struct MoveError {
     QByteArray unusableTrash = {};
 };
 
+// How a run of the administrator step's mover ended.
+struct AdminRun {
+    int status = 0;    // as adminOutcomeOf reads it
+    QByteArray report; // the mover's standard output
+};
+
 // What a move hands its work to: the system's own unless a caller hands in
 // others (a test's stand-in Trash or password prompt); an empty member is
 // the system's own.
 struct Movers {
     // Moves one item, given its path; nullopt on success.
     std::function<std::optional<MoveError>(const QString &path)> item = {};
-    // Runs a privileged script's shell text (the system's own: pkexec
-    // /bin/sh, the text on its standard input); answers the exit status as
-    // adminOutcomeOf reads it.
-    std::function<int(const QByteArray &shellText)> admin = {};
+    // Runs the mover as root with its list on standard input (the system's
+    // own: pkexec and "varrelo-mover"); answers its exit status, as
+    // adminOutcomeOf reads it, and its report.
+    std::function<AdminRun(const QByteArray &moverInput)> admin = {};
 };
 
 // The move of one item (a file, a folder or a link, never followed), the
@@ -88,33 +96,41 @@ void record(Result &result, Outcome outcome, const QString &path);
 
 // How a move with the administrator password ended.
 enum class AdminOutcome {
-    Done,        // the script ran and every step of it succeeded
+    Done,        // the mover ran and every item moved (or was already gone)
     Cancelled,   // the user dismissed the password dialog
     Unavailable, // no way to ask for the password here: no pkexec, no
                  // authentication agent, or the system does not authorise it
-    Failed,      // the script ran and a step failed, or it never finished
+    Failed,      // the mover ran and an item stayed, or it never finished
+};
+
+// One item for the administrator step: where it is, the folder it was found
+// under as the search found it, and what it was when the user saw it.
+struct AdminItem {
+    SearchRoot root;
+    QByteArray path;
+    ItemIdentity seen;
 };
 
 struct AdminResult {
     AdminOutcome outcome = AdminOutcome::Done;
-    QByteArrayList stayed; // the paths still in place afterwards, in order
+    QList<AdminMover::Outcome> items; // one per item, in order
 
     friend bool operator==(const AdminResult &, const AdminResult &) = default;
 };
 
-// Moves the items (the file system's bytes) into a new dated folder inside
-// the Trash with one shell script run with the administrator password, and
-// says how that ended and which items are still in place. An empty list is
-// Done at once and asks nothing. Blocks while the password dialog is open,
-// at most adminTimeoutSeconds.
-AdminResult moveWithAdmin(const QByteArrayList &paths, const Movers &movers = {});
-AdminResult moveWithAdmin(const QByteArrayList &paths, const QDateTime &when, const Movers &movers = {});
+// Moves the items into the user's Trash, each with its own restore entry,
+// by running the mover ("varrelo-mover", beside the application) as root
+// through pkexec, and says how that ended and how each item ended. Nothing
+// moves that is not still the item it was, reached the way it was found.
+// An empty list is Done at once and asks nothing. Blocks while the password
+// dialog is open, at most adminTimeoutSeconds.
+AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers = {});
 // Long enough to find and type a password.
 constexpr int adminTimeoutSeconds = 300;
 
 // The outcome a privileged runner's exit status stands for: pkexec answers
 // 126 when the dialog is dismissed and 127 when it cannot authorise (no
-// agent, not allowed); the script's own status (0, or 1 when a step failed)
+// agent, not allowed); the mover's own status (0, or 1 when an item stayed)
 // otherwise. Negative: pkexec is missing or could not start (-1), or it was
 // ended after the time-out (-2).
 [[nodiscard]] AdminOutcome adminOutcomeOf(int exitStatus);
@@ -132,21 +148,6 @@ void bootoutUserAgent(const QString &path);
 // has no such guard, so access is granted unless overridden, by the test
 // seam or by VARRELO_ACESSO_TOTAL=0 in the environment.
 [[nodiscard]] bool hasFullDiskAccess();
-
-// The parts of the administrator move. Paths and shell text are the file
-// system's bytes, so a name that is not valid text reaches the shell as it is.
-// "Esfrelo " and the date as "yyyy-MM-dd HH.mm.ss".
-QString datedFolderName(const QDateTime &when);
-// Puts the bytes between single quotes, each ' written as '\''.
-QByteArray quoted(const QByteArray &text);
-// The shell commands that move `paths` into numbered folders of
-// `datedFolder`, joined with "; ". A failed move or the final chown makes
-// the script end with status 1; it always runs every step.
-QByteArray adminShellText(const QByteArrayList &paths, const QByteArray &datedFolder, uint uid);
-// The privileged script that runs `shellText`.
-QByteArray appleScriptSource(const QByteArray &shellText);
-// The shell text a privileged script runs; nullopt for any other script.
-std::optional<QByteArray> shellTextOf(const QByteArray &appleScriptSource);
 
 // Test seam; nullopt restores the real answer.
 void setFullDiskAccessOverride(std::optional<bool> granted);

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QtConcurrent>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+
 #include <algorithm>
 
 namespace {
@@ -74,6 +77,49 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
                           why.unusableTrash.isEmpty() ? QString() : unusableTrashText(why.unusableTrash)};
 }
 
+// What the administrator step is handed for a candidate that passed its
+// last look: the item as its finder saw it, else as that look found it;
+// nullopt when it is gone.
+std::optional<Trash::AdminItem> adminItemOf(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach)
+{
+    if (candidate.seen)
+        return Trash::AdminItem{candidate.root, candidate.path, *candidate.seen};
+    struct stat st {};
+    if (fstatat(reach.folder.get(), reach.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return Trash::AdminItem{candidate.root, candidate.path, ItemIdentity::of(st)};
+}
+
+// An item handed to the mover, as the mover says it ended. One it never
+// reached keeps needing the administrator, which the step's outcome explains.
+void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome)
+{
+    using AdminMover::Verdict;
+    const auto refused = [&item](const QString &why) {
+        item.outcome = Trash::Outcome::Refused;
+        item.refusal = why;
+    };
+    item.posixCode = 0;
+    switch (outcome.verdict) {
+    case Verdict::Moved: item.outcome = Trash::Outcome::Moved; break;
+    case Verdict::Missing: item.outcome = Trash::Outcome::Missing; break;
+    case Verdict::Changed: refused(QStringLiteral("mudou desde a busca")); break;
+    case Verdict::LinkedFolder: refused(refusalOf(CandidateCheck::Verdict::LinkedFolder)); break;
+    case Verdict::OtherDevice: refused(refusalOf(CandidateCheck::Verdict::OtherDevice)); break;
+    case Verdict::OutsideRoot: refused(refusalOf(CandidateCheck::Verdict::OutsideRoot)); break;
+    case Verdict::RootChanged: refused(refusalOf(CandidateCheck::Verdict::RootChanged)); break;
+    case Verdict::TrashUnusable:
+        item.outcome = Trash::Outcome::Failed;
+        item.refusal = unusableTrashText(FreedesktopTrash::homeTrash());
+        break;
+    case Verdict::Failed:
+        item.outcome = Trash::Outcome::Failed;
+        item.posixCode = outcome.error;
+        break;
+    case Verdict::NotRun: break;
+    }
+}
+
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
 TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
@@ -85,6 +131,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     TrashJob::Report report;
     report.items.reserve(plan.candidates.size());
     QList<qsizetype> forAdmin; // indexes into report.items
+    QList<Trash::AdminItem> adminItems; // the same items, for the mover
     QList<qsizetype> waiting;  // candidates that wait for others to go
     for (const TrashJob::Candidate &candidate : plan.candidates) {
         if (stopped())
@@ -101,23 +148,22 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             report.items.append(Item{candidate.path, Trash::Outcome::NeedsAdmin, 0, {}});
         else
             report.items.append(moveReached(candidate, reach, plan.measure, movers));
-        if (report.items.last().outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly))
-            forAdmin.append(report.items.size() - 1);
+        Item &last = report.items.last();
+        if (last.outcome == Trash::Outcome::NeedsAdmin && (plan.admin || candidate.adminOnly)) {
+            if (std::optional<Trash::AdminItem> item = adminItemOf(candidate, reach)) {
+                forAdmin.append(report.items.size() - 1);
+                adminItems.append(std::move(*item));
+            } else {
+                last = Item{candidate.path, Trash::Outcome::Missing, 0, {}};
+            }
+        }
     }
 
     if (!forAdmin.isEmpty() && !stopped()) {
-        QByteArrayList paths;
-        for (qsizetype i : std::as_const(forAdmin))
-            paths.append(report.items[i].path);
-        const Trash::AdminResult admin = Trash::moveWithAdmin(paths, movers);
+        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
         report.admin = admin.outcome;
-        for (qsizetype i : std::as_const(forAdmin)) {
-            Item &item = report.items[i];
-            if (!admin.stayed.contains(item.path)) {
-                item.outcome = Trash::Outcome::Moved;
-                item.posixCode = 0;
-            }
-        }
+        for (qsizetype n = 0; n < forAdmin.size(); ++n)
+            settle(report.items[forAdmin[n]], admin.items.value(n));
     }
 
     for (qsizetype i : std::as_const(waiting)) {

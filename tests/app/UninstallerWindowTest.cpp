@@ -258,7 +258,7 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
         struct stat st {};
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
     });
-    movers.admin = [](const QByteArray &) { return 127; }; // no authentication agent
+    movers.admin = [](const QByteArray &) { return Trash::AdminRun{127, {}}; }; // no authentication agent
     open();
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);

@@ -1,3 +1,4 @@
+#include "AdminStandIn.h"
 #include "GioHome.h"
 #include "Locations.h"
 #include "Printers.h"
@@ -242,15 +243,16 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
         home.write("plain", 10);
-        QByteArrayList prompts;
-        movers.admin = [&](const QByteArray &script) {
-            prompts << script;
+        QList<QByteArrayList> prompts;
+        movers.admin = [&](const QByteArray &input) {
+            prompts << AdminStandIn::pathsOf(input);
             if (c.status == 0) {
                 chmod(native("ro").constData(), 0755);
                 QFile::remove(QFile::decodeName(locked));
                 QFile::remove(QFile::decodeName(shared));
+                return AdminStandIn::reportGone(input);
             }
-            return c.status;
+            return Trash::AdminRun{c.status, {}};
         };
         // The locked one is found needing the password only because the
         // plan allows it; the shared one is never tried plainly.
@@ -261,7 +263,7 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
         const TrashJob::Report report = TrashJob::run(plan, movers);
         EXPECT_EQ(report.admin, c.admin);
         ASSERT_EQ(prompts.size(), 1);
-        EXPECT_TRUE(prompts[0].contains(Trash::quoted(locked)) && prompts[0].contains(Trash::quoted(shared)));
+        EXPECT_EQ(prompts[0], (QByteArrayList{locked, shared}));
         EXPECT_EQ(report.items[0], item(plain, Outcome::Moved));
         const Outcome after = c.status == 0 ? Outcome::Moved : Outcome::NeedsAdmin;
         EXPECT_EQ(report.items[1].outcome, after);
@@ -278,7 +280,7 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     // Without the plan's leave, what needs the password stays and nothing is asked.
     movers.admin = [](const QByteArray &) {
         ADD_FAILURE() << "asked for the password";
-        return 0;
+        return Trash::AdminRun{};
     };
     const TrashJob::Report report = TrashJob::run(fromHome({locked}), movers);
     EXPECT_EQ(report.items, QList<TrashJob::Item>{item(locked, Outcome::NeedsAdmin, EACCES)});

@@ -1,3 +1,4 @@
+#include "AdminStandIn.h"
 #include "FreedesktopTrash.h"
 #include "InChild.h"
 #include "Locations.h"
@@ -307,40 +308,28 @@ TEST(TrashSafety, APathLongerThanTheLimitMoves)
     EXPECT_FALSE(Trash::needsAdmin(path));
 }
 
-// The administrator step refuses to replace too: an item whose numbered
-// folder is taken stays, and is reported as not moved.
-TEST(TrashSafety, TheAdministratorStepReportsATakenNameAsFailed)
+// The administrator step never replaces either: a name taken in the Trash
+// while the password dialog is open leaves what holds it alone, and the item
+// takes the next name.
+TEST(TrashSafety, TheAdministratorStepReplacesNothingTakenWhileItAsks)
 {
     TempHome home;
     writeFile(home.path() + "/sistema/servico.conf", "de verdade");
     const QByteArray item = native(home.path() + "/sistema/servico.conf");
-    QByteArray seen;
-    const Trash::Movers movers{.admin = [&seen](const QByteArray &shellText) {
-        seen = shellText;
-        // Something takes the item's numbered folder, and the name inside it,
-        // before the script runs.
-        const qsizetype from = shellText.indexOf("mkdir -- '") + 10;
-        const QByteArray folder = shellText.mid(from, shellText.indexOf('\'', from) - from);
-        QDir().mkpath(QFile::decodeName(folder));
-        QFile taken(QFile::decodeName(folder) + "/servico.conf");
-        taken.open(QIODevice::WriteOnly);
-        taken.write("já estava");
-        taken.close();
-        QProcess shell;
-        shell.start("/bin/sh", {});
-        shell.waitForStarted();
-        shell.write(shellText);
-        shell.closeWriteChannel();
-        shell.waitForFinished(-1);
-        return shell.exitCode();
+    struct stat st {};
+    ASSERT_EQ(lstat(item.constData(), &st), 0);
+    const Trash::Movers movers{.admin = [](const QByteArray &input) {
+        writeFile(Locations::trashFiles() + "/servico.conf", "já estava");
+        writeFile(Locations::trashInfo() + "/servico.conf.trashinfo", "[Trash Info]\nPath=/x\n");
+        return AdminStandIn::moveHere(input);
     }};
-    const Trash::AdminResult result = Trash::moveWithAdmin({item}, movers);
+    const Trash::AdminResult result =
+        Trash::moveWithAdmin({{SearchRoot::stamp(native(home.path() + "/sistema")), item, ItemIdentity::of(st)}}, movers);
 
-    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Failed);
-    EXPECT_EQ(result.stayed, QByteArrayList{item});
-    EXPECT_EQ(contents(QFile::decodeName(item)), "de verdade");
-    EXPECT_FALSE(seen.contains("mv -f")) << "a move that can replace";
-    EXPECT_TRUE(seen.contains("mv -n -- "));
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Done);
+    EXPECT_EQ(contents(Locations::trashFiles() + "/servico.conf"), "já estava");
+    EXPECT_EQ(contents(Locations::trashFiles() + "/servico.conf 2"), "de verdade");
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(item)));
 }
 
 // A reservation left by a run killed between its two steps is taken back at

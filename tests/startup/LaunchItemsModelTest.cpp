@@ -1,3 +1,4 @@
+#include "AdminStandIn.h"
 #include "Events.h"
 #include "GioHome.h"
 #include "LaunchItemScanner.h"
@@ -22,12 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A path as the administrator's script quotes it.
-QString quoted(const QString &path)
-{
-    return QString::fromUtf8(Trash::quoted(QFile::encodeName(path)));
-}
 
 QByteArray plist(const QByteArray &program)
 {
@@ -59,13 +54,13 @@ protected:
                              QFile::rename(path, home.path() + "/aside/" + QFileInfo(path).fileName());
                              return std::nullopt;
                          },
-                         .admin = [this](const QByteArray &shellText) {
-                             log << "admin " + QString::fromUtf8(shellText);
-                             if (adminMoves) {
-                                 for (const QString &path : adminPaths)
-                                     QFile::remove(path);
-                             }
-                             return adminMoves ? 0 : adminStatus;
+                         .admin = [this](const QByteArray &input) {
+                             log << "admin " + QString::fromUtf8(AdminStandIn::describe(input));
+                             if (!adminMoves)
+                                 return Trash::AdminRun{adminStatus, {}};
+                             for (const QString &path : adminPaths)
+                                 QFile::remove(path);
+                             return AdminStandIn::reportGone(input);
                          }});
         QObject::connect(&Events::shared(), &Events::posted, &model, [this](const QString &name) { events << name; });
     }
@@ -161,8 +156,8 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
     EXPECT_EQ(QStringList(log.mid(2, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
     EXPECT_TRUE(log[5].startsWith("admin ")) << log[5].toStdString();
-    EXPECT_TRUE(log[5].contains(QString::fromUtf8(Trash::quoted(QFile::encodeName(agent)))));
-    EXPECT_TRUE(log[5].contains("systemctl disable --now -- 'd.service'"));
+    EXPECT_TRUE(log[5].contains("launchctl bootout gui/" + QString::number(getuid()) + ' ' + agent + "; move " + agent));
+    EXPECT_TRUE(log[5].contains("systemctl disable --now -- d.service; move " + daemon));
     // The password prompt was dismissed: the shared items stay, the moved
     // ones leave, the healthy one is untouched.
     EXPECT_EQ(ids(), (QStringList{"a.plist", "d.service", "healthy.plist"}));
@@ -227,7 +222,7 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
         EXPECT_EQ(ids().contains("x.plist"), c.stays);
         EXPECT_EQ(QFile::exists(path), c.stays);
         if (shared)
-            EXPECT_TRUE(log.value(0).startsWith("admin s=0; ") && log.value(0).contains("; launchctl bootout system "))
+            EXPECT_EQ(log.value(0), "admin launchctl bootout system " + path + "; move " + path)
                 << log.value(0).toStdString();
         else
             EXPECT_TRUE(log.value(0).startsWith("run launchctl bootout gui/"));
@@ -253,7 +248,7 @@ TEST_F(LaunchItemsModelTest, RemovingAUserEntryThatOverridesASharedOne)
         removed();
 
         ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(quoted(theirs))) << log[0].toStdString();
+        EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains("move " + theirs)) << log[0].toStdString();
         EXPECT_EQ(log.contains("move " + mine), passwordGiven) << log.join('\n').toStdString();
         EXPECT_EQ(QFile::exists(mine), !passwordGiven);
         EXPECT_EQ(ids().isEmpty(), passwordGiven);
@@ -276,7 +271,7 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
     model.remove(*find("x.desktop"));
     removed();
     ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
-    EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains(quoted(first)) && log[0].contains(quoted(second)))
+    EXPECT_TRUE(log[0].startsWith("admin ") && log[0].contains("move " + first) && log[0].contains("move " + second))
         << log[0].toStdString();
 }
 

@@ -369,7 +369,7 @@ TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
     launchctl.set(true);
     home.write("root/etc/xdg/autostart/todos.desktop");
     open("launchItems");
-    app->context()->launchItems()->setMovers({.admin = [](const QByteArray &) { return 127; }}); // no authentication agent
+    app->context()->launchItems()->setMovers({.admin = [](const QByteArray &) { return Trash::AdminRun{127, {}}; }}); // no authentication agent
     click("findLaunchItems");
     ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr; }));
     EXPECT_EQ(item("leftInPlaceNote"), nullptr);

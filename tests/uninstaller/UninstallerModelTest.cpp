@@ -1,3 +1,4 @@
+#include "AdminStandIn.h"
 #include "FlatpakUninstall.h"
 #include "GioHome.h"
 #include "Locations.h"
@@ -156,19 +157,13 @@ protected:
             return found;
         });
         e.sizeOf = [](const QString &) { return qint64(1000); };
-        // The password step records its script and answers as told; when
-        // it succeeds the script runs, as this user.
-        movers.admin = [this](const QByteArray &script) {
-            adminAsked << QString::fromUtf8(script);
+        // The password step records its list and answers as told; when it
+        // succeeds the mover runs, as this user.
+        movers.admin = [this](const QByteArray &input) {
+            adminAsked << AdminStandIn::pathsOf(input);
             if (adminStatus != 0)
-                return adminStatus;
-            QProcess shell;
-            shell.start(QStringLiteral("/bin/sh"), {});
-            shell.waitForStarted();
-            shell.write(script);
-            shell.closeWriteChannel();
-            shell.waitForFinished();
-            return shell.exitCode();
+                return Trash::AdminRun{adminStatus, {}};
+            return AdminStandIn::moveHere(input);
         };
         return e;
     }
@@ -200,14 +195,13 @@ protected:
 
     TempHome home;
     InstalledApp app = appAt(home.path() + QStringLiteral("/Applications/Acme.app"), QStringLiteral("Acme"));
-    QStringList adminAsked; // the scripts the password step was asked to run
+    QList<QByteArrayList> adminAsked; // the lists the password step was handed
     int adminStatus = 0;    // what pkexec answers: 126 dismissed, 127 no way to ask
     Trash::Movers movers;   // what its models move through: a stand-in Trash and password step
     bool asked(const QString &path) const
     {
-        return std::any_of(adminAsked.cbegin(), adminAsked.cend(), [&](const QString &script) {
-            return script.contains(QString::fromUtf8(Trash::quoted(QFile::encodeName(path))));
-        });
+        return std::any_of(adminAsked.cbegin(), adminAsked.cend(),
+                           [&](const QByteArrayList &paths) { return paths.contains(QFile::encodeName(path)); });
     }
 };
 

@@ -1,0 +1,566 @@
+#include "AdminMover.h"
+#include "AdminStandIn.h"
+#include "FreedesktopTrash.h"
+#include "GioHome.h"
+#include "Locations.h"
+#include "Process.h"
+#include "SearchRoot.h"
+#include "TempHome.h"
+#include "Trash.h"
+#include "Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <functional>
+
+using AdminMover::Verdict;
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool makeFile(const QByteArray &path, const QByteArray &contents, mode_t mode = 0644)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    ::fchmod(fd, mode);
+    ::close(fd);
+    return written;
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat st {};
+    return lstat(path.constData(), &st) == 0;
+}
+
+struct stat statOf(const QByteArray &path)
+{
+    struct stat st {};
+    lstat(path.constData(), &st);
+    return st;
+}
+
+// Read by its bytes: a name that is not valid text is read as itself.
+QByteArray contents(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return "<unreadable>";
+    QByteArray bytes(4096, '\0');
+    const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
+    ::close(fd);
+    return got < 0 ? QByteArray("<unreadable>") : bytes.left(got);
+}
+
+// What the list holds of an item as its finder saw it: the folder it was
+// found under, and the item itself, now.
+Trash::AdminItem listed(const QByteArray &root, const QByteArray &path)
+{
+    return {SearchRoot::stamp(root), path, ItemIdentity::of(statOf(path))};
+}
+
+QByteArray trashFiles()
+{
+    return native(Locations::trashFiles());
+}
+
+// Where the restore entry of the Trash's `name` puts it back.
+QByteArray restorePath(const QByteArray &name)
+{
+    for (const QByteArray &line : contents(native(Locations::trashInfo()) + '/' + name + ".trashinfo").split('\n'))
+        if (line.startsWith("Path="))
+            return QByteArray::fromPercentEncoding(line.mid(5));
+    return {};
+}
+
+bool trashIsEmpty()
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    return QDir(Locations::trashFiles()).isEmpty(all) && QDir(Locations::trashInfo()).isEmpty(all);
+}
+
+QList<AdminMover::Outcome> outcomes(std::initializer_list<Verdict> verdicts)
+{
+    QList<AdminMover::Outcome> list;
+    for (const Verdict verdict : verdicts)
+        list.append({verdict, 0});
+    return list;
+}
+
+// Names a shell or an option parser would take for something else, and one
+// that is not valid UTF-8.
+const QByteArrayList hostileNames{
+    "quote'd", "double\"quote", "back\\slash", "with space", "new\nline", "$(touch pwned)", "`touch pwned`", "-rf",
+    "caf\xe9",
+};
+
+class AdminMoveTest : public ::testing::Test
+{
+protected:
+    AdminMoveTest() { GioHome::follow(home); }
+    QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
+
+    TempHome home;
+};
+
+} // namespace
+
+// Each item goes into the Trash under its own name with a restore entry of
+// its own, so the desktop puts each back where it was; a name is handed over
+// as bytes and moves as itself, and the file whose name its lossy text would
+// give stays.
+TEST_F(AdminMoveTest, EachItemMovesAsItselfWithItsOwnRestoreEntry)
+{
+    const QByteArray folder = native(home.mkdir("protected"));
+    QList<Trash::AdminItem> items;
+    for (const QByteArray &name : hostileNames) {
+        ASSERT_TRUE(makeFile(folder + '/' + name, name));
+        items << listed(folder, folder + '/' + name);
+    }
+    const QByteArray lookalike = folder + "/caf\xef\xbf\xbd";
+    ASSERT_TRUE(makeFile(lookalike, "lookalike"));
+    QByteArrayList inputs;
+    const Trash::Movers movers{.admin = [&inputs](const QByteArray &input) {
+        inputs << input;
+        return AdminStandIn::moveHere(input);
+    }};
+
+    const Trash::AdminResult result = Trash::moveWithAdmin(items, movers);
+
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Done);
+    EXPECT_EQ(result.items, QList<AdminMover::Outcome>(items.size(), {Verdict::Moved, 0}));
+    ASSERT_EQ(inputs.size(), 1);
+    QByteArrayList expected;
+    for (const QByteArray &name : hostileNames)
+        expected << folder + '/' + name;
+    EXPECT_EQ(AdminStandIn::pathsOf(inputs[0]), expected);
+    for (const QByteArray &name : hostileNames) {
+        EXPECT_FALSE(exists(folder + '/' + name)) << name.toStdString();
+        EXPECT_EQ(contents(trashFiles() + '/' + name), name);
+        EXPECT_EQ(restorePath(name), folder + '/' + name);
+    }
+    EXPECT_EQ(contents(lookalike), "lookalike");
+    EXPECT_FALSE(exists(at("pwned")) || exists("pwned")) << "a name ran as a command";
+}
+
+// A name already in the Trash is never replaced: the item takes the next
+// free name, and its restore entry still names where it was.
+TEST_F(AdminMoveTest, ANameTakenInTheTrashGetsTheNextOne)
+{
+    const QByteArray first = native(home.write("a/same", 10));
+    const QByteArray second = native(home.write("b/same", 20));
+    const Trash::Movers movers{.admin = AdminStandIn::moveHere};
+    ASSERT_EQ(Trash::moveWithAdmin({listed(at("a"), first)}, movers).outcome, Trash::AdminOutcome::Done);
+    ASSERT_EQ(Trash::moveWithAdmin({listed(at("b"), second)}, movers).outcome, Trash::AdminOutcome::Done);
+
+    EXPECT_EQ(statOf(trashFiles() + "/same").st_size, 10);
+    EXPECT_EQ(statOf(trashFiles() + "/same 2").st_size, 20);
+    EXPECT_EQ(restorePath("same"), first);
+    EXPECT_EQ(restorePath("same 2"), second);
+}
+
+// The mover is handed data: the account, the Trash as this account opened
+// it, and per item the folder it was found under, what it was, and whether
+// systemd must switch it off first (a unit file right in a shared folder,
+// never an enabling link deeper down).
+TEST_F(AdminMoveTest, TheMoverIsHandedTheListAsData)
+{
+    Locations::setSystemRoot(home.mkdir("root"));
+    const QByteArray unit = native(home.write("root/etc/systemd/system/-x.service"));
+    const QByteArray shared = native(home.write("root/etc/systemd/user/a'b.service"));
+    const QByteArray wanted = native(home.write("root/etc/systemd/system/multi-user.target.wants/y.service"));
+    const QByteArray plain = native(home.write("root/opt/plain"));
+    QByteArray input;
+    const Trash::Movers movers{.admin = [&input](const QByteArray &given) {
+        input = given;
+        return Trash::AdminRun{126, {}};
+    }};
+    const Trash::AdminItem items[] = {listed(at("root/etc/systemd/system"), unit),
+                                      listed(at("root/etc/systemd"), shared), listed(at("root"), wanted),
+                                      {SearchRoot(at("root/opt")), plain, ItemIdentity::of(statOf(plain))}};
+
+    (void)Trash::moveWithAdmin(QList<Trash::AdminItem>(std::begin(items), std::end(items)), movers);
+
+    const AdminMover::Request request = AdminStandIn::requestOf(input);
+    EXPECT_EQ(request.uid, getuid());
+    EXPECT_EQ(request.trash, FreedesktopTrash::homeTrash().toStdString());
+    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
+    EXPECT_EQ(request.trashIdentity, (AdminMover::FolderIdentity{trash.st_dev, trash.st_ino}));
+    ASSERT_EQ(request.items.size(), 4u);
+    const struct stat system = statOf(at("root/etc/systemd/system"));
+    EXPECT_EQ(request.items[0].root, at("root/etc/systemd/system").toStdString());
+    EXPECT_EQ(request.items[0].rootIdentity, (AdminMover::FolderIdentity{system.st_dev, system.st_ino}));
+    EXPECT_TRUE(request.items[0].seen == ItemIdentity::of(statOf(unit)));
+    const AdminMover::Stop stops[] = {AdminMover::Stop::SystemUnit, AdminMover::Stop::GlobalUserUnit,
+                                      AdminMover::Stop::None, AdminMover::Stop::None};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(request.items[i].stop, stops[i]) << i;
+    EXPECT_FALSE(request.items[3].rootIdentity) << "a root taken without its identity";
+}
+
+// Whatever changed between the list and the mover stays, with its reason;
+// what did not moves. Run by this account here, and as root below.
+struct Swap {
+    const char *what;
+    // Prepares the item under `home` (at "Library/Containers/io.quadro.board")
+    // and answers the folder its finder searched.
+    QString root;
+    std::function<void(const QByteArray &home, const QByteArray &outside)> swap;
+    Verdict verdict;
+};
+
+const Swap swaps[] = {
+    {"its parent folder is a link to a folder outside the home", "Library",
+     [](const QByteArray &home, const QByteArray &outside) {
+         ::rename((home + "/Library/Containers").constData(), (home + "/Library/Containers.real").constData());
+         ::symlink(outside.constData(), (home + "/Library/Containers").constData());
+     },
+     Verdict::LinkedFolder},
+    {"the folder searched is a link to a folder outside the home", "Library/Containers",
+     [](const QByteArray &home, const QByteArray &outside) {
+         ::rename((home + "/Library/Containers").constData(), (home + "/Library/Containers.real").constData());
+         ::symlink(outside.constData(), (home + "/Library/Containers").constData());
+     },
+     Verdict::RootChanged},
+    {"another folder of the same name took its place", "Library",
+     [](const QByteArray &home, const QByteArray &) {
+         const QByteArray item = home + "/Library/Containers/io.quadro.board";
+         ::rename(item.constData(), (item + ".real").constData());
+         ::mkdir(item.constData(), 0700);
+     },
+     Verdict::Changed},
+    {"it is gone", "Library",
+     [](const QByteArray &home, const QByteArray &) {
+         const QByteArray item = home + "/Library/Containers/io.quadro.board";
+         ::rename(item.constData(), (home + "/elsewhere").constData());
+     },
+     Verdict::Missing},
+};
+
+// The leftover, a folder with a file, and a plain item beside it that moves.
+void makeLeftover(const QByteArray &home)
+{
+    QDir().mkpath(QFile::decodeName(home + "/Library/Containers/io.quadro.board"));
+    makeFile(home + "/Library/Containers/io.quadro.board/data", "data", 0600);
+    makeFile(home + "/Library/other", "other", 0600);
+}
+
+// Outside the home: a folder holding a file of the leftover's name.
+void makeOutside(const QByteArray &outside)
+{
+    QDir().mkpath(QFile::decodeName(outside + "/io.quadro.board"));
+    makeFile(outside + "/io.quadro.board/secret.txt", "secret", 0600);
+}
+
+TEST_F(AdminMoveTest, WhatChangedSinceTheListStays)
+{
+    for (const Swap &swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        TempHome own;
+        GioHome::follow(own);
+        QTemporaryDir outsideDir;
+        const QByteArray ownHome = native(own.path());
+        const QByteArray outside = native(outsideDir.path());
+        makeLeftover(ownHome);
+        makeOutside(outside);
+        const QByteArray item = ownHome + "/Library/Containers/io.quadro.board";
+        const QList<Trash::AdminItem> items{listed(ownHome + '/' + native(swap.root), item),
+                                            listed(ownHome + "/Library", ownHome + "/Library/other")};
+        swap.swap(ownHome, outside);
+
+        const Trash::AdminResult result = Trash::moveWithAdmin(items, {.admin = AdminStandIn::moveHere});
+
+        const bool done = swap.verdict == Verdict::Missing;
+        EXPECT_EQ(result.outcome, done ? Trash::AdminOutcome::Done : Trash::AdminOutcome::Failed);
+        EXPECT_EQ(result.items, outcomes({swap.verdict, Verdict::Moved}));
+        EXPECT_EQ(contents(outside + "/io.quadro.board/secret.txt"), "secret");
+        EXPECT_EQ(contents(trashFiles() + "/other"), "other");
+        EXPECT_FALSE(exists(trashFiles() + "/io.quadro.board"));
+    }
+}
+
+// The stand-in pkexec answers for the dialog: dismissed, cannot ask, no
+// pkexec at all; each moves nothing and says which. One that runs the mover
+// it is given (as this account) moves the very file listed.
+TEST_F(AdminMoveTest, ThePkexecRunnerTellsItsOutcomesApart)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString bin = home.mkdir("bin");
+    const auto pkexec = [&](const QByteArray &body) {
+        QFile tool(bin + "/pkexec");
+        tool.remove();
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n" + body);
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray folder = native(home.mkdir("protected"));
+    const QByteArray file = folder + "/caf\xe9";
+    ASSERT_TRUE(makeFile(file, "x"));
+    const QList<Trash::AdminItem> items{listed(folder, file)};
+    const QList<AdminMover::Outcome> notRun = outcomes({Verdict::NotRun});
+
+    qputenv("PATH", native(bin));
+    EXPECT_EQ(Trash::moveWithAdmin(items), (Trash::AdminResult{Trash::AdminOutcome::Unavailable, notRun}))
+        << "no pkexec";
+    qputenv("PATH", native(bin) + ':' + savedPath);
+    pkexec("echo 'Error executing command as another user: No authentication agent found.' >&2\nexit 127\n");
+    EXPECT_EQ(Trash::moveWithAdmin(items), (Trash::AdminResult{Trash::AdminOutcome::Unavailable, notRun}));
+    pkexec("cat >/dev/null\nexit 126\n");
+    EXPECT_EQ(Trash::moveWithAdmin(items), (Trash::AdminResult{Trash::AdminOutcome::Cancelled, notRun}));
+    EXPECT_TRUE(exists(file));
+    EXPECT_TRUE(trashIsEmpty());
+
+    // Its first argument turns off pkexec's own terminal prompt; the second
+    // is the mover, by its full path.
+    pkexec("[ \"$1\" = --disable-internal-agent ] || exit 3\nshift\ncase \"$1\" in /*/varrelo-mover) ;; *) exit 4;; "
+           "esac\nexec \"$@\"\n");
+    EXPECT_EQ(Trash::moveWithAdmin(items), (Trash::AdminResult{Trash::AdminOutcome::Done, outcomes({Verdict::Moved})}));
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(contents(trashFiles() + "/caf\xe9"), "x");
+}
+
+// A list that is not exactly one well-formed list, or not the caller's, is
+// refused whole: nothing moves, nothing is reported.
+TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
+{
+    const QByteArray folder = native(home.mkdir("protected"));
+    const QByteArray file = folder + "/file";
+    ASSERT_TRUE(makeFile(file, "x"));
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashInfo());
+    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
+    AdminMover::Request request{getuid(), FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino},
+                                {{folder.toStdString(), std::nullopt, file.toStdString(),
+                                  ItemIdentity::of(statOf(file)), AdminMover::Stop::None}}};
+    const std::string good = AdminMover::encode(request);
+    ASSERT_EQ(AdminMover::decode(good), request);
+    AdminMover::Request relative = request;
+    relative.items[0].path = "protected/file";
+    std::string badStop = good;
+    badStop[badStop.size() - 2] = '7';
+    std::string tooMany = good;
+    tooMany.replace(tooMany.find(std::string("\0" "1\0", 3)), 3, std::string("\0" "2\0", 3));
+
+    const std::pair<const char *, std::string> refused[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"a field left over", good + std::string("x\0", 2)},
+        {"a relative path", AdminMover::encode(relative)},
+        {"an unknown step", badStop},
+        {"more items than given", tooMany},
+        {"another version", "varrelo-mover 2" + good.substr(15)},
+    };
+    for (const auto &[what, input] : refused) {
+        std::string report;
+        EXPECT_EQ(AdminMover::serve(input, report, nullptr), 2) << what;
+        EXPECT_TRUE(report.empty()) << what;
+    }
+    std::string report;
+    const std::string other = std::to_string(getuid() + 1);
+    EXPECT_EQ(AdminMover::serve(good, report, other.c_str()), 2) << "PKEXEC_UID is another account";
+    EXPECT_TRUE(exists(file));
+    const std::string caller = std::to_string(getuid());
+    EXPECT_EQ(AdminMover::serve(good, report, caller.c_str()), 0);
+    EXPECT_FALSE(exists(file));
+
+    // A report line that is not one, or names no item, is left out: the item
+    // counts as never reached.
+    EXPECT_EQ(AdminMover::readReport("0 moved 0\nx\n5 moved 0\n1 nonsense 0\n", 2),
+              (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0}, {Verdict::NotRun, 0}}));
+    EXPECT_EQ(AdminMover::readReport(AdminMover::reportOf({{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}), 2),
+              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}));
+}
+
+// As root, as pkexec runs it: the real mover over fixtures whose swap happens
+// after the list was made and before the mover runs, the items root's and
+// the Trash an unprivileged account's.
+class AdminMoverAsRoot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the mover's own checks need root: run these tests as root";
+        GioHome::follow(home);
+        QDir().mkpath(Locations::trashFiles());
+        QDir().mkpath(Locations::trashInfo());
+        Unprivileged::handOver(home.path());
+    }
+
+    // The list as the application makes it for `user`, run by the mover
+    // executable; its exit status.
+    int run(const QList<Trash::AdminItem> &items, std::vector<AdminMover::Outcome> &outcomes)
+    {
+        const struct stat trash = statOf(FreedesktopTrash::homeTrash());
+        AdminMover::Request request{user, FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino}, {}};
+        for (const Trash::AdminItem &item : items) {
+            std::optional<AdminMover::FolderIdentity> root;
+            if (item.root.identity)
+                root = AdminMover::FolderIdentity{item.root.identity->dev, item.root.identity->ino};
+            request.items.push_back({item.root.path.toStdString(), root, item.path.toStdString(), item.seen,
+                                     AdminMover::Stop::None});
+        }
+        const Process::Result result = Process::run(QStringLiteral(VARRELO_MOVER), {},
+                                                    {.input = QByteArray::fromStdString(AdminMover::encode(request))});
+        outcomes = AdminMover::readReport(result.output.toStdString(), items.size());
+        return result.exitCode.value_or(-1);
+    }
+
+    QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
+
+    const uid_t user = Unprivileged::nobody;
+    TempHome home;
+};
+
+// The file outside the home stays where it was, root's, with its mode; the
+// real leftover stays too, and nothing reaches the Trash of it.
+TEST_F(AdminMoverAsRoot, WhatChangedSinceTheListStaysAndNothingOutsideIsGivenAway)
+{
+    for (const Swap &swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        TempHome own;
+        GioHome::follow(own);
+        QDir().mkpath(Locations::trashFiles());
+        QDir().mkpath(Locations::trashInfo());
+        Unprivileged::handOver(own.path());
+        QTemporaryDir outsideDir;
+        const QByteArray ownHome = native(own.path());
+        const QByteArray outside = native(outsideDir.path());
+        makeLeftover(ownHome);
+        makeOutside(outside);
+        const QByteArray item = ownHome + "/Library/Containers/io.quadro.board";
+        const QList<Trash::AdminItem> items{listed(ownHome + '/' + native(swap.root), item),
+                                            listed(ownHome + "/Library", ownHome + "/Library/other")};
+        swap.swap(ownHome, outside);
+
+        std::vector<AdminMover::Outcome> outcomes;
+        EXPECT_EQ(run(items, outcomes), swap.verdict == Verdict::Missing ? 0 : 1);
+
+        EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{swap.verdict, 0}, {Verdict::Moved, 0}}));
+        const struct stat secret = statOf(outside + "/io.quadro.board/secret.txt");
+        EXPECT_EQ(secret.st_uid, 0u);
+        EXPECT_EQ(secret.st_mode & 07777, 0600u);
+        EXPECT_EQ(statOf(outside + "/io.quadro.board").st_uid, 0u);
+        EXPECT_EQ(contents(outside + "/io.quadro.board/secret.txt"), "secret");
+        EXPECT_FALSE(exists(trashFiles() + "/io.quadro.board"));
+        EXPECT_EQ(statOf(trashFiles() + "/other").st_uid, user);
+    }
+}
+
+// The Trash's "files" swapped for a link to the user's Documents: nothing is
+// written there, and everything stays.
+TEST_F(AdminMoverAsRoot, ATrashSwappedForALinkTakesNothing)
+{
+    const QByteArray item = native(home.write("Library/leftover", 10));
+    const QByteArray documents = native(home.mkdir("Documents"));
+    const QList<Trash::AdminItem> items{listed(at("Library"), item)};
+    ASSERT_EQ(::rename(trashFiles().constData(), (trashFiles() + ".real").constData()), 0);
+    ASSERT_EQ(::symlink(documents.constData(), trashFiles().constData()), 0);
+
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(items, outcomes), 1);
+
+    EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{Verdict::TrashUnusable, 0}}));
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(QDir(QFile::decodeName(documents)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// An item replaced by another file since the list stays where it is, and the
+// one put there stays too, neither given away.
+TEST_F(AdminMoverAsRoot, AnItemReplacedByAnotherFileStays)
+{
+    const QByteArray folder = native(home.mkdir("Library"));
+    const QByteArray item = folder + "/settings";
+    ASSERT_TRUE(makeFile(item, "shown", 0600));
+    const QList<Trash::AdminItem> items{listed(folder, item)};
+    ASSERT_TRUE(makeFile(folder + "/other", "put there", 0600));
+    ASSERT_EQ(::rename((folder + "/other").constData(), item.constData()), 0);
+
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(items, outcomes), 1);
+
+    EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{Verdict::Changed, 0}}));
+    EXPECT_EQ(contents(item), "put there");
+    EXPECT_EQ(statOf(item).st_uid, 0u);
+    EXPECT_FALSE(exists(trashFiles() + "/settings"));
+}
+
+// Root's items with names a shell would misread each move as themselves,
+// with their own restore entries; the user gets what moved (a folder and
+// what is in it), never what a link inside points at, nor a file that has
+// another name outside.
+TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
+{
+    QTemporaryDir outsideDir;
+    const QByteArray outside = native(outsideDir.path());
+    ASSERT_TRUE(makeFile(outside + "/target", "root only", 0600));
+    ASSERT_TRUE(makeFile(outside + "/linked", "root only", 0600));
+    const QByteArray folder = native(home.mkdir("Library"));
+    QList<Trash::AdminItem> items;
+    for (const QByteArray &name : hostileNames) {
+        ASSERT_TRUE(makeFile(folder + '/' + name, name, 0600));
+        items << listed(folder, folder + '/' + name);
+    }
+    const QByteArray tree = folder + "/tree";
+    QDir().mkpath(QFile::decodeName(tree + "/inner"));
+    ASSERT_TRUE(makeFile(tree + "/inner/file", "f", 0600));
+    ASSERT_EQ(::symlink((outside + "/target").constData(), (tree + "/link").constData()), 0);
+    ASSERT_EQ(::link((outside + "/linked").constData(), (tree + "/hardlink").constData()), 0);
+    items << listed(folder, tree);
+    const QByteArray cwd = QDir::currentPath().toUtf8();
+
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(items, outcomes), 0);
+
+    EXPECT_EQ(outcomes, std::vector<AdminMover::Outcome>(items.size(), {Verdict::Moved, 0}));
+    for (const QByteArray &name : hostileNames) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(exists(folder + '/' + name));
+        EXPECT_EQ(contents(trashFiles() + '/' + name), name);
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        EXPECT_EQ(restorePath(name), folder + '/' + name);
+        EXPECT_EQ(statOf(native(Locations::trashInfo()) + '/' + name + ".trashinfo").st_uid, user);
+    }
+    EXPECT_FALSE(exists(folder + "/pwned") || exists(cwd + "/pwned") || exists("/pwned"));
+    for (const char *inside : {"/tree", "/tree/inner", "/tree/inner/file", "/tree/link"})
+        EXPECT_EQ(statOf(trashFiles() + inside).st_uid, user) << inside;
+    EXPECT_EQ(statOf(trashFiles() + "/tree/hardlink").st_uid, 0u) << "a file with another name outside";
+    const struct stat target = statOf(outside + "/target");
+    EXPECT_EQ(target.st_uid, 0u);
+    EXPECT_EQ(target.st_mode & 07777, 0600u);
+    EXPECT_EQ(statOf(outside + "/linked").st_uid, 0u);
+}
+
+// pkexec names its caller: a list for another account is refused whole.
+TEST_F(AdminMoverAsRoot, AListForAnotherAccountThanTheCallersMovesNothing)
+{
+    const QByteArray item = native(home.write("Library/leftover", 10));
+    const QByteArray saved = qgetenv("PKEXEC_UID");
+    qputenv("PKEXEC_UID", QByteArray::number(user + 1));
+    std::vector<AdminMover::Outcome> outcomes;
+    const int status = run({listed(at("Library"), item)}, outcomes);
+    if (saved.isNull())
+        qunsetenv("PKEXEC_UID");
+    else
+        qputenv("PKEXEC_UID", saved);
+
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{Verdict::NotRun, 0}}));
+    EXPECT_TRUE(exists(item));
+}
