@@ -5,6 +5,7 @@
 
 #include "LastUsed.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "PropertyList.h"
 #include "TreeWalk.h"
 
@@ -15,7 +16,10 @@
 #include <QMutex>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace AppScanner {
 
@@ -48,7 +52,8 @@ bool isDirectory(const QByteArray &path)
 // the application folders does not enter.
 bool isPackage(const QByteArray &path, const QByteArray &name)
 {
-    return name.toLower().endsWith(".app") || QFileInfo::exists(QFile::decodeName(path) + QStringLiteral("/Contents/Info.plist"));
+    struct stat st {};
+    return name.toLower().endsWith(".app") || ::stat((path + "/Contents/Info.plist").constData(), &st) == 0;
 }
 
 std::optional<QVariantMap> infoOf(const QString &bundlePath)
@@ -58,9 +63,11 @@ std::optional<QVariantMap> infoOf(const QString &bundlePath)
     return PropertyList::readDictionary(bundlePath + QStringLiteral("/Info.plist"));
 }
 
-std::optional<InstalledApp> loadWith(const QString &bundlePath, const LastUsed::Reader *lastUsed)
+// The bundle at `bundle` (the file system's bytes, so a name that is not
+// valid text is read, listed and moved as itself; shown decoded).
+std::optional<InstalledApp> loadWith(const QByteArray &bundle, const LastUsed::Reader *lastUsed)
 {
-    const std::optional<QVariantMap> info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    const std::optional<QVariantMap> info = PropertyList::readDictionary(bundle + "/Contents/Info.plist");
     if (!info)
         return std::nullopt;
     const std::optional<QString> id = PropertyList::string(*info, QStringLiteral("CFBundleIdentifier"));
@@ -68,13 +75,20 @@ std::optional<InstalledApp> loadWith(const QString &bundlePath, const LastUsed::
     if (!id || id->isEmpty())
         return std::nullopt;
     InstalledApp app;
-    app.isAppStore = QFileInfo::exists(bundlePath + QStringLiteral("/Contents/_MASReceipt"));
+    struct stat receipt {};
+    app.isAppStore = ::stat((bundle + "/Contents/_MASReceipt").constData(), &receipt) == 0;
     if (id->startsWith(QLatin1String("com.apple.")) && !app.isAppStore)
         return std::nullopt;
     if (*id == QStringView(ownBundleID))
         return std::nullopt;
 
+    const QString bundlePath = QFile::decodeName(bundle);
     app.url = bundlePath;
+    struct stat own {};
+    if (::lstat(bundle.constData(), &own) == 0)
+        app.seen = ItemIdentity::of(own);
+    if (QFile::encodeName(bundlePath) != bundle)
+        app.path = bundle;
     app.bundleID = *id;
     const QString fileName = QFileInfo(bundlePath).fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -102,9 +116,10 @@ void walkRoot(const QByteArray &folder, int level, const LastUsed::Reader &lastU
             continue;
         const QByteArray path = folder + '/' + name;
         if (extensionOf(name) == QLatin1String("app")) {
-            const QString text = QFile::decodeName(path);
-            if (std::optional<InstalledApp> app = loadWith(text, &lastUsed)) {
-                const QString resolved = QFileInfo(text).canonicalFilePath();
+            if (std::optional<InstalledApp> app = loadWith(path, &lastUsed)) {
+                char *real = ::realpath(path.constData(), nullptr);
+                const QString resolved = NativePath::key(real ? QByteArray(real) : path);
+                std::free(real);
                 if (!seen.contains(resolved)) {
                     seen.insert(resolved);
                     apps.append(std::move(*app));
@@ -183,7 +198,7 @@ QList<InstalledApp> installedApps()
 
 std::optional<InstalledApp> load(const QString &bundlePath)
 {
-    return loadWith(bundlePath, nullptr);
+    return loadWith(QFile::encodeName(bundlePath), nullptr);
 }
 
 std::optional<QString> teamID(const QString &bundlePath)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "SearchRoot.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,8 +36,13 @@ struct InstalledApp
     QString desktopEntry = {};         // the entry that integrates an AppImage or a Flatpak exports
     QString iconName = {};             // that entry's Icon=: a theme name or a picture's path
     QString origin = {};               // the remote a Flatpak came from; "" when unknown
+    QByteArray path = {};              // `url` as the file system's bytes, when its text loses some
+    std::optional<ItemIdentity> seen = {}; // the bundle as the scan found it
 
     QString id() const { return url; }
+    // The file system's bytes of `url`: a name that is not valid text moves
+    // and is measured as itself.
+    QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }
     // Over every field: the same application with and without its size
     // is two values.
     bool operator==(const InstalledApp &) const = default;

@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 
+#include <QFile>
 #include <QVariantList>
 
 #include <plist/plist.h>
@@ -91,14 +92,20 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &bytes)
     return result;
 }
 
+// Info.plist and launch property lists are a few kilobytes; the cap only
+// stops a runaway file.
+constexpr qint64 maxSize = 8 << 20;
+
 std::optional<QVariantMap> readDictionary(const QString &path)
 {
-    // Info.plist and launch property lists are a few kilobytes; the cap only
-    // stops a runaway file.
-    constexpr qint64 maxSize = 8 << 20;
     if (RegularFile::check(path, maxSize, RegularFile::Links::Follow) != RegularFile::Status::Usable)
         return std::nullopt;
-    const RegularFile::Content content = RegularFile::read(path, maxSize, RegularFile::Links::Follow);
+    return readDictionary(QFile::encodeName(path));
+}
+
+std::optional<QVariantMap> readDictionary(const QByteArray &nativePath)
+{
+    const RegularFile::Content content = RegularFile::read(nativePath, maxSize, RegularFile::Links::Follow);
     if (content.status != RegularFile::Status::Usable)
         return std::nullopt;
     return parseDictionary(content.bytes);

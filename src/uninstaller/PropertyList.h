@@ -15,6 +15,7 @@ namespace PropertyList {
 // regular file, is larger than a property list worth reading, does not parse,
 // or its root is not a dictionary.
 [[nodiscard]] std::optional<QVariantMap> readDictionary(const QString &path);
+[[nodiscard]] std::optional<QVariantMap> readDictionary(const QByteArray &nativePath);
 
 // The same from bytes already read.
 [[nodiscard]] std::optional<QVariantMap> parseDictionary(const QByteArray &bytes);

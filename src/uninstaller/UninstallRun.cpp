@@ -86,7 +86,7 @@ void UninstallerModel::uninstall()
     } else {
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
                                                                       : run->app.searchedRoot;
-        plan.candidates.prepend({root, QFile::encodeName(run->app.url), false, {}});
+        plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
     }
     startJob(plan, [this, run, flatpak, candidates = plan.candidates](const TrashJob::Report &report) {
         if (*flatpak != FlatpakUninstall::Outcome::Done) {
@@ -131,16 +131,11 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
             if (!run->kept.contains(item.id()))
                 found.leftovers.append(item);
         found.adminNeeded = RemovalPlan::adminNeeded(found.leftovers);
-        found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
+        found.bundleGone = !CandidateCheck::stillThere(run->app.nativePath());
         return found;
     });
     whenDone(search, this, [this, run](const Found &found) {
         const bool bundleGone = found.bundleGone;
-        if (bundleGone) {
-            QList<InstalledApp> apps = m_apps;
-            apps.removeIf([&](const InstalledApp &a) { return a.id() == run->app.id(); });
-            setApps(apps);
-        }
         qint64 left = 0;
         for (const Leftover &item : found.leftovers)
             left += item.size;
@@ -151,10 +146,21 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setReport(Report{Report::Kind::uninstalled, run->app.name, run->total - left,
                          int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone, std::nullopt, run->refused, {}});
         if (bundleGone)
-            setSelectedID(std::nullopt);
+            dropApp(run->app);
         setWorking(false);
         Events::post(Events::eat);
     });
+}
+
+// An application whose bundle has gone leaves the list, and the selection
+// when it held it.
+void UninstallerModel::dropApp(const InstalledApp &app)
+{
+    QList<InstalledApp> apps = m_apps;
+    apps.removeIf([&](const InstalledApp &a) { return a.id() == app.id(); });
+    setApps(apps);
+    if (m_selectedID == app.id())
+        setSelectedID(std::nullopt);
 }
 
 // The password step did not succeed: what moved stays in the Trash, so the
@@ -168,7 +174,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, std::optional<
         for (const Leftover &item : std::as_const(run->items))
             if (CandidateCheck::stillThere(item.nativePath()))
                 found.leftovers.append(item);
-        found.bundleGone = !CandidateCheck::stillThere(QFile::encodeName(run->app.url));
+        found.bundleGone = !CandidateCheck::stillThere(run->app.nativePath());
         return found;
     });
     whenDone(look, this, [this, run, admin, step](const Found &found) {
@@ -187,7 +193,14 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, std::optional<
             m_adminNeeded = adminIds;
             setLeftovers(shown);
         }
-        setReport(Report{Report::Kind::cancelled, run->app.name, 0, 0, found.bundleGone, admin, {}, step});
+        const int stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
+        setReport(Report{Report::Kind::cancelled, run->app.name, 0, stayed, found.bundleGone, admin, {}, step});
+        // A bundle that went before the step failed is not offered again:
+        // the page turns to the report, with what stayed.
+        if (found.bundleGone) {
+            setRemainingItems(found.leftovers);
+            dropApp(run->app);
+        }
         setWorking(false);
     });
 }

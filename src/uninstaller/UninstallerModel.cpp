@@ -40,7 +40,7 @@ UninstallerModel::Engines UninstallerModel::Engines::real()
 {
     return {
         &AppScanner::installedApps,
-        [](const QString &path) { return Scanner::allocatedSize(path); },
+        [](const QByteArray &path) { return Scanner::allocatedSize(path); },
         &LeftoverFinder::identity,
         &LeftoverFinder::find,
         &OrphanFinder::find,
@@ -114,8 +114,10 @@ void UninstallerModel::computeSizes()
             *next = nullptr; // breaks the cycle of the step holding itself
             return;
         }
-        const QString path = pending->takeFirst().url;
-        const QFuture<qint64> sizing = QtConcurrent::task([sizeOf = m_engines.sizeOf, path] { return sizeOf(path); })
+        const InstalledApp app = pending->takeFirst();
+        const QString path = app.url;
+        const QFuture<qint64> sizing =
+            QtConcurrent::task([sizeOf = m_engines.sizeOf, native = app.nativePath()] { return sizeOf(native); })
             .withPriority(PoolPriority::utility)
             .spawn();
         whenDone(sizing, this, [this, path, next](qint64 size) {

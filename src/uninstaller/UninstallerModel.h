@@ -90,7 +90,7 @@ public:
     // The disk work, replaceable by tests. Each runs on the thread pool.
     struct Engines {
         std::function<QList<InstalledApp>()> installedApps;
-        std::function<qint64(const QString &path)> sizeOf;
+        std::function<qint64(const QByteArray &path)> sizeOf;
         std::function<AppIdentity(const InstalledApp &, const QList<InstalledApp> &)> identity;
         std::function<QList<Leftover>(const AppIdentity &)> find;
         std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;
@@ -204,6 +204,7 @@ private:
     void searchAgain(const std::shared_ptr<Run> &run);
     // The password step or the Flatpak step did not succeed.
     void cancelled(const std::shared_ptr<Run> &run, std::optional<Trash::AdminOutcome> admin, const QString &step);
+    void dropApp(const InstalledApp &app);
     // What an orphan removal left (ids of items still there) and found gone
     // before it came.
     struct Moved {

@@ -284,6 +284,46 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     EXPECT_GE(outcome->property("lineCount").toInt(), 2);
 }
 
+// After a password step that did not move everything, the list follows the
+// disk: the application whose bundle already went is no longer offered, and
+// what needed the password stays. The stand-in pkexec on the path is
+// dismissed.
+TEST_F(UninstallerWindow, AnAppWhoseBundleWentLeavesTheListAfterADismissedPassword)
+{
+    const QString bin = home.mkdir("bin");
+    QFile pkexec(bin + "/pkexec");
+    ASSERT_TRUE(pkexec.open(QIODevice::WriteOnly));
+    pkexec.write("#!/bin/sh\ncat >/dev/null\nexit 126\n");
+    pkexec.close();
+    pkexec.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    constexpr uid_t otherUid = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), otherUid, otherUid), 0);
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(refusingTrashIf([cache](const QString &path) { return path == cache; }));
+
+    uninstallSelected("app-Acme");
+    qputenv("PATH", savedPath);
+
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(model->report()->admin, Trash::AdminOutcome::Cancelled);
+    EXPECT_TRUE(model->report()->bundleGone);
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme.plist"}));
+    EXPECT_TRUE(QFile::exists(cache + "/cache.db"));
+    EXPECT_TRUE(model->apps().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return item("app-Acme") == nullptr; })) << "the application is still offered";
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *outcome = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme saiu, mas "))
+        << outcome->property("title").toString().toStdString();
+    EXPECT_EQ(outcome->property("text").toString(),
+              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.");
+}
+
 // An AppImage moves as a bundle does, with its launcher, its icon and its
 // folder in ~/.config; a look-alike folder stays, and nothing else leaves.
 TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 namespace {
 
 QVariantMap names(const QString &name, const QString &display, const QString &executable)
@@ -60,6 +63,26 @@ TEST_F(AppScannerTest, ListsTheBundlesOfBothRootsTwoLevelsDeep)
     EXPECT_EQ(apps[3].bundleID, QStringLiteral("com.acme.tool"));
 }
 
+// A name that is not valid UTF-8 is listed, shown decoded, and kept as its
+// own bytes for measuring and moving; so is an application inside a folder
+// so named.
+TEST_F(AppScannerTest, ListsANameThatIsNotUtf8AsItsOwnBytes)
+{
+    const QByteArray folder = QFile::encodeName(app(QString()));
+    makeBundle(app(QStringLiteral("Staging.app")), {QStringLiteral("com.acme.cafe")});
+    makeBundle(app(QStringLiteral("Staging/Tinta.app")), {QStringLiteral("com.acme.tinta")});
+    ASSERT_EQ(::rename((folder + "Staging.app").constData(), (folder + "Caf\xe9.app").constData()), 0);
+    ASSERT_EQ(::rename((folder + "Staging").constData(), (folder + "Caf\xe9").constData()), 0);
+
+    const QList<InstalledApp> apps = AppScanner::installedApps();
+    ASSERT_EQ(apps.size(), 2);
+    EXPECT_EQ(apps[0].name, QStringLiteral("Caf\uFFFD"));
+    EXPECT_EQ(apps[0].bundleID, QStringLiteral("com.acme.cafe"));
+    EXPECT_EQ(apps[0].nativePath(), folder + "Caf\xe9.app");
+    EXPECT_EQ(apps[1].name, QStringLiteral("Tinta"));
+    EXPECT_EQ(apps[1].nativePath(), folder + "Caf\xe9/Tinta.app");
+}
+
 TEST_F(AppScannerTest, ReadsTheFieldsFromXmlAndBinaryInfo)
 {
     for (PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
@@ -73,7 +96,10 @@ TEST_F(AppScannerTest, ReadsTheFieldsFromXmlAndBinaryInfo)
         const QString base = format == PlistFormat::Xml ? QStringLiteral("Xml") : QStringLiteral("Bin");
         InstalledApp expected{path, base, QStringLiteral("com.acme.editor"), QStringLiteral("2.1"),
                               {base, QStringLiteral("Acme Editor")}, base, false, std::nullopt, std::nullopt, {}};
-        EXPECT_EQ(*loaded, expected) << int(format);
+        // The bundle as the scan found it, for the last look before it moves.
+        InstalledApp read = *loaded;
+        EXPECT_TRUE(std::exchange(read.seen, std::nullopt).has_value());
+        EXPECT_EQ(read, expected) << int(format);
     }
 
     // A version that is not a string is no version; an empty name is a name.

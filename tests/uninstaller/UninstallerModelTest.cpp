@@ -54,7 +54,7 @@ UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QL
 {
     UninstallerModel::Engines e;
     e.installedApps = [apps] { return apps; };
-    e.sizeOf = [](const QString &) { return qint64(0); };
+    e.sizeOf = [](const QByteArray &) { return qint64(0); };
     e.identity = [](const InstalledApp &app, const QList<InstalledApp> &) {
         AppIdentity id;
         id.appURL = app.url;
@@ -108,7 +108,7 @@ TEST(UninstallerModelTest, SearchIgnoresCaseKeepsAccentsAndSortsBySize)
     UninstallerModel::Engines e = fakeEngines({appAt("/x/Café.app", "Café"), appAt("/x/Zed.app", "Zed"),
                                                appAt("/x/Cafeteira.app", "Cafeteira")},
                                               [](const AppIdentity &) { return QList<Leftover>(); });
-    e.sizeOf = [](const QString &path) { return path.contains(QLatin1String("Cafeteira")) ? qint64(500) : qint64(0); };
+    e.sizeOf = [](const QByteArray &path) { return path.contains("Cafeteira") ? qint64(500) : qint64(0); };
     UninstallerModel measured(e);
     measured.loadApps();
     ASSERT_TRUE(waitUntil([&] { return !measured.apps().isEmpty() && measured.apps().last().size.has_value(); }));
@@ -156,7 +156,7 @@ protected:
                     found << item;
             return found;
         });
-        e.sizeOf = [](const QString &) { return qint64(1000); };
+        e.sizeOf = [](const QByteArray &) { return qint64(1000); };
         // The password step records its list and answers as told; when it
         // succeeds the mover runs, as this user.
         movers.admin = [this](const QByteArray &input) {
@@ -315,8 +315,8 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
     EXPECT_FALSE(model.report());
 }
 
-// A cancelled password: what moved stays in the Trash and leaves the list;
-// the notice tells whether the bundle itself went.
+// A cancelled password: what moved stays in the Trash and leaves the list,
+// the application too when its bundle went; the notice tells whether it did.
 TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherTheBundleWent)
 {
     for (const bool bundleNeedsAdmin : {false, true}) {
@@ -343,8 +343,10 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_EQ(model.report()->bundleGone, !bundleNeedsAdmin);
-        EXPECT_EQ(model.selectedID(), app.url);
-        EXPECT_EQ(model.apps().size(), 1);
+        // A bundle that went leaves the list (and the selection); one that
+        // stayed is still offered.
+        EXPECT_EQ(model.selectedID(), bundleNeedsAdmin ? std::optional(app.url) : std::nullopt);
+        EXPECT_EQ(model.apps().size(), bundleNeedsAdmin ? 1 : 0);
         ASSERT_EQ(model.leftovers().size(), 1);
         EXPECT_EQ(model.leftovers().first().url, system.url);
         EXPECT_TRUE(asked(system.url));
@@ -451,6 +453,7 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
     int number = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
+        QDir(Locations::trashFiles()).removeRecursively(); // each case's bundle takes the same name there
         const QString dir = QStringLiteral("caso%1").arg(++number);
         app = appAt(home.path() + "/" + dir + "/Acme.app", QStringLiteral("Acme"));
         home.write(dir + "/Acme.app/Contents/Info.plist", 100);
@@ -473,6 +476,12 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         EXPECT_EQ(model.report()->admin, c.outcome);
         EXPECT_EQ(model.reportForQml().toMap().value("adminText").toString(), QString::fromUtf8(c.text));
         EXPECT_TRUE(QFileInfo::exists(system.url));
+        // The bundle went before the step: it is not offered again, and
+        // what stayed is counted.
+        EXPECT_FALSE(QFileInfo::exists(app.url));
+        EXPECT_TRUE(model.apps().isEmpty());
+        EXPECT_FALSE(model.selectedID());
+        EXPECT_EQ(model.report()->remaining, 1);
 
         model.scanOrphans();
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));

@@ -171,9 +171,11 @@ Item {
                 height: leftColumn.height
                 CardBackground {}
 
-                // working → uninstalled report → selected app → invitation.
+                // working → report of a run the app left in → selected app
+                // → invitation.
                 readonly property int state: view.model.working ? 0
-                                           : view.report && view.report.kind === "uninstalled" ? 1
+                                           : view.report && (view.report.kind === "uninstalled"
+                                                             || view.report.kind === "cancelled" && view.report.bundleGone) ? 1
                                            : view.selectedApp ? 2 : 3
                 Loader {
                     anchors.fill: parent
@@ -299,7 +301,13 @@ Item {
                 title: parent.clean ? view.report.name + " saiu por completo"
                        : view.report.bundleGone ? view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                        : view.report.name + " não saiu: " + Formats.count(view.report.remaining) + " itens ficaram"
-                text: parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
+                readonly property string stopped: view.report.kind !== "cancelled" ? ""
+                                                  : view.report.stepText !== "" ? view.report.stepText
+                                                  : view.report.adminText !== "" ? view.report.adminText
+                                                  : "você cancelou a senha de admin"
+                text: stopped !== "" ? stopped.charAt(0).toUpperCase() + stopped.slice(1)
+                                       + ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                      : parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
                       : view.report.refused !== "" ? view.report.refused
                       : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
                 tint: parent.clean ? Theme.accent : Theme.aviso
