@@ -2,19 +2,22 @@
 """How soon the window shows and what an idle window costs, the application
 started in a private X server over a temporary home each time.
 
-First, launch to first frame: of the main window (a page argument keeps the
-onboarding away) on a later launch, over a home an earlier launch has used
-(the software rasteriser keeps the shaders it compiled in the home's cache),
-and on a first launch over an empty home, to the main window's and then the
-onboarding's first frame over it; each --launches times on a quiet machine
-and with --load busy processes spinning beside it. Then the CPU an idle
+First, launch to first frame, timed from the moment this script starts the
+process: of the main window (a page argument keeps the onboarding away) on
+a later launch over a home earlier launches have used (the software
+rasteriser keeps the shaders it compiled in the home's cache) and over an
+empty home, and of the onboarding on a first launch over an empty home and
+with --onboarding over the used home; each --launches times on a quiet
+machine and with --load busy processes spinning beside it, with the load
+average before and after each case. The software rasteriser runs with
+LP_NUM_THREADS=2 unless the environment sets it. Then the CPU an idle
 window spends, over an empty home: its CPU seconds counted over a window of
 time on the Smart Care page, on the junk page, with reduce motion, and on
 the live monitor beside the storage map.
 Usage:
 
     bench/idle.py VARRELO [--seconds 30] [--settle 8] [--shots FOLDER]
-                  [--launches 3] [--load 8]
+                  [--launches 3] [--load 8] [--launch-only]
 
 Prints, for each case, the application's CPU seconds (user + system) over
 the window (which starts --settle seconds after the first frame), the share
@@ -103,79 +106,108 @@ def spin(count):
     return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
 
 
+# Frames are stamped with Qt's boot time, the monotonic clock this script
+# reads with time.monotonic(); Qt's process time starts at its first log
+# message, not when the process starts.
+PATTERN = "%{time boot} %{message}"
 FRAME = re.compile(r"^\s*([0-9.]+) .*\[window (0x[0-9a-f]+)\].*frame rendered in \d+ms, sync=\d+, "
                    r"render=(\d+), swap=(\d+)")
 
 
-def window_frames(log):
-    """Each window's drawn frames in the log, as seconds since the process
-    started, in the order the windows first drew. A window's first pass
-    after it is shown syncs and draws nothing (render and swap 0 ms): it is
-    not a frame on screen."""
+def window_frames(log, launched):
+    """Each window's drawn frames in the log, as seconds since `launched`
+    (this script's monotonic clock just before it started the process), in
+    the order the windows first drew. A window's first pass after it is
+    shown syncs and draws nothing (render and swap 0 ms): it is not a frame
+    on screen."""
     log.flush()
     log.seek(0)
     seen = {}
     for line in log:
         m = FRAME.match(line)
         if m and (int(m.group(3)) or int(m.group(4))):
-            seen.setdefault(m.group(2), []).append(float(m.group(1)))
+            seen.setdefault(m.group(2), []).append(float(m.group(1)) - launched)
     return list(seen.values())
 
 
-def first_frames(varrelo, first_launch, home=None):
-    """Seconds from the process's start to the main window's first frame on
-    screen, and on a first launch also to the onboarding's. The main window
-    draws first; the onboarding is the next window that keeps drawing (the
-    island's panel draws a frame or two, then rests). Without a home, an
-    empty one is made and removed."""
+def app_env(home, display):
+    env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
+               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
+               QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true", QT_MESSAGE_PATTERN=PATTERN)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+# The first-frame cases: (label, launch arguments, over a used home, wait
+# for the onboarding). A page argument keeps the first-run onboarding away.
+LAUNCH_CASES = [
+    ("main window, later launch, used home", ["--abrir", "smartCare"], True, False),
+    ("main window, empty home (--abrir)", ["--abrir", "smartCare"], False, False),
+    ("first launch, empty home: onboarding", [], False, True),
+    ("--onboarding, used home: onboarding", ["--onboarding"], True, True),
+]
+
+
+def first_frames(varrelo, args, onboarding, home=None):
+    """Seconds from launch to the main window's first frame on screen, and
+    when `onboarding` also to the onboarding's. The main window draws first;
+    the onboarding is the next window that keeps drawing (the island's panel
+    draws a frame or two, then rests). Without a home, an empty one is made
+    and removed."""
     own_home = home is None
     if own_home:
         home = tempfile.mkdtemp(prefix="varrelo-first-")
     x, display = start_x()
-    env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
-               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
-               QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true",
-               QT_MESSAGE_PATTERN="%{time process} %{message}")
-    env.pop("WAYLAND_DISPLAY", None)
+    env = app_env(home, display)
+    env.setdefault("LP_NUM_THREADS", "2")
     log = tempfile.TemporaryFile(mode="w+")
-    args = [] if first_launch else ["--abrir", "smartCare"]
-    app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     launched = time.monotonic()
+    app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
         while app.poll() is None and time.monotonic() - launched < 180:
-            windows = window_frames(log)
-            if windows and not first_launch:
+            windows = window_frames(log, launched)
+            if windows and not onboarding:
                 return windows[0][0], None
-            onboarding = [w for w in windows[1:] if len(w) >= 5]
-            if onboarding:
-                return windows[0][0], onboarding[0][0]
+            shown = [w for w in windows[1:] if len(w) >= 5]
+            if shown:
+                return windows[0][0], shown[0][0]
             time.sleep(0.05)
         sys.exit("first frame: the application ended or never drew")
     finally:
         stop(app, x, home if own_home else None)
 
 
+def span(xs):
+    return f"{min(xs):.2f}-{max(xs):.2f} s (median {sorted(xs)[len(xs) // 2]:.2f})"
+
+
 def report_first_frames(varrelo, launches, load):
-    print(f"launch to first frame, {launches} launches each (software renderer, Xvfb 1600x1000x24):")
-    # One home for the later launches, used once before they are counted.
+    print(f"launch to first frame, from the moment the process starts, {launches} launches each "
+          f"(software renderer, Xvfb 1600x1000x24, LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '2')}):")
+    # One home for the later launches, used once by a first launch and once
+    # by a later one before they are counted, so that the shaders both
+    # windows draw with are in its cache.
     used = tempfile.mkdtemp(prefix="varrelo-later-")
     try:
-        first_frames(varrelo, False, used)
-        for busy in (0, load):
+        first_frames(varrelo, [], True, used)
+        first_frames(varrelo, ["--abrir", "smartCare"], False, used)
+        for busy in ([0, load] if load else [0]):
+            label = "quiet" if busy == 0 else f"{busy} spinning"
             spinning = spin(busy)
             try:
-                later = [first_frames(varrelo, False, used)[0] for _ in range(launches)]
-                first = [first_frames(varrelo, True) for _ in range(launches)]
-                average = os.getloadavg()[0]
+                for case, args, over_used, onboarding in LAUNCH_CASES:
+                    before = os.getloadavg()[0]
+                    times = [first_frames(varrelo, args, onboarding, used if over_used else None)
+                             for _ in range(launches)]
+                    after = os.getloadavg()[0]
+                    window = span([w for w, _ in times])
+                    line = f"window {window}, onboarding {span([o for _, o in times])}" if onboarding else window
+                    print(f"  {label:11} {case:38} {line}; load average {before:.1f}-{after:.1f} "
+                          f"on {os.cpu_count()} cores", flush=True)
             finally:
                 for p in spinning:
                     p.kill()
                     p.wait()
-            span = lambda xs: f"{min(xs):.2f}-{max(xs):.2f} s (median {sorted(xs)[len(xs) // 2]:.2f})"
-            label = "quiet" if busy == 0 else f"{busy} spinning"
-            print(f"  {label:11} later launch: main window {span(later)}; first launch: "
-                  f"window {span([w for w, _ in first])}, onboarding {span([o for _, o in first])}; "
-                  f"load average {average:.1f} on {os.cpu_count()} cores")
     finally:
         shutil.rmtree(used, ignore_errors=True)
 
@@ -183,22 +215,19 @@ def report_first_frames(varrelo, launches, load):
 def run(varrelo, label, args, extra, seconds, settle, shots):
     home = tempfile.mkdtemp(prefix="varrelo-idle-")
     x, display = start_x()
-    env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
-               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share")
-    env.pop("WAYLAND_DISPLAY", None)
-    env.update(extra)
     # The render loop's timing log gives the frames drawn in the window.
-    env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
-    env["QT_MESSAGE_PATTERN"] = "%{time process} %{message}"
+    env = app_env(home, display)
+    env.update(extra)
     log = tempfile.TemporaryFile(mode="w+")
     launched = time.monotonic()
     app = subprocess.Popen([varrelo] + args, env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
         # The settling time counts from the first frame on screen, which a
         # loaded machine delays by many seconds.
-        while not window_frames(log) and app.poll() is None and time.monotonic() - launched < 120:
+        while not window_frames(log, launched) and app.poll() is None and time.monotonic() - launched < 120:
             time.sleep(0.05)
-        first = window_frames(log)[0][0] if window_frames(log) else time.monotonic() - launched
+        windows = window_frames(log, launched)
+        first = windows[0][0] if windows else time.monotonic() - launched
         time.sleep(settle)
         if app.poll() is not None:
             sys.exit(f"{label}: the application ended early ({app.returncode})")
@@ -243,10 +272,13 @@ def main():
     p.add_argument("--case", action="append", help="run only these cases (by label)")
     p.add_argument("--arg", action="append", default=[], help="one more launch argument for every case")
     p.add_argument("--launches", type=int, default=3, help="launches for each first-frame figure (0: none)")
-    p.add_argument("--load", type=int, default=8, help="busy processes beside the loaded first frames")
+    p.add_argument("--load", type=int, default=8, help="busy processes beside the loaded first frames (0: none)")
+    p.add_argument("--launch-only", action="store_true", help="time the launches only, not the idle window")
     a = p.parse_args()
     if a.launches > 0 and not a.case:
         report_first_frames(os.path.abspath(a.varrelo), a.launches, a.load)
+    if a.launch_only:
+        return
     print(f"idle CPU over {a.seconds:g} s, after {a.settle:g} s to settle (Xvfb 1600x1000x24):")
     for label, args, extra, later in CASES:
         if a.case and label not in a.case:
