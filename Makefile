@@ -76,9 +76,11 @@ bench-map: deps
 	  build-bench/bench/treemapbench --engine build-bench/bench-data/plano-$$n; \
 	  /usr/bin/time -f "page: %e s, %P CPU, peak %M KB" $(XVFB) build-bench/bench/treemapbench build-bench/bench-data/plano-$$n; done
 
-# make bench-idle: the application's CPU over 30 s left idle in a private X
-# server (Smart Care page, junk page, reduce motion, the monitor page), in the
-# bench build.
+# make bench-idle: launch to first frame from the moment the process starts
+# (main window over a used and an empty home, the onboarding on a first
+# launch and with --onboarding), then the application's CPU over 30 s left
+# idle in a private X server (Smart Care page, junk page, reduce motion, the
+# monitor page), in the bench build; IDLE_ARGS=--launch-only for the first.
 .PHONY: bench-idle
 bench-idle: deps
 	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)

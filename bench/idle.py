@@ -131,8 +131,12 @@ def window_frames(log, launched):
 
 
 def app_env(home, display):
+    # The runtime folder goes with the home: a cache kept there counts as
+    # empty on a first launch, as it is on a machine that never ran us.
+    runtime = os.path.join(home, ".run")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
-               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share",
+               XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", XDG_RUNTIME_DIR=runtime,
                QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true", QT_MESSAGE_PATTERN=PATTERN)
     env.pop("WAYLAND_DISPLAY", None)
     return env
@@ -192,7 +196,7 @@ def report_first_frames(varrelo, launches, load):
         first_frames(varrelo, [], True, used)
         first_frames(varrelo, ["--abrir", "smartCare"], False, used)
         for busy in ([0, load] if load else [0]):
-            label = "quiet" if busy == 0 else f"{busy} spinning"
+            label = "nothing added" if busy == 0 else f"{busy} spinning"
             spinning = spin(busy)
             try:
                 for case, args, over_used, onboarding in LAUNCH_CASES:
@@ -202,7 +206,7 @@ def report_first_frames(varrelo, launches, load):
                     after = os.getloadavg()[0]
                     window = span([w for w, _ in times])
                     line = f"window {window}, onboarding {span([o for _, o in times])}" if onboarding else window
-                    print(f"  {label:11} {case:38} {line}; load average {before:.1f}-{after:.1f} "
+                    print(f"  {label:13} {case:38} {line}; load average {before:.1f}-{after:.1f} "
                           f"on {os.cpu_count()} cores", flush=True)
             finally:
                 for p in spinning:
