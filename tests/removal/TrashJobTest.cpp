@@ -289,6 +289,37 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     chmod(native("ro").constData(), 0755);
 }
 
+// The mover is handed each item as it was shown: as its finder saw it, or
+// else as the job's last look found it, so a file rewritten since the scan,
+// or swapped while the password dialog is open, stays with its reason.
+TEST_F(TrashJobTest, TheAdministratorStepMovesOnlyWhatIsStillWhatWasShown)
+{
+    const QByteArray rewritten = native("rewritten");
+    const QByteArray swapped = native("swapped");
+    const QByteArray kept = native("kept");
+    for (const QByteArray &path : {rewritten, swapped, kept})
+        home.write(QFile::decodeName(path.mid(root.size() + 1)), 10);
+    struct stat st {};
+    ASSERT_EQ(lstat(rewritten.constData(), &st), 0);
+    TrashJob::Plan plan;
+    plan.candidates = {{root, rewritten, true, {}, ItemIdentity::of(st)}, {root, swapped, true}, {root, kept, true}};
+    home.write("rewritten", 20);
+    Trash::Movers movers{.admin = [&](const QByteArray &input) {
+        home.write("other", 10);
+        ::rename(native("other").constData(), swapped.constData());
+        return AdminStandIn::moveHere(input);
+    }};
+
+    const TrashJob::Report report = TrashJob::run(plan, movers);
+
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Failed);
+    EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(rewritten, Outcome::Refused, 0, "mudou desde a busca"),
+                                                   item(swapped, Outcome::Refused, 0, "mudou desde a busca"),
+                                                   item(kept, Outcome::Moved)}));
+    EXPECT_TRUE(exists(rewritten) && exists(swapped));
+    EXPECT_FALSE(exists(kept));
+}
+
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
 // under its own bytes.
 TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
