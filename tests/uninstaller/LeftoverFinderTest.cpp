@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -247,6 +249,21 @@ TEST_F(LeftoverFinderTest, NeverReturnsWhatLiesInsideTheBundle)
     for (const Leftover &l : LeftoverFinder::find(LeftoverFinder::identity(app, {app})))
         lines.append(f.line(l));
     EXPECT_EQ(lines, QStringList{QStringLiteral("~/Library/Preferences/com.acme.editor.plist | Preferências | Bundle id do app | x")});
+}
+
+// A leftover whose name is not valid UTF-8 is listed, shown decoded, and
+// kept as its own bytes for moving.
+TEST_F(LeftoverFinderTest, ListsANameThatIsNotUtf8AsItsOwnBytes)
+{
+    FinderFixture f;
+    const QByteArray caches = QFile::encodeName(f.h(QStringLiteral("Library/Caches")));
+    makeFile(f.h(QStringLiteral("Library/Caches/com.acme.editor.staging/data")));
+    ASSERT_EQ(::rename((caches + "/com.acme.editor.staging").constData(), (caches + "/com.acme.editor.caf\xe9").constData()), 0);
+
+    const QList<Leftover> found = LeftoverFinder::find(LeftoverFinder::identity(f.editor(), {f.editor()}));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].url, f.h(QStringLiteral("Library/Caches/com.acme.editor.caf\uFFFD")));
+    EXPECT_EQ(found[0].nativePath(), caches + "/com.acme.editor.caf\xe9");
 }
 
 TEST_F(LeftoverFinderTest, SortsLargestFirstWithMeasuredSizes)
