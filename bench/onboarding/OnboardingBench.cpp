@@ -1,7 +1,10 @@
 // Milliseconds per frame of the onboarding's logic on a 1440 x 900 screen:
 // the cloth's two fixed steps with its mesh (indices and normals) through a
 // whole tear, one maze step on autopilot, and the whole scene's frame (tear,
-// junk on autopilot, maze) at 60 frames a second.
+// junk on autopilot, maze) at 60 frames a second. Then the maze's speed in
+// cells a second when the scene gets 60, 10 or 2 frames a second, unevenly
+// spaced (every other gap 20 % shorter, the next 20 % longer), as a software
+// rasteriser draws it.
 #include "EstadoOnboarding.h"
 #include "Labirinto.h"
 #include "Pano.h"
@@ -33,6 +36,39 @@ void report(const char *what, std::vector<double> &frames)
     std::printf("%-28s mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms  (%zu frames)\n", what,
                 sum / double(frames.size()), frames[frames.size() / 2], frames[frames.size() * 95 / 100],
                 frames.back(), frames.size());
+}
+
+// Cells a second the autopilot walks while it clears the maze, with nothing
+// to freeze or speed it, when the scene's frames come `period` apart. The
+// path is counted by stepping a copy of the maze finely.
+double mazeCellsPerSecond(double period)
+{
+    EstadoOnboarding estado;
+    Variz scene(1440, 900, &estado, {{}, {}, nullptr, true, 7});
+    double T = 1;
+    int frame = 0;
+    const auto next = [&] {
+        T += period * (frame++ % 2 ? 1.2 : 0.8);
+        scene.quadro(T);
+        QCoreApplication::processEvents();
+    };
+    scene.comecar(T);
+    while (scene.fase != Variz::Fase::labirinto && scene.t < 200)
+        next();
+    Labirinto &lab = scene.lab;
+    lab.popups.clear();
+    lab.lixeiras.clear();
+    Labirinto copy = lab;
+    int arrivals = 0;
+    for (double t = copy.inicio + 1.4; !copy.acabou && t < copy.inicio + 600; t += 1e-3) {
+        const Labirinto::C before = copy.de;
+        copy.passo(float(t), 1e-3f);
+        arrivals += copy.de == before ? 0 : 1;
+    }
+    const float from = lab.inicio + 1.4f;
+    while (!lab.acabou && scene.t < from + 600)
+        next();
+    return (arrivals + double(copy.prog)) / double(scene.t - from);
 }
 
 } // namespace
@@ -94,5 +130,8 @@ int main(int argc, char **argv)
     report("scene frame, tearing", tear);
     report("scene frame, eating", eating);
     report("scene frame, maze", playing);
+
+    for (int rate : {60, 10, 2})
+        std::printf("maze at %2d frames a second   %.2f cells a second\n", rate, mazeCellsPerSecond(1.0 / rate));
     return 0;
 }

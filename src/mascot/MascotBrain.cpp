@@ -44,12 +44,11 @@ void MascotBrain::quadro(const Input &e)
         return;
     }
     // Each step sees the time it stands for; the last one is the frame's.
-    const double from = m_ultimoQuadro;
-    const FrameSteps steps = FrameSteps::split(e.agora - from);
+    const FrameSteps steps = FrameSteps::split(e.agora - m_ultimoQuadro);
     m_ultimoQuadro = e.agora;
     Input at = e;
     for (int i = 1; i <= steps.count; ++i) {
-        at.agora = steps.paused || i == steps.count ? e.agora : from + i * steps.step;
+        at.agora = steps.at(i, e.agora);
         passo(at, steps.step);
     }
 }

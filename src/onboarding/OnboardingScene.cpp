@@ -25,8 +25,6 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
       m_logic(std::make_unique<Variz>(W, H, estado, std::move(env)))
 {
     m_clock.start();
-    m_clothIndices = m_logic->pano.indices();
-    m_clothNormals = m_logic->pano.normais(m_clothIndices);
     if (const auto model = MascotModel::load(MascotModel::resource)) {
         QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
         int i = 0;
@@ -45,6 +43,8 @@ OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Var
     } else {
         qWarning("Onboarding: não achei o varrelo.usdz");
     }
+    // The views' first frame shows the scene as it waits for its start.
+    publish();
 }
 
 QString OnboardingScene::modelSource() const

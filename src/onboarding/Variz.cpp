@@ -53,13 +53,31 @@ Variz::Variz(float w, float h, EstadoOnboarding *estado, Environment env)
       m_env(std::move(env))
 {
     setModelSize(26);
-    olhar(QStringLiteral("aberto"));
     m_estado->setAreaLab(areaDoLab());
 }
 
 void Variz::setModelSize(float b)
 {
     escala = H * 0.12f / std::max(b, 1.0f);
+    poseAtStart();
+}
+
+void Variz::poseAtStart()
+{
+    // Until the first frame the mascot waits where the show starts, beyond
+    // the left edge, eyes open and no mouth.
+    place(caminho(0), {0, 0.3f, 0}, 0);
+    olhar(QStringLiteral("aberto"));
+    mostrarBoca(QString());
+}
+
+void Variz::place(QVector3D p, QVector3D r, float q)
+{
+    critterEuler = r;
+    critterRotation = orientation(r);
+    const float L = fatorLab * escala;
+    critterScale = {(1 + q) * L, (1 - q) * L, L};
+    critterPosition = p - critterRotation.rotatedVector(BOCA) * L;
 }
 
 QQuaternion Variz::orientation(QVector3D e)
@@ -115,6 +133,7 @@ void Variz::comecar(double agora)
     mazeVisible = false;
     lab.piloto = true;
     reiniciarLabEm = -1;
+    poseAtStart();
     const int total = int(comidas.size());
     EstadoOnboarding *e = m_estado;
     post([e, total] {
@@ -136,6 +155,7 @@ void Variz::comecarNaPermissao(double agora)
         j.onGround = false;
     bocaJogo = {0, -0.7f * H, 140};
     rotJogo = {};
+    place(bocaJogo, rotJogo, 0);
     pedidoPermissao = true;
 }
 
@@ -163,15 +183,14 @@ void Variz::quadro(double T)
     }
 
     // Each step sees the time it stands for; the last one is the frame's.
-    const double from = m_ultimo;
-    const FrameSteps steps = FrameSteps::split(T - from);
+    const FrameSteps steps = FrameSteps::split(T - m_ultimo);
     m_ultimo = T;
     clothSteps = 0;
     for (int i = 1; i <= steps.count; ++i)
-        passo(steps.paused || i == steps.count ? T : from + i * steps.step, float(steps.step), steps.paused);
+        passo(steps.at(i, T), float(steps.step));
 }
 
-void Variz::passo(double T, float dt, bool paused)
+void Variz::passo(double T, float dt)
 {
     t = float(T - m_inicio);
 
@@ -294,9 +313,6 @@ void Variz::passo(double T, float dt, bool paused)
         break;
     }
 
-    critterEuler = r;
-    critterRotation = orientation(r);
-
     float f;
     if (fase == Fase::labirinto)
         f = lab.cel * 1.25f / (0.12f * H);
@@ -307,10 +323,7 @@ void Variz::passo(double T, float dt, bool paused)
     const float k = voo ? 7.0f : 5.0f;
     fatorLab += (f - fatorLab) * (1 - std::exp(-k * dt));
 
-    const float q = d < 0.5f ? 0.22f * std::sin(32 * d) * std::exp(-7 * d) : 0.0f;
-    const float L = fatorLab * escala;
-    critterScale = {(1 + q) * L, (1 - q) * L, L};
-    critterPosition = p - critterRotation.rotatedVector(BOCA) * escala * fatorLab;
+    place(p, r, d < 0.5f ? 0.22f * std::sin(32 * d) * std::exp(-7 * d) : 0.0f);
 
     if (clothVisible) {
         m_acumulado += dt;
@@ -318,18 +331,14 @@ void Variz::passo(double T, float dt, bool paused)
         std::optional<float> soltaTudo;
         if (t > SOLTA)
             soltaTudo = t - SOLTA;
-        // The cloth keeps its fixed step and catches up with the time that
-        // passed; after a pause it takes two steps and drops the rest.
+        // The cloth keeps its fixed step and catches up with the time each
+        // step of the frame stands for.
         constexpr float step = 1.0f / 120;
-        int taken = 0;
-        while (m_acumulado >= step && (!paused || taken < 2)) {
+        while (m_acumulado >= step) {
             pano.passo(step, corte, soltaTudo);
             m_acumulado -= step;
-            ++taken;
+            ++clothSteps;
         }
-        clothSteps += taken;
-        if (m_acumulado > step)
-            m_acumulado = 0;
         const float a = clamp01((t - SOLTA - 0.25f) / 0.6f);
         clothOpacity = 1 - a;
         if (a >= 1)

@@ -129,7 +129,7 @@ public:
     int clothSteps = 0;
 
 private:
-    void passo(double T, float dt, bool paused);
+    void passo(double T, float dt);
     std::pair<QVector3D, QVector3D> passoJogo(float t, float dt);
     void passoJogoVoando(float t, float dt);
     std::pair<QVector3D, QVector3D> passoLab(float t, float dt);
@@ -139,6 +139,9 @@ private:
     void olhar(const QString &name) { olhoAtual = name; }
     void mostrarBoca(const QString &name) { bocaAtual = name; }
     void post(std::function<void()> f);
+    void poseAtStart();
+    // The mascot turned by r, squashed by q, its mouth at p.
+    void place(QVector3D p, QVector3D r, float q);
     QVector3D mazeCellPosition(Labirinto::C cel, float depthCells) const;
 
     EstadoOnboarding *m_estado;

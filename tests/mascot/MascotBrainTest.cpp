@@ -265,20 +265,23 @@ TEST_F(Brain, GazeFollowsThePointerAndReduceMotionKeepsTheHeadStill)
     }
 }
 
-TEST_F(Brain, AFrameAfterALongPauseAdvancesAtMostFiftyMilliseconds)
+TEST_F(Brain, AFrameAfterALongPauseCatchesUpAtMostTwoSeconds)
 {
     make();
     frame();
     m->comecarRefeicao(now);
     frame();
-    const double mealTime = m->refeicao()->tempo;
+    double mealTime = m->refeicao()->tempo;
+    frame(0.5);
+    EXPECT_NEAR(m->refeicao()->tempo - mealTime, 0.5, 1e-9);
+    mealTime = m->refeicao()->tempo;
     frame(10);
-    EXPECT_NEAR(m->refeicao()->tempo - mealTime, 0.05, 1e-12);
+    EXPECT_NEAR(m->refeicao()->tempo - mealTime, 2, 1e-9);
 }
 
 TEST_F(Brain, MotionsKeepTheirTimingAtAnyFrameRate)
 {
-    // A software rasteriser draws the mascot 5 times a second: the time
+    // A software rasteriser draws the mascot 2 to 5 times a second: the time
     // between two frames passes whole, so a meal, a turn of the head and a
     // hop take as long as at 60 frames a second. Budgets count frames.
     struct Timing {
@@ -317,15 +320,19 @@ TEST_F(Brain, MotionsKeepTheirTimingAtAnyFrameRate)
     };
 
     const Timing reference = measure(60);
-    for (int rate : {24, 8, 5}) {
+    for (int rate : {24, 10, 5, 2}) {
         SCOPED_TRACE(rate);
         const Timing r = measure(rate);
         // The meal ends 6.95 s into its clock, on the first frame past it.
         const int mealFrames = int(std::ceil(6.95 * rate - 1e-6));
         EXPECT_GE(r.mealFrames, mealFrames);
         EXPECT_LE(r.mealFrames, mealFrames + 1);
-        EXPECT_NEAR(r.turned, reference.turned, 1.0 / rate + 0.05);
-        EXPECT_NEAR(r.landed, reference.landed, 1.0 / rate + 0.05);
+        // The first frame after the mascot is made steps 1/60 s whatever
+        // came before it; a turn is then seen on the frame after it ends.
+        EXPECT_NEAR(r.turned, reference.turned, 2.0 / rate + 0.05);
+        // A hop shorter than a frame is never seen in the air.
+        if (1.0 / rate < reference.landed)
+            EXPECT_NEAR(r.landed, reference.landed, 1.0 / rate + 0.05);
     }
     EXPECT_GE(reference.mealFrames, 417);
     EXPECT_LE(reference.mealFrames, 418);

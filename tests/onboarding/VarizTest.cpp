@@ -23,9 +23,10 @@ struct Scene {
     {
     }
     void start() { logic.comecar(T); }
+    // Frames come `step` apart, alternately shorter and longer by `jitter`.
     void frame(double step = kFrame)
     {
-        T += step;
+        T += step * (1 + (frames++ % 2 ? jitter : -jitter));
         logic.quadro(T);
     }
     // Frames until the scene time reaches `t` or `done` holds.
@@ -45,8 +46,22 @@ struct Scene {
     QPointF cursor{720, 450};
     std::vector<bool> pointer;
     double T = 100;
+    double jitter = 0;
+    int frames = 0;
     Variz logic;
 };
+
+// Cells the autopilot walks to clear the maze as it stands, stepped finely.
+double cellsToClear(Labirinto lab)
+{
+    int arrivals = 0;
+    for (double t = lab.inicio + 1.4; !lab.acabou && t < lab.inicio + 600; t += 1e-3) {
+        const Labirinto::C before = lab.de;
+        lab.passo(float(t), 1e-3f);
+        arrivals += lab.de == before ? 0 : 1;
+    }
+    return arrivals + double(lab.prog);
+}
 
 } // namespace
 
@@ -264,32 +279,60 @@ TEST(Variz, StartAtThePermissionStepAndFlyAway)
     EXPECT_NEAR(s.logic.fatorLab, 96 / (0.12f * 900), 1e-3);
 }
 
-TEST(Variz, LongHitchIsClampedAndDropsClothTime)
+TEST(Variz, ALongGapIsCaughtUpInBoundedSteps)
 {
     Scene s;
     s.start();
-    s.runUntil(2);
+    s.runUntil(1);
+    s.frame(0.6);
+    EXPECT_NEAR(s.logic.clothSteps, 72, 1); // the cloth's 1/120 s steps, all of them
+    s.frame(3);
+    EXPECT_NEAR(s.logic.clothSteps, 240, 1); // two seconds' worth at most
     const float before = s.logic.t;
-    s.frame(2.0);
-    EXPECT_NEAR(s.logic.t, before + 2, 1e-4); // the timeline keeps the clock
-    EXPECT_EQ(s.logic.clothSteps, 2);
-    s.frame(0.005);
-    EXPECT_EQ(s.logic.clothSteps, 0); // the rest of the hitch was dropped
+    s.frame(60);
+    EXPECT_NEAR(s.logic.t, before + 60, 1e-3); // the timeline keeps the clock
+}
+
+TEST(Variz, TheMascotWaitsBeyondTheLeftEdgeAndEntersFromThere)
+{
+    Scene s;
+    const auto rightEdgeOnScreen = [&] {
+        const Variz &l = s.logic;
+        const QVector3D c = l.critterPosition;
+        // The model is 12 % of the screen tall; a generous half of it.
+        return 720 + (c.x() + 0.09f * 900 * l.fatorLab) * l.D / (l.D - c.z());
+    };
+    EXPECT_LT(rightEdgeOnScreen(), 0);
+    EXPECT_FLOAT_EQ(s.logic.critterScale.z(), s.logic.escala);
+    EXPECT_EQ(s.logic.bocaAtual, QString());
+    EXPECT_EQ(s.logic.olhoAtual, QStringLiteral("aberto"));
+    s.start();
+    while (s.logic.t < 0.4f) {
+        s.frame();
+        EXPECT_LT(rightEdgeOnScreen(), 0) << s.logic.t;
+    }
+    while (s.logic.t < 1.1f) {
+        s.frame();
+        EXPECT_EQ(s.logic.bocaAtual, QString()) << s.logic.t;
+    }
+    s.runUntil(1.6f);
+    EXPECT_GT(rightEdgeOnScreen(), 0);
 }
 
 TEST(Variz, TheShowKeepsItsTimingAtAFewFramesASecond)
 {
-    // A software rasteriser draws the onboarding some 8 frames a second,
-    // fewer on a busy machine: the cloth, the chase after the junk and the
-    // maze keep the pace they have at 60.
+    // A software rasteriser draws the onboarding 2 to 10 frames a second,
+    // unevenly: the cloth, the chase after the junk and the maze keep the
+    // pace they have at 60.
     struct Seen {
         int clothSteps = 0; // in the first second
         float junkEaten = 0;
-        size_t crumbsLeft = 0; // after 4 s of maze
+        double cellsPerSecond = 0; // clearing the maze with nothing in the way
     };
     const auto watch = [](double step) {
         Seen r;
         Scene s(true);
+        s.jitter = step > kFrame ? 0.2 : 0;
         s.start();
         while (s.logic.t < 1) {
             s.frame(step);
@@ -297,19 +340,24 @@ TEST(Variz, TheShowKeepsItsTimingAtAFewFramesASecond)
         }
         s.runUntil(120, [&] { return s.logic.fase == Fase::labirinto; }, step);
         r.junkEaten = s.logic.t;
-        s.logic.lab.popups.clear(); // nothing freezes the mascot
-        s.runUntil(s.logic.lab.inicio + 1.4f + 4, [] { return false; }, step);
-        r.crumbsLeft = s.logic.lab.migalhas.size();
+        Labirinto &lab = s.logic.lab;
+        lab.popups.clear(); // nothing freezes the mascot
+        lab.lixeiras.clear(); // nor speeds it up
+        const double cells = cellsToClear(lab);
+        const float from = lab.inicio + 1.4f;
+        s.runUntil(from + 600, [&] { return lab.acabou; }, step);
+        r.cellsPerSecond = cells / double(s.logic.t - from);
         return r;
     };
     const Seen reference = watch(kFrame);
     EXPECT_NEAR(reference.clothSteps, 120, 2);
-    for (int rate : {8, 5}) {
+    EXPECT_NEAR(reference.cellsPerSecond, 5.8, 0.1);
+    for (int rate : {10, 2}) {
         SCOPED_TRACE(rate);
         const Seen r = watch(1.0 / rate);
-        EXPECT_NEAR(r.clothSteps, 120, 120 / rate);
-        EXPECT_NEAR(r.junkEaten, reference.junkEaten, 0.5);
-        EXPECT_NEAR(double(r.crumbsLeft), double(reference.crumbsLeft), 2);
+        EXPECT_NEAR(r.clothSteps, 120, 1.2 * 120 / rate);
+        EXPECT_NEAR(r.junkEaten, reference.junkEaten, 0.5 + 1.2 / rate);
+        EXPECT_NEAR(r.cellsPerSecond, 5.8, 0.25);
     }
 }
 

@@ -80,10 +80,19 @@ View3D {
         }
     }
 
-    // The cloth: the desktop picture in front, paper behind.
+    // The cloth: the desktop picture in front, paper behind. Both faces
+    // share one texture: two textures over the same data share its upload,
+    // and with different mipmap settings the software renderer sampled the
+    // picture black.
     DesktopTexture {
         id: picture
         size: Qt.size(view.sceneW, view.sceneH)
+    }
+    Texture {
+        id: pictureTexture
+        textureData: picture
+        generateMipmaps: true
+        mipFilter: Texture.Linear
     }
     Model {
         objectName: "clothFront"
@@ -97,13 +106,7 @@ View3D {
             fragmentShader: "shaders/cloth.frag"
             property bool paper: false
             property color paperColor: "white"
-            property TextureInput picture: TextureInput {
-                texture: Texture {
-                    textureData: picture
-                    generateMipmaps: true
-                    mipFilter: Texture.Linear
-                }
-            }
+            property TextureInput picture: TextureInput { texture: pictureTexture }
         }
     }
     Model {
@@ -118,9 +121,7 @@ View3D {
             fragmentShader: "shaders/cloth.frag"
             property bool paper: true
             property color paperColor: Qt.rgba(0.85, 0.82, 0.78, 1)
-            property TextureInput picture: TextureInput {
-                texture: Texture { textureData: picture }
-            }
+            property TextureInput picture: TextureInput { texture: pictureTexture }
         }
     }
 
