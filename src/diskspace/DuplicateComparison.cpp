@@ -97,15 +97,19 @@ void Comparison::run()
 }
 
 // Cuts a pass into jobs: runs of files short enough that every thread
-// still gets a share of a large size; one set per job when exact.
+// still gets a share of a large size; one set per job when exact, but for
+// small files.
 template<typename Add>
 void Comparison::jobs(Size &s, Add add) const
 {
     const size_t count = s.pass == Pass::Exact ? s.sets.size() : s.files.size();
     size_t perJob = 1;
-    if (s.pass != Pass::Exact) {
+    // Sets of small files, mostly pairs, are as quick to compare as a file
+    // to hash: a job takes a run of them too.
+    if (s.pass != Pass::Exact || s.size <= wholeUpTo) {
+        const qint64 length = s.pass == Pass::Exact ? 2 * s.size : s.length;
         const qint64 shares = qint64(count / (size_t(m_threads) * 4));
-        perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, s.length)), 1,
+        perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, length)), 1,
                                            qint64(runFiles)));
     }
     for (size_t first = 0; first < count; first += perJob)
