@@ -149,13 +149,11 @@ void StorageModel::listed(int generation, Listing listing)
         whenDone(outside, this, [this](OutsideDelivery delivery) { placeOutside(std::move(delivery)); });
     }
     if (!listing.items.isEmpty()) {
-        // Outside the home everything is the system's or another user's:
-        // nothing in it may move, whoever runs the application.
-        const bool locked = !insideHome(m_rootUrl);
-        QFuture<int> measuring = QtConcurrent::run([this, items = std::move(listing.items), generation, locked] {
-            StorageScanner::scan(items, [this, generation, locked](const QByteArray &path,
-                                                                   std::optional<StorageScanner::Measured> item) {
-                deliver({path.mid(path.lastIndexOf('/') + 1), path, std::move(item), generation, locked});
+        const bool outside = !insideHome(m_rootUrl);
+        QFuture<int> measuring = QtConcurrent::run([this, items = std::move(listing.items), generation, outside] {
+            StorageScanner::scan(items, [this, generation, outside](const QByteArray &path,
+                                                                    std::optional<StorageScanner::Measured> item) {
+                deliver({path.mid(path.lastIndexOf('/') + 1), path, std::move(item), generation, outside});
             });
             return generation;
         });
@@ -216,7 +214,7 @@ void StorageModel::drain()
             small += d.item->size;
             continue;
         }
-        arrived.append(StorageNode::fromMeasured(std::move(*d.item), d.path, d.locked));
+        arrived.append(StorageNode::fromMeasured(std::move(*d.item), d.path, d.outsideHome));
     }
     if (!arrived.isEmpty() || small > 0)
         place(std::move(arrived), small);
@@ -256,6 +254,7 @@ StorageNode *StorageModel::outsideNode(std::vector<StorageScanner::OutsidePart> 
     for (StorageScanner::OutsidePart &part : parts) {
         total += part.measured.size;
         StorageNode *child = StorageNode::fromMeasured(std::move(part.measured), part.path, true, part.name);
+        child->setLocked(true);
         child->setNote(part.note);
         children.append(child);
     }
@@ -349,9 +348,9 @@ void StorageModel::goTo(int index)
 
 bool StorageModel::moveToTrash(StorageNode *node)
 {
-    // The folded node's location is its whole folder; locked nodes are the
-    // system's. Neither ever moves.
-    if (!node || node->isOther() || node->locked() || m_trashJob->running())
+    // The folded node's location is its whole folder; locked nodes and what
+    // lies outside the home are the system's. None of them ever moves.
+    if (!node || !node->movable() || m_trashJob->running())
         return false;
     m_moving = node;
     m_movingGeneration = m_generation;

@@ -84,7 +84,7 @@ public:
     // Goes back to the breadcrumb at `index` (0 is the root).
     Q_INVOKABLE void goTo(int index);
     // Starts moving one child of the current folder to the Trash off the
-    // GUI thread; false when it is locked, the folded small-files node, or a
+    // GUI thread; false when it may not move (StorageNode::movable) or a
     // move is still running. trashFinished tells whether it moved, and why
     // not in words when a look just before the move turned it down; a move
     // the system refused changes nothing, one that went takes the node out
@@ -116,7 +116,7 @@ private:
         QByteArray path;
         std::optional<StorageScanner::Measured> item; // none: it gave nothing
         int generation;
-        bool locked;
+        bool outsideHome; // the mapped folder lies outside the home
     };
 
     // The space outside the home, measured. A future copies its result on

@@ -16,11 +16,12 @@ StorageNode::StorageNode(QString url, QString name, bool isDirectory, bool isOth
     setChildren(std::move(children));
 }
 
-StorageNode *StorageNode::fromMeasured(StorageScanner::Measured measured, QByteArray path, bool locked, QString name)
+StorageNode *StorageNode::fromMeasured(StorageScanner::Measured measured, QByteArray path, bool outsideHome,
+                                       QString name)
 {
     auto *node = new StorageNode({}, std::move(name), measured.isDirectory, measured.isOther, measured.size, {},
                                  std::move(path));
-    node->m_locked = locked;
+    node->m_outsideHome = outsideHome;
     node->m_unmade = std::move(measured.children);
     return node;
 }
@@ -51,7 +52,7 @@ void StorageNode::makeChildren()
         // The folded node stands for its folder.
         const bool folded = c.isOther;
         QByteArray at = folded ? folder : folder + '/' + c.name.c_str();
-        StorageNode *child = fromMeasured(std::move(c), std::move(at), m_locked,
+        StorageNode *child = fromMeasured(std::move(c), std::move(at), m_outsideHome,
                                           folded ? StorageScanner::foldedName : QString());
         child->setParent(this);
         m_children.append(child);

@@ -33,16 +33,23 @@ class StorageNode : public QObject
     // Views read the children through StorageItems; a long list never
     // crosses into QML whole.
     Q_PROPERTY(int childCount READ childCount NOTIFY childrenChanged)
+    // Locked by its maker: the space outside the home, its parts and the
+    // hidden space. A locked item that is no folder has no place to show.
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
+    // Whether it may go to the Trash: never a locked or folded node, nor
+    // anything measured outside the home, which is the system's or another
+    // user's whoever runs the map.
+    Q_PROPERTY(bool movable READ movable NOTIFY lockedChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 
 public:
     StorageNode(QString url, QString name, bool isDirectory, bool isOther, qint64 size,
                 QList<StorageNode *> children = {}, QByteArray path = {});
     // The node of a measured item at `path` (its folded files' node at its
-    // folder's), its children made when first read, each as locked as it.
+    // folder's), its children made when first read, outside the home when
+    // it is.
     [[nodiscard]] static StorageNode *fromMeasured(StorageScanner::Measured measured, QByteArray path,
-                                                   bool locked = false, QString name = {});
+                                                   bool outsideHome = false, QString name = {});
     ~StorageNode() override;
     Q_DISABLE_COPY_MOVE(StorageNode)
 
@@ -61,6 +68,8 @@ public:
     const QList<StorageNode *> &children() const;
     int childCount() const;
     bool locked() const { return m_locked; }
+    bool outsideHome() const { return m_outsideHome; }
+    bool movable() const { return !m_isOther && !m_locked && !m_outsideHome; }
     // Empty means no note.
     QString note() const { return m_note; }
 
@@ -96,5 +105,6 @@ private:
     // node has no others.
     std::vector<StorageScanner::Measured> m_unmade;
     bool m_locked = false;
+    bool m_outsideHome = false;
     QString m_note;
 };

@@ -1,5 +1,7 @@
 #include "DiskPagesWindow.h"
 
+#include <QTemporaryDir>
+
 TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
 {
     allocate("Projetos/loja/build/saida.bin", 40'000'000);
@@ -158,6 +160,7 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     const QString system = home.mkdir("sistema-falso");
     Locations::setSystemRoot(system);
     allocate("sistema-falso/opt/homebrew/pacote.bin", 30'000'000);
+    home.write("sistema-falso/opt/homebrew/leia.txt", 5'000);
     allocate("Movies/filme.mov", 30'000'000);
     home.write("Movies/legenda.srt", 5'000);
     home.write("nota.txt", 5'000);
@@ -215,9 +218,29 @@ TEST_F(DiskPagesWindow, TheMapsMenuOffersOnlyWhatEachItemAllows)
     enter("Fora da sua pasta");
     check({"opt", true, true, false});
     check({qPrintable(StorageModel::hiddenName), false, false, false});
-    // Nothing below a system folder moves either.
+    // Nothing below a system folder moves either, and all of it shows in
+    // its folder.
     enter("opt");
     check({"homebrew", true, true, false});
+    enter("homebrew");
+    check({"pacote.bin", false, true, false});
+    check({"Arquivos menores", false, true, false});
+
+    // A folder outside the home chosen to be mapped: the same.
+    QTemporaryDir elsewhere;
+    ASSERT_FALSE(elsewhere.path().startsWith(home.path()));
+    QFile big(elsewhere.filePath("pacote.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    EXPECT_EQ(::posix_fallocate(big.handle(), 0, 30'000'000), 0);
+    big.close();
+    QFile small(elsewhere.filePath("leia.txt"));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write(QByteArray(5'000, 'x'));
+    small.close();
+    model->scan(elsewhere.path());
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }, std::chrono::seconds(30)));
+    check({"pacote.bin", false, true, false});
+    check({"Arquivos menores", false, true, false});
     Locations::setSystemRoot({});
 }
 

@@ -196,8 +196,9 @@ TEST(StorageModel, ANewerScanOvertakesAnOlderOne)
 }
 
 // A chosen folder outside the home is the system's or another user's:
-// every node of its map is locked and none moves, whoever runs the map.
-TEST(StorageModel, AFolderOutsideTheHomeIsLockedThroughout)
+// nothing of its map moves, whoever runs the map, yet nothing of it is
+// locked, so every item can still be shown in its folder.
+TEST(StorageModel, NothingOfAFolderOutsideTheHomeMoves)
 {
     MapFixture f;
     StorageModel model;
@@ -207,22 +208,26 @@ TEST(StorageModel, AFolderOutsideTheHomeIsLockedThroughout)
     ASSERT_TRUE(opt);
     QList<StorageNode *> nodes{opt};
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        EXPECT_TRUE(nodes[i]->locked()) << nodes[i]->url().toStdString();
+        EXPECT_FALSE(nodes[i]->movable()) << nodes[i]->url().toStdString();
+        EXPECT_FALSE(nodes[i]->locked()) << nodes[i]->url().toStdString();
         nodes.append(nodes[i]->children());
     }
+    EXPECT_EQ(nodes.size(), 2);
     EXPECT_FALSE(model.moveToTrash(opt));
+    EXPECT_FALSE(model.moveToTrash(nodes.last()));
     EXPECT_TRUE(QFile::exists(f.system.path() + "/opt/pacote"));
 
-    // Inside the home nothing is locked.
+    // Inside the home every measured item may move.
     model.scan(f.home.path() + "/Videos");
     ASSERT_TRUE(f.measured(model));
-    EXPECT_FALSE(child(model.root(), "filme")->locked());
+    EXPECT_TRUE(child(model.root(), "filme")->movable());
 }
 
 // The space outside the home reaches the map as nodes made on the GUI
-// thread, where the views connect to them, each owned by the node above it
-// and locked all through: nothing below a system folder may move.
-TEST(StorageModel, TheOutsideNodeIsMadeOnTheGuiThreadAndLockedThroughout)
+// thread, where the views connect to them, each owned by the node above it.
+// The node and its parts are locked; below a system folder nothing is
+// locked, but nothing may move either.
+TEST(StorageModel, TheOutsideNodeIsMadeOnTheGuiThreadAndNothingInItMoves)
 {
     MapFixture f;
     allocate(f.system.path() + "/usr/lib/biblioteca/dados", 25 * mib);
@@ -240,7 +245,9 @@ TEST(StorageModel, TheOutsideNodeIsMadeOnTheGuiThreadAndLockedThroughout)
     QList<StorageNode *> nodes{outside};
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         StorageNode *node = nodes[i];
-        EXPECT_TRUE(node->locked()) << node->url().toStdString();
+        const bool part = node == outside || node->parent() == outside;
+        EXPECT_EQ(node->locked(), part) << node->url().toStdString();
+        EXPECT_FALSE(node->movable()) << node->url().toStdString();
         EXPECT_EQ(node->thread(), QCoreApplication::instance()->thread());
         EXPECT_EQ(node->childCount(), node->children().size());
         for (StorageNode *c : node->children())
@@ -248,6 +255,8 @@ TEST(StorageModel, TheOutsideNodeIsMadeOnTheGuiThreadAndLockedThroughout)
         nodes.append(node->children());
     }
     EXPECT_GE(nodes.size(), 5);
+    EXPECT_FALSE(model.moveToTrash(nodes.last()));
+    EXPECT_TRUE(QFile::exists(f.system.path() + "/usr/lib/biblioteca/dados"));
 }
 
 TEST(StorageModel, HiddenSpaceGoesIntoTheOutsideNodeAboveOneGigabyte)

@@ -330,7 +330,7 @@ Item {
         property StorageNode node: null
         readonly property bool canOpen: node !== null && node.isDirectory && node.childCount > 0
         readonly property bool canReveal: node !== null && (node.isDirectory || !node.locked)
-        readonly property bool canMove: node !== null && !node.isOther && !node.locked
+        readonly property bool canMove: node !== null && node.movable
         MenuItem {
             objectName: "menuOpen"
             text: "Abrir"
