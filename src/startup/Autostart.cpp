@@ -14,7 +14,8 @@
 
 namespace {
 
-// A command line is a few kilobytes at most; the first two words are enough.
+// A command line is a few kilobytes at most; the interpreter's options and
+// its script come first.
 constexpr qint64 maxCommandLine = 64 * 1024;
 
 // The items of a desktop-entry list ("GNOME;KDE;").
@@ -42,16 +43,85 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// Whether a program runs scripts: a shell or a language's interpreter,
-// whatever version its name carries ("python3.11", "perl5.36.0").
-bool isInterpreter(const QByteArray &executable)
+// How an interpreter's command line names the script it runs: the first
+// word after its options, where some options take the next word as their
+// value and others give the code itself, so that no script follows.
+struct Grammar {
+    QByteArrayList names;
+    // Short options (letters, alone or grouped as in "-eu") with a value
+    // of their own, attached or as the next word.
+    QByteArray valued;
+    // Short options after which the code comes from the command line or
+    // from the standard input.
+    QByteArray code;
+    QByteArrayList longValued;
+    QByteArrayList longCode;
+    // The short option whose value is the script ("php -f x.php").
+    char scriptOption = 0;
+    // A shell also turns options off with "+" ("+o posix").
+    bool plusOptions = false;
+};
+
+const Grammar *grammarOf(const QByteArray &executable)
 {
-    static const QByteArrayList names{"sh",  "bash", "dash", "zsh",  "ksh",   "mksh", "fish", "python",
-                                      "node", "nodejs", "perl", "ruby", "lua", "php",  "tclsh", "gjs"};
+    static const Grammar grammars[] = {
+        {{"sh", "bash", "dash", "zsh", "ksh", "mksh"}, "oO", "cs", {"--rcfile", "--init-file"}, {}, 0, true},
+        {{"fish"}, "Cdof", "c", {"--init-command", "--debug", "--debug-output", "--features"}, {"--command"}},
+        {{"python"}, "WX", "cm", {"--check-hash-based-pycs"}, {}},
+        {{"perl"}, "IMm", "eE", {}, {}},
+        {{"ruby"}, "ICrE", "e", {}, {}},
+        {{"node", "nodejs"}, "rC", "ep",
+         {"--require", "--import", "--loader", "--experimental-loader", "--conditions"}, {"--eval", "--print"}},
+        {{"lua"}, "el", "", {}, {}},
+        {{"php"}, "cdz", "r", {}, {}, 'f'},
+        {{"tclsh"}, "", "", {}, {}},
+        {{"gjs"}, "I", "c", {"--include-path"}, {"--command"}},
+    };
+    // Whatever version its name carries ("python3.11", "perl5.36.0").
     QByteArray name = executable.mid(executable.lastIndexOf('/') + 1);
     while (!name.isEmpty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.'))
         name.chop(1);
-    return names.contains(name);
+    for (const Grammar &g : grammars) {
+        if (g.names.contains(name))
+            return &g;
+    }
+    return nullptr;
+}
+
+// The script an interpreter's words name, as written; empty when it runs
+// code given on its command line or read from its standard input.
+QByteArray scriptIn(const QByteArrayList &argv, const Grammar &g)
+{
+    for (qsizetype i = 1; i < argv.size(); ++i) {
+        const QByteArray &word = argv[i];
+        if (word == "--")
+            return i + 1 < argv.size() ? argv[i + 1] : QByteArray();
+        if (word == "-")
+            return {};
+        if (word.startsWith("--")) {
+            const QByteArray name = word.left(word.indexOf('='));
+            if (g.longCode.contains(name))
+                return {};
+            if (!word.contains('=') && g.longValued.contains(name))
+                ++i;
+            continue;
+        }
+        if (!word.startsWith('-') && !(g.plusOptions && word.startsWith('+')))
+            return word;
+        for (qsizetype at = 1; at < word.size(); ++at) {
+            const char letter = word[at];
+            if (g.scriptOption && letter == g.scriptOption)
+                return at + 1 < word.size() ? word.mid(at + 1) : i + 1 < argv.size() ? argv[i + 1] : QByteArray();
+            if (g.code.contains(letter))
+                return {};
+            if (g.valued.contains(letter)) {
+                if (at + 1 == word.size())
+                    ++i;
+                break;
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -116,17 +186,25 @@ QSet<QString> runningPrograms(const QString &proc)
         const QString exe = p.executable.isEmpty() ? QString() : canonical(QFile::decodeName(p.executable));
         if (!exe.isEmpty())
             programs << exe;
-        // An interpreter started by a script's first line gets the script's
-        // path as its first argument. Any other program given a path
-        // ("tail -f <program>") does not run it.
-        if (!isInterpreter(p.executable))
+        // A shell or another interpreter runs the script its command line
+        // names, after its options; a relative path is relative to its
+        // working folder. Any other program given a path ("tail -f
+        // <program>") does not run it.
+        const Grammar *grammar = grammarOf(p.executable);
+        if (!grammar)
             continue;
-        const QByteArrayList argv = table.arguments(p.pid, maxCommandLine);
-        if (argv.size() > 1 && argv[1].startsWith('/')) {
-            const QString script = canonical(QFile::decodeName(argv[1]));
-            if (!script.isEmpty())
-                programs << script;
+        QByteArray script = scriptIn(table.arguments(p.pid, maxCommandLine), *grammar);
+        if (script.isEmpty())
+            continue;
+        if (!script.startsWith('/')) {
+            const QByteArray folder = table.workingFolder(p.pid);
+            if (!folder.startsWith('/'))
+                continue;
+            script = folder + '/' + script;
         }
+        const QString path = canonical(QFile::decodeName(script));
+        if (!path.isEmpty())
+            programs << path;
     }
     return programs;
 }

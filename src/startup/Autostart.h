@@ -39,7 +39,8 @@ struct Context {
 
 // The programs run by the processes of this user under `proc`: each one's
 // executable and, for a shell or another interpreter, the script it runs
-// (its first argument), as canonical paths.
+// (the first word after its options, relative to its working folder unless
+// absolute), as canonical paths.
 [[nodiscard]] QSet<QString> runningPrograms(const QString &proc);
 
 } // namespace Autostart

@@ -109,37 +109,72 @@ TEST(Autostart, FoldersAreTheUsersThenEachConfigDir)
 }
 
 // Processes of this user under a fixture /proc: what each one runs is its
-// executable, or the script its interpreter was started for. A program
-// that is no interpreter, handed a path ("tail -f <program>"), does not run
-// that program.
+// executable, or the script its interpreter was started for, named after the
+// interpreter's options, absolute or relative to its working folder. A
+// program that is no interpreter, handed a path ("tail -f <program>"), does
+// not run that program; nor does an interpreter given its code inline.
 TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
 {
     TempHome home;
     const QString proc = home.mkdir("proc");
-    const QString tool = executable(home.path() + "/bin/tool");
-    const QString script = executable(home.path() + "/bin/script.py");
-    const QString shScript = executable(home.path() + "/bin/start.sh");
-    const QString watched = executable(home.path() + "/bin/watched");
+    const QString bin = home.path() + "/bin";
+    const QString tool = executable(bin + "/tool");
     const QString python = executable(home.path() + "/usr/bin/python3.11");
     const QString dash = executable(home.path() + "/usr/bin/dash");
+    const QString bash = executable(home.path() + "/usr/bin/bash");
     const QString tail = executable(home.path() + "/usr/bin/tail");
-    const auto process = [&](const char *pid, const QString &exe, const QByteArray &cmdline) {
-        QDir().mkpath(proc + '/' + pid);
-        symlink(QFile::encodeName(exe).constData(), QFile::encodeName(proc + '/' + pid + "/exe").constData());
-        writeFile(proc + '/' + pid + "/cmdline", cmdline);
-        writeFile(proc + '/' + pid + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+    const QString less = executable(home.path() + "/usr/bin/less");
+    const QString php = executable(home.path() + "/usr/bin/php8.2");
+
+    struct Case {
+        const char *pid;
+        QString exe;
+        QByteArrayList argv;
+        // The script this process runs, in `bin`; none when it runs none.
+        const char *script;
     };
-    process("10", tool, QByteArray("tool\0--daemon\0", 14));
-    process("11", python, QByteArray("python3\0", 8) + QFile::encodeName(script) + '\0');
-    process("12", home.path() + "/gone", QByteArray("gone\0", 5));
-    process("13", dash, QByteArray("/bin/sh\0", 8) + QFile::encodeName(shScript) + '\0');
-    process("14", tail, QByteArray("tail\0", 5) + QFile::encodeName(watched) + QByteArray("\0-f\0", 4));
+    const QByteArray abs = QFile::encodeName(bin);
+    const Case cases[] = {
+        {"10", tool, {"tool", "--daemon"}, nullptr},
+        {"11", python, {"python3", abs + "/script.py"}, "script.py"},
+        {"12", home.path() + "/gone", {"gone"}, nullptr},
+        {"13", dash, {"/bin/sh", abs + "/start.sh"}, "start.sh"},
+        {"14", tail, {"tail", abs + "/watched", "-f"}, nullptr},
+        {"15", dash, {"sh", "./roda.sh"}, "roda.sh"},
+        {"16", python, {"python3", "-u", abs + "/abs.py"}, "abs.py"},
+        {"17", tail, {"tail", "-f", "seguido.sh"}, nullptr},
+        {"18", less, {"less", "lido.py"}, nullptr},
+        {"19", bash, {"bash", "-e", "-o", "pipefail", "+O", "extglob", "opcoes.sh"}, "opcoes.sh"},
+        {"20", python, {"python3", "-Wignore", "-X", "dev", "sub/../valor.py", "arg"}, "valor.py"},
+        {"21", bash, {"bash", "-ec", "inline.sh"}, nullptr},
+        {"22", python, {"python3", "-m", "modulo.py"}, nullptr},
+        {"23", dash, {"sh", "-s", "entrada.sh"}, nullptr},
+        {"24", php, {"php", "-d", "x=1", "-f", "pagina.php"}, "pagina.php"},
+        {"25", dash, {"sh", "--", "-traco.sh"}, "-traco.sh"},
+    };
+    QDir().mkpath(bin + "/sub");
+    QSet<QString> expected;
+    const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
+    for (const Case &c : cases) {
+        const QString folder = proc + '/' + c.pid;
+        QDir().mkpath(folder);
+        symlink(QFile::encodeName(c.exe).constData(), QFile::encodeName(folder + "/exe").constData());
+        // Every one works in `bin`, where every file it names exists.
+        symlink(abs.constData(), QFile::encodeName(folder + "/cwd").constData());
+        writeFile(folder + "/cmdline", c.argv.join('\0') + '\0');
+        writeFile(folder + "/stat", QByteArray(c.pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+        for (qsizetype i = 1; i < c.argv.size(); ++i) {
+            if (!c.argv[i].startsWith('-') || c.argv[i - 1] == "--")
+                executable(QDir(bin).absoluteFilePath(QFile::decodeName(c.argv[i])));
+        }
+        if (QFileInfo::exists(c.exe))
+            expected << canonical(c.exe);
+        if (c.script)
+            expected << canonical(bin + '/' + c.script);
+    }
     writeFile(proc + "/self", "not a process");
 
-    const QSet<QString> running = Autostart::runningPrograms(proc);
-    const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
-    EXPECT_EQ(running, (QSet<QString>{canonical(tool), canonical(python), canonical(script), canonical(dash),
-                                      canonical(shScript), canonical(tail)}));
+    EXPECT_EQ(Autostart::runningPrograms(proc), expected);
 }
 
 TEST(Autostart, ResolvingACommandsProgram)
