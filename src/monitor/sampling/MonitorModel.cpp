@@ -15,6 +15,10 @@
 
 namespace {
 
+// From the readers' first reading to the first pass: the interval the first
+// figures are measured over.
+constexpr qint64 kBaselineMs = 1000;
+
 // The readers of the loop and of the recorder; each pass and each point
 // holds them alive until it ends, even past the model.
 struct RealReaders {
@@ -28,6 +32,10 @@ MonitorModel::Services realServices()
 {
     auto readers = std::make_shared<RealReaders>();
     MonitorModel::Services s;
+    s.baseline = [readers] {
+        readers->coletor.ler(false, false);
+        readers->sampler.sample();
+    };
     s.pass = [readers](const MonitorModel::Plan &plan) {
         MonitorModel::Pass pass;
         const QList<ProcInfo> procs = readers->coletor.ler(plan.rede, plan.gpu);
@@ -131,6 +139,18 @@ void MonitorModel::refresh(std::function<void()> then)
         return;
     }
     m_atualizando = true;
+    if (!m_baselineTaken && m_services.baseline) {
+        // A machine figure from one reading would be 0 beside each
+        // process's lifetime average: nothing shows until two readings.
+        whenDone(QtConcurrent::run(m_services.baseline), this, [this, then] {
+            Clock::current().after(kBaselineMs, this, [this, then] {
+                m_baselineTaken = true;
+                m_atualizando = false;
+                refresh(then);
+            });
+        });
+        return;
+    }
     const qint64 t = ++m_tick;
     const std::optional<Recurso> card = m_selecionado;
     const Plan p = plan(t, card, m_verServidores);

@@ -82,6 +82,10 @@ public:
     // Where readings come from. Every function but appActive runs on the
     // thread pool, one call at a time per function.
     struct Services {
+        // Takes the readers' first reading, which has nothing earlier to be
+        // measured against: the first pass waits for a second one. None when
+        // the readers need no such reading.
+        std::function<void()> baseline;
         std::function<Pass(const Plan &)> pass;
         std::function<QList<PontoMinuto>()> loadHistory;
         std::function<std::optional<PontoMinuto>()> readPoint;
@@ -229,6 +233,9 @@ private:
     std::optional<Refusal> m_refusal;
 
     bool m_atualizando = false;
+    // The readers' first reading is taken: every pass from then on has
+    // rates between two readings.
+    bool m_baselineTaken = false;
     qint64 m_tick = 0;
     QStringList m_ordem;
     QHash<QString, double> m_suaves;

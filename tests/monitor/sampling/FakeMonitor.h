@@ -50,7 +50,9 @@ inline AppGroup group(const QString &id, QList<ProcInfo> procs)
 }
 
 // A model on fake services: each pass hands out `next` and counts itself.
+// With `baseline`, its readers take a first reading of their own, counted.
 struct FakeMonitor {
+    std::atomic<int> baselines = 0;
     std::atomic<int> passes = 0;
     QList<MonitorModel::Plan> plans;
     MonitorModel::Pass next;
@@ -61,11 +63,13 @@ struct FakeMonitor {
     ManualClock clock;
     std::unique_ptr<MonitorModel> model;
 
-    FakeMonitor()
+    explicit FakeMonitor(bool baseline = false)
     {
         Clock::install(&clock);
         next.snapshot.memTotal = 1000;
         MonitorModel::Services s;
+        if (baseline)
+            s.baseline = [this] { ++baselines; };
         s.pass = [this](const MonitorModel::Plan &p) {
             if (gate)
                 gate->acquire();

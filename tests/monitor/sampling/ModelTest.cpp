@@ -1,5 +1,8 @@
 #include "FakeMonitor.h"
 
+#include <QScopeGuard>
+
+#include <csignal>
 #include <functional>
 
 TEST(MonitorModel, Cadence)
@@ -50,6 +53,42 @@ TEST(MonitorModel, OneLoopAtATimeAndAPassInFlightStillLands)
 
     f.model->start();
     ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 4; }));
+}
+
+// Rates need two readings: the readers' first one shows nothing, and the
+// first pass, a second later, is the first thing the page shows.
+TEST(MonitorModel, TheFirstPassWaitsForASecondReading)
+{
+    FakeMonitor f(true);
+    f.count();
+    f.model->start();
+    ASSERT_TRUE(waitUntil([&] { return f.baselines == 1 && f.clock.pendingCount() == 1; }));
+    EXPECT_EQ(f.passes, 0);
+    EXPECT_FALSE(f.model->loaded());
+    EXPECT_FALSE(f.model->snapshot());
+    EXPECT_FALSE(f.model->leituraGeral());
+    EXPECT_TRUE(f.model->vivo().isEmpty());
+    EXPECT_EQ(f.model->tick(), 0);
+    // Asked meanwhile, no pass starts before the second reading.
+    f.model->refresh();
+    f.clock.advance(999);
+    EXPECT_EQ(f.passes, 0);
+    f.clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 1; }));
+    EXPECT_TRUE(f.model->loaded());
+    EXPECT_EQ(f.model->tick(), 1);
+    // The first pass reads what every first pass reads.
+    EXPECT_EQ(f.plans, QList<MonitorModel::Plan>{MonitorModel::plan(1, std::nullopt, false)});
+    EXPECT_EQ(f.model->vivo().value(Recurso::cpu).size(), 1);
+
+    // Then the loop goes on as ever, with no other first reading, also
+    // after the page comes back.
+    f.clock.advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 2; }));
+    f.model->cancelLoop();
+    f.model->start();
+    ASSERT_TRUE(waitUntil([&] { return f.appliedCount == 3; }));
+    EXPECT_EQ(f.baselines, 1);
 }
 
 TEST(MonitorModel, RefreshDuringAPassDoesNothing)
@@ -327,6 +366,33 @@ TEST(MonitorModel, RecorderAppendsPrunesAndSavesEveryFifthPoint)
     EXPECT_EQ(f.saves.last(), 10);
 }
 
+
+// On this machine, beside a process that keeps a core busy: the first
+// figures shown are of two readings, so the machine's share is not 0 and
+// holds the process's.
+TEST(MonitorModel, TheFirstFiguresAgreeOnThisMachine)
+{
+    const pid_t busy = Children::spawn("while :; do :; done");
+    ASSERT_GT(busy, 0);
+    const auto reap = qScopeGuard([busy] {
+        kill(busy, SIGKILL);
+        waitpid(busy, nullptr, 0);
+    });
+    MonitorModel model;
+    model.refresh();
+    ASSERT_TRUE(waitUntil([&] { return model.loaded(); }));
+    ASSERT_TRUE(model.snapshot());
+    const double machine = model.snapshot()->cpuUser + model.snapshot()->cpuSystem;
+    double process = -1;
+    for (const AppGroup &g : model.groupList())
+        for (const ProcInfo &p : g.processes)
+            if (p.pid == busy)
+                process = MonitorModel::processValue(Recurso::cpu, p) / std::max(1, onlineCores());
+    ASSERT_GE(process, 0);
+    EXPECT_GT(machine, 0);
+    EXPECT_GE(machine, process / 2) << "process " << process;
+    ASSERT_TRUE(waitForBackgroundWork());
+}
 
 TEST(MonitorModel, APassOnThisMachine)
 {
