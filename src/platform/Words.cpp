@@ -48,6 +48,8 @@ const QList<std::pair<QString, QString>> &table()
         {QStringLiteral("Ajustes do Sistema"), QStringLiteral("Configurações")},
         {QStringLiteral("Abrir Ajustes"), QStringLiteral("Abrir Configurações")},
         {QStringLiteral("Ajustes ›"), QStringLiteral("Configurações ›")},
+        {QStringLiteral("do sistema, que o macOS não mostra por app"),
+         QStringLiteral("do sistema, que não dá pra separar por app")},
         {QStringLiteral("macOS (sistema)"), QStringLiteral("Sistema")},
         {QStringLiteral("macOS"), QStringLiteral("sistema")},
         {QStringLiteral("Finder"), QStringLiteral("gerenciador de arquivos")},

@@ -24,6 +24,8 @@ TEST(Words, NameTheMachineItRunsOn)
         {"macOS (sistema)", "Sistema"},
         {"O macOS já tá comprimindo memória", "O sistema já tá comprimindo memória"},
         {"Swap do macOS. Diminui ao reiniciar.", "Swap do sistema. Diminui ao reiniciar."},
+        // A sentence that says "do sistema" already is changed whole.
+        {"+ 4,8 MB/s do sistema, que o macOS não mostra por app.", "+ 4,8 MB/s do sistema, que não dá pra separar por app."},
         {"Mostrar no Finder", "Mostrar na pasta"},
         {"Abrir a Lixeira no Finder", "Abrir a Lixeira no gerenciador de arquivos"},
         {"O Finder não deixou", "O gerenciador de arquivos não deixou"},

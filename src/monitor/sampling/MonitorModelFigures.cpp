@@ -105,7 +105,7 @@ std::optional<QString> MonitorModel::calcularResto(Recurso r, const Snapshot &s)
     case Recurso::disco: {
         const double rest = s.diskRead + s.diskWrite - accounted;
         if (rest > 1000000)
-            return QStringLiteral("+ ") + rate(rest) + Words::local(QStringLiteral(" do sistema, que o macOS não mostra por app."));
+            return Words::local(QStringLiteral("+ ") + rate(rest) + QStringLiteral(" do sistema, que o macOS não mostra por app."));
         return std::nullopt;
     }
     case Recurso::rede: {

@@ -317,7 +317,7 @@ TEST(MonitorModel, Remainders)
     pass.snapshot = s;
     pass.groups = {group("proc:a", {p})};
     f.model->aplicar(pass, true);
-    EXPECT_EQ(f.model->calcularResto(Recurso::disco, s), QStringLiteral("+ 1,5 MB/s do sistema, que o sistema não mostra por app."));
+    EXPECT_EQ(f.model->calcularResto(Recurso::disco, s), QStringLiteral("+ 1,5 MB/s do sistema, que não dá pra separar por app."));
     s.diskWrite = 400000;
     EXPECT_FALSE(f.model->calcularResto(Recurso::disco, s));
     EXPECT_TRUE(f.model->calcularResto(Recurso::gpu, s));
