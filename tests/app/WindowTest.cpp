@@ -16,6 +16,7 @@
 #include "WaitUntil.h"
 #include "Words.h"
 
+#include <QCursor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -184,6 +185,40 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     EXPECT_EQ(themeButton->property("symbol").toString(), "sun.max");
     click(themeButton);
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
+}
+
+// A click before the tooltip has shown: the tooltip that shows then names
+// what the next click does, in both appearances.
+TEST_F(Window, TheThemeTooltipNamesTheNextClickAfterAQuickClick)
+{
+    Settings::setBool(Settings::temaEscuro, false);
+    Theme::shared().setEscuro(false);
+    open();
+    QQuickItem *themeButton = item("themeButton");
+    ASSERT_TRUE(themeButton);
+    QObject *tip = themeButton->findChild<QObject *>("themeTip");
+    ASSERT_TRUE(tip);
+    const QPoint centre = themeButton->mapToScene(QPointF(themeButton->width() / 2, themeButton->height() / 2)).toPoint();
+    const auto shown = [&] {
+        const auto *text = tip->property("contentItem").value<QQuickItem *>();
+        return tip->property("opened").toBool() && text ? text->property("text").toString() : QString();
+    };
+    // The display's own pointer goes along, so that no crossing event of
+    // the server's takes the hover away.
+    const auto pointAt = [&](QPoint at) {
+        QCursor::setPos(app->window()->mapToGlobal(at));
+        QTest::mouseMove(app->window(), at);
+    };
+    for (const char *expected : {"Tema claro", "Tema escuro"}) {
+        SCOPED_TRACE(expected);
+        pointAt(centre);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre);
+        EXPECT_EQ(Theme::shared().escuro(), QString::fromLatin1(expected) == "Tema claro");
+        EXPECT_TRUE(waitUntil([&] { return !shown().isEmpty(); }));
+        EXPECT_EQ(shown(), QString::fromLatin1(expected));
+        pointAt(QPoint(centre.x() - 300, centre.y() + 300));
+        ASSERT_TRUE(waitUntil([&] { return !tip->property("visible").toBool(); }));
+    }
 }
 
 // Saves every page, light and dark, for looking at.

@@ -65,6 +65,7 @@ Item {
             height: 50
 
             IconButton {
+                id: themeButton
                 objectName: "themeButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 18
@@ -72,11 +73,19 @@ Item {
                 side: 32
                 symbolSize: 16
                 symbol: Theme.escuro ? "sun.max" : "moon"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: Theme.escuro ? "Tema claro" : "Tema escuro"
-                Accessible.name: ToolTip.text
+                Accessible.name: themeTip.text
                 onClicked: view.raiz.toggleTheme()
+
+                // Its own tooltip, not the shared one: that one takes its
+                // text when it is asked to show, so a click during the delay
+                // left it naming the click just made.
+                ToolTip {
+                    id: themeTip
+                    objectName: "themeTip"
+                    visible: themeButton.hovered
+                    delay: 600
+                    text: Theme.escuro ? "Tema claro" : "Tema escuro"
+                }
             }
         }
 
