@@ -44,8 +44,8 @@ int openFromRoot(const Candidate &c, int flags)
 }
 
 // Opens a file for reading; `beneath` tells whether it was reached from its
-// searched folder (else it was opened by its path). O_NONBLOCK: a FIFO put in a file's
-// place since the listing is never waited on.
+// searched folder (else it was opened by its path). O_NONBLOCK: a FIFO put
+// in a file's place since the listing is never waited on.
 int openCandidate(const Candidate &c, bool &beneath)
 {
     constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -139,8 +139,8 @@ bool readWhole(const Candidate &c, char *to)
     // reads short.
     struct statx st {};
     const bool ok = beneath
-              || (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &st) == 0 && TreeWalk::isRegular(st)
-                  && TreeWalk::device(st) == c.dev && st.stx_ino == c.ino);
+                    || (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &st) == 0 && TreeWalk::isRegular(st)
+                        && TreeWalk::device(st) == c.dev && st.stx_ino == c.ino);
     char past = 0;
     iovec parts[2] = {{to, size_t(c.size)}, {&past, 1}};
     ssize_t n = -1;
