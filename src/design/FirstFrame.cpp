@@ -28,9 +28,21 @@ void FirstFrame::watch(QQuickWindow *window)
     }
     setShown(false);
     // Emitted on the render thread: queued here.
-    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this, window] {
         disconnect(m_swapped);
-        setShown(true);
+        // A window hidden as soon as it drew (the onboarding covers the main
+        // window) starts what decorates it when it shows again, not while
+        // the onboarding gets ready.
+        if (window->isVisible()) {
+            setShown(true);
+            return;
+        }
+        m_swapped = connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                return;
+            disconnect(m_swapped);
+            setShown(true);
+        });
     }, Qt::QueuedConnection);
 }
 

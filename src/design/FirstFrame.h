@@ -6,7 +6,8 @@
 
 class QQuickItem;
 
-// FirstFrame.shown: the item's window has drawn its first frame. What only
+// FirstFrame.shown: the item's window has drawn its first frame and shows
+// (one hidden by then counts from when it shows again). What only
 // decorates (the mascot's scene, the painting) waits for it, so that a
 // software rasteriser compiling their shaders does not hold the window
 // back, and an entrance meant for the eye starts when there is one. On an

@@ -401,9 +401,11 @@ void OnboardingHook::check()
     }, {m_arguments, {}, nullptr, false});
     // The desktop picture is read from now on, off the GUI thread; the
     // onboarding opens after the main window's first frame, so the screen
-    // is never left blank while it gets ready.
+    // is never left blank while it gets ready. Asked for once that frame is
+    // drawn, ahead of what waits for it being on screen: the decorations of
+    // the main window, hidden by then, wait until it shows again.
     if (const QScreen *screen = window->screen())
         DesktopPicture::forScreen(screen->geometry().size());
-    connect(window, &QQuickWindow::frameSwapped, onboarding, &Onboarding::abrir,
+    connect(window, &QQuickWindow::afterRendering, onboarding, &Onboarding::abrir,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
