@@ -1,0 +1,171 @@
+// The first launch's onboarding as the application opens it, over the main
+// window, drawn by the test display's software renderer: the tearing cloth
+// shows the desktop picture that the desktop's settings name, or the
+// gradient without one, and the mascot comes in from beyond the left edge.
+// Each case runs in a process of its own: the picture is made once per
+// screen size.
+#include "DesktopPicture.h"
+#include "DesktopSettings.h"
+#include "EsfreloApp.h"
+#include "Onboarding.h"
+#include "OnboardingScene.h"
+#include "Process.h"
+#include "TempHome.h"
+#include "WaitUntil.h"
+#include "WriteFile.h"
+
+#include <QImage>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FirstLaunch : public ::testing::Test
+{
+protected:
+    // GNOME's background setting naming `uri`, from a schema compiled for
+    // the test: where the application reads the desktop's picture.
+    void pictureSetting(const QString &uri)
+    {
+        writeFile(dir.path() + "/fundo.gschema.xml", QStringLiteral(R"(<schemalist>
+  <schema id="org.gnome.desktop.background" path="/org/varrelo/teste/background/">
+    <key name="picture-uri" type="s"><default>'%1'</default></key>
+  </schema>
+</schemalist>
+)").arg(uri).toUtf8());
+        ASSERT_EQ(Process::run(QStringLiteral("glib-compile-schemas"), {dir.path()}).exitCode, 0);
+        DesktopSettings::useSchemas(dir.path());
+    }
+
+    // A picture in four quadrants of colours the scene draws nowhere else:
+    // green and blue above, cyan and grey below.
+    static QImage quadrants(QSize size)
+    {
+        QImage img(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const bool left = x < size.width() / 2, top = y < size.height() / 2;
+                img.setPixelColor(x, y, top ? (left ? QColor(0, 170, 0) : QColor(30, 60, 220))
+                                            : (left ? QColor(0, 200, 200) : QColor(128, 128, 128)));
+            }
+        return img;
+    }
+
+    QString quadrantsFile()
+    {
+        const QString file = dir.path() + "/fundo.png";
+        EXPECT_TRUE(quadrants({3200, 2000}).save(file)); // scaled down to the screen
+        return QUrl::fromLocalFile(file).toString();
+    }
+
+    // The first launch, until its onboarding window is on screen.
+    void launch()
+    {
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
+        ASSERT_TRUE(app->openWindow());
+        ASSERT_TRUE(waitUntil([] {
+            Onboarding *o = Onboarding::atual();
+            return o && o->janela() && o->janela()->isExposed();
+        }, std::chrono::seconds(40)));
+    }
+
+    static OnboardingScene &scene() { return *Onboarding::atual()->variz(); }
+    static QImage shown() { return Onboarding::atual()->janela()->grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    // The window once the scene's clock has passed `t`.
+    static QImage at(float t)
+    {
+        EXPECT_TRUE(waitUntil([&] { return scene().logic().t >= t; }, std::chrono::seconds(40)));
+        return shown();
+    }
+
+    // The right part of the screen, which the tear has not reached by 2.6 s,
+    // well above and below the tear line, shows the picture there, give or
+    // take the light.
+    static void expectPictureOnTheWholeCloth(const QImage &seen, const QImage &picture)
+    {
+        for (double fx : {0.62, 0.78, 0.94})
+            for (double fy : {0.12, 0.3, 0.7, 0.88}) {
+                const QPoint p(int(fx * seen.width()), int(fy * seen.height()));
+                const QColor s = seen.pixelColor(p), want = picture.pixelColor(p);
+                SCOPED_TRACE(testing::Message() << "at " << p.x() << "," << p.y() << " shown " << s.red() << ","
+                                                << s.green() << "," << s.blue() << " picture " << want.red() << ","
+                                                << want.green() << "," << want.blue());
+                EXPECT_NEAR(s.red(), want.red(), 40);
+                EXPECT_NEAR(s.green(), want.green(), 40);
+                EXPECT_NEAR(s.blue(), want.blue(), 40);
+            }
+    }
+
+    // Pixels of the mascot's orange body, lit or in shade, left of `right`.
+    static int orangePixels(const QImage &img, int right)
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < std::min(right, img.width()); x += 2) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 150 && c.green() > 20 && c.green() < 140 && c.blue() < 70 && c.red() > 2 * c.green();
+            }
+        return n;
+    }
+
+    void TearDown() override
+    {
+        if (Onboarding::atual()) {
+            Onboarding::atual()->terminar(false);
+            EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
+        }
+        app.reset();
+        DesktopSettings::useSchemas(QString());
+    }
+
+    const TempHome home;
+    QTemporaryDir dir;
+    std::unique_ptr<EsfreloApp> app;
+};
+
+} // namespace
+
+TEST_F(FirstLaunch, TheTearingClothShowsTheDesktopPicture)
+{
+    pictureSetting(quadrantsFile());
+    launch();
+    const QImage seen = at(2.6f);
+    EXPECT_LT(scene().logic().pano.indices().size(), 3 * scene().logic().pano.tris.size()); // torn
+    expectPictureOnTheWholeCloth(seen, quadrants(seen.size()));
+}
+
+TEST_F(FirstLaunch, WithoutAPictureTheTearingClothShowsTheGradient)
+{
+    pictureSetting(QStringLiteral("file:///nenhum/fundo.png"));
+    launch();
+    const QImage seen = at(2.6f);
+    expectPictureOnTheWholeCloth(seen, DesktopPicture::fill(QString(), seen.size()));
+}
+
+TEST_F(FirstLaunch, TheMascotWaitsBeyondTheLeftEdgeThenComesInFromThere)
+{
+    pictureSetting(quadrantsFile());
+    launch();
+    // From the window's first frame until a second into the show: off screen.
+    QQuickWindow *window = Onboarding::atual()->janela();
+    for (int frame = 0; frame < 3 || scene().logic().t < 0.3f; ++frame) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        ASSERT_TRUE(waitUntil([&] { return swapped.count() >= 1; }));
+        const float t = scene().logic().t;
+        const QImage seen = shown();
+        if (scene().logic().t >= 1)
+            break;
+        EXPECT_EQ(orangePixels(seen, seen.width()), 0) << "t " << t;
+        EXPECT_EQ(scene().mouth(), QString()) << "t " << t;
+    }
+    // Then in at the left edge, where the tear starts.
+    const QImage seen = at(2.1f);
+    EXPECT_GT(orangePixels(seen, seen.width() / 3), 20);
+}
