@@ -73,7 +73,7 @@ void ActivityFeed::onSourceChanged()
     }
     // A removal under way or no result: whatever comes next is a new result.
     for (qsizetype i = 0; i < reports.size(); ++i)
-        if (reports[i].work == ActivityReport::Work::Removing || !reports[i].freed)
+        if (reports[i].work == ActivityReport::Work::Removing || (!reports[i].freed && !reports[i].outcome))
             m_counted.remove(m_sources[i]);
     if (now != m_current) {
         m_current = now;
@@ -132,20 +132,19 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
     case Atividade::Tipo::limpeza: {
         // What was seen being removed in this stretch of work counts, and a
         // trace result even from an earlier removal; but a result that an
-        // earlier completion already showed is not added again.
-        qint64 total = 0;
-        int stayed = 0;
+        // earlier completion already showed is not added again. A removal
+        // that left no outcome is told as one that moved nothing.
+        RunOutcome total;
         for (qsizetype i = 0; i < now.size(); ++i) {
             const ActivitySource *s = m_sources[i];
-            const bool counts = m_sawRemoving.contains(s) || (now[i].freedCountsUnseen && now[i].freed);
-            if (!counts || m_counted.contains(s))
+            const bool counts = m_sawRemoving.contains(s) || now[i].freedCountsUnseen;
+            if (!counts || !now[i].outcome || m_counted.contains(s))
                 continue;
-            total += now[i].freed.value_or(0);
-            stayed += now[i].stayed;
+            total += *now[i].outcome;
             m_counted.insert(s);
         }
         m_sawRemoving.clear();
-        conclude(QStringLiteral("Foram pra Lixeira"), QStringLiteral("Nada foi pra Lixeira"), total, stayed);
+        concludeRemoval(total);
         break;
     }
     case Atividade::Tipo::lixeira:
@@ -169,4 +168,23 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
         m_island.concluir(done + QStringLiteral(" · ") + left, freed, left);
     else
         m_island.concluir(nothingDone, std::nullopt, left);
+}
+
+void ActivityFeed::concludeRemoval(const RunOutcome &outcome)
+{
+    const QString note = outcome.note();
+    if (note.isEmpty()) {
+        m_island.concluir(QStringLiteral("Foram pra Lixeira"), outcome.freed, {});
+        return;
+    }
+    // A run that stopped or left entries never shows the check mark: its
+    // note says which way it went, beside the bytes when some moved.
+    if (outcome.moved < 1) {
+        m_island.concluir(outcome.title(), std::nullopt, note);
+        return;
+    }
+    QString title = QStringLiteral("Foram pra Lixeira");
+    if (outcome.stayed > 0)
+        title += QStringLiteral(" · ") + countText(outcome.stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+    m_island.concluir(title, outcome.freed, note);
 }

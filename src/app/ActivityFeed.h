@@ -56,10 +56,13 @@ private:
     void settle();
     // `source` is the index of the source whose report gave `ended`.
     void finish(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now);
-    // The completion of a removal or an emptying: `done` with the bytes
+    // The completion of an emptying: `done` with the bytes
     // freed when nothing stayed; when entries stayed, their count beside
     // the bytes, or `nothingDone` when nothing was freed.
     void conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed);
+    // The completion of removals, from their outcomes together: "Foram pra
+    // Lixeira" with the bytes only when everything went.
+    void concludeRemoval(const RunOutcome &outcome);
 
     QList<ActivitySource *> m_sources;
     ActivityDisplay &m_island;

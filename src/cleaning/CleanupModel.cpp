@@ -2,6 +2,7 @@
 
 #include "CategoryListModel.h"
 #include "CountText.h"
+#include "JobOutcome.h"
 #include "JunkItemListModel.h"
 #include "JunkScanner.h"
 #include "Later.h"
@@ -143,12 +144,13 @@ void CleanupModel::finishCleaning(const TrashJob::Report &report)
     for (const TrashJob::Item &move : moves)
         if (move.outcome != Trash::Outcome::Moved)
             stayed.append(move);
-    m_moved = int(m_cleaning.size() - outcome.failed.size());
-    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+    const RunOutcome result = JobOutcome::of(int(m_cleaning.size() - outcome.failed.size()), outcome.freed, stayed,
+                                             report.admin);
+    m_stayedSize = JunkScanner::bytesOnce(outcome.failed, m_links);
     m_cleaning.clear();
     if (const std::function<void()> then = std::exchange(m_afterCleaning, {}))
         then();
-    setPhase(Phase::Done, outcome.freed, int(outcome.failed.size()));
+    setPhase(Phase::Done, result);
     clearFindings();
 }
 
@@ -190,13 +192,15 @@ JunkItemListModel *CleanupModel::items(const QString &categoryId) const
     return index >= 0 ? m_itemLists[index] : nullptr;
 }
 
-void CleanupModel::setPhase(Phase phase, qint64 freed, int failed)
+void CleanupModel::setPhase(Phase phase, std::optional<RunOutcome> outcome)
 {
-    if (phase == m_phase && freed == m_freed && failed == m_failed)
+    const RunOutcome next = outcome.value_or(RunOutcome{});
+    if (phase == m_phase && next == m_outcome)
         return;
     m_phase = phase;
-    m_freed = freed;
-    m_failed = failed;
+    m_outcome = next;
+    if (!outcome)
+        m_stayedSize = 0;
     emit phaseChanged();
 }
 
@@ -294,10 +298,8 @@ ActivityReport CleanupModel::activityReport() const
         // Its progress is the share of categories whose findings are in.
         r = ActivityReport::searching(QStringLiteral("Procurando lixo"), m_selectedSize,
                                       ActivityReport::share(scannedCount(), m_categories.size()));
-    if (m_phase == Phase::Done) {
-        r.freed = m_freed;
-        r.stayed = m_failed;
-    }
+    if (m_phase == Phase::Done)
+        r.outcome = m_outcome;
     r.selected = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
     return r;

@@ -5,6 +5,7 @@
 #include "CategoryListModel.h"
 #include "JunkItemListModel.h"
 #include "JunkScanner.h"
+#include "RunOutcome.h"
 #include "TrashJob.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <optional>
 
 // The junk cleaner: the phase of its work, what each category found and which
 // entries the user unticked. Lives on the GUI thread; the file-system work
@@ -32,6 +34,11 @@ class CleanupModel : public QObject
     // words for the result ("" when none stayed).
     Q_PROPERTY(int moved READ moved NOTIFY phaseChanged)
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY phaseChanged)
+    // Bytes of the entries the last clean left in place.
+    Q_PROPERTY(qint64 stayedSize READ stayedSize NOTIFY phaseChanged)
+    // The last clean's outcome as a map (RunOutcome::toMap); meaningful
+    // while phase is Done.
+    Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY phaseChanged)
     // How many categories finished scanning in this pass.
     Q_PROPERTY(int scannedCount READ scannedCount NOTIFY resultsChanged)
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
@@ -50,10 +57,14 @@ public:
     Q_DISABLE_COPY_MOVE(CleanupModel)
 
     Phase phase() const { return m_phase; }
-    qint64 freed() const { return m_freed; }
-    int failed() const { return m_failed; }
-    int moved() const { return m_moved; }
-    QString leftInPlace() const { return m_leftInPlace; }
+    qint64 freed() const { return m_outcome.freed; }
+    int failed() const { return m_outcome.stayed; }
+    int moved() const { return m_outcome.moved; }
+    QString leftInPlace() const { return m_outcome.stayedText; }
+    qint64 stayedSize() const { return m_stayedSize; }
+    // How the last clean ended; meaningful while phase is Done.
+    const RunOutcome &outcome() const { return m_outcome; }
+    QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
     int scannedCount() const { return int(m_results.size()); }
     qint64 selectedSize() const { return m_selectedSize; }
     QStringList deselectedIds() const;
@@ -105,7 +116,8 @@ signals:
     void selectedSizeChanged();
 
 private:
-    void setPhase(Phase phase, qint64 freed = 0, int failed = 0);
+    // With a new outcome when the phase turns Done.
+    void setPhase(Phase phase, std::optional<RunOutcome> outcome = std::nullopt);
     void finishCleaning(const TrashJob::Report &report);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
@@ -115,10 +127,8 @@ private:
     int categoryIndex(const QString &categoryId) const;
 
     Phase m_phase = Phase::Idle;
-    qint64 m_freed = 0;
-    int m_failed = 0;
-    int m_moved = 0;
-    QString m_leftInPlace;
+    RunOutcome m_outcome;
+    qint64 m_stayedSize = 0;
     QList<CleanupCategory> m_categories;
     QHash<QString, QList<JunkItem>> m_results;
     // The files with several names each entry holds, so totals count them once.

@@ -1,6 +1,7 @@
 #include "RastrosModel.h"
 
 #include "CandidateCheck.h"
+#include "JobOutcome.h"
 #include "Later.h"
 #include "Locations.h"
 #include "NativePath.h"
@@ -21,9 +22,7 @@ struct Found {
 };
 
 struct Cleaned {
-    qint64 freed = 0;
-    int moved = 0;
-    int failures = 0;
+    RunOutcome outcome;
     QString leftInPlace;
 };
 
@@ -66,24 +65,26 @@ Cleaned measure(const TrashJob::Report &report)
 {
     Cleaned result;
     QList<TrashJob::Item> stayed;
+    int moved = 0;
+    qint64 freed = 0;
     bool explained = false;
     for (const TrashJob::Item &move : report.items) {
         if (move.outcome == Trash::Outcome::Moved) {
-            result.freed += move.bytes;
-            ++result.moved;
+            freed += move.bytes;
+            ++moved;
             continue;
         }
         if (!CandidateCheck::stillThere(move.path))
             continue;
-        ++result.failures;
         stayed.append(move);
         explained = explained || !move.refusal.isEmpty();
     }
+    result.outcome = JobOutcome::of(moved, freed, stayed, report.admin);
     // Only a path turned down by the last look, or by a Trash that may not be
     // used, needs saying why; the rest were in use, as the page says by
     // itself.
     if (explained)
-        result.leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
+        result.leftInPlace = result.outcome.stayedText;
     return result;
 }
 
@@ -97,8 +98,8 @@ RastrosModel::RastrosModel(QObject *parent) : QObject(parent)
             .spawn();
         whenDone(measuring, this, [this](const Cleaned &cleaned) {
             m_leftInPlace = cleaned.leftInPlace;
-            m_moved = cleaned.moved;
-            setFase(Fase::Feito, cleaned.freed, cleaned.failures);
+            m_outcome = cleaned.outcome;
+            setFase(Fase::Feito, cleaned.outcome.freed, cleaned.outcome.stayed);
             setItens({});
             setMarcados({});
         });
@@ -294,10 +295,8 @@ ActivityReport RastrosModel::activityReport() const
         r = ActivityReport::removing();
     else if (m_fase == Fase::Procurando)
         r = ActivityReport::searching(QStringLiteral("Seguindo os rastros"));
-    if (m_fase == Fase::Feito) {
-        r.freed = m_liberado;
-        r.stayed = m_falhas;
-    }
+    if (m_fase == Fase::Feito)
+        r.outcome = m_outcome;
     r.freedCountsUnseen = true;
     return r;
 }

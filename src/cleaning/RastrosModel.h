@@ -51,7 +51,7 @@ public:
     Fase fase() const { return m_fase; }
     qint64 liberado() const { return m_liberado; }
     int falhas() const { return m_falhas; }
-    int moved() const { return m_moved; }
+    int moved() const { return m_outcome.moved; }
     QString leftInPlace() const { return m_leftInPlace; }
     const QList<RastroItem> &itens() const { return m_itens; }
     const QSet<QString> &marcados() const { return m_marcados; }
@@ -105,7 +105,7 @@ private:
     Fase m_fase = Fase::Parado;
     qint64 m_liberado = 0;
     int m_falhas = 0;
-    int m_moved = 0;
+    RunOutcome m_outcome; // the last removal's, while fase is Feito
     QList<RastroItem> m_itens;
     QSet<QString> m_marcados;
     int m_dias = 30;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunOutcome.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,12 +25,15 @@ struct ActivityReport
     std::optional<qint64> bytes;
     // A search's fraction done, when it knows one.
     std::optional<double> progress;
-    // Bytes the last finished removal (or emptying) freed; absent while there
-    // is no result, or when it was cancelled.
+    // How the last finished removal ended, as its page tells it; absent
+    // while there is none.
+    std::optional<RunOutcome> outcome;
+    // Bytes the last emptying of the Trash freed; absent while there is no
+    // result.
     std::optional<qint64> freed;
-    // Entries that last finished removal (or emptying) left in place.
+    // Entries the last emptying left in place.
     int stayed = 0;
-    // The last result counts in the next removal's completion even when the
+    // The last outcome counts in the next removal's completion even when the
     // feed never saw this model removing (the trace cleaner's); it still
     // counts in one completion only.
     bool freedCountsUnseen = false;

@@ -2,6 +2,7 @@
 
 #include "DuplicateFinder.h"
 #include "Events.h"
+#include "JobOutcome.h"
 #include "Later.h"
 
 #include <QHash>
@@ -242,6 +243,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
         freed += m_moving.value(path);
     m_moving.clear();
     m_lastFreed = freed;
+    m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
 
     QList<DupGroup> kept;
     for (const DupGroup &g : groups()) {

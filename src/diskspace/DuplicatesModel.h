@@ -32,6 +32,8 @@ class DuplicatesModel : public QObject
     Q_PROPERTY(int keptBack READ keptBack NOTIFY keptBackChanged)
     // Which other copies the last move left in place and why ("" when none).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
+    // How the last move ended, as a map (RunOutcome::toMap).
+    Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY trashFinished)
 
 public:
     // Copies under these are never marked by default.
@@ -62,6 +64,8 @@ public:
     // 0 again when a search or a move starts.
     int keptBack() const { return m_keptBack; }
     QString leftInPlace() const { return m_leftInPlace; }
+    const RunOutcome &outcome() const { return m_outcome; }
+    QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
 
     // Starts a search of `roots`; the result arrives later.
     Q_INVOKABLE void scan();
@@ -109,6 +113,7 @@ private:
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
     QString m_leftInPlace;
+    RunOutcome m_outcome;
     QHash<QString, qint64> m_moving; // the copies being moved, with their size
     int m_keptBack = 0;
     // Progress texts come faster than the window draws: only the latest

@@ -1,9 +1,10 @@
 #include "LargeFilesModel.h"
 
 #include "BigFileScanner.h"
+#include "Events.h"
+#include "JobOutcome.h"
 #include "Later.h"
 #include "Locations.h"
-#include "Events.h"
 #include "Trash.h"
 
 #include <QFile>
@@ -140,8 +141,13 @@ void LargeFilesModel::finishMove(const TrashJob::Report &report)
     for (const TrashJob::Item &item : report.items)
         if (item.outcome != Trash::Outcome::Moved)
             stayed.append(item);
-    m_leftInPlace = TrashJob::leftInPlaceText(stayed, report.admin);
     const QSet<QString> moved = TrashJob::movedKeys(report.items);
+    qint64 freed = 0;
+    for (const BigFile &f : files())
+        if (moved.contains(f.id()))
+            freed += f.size;
+    m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
+    m_leftInPlace = m_outcome.stayedText;
     if (!moved.isEmpty()) {
         m_files.removePaths(moved);
         m_visible.removePaths(moved);

@@ -29,6 +29,8 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
     // Which files the last move left in place and why ("" when none).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
+    // How the last move ended, as a map (RunOutcome::toMap).
+    Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY trashFinished)
 
 public:
     // Days since a file was last opened.
@@ -56,6 +58,8 @@ public:
     int markedCount() const { return int(m_marked.size()); }
     qint64 markedSize() const;
     QString leftInPlace() const { return m_leftInPlace; }
+    const RunOutcome &outcome() const { return m_outcome; }
+    QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
     // The files that pass the age filter, against the clock of this moment.
     QList<BigFile> visibleFiles() const;
 
@@ -95,6 +99,7 @@ private:
     QList<QFuture<void>> m_running;
     TrashJob *m_trashJob = new TrashJob(this);
     QString m_leftInPlace;
+    RunOutcome m_outcome;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,

@@ -71,7 +71,10 @@ Result run(const QString &program, const QStringList &arguments, const Options &
         if (::setsid() < 0)
             ::setpgid(0, 0);
     });
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (options.keepErrors)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        process.setStandardErrorFile(QProcess::nullDevice());
     if (!options.input)
         process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);

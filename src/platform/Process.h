@@ -24,6 +24,9 @@ struct Options {
     // Ends the tool's group as soon as its output passes maxOutput, for tools
     // that only read and whose output is useless once cut.
     bool endAtCap = false;
+    // Keeps the tool's standard error in its output, for a tool whose own
+    // words say why it failed; else standard error goes to the null device.
+    bool keepErrors = false;
 };
 
 // How a run ended.
@@ -37,7 +40,7 @@ struct Result {
 
 // Runs `program` (a path, or a name looked up in PATH) with `arguments`,
 // never through a shell, in a new session and so its own process group; its
-// standard error goes to the null device. Blocks until the tool has ended
+// standard error goes to the null device unless kept. Blocks until the tool has ended
 // and been reaped. A tool that leaves children running after it exits by
 // itself is not chased. May run on any thread.
 [[nodiscard]] Result run(const QString &program, const QStringList &arguments, const Options &options = {});

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -184,7 +185,11 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, int countBefore, const Tra
     auto report = [this, sizeBefore, countBefore, emptying, pending] {
         if (--*pending > 0)
             return;
-        setLastFreed(emptying.unusable ? 0 : sizeBefore - m_size.value_or(0));
+        // The Trash's size can change for other reasons (another program,
+        // a measure on a full disk): bytes count as freed only when
+        // entries really went.
+        const bool someWent = !emptying.unusable && (emptying.deleted > 0 || m_count < countBefore);
+        setLastFreed(someWent ? std::max<qint64>(0, sizeBefore - m_size.value_or(0)) : 0);
         setLeftBehind(emptying.unusable ? countBefore : m_count);
         setReadOnly(emptying.readOnly);
         setEmptying(false);

@@ -39,6 +39,9 @@ struct LaunchItem {
     // switched on: the user's links that do it. Removing the item switches
     // it off with systemctl, which takes these links away; the file stays.
     QByteArrayList enablement;
+    // A unit of the user's: the user's links that switch it on, each gone
+    // once systemctl has switched it off.
+    QByteArrayList links;
     // Whether the page may offer to remove it: false for a unit of a package
     // that the system or the administrator switched on.
     bool removable = true;

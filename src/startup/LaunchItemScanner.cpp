@@ -288,7 +288,9 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     item.source = LaunchItem::Source::autostart;
     item.label = nameWithout(path, ".desktop");
     item.program = programNamed(DesktopEntry::program(entry.value(QStringLiteral("Exec"))));
-    item.runAtLoad = Autostart::starts(entry, context.desktops);
+    // No desktop starts an entry it cannot read as one: unreadable, not a
+    // desktop entry, or naming no program.
+    item.runAtLoad = !entry.value(QStringLiteral("Exec")).trimmed().isEmpty() && Autostart::starts(entry, context.desktops);
     item.broken = brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
     const std::optional<QString> resolved = item.program ? Autostart::resolve(*item.program) : std::nullopt;
@@ -335,6 +337,7 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
     // to remove. Anything the administrator switched on is theirs.
     if (personal && (unit.fileInOwn || unit.sharedLinks.isEmpty())) {
         item.domain = LaunchItem::Domain::user;
+        item.links = unit.ownLinks;
         if (!unit.fileInOwn)
             item.enablement = unit.ownLinks;
     } else {

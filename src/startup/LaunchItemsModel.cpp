@@ -2,6 +2,7 @@
 
 #include "CandidateCheck.h"
 #include "Events.h"
+#include "JobOutcome.h"
 #include "Later.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +32,22 @@ std::optional<QString> failureOf(const Process::Result &result)
     return std::nullopt;
 }
 
+// Whether any of `paths` is still there, a dangling link too.
+bool anyThere(const QByteArrayList &paths)
+{
+    return std::any_of(paths.begin(), paths.end(), [](const QByteArray &path) {
+        struct stat st;
+        return ::lstat(path.constData(), &st) == 0;
+    });
+}
+
 // Stops a service of the user's own, the way its kind is stopped, and says
-// why it was not. launchd refuses an agent that was not loaded, so its
-// answer says nothing; an autostart entry has nothing running to stop.
-std::optional<QString> stopUserService(const LaunchItem &item)
+// what did not happen; nothing when it is off. launchd refuses an agent that
+// was not loaded, so its answer says nothing; an autostart entry has nothing
+// running to stop. A systemctl that failed is not taken at its word: whether
+// a link still switches the unit on, and whether it still runs, is read
+// back.
+std::optional<LaunchItemsModel::StopFailure> stopUserService(const LaunchItem &item)
 {
     switch (item.source) {
     case LaunchItem::Source::launchd:
@@ -41,10 +55,28 @@ std::optional<QString> stopUserService(const LaunchItem &item)
             Locations::system(QStringLiteral("/bin/launchctl")),
             {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
         break;
-    case LaunchItem::Source::systemd:
-        return failureOf(LaunchItemScanner::run(Locations::system(QStringLiteral("/usr/bin/systemctl")),
-                                                {QStringLiteral("--user"), QStringLiteral("disable"),
-                                                 QStringLiteral("--now"), QStringLiteral("--"), item.label}));
+    case LaunchItem::Source::systemd: {
+        const QString systemctl = Locations::system(QStringLiteral("/usr/bin/systemctl"));
+        const std::optional<QString> failure = failureOf(LaunchItemScanner::run(
+            systemctl, {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"),
+                        item.label}));
+        if (!failure)
+            return std::nullopt;
+        if (item.links.isEmpty() || anyThere(item.links))
+            return LaunchItemsModel::StopFailure{item.id(), item.label, *failure, false};
+        const QString state = QString::fromUtf8(
+            LaunchItemScanner::run(systemctl, {QStringLiteral("--user"), QStringLiteral("is-active"), QStringLiteral("--"),
+                                               item.label})
+                .output.trimmed());
+        if (state == QLatin1String("inactive") || state == QLatin1String("failed"))
+            return std::nullopt;
+        return LaunchItemsModel::StopFailure{
+            item.id(), item.label,
+            state == QLatin1String("active") ? QStringLiteral("continua rodando até você sair da sessão")
+                                             : QStringLiteral("pode continuar rodando até você sair da sessão (")
+                    + *failure + QLatin1Char(')'),
+            true};
+    }
     case LaunchItem::Source::autostart:
         break;
     }
@@ -52,22 +84,30 @@ std::optional<QString> stopUserService(const LaunchItem &item)
 }
 
 // "Não deu pra desligar “a” e “b”: why." for each reason, in order of the
-// first item that gave it.
+// first item that gave it; for a service switched off that may still run,
+// "“a” não abre mais sozinho, mas why."
 QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
 {
-    QStringList reasons;
-    QHash<QString, QStringList> names;
+    QList<std::pair<bool, QString>> reasons;
+    QHash<std::pair<bool, QString>, QStringList> names;
     for (const LaunchItemsModel::StopFailure &failure : failures) {
-        if (!names.contains(failure.why))
-            reasons << failure.why;
-        names[failure.why] << QStringLiteral("“") + failure.label + QStringLiteral("”");
+        const std::pair<bool, QString> key{failure.switchedOff, failure.why};
+        if (!names.contains(key))
+            reasons << key;
+        names[key] << QStringLiteral("“") + failure.label + QStringLiteral("”");
     }
     QStringList sentences;
-    for (const QString &why : std::as_const(reasons)) {
-        QStringList list = names.value(why);
+    for (const auto &key : std::as_const(reasons)) {
+        QStringList list = names.value(key);
         const QString last = list.takeLast();
         const QString joined = list.isEmpty() ? last : list.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
-        sentences << QStringLiteral("Não deu pra desligar ") + joined + QStringLiteral(": ") + why + QLatin1Char('.');
+        if (key.first)
+            sentences << joined + (list.isEmpty() ? QStringLiteral(" não abre mais sozinho, mas ")
+                                                  : QStringLiteral(" não abrem mais sozinhos, mas "))
+                    + key.second + QLatin1Char('.');
+        else
+            sentences << QStringLiteral("Não deu pra desligar ") + joined + QStringLiteral(": ") + key.second
+                    + QLatin1Char('.');
     }
     return sentences.join(QLatin1Char(' '));
 }
@@ -84,7 +124,8 @@ QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
                             {QStringLiteral("broken"), item.broken},
                             {QStringLiteral("runAtLoad"), item.runAtLoad},
                             {QStringLiteral("running"), item.running},
-                            {QStringLiteral("removable"), item.removable}};
+                            {QStringLiteral("removable"), item.removable},
+                            {QStringLiteral("switchOffOnly"), !item.enablement.isEmpty()}};
     }
     return maps;
 }
@@ -189,15 +230,15 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };
     for (const LaunchItem &item : items) {
         if (!item.removable) {
-            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema")});
+            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema"), false});
             continue;
         }
         const QByteArray path = item.nativePath();
         const bool shared = item.domain != LaunchItem::Domain::user;
         if (!shared) {
             plan.before.append([item, stops] {
-                if (const std::optional<QString> why = stopUserService(item))
-                    stops->failed.append({item.id(), item.label, *why});
+                if (std::optional<StopFailure> failure = stopUserService(item))
+                    stops->failed.append(*failure);
             });
         }
         // Switched on by the user, its file a package's: switching it off
@@ -218,6 +259,9 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     };
     m_stopFailures = stops;
     m_considering = consider;
+    m_asked.clear();
+    for (const LaunchItem &item : items)
+        m_asked << item.id();
     m_removing = true;
     emit removingChanged();
     m_trashJob->start(std::move(plan));
@@ -226,7 +270,7 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
 std::optional<QString> LaunchItemsModel::StopFailures::reasonFor(const QString &id) const
 {
     for (const StopFailure &failure : failed)
-        if (failure.id == id)
+        if (failure.id == id && !failure.switchedOff)
             return failure.why;
     return std::nullopt;
 }
@@ -239,17 +283,24 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<
         if (item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing
             && !m_stopFailures->reasonFor(NativePath::key(item.path)))
             stayed.append(item);
+    // A service switched off that may still run is told whether or not its
+    // row leaves; one not switched off only while it stays.
     QList<StopFailure> notSwitchedOff;
     for (const StopFailure &failure : std::as_const(m_stopFailures->failed))
-        if (!gone.contains(failure.id))
+        if (failure.switchedOff || !gone.contains(failure.id))
             notSwitchedOff.append(failure);
+    RunOutcome outcome = JobOutcome::stopped(report.admin);
     QStringList parts;
     for (const QString &part : {TrashJob::leftInPlaceText(stayed, report.admin), notSwitchedOffText(notSwitchedOff)})
         if (!part.isEmpty())
             parts << part;
-    m_leftInPlace = parts.join(QLatin1Char(' '));
+    outcome.stayedText = parts.join(QLatin1Char(' '));
+    for (const QString &id : std::as_const(m_asked))
+        ++(gone.contains(id) ? outcome.moved : outcome.stayed);
+    m_outcome = outcome;
     m_items.removeIf([&gone](const LaunchItem &entry) { return gone.contains(entry.id()); });
     m_considering.clear();
+    m_asked.clear();
     m_stopFailures.reset();
     m_removing = false;
     // A removal always tells its readers, whatever left the list.

@@ -35,8 +35,11 @@ class LaunchItemsModel : public QObject
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
     // A removal runs; another is not started meanwhile.
     Q_PROPERTY(bool removing READ removing NOTIFY removingChanged)
-    // Which files the last removal left in place and why ("" when none).
+    // Which files the last removal left in place and why, and which
+    // services it switched off may still run ("" when none).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY removingChanged)
+    // How the last removal ended, as a map (RunOutcome::toMap).
+    Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY removingChanged)
     // The user's autostart folder: where the page's settings button leads,
     // this desktop having no single pane for startup items.
     Q_PROPERTY(QUrl autostartFolder READ autostartFolder CONSTANT)
@@ -52,7 +55,9 @@ public:
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }
     bool removing() const { return m_removing; }
-    QString leftInPlace() const { return m_leftInPlace; }
+    QString leftInPlace() const { return m_outcome.text(); }
+    const RunOutcome &outcome() const { return m_outcome; }
+    QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
     static QUrl autostartFolder();
 
     // Starts a scan and returns at once. Scans are not refused while one runs:
@@ -71,11 +76,13 @@ public:
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 
-    // A service a removal did not switch off, and why, in words for the page.
+    // A service a removal did not switch off, and why, in words for the
+    // page; or, switchedOff, one that no longer starts but may still run.
     struct StopFailure {
         QString id;
         QString label;
         QString why;
+        bool switchedOff = false;
     };
 
 signals:
@@ -104,9 +111,10 @@ private:
     bool m_scanning = false;
     bool m_scanned = false;
     bool m_removing = false;
-    QString m_leftInPlace;
+    RunOutcome m_outcome;
     TrashJob *m_trashJob = new TrashJob(this);
     QStringList m_considering; // ids the running removal drops when gone
+    QStringList m_asked;       // ids the running removal was asked to remove
     std::shared_ptr<StopFailures> m_stopFailures;
 
     ActivityReport activityReport() const

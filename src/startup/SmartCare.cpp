@@ -6,6 +6,8 @@
 #include "Humor.h"
 #include "Trash.h"
 
+#include <utility>
+
 SmartCare::SmartCare(QObject *parent) : QObject(parent), m_fullDiskAccess(Trash::hasFullDiskAccess()) {}
 
 SmartCare::SmartCare(CleanupModel *cleanup, UninstallerModel *uninstaller, LargeFilesModel *largeFiles,
@@ -83,7 +85,7 @@ void SmartCare::watch()
             m_awaitingOrphans = false;
             const auto &report = m_uninstaller->report();
             if (report && report->kind == UninstallerModel::Report::Kind::orphansRemoved)
-                m_orphansFreed = report->freed;
+                m_orphansOutcome = report->outcome;
             settleFreed();
         }
         update();
@@ -102,7 +104,7 @@ void SmartCare::update()
     m_wasScanning = now;
     emit stateChanged();
     if (now && !was) {
-        setLiberado(std::nullopt);
+        setOutcome(std::nullopt);
     } else if (was && !now) {
         // The last running check has finished.
         Haptics::perform(Haptics::Pattern::LevelChange);
@@ -116,7 +118,7 @@ void SmartCare::junkPhaseChanged()
     m_trashBin->measure();
     if (m_awaitingJunk && m_cleanup->phase() == CleanupModel::Phase::Done) {
         m_awaitingJunk = false;
-        m_junkFreed = m_cleanup->freed();
+        m_junkOutcome = m_cleanup->outcome();
         settleFreed();
     }
     update();
@@ -124,22 +126,27 @@ void SmartCare::junkPhaseChanged()
 
 void SmartCare::settleFreed()
 {
-    // What one confirmation freed shows once both of its moves have ended:
-    // the junk's and the leftovers', never a report of an earlier removal.
+    // What one confirmation did shows once both of its moves have ended:
+    // the junk's and the leftovers' as one outcome, never a report of an
+    // earlier removal; a cleaning that moved nothing is told too.
     if (m_awaitingJunk || m_awaitingOrphans)
         return;
-    const qint64 total = m_junkFreed.value_or(0) + m_orphansFreed.value_or(0);
-    m_junkFreed.reset();
-    m_orphansFreed.reset();
-    if (total > 0)
-        setLiberado(total);
+    std::optional<RunOutcome> total = std::exchange(m_junkOutcome, std::nullopt);
+    if (const std::optional<RunOutcome> orphans = std::exchange(m_orphansOutcome, std::nullopt)) {
+        if (total)
+            *total += *orphans;
+        else
+            total = orphans;
+    }
+    if (total)
+        setOutcome(total);
 }
 
-void SmartCare::setLiberado(std::optional<qint64> bytes)
+void SmartCare::setOutcome(const std::optional<RunOutcome> &outcome)
 {
-    if (bytes == m_liberado)
+    if (outcome == m_outcome)
         return;
-    m_liberado = bytes;
+    m_outcome = outcome;
     emit liberadoChanged();
     emit stateChanged();
 }
@@ -183,7 +190,7 @@ int SmartCare::humorMascote() const
         return int(Humor::Comendo);
     if (scanning())
         return int(Humor::Trabalhando);
-    if (m_liberado)
+    if (m_outcome && m_outcome->everything())
         return int(Humor::Feliz);
     return int(Humor::Normal);
 }
@@ -202,8 +209,8 @@ void SmartCare::confirm()
 {
     if (!complete())
         return;
-    m_junkFreed.reset();
-    m_orphansFreed.reset();
+    m_junkOutcome.reset();
+    m_orphansOutcome.reset();
     m_awaitingOrphans = false;
     // The leftovers go once the junk has moved, from the models, so that
     // leaving the page meanwhile still moves them. It starts nothing when no

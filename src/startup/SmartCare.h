@@ -15,7 +15,7 @@
 
 // What the Smart Care page shows and does, from the models of the checks it
 // runs: whether any check runs, the combined progress, the bytes that can be
-// freed safely, the mascot's mood and the bytes the last cleaning moved.
+// freed safely, the mascot's mood and how the last cleaning ended.
 // It has no model of its own and reacts only to changes that happen while
 // it lives, never to the state it finds when made.
 class SmartCare : public QObject
@@ -40,6 +40,9 @@ class SmartCare : public QObject
     Q_PROPERTY(bool fullDiskAccess READ fullDiskAccess CONSTANT)
     // Bytes the last cleaning seen here moved to the Trash; undefined when none.
     Q_PROPERTY(QVariant liberado READ liberadoValue NOTIFY liberadoChanged)
+    // How that cleaning ended, as a map (RunOutcome::toMap): the junk's and
+    // the leftovers' outcomes as one; undefined when none.
+    Q_PROPERTY(QVariant outcome READ outcomeValue NOTIFY liberadoChanged)
 
 public:
     explicit SmartCare(QObject *parent = nullptr);
@@ -65,8 +68,10 @@ public:
     double progresso() const;
     int humorMascote() const;
     bool fullDiskAccess() const { return m_fullDiskAccess; }
-    std::optional<qint64> liberado() const { return m_liberado; }
-    QVariant liberadoValue() const { return m_liberado ? QVariant(*m_liberado) : QVariant(); }
+    std::optional<qint64> liberado() const { return m_outcome ? std::optional<qint64>(m_outcome->freed) : std::nullopt; }
+    QVariant liberadoValue() const { return m_outcome ? QVariant(m_outcome->freed) : QVariant(); }
+    const std::optional<RunOutcome> &outcome() const { return m_outcome; }
+    QVariant outcomeValue() const { return m_outcome ? QVariant(m_outcome->toMap()) : QVariant(); }
 
     // Starts the checks at once; each runs in the background.
     Q_INVOKABLE void analyse();
@@ -89,7 +94,7 @@ private:
     void update();
     void junkPhaseChanged();
     void settleFreed();
-    void setLiberado(std::optional<qint64> bytes);
+    void setOutcome(const std::optional<RunOutcome> &outcome);
 
     QPointer<CleanupModel> m_cleanup;
     QPointer<UninstallerModel> m_uninstaller;
@@ -98,12 +103,12 @@ private:
     QPointer<TrashBinModel> m_trashBin;
     // The scanning state last seen; unknown until every model is given.
     std::optional<bool> m_wasScanning;
-    std::optional<qint64> m_liberado;
+    std::optional<RunOutcome> m_outcome;
     // Set by a confirmation while the junk's and the leftovers' moves it
-    // started run, and the bytes each freed once it ended.
+    // started run, and the outcome of each once it ended.
     bool m_awaitingJunk = false;
     bool m_awaitingOrphans = false;
-    std::optional<qint64> m_junkFreed;
-    std::optional<qint64> m_orphansFreed;
+    std::optional<RunOutcome> m_junkOutcome;
+    std::optional<RunOutcome> m_orphansOutcome;
     bool m_fullDiskAccess;
 };

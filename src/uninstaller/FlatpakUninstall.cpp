@@ -2,7 +2,30 @@
 
 #include "Process.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace FlatpakUninstall {
+
+namespace {
+
+// The last line Flatpak printed that says something, short enough for a
+// sentence; its progress lines come first.
+QString lastWords(const QByteArray &output)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = QString::fromUtf8(it->trimmed()).simplified();
+        if (line.isEmpty())
+            continue;
+        constexpr qsizetype most = 200;
+        return line.size() > most ? line.left(most - 1) + QStringLiteral("…") : line;
+    }
+    return {};
+}
+
+} // namespace
 
 QStringList arguments(const InstalledApp &app)
 {
@@ -10,26 +33,44 @@ QStringList arguments(const InstalledApp &app)
             app.systemWide ? QStringLiteral("--system") : QStringLiteral("--user"), app.bundleID};
 }
 
-Outcome run(const InstalledApp &app)
+bool stillInstalled(const InstalledApp &app)
 {
-    Process::Options options;
-    options.timeout = timeout;
-    options.maxOutput = 64 * 1024;
-    const Process::Result result = Process::run(QStringLiteral("flatpak"), arguments(app), options);
-    if (!result.started)
-        return Outcome::Missing;
-    if (result.timedOut)
-        return Outcome::TimedOut;
-    return result.exitCode == 0 ? Outcome::Done : Outcome::Failed;
+    // Flatpak's own links lead to the active deploy's metadata.
+    struct stat st;
+    return ::stat(QFile::encodeName(app.url + QStringLiteral("/current/active/metadata")).constData(), &st) == 0;
 }
 
-QString text(Outcome outcome)
+Result run(const InstalledApp &app, std::chrono::milliseconds limit)
 {
-    switch (outcome) {
+    Process::Options options;
+    options.timeout = limit;
+    options.maxOutput = 64 * 1024;
+    options.keepErrors = true;
+    const Process::Result result = Process::run(QStringLiteral("flatpak"), arguments(app), options);
+    if (!result.started)
+        return {Outcome::Missing};
+    if (result.timedOut)
+        return {Outcome::TimedOut};
+    if (result.exitCode != 0)
+        return {Outcome::Failed, lastWords(result.output)};
+    // Its exit status alone is not taken for the application gone.
+    if (stillInstalled(app))
+        return {Outcome::StillInstalled, lastWords(result.output)};
+    return {Outcome::Done};
+}
+
+QString text(const Result &result)
+{
+    const QString said = result.words.isEmpty() ? QString() : QStringLiteral(" (o Flatpak disse: “") + result.words + QStringLiteral("”)");
+    switch (result.outcome) {
     case Outcome::Done: return {};
     case Outcome::Missing: return QStringLiteral("o flatpak não está instalado neste computador");
-    case Outcome::Failed: return QStringLiteral("o Flatpak não removeu o app (a senha não foi dada ou ele falhou)");
+    case Outcome::Failed:
+        if (result.words.isEmpty())
+            return QStringLiteral("o Flatpak não removeu o app (a senha não foi dada ou ele falhou)");
+        return QStringLiteral("o Flatpak não removeu o app") + said;
     case Outcome::TimedOut: return QStringLiteral("o Flatpak não terminou em 5 minutos");
+    case Outcome::StillInstalled: return QStringLiteral("o Flatpak terminou, mas o app continua instalado") + said;
     }
     return {};
 }

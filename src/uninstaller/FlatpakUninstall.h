@@ -17,19 +17,34 @@ namespace FlatpakUninstall {
 inline constexpr std::chrono::minutes timeout{5};
 
 enum class Outcome {
-    Done,     // flatpak said it removed the application
-    Missing,  // there is no flatpak here to ask
-    Failed,   // flatpak refused or failed (a password not given among the reasons)
-    TimedOut, // flatpak was still running at the time-out and was ended
+    Done,           // flatpak said it removed the application, and it is gone
+    Missing,        // there is no flatpak here to ask
+    Failed,         // flatpak refused or failed (a password not given among the reasons)
+    TimedOut,       // flatpak was still running at the time-out and was ended
+    StillInstalled, // flatpak said it removed the application, but it is still installed
+};
+
+struct Result {
+    Outcome outcome = Outcome::Done;
+    // Flatpak's own last words when it did not remove the application; ""
+    // when it said nothing.
+    QString words = {};
+    friend bool operator==(const Result &, const Result &) = default;
 };
 
 // "uninstall", "--noninteractive", "--user" or "--system", and the id.
 [[nodiscard]] QStringList arguments(const InstalledApp &app);
 
-// Runs flatpak, looked up on the PATH, with those arguments.
-[[nodiscard]] Outcome run(const InstalledApp &app);
+// Runs flatpak, looked up on the PATH, with those arguments, for `limit`
+// at most, then looks whether the application is really gone.
+[[nodiscard]] Result run(const InstalledApp &app, std::chrono::milliseconds limit = timeout);
 
-// Why nothing moved, in words for the page; "" for Done.
-[[nodiscard]] QString text(Outcome outcome);
+// Whether Flatpak still has the application deployed, as its installation
+// folder shows it.
+[[nodiscard]] bool stillInstalled(const InstalledApp &app);
+
+// Why nothing moved, in words for the page, Flatpak's own among them; ""
+// for Done.
+[[nodiscard]] QString text(const Result &result);
 
 } // namespace FlatpakUninstall

@@ -36,15 +36,6 @@ TrashJob::Plan of(const QList<Leftover> &items)
     return plan;
 }
 
-QString refusedText(const TrashJob::Report &report)
-{
-    QList<TrashJob::Item> refused;
-    for (const TrashJob::Item &item : report.items)
-        if (!item.refusal.isEmpty())
-            refused.append(item);
-    return TrashJob::leftInPlaceText(refused, report.admin);
-}
-
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)
 {
     QList<TrashJob::Candidate> blocked;

@@ -17,11 +17,6 @@ namespace RemovalPlan {
 // what needs the password is moved with it.
 [[nodiscard]] TrashJob::Plan of(const QList<Leftover> &items);
 
-// What the look just before the move turned down, or a Trash could not
-// take, and why, in words; "" when there was none (what else stayed was in
-// use or protected).
-[[nodiscard]] QString refusedText(const TrashJob::Report &report);
-
 // The candidates the system refused to move as applications, given the
 // candidates of the job in the order it tried them.
 [[nodiscard]] QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report,

@@ -3,6 +3,8 @@
 #include "CandidateCheck.h"
 #include "Events.h"
 #include "FlatpakUninstall.h"
+#include "FreedesktopTrash.h"
+#include "JobOutcome.h"
 #include "Later.h"
 #include "LeftoverFinder.h"
 #include "Permissoes.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 // What is left once a run has moved what it could.
@@ -20,18 +24,104 @@ struct Found {
     QList<Leftover> leftovers;
     QSet<QString> adminNeeded;
     bool bundleGone = false;
+    QSet<QString> gone; // ids of the run's items no longer there
+};
+
+// Whether the application itself has gone: a Flatpak as Flatpak's folder
+// shows it, anything else its bundle.
+bool appGone(const InstalledApp &app)
+{
+    if (app.kind == InstalledApp::Kind::flatpak)
+        return !FlatpakUninstall::stillInstalled(app);
+    return !CandidateCheck::stillThere(app.nativePath());
+}
+
+QString quotedName(const QByteArray &path)
+{
+    return QStringLiteral("“") + QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)) + QStringLiteral("”");
+}
+
+// Why the data of a Flatpak would not reach the Trash once Flatpak has
+// removed the application, looked at before Flatpak runs: an item whose
+// path changed since the search, or a Trash that may not be used on its
+// disk. nullopt when each item may go.
+std::optional<QString> wouldStay(const QList<TrashJob::Candidate> &candidates)
+{
+    FreedesktopTrash::Folder trash;
+    const bool homeTrashUsable
+        = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash) == FreedesktopTrash::State::Usable;
+    struct stat home {};
+    const QByteArray homeTrash = FreedesktopTrash::homeTrash();
+    const bool homeKnown = ::stat(homeTrash.left(homeTrash.lastIndexOf('/')).constData(), &home) == 0;
+    for (const TrashJob::Candidate &candidate : candidates) {
+        const CandidateCheck::Result reach = CandidateCheck::check(candidate.root, candidate.path);
+        if (reach.verdict == CandidateCheck::Verdict::Missing)
+            continue;
+        if (reach.verdict != CandidateCheck::Verdict::Ok)
+            return quotedName(candidate.path) + QStringLiteral(" não iria pra Lixeira (o caminho mudou desde a busca)");
+        struct stat item {};
+        const bool onHomeDisk = homeKnown && ::fstat(reach.folder.get(), &item) == 0 && item.st_dev == home.st_dev;
+        if (onHomeDisk && !homeTrashUsable)
+            return quotedName(candidate.path)
+                + QStringLiteral(" não iria pra Lixeira (a pasta da Lixeira é um atalho ou não é sua)");
+    }
+    return std::nullopt;
+}
+
+// How the Flatpak step of a run went; written on the job's thread by its
+// first step, read by its last looks and, once it has finished, here.
+struct FlatpakStep {
+    FlatpakUninstall::Result result;
+    QString blocked; // why Flatpak was not asked at all; "" when it was
+    bool done() const { return blocked.isEmpty() && result.outcome == FlatpakUninstall::Outcome::Done; }
+    QString text() const
+    {
+        return blocked.isEmpty() ? FlatpakUninstall::text(result) : blocked + QStringLiteral(", então o Flatpak não foi chamado");
+    }
 };
 
 } // namespace
 
-// What one uninstall works on, taken when it starts.
+// What one uninstall works on, taken when it starts, and what its job did.
 struct UninstallerModel::Run {
     InstalledApp app;
     AppIdentity identity;
     QList<Leftover> items;
-    QSet<QString> kept; // ids the user unticked
-    qint64 total = 0;
-    QString refused; // what the look just before the move turned down, and why
+    QSet<QString> kept;           // ids the user unticked
+    QSet<QString> missing;        // ids already gone when the job came to them
+    bool bundleMissing = false;   // the bundle was already gone
+    QList<TrashJob::Item> stayed; // what the job did not move, and why
+    std::optional<Trash::AdminOutcome> admin;
+
+    // What reached the Trash, read from the disk: the items gone since the
+    // job came to them, and the bundle when it went (a Flatpak's own files
+    // are removed, never moved, so they count as removed and free nothing
+    // here). What stayed is counted by the caller.
+    RunOutcome outcome(const Found &found) const
+    {
+        RunOutcome result = JobOutcome::stopped(admin);
+        for (const Leftover &item : items)
+            if (found.gone.contains(item.id()) && !missing.contains(item.id())) {
+                ++result.moved;
+                result.freed += item.size;
+            }
+        if (found.bundleGone && !bundleMissing) {
+            ++result.moved;
+            if (app.kind != InstalledApp::Kind::flatpak)
+                result.freed += app.size.value_or(0);
+        }
+        result.stayedText = TrashJob::leftInPlaceText(stayed, admin);
+        return result;
+    }
+    // The run's items no longer there.
+    QSet<QString> goneItems() const
+    {
+        QSet<QString> gone;
+        for (const Leftover &item : items)
+            if (!CandidateCheck::stillThere(item.nativePath()))
+                gone.insert(item.id());
+        return gone;
+    }
 };
 
 void UninstallerModel::startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done)
@@ -60,28 +150,31 @@ void UninstallerModel::uninstall()
     for (const Leftover &item : std::as_const(m_leftovers))
         if (m_deselected.contains(item.id()))
             run->kept.insert(item.id());
-    run->total = totalToRemove();
 
     TrashJob::Plan plan = RemovalPlan::of(run->items);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.url] { quitRunning(bundle); });
-    // Written by the job's first step, read by its last looks and, once it
-    // has finished, here.
-    auto flatpak = std::make_shared<FlatpakUninstall::Outcome>(FlatpakUninstall::Outcome::Done);
+    auto flatpak = std::make_shared<FlatpakStep>();
     if (run->app.kind == InstalledApp::Kind::flatpak) {
         // Flatpak removes the application; only its data moves, and nothing
-        // moves or stops when Flatpak did not remove it.
+        // moves or stops when Flatpak did not remove it. Flatpak is not
+        // asked when its data already could not go: the application would
+        // leave and its data stay.
         for (TrashJob::Step &step : plan.before)
             step = [step, flatpak] {
-                if (*flatpak == FlatpakUninstall::Outcome::Done)
+                if (flatpak->done())
                     step();
             };
-        plan.before.prepend([removeFlatpak = m_engines.removeFlatpak, app = run->app, flatpak] {
-            *flatpak = removeFlatpak(app);
+        plan.before.prepend([removeFlatpak = m_engines.removeFlatpak, app = run->app, flatpak,
+                             candidates = plan.candidates] {
+            if (std::optional<QString> why = wouldStay(candidates))
+                flatpak->blocked = *why;
+            else
+                flatpak->result = removeFlatpak(app);
         });
         plan.check = [flatpak](const QByteArray &) -> std::optional<QString> {
-            if (*flatpak == FlatpakUninstall::Outcome::Done)
+            if (flatpak->done())
                 return std::nullopt;
-            return FlatpakUninstall::text(*flatpak);
+            return flatpak->text();
         };
     } else {
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
@@ -89,15 +182,30 @@ void UninstallerModel::uninstall()
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
     }
     startJob(plan, [this, run, flatpak, candidates = plan.candidates](const TrashJob::Report &report) {
-        if (*flatpak != FlatpakUninstall::Outcome::Done) {
-            cancelled(run, std::nullopt, FlatpakUninstall::text(*flatpak));
+        if (!flatpak->done()) {
+            RunOutcome stop;
+            stop.stop = RunOutcome::Stop::StepFailed;
+            stop.stopText = flatpak->text();
+            cancelled(run, stop);
             return;
         }
+        const QByteArray bundle = run->app.nativePath();
+        for (const TrashJob::Item &item : report.items) {
+            if (item.outcome == Trash::Outcome::Missing) {
+                if (item.path == bundle)
+                    run->bundleMissing = true;
+                for (const Leftover &leftover : std::as_const(run->items))
+                    if (leftover.nativePath() == item.path)
+                        run->missing.insert(leftover.id());
+            } else if (item.outcome != Trash::Outcome::Moved) {
+                run->stayed.append(item);
+            }
+        }
+        run->admin = report.admin;
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
-            cancelled(run, *report.admin, {});
+            cancelled(run, JobOutcome::stopped(report.admin));
             return;
         }
-        run->refused = RemovalPlan::refusedText(report);
         afterMove(run, RemovalPlan::blockedOf(report, candidates));
     });
 }
@@ -118,6 +226,17 @@ void UninstallerModel::afterMove(const std::shared_ptr<Run> &run, const QList<Tr
                                        }
                                        startJob(TrashJob::Plan{bloqueados, {}, false, {}},
                                                 [this, run, bloqueados](const TrashJob::Report &retry) {
+                                                    // The retry's word on these items replaces the first.
+                                                    run->stayed.removeIf([&](const TrashJob::Item &item) {
+                                                        return std::any_of(bloqueados.cbegin(), bloqueados.cend(),
+                                                                           [&](const TrashJob::Candidate &c) {
+                                                                               return c.path == item.path;
+                                                                           });
+                                                    });
+                                                    for (const TrashJob::Item &item : retry.items)
+                                                        if (item.outcome != Trash::Outcome::Moved
+                                                            && item.outcome != Trash::Outcome::Missing)
+                                                            run->stayed.append(item);
                                                     afterMove(run, RemovalPlan::blockedOf(retry, bloqueados));
                                                 });
                                    });
@@ -131,20 +250,19 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
             if (!run->kept.contains(item.id()))
                 found.leftovers.append(item);
         found.adminNeeded = RemovalPlan::adminNeeded(found.leftovers);
-        found.bundleGone = !CandidateCheck::stillThere(run->app.nativePath());
+        found.bundleGone = appGone(run->app);
+        found.gone = run->goneItems();
         return found;
     });
     whenDone(search, this, [this, run](const Found &found) {
         const bool bundleGone = found.bundleGone;
-        qint64 left = 0;
-        for (const Leftover &item : found.leftovers)
-            left += item.size;
         m_adminNeeded = found.adminNeeded;
         setRemainingItems(found.leftovers);
         setLeftovers(found.leftovers);
         setDeselected({});
-        setReport(Report{Report::Kind::uninstalled, run->app.name, run->total - left,
-                         int(found.leftovers.size()) + (bundleGone ? 0 : 1), bundleGone, std::nullopt, run->refused, {}});
+        RunOutcome outcome = run->outcome(found);
+        outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
+        setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome});
         if (bundleGone)
             dropApp(run->app);
         setWorking(false);
@@ -163,21 +281,21 @@ void UninstallerModel::dropApp(const InstalledApp &app)
         setSelectedID(std::nullopt);
 }
 
-// The password step did not succeed: what moved stays in the Trash, so the
-// list shows what is still there and the notice says how the step ended and
-// whether the bundle went.
-void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, std::optional<Trash::AdminOutcome> admin,
-                                 const QString &step)
+// The password step or the Flatpak step did not succeed: what moved stays
+// in the Trash, so the list shows what is still there and the report says
+// how the step ended, what went and what stayed.
+void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutcome &stop)
 {
     const QFuture<Found> look = QtConcurrent::run([run] {
         Found found;
         for (const Leftover &item : std::as_const(run->items))
             if (CandidateCheck::stillThere(item.nativePath()))
                 found.leftovers.append(item);
-        found.bundleGone = !CandidateCheck::stillThere(run->app.nativePath());
+        found.bundleGone = appGone(run->app);
+        found.gone = run->goneItems();
         return found;
     });
-    whenDone(look, this, [this, run, admin, step](const Found &found) {
+    whenDone(look, this, [this, run, stop](const Found &found) {
         if (m_selectedID == run->app.id()) {
             QList<Leftover> shown;
             QSet<QString> adminIds;
@@ -193,8 +311,11 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, std::optional<
             m_adminNeeded = adminIds;
             setLeftovers(shown);
         }
-        const int stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
-        setReport(Report{Report::Kind::cancelled, run->app.name, 0, stayed, found.bundleGone, admin, {}, step});
+        RunOutcome outcome = run->outcome(found);
+        outcome.stop = stop.stop;
+        outcome.stopText = stop.stopText;
+        outcome.stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
+        setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome});
         // A bundle that went before the step failed is not offered again:
         // the page turns to the report, with what stayed.
         if (found.bundleGone) {

@@ -49,7 +49,7 @@ UninstallerModel::Engines UninstallerModel::Engines::real()
             const passwd *pw = ::getpwuid(::getuid());
             return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
         },
-        &FlatpakUninstall::run,
+        [](const InstalledApp &app) { return FlatpakUninstall::run(app); },
     };
 }
 
@@ -70,7 +70,7 @@ UninstallerModel::UninstallerModel(Engines engines, QObject *parent)
     connect(this, &UninstallerModel::remainingItemsChanged, this,
             [this] { m_remainingGroupList.setRows(UninstallerPresenter::groups(m_remainingItems, m_adminNeeded)); });
     connect(this, &UninstallerModel::orphansChanged, this,
-            [this] { m_orphanList.setRows(UninstallerPresenter::orphans(m_orphans, m_adminNeeded)); });
+            [this] { m_orphanList.setRows(UninstallerPresenter::orphans(m_orphans, m_orphanAdminNeeded)); });
 }
 
 // --- the application list -------------------------------------------------
@@ -188,10 +188,10 @@ ActivityReport UninstallerModel::activityReport() const
                        : m_findingOrphans ? ActivityReport::searching(QStringLiteral("Procurando restos de apps"),
                                                                       m_selectedOrphanSize)
                                           : ActivityReport();
-    if (!m_working && m_report && m_report->kind != Report::Kind::cancelled) {
-        r.freed = m_report->freed;
-        r.stayed = m_report->remaining;
-    }
+    // A cancelled run has its outcome too: the island never reads one that
+    // did not happen as a success.
+    if (!m_working && m_report)
+        r.outcome = m_report->outcome;
     r.selected = m_selectedOrphanSize;
     return r;
 }
@@ -275,11 +275,12 @@ void UninstallerModel::setRemainingItems(const QList<Leftover> &items)
     emit remainingItemsChanged();
 }
 
-void UninstallerModel::setOrphans(const QList<OrphanGroup> &orphans)
+void UninstallerModel::setOrphans(const QList<OrphanGroup> &orphans, const QSet<QString> &adminNeeded)
 {
-    if (orphans == m_orphans)
+    if (orphans == m_orphans && adminNeeded == m_orphanAdminNeeded)
         return;
     m_orphans = orphans;
+    m_orphanAdminNeeded = adminNeeded;
     emit orphansChanged();
     selectedOrphanSizeMayChange();
 }

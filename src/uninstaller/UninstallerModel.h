@@ -48,21 +48,25 @@ class UninstallerModel : public QObject
     Q_PROPERTY(QStringList deselected READ deselectedForQml NOTIFY deselectedChanged)
     Q_PROPERTY(int selectedLeftoverCount READ selectedLeftoverCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
+    // Ticked leftovers that only the administrator may move.
+    Q_PROPERTY(int selectedAdminCount READ selectedAdminCount NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
-    // The last outcome as a map: kind ("uninstalled", "cancelled",
-    // "orphansRemoved"), name, freed, remaining, bundleGone, adminText: how
-    // a password step that did not succeed ended, in words ("" when none ran
-    // or it succeeded), stepText: why Flatpak did not remove the
-    // application ("" likewise), and refused: what the look just before the
-    // move turned down and why ("" for nothing); undefined when none.
+    // The last run as a map: kind ("uninstalled", "cancelled",
+    // "orphansRemoved"), name, bundleGone, freed and remaining (as the
+    // outcome counts them) and outcome (RunOutcome::toMap: what moved, what
+    // stayed and why, how the password or the Flatpak step ended);
+    // undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
     Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
-    // Groups as rows keyed by bundleID: bundleID, total, items (as leftovers).
+    // Groups as rows keyed by bundleID: bundleID, total, needsAdmin (some
+    // item does), items (as leftovers).
     Q_PROPERTY(KeyedList *orphans READ orphanList CONSTANT)
     Q_PROPERTY(bool findingOrphans READ findingOrphans NOTIFY findingOrphansChanged)
     Q_PROPERTY(bool orphansScanned READ orphansScanned NOTIFY orphansScannedChanged)
     Q_PROPERTY(QStringList orphanDeselected READ orphanDeselectedForQml NOTIFY orphanDeselectedChanged)
     Q_PROPERTY(qint64 selectedOrphanSize READ selectedOrphanSize NOTIFY selectedOrphanSizeChanged)
+    // Some listed leftover of a deleted application needs the password.
+    Q_PROPERTY(bool orphansNeedAdmin READ orphansNeedAdmin NOTIFY orphansChanged)
     // Probed when a search starts, not while drawing.
     Q_PROPERTY(bool fullDiskAccess READ fullDiskAccess NOTIFY fullDiskAccessChanged)
 
@@ -71,26 +75,20 @@ public:
         enum class Kind { uninstalled, cancelled, orphansRemoved };
         Kind kind = Kind::uninstalled;
         QString name;
-        qint64 freed = 0;
-        int remaining = 0;
-        // For a cancelled uninstall: whether the bundle itself went to the Trash.
+        // Whether the application itself is gone: its bundle in the Trash,
+        // or a Flatpak removed by Flatpak.
         bool bundleGone = false;
-        // How the administrator step ended, when one ran: a cancelled
-        // uninstall is any that did not end Done.
-        std::optional<Trash::AdminOutcome> admin;
-        // What the look just before the move turned down, and why, in
-        // words; "" when it turned nothing down.
-        QString refused;
-        // Why a Flatpak was not removed, in words; "" when its step
-        // succeeded or none ran. Nothing moves then.
-        QString step = {};
+        // What moved and stayed, and how a password or Flatpak step that
+        // did not succeed ended: a cancelled uninstall is one whose step
+        // did not succeed.
+        RunOutcome outcome = {};
         bool operator==(const Report &) const = default;
     };
 
     // The disk work, replaceable by tests. Each runs on the thread pool.
     struct Engines {
         std::function<QList<InstalledApp>()> installedApps;
-        std::function<qint64(const QByteArray &path)> sizeOf;
+        std::function<qint64(const QString &path)> sizeOf;
         std::function<AppIdentity(const InstalledApp &, const QList<InstalledApp> &)> identity;
         std::function<QList<Leftover>(const AppIdentity &)> find;
         std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;
@@ -98,7 +96,7 @@ public:
         std::function<void(const QString &bundlePath)> quitRunning;
         std::function<QString()> loginName;
         // Asks Flatpak to remove a Flatpak application, blocking.
-        std::function<FlatpakUninstall::Outcome(const InstalledApp &)> removeFlatpak;
+        std::function<FlatpakUninstall::Result(const InstalledApp &)> removeFlatpak;
         static Engines real();
     };
 
@@ -120,6 +118,7 @@ public:
     QList<Leftover> selectedLeftovers() const;
     int selectedLeftoverCount() const { return int(selectedLeftovers().size()); }
     qint64 totalToRemove() const;
+    int selectedAdminCount() const;
     bool working() const { return m_working; }
     const std::optional<Report> &report() const { return m_report; }
     const QList<OrphanGroup> &orphans() const { return m_orphans; }
@@ -127,6 +126,7 @@ public:
     bool orphansScanned() const { return m_orphansScanned; }
     const QSet<QString> &orphanDeselected() const { return m_orphanDeselected; }
     qint64 selectedOrphanSize() const;
+    bool orphansNeedAdmin() const { return !m_orphanAdminNeeded.isEmpty(); }
     bool fullDiskAccess() const { return m_fullDiskAccess; }
 
     Q_INVOKABLE void loadApps();
@@ -191,7 +191,7 @@ private:
     void setWorking(bool working);
     void setReport(const std::optional<Report> &report);
     void setRemainingItems(const QList<Leftover> &items);
-    void setOrphans(const QList<OrphanGroup> &orphans);
+    void setOrphans(const QList<OrphanGroup> &orphans, const QSet<QString> &adminNeeded);
     void setFindingOrphans(bool finding);
     void setOrphansScanned(bool scanned);
     void setOrphanDeselected(const QSet<QString> &deselected);
@@ -202,8 +202,9 @@ private:
     void startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done);
     void afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados);
     void searchAgain(const std::shared_ptr<Run> &run);
-    // The password step or the Flatpak step did not succeed.
-    void cancelled(const std::shared_ptr<Run> &run, std::optional<Trash::AdminOutcome> admin, const QString &step);
+    // The password step or the Flatpak step did not succeed: `stop` says
+    // how it ended.
+    void cancelled(const std::shared_ptr<Run> &run, const RunOutcome &stop);
     void dropApp(const InstalledApp &app);
     // What an orphan removal left (ids of items still there) and found gone
     // before it came.
@@ -211,10 +212,9 @@ private:
         QSet<QString> left;
         QSet<QString> gone;
     };
-    void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
-                             std::optional<Trash::AdminOutcome> admin, const QString &refused);
+    void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved, const TrashJob::Report &report);
     void findOrphans();
-    void finishOrphans(const QList<OrphanGroup> &groups);
+    void finishOrphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
 
     void showFilteredApps();
     ActivityReport activityReport() const;
@@ -235,6 +235,7 @@ private:
     std::optional<Report> m_report;
     QList<Leftover> m_remainingItems;
     QList<OrphanGroup> m_orphans;
+    QSet<QString> m_orphanAdminNeeded; // ids of listed orphan items that need the password
     bool m_findingOrphans = false;
     bool m_orphansScanned = false;
     QSet<QString> m_orphanDeselected;

@@ -2,6 +2,7 @@
 
 #include "CandidateCheck.h"
 #include "Events.h"
+#include "JobOutcome.h"
 #include "Later.h"
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
@@ -26,15 +27,26 @@ void UninstallerModel::scanOrphans()
 
 void UninstallerModel::findOrphans()
 {
-    whenDone(QtConcurrent::task([engines = m_engines, apps = m_apps] { return engines.orphans(apps); })
+    struct Found {
+        QList<OrphanGroup> groups;
+        QSet<QString> adminNeeded;
+    };
+    whenDone(QtConcurrent::task([engines = m_engines, apps = m_apps] {
+                 Found found{engines.orphans(apps), {}};
+                 QList<Leftover> items;
+                 for (const OrphanGroup &group : std::as_const(found.groups))
+                     items += group.items;
+                 found.adminNeeded = RemovalPlan::adminNeeded(items);
+                 return found;
+             })
                  .withPriority(PoolPriority::userInitiated)
                  .spawn(),
-             this, [this](const QList<OrphanGroup> &groups) { finishOrphans(groups); });
+             this, [this](const Found &found) { finishOrphans(found.groups, found.adminNeeded); });
 }
 
-void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups)
+void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded)
 {
-    setOrphans(groups);
+    setOrphans(groups, adminNeeded);
     const QString login = m_engines.loginName().toLower();
     QSet<QString> off;
     if (!login.isEmpty())
@@ -86,10 +98,7 @@ void UninstallerModel::removeSelectedOrphans()
             }
             return moved;
         });
-        whenDone(look, this,
-                 [this, items, admin = report.admin, refused = RemovalPlan::refusedText(report)](const Moved &moved) {
-                     finishOrphanRemoval(items, moved, admin, refused);
-                 });
+        whenDone(look, this, [this, items, report](const Moved &moved) { finishOrphanRemoval(items, moved, report); });
     });
 }
 
@@ -97,13 +106,24 @@ void UninstallerModel::removeSelectedOrphans()
 // came (the junk cleaning of the same confirmation may take a cache first)
 // was counted by whoever moved it.
 void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved,
-                                           std::optional<Trash::AdminOutcome> admin, const QString &refused)
+                                           const TrashJob::Report &report)
 {
     const QSet<QString> &left = moved.left;
     qint64 freed = 0;
+    int count = 0;
     for (const Leftover &item : items)
-        if (!left.contains(item.id()) && !moved.gone.contains(item.id()))
+        if (!left.contains(item.id()) && !moved.gone.contains(item.id())) {
             freed += item.size;
+            ++count;
+        }
+    // What stayed is named with its reason as the job gave it; an item the
+    // job moved but that is back counts as left, unnamed.
+    QList<TrashJob::Item> stayed;
+    for (qsizetype i = 0; i < items.size() && i < report.items.size(); ++i)
+        if (left.contains(items[i].id()) && report.items[i].outcome != Trash::Outcome::Moved)
+            stayed.append(report.items[i]);
+    RunOutcome outcome = JobOutcome::of(count, freed, stayed, report.admin);
+    outcome.stayed = int(left.size());
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
         if (!m_orphanDeselected.contains(group.id()))
@@ -111,8 +131,10 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
         if (!group.items.isEmpty())
             groups.append(group);
     }
-    setOrphans(groups);
-    setReport(Report{Report::Kind::orphansRemoved, {}, freed, int(left.size()), false, admin, refused, {}});
+    QSet<QString> adminNeeded = m_orphanAdminNeeded;
+    adminNeeded.intersect(left);
+    setOrphans(groups, adminNeeded);
+    setReport(Report{Report::Kind::orphansRemoved, {}, false, outcome});
     setWorking(false);
     Events::post(Events::eat);
 }

@@ -68,11 +68,15 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
     QList<QVariantMap> rows;
     for (const OrphanGroup &group : groups) {
         QVariantList items;
-        for (const Leftover &item : group.items)
+        bool needsAdmin = false;
+        for (const Leftover &item : group.items) {
             items.append(leftover(item, adminNeeded.contains(item.id())));
+            needsAdmin = needsAdmin || adminNeeded.contains(item.id());
+        }
         rows.append(QVariantMap{
             {QStringLiteral("bundleID"), group.bundleID},
             {QStringLiteral("total"), group.total()},
+            {QStringLiteral("needsAdmin"), needsAdmin},
             {QStringLiteral("items"), items},
         });
     }
@@ -85,12 +89,10 @@ QVariantMap report(const UninstallerModel::Report &report)
     return QVariantMap{
         {QStringLiteral("kind"), QString::fromLatin1(kinds[int(report.kind)])},
         {QStringLiteral("name"), report.name},
-        {QStringLiteral("freed"), report.freed},
-        {QStringLiteral("remaining"), report.remaining},
+        {QStringLiteral("freed"), report.outcome.freed},
+        {QStringLiteral("remaining"), report.outcome.stayed},
         {QStringLiteral("bundleGone"), report.bundleGone},
-        {QStringLiteral("adminText"), report.admin ? TrashJob::adminText(*report.admin) : QString()},
-        {QStringLiteral("stepText"), report.step},
-        {QStringLiteral("refused"), report.refused},
+        {QStringLiteral("outcome"), report.outcome.toMap()},
     };
 }
 

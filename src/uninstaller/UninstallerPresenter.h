@@ -25,10 +25,10 @@ namespace UninstallerPresenter {
 // place's items in list order.
 [[nodiscard]] QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded);
 
-// The groups as rows {bundleID, total, items}.
+// The groups as rows {bundleID, total, needsAdmin, items}.
 [[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
 
-// kind, name, freed, remaining, bundleGone, adminText, stepText, refused.
+// kind, name, freed, remaining, bundleGone, and outcome (RunOutcome::toMap).
 [[nodiscard]] QVariantMap report(const UninstallerModel::Report &report);
 
 } // namespace UninstallerPresenter

@@ -111,3 +111,11 @@ qint64 UninstallerModel::totalToRemove() const
         total += item.size;
     return total;
 }
+
+int UninstallerModel::selectedAdminCount() const
+{
+    int count = 0;
+    for (const Leftover &item : selectedLeftovers())
+        count += int(m_adminNeeded.contains(item.id()));
+    return count;
+}

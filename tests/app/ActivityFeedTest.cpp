@@ -40,7 +40,16 @@ ActivityReport removing()
 {
     return ActivityReport::removing();
 }
-ActivityReport finished(qint64 freed, int stayed = 0)
+// A removal's outcome: `freed` bytes moved (in one entry, when any),
+// `stayed` entries left, and how it stopped.
+ActivityReport finished(qint64 freed, int stayed = 0, RunOutcome::Stop stop = RunOutcome::Stop::None)
+{
+    ActivityReport r;
+    r.outcome = RunOutcome{freed > 0 ? 1 : 0, freed, stayed, {}, stop, {}};
+    return r;
+}
+// The Trash model's result of an emptying.
+ActivityReport emptied(qint64 freed, int stayed = 0)
 {
     ActivityReport r;
     r.freed = freed;
@@ -379,8 +388,6 @@ TEST_F(Feed, MovedToTheTrashCountsOnlyWhatWasSeenRemoving)
          500},
         {"uninstaller with an old junk result", oldJunk, [](Models &x) { x.leftovers = removing(); },
          [](Models &x) { x.leftovers = finished(1200); }, 1200},
-        {"uninstaller cancelled", {}, [](Models &x) { x.leftovers = removing(); },
-         [](Models &x) { x.leftovers = {}; }, 0},
     };
     for (const Case &c : cases) {
         o = c.before;
@@ -427,7 +434,7 @@ TEST_F(Feed, ATraceResultCountsInOneCompletion)
     changeAndSettle(o.traces);
     o.traces = tracesFinished(300);
     changeAndSettle(o.traces);
-    o.trash = finished(5000);
+    o.trash = emptied(5000);
     changeAndSettle(o.trash);
     EXPECT_EQ(lastCall().title, "Apagado de vez");
     for (const qint64 expected : {qint64(300 + 40), qint64(40)}) {
@@ -472,7 +479,7 @@ TEST_F(Feed, EmptyingTheTrash)
     changeAndSettle(o.trash);
     EXPECT_EQ(lastCall().title, "Esvaziando a Lixeira");
     EXPECT_EQ(lastCall().bytes, 10'000);
-    o.trash = finished(9'500);
+    o.trash = emptied(9'500);
     changeAndSettle(o.trash);
     EXPECT_EQ(lastCall().title, "Apagado de vez");
     EXPECT_EQ(lastCall().bytes, 9'500);
@@ -519,8 +526,50 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
         ActivityReport &model = c.emptying ? o.trash : o.junk;
         model = c.emptying ? ActivityReport::emptying(10'000) : removing();
         changeAndSettle(model);
-        model = finished(c.freed, c.stayed);
+        model = c.emptying ? emptied(c.freed, c.stayed) : finished(c.freed, c.stayed);
         changeAndSettle(model);
+        ASSERT_EQ(island.completions(), 1);
+        EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(lastCall().bytes, c.bytes);
+        EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.notice));
+    }
+}
+
+// A removal that was cancelled, could not ask for the password, had a step
+// fail or left entries never shows the check mark nor "Foram pra Lixeira"
+// alone: its note says which way it went, and only moved bytes count.
+TEST_F(Feed, ARemovalThatStoppedShortSaysWhichWay)
+{
+    using Stop = RunOutcome::Stop;
+    struct Case {
+        const char *name;
+        std::optional<ActivityReport> outcome; // nullopt: the model gave none
+        const char *title;
+        std::optional<qint64> bytes;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"everything moved", finished(3000), "Foram pra Lixeira", 3000, ""},
+        {"the password dismissed", finished(0, 2, Stop::Cancelled), "Nada foi pra Lixeira", std::nullopt,
+         "Você cancelou a senha"},
+        {"no way to ask for it", finished(0, 2, Stop::CannotAsk), "Nada foi pra Lixeira", std::nullopt,
+         "Não deu pra pedir a senha"},
+        {"a step that failed", finished(0, 1, Stop::StepFailed), "Nada foi pra Lixeira", std::nullopt,
+         "Um passo falhou"},
+        {"the app went, the password was dismissed", finished(3000, 1, Stop::Cancelled),
+         "Foram pra Lixeira · 1 item ficou", 3000, "Você cancelou a senha"},
+        {"an unusable Trash", finished(0, 2), "Nada foi pra Lixeira", std::nullopt, "2 itens ficaram"},
+        {"no outcome at all", std::nullopt, "Nada foi pra Lixeira", std::nullopt, "Nada mudou"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        o = {};
+        island.calls.clear();
+        make();
+        o.leftovers = removing();
+        changeAndSettle(o.leftovers);
+        o.leftovers = c.outcome.value_or(ActivityReport{});
+        changeAndSettle(o.leftovers);
         ASSERT_EQ(island.completions(), 1);
         EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));
         EXPECT_EQ(lastCall().bytes, c.bytes);

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "IlhaController.h"
 #include "Locations.h"
 #include "PageWindow.h"
 #include "RefusingTrash.h"
@@ -47,7 +48,78 @@ protected:
     ~UninstallerWindow() override
     {
         app.reset();
+        qputenv("PATH", savedPath);
     }
+
+    // The island's completions, as it showed them.
+    void watchIsland()
+    {
+        IlhaModel *island = IlhaController::shared().model();
+        QObject::connect(island, &IlhaModel::estadoChanged, &islandWatch, [this, island] {
+            if (island->estado() && std::holds_alternative<IlhaModel::Pronto>(*island->estado()))
+                completions << std::get<IlhaModel::Pronto>(*island->estado());
+        });
+    }
+    // The last completion, once one came.
+    IlhaModel::Pronto lastCompletion() const
+    {
+        EXPECT_TRUE(waitUntil([&] { return !completions.isEmpty(); }));
+        return completions.isEmpty() ? IlhaModel::Pronto{} : completions.constLast();
+    }
+
+    // A stand-in pkexec first on the PATH, answering `status` without
+    // running anything: 126 is the dialog dismissed.
+    void standInPkexec(int status)
+    {
+        const QString bin = home.mkdir("pkexec-bin");
+        QFile tool(bin + "/pkexec");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(home.path()) + "/pkexec-calls'\nexit "
+                   + QByteArray::number(status) + "\n");
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+    }
+    bool pkexecAsked() const { return QFile::exists(home.path() + "/pkexec-calls"); }
+
+    // The user's Flatpak com.example.Paleta with its data in ~/.var, and a
+    // fake flatpak first on the PATH that writes down how it was asked,
+    // then runs `tool`. The installation's folder of applications.
+    QString paleta(const QByteArray &tool)
+    {
+        const QString apps = home.path() + "/.local/share/flatpak/app";
+        const QString deploy = ".local/share/flatpak/app/com.example.Paleta/x86_64/stable/c0ffee";
+        home.write(deploy + "/metadata");
+        QFile metadata(home.path() + "/" + deploy + "/metadata");
+        EXPECT_TRUE(metadata.open(QIODevice::WriteOnly));
+        metadata.write("[Application]\nname=com.example.Paleta\ncommand=paleta\n");
+        metadata.close();
+        home.write(deploy + "/files/bin/paleta", 30000);
+        writeEntry(deploy + "/export/share/applications/com.example.Paleta.desktop", "Name=Paleta\n");
+        QFile::link("x86_64/stable", apps + "/com.example.Paleta/current");
+        QFile::link("c0ffee", apps + "/com.example.Paleta/x86_64/stable/active");
+        home.write(".local/share/flatpak/repo/refs/remotes/flathub/app/com.example.Paleta/x86_64/stable", 10);
+        home.write(".var/app/com.example.Paleta/config/paleta.conf", 2000);
+        home.write(".var/app/com.example.PaletaPro/config/x", 100);
+
+        const QString bin = home.mkdir("bin");
+        QFile fake(bin + "/flatpak");
+        EXPECT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(home.path()) + "/flatpak-calls'\n" + tool);
+        fake.close();
+        fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+        return apps;
+    }
+    QByteArray flatpakCalls() const
+    {
+        QFile calls(home.path() + "/flatpak-calls");
+        return calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
+    }
+
+    QByteArray savedPath = qgetenv("PATH");
+    QObject islandWatch;
+    QList<IlhaModel::Pronto> completions;
 
     void open() { PageWindow::open("uninstaller"); }
 
@@ -200,7 +272,7 @@ TEST_F(UninstallerWindow, UninstallsTheAppWithTheTickedLeftoversOnly)
     confirm();
     ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
-    EXPECT_EQ(model->report()->remaining, 0);
+    EXPECT_EQ(model->report()->outcome.stayed, 0);
     ASSERT_NE(visibleItem("uninstallReport"), nullptr);
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme"}));
     EXPECT_TRUE(QFile::exists(home.path() + "/Library/Preferences/com.acmeware.acme.plist"));
@@ -273,8 +345,8 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     EXPECT_EQ(trashed(), QStringList{"com.goneware.player"});
     QQuickItem *outcome = visibleItem("orphansOutcome");
     ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(text("orphansOutcome"), Formats::bytes(double(model->report()->freed))
-                                          + " foram pra Lixeira · 1 protegido ficou"
+    EXPECT_EQ(text("orphansOutcome"), Formats::bytes(double(model->report()->outcome.freed))
+                                          + " foram pra Lixeira · 1 item ficou"
                                             " (não deu pra pedir a senha de admin neste computador)");
     QQuickItem *buttons = item("removeOrphans")->parentItem();
     ASSERT_TRUE(waitUntil([&] {
@@ -309,7 +381,7 @@ TEST_F(UninstallerWindow, AnAppWhoseBundleWentLeavesTheListAfterADismissedPasswo
     qputenv("PATH", savedPath);
 
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
-    EXPECT_EQ(model->report()->admin, Trash::AdminOutcome::Cancelled);
+    EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::Cancelled);
     EXPECT_TRUE(model->report()->bundleGone);
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme.plist"}));
     EXPECT_TRUE(QFile::exists(cache + "/cache.db"));
@@ -341,7 +413,7 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
     uninstallSelected("app-Tool");
     UninstallerModel *model = app->context()->uninstaller();
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
-    EXPECT_EQ(model->report()->remaining, 0);
+    EXPECT_EQ(model->report()->outcome.stayed, 0);
     EXPECT_EQ(trashed(), (QStringList{"Tool", "Tool-2.0.AppImage", "appimagekit_77aa-Tool.desktop", "appimagekit_77aa_tool.png"}));
     EXPECT_EQ(gone(before, homeFiles()),
               (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
@@ -357,10 +429,16 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
     home.mkdir(".local/share/Trash/info");
     ASSERT_TRUE(QFile::link(documents, home.path() + "/.local/share/Trash/files"));
 
+    watchIsland();
     open();
     uninstallSelected("app-Acme");
     UninstallerModel *model = app->context()->uninstaller();
     EXPECT_FALSE(model->report()->bundleGone);
+    // Nothing moved: nothing is freed, and the island has no check mark.
+    EXPECT_EQ(model->report()->outcome.freed, 0);
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().valor, std::nullopt);
+    EXPECT_EQ(lastCompletion().aviso, "3 itens ficaram");
     EXPECT_TRUE(QDir(documents).isEmpty());
     for (const char *kept : {"Applications/Acme.app/Contents/MacOS/Acme", "Library/Caches/com.acmeware.acme/cache.db",
                              "Library/Preferences/com.acmeware.acme.plist"})
@@ -373,37 +451,85 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
         << outcome->property("title").toString().toStdString();
     EXPECT_TRUE(outcome->property("text").toString().contains("a pasta da Lixeira é um atalho ou não é sua"))
         << outcome->property("text").toString().toStdString();
+    EXPECT_FALSE(outcome->property("text").toString().contains("Reinicie"));
+}
+
+// A password dismissed at a stand-in pkexec: the uninstaller says so and
+// what went, the leftovers page shows the lock and the password note and
+// counts what stayed as staying, not as protected, and the island tells
+// the same outcome with no check mark.
+TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
+{
+    constexpr uid_t otherUid = 65534;
+    const QString daemon = home.path() + "/Library/Preferences/com.acmeware.acme.plist";
+    const QString stuck = home.write("Library/Caches/com.gonestuck.tool/data", 30000);
+    for (const QString &path : {daemon, stuck, QFileInfo(stuck).path()})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUid, otherUid), 0);
+    standInPkexec(126);
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(refusingTrashIf([](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
+    }));
+
+    click(visibleItem("app-Acme"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_NE(visibleItem("lock-com.acmeware.acme.plist"), nullptr);
+    click(visibleItem("uninstall"));
+    const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("message").toString(),
+              "O app vai ser fechado. 1 item protegido pede a senha de admin. Dá pra recuperar tudo pela Lixeira.");
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_TRUE(pkexecAsked());
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::Cancelled);
+    EXPECT_TRUE(QFile::exists(daemon));
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Acme saiu, mas 1 itens ficaram");
+    EXPECT_EQ(told->property("text").toString(),
+              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.");
+    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira · 1 item ficou");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha");
+    EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
+
+    // The leftovers of a deleted application: only the protected group ticked.
+    QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
+    ASSERT_TRUE(waitUntil([&] { return model->orphansScanned() && !model->findingOrphans(); }));
+    QQuickItem *row = settled("orphan-com.gonestuck.tool");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(findItem(row, "orphanLock")->isVisible());
+    EXPECT_TRUE(item("passwordNote")->isVisible());
+    QQuickItem *other = settled("orphan-com.goneware.player");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(findItem(other, "orphanLock")->isVisible());
+    click(findItem(other, "orphanTick"));
+    completions.clear();
+    click(item("removeOrphans"));
+    const QObject *orphansDialog = app->window()->findChild<QObject *>("orphansConfirm");
+    EXPECT_TRUE(orphansDialog->property("message").toString().contains("Os itens com cadeado pedem a senha de admin."));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report()->kind == UninstallerModel::Report::Kind::orphansRemoved
+                                       && !model->working(); }));
+    EXPECT_TRUE(QFile::exists(stuck));
+    ASSERT_NE(visibleItem("orphansOutcome"), nullptr);
+    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 1 item ficou (você cancelou a senha de admin)");
+    EXPECT_TRUE(text("orphansOutcome").indexOf("protegido") < 0);
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha");
+    EXPECT_EQ(lastCompletion().valor, std::nullopt);
 }
 
 // Flatpak removes a Flatpak (a fake flatpak on the PATH records how it was
 // asked, and removes it as flatpak would); only its data goes to the Trash.
 TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
 {
-    const QString apps = home.path() + "/.local/share/flatpak/app";
-    const QString deploy = ".local/share/flatpak/app/com.example.Paleta/x86_64/stable/c0ffee";
-    home.write(deploy + "/metadata");
-    QFile metadata(home.path() + "/" + deploy + "/metadata");
-    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
-    metadata.write("[Application]\nname=com.example.Paleta\ncommand=paleta\n");
-    metadata.close();
-    home.write(deploy + "/files/bin/paleta", 30000);
-    writeEntry(deploy + "/export/share/applications/com.example.Paleta.desktop", "Name=Paleta\n");
-    ASSERT_TRUE(QFile::link("x86_64/stable", apps + "/com.example.Paleta/current"));
-    ASSERT_TRUE(QFile::link("c0ffee", apps + "/com.example.Paleta/x86_64/stable/active"));
-    home.write(".local/share/flatpak/repo/refs/remotes/flathub/app/com.example.Paleta/x86_64/stable", 10);
-    home.write(".var/app/com.example.Paleta/config/paleta.conf", 2000);
-    home.write(".var/app/com.example.PaletaPro/config/x", 100);
-
-    const QString bin = home.mkdir("bin");
-    const QString calls = home.path() + "/flatpak-calls";
-    QFile tool(bin + "/flatpak");
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(calls) + "'\nrm -rf '" + QFile::encodeName(apps)
-               + "'/\"$4\"\n");
-    tool.close();
-    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
     const QStringList before = homeFiles();
 
     open();
@@ -417,17 +543,69 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
         "O Flatpak remove o app; dá pra instalar de novo pelo flathub."));
     confirm();
     ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
-    qputenv("PATH", path);
 
-    QFile recorded(calls);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    EXPECT_EQ(recorded.readAll(), "uninstall --noninteractive --user com.example.Paleta\n");
+    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user com.example.Paleta\n");
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
-    EXPECT_EQ(model->report()->remaining, 0);
+    EXPECT_EQ(model->report()->outcome.stayed, 0);
     EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
     QStringList left = gone(before, homeFiles());
     left.removeIf([](const QString &p) { return p.startsWith(".local/share/flatpak/app/com.example.Paleta"); });
     EXPECT_EQ(left, (QStringList{".var/app/com.example.Paleta", ".var/app/com.example.Paleta/config",
                                  ".var/app/com.example.Paleta/config/paleta.conf"}));
     EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
+}
+
+// Flatpak that fails, or says it removed an application still installed,
+// or a Trash its data could not reach: nothing moves, the page says why in
+// Flatpak's own words (never a restart), and the island has no check mark.
+TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
+{
+    struct Case {
+        const char *name;
+        QByteArray tool;
+        bool trashUnusable;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"flatpak fails", "echo 'error: Flatpak system operation Uninstall not allowed for user' >&2\nexit 1\n", false,
+         "O Flatpak não removeu o app (o Flatpak disse: “error: Flatpak system operation Uninstall not allowed for "
+         "user”): nada foi pra Lixeira."},
+        {"still installed", "echo 'Uninstall complete.'\n", false,
+         "O Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”): nada foi pra "
+         "Lixeira."},
+        {"unusable Trash", "exit 0\n", true,
+         "“com.example.Paleta” não iria pra Lixeira (a pasta da Lixeira é um atalho ou não é sua), então o Flatpak "
+         "não foi chamado: nada foi pra Lixeira."},
+    };
+    watchIsland();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        QFile::remove(home.path() + "/flatpak-calls");
+        const QString apps = paleta(c.tool);
+        if (c.trashUnusable) {
+            home.mkdir(".local/share/Trash/info");
+            QFile::remove(home.path() + "/.local/share/Trash/files");
+            QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
+            ASSERT_TRUE(QFile::link(home.mkdir("Documents"), home.path() + "/.local/share/Trash/files"));
+        }
+        completions.clear();
+        open();
+        UninstallerModel *model = app->context()->uninstaller();
+        click(visibleItem("app-Paleta"));
+        ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+        click(visibleItem("uninstall"));
+        confirm();
+        ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+
+        EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user com.example.Paleta\n");
+        EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+        EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
+        EXPECT_TRUE(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"));
+        ASSERT_NE(visibleItem("cancelledText"), nullptr);
+        EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
+        EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+        EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
+        EXPECT_EQ(lastCompletion().valor, std::nullopt);
+    }
 }

@@ -321,6 +321,11 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     EXPECT_EQ(model->failed(), 2);
     EXPECT_EQ(model->leftInPlace(),
               "2 itens não foram pra Lixeira: “protegido” (sem permissão pra mover) e “emuso” (estava em uso).");
+    // The island reads the page's own outcome.
+    EXPECT_EQ(model->activitySource()->report().outcome, model->outcome());
+    EXPECT_EQ(model->outcome().title(), "Nem tudo foi pra Lixeira");
+    EXPECT_EQ(model->outcome().note(), "2 itens ficaram");
+    EXPECT_GT(model->stayedSize(), 0);
 
     home.write("Library/Caches/" + QString(60, 'n') + "/blob", 20000);
     home.write("Library/Caches/quarto", 1000);
@@ -332,6 +337,8 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     waitFor(CleanupModel::Phase::Done);
     EXPECT_EQ(model->moved(), 0);
     EXPECT_EQ(model->failed(), 4);
+    EXPECT_EQ(model->outcome().title(), "Nada foi pra Lixeira");
+    EXPECT_EQ(model->activitySource()->report().outcome, model->outcome());
     EXPECT_EQ(model->leftInPlace(), "4 itens não foram pra Lixeira: “protegido” (está num disco sem Lixeira), “"
                                         + QString(19, 'n') + "…" + QString(20, 'n')
                                         + "” (está num disco sem Lixeira), “emuso” (está num disco sem Lixeira) e mais 1.");

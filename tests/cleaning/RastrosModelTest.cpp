@@ -264,6 +264,12 @@ TEST_F(RastrosModelTest, ATraceBehindAFolderSwappedForALinkStays)
     EXPECT_EQ(model.falhas(), 1);
     EXPECT_EQ(model.liberado(), 0);
     EXPECT_EQ(model.leftInPlace(), "“a” não foi pra Lixeira: uma pasta no caminho é um link.");
+    // The island reads the same outcome: nothing moved, one stayed.
+    const std::optional<RunOutcome> island = model.activitySource()->report().outcome;
+    ASSERT_TRUE(island);
+    EXPECT_EQ(island->moved, 0);
+    EXPECT_EQ(island->stayed, 1);
+    EXPECT_EQ(island->title(), "Nada foi pra Lixeira");
     EXPECT_EQ(QFileInfo(notes).size(), 700);
     EXPECT_TRUE(trashed().isEmpty());
 }

@@ -114,6 +114,8 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
     EXPECT_EQ(model.leftInPlace(), "“recusado” não foi pra Lixeira: sem permissão pra mover.");
+    EXPECT_EQ(model.outcome().title(), "Nem tudo foi pra Lixeira") << "one of two moved";
+    EXPECT_EQ(model.outcome().freed, model.files().at(0).size);
 
     // A new scan clears the marks at once and keeps the old list meanwhile.
     model.scan();
@@ -287,6 +289,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     swap("Videos/ferias", "Outros/ferias");
     ASSERT_TRUE(trashMarkedAndWait(large));
     EXPECT_EQ(large.leftInPlace(), "“grande.mp4” não foi pra Lixeira: " + reason + ".");
+    EXPECT_EQ(large.outcome().title(), "Nada foi pra Lixeira") << "the only one stayed";
     EXPECT_EQ(large.marked(), QSet<QString>({h + "/Videos/ferias/grande.mp4"}));
     EXPECT_EQ(QFileInfo(h + "/Outros/ferias/grande.mp4").size(), 3'000'000);
 
@@ -304,6 +307,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     swap(folder, "Outros/b");
     ASSERT_TRUE(trashMarkedAndWait(duplicates));
     EXPECT_EQ(duplicates.leftInPlace(), "“x.jpg” não foi pra Lixeira: " + reason + ".");
+    EXPECT_EQ(duplicates.outcome().title(), "Nada foi pra Lixeira");
     EXPECT_EQ(Fixture::content(1'000'000, 6), [&] {
         QFile f(h + "/Outros/b/x.jpg");
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -244,6 +244,28 @@ TEST_F(TrashBinModelTest, AnEntryThatStaysIsReportedEvenWhenItMeasuresNothing)
     EXPECT_EQ(sad.count(), 1);
 }
 
+// An emptying in which no entry went reports nothing freed, whatever the
+// Trash measures afterwards: what it holds may shrink for other reasons
+// (a part of an entry that stays, another program, a full disk).
+TEST_F(TrashBinModelTest, NothingFreedWhenNoEntryWent)
+{
+    home.write("staging/stuck/inside", 33000);
+    ASSERT_EQ(Trash::move({home.path() + "/staging/stuck"}).moved.size(), 1);
+    TrashBinModel model({}, nullptr);
+    model.setEntryRemover([](const QByteArray &path) {
+        (void)TrashFolder::removeTree(path + "/inside");
+        return false;
+    });
+    model.setDesktopEmptier([] {});
+    measured(model);
+    ASSERT_GT(model.size().value_or(0), 0);
+    emptied(model);
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(model.leftBehind(), 1);
+    EXPECT_EQ(model.lastFreed(), 0);
+    EXPECT_EQ(model.activitySource()->report().freed, 0);
+}
+
 // A Trash folder that cannot be changed: nothing is deleted, nothing inside
 // an entry either, the desktop is not asked, and the model says why.
 TEST_F(TrashBinModelTest, AReadOnlyTrashIsReportedAndLeftWhole)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -200,7 +201,10 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"sameName", "[Desktop Entry]\nExec=" + other.toUtf8() + "\n", other, false, true, false},
         {"hidden", "[Desktop Entry]\nExec=/gone/x\nHidden=true\n", "/gone/x", true, false, false},
         {"gnomeOff", "[Desktop Entry]\nExec=/gone/x\nX-GNOME-Autostart-enabled=false\n", "/gone/x", true, false, false},
-        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, true, false},
+        // No desktop starts what it cannot read as an entry with a program.
+        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, false, false},
+        {"randomBytes", QByteArray("\x8f\x00\xff\x13[\x01\xfe\n\x7f", 10), std::nullopt, false, false, false},
+        {"noGroup", "Exec=/bin/sh\n", std::nullopt, false, false, false},
     };
     for (const Case &c : cases) {
         const QString path = writeFile(home.path() + "/autostart/" + c.name + ".desktop", c.text);
@@ -215,6 +219,12 @@ TEST(LaunchItemScanner, AutostartEntries)
         EXPECT_EQ(item.domain, Domain::agent);
         EXPECT_EQ(item.source, LaunchItem::Source::autostart);
     }
+    // A FIFO named like an entry is not waited on, and does not start.
+    const QByteArray fifo = QFile::encodeName(home.path() + "/autostart/fila.desktop");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const LaunchItem item = LaunchItemScanner::readAutostartEntry(fifo, Domain::user, context);
+    EXPECT_FALSE(item.runAtLoad);
+    EXPECT_EQ(item.program, std::nullopt);
 }
 
 TEST(LaunchItemScanner, SortPutsBrokenFirstThenOwnersByCodePoint)

@@ -456,6 +456,78 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
     }
 }
 
+// A fake systemctl at the system root, run through the real runner, that
+// takes the link away (or not) and fails as with no session bus: what
+// happened is read back from the disk and told, the row leaves only when
+// the unit no longer starts, and a package's unit is offered as switched
+// off, never as moved.
+TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
+{
+    struct Case {
+        const char *name;
+        const char *unit;
+        bool packages;     // its file is a package's, enabled by the user
+        bool takesLink;    // the fake takes the link away before failing
+        const char *state; // what "is-active" prints
+        const char *told;
+    };
+    const Case cases[] = {
+        {"a package's unit, link gone", "dirmngr.service", true, true, "",
+         "“dirmngr.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão (o systemctl "
+         "falhou)."},
+        {"the user's own unit, link gone", "meu.service", false, true, "",
+         "“meu.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão (o systemctl "
+         "falhou)."},
+        {"still running", "meu.service", false, true, "active",
+         "“meu.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+        {"stopped after all", "meu.service", false, true, "inactive", ""},
+        {"link still there", "meu.service", false, false, "", "Não deu pra desligar “meu.service”: o systemctl falhou."},
+    };
+    LaunchItemScanner::setRunner({});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        const QString caseRoot = caseHome.mkdir("root");
+        Locations::setSystemRoot(caseRoot);
+        GioHome::follow(caseHome);
+        const QString units = caseHome.path() + "/.config/systemd/user";
+        const QString file = c.packages ? writeFile(caseRoot + "/usr/lib/systemd/user/" + c.unit, "[Service]\nExecStart=/bin/sh\n")
+                                        : writeFile(units + "/" + c.unit, "[Service]\nExecStart=/bin/sh\n");
+        enable(units, c.unit, c.packages ? QString("/usr/lib/systemd/user/") + c.unit : QString("../") + c.unit);
+        const QString link = units + "/default.target.wants/" + c.unit;
+        const QString calls = caseHome.path() + "/systemctl-calls";
+        writeFile(caseRoot + "/usr/bin/systemctl",
+                  QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                 "case \"$2\" in\n"
+                                 "disable) %2 echo 'Failed to connect to bus: No medium found' >&2; exit 1;;\n"
+                                 "is-active) printf '%3\\n'; exit 3;;\n"
+                                 "esac\nexit 0\n")
+                      .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(), QString::fromUtf8(c.state))
+                      .toUtf8());
+        QFile(caseRoot + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        LaunchItemsModel items;
+        items.scan();
+        ASSERT_TRUE(waitUntil([&] { return !items.scanning(); }));
+        ASSERT_EQ(items.items().size(), 1);
+        const QVariantMap row = items.itemList()->rows().value(0);
+        EXPECT_EQ(row.value("switchOffOnly").toBool(), c.packages) << "offered as switched off only";
+
+        items.remove(items.items().first().id());
+        ASSERT_TRUE(waitUntil([&] { return !items.removing(); }));
+        EXPECT_EQ(items.leftInPlace(), QString::fromUtf8(c.told));
+        EXPECT_EQ(items.items().isEmpty(), c.takesLink) << "a row leaves only when the unit no longer starts";
+        EXPECT_EQ(items.outcome().moved, c.takesLink ? 1 : 0);
+        EXPECT_EQ(items.outcome().stayed, c.takesLink ? 0 : 1);
+        EXPECT_TRUE(QFile::exists(link) != c.takesLink);
+        // A package's file stays; the user's own goes to the Trash once the
+        // unit is switched off, and stays while it is not.
+        EXPECT_EQ(QFile::exists(file), c.packages || !c.takesLink);
+        QFile record(calls);
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(record.readAll().contains(QByteArray("--user disable --now -- ") + c.unit));
+    }
+}
+
 // Removing every broken item leaves a package's unit that the system
 // switched on, and says so: it is not the user's to remove.
 TEST_F(LaunchItemsModelTest, APackagesUnitTheSystemSwitchedOnStaysAndIsSaidSo)

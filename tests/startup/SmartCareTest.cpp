@@ -14,13 +14,18 @@
 #include "TempHome.h"
 #include "ToolAnswer.h"
 #include "TrashBinModel.h"
+#include "Trash.h"
 #include "TrashRecords.h"
 #include "UninstallerModel.h"
 #include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -178,7 +183,7 @@ TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
         return cleanup.phase() == CleanupModel::Phase::Done && !uninstaller.working() && care.liberado();
     }));
     EXPECT_EQ(*care.liberado(), expected);
-    EXPECT_EQ(*care.liberado(), cleanup.freed() + uninstaller.report()->freed);
+    EXPECT_EQ(*care.liberado(), cleanup.freed() + uninstaller.report()->outcome.freed);
     EXPECT_FALSE(QFile::exists(orphan));
 }
 
@@ -192,7 +197,7 @@ TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
     ASSERT_EQ(uninstaller.orphans().size(), 1);
     uninstaller.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([this] { return uninstaller.report() && !uninstaller.working(); }));
-    ASSERT_GT(uninstaller.report()->freed, 0);
+    ASSERT_GT(uninstaller.report()->outcome.freed, 0);
     EXPECT_FALSE(QFile::exists(orphan));
 
     care.confirm();
@@ -268,7 +273,7 @@ TEST_F(SmartCareTest, APathTheJunkAndTheLeftoversBothHoldCountsAndMovesOnce)
         EXPECT_EQ(*care.liberado(), expected);
         EXPECT_EQ(cleanup.failed(), 0);
         ASSERT_TRUE(uninstaller.report());
-        EXPECT_EQ(uninstaller.report()->remaining, 0);
+        EXPECT_EQ(uninstaller.report()->outcome.stayed, 0);
         EXPECT_EQ(trashedFrom(), from);
         for (const QString &file : c.files)
             EXPECT_FALSE(QFile::exists(at(file))) << file.toStdString();
@@ -289,7 +294,7 @@ TEST_F(SmartCareTest, TheLeftoversStillMoveWhenThePageGoesDuringTheJunksMove)
     page.reset();
     ASSERT_TRUE(waitUntil([this] { return uninstaller.report() && !uninstaller.working(); }));
     EXPECT_EQ(cleanup.phase(), CleanupModel::Phase::Done);
-    EXPECT_EQ(uninstaller.report()->remaining, 0);
+    EXPECT_EQ(uninstaller.report()->outcome.stayed, 0);
     EXPECT_FALSE(QFile::exists(orphan));
 }
 
@@ -306,4 +311,84 @@ TEST_F(SmartCareTest, CancellingIsSad)
 {
     care.cancel();
     EXPECT_EQ(events, QStringList{Events::sad});
+}
+
+// The result is the cleaning's one outcome: everything went only when
+// nothing stayed; a folder swapped for a link after the search, a Trash
+// that may not be used and a dismissed password each stay, and are said
+// with their reason.
+TEST_F(SmartCareTest, TheResultTellsWhatStayedAndWhy)
+{
+    enum class Fault { None, SwappedFolder, UnusableTrash, DismissedPassword };
+    struct Case {
+        const char *name;
+        Fault fault;
+        int moved;
+        int stayed;
+        RunOutcome::Stop stop;
+        const char *reason; // in the result's text
+    };
+    const Case cases[] = {
+        {"everything", Fault::None, 3, 0, RunOutcome::Stop::None, ""},
+        {"a folder swapped for a link", Fault::SwappedFolder, 1, 2, RunOutcome::Stop::None, "“editor”"},
+        {"an unusable Trash", Fault::UnusableTrash, 0, 3, RunOutcome::Stop::None,
+         "a pasta da Lixeira é um atalho ou não é sua"},
+        {"a dismissed password", Fault::DismissedPassword, 2, 1, RunOutcome::Stop::Cancelled,
+         "você cancelou a senha de admin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir("root"));
+        caseHome.write(".cache/app/blob", 50000);
+        caseHome.write(".cache/editor/state", 20000);
+        const QString orphan = caseHome.write("Library/Caches/com.goneware.player/data", 30000);
+        CleanupModel junk;
+        UninstallerModel leftovers{engines()};
+        LargeFilesModel large;
+        LaunchItemsModel startup;
+        TrashBinModel bin;
+        SmartCare smartCare{&junk, &leftovers, &large, &startup, &bin};
+        constexpr uid_t otherUid = 65534;
+        if (c.fault == Fault::DismissedPassword) {
+            ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(orphan).path()).constData(), otherUid, otherUid), 0);
+            leftovers.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
+                                     struct stat st {};
+                                     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
+                                         return Trash::MoveError{EACCES};
+                                     return Trash::moveOne(QFile::encodeName(path)) == Trash::Outcome::Moved
+                                                ? std::nullopt
+                                                : std::optional<Trash::MoveError>(Trash::MoveError{EIO});
+                                 },
+                                 .admin = [](const QByteArray &) { return 126; }});
+        }
+        smartCare.analyse();
+        ASSERT_TRUE(waitUntil([&] { return !smartCare.scanning(); }));
+        ASSERT_EQ(leftovers.orphans().size(), 1);
+        if (c.fault == Fault::SwappedFolder) {
+            ASSERT_TRUE(QDir().rename(caseHome.path() + "/.cache", caseHome.path() + "/cache.real"));
+            ASSERT_TRUE(QFile::link(caseHome.path() + "/cache.real", caseHome.path() + "/.cache"));
+        }
+        if (c.fault == Fault::UnusableTrash) {
+            caseHome.mkdir(".local/share/Trash/info");
+            QDir(caseHome.path() + "/.local/share/Trash/files").removeRecursively();
+            ASSERT_TRUE(QFile::link(caseHome.mkdir("Documents"), caseHome.path() + "/.local/share/Trash/files"));
+        }
+
+        smartCare.confirm();
+        ASSERT_TRUE(waitUntil([&] { return smartCare.outcome().has_value() && !leftovers.working(); }));
+        const RunOutcome &outcome = *smartCare.outcome();
+        EXPECT_EQ(outcome.moved, c.moved);
+        EXPECT_EQ(outcome.stayed, c.stayed);
+        EXPECT_EQ(outcome.stop, c.stop);
+        EXPECT_EQ(outcome.everything(), c.stayed == 0);
+        EXPECT_TRUE(outcome.text().contains(QString::fromUtf8(c.reason))) << outcome.text().toStdString();
+        EXPECT_EQ(*smartCare.liberado(), outcome.freed);
+        EXPECT_EQ(outcome.freed, junk.freed() + leftovers.report()->outcome.freed) << "what the pages say they moved";
+        EXPECT_EQ(smartCare.outcomeValue().toMap().value("title").toString(), outcome.title());
+        EXPECT_EQ(smartCare.humorMascote() == int(Mascot::Humor::Feliz), c.stayed == 0);
+        if (c.fault == Fault::UnusableTrash)
+            EXPECT_EQ(outcome.freed, 0);
+    }
 }

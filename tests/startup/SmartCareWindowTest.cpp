@@ -294,6 +294,73 @@ TEST_F(StartupWindow, SmartCareCountsADeletedApplicationsCacheOnce)
     EXPECT_EQ(trashedFrom(), moved);
 }
 
+// The page's result and the island read the cleaning's one outcome: a
+// folder swapped for a link after the analysis stays and is named, with no
+// check mark anywhere and its bytes on the cleaning's cell; with the Trash
+// unusable nothing goes and the page says so.
+TEST_F(StartupWindow, SmartCareTellsWhatStayed)
+{
+    for (const bool trashUnusable : {false, true}) {
+        SCOPED_TRACE(trashUnusable);
+        app.reset();
+        launchctl.set(true);
+        home.write(".cache/editor/blob", 3'000'000);
+        home.write("Library/Logs/sincronia.log", 250'000);
+        QList<IlhaModel::Pronto> completions;
+        QObject receiver;
+        IlhaModel *island = IlhaController::shared().model();
+        QObject::connect(island, &IlhaModel::estadoChanged, &receiver, [&] {
+            if (island->estado() && std::holds_alternative<IlhaModel::Pronto>(*island->estado()))
+                completions << std::get<IlhaModel::Pronto>(*island->estado());
+        });
+        open("smartCare");
+        click("analyse");
+        ASSERT_TRUE(waitUntil([&] { return !analysing() && shown("safeTotal")
+                                           && app->context()->uninstaller()->orphansScanned(); }));
+        const QString cache = home.path() + "/.cache";
+        if (trashUnusable) {
+            home.mkdir(".local/share/Trash/info");
+            QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
+            ASSERT_TRUE(QFile::link(home.mkdir("Documents/elsewhere"), home.path() + "/.local/share/Trash/files"));
+        } else {
+            ASSERT_TRUE(QDir().rename(cache, home.path() + "/cache.real"));
+            ASSERT_TRUE(QFile::link(home.path() + "/cache.real", cache));
+        }
+        click("clean");
+        ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+        completions.clear();
+        click("confirmAction");
+        ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Done
+                                           && !completions.isEmpty(); }));
+        if (trashUnusable) {
+            ASSERT_TRUE(waitUntil([&] { return shown("nothingMoved"); }));
+            EXPECT_EQ(item("celebration"), nullptr);
+            EXPECT_TRUE(text("nothingMovedText").contains("a pasta da Lixeira é um atalho ou não é sua"))
+                << text("nothingMovedText").toStdString();
+            EXPECT_EQ(completions.constLast().titulo, "Nada foi pra Lixeira");
+            EXPECT_EQ(completions.constLast().valor, std::nullopt);
+            EXPECT_NE(completions.constLast().aviso, "");
+            EXPECT_TRUE(QDir(home.path() + "/Documents/elsewhere").isEmpty());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return shown("celebration"); }));
+            QQuickItem *celebration = item("celebration");
+            EXPECT_EQ(celebration->property("symbol").toString(), "exclamationmark.triangle");
+            const QString detail = celebration->property("detalhe").toString();
+            EXPECT_TRUE(detail.startsWith("Nem tudo foi pra Lixeira. “editor” não foi pra Lixeira: ")) << detail.toStdString();
+            EXPECT_FALSE(detail.contains("Foi tudo"));
+            EXPECT_EQ(completions.constLast().titulo, "Foram pra Lixeira · 1 item ficou");
+            EXPECT_EQ(completions.constLast().aviso, "1 item ficou");
+            // The cell shows the number of the bytes that stayed, beside its unit.
+            ASSERT_GT(app->context()->cleanup()->stayedSize(), 0);
+            EXPECT_TRUE(Formats::bytes(double(app->context()->cleanup()->stayedSize())).startsWith(cellValue("cell-cleanup") + ' '))
+                << cellValue("cell-cleanup").toStdString();
+            EXPECT_EQ(text("cellDetail", item("cell-cleanup")), "1 item ficou");
+            QFile::remove(cache);
+            ASSERT_TRUE(QDir().rename(home.path() + "/cache.real", cache));
+        }
+    }
+}
+
 // The ring starts on the button it replaces and comes to rest at its own
 // place, beside the title, with nothing of the move left over.
 TEST_F(StartupWindow, TheRingTakesTheButtonsPlace)
@@ -405,23 +472,34 @@ TEST_F(StartupWindow, UnitsTheUserSwitchedOnAreListedAndSwitchedOff)
     ASSERT_NE(package, nullptr);
     EXPECT_FALSE(item("remove", package)->isEnabled());
 
+    // A package's unit can only be switched off, and the dialog promises
+    // nothing to the Trash.
+    QQuickItem *button = item("remove", item("launchItem-dirmngr.service"));
+    EXPECT_EQ(button->property("text").toString(), "Desligar");
     click("remove", item("launchItem-dirmngr.service"));
     ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Desligar dirmngr.service?");
+    EXPECT_EQ(text("confirmAction"), "Desligar");
+    EXPECT_FALSE(text("confirmMessage").contains("Lixeira")) << text("confirmMessage").toStdString();
     click("confirmAction");
     ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
     EXPECT_EQ(text("leftInPlaceText"), "Não deu pra desligar “dirmngr.service”: o systemctl falhou.");
     EXPECT_NE(item("launchItem-dirmngr.service"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
 
+    // systemctl takes the link and then fails (no session bus): the unit no
+    // longer starts, which is read back, and the page says it may still run.
     disable = [&](const QStringList &) {
         QFile::remove(wants + "/dirmngr.service");
-        return toolAnswer();
+        return toolAnswer({}, 1);
     };
     click("remove", item("launchItem-dirmngr.service"));
     ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
     click("confirmAction");
     ASSERT_TRUE(waitUntil([&] { return !item("launchItem-dirmngr.service"); }));
-    EXPECT_EQ(item("leftInPlaceNote"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
+    EXPECT_EQ(text("leftInPlaceText"), "“dirmngr.service” não abre mais sozinho, mas pode continuar rodando até você "
+                                       "sair da sessão (o systemctl falhou).");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(trashed().isEmpty());
 }

@@ -132,6 +132,14 @@ TEST(UninstallerModelTest, SearchIgnoresCaseKeepsAccentsAndSortsBySize)
     EXPECT_TRUE(names("   ").isEmpty());
 }
 
+// A run's report as the model makes it.
+UninstallerModel::Report reportOf(UninstallerModel::Report::Kind kind, const QString &name, bool bundleGone, int moved,
+                                  qint64 freed, int stayed, const QString &stayedText = {},
+                                  RunOutcome::Stop stop = RunOutcome::Stop::None, const QString &stopText = {})
+{
+    return {kind, name, bundleGone, RunOutcome{moved, freed, stayed, stayedText, stop, stopText}};
+}
+
 // The uninstall over a temporary home: quit, move, search again, report.
 class UninstallRunTest : public ::testing::Test
 {
@@ -222,7 +230,7 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     // The run may end before this turn of the event loop does.
     ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000 + 4096, 0, true, std::nullopt, {}}));
+    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 2, 1000 + 4096, 0));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
     EXPECT_TRUE(QFileInfo::exists(prefs.url));
     EXPECT_TRUE(QFileInfo::exists(shared.url));
@@ -233,74 +241,101 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
 }
 
 // Flatpak removes a Flatpak: the recorded "flatpak uninstall" runs first,
-// then only its data moves. When Flatpak did not remove it (missing, or it
-// failed), nothing moves and the report says why.
+// then only its data moves. When Flatpak did not remove it (missing,
+// failed, hanging past its time, or said it did while the application is
+// still installed) nothing moves and the report says why in Flatpak's own
+// words; with the Trash unusable Flatpak is not even asked. The page's
+// words, the island's report and the freed figure all come from one
+// outcome.
 TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
 {
+    enum class Tool { Removes, Fails, Missing, Hangs, LeavesItInstalled };
     struct Case {
         const char *name;
-        bool installed;
-        int exitCode;
-        QString step;
+        Tool tool;
+        bool trashUnusable;
+        const char *step; // part of the stop's words; "" when it is removed
+        bool called;
     };
     const Case cases[] = {
-        {"removed", true, 0, {}},
-        {"refused", true, 1, QStringLiteral("o Flatpak não removeu o app (a senha não foi dada ou ele falhou)")},
-        {"missing", false, 0, QStringLiteral("o flatpak não está instalado neste computador")},
+        {"removed", Tool::Removes, false, "", true},
+        {"refused", Tool::Fails, false,
+         "o Flatpak não removeu o app (o Flatpak disse: “error: not allowed for user”)", true},
+        {"missing", Tool::Missing, false, "o flatpak não está instalado neste computador", false},
+        {"hanging", Tool::Hangs, false, "o Flatpak não terminou em 5 minutos", true},
+        {"still installed", Tool::LeavesItInstalled, false, "o Flatpak terminou, mas o app continua instalado", true},
+        {"unusable Trash", Tool::Removes, true, "a pasta da Lixeira é um atalho ou não é sua", false},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         TempHome caseHome;
         GioHome::follow(caseHome);
         const QString apps = caseHome.path() + QStringLiteral("/.local/share/flatpak/app");
         const QString bin = caseHome.mkdir(QStringLiteral("bin"));
         const QString record = caseHome.path() + QStringLiteral("/calls");
-        if (c.installed) {
+        if (c.tool != Tool::Missing) {
+            const QString body = c.tool == Tool::Fails               ? QStringLiteral("echo 'error: not allowed for user' >&2; exit 1\n")
+                                 : c.tool == Tool::Hangs             ? QStringLiteral("exec sleep 30\n")
+                                 : c.tool == Tool::LeavesItInstalled ? QStringLiteral("echo 'Uninstall complete.'\n")
+                                                                     : "/bin/rm -rf '" + apps + "'/\"$4\"\n";
             QFile tool(bin + QStringLiteral("/flatpak"));
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-            tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n[ %2 = 0 ] || exit %2\n/bin/rm -rf '%3'/\"$4\"\n")
-                           .arg(record)
-                           .arg(c.exitCode)
-                           .arg(apps)
-                           .toUtf8());
+            tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(record).toUtf8() + body.toUtf8());
             tool.close();
             tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
         }
-        qputenv("PATH", QFile::encodeName(bin));
-        caseHome.write(QStringLiteral(".local/share/flatpak/app/org.example.Paleta/current/files"), 5000);
+        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+        caseHome.write(QStringLiteral(".local/share/flatpak/app/org.example.Paleta/current/active/metadata"), 100);
         InstalledApp flatpak = appAt(apps + QStringLiteral("/org.example.Paleta"), QStringLiteral("Paleta"), 50000);
         flatpak.kind = InstalledApp::Kind::flatpak;
         flatpak.bundleID = QStringLiteral("org.example.Paleta");
         caseHome.write(QStringLiteral(".var/app/org.example.Paleta/config/x"), 100);
         const Leftover data = leftoverAt(caseHome.path() + QStringLiteral("/.var/app/org.example.Paleta"), 4096);
+        const QString elsewhere = caseHome.mkdir(QStringLiteral("elsewhere"));
+        if (c.trashUnusable) {
+            caseHome.mkdir(QStringLiteral(".local/share/Trash/info"));
+            ASSERT_TRUE(QFile::link(elsewhere, caseHome.path() + QStringLiteral("/.local/share/Trash/files")));
+        }
         UninstallerModel::Engines e = engines({data});
         e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
-        e.removeFlatpak = &FlatpakUninstall::run;
+        e.removeFlatpak = [](const InstalledApp &a) { return FlatpakUninstall::run(a, std::chrono::seconds(1)); };
         UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
-        EXPECT_EQ(model.totalToRemove(), 4096) << c.name << ": the Flatpak's own files do not go to the Trash";
+        EXPECT_EQ(model.totalToRemove(), 4096) << "the Flatpak's own files do not go to the Trash";
 
         model.uninstall();
-        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
-        EXPECT_EQ(recorded, c.installed ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray())
-            << c.name;
-        if (c.step.isEmpty()) {
-            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled) << c.name;
-            EXPECT_EQ(model.report()->freed, 4096) << c.name;
-            EXPECT_EQ(model.report()->remaining, 0) << c.name;
-            EXPECT_EQ(trashed(), QStringList{"org.example.Paleta"}) << c.name;
-            EXPECT_TRUE(model.apps().isEmpty()) << c.name;
+        EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray());
+        const RunOutcome &outcome = model.report()->outcome;
+        const ActivityReport island = model.activitySource()->report();
+        ASSERT_TRUE(island.outcome);
+        EXPECT_EQ(*island.outcome, outcome) << "the island reads the page's outcome";
+        if (QByteArray(c.step).isEmpty()) {
+            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+            EXPECT_EQ(outcome, (RunOutcome{2, 4096, 0, {}, RunOutcome::Stop::None, {}}));
+            EXPECT_EQ(outcome.note(), "") << "the check mark";
+            EXPECT_EQ(trashed(), QStringList{"org.example.Paleta"});
+            EXPECT_TRUE(model.apps().isEmpty());
         } else {
-            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled) << c.name;
-            EXPECT_EQ(model.report()->step, c.step) << c.name;
-            EXPECT_TRUE(trashed().isEmpty()) << c.name;
-            EXPECT_TRUE(QFileInfo::exists(data.url)) << c.name;
-            EXPECT_TRUE(QFileInfo::exists(flatpak.url)) << c.name;
-            EXPECT_EQ(model.apps().size(), 1) << c.name;
-            EXPECT_EQ(model.selectedID(), flatpak.url) << c.name;
+            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
+            EXPECT_EQ(outcome.stop, RunOutcome::Stop::StepFailed);
+            EXPECT_TRUE(outcome.stopText.contains(QString::fromUtf8(c.step))) << outcome.stopText.toStdString();
+            EXPECT_FALSE(outcome.text().contains(QStringLiteral("Reinicie")));
+            EXPECT_EQ(outcome.moved, 0);
+            EXPECT_EQ(outcome.freed, 0);
+            EXPECT_EQ(outcome.stayed, 2);
+            EXPECT_EQ(outcome.title(), "Nada foi pra Lixeira");
+            EXPECT_EQ(outcome.note(), "Um passo falhou");
+            EXPECT_TRUE(trashed().isEmpty());
+            EXPECT_TRUE(QDir(elsewhere).isEmpty());
+            EXPECT_TRUE(QFileInfo::exists(data.url));
+            EXPECT_TRUE(QFileInfo::exists(flatpak.url));
+            EXPECT_EQ(model.apps().size(), 1);
+            EXPECT_EQ(model.selectedID(), flatpak.url);
         }
     }
     qputenv("PATH", path);
@@ -355,7 +390,7 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
 }
 
 // The system refuses the bundle and the user does not give the permission:
-// the bundle counts as remaining, its size still in the freed figure.
+// the bundle counts as remaining, and its size is not freed.
 TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
 {
     home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
@@ -373,7 +408,8 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     Permissoes::shared().responder(false);
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
 
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, false, std::nullopt, {}}));
+    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", false, 0, 0, 1,
+                       "“Acme.app” não foi pra Lixeira: sem permissão pra mover."));
     EXPECT_EQ(model.selectedID(), app.url);
     EXPECT_EQ(model.apps().size(), 1);
 }
@@ -396,7 +432,7 @@ TEST_F(UninstallRunTest, OrphanRemovalCountsOnlyWhatItMovedItself)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 0, false, std::nullopt, {}}));
+    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 1, 4096, 0));
     EXPECT_TRUE(model.orphans().isEmpty());
 }
 
@@ -421,7 +457,9 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(), (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 4096, 1, false, Trash::AdminOutcome::Cancelled, {}}));
+    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 1, 4096, 1,
+                       "“com.old.app.plist” não foi pra Lixeira: você cancelou a senha de admin.",
+                       RunOutcome::Stop::Cancelled, "você cancelou a senha de admin"));
     ASSERT_EQ(model.orphans().size(), 2);
     EXPECT_EQ(model.orphans().at(0).items, QList<Leftover>{stuck});
     EXPECT_EQ(model.orphans().at(1).items, QList<Leftover>{mine});
@@ -442,13 +480,13 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
 {
     struct Case {
         int status;
-        Trash::AdminOutcome outcome;
+        RunOutcome::Stop stop;
         const char *text;
     };
     const Case cases[] = {
-        {126, Trash::AdminOutcome::Cancelled, "você cancelou a senha de admin"},
-        {127, Trash::AdminOutcome::Unavailable, "não deu pra pedir a senha de admin neste computador"},
-        {1, Trash::AdminOutcome::Failed, "o movimento com a senha de admin falhou"},
+        {126, RunOutcome::Stop::Cancelled, "você cancelou a senha de admin"},
+        {127, RunOutcome::Stop::CannotAsk, "não deu pra pedir a senha de admin neste computador"},
+        {1, RunOutcome::Stop::StepFailed, "o movimento com a senha de admin falhou"},
     };
     int number = 0;
     for (const Case &c : cases) {
@@ -460,6 +498,7 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         const Leftover system = leftoverAt(home.write(dir + "/LaunchDaemons/com.example.acme.plist", 10), 4096);
         ASSERT_EQ(::lchown(QFile::encodeName(system.url).constData(), otherUid, otherUid), 0);
         refuseForeign();
+        QDir(Locations::trashFiles()).removeRecursively(); // the last case's bundle
         adminStatus = c.status;
         UninstallerModel::Engines e = engines({system});
         e.orphans = [&](const QList<InstalledApp> &) {
@@ -473,15 +512,18 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
-        EXPECT_EQ(model.report()->admin, c.outcome);
-        EXPECT_EQ(model.reportForQml().toMap().value("adminText").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(model.report()->outcome.stop, c.stop);
+        EXPECT_EQ(model.report()->outcome.stopText, QString::fromUtf8(c.text));
+        EXPECT_EQ(model.report()->outcome.moved, 1) << "the bundle went";
+        EXPECT_EQ(model.report()->outcome.freed, 1000);
+        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.activitySource()->report().outcome, model.report()->outcome) << "the island reads the same";
         EXPECT_TRUE(QFileInfo::exists(system.url));
         // The bundle went before the step: it is not offered again, and
         // what stayed is counted.
         EXPECT_FALSE(QFileInfo::exists(app.url));
         EXPECT_TRUE(model.apps().isEmpty());
         EXPECT_FALSE(model.selectedID());
-        EXPECT_EQ(model.report()->remaining, 1);
 
         model.scanOrphans();
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
@@ -489,9 +531,13 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::orphansRemoved);
-        EXPECT_EQ(model.report()->remaining, 1);
-        EXPECT_EQ(model.report()->admin, c.outcome);
-        EXPECT_EQ(model.reportForQml().toMap().value("adminText").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.moved, 0);
+        EXPECT_EQ(model.report()->outcome.stop, c.stop);
+        EXPECT_EQ(model.report()->outcome.title(), "Nada foi pra Lixeira");
+        EXPECT_EQ(model.activitySource()->report().outcome, model.report()->outcome);
+        EXPECT_TRUE(model.reportForQml().toMap().value("outcome").toMap().value("text").toString().contains(
+            QString::fromUtf8(c.text)));
     }
 }
 
@@ -519,8 +565,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
     model.uninstall();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
     EXPECT_EQ(model.report(),
-              (UninstallerModel::Report{UninstallerModel::Report::Kind::uninstalled, "Acme", 1000, 1, true, std::nullopt,
-                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
+              reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1, 1000, 1,
+                       "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
     EXPECT_EQ(trashed(), QStringList{"Acme.app"});
     EXPECT_EQ(QFileInfo(notes).size(), 500);
 
@@ -529,8 +575,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
     model.removeSelectedOrphans();
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
     EXPECT_EQ(model.report(),
-              (UninstallerModel::Report{UninstallerModel::Report::Kind::orphansRemoved, {}, 0, 1, false, std::nullopt,
-                                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."}));
+              reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
+                       "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
     EXPECT_EQ(QFileInfo(notes).size(), 500);
     EXPECT_EQ(trashed(), QStringList{"Acme.app"});
 }

@@ -11,6 +11,10 @@ Item {
     property real valor: 0
     property string titulo
     property var detalhe: undefined
+    // The badge's mark and colour: a warning in place of the check mark when
+    // not everything went.
+    property string symbol: "checkmark"
+    property color badgeColor: Theme.botao
     property real mostrado: 0
     property bool estouro: false
     property bool reduce: Motion.reduced
@@ -50,7 +54,7 @@ Item {
                 Shadow {
                     target: circle
                     cornerRadius: 26
-                    color: Theme.botao
+                    color: panel.badgeColor
                     strength: 0.4
                     blur: 12
                     dy: 5
@@ -59,11 +63,12 @@ Item {
                     id: circle
                     anchors.fill: parent
                     radius: 26
-                    color: Theme.botao
+                    color: panel.badgeColor
                 }
                 Symbol {
+                    objectName: "badgeMark"
                     anchors.centerIn: parent
-                    name: "checkmark"
+                    name: panel.symbol
                     pointSize: 22
                     weight: Font.Bold
                     color: "white"

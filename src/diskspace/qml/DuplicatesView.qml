@@ -16,6 +16,8 @@ Item {
     property bool confirming: false
     // What the last move left in place, until the user acknowledges it.
     property string leftInPlace: ""
+    // Its title: whether anything moved at all.
+    property string leftInPlaceTitle: ""
 
     readonly property int cardLimit: 150
     readonly property string stage: model.scanning ? "searching"
@@ -33,6 +35,7 @@ Item {
             view.trashBin.measure()
             view.keptBackShown = view.model.keptBack > 0
             view.leftInPlace = view.model.leftInPlace
+            view.leftInPlaceTitle = view.model.outcome.title
         }
     }
 
@@ -273,7 +276,7 @@ Item {
         objectName: "duplicatesLeftInPlace"
         // After the copies that changed are told, never on top of it.
         visible: view.leftInPlace !== "" && !view.keptBackShown
-        title: "Nem tudo foi pra Lixeira"
+        title: view.leftInPlaceTitle
         message: view.leftInPlace
         onDismissed: view.leftInPlace = ""
     }

@@ -15,6 +15,8 @@ Item {
     property bool confirming: false
     // What the last move left in place, until the user acknowledges it.
     property string leftInPlace: ""
+    // Its title: whether anything moved at all.
+    property string leftInPlaceTitle: ""
 
     readonly property bool showingResults: model.scanned && !model.scanning
     readonly property string stage: model.scanning ? "searching" : model.scanned ? "results" : "invite"
@@ -27,6 +29,7 @@ Item {
         function onTrashFinished() {
             view.trashBin.measure()
             view.leftInPlace = view.model.leftInPlace
+            view.leftInPlaceTitle = view.model.outcome.title
         }
     }
 
@@ -253,7 +256,7 @@ Item {
     FailureAlert {
         objectName: "largeFilesLeftInPlace"
         visible: view.leftInPlace !== ""
-        title: "Nem tudo foi pra Lixeira"
+        title: view.leftInPlaceTitle
         message: view.leftInPlace
         onDismissed: view.leftInPlace = ""
     }

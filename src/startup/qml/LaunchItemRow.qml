@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Varrelo.Design
 
 // One startup item: its state dot, owner, label, whether it opens at start,
-// its scope, the file manager button and "Remover" (off for an item that is
-// not the user's to remove).
+// its scope, the file manager button and "Remover" ("Desligar" for a
+// package's unit the user switched on; off for an item that is not the
+// user's to remove).
 Item {
     id: row
     required property var item
@@ -111,7 +112,9 @@ Item {
                     objectName: "remove"
                     anchors.fill: parent
                     ControlSize.size: ControlSize.Small
-                    text: "Remover"
+                    // A package's unit the user switched on can only be
+                    // switched off: its file is the package's.
+                    text: row.item.switchOffOnly ? "Desligar" : "Remover"
                     enabled: row.removable && row.item.removable
                     onClicked: row.removeAsked()
                 }

@@ -180,9 +180,14 @@ Item {
     ConfirmDialog {
         objectName: "removeOneConfirm"
         visible: view.toRemove !== null
-        title: "Remover " + (view.toRemove ? view.toRemove.owner : "") + "?"
-        message: Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir.")
-        actionText: "Desligar e mover pra Lixeira"
+        // A package's unit is switched off and its file stays: nothing is
+        // promised to the Trash.
+        readonly property bool switchOffOnly: view.toRemove !== null && view.toRemove.switchOffOnly
+        title: (switchOffOnly ? "Desligar " : "Remover ") + (view.toRemove ? view.toRemove.owner : "") + "?"
+        message: switchOffOnly
+                 ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
+                 : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir.")
+        actionText: switchOffOnly ? "Desligar" : "Desligar e mover pra Lixeira"
         onConfirmed: {
             const item = view.toRemove
             view.toRemove = null

@@ -215,19 +215,63 @@ Item {
                         opacity: presence
                         visible: active
                         scale: 0.9 + 0.1 * presence
-                        // Kept while it leaves: liberado is gone by then.
-                        property var ultimo: 0
-                        readonly property var liberado: care.liberado
-                        onLiberadoChanged: if (liberado !== undefined) ultimo = liberado
-                        sourceComponent: Item {
-                            implicitHeight: celebration.implicitHeight + 12
-                            Celebracao {
-                                id: celebration
-                                objectName: "celebration"
-                                anchors.centerIn: parent
-                                valor: freed.ultimo
-                                titulo: "liberados"
-                                detalhe: "Foi tudo pra Lixeira. Esvazie ela pra o espaço voltar de verdade."
+                        // Kept while it leaves: the outcome is gone by then.
+                        property var ultimo: ({ freed: 0, moved: 0, everything: false, text: "" })
+                        readonly property var outcome: care.outcome
+                        onOutcomeChanged: if (outcome !== undefined) ultimo = outcome
+                        // The check mark and "Foi tudo pra Lixeira" only when
+                        // everything went; else what went, what stayed and
+                        // why; and when nothing went, that.
+                        sourceComponent: freed.ultimo.moved > 0 ? moved : nothingMoved
+                        Component {
+                            id: moved
+                            Item {
+                                implicitHeight: celebration.implicitHeight + 12
+                                Celebracao {
+                                    id: celebration
+                                    objectName: "celebration"
+                                    anchors.centerIn: parent
+                                    valor: freed.ultimo.freed
+                                    titulo: "liberados"
+                                    symbol: freed.ultimo.everything ? "checkmark" : "exclamationmark.triangle"
+                                    badgeColor: freed.ultimo.everything ? Theme.botao : Theme.aviso
+                                    detalhe: freed.ultimo.everything
+                                             ? "Foi tudo pra Lixeira. Esvazie ela pra o espaço voltar de verdade."
+                                             : "Nem tudo foi pra Lixeira. " + freed.ultimo.text
+                                }
+                            }
+                        }
+                        Component {
+                            id: nothingMoved
+                            Column {
+                                objectName: "nothingMoved"
+                                spacing: 8
+                                Row {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    spacing: 10
+                                    Symbol {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: "exclamationmark.triangle"
+                                        pointSize: 22
+                                        color: Theme.aviso
+                                    }
+                                    Label {
+                                        objectName: "nothingMovedTitle"
+                                        text: "Nada foi pra Lixeira"
+                                        font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
+                                        color: Theme.tinta
+                                    }
+                                }
+                                Label {
+                                    objectName: "nothingMovedText"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: Math.min(460, implicitWidth)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.WordWrap
+                                    text: freed.ultimo.text
+                                    font: Fonts.corpo(14)
+                                    color: Theme.suave
+                                }
                             }
                         }
                     }
@@ -401,9 +445,13 @@ Item {
                     height: cells.tallest
                     index: 1
                     title: "Limpeza"
-                    value: view.fase === CleanupModel.Ready ? Formats.bytes(view.cleanup.selectedSize) : ""
+                    // After a cleaning, what it left in place.
+                    readonly property bool leftSome: view.fase === CleanupModel.Done && view.cleanup.failed > 0
+                    value: view.fase === CleanupModel.Ready ? Formats.bytes(view.cleanup.selectedSize)
+                         : leftSome ? Formats.bytes(view.cleanup.stayedSize) : ""
                     scanning: view.scanning
-                    detail: "Caches, logs e restos de build"
+                    detail: leftSome ? Formats.counted(view.cleanup.failed, "item ficou", "itens ficaram")
+                          : "Caches, logs e restos de build"
                     auto: true
                     onClicked: view.moduleChosen("cleanup")
                 }

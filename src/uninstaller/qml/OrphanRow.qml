@@ -50,11 +50,18 @@ Column {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
-                objectName: "orphanCount"
-                text: Formats.counted(row.group.items.length, "item", "itens")
-                font: Fonts.corpo(11)
-                color: Theme.suave
+            Row {
+                spacing: 4
+                Text {
+                    objectName: "orphanCount"
+                    text: Formats.counted(row.group.items.length, "item", "itens")
+                    font: Fonts.corpo(11)
+                    color: Theme.suave
+                }
+                AdminLock {
+                    objectName: "orphanLock"
+                    visible: row.group.needsAdmin
+                }
             }
         }
         Text {
@@ -105,11 +112,19 @@ Column {
                     color: Theme.suave
                     elide: Text.ElideRight
                 }
+                AdminLock {
+                    id: itemLock
+                    objectName: "lock-" + item.modelData.name
+                    visible: item.modelData.needsAdmin
+                    anchors.right: size.left
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                }
                 Text {
                     id: name
                     anchors.left: place.right
                     anchors.leftMargin: 10
-                    anchors.right: size.left
+                    anchors.right: itemLock.visible ? itemLock.left : size.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.name
@@ -135,5 +150,15 @@ Column {
                 }
             }
         }
+    }
+
+    // The lock the uninstaller's own list shows on what needs the password.
+    component AdminLock: Symbol {
+        name: "lock"
+        pointSize: 10
+        color: Theme.suave
+        HoverHandler { id: lockHover }
+        ToolTip.visible: lockHover.hovered
+        ToolTip.text: "Precisa da senha de admin"
     }
 }

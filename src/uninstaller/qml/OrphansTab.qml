@@ -70,12 +70,12 @@ Item {
                 objectName: "orphanList"
                 anchors.fill: parent
                 spacing: 14
-                // What the last removal's look just before the move turned
-                // down, and why.
+                // How the last removal's password step ended and what it
+                // left, and why.
                 Surface {
                     id: note
                     objectName: "refusedNote"
-                    visible: tab.orphansReport && tab.report.refused !== ""
+                    visible: tab.orphansReport && tab.report.outcome.text !== ""
                     width: page.largura
                     padding: 14
                     Row {
@@ -90,12 +90,21 @@ Item {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - noteIcon.width - parent.spacing
-                            text: note.visible ? tab.report.refused : ""
+                            text: note.visible ? tab.report.outcome.text : ""
                             font: Fonts.corpo(13)
                             color: Theme.tinta
                             wrapMode: Text.WordWrap
                         }
                     }
+                }
+                Text {
+                    objectName: "passwordNote"
+                    visible: tab.model.orphansNeedAdmin
+                    width: page.largura
+                    wrapMode: Text.WordWrap
+                    text: "Os itens com cadeado pedem a senha de admin."
+                    font: Fonts.corpo(12)
+                    color: Theme.suave
                 }
                 Surface {
                     id: card
@@ -139,12 +148,12 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         wrapMode: Text.Wrap
                         text: !visible ? ""
-                              : Formats.bytes(tab.report.freed) + " foram pra Lixeira"
+                              : (tab.report.outcome.moved < 1 ? tab.report.outcome.title
+                                 : Formats.bytes(tab.report.freed) + " foram pra Lixeira")
                                 + (tab.report.remaining >= 1
-                                   ? " · " + Formats.counted(tab.report.remaining, "protegido ficou", "protegidos ficaram")
+                                   ? " · " + Formats.counted(tab.report.remaining, "item ficou", "itens ficaram")
                                    : "")
-                                + (tab.report.remaining >= 1 && tab.report.adminText !== ""
-                                   ? " (" + tab.report.adminText + ")" : "")
+                                + (tab.report.outcome.stopText !== "" ? " (" + tab.report.outcome.stopText + ")" : "")
                         font: Fonts.corpo(13)
                         color: Theme.suave
                     },

@@ -301,14 +301,13 @@ Item {
                 title: parent.clean ? view.report.name + " saiu por completo"
                        : view.report.bundleGone ? view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                        : view.report.name + " não saiu: " + Formats.count(view.report.remaining) + " itens ficaram"
-                readonly property string stopped: view.report.kind !== "cancelled" ? ""
-                                                  : view.report.stepText !== "" ? view.report.stepText
-                                                  : view.report.adminText !== "" ? view.report.adminText
-                                                  : "você cancelou a senha de admin"
+                // What stayed and why, as the run told it; only an item
+                // that came back unexplained is put down to use.
+                readonly property string stopped: view.report.kind === "cancelled" ? view.report.outcome.stopText : ""
                 text: stopped !== "" ? stopped.charAt(0).toUpperCase() + stopped.slice(1)
                                        + ": o app foi pra Lixeira, mas itens do sistema ficaram."
                       : parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
-                      : view.report.refused !== "" ? view.report.refused
+                      : view.report.outcome.text !== "" ? view.report.outcome.text
                       : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
@@ -391,20 +390,15 @@ Item {
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
                     Text {
                         objectName: "cancelledText"
-                        // Why Flatpak did not remove the app, when it did
-                        // not; else how the password step ended, then
-                        // whether the bundle itself reached the Trash.
-                        readonly property bool flatpakStep: parent.visible && view.report.stepText !== ""
-                        readonly property string why: !parent.visible ? ""
-                                                      : flatpakStep ? view.report.stepText
-                                                      : view.report.adminText !== "" ? view.report.adminText
-                                                      : "você cancelou a senha de admin"
+                        // How the password or the Flatpak step ended, in its
+                        // own words, then what went.
+                        readonly property string why: parent.visible ? view.report.outcome.stopText : ""
                         width: parent.width - 20
                         wrapMode: Text.WordWrap
                         text: !parent.visible ? ""
                               : why.charAt(0).toUpperCase() + why.slice(1)
-                                + (flatpakStep ? ": nada foi pra Lixeira."
-                                   : view.report.bundleGone ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                                + (view.report.outcome.moved < 1 ? ": nada foi pra Lixeira."
+                                   : view.report.bundleGone ? ": o app saiu, mas itens do sistema ficaram."
                                    : ": o app e os itens do sistema ficaram.")
                         font: Fonts.corpo(11)
                         color: Theme.aviso
@@ -512,7 +506,11 @@ Item {
                    + (view.selectedApp.origin !== "" ? view.selectedApp.origin : "Flatpak")
                    + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
-                 : "O app vai ser fechado. Itens de pastas do sistema pedem a senha de admin. Dá pra recuperar tudo pela Lixeira."
+                 : "O app vai ser fechado."
+                   + (view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
+                      : view.model.selectedAdminCount > 1 ? " " + Formats.count(view.model.selectedAdminCount) + " itens protegidos pedem a senha de admin."
+                      : "")
+                   + " Dá pra recuperar tudo pela Lixeira."
         actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false
@@ -525,7 +523,9 @@ Item {
         objectName: "orphansConfirm"
         visible: view.confirmingOrphans
         title: "Remover " + Formats.bytes(view.model.selectedOrphanSize) + " de restos?"
-        message: "São arquivos de apps que não estão mais instalados. Dá pra recuperar pela Lixeira."
+        message: "São arquivos de apps que não estão mais instalados."
+                 + (view.model.orphansNeedAdmin ? " Os itens com cadeado pedem a senha de admin." : "")
+                 + " Dá pra recuperar pela Lixeira."
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirmingOrphans = false

@@ -1,0 +1,30 @@
+#include "JobOutcome.h"
+
+namespace JobOutcome {
+
+RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
+{
+    RunOutcome outcome;
+    if (!admin)
+        return outcome;
+    switch (*admin) {
+    case Trash::AdminOutcome::Done: return outcome;
+    case Trash::AdminOutcome::Cancelled: outcome.stop = RunOutcome::Stop::Cancelled; break;
+    case Trash::AdminOutcome::Unavailable: outcome.stop = RunOutcome::Stop::CannotAsk; break;
+    case Trash::AdminOutcome::Failed: outcome.stop = RunOutcome::Stop::StepFailed; break;
+    }
+    outcome.stopText = TrashJob::adminText(*admin);
+    return outcome;
+}
+
+RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    RunOutcome outcome = stopped(admin);
+    outcome.moved = moved;
+    outcome.freed = freed;
+    outcome.stayed = int(stayed.size());
+    outcome.stayedText = TrashJob::leftInPlaceText(stayed, admin);
+    return outcome;
+}
+
+} // namespace JobOutcome
