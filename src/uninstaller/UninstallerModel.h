@@ -88,7 +88,7 @@ public:
     // The disk work, replaceable by tests. Each runs on the thread pool.
     struct Engines {
         std::function<QList<InstalledApp>()> installedApps;
-        std::function<qint64(const QString &path)> sizeOf;
+        std::function<qint64(const QByteArray &path)> sizeOf;
         std::function<AppIdentity(const InstalledApp &, const QList<InstalledApp> &)> identity;
         std::function<QList<Leftover>(const AppIdentity &)> find;
         std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;

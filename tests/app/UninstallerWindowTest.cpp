@@ -74,7 +74,7 @@ protected:
         const QString bin = home.mkdir("pkexec-bin");
         QFile tool(bin + "/pkexec");
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(home.path()) + "/pkexec-calls'\nexit "
+        tool.write("#!/bin/sh\ncat >/dev/null\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(home.path()) + "/pkexec-calls'\nexit "
                    + QByteArray::number(status) + "\n");
         tool.close();
         tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
@@ -518,7 +518,8 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
                                        && !model->working(); }));
     EXPECT_TRUE(QFile::exists(stuck));
     ASSERT_NE(visibleItem("orphansOutcome"), nullptr);
-    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 1 item ficou (você cancelou a senha de admin)");
+    // The application's own protected leftover is now a deleted one's too.
+    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 2 itens ficaram (você cancelou a senha de admin)");
     EXPECT_TRUE(text("orphansOutcome").indexOf("protegido") < 0);
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha");

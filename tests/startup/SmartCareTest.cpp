@@ -361,7 +361,7 @@ TEST_F(SmartCareTest, TheResultTellsWhatStayedAndWhy)
                                                 ? std::nullopt
                                                 : std::optional<Trash::MoveError>(Trash::MoveError{EIO});
                                  },
-                                 .admin = [](const QByteArray &) { return 126; }});
+                                 .admin = [](const QByteArray &) { return Trash::AdminRun{126, {}}; }});
         }
         smartCare.analyse();
         ASSERT_TRUE(waitUntil([&] { return !smartCare.scanning(); }));
