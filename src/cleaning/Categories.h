@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "SearchRoot.h"
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+
+#include <optional>
 
 // One junk category: the folders whose direct entries are disposable.
 struct CleanupCategory {
@@ -27,6 +30,7 @@ struct JunkItem {
     qint64 size = 0; // allocated bytes at scan time, at least 1
     QByteArray path; // the same path as the file system's bytes, for the move
     SearchRoot root; // the category root it was found in, from which the move looks at it again
+    std::optional<ItemIdentity> seen = {}; // the entry as the scan measured it
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     // The bytes to act on; an item made from a display path alone encodes it.

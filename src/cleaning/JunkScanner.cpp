@@ -45,10 +45,11 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
                 continue;
             }
             std::vector<Scanner::Linked> linked;
-            const qint64 size = links ? Scanner::allocatedSize(path, linked) : Scanner::allocatedSize(path);
+            std::optional<ItemIdentity> seen;
+            const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }
@@ -96,7 +97,7 @@ QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)
     QList<TrashJob::Candidate> list;
     list.reserve(items.size());
     for (const JunkItem &item : items)
-        list.append({item.root, item.nativePath(), false, {}});
+        list.append({item.root, item.nativePath(), false, {}, item.seen});
     return list;
 }
 

@@ -177,22 +177,23 @@ private:
 // no untouchable name on its way below the root, every folder on the way a
 // real folder of the root's file system, and, when it is a folder, the
 // whole of it read and clean. A link is itself the candidate: it moves as a
-// link, its target untouched and unread.
-bool removable(const QByteArray &root, const QByteArray &relative)
+// link, its target untouched and unread. What the candidate itself was when
+// it passed, for the move's last look; nullopt when it may not move.
+std::optional<ItemIdentity> removable(const QByteArray &root, const QByteArray &relative)
 {
     const QByteArrayList parts = relative.split('/');
     for (const QByteArray &part : parts)
         if (part.isEmpty() || part == "." || part == ".." || isUntouchable(part))
-            return false;
+            return std::nullopt;
     const qsizetype slash = relative.lastIndexOf('/');
     const int folder = TreeWalk::openBelow(root, slash < 0 ? QByteArray() : relative.left(slash));
     if (folder < 0)
-        return false;
+        return std::nullopt;
     const QByteArray &name = parts.last();
     bool ok = false;
     struct statx parent {}, st {};
     if (statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
-        && statx(folder, name.constData(), TreeWalk::statFlags, STATX_TYPE | STATX_INO, &st) == 0
+        && statx(folder, name.constData(), TreeWalk::statFlags, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
@@ -212,7 +213,7 @@ bool removable(const QByteArray &root, const QByteArray &relative)
         }
     }
     ::close(folder);
-    return ok;
+    return ok ? std::optional(ItemIdentity::of(st)) : std::nullopt;
 }
 
 // Every regular file at any depth below a folder that is old for `cutoff`,
@@ -520,20 +521,25 @@ private:
     {
         QByteArrayList urls;
         QList<SearchRoot> roots;
-        for (const Candidate &c : candidates)
-            if (const QByteArray path = c.path();
-                !Rastros::protegido(QFile::decodeName(path), m_home) && removable(c.root, c.relative)
-                && !JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches)) {
+        QList<ItemIdentity> seen;
+        for (const Candidate &c : candidates) {
+            const QByteArray path = c.path();
+            if (Rastros::protegido(QFile::decodeName(path), m_home)
+                || JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
+                continue;
+            if (const std::optional<ItemIdentity> found = removable(c.root, c.relative)) {
                 urls.append(path);
                 roots.append(stamped(c.root));
+                seen.append(*found);
             }
+        }
         if (urls.isEmpty())
             return;
         const qint64 size = tamanho(urls);
         if (size < 1)
             return;
         m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail(urls),
-                                  urls, size, group, std::move(appToQuit), roots});
+                                  urls, size, group, std::move(appToQuit), roots, seen});
     }
 
     // Each tool folder as the search found it, taken once.
@@ -583,7 +589,7 @@ bool stillRemovable(const QByteArray &path, const QString &home)
         if (folder.size() > root.size() && path.startsWith(folder + '/'))
             root = folder;
     return !root.isEmpty() && !protegido(QFile::decodeName(path), home)
-           && removable(root, path.mid(root.size() + 1));
+           && removable(root, path.mid(root.size() + 1)).has_value();
 }
 
 QString grupoName(RastroItem::Grupo group)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "SearchRoot.h"
 
 #include <QByteArrayList>
@@ -24,6 +25,8 @@ struct RastroItem {
     // The tool folder each of urls was found in, in the same order: where
     // the move looks at it again from.
     QList<SearchRoot> roots;
+    // Each of urls as the search found it, in the same order.
+    QList<ItemIdentity> seen = {};
 
     friend bool operator==(const RastroItem &, const RastroItem &) = default;
 };

@@ -37,7 +37,8 @@ TrashJob::Plan planFor(const QList<RastroItem> &traces, const QString &home)
     QHash<QByteArray, QString> appOf;
     for (const RastroItem &item : traces) {
         for (qsizetype i = 0; i < item.urls.size(); ++i) {
-            plan.candidates.append({item.roots.value(i), item.urls[i], false, {}});
+            plan.candidates.append({item.roots.value(i), item.urls[i], false, {},
+                                    i < item.seen.size() ? std::optional(item.seen[i]) : std::nullopt});
             if (item.fechar)
                 appOf.insert(item.urls[i], *item.fechar);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "SearchRoot.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@ struct BigFile
     std::optional<QDateTime> lastOpened;
     QByteArray path; // the same path as the file system's bytes, for actions
     SearchRoot root; // the folder the walk searched, from which the move looks at it again
+    std::optional<ItemIdentity> seen = {}; // the file as the walk found it
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

@@ -21,6 +21,7 @@ struct Found
     std::string path;
     qint64 size;
     std::optional<QDateTime> accessed;
+    ItemIdentity seen;
 };
 
 class Finder final : public ParallelWalk::Visitor
@@ -48,7 +49,7 @@ public:
         if (st.stx_mask & STATX_ATIME)
             accessed = QDateTime::fromMSecsSinceEpoch(st.stx_atime.tv_sec * 1000 + st.stx_atime.tv_nsec / 1000000);
         std::lock_guard lock(m_mutex);
-        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed});
+        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed, ItemIdentity::of(st)});
     }
 
     void finished(ParallelWalk::Dir &) override {}
@@ -66,7 +67,7 @@ private:
 QList<BigFile> scan(qint64 minSize, const QString &home)
 {
     Finder finder(minSize);
-    ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME);
+    ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME | STATX_INO | STATX_SIZE | STATX_MTIME);
     const SearchRoot root = SearchRoot::stamp(QFile::encodeName(home));
     walker.addRoot(QFile::encodeName(home), nullptr);
     walker.run();
@@ -83,6 +84,7 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
         file.url = QFile::decodeName(file.path);
         file.root = root;
         file.size = f.size;
+        file.seen = f.seen;
         file.lastOpened = lastUsed.date(file.url);
         if (!file.lastOpened)
             file.lastOpened = f.accessed;

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "FileIdentity.h"
+#include "ItemIdentity.h"
 #include "NativePath.h"
 #include "SearchRoot.h"
 
@@ -24,6 +25,7 @@ struct DupFile
     // Who the file was at the search; the copy that stays is read again
     // before a move only while it is still that file.
     std::optional<FileIdentity> identity;
+    std::optional<ItemIdentity> seen = {}; // the file as the search listed it, for the last look before it moves
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <ctime>
 #include <vector>
 
 namespace DuplicateFinder {
@@ -21,6 +22,7 @@ struct Candidate
     // too dear for every file listed.
     std::optional<qint64> created;
     qint64 allocated;
+    timespec modified;
     const SearchRoot *root; // the searched folder it was found in
     int fd = -1;     // when not -1, the file already open, read instead of the path
     // When not -1, the searched folder, open, and where the path below it

@@ -58,7 +58,7 @@ public:
             path += '/';
         path += name;
         Candidate c{std::move(path), qint64(st.stx_size), TreeWalk::device(st), st.stx_ino, std::nullopt,
-                    TreeWalk::allocated(st), nullptr};
+                    TreeWalk::allocated(st), timespec{st.stx_mtime.tv_sec, long(st.stx_mtime.tv_nsec)}, nullptr};
         if (st.stx_mask & STATX_BTIME)
             c.created = qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1'000'000;
         static_cast<Found *>(dir.state)->push_back(std::move(c));
@@ -109,7 +109,7 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         const QByteArray rootPath = QFile::encodeName(root);
         const SearchRoot &searched = searchedRoots.emplace_back(SearchRoot::stamp(rootPath));
         Lister lister(minSize, home);
-        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS);
+        ParallelWalk walker(lister, STATX_SIZE | STATX_INO | STATX_BTIME | STATX_BLOCKS | STATX_MTIME);
         walker.addRoot(rootPath, new Lister::Found);
         walker.run();
         // Files are opened from the folder searched, while it is still the
@@ -191,8 +191,9 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 // file again for every copy.
                 if (c->created)
                     created = QDateTime::fromMSecsSinceEpoch(*c->created, Qt::UTC);
-                group.files.append(
-                    {QFile::decodeName(path), created, path, c->allocated, *c->root, FileIdentity{c->dev, c->ino}});
+                group.files.append({QFile::decodeName(path), created, path, c->allocated, *c->root,
+                                    FileIdentity{c->dev, c->ino},
+                                    ItemIdentity{c->dev, c->ino, S_IFREG, off_t(c->size), c->modified}});
             }
             groups.append(std::move(group));
         }
@@ -222,7 +223,7 @@ QList<bool> stillCopies(qint64 size, const QList<DupFile> &kept, const QList<Dup
             || !TreeWalk::isRegular(st) || qint64(st.stx_size) != size)
             return std::nullopt;
         const Candidate candidate{path.toStdString(), size, TreeWalk::device(st), st.stx_ino, std::nullopt, 0,
-                                  &file.root, fd.get()};
+                                  {}, &file.root, fd.get()};
         opened.push_back(std::move(fd));
         return candidate;
     };

@@ -187,7 +187,7 @@ void DuplicatesModel::trashMarked()
             continue;
         for (const DupFile &f : std::as_const(group.copies)) {
             m_moving.insert(f.id(), f.allocated);
-            plan.candidates.append({f.root, f.nativePath(), false, {}});
+            plan.candidates.append({f.root, f.nativePath(), false, {}, f.seen});
             groupOf.insert(f.nativePath(), groupsToMove->size());
         }
         groupsToMove->append(std::move(group));

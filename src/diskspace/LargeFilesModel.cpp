@@ -128,7 +128,7 @@ void LargeFilesModel::trashMarked()
     TrashJob::Plan plan;
     for (const BigFile &f : files())
         if (m_marked.contains(f.id()))
-            plan.candidates.append({f.root, f.nativePath(), false, {}});
+            plan.candidates.append({f.root, f.nativePath(), false, {}, f.seen});
     if (plan.candidates.isEmpty())
         finishMove({});
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -21,6 +22,14 @@ struct ItemIdentity {
     [[nodiscard]] static ItemIdentity of(const struct stat &st)
     {
         return {st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT), st.st_size, st.st_mtim};
+    }
+
+    // The same from a walk's statx, which asked for at least the type,
+    // inode, size and modification time.
+    [[nodiscard]] static ItemIdentity of(const struct statx &st)
+    {
+        return {makedev(st.stx_dev_major, st.stx_dev_minor), ino_t(st.stx_ino), mode_t(st.stx_mode & S_IFMT),
+                off_t(st.stx_size), timespec{st.stx_mtime.tv_sec, long(st.stx_mtime.tv_nsec)}};
     }
 
     // Whether `st` is still this item: the same entry, and for a regular

@@ -45,11 +45,16 @@ private:
 };
 
 // The entry `name` of the open folder `folderFd`, never followed.
-qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked)
+qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked,
+                 std::optional<ItemIdentity> *seen = nullptr)
 {
     struct statx st;
-    if (statx(folderFd, name, TreeWalk::statFlags, STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0
-        || TreeWalk::isLink(st))
+    if (statx(folderFd, name, TreeWalk::statFlags,
+              STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0)
+        return 0;
+    if (seen)
+        *seen = ItemIdentity::of(st);
+    if (TreeWalk::isLink(st))
         return 0;
     if (!TreeWalk::isDirectory(st)) {
         if (linked && st.stx_nlink > 1)
@@ -66,7 +71,7 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
 
 // A path's item, its folder opened as the path leads (one longer than the
 // system's limit too).
-qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked)
+qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optional<ItemIdentity> *seen = nullptr)
 {
     while (path.size() > 1 && path.endsWith('/'))
         path.chop(1);
@@ -74,12 +79,12 @@ qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked)
         return 0;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return measureAt(AT_FDCWD, path.constData(), linked);
+        return measureAt(AT_FDCWD, path.constData(), linked, seen);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const FileDescriptor fd(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return 0;
-    return measureAt(fd.get(), path.constData() + slash + 1, linked);
+    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen);
 }
 
 } // namespace
@@ -99,6 +104,11 @@ qint64 allocatedSizeAt(int folderFd, const QByteArray &name)
 qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked)
 {
     return measure(path, &linked);
+}
+
+qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen, std::vector<Linked> *linked)
+{
+    return measure(path, linked, &seen);
 }
 
 qint64 allocatedSize(const QString &path)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ItemIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <sys/types.h>
+#include <optional>
 #include <vector>
 
 // The one size measure of every cleaning page: the bytes an item occupies on
@@ -34,6 +37,12 @@ struct Linked {
 // that it counted, so that a caller adding up several measures can count
 // such a file once.
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked);
+
+// The same measure, also giving what the item itself was as it was
+// measured (a link too), for the last look before it moves; nullopt when
+// nothing could be looked at. `linked` as above when given.
+[[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen,
+                                   std::vector<Linked> *linked);
 
 // Whether the item is a placeholder whose data is not on the disk. This
 // system has no such placeholders, so the answer is always false.

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 QString refusalOf(CandidateCheck::Verdict verdict)
@@ -52,6 +55,17 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
     if (reach.verdict != CandidateCheck::Verdict::Ok) {
         qWarning("not moved to the Trash: %s (stopped at %s)", candidate.path.constData(), reach.at.constData());
         return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, refusalOf(reach.verdict)};
+    }
+    // The entry itself, never followed: one put in its place since the
+    // scan, or a file rewritten since, is not what the user saw.
+    if (candidate.seen) {
+        struct stat st {};
+        if (fstatat(reach.folder.get(), reach.name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return errno == ENOENT ? TrashJob::Item{candidate.path, Trash::Outcome::Missing, 0, {}}
+                                   : TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0,
+                                                    refusalOf(CandidateCheck::Verdict::Unreachable)};
+        if (!candidate.seen->sameAs(st))
+            return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
     if (check) {
         if (std::optional<QString> why = check(candidate.path))

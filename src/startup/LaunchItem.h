@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "NativePath.h"
 #include "SearchRoot.h"
 
@@ -32,6 +33,9 @@ struct LaunchItem {
     // to it. Without its identity (an item made by hand) the folder is
     // followed as it leads.
     SearchRoot folder;
+    // The file (or link) itself as the scan found it, which a removal is
+    // held to.
+    std::optional<ItemIdentity> seen = {};
     // Autostart entries of the same name in the shared folders that this one
     // overrides: each would start in its place once this file is gone.
     QByteArrayList shadowed;

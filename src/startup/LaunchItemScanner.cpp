@@ -409,6 +409,8 @@ QList<LaunchItem> scan()
         if (stamp == folderStamps.end())
             stamp = folderStamps.insert(folder, SearchRoot::stamp(folder));
         item.folder = *stamp;
+        if (struct stat st {}; lstat(path.constData(), &st) == 0)
+            item.seen = ItemIdentity::of(st);
     }
     sortItems(items);
     return items;

@@ -251,7 +251,7 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
         for (const QByteArray &other : item.shadowed)
             plan.candidates.append({folderOf(other), other, true, {}});
         const SearchRoot folder = item.folder.path.isEmpty() ? SearchRoot(folderOf(path)) : item.folder;
-        plan.candidates.append({folder, path, shared, shared ? QByteArrayList{} : item.shadowed});
+        plan.candidates.append({folder, path, shared, shared ? QByteArrayList{} : item.shadowed, item.seen});
     }
     // The steps have all run, on the job's thread, before the first look.
     plan.check = [stops](const QByteArray &path) -> std::optional<QString> {

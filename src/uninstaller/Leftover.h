@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemIdentity.h"
 #include "NativePath.h"
 #include "SearchRoot.h"
 
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // One file or folder attributed to an application.
 struct Leftover
@@ -20,6 +23,7 @@ struct Leftover
     QByteArray path;        // the same path as the file system's bytes, for moving it
     SearchRoot root;        // the folder searched to find it, as the search found it; the move
                             // looks at it again from there
+    std::optional<ItemIdentity> seen = {}; // the item as the search measured it
 
     // One search never gives two leftovers with the same id.
     QString id() const { return NativePath::key(nativePath()); }

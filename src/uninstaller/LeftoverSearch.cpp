@@ -202,7 +202,9 @@ private:
         const QString url = QFile::decodeName(path);
         if (url.startsWith(I.appURL + QLatin1Char('/')) || isProtected(path))
             return;
-        m_found.insert(key, Leftover{url, Scanner::allocatedSize(path), place, reason, on, path, m_searchedRoot});
+        std::optional<ItemIdentity> seen;
+        const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
+        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen});
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const

@@ -40,8 +40,9 @@ const QString &updaterReason()
 // One item found in the folder `root` searched.
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
-    return Leftover{QFile::decodeName(path), Scanner::allocatedSize(path), place, reason, true, path,
-                    SearchRoot::stamp(root)};
+    std::optional<ItemIdentity> seen;
+    const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
+    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen};
 }
 
 QString stripSuffixes(QString key)

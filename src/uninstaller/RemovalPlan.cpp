@@ -15,7 +15,7 @@ TrashJob::Plan of(const QList<Leftover> &items)
     TrashJob::Plan plan;
     plan.admin = true;
     for (const Leftover &item : items) {
-        plan.candidates.append({item.root, item.nativePath(), false, {}});
+        plan.candidates.append({item.root, item.nativePath(), false, {}, item.seen});
         if (item.url.contains(QLatin1String("/Library/LaunchAgents/")))
             plan.before.append([path = item.nativePath(), url = item.url] {
                 if (!Trash::needsAdmin(path))

@@ -252,6 +252,30 @@ TEST(JunkScan, TheTrashJobCountsWhatMovedAndKeepsWhatFailed)
     EXPECT_TRUE(none.failed.isEmpty());
 }
 
+// A cache file replaced by another of the same name after the scan is not
+// the one the user saw: it stays, with the reason the page gives; the one
+// left as it was moves.
+TEST(JunkScan, AnEntryReplacedSinceTheScanStays)
+{
+    TempHome home;
+    GioHome::follow(home);
+    const QString solto = home.write(".cache/solto.bin", 8192);
+    home.write(".cache/outro.bin", 8192);
+    const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+    ASSERT_EQ(items.size(), 2);
+    ASSERT_TRUE(QFile::rename(solto, solto + ".antigo"));
+    home.write(".cache/solto.bin", 8192);
+
+    const TrashJob::Report report = TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}, false});
+    ASSERT_EQ(report.items.size(), 2);
+    const TrashJob::Item &replaced = report.items[items[0].url == solto ? 0 : 1];
+    EXPECT_EQ(replaced.outcome, Trash::Outcome::Refused);
+    EXPECT_EQ(TrashJob::reasonOf(replaced, report.admin), "mudou desde a busca");
+    EXPECT_TRUE(QFileInfo::exists(solto));
+    EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/solto.bin"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/outro.bin"));
+}
+
 namespace {
 
 // A home with the user's own folders, configuration, data and Trash, and

@@ -1,5 +1,6 @@
 #include "AdminStandIn.h"
 #include "GioHome.h"
+#include "ItemIdentity.h"
 #include "Locations.h"
 #include "Printers.h"
 #include "Scanner.h"
@@ -20,6 +21,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -345,4 +348,70 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
     // folder's clean-up could not remove.
     EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
     EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
+}
+
+// An item is held to what its finder saw: one replaced since the scan (a new
+// file of the same name, a file rewritten, a link or another folder in its
+// place) stays with its reason, what stands there now untouched; the item
+// still as it was moves.
+TEST_F(TrashJobTest, AnItemReplacedSinceTheScanStays)
+{
+    const auto seenAt = [](const QByteArray &path) -> std::optional<ItemIdentity> {
+        struct stat st {};
+        if (lstat(path.constData(), &st) != 0)
+            return std::nullopt;
+        return ItemIdentity::of(st);
+    };
+    // The old file is kept aside, so the new one cannot be given its inode.
+    const auto replaceFile = [this](const QByteArray &path, qint64 bytes) {
+        ASSERT_EQ(::rename(path.constData(), (path + ".antigo").constData()), 0);
+        home.write(QFile::decodeName(path.mid(root.size() + 1)), bytes);
+    };
+    struct Case {
+        const char *name;
+        std::function<QByteArray()> make; // the item as the scan saw it
+        std::function<void(const QByteArray &)> replace;
+    };
+    const Case cases[] = {
+        {"another file of the same name and size", [this] { return QFile::encodeName(home.write("cache/solto.bin", 4096)); },
+         [&](const QByteArray &path) { replaceFile(path, 4096); }},
+        {"the same file rewritten",
+         [this] { return QFile::encodeName(home.write("cache/reescrito.log", 100)); },
+         [](const QByteArray &path) {
+             QFile file(QFile::decodeName(path));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("mais uma linha");
+         }},
+        {"a link in its place",
+         [this] { return QFile::encodeName(home.write("cache/ligado.dat", 100)); },
+         [this](const QByteArray &path) {
+             ASSERT_EQ(::rename(path.constData(), (path + ".antigo").constData()), 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(home.write("Documents/ligado.dat", 100)).constData(), path.constData()), 0);
+         }},
+        {"another folder of the same name",
+         [this] { return QFile::encodeName(QFileInfo(home.write("cache/pasta/velho", 100)).path()); },
+         [this](const QByteArray &path) {
+             ASSERT_TRUE(QDir().rename(QFile::decodeName(path), QFile::decodeName(path) + ".antiga"));
+             home.write(QFile::decodeName(path.mid(root.size() + 1)) + "/novo", 100);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = c.make();
+        const std::optional<ItemIdentity> seen = seenAt(path);
+        ASSERT_TRUE(seen);
+        c.replace(path);
+        const qint64 sizeNow = QFileInfo(QFile::decodeName(path)).size();
+
+        const TrashJob::Report report = run(TrashJob::Plan{{{native("cache"), path, false, {}, seen}}, {}, false, {}, false});
+        EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "mudou desde a busca")});
+        EXPECT_TRUE(exists(path));
+        EXPECT_EQ(QFileInfo(QFile::decodeName(path)).size(), sizeNow);
+        EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    const QByteArray same = QFile::encodeName(home.write("cache/igual.bin", 100));
+    EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), same, false, {}, seenAt(same)}}, {}, false, {}, false}).items,
+              QList<TrashJob::Item>{item(same, Outcome::Moved)});
+    EXPECT_FALSE(exists(same));
 }
