@@ -3,6 +3,7 @@
 #include "FileIdentity.h"
 #include "Locations.h"
 #include "MountTable.h"
+#include "RegularFile.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -13,10 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <condition_variable>
+#include <map>
 #include <mutex>
+#include <thread>
 
 namespace FreedesktopTrash {
 
@@ -35,8 +39,10 @@ State openPart(int parentFd, const char *name, bool create, FileDescriptor &fd)
     if (create && mkdirat(parentFd, name, 0700) != 0 && errno != EEXIST)
         return State::Missing;
     fd.reset(openat(parentFd, name, folderFlags));
+    // Only what is not there is missing: a folder this user may not open
+    // is another's, and the item must not look for another Trash.
     if (!fd)
-        return errno == ENOENT || errno == EACCES ? State::Missing : State::Unusable;
+        return errno == ENOENT ? State::Missing : State::Unusable;
     struct stat st {};
     if (fstat(fd.get(), &st) != 0 || st.st_uid != getuid()) {
         fd.reset();
@@ -126,28 +132,89 @@ QByteArray topOf(const QByteArray &path)
     return top;
 }
 
-QByteArray journalPath()
+// The journal of reservations, in our state folder: a line per reservation
+// (its restore entry's path, percent-encoded), kept only while a move is
+// under way.
+constexpr char journalName[] = "trash-reservations";
+constexpr char journalAside[] = "trash-reservations.unreadable";
+// Far above what the moves in flight write down at once: a line per
+// reservation, and the file goes whenever no move is under way.
+constexpr qint64 maxJournalSize = 4 << 20;
+
+// What guards the journal: one writer at a time, the moves under way, and
+// whether the start-up sweep still has to finish before the next
+// reservation may be made.
+struct JournalState {
+    std::mutex mutex;
+    std::condition_variable swept;
+    bool sweeping = false;
+    int reserving = 0;
+};
+
+JournalState &journalState()
 {
-    return QFile::encodeName(Locations::state()) + "/Varrelo/trash-reservations";
+    static JournalState state;
+    return state;
 }
 
-std::mutex &journalMutex()
+// Our state folder, a real folder of this user opened without following a
+// link; made first with `create`. Invalid when there is none to use.
+FileDescriptor journalFolder(bool create)
 {
-    static std::mutex mutex;
-    return mutex;
+    const QString state = Locations::state();
+    if (create)
+        QDir().mkpath(state);
+    const FileDescriptor parent(TreeWalk::openPath(QFile::encodeName(state).constData(), folderFlags & ~O_NOFOLLOW));
+    if (!parent)
+        return {};
+    if (create && mkdirat(parent.get(), "Varrelo", 0700) != 0 && errno != EEXIST)
+        return {};
+    FileDescriptor folder(openat(parent.get(), "Varrelo", folderFlags));
+    struct stat st {};
+    if (folder && (fstat(folder.get(), &st) != 0 || st.st_uid != getuid()))
+        folder.reset();
+    return folder;
 }
+
+// While a reservation is made and settled: it waits for the start-up sweep,
+// and the last one to settle takes the journal away, as nothing it holds is
+// needed once no move is under way.
+class Reserving
+{
+public:
+    Reserving()
+    {
+        JournalState &state = journalState();
+        std::unique_lock lock(state.mutex);
+        state.swept.wait(lock, [&state] { return !state.sweeping; });
+        ++state.reserving;
+    }
+    ~Reserving()
+    {
+        JournalState &state = journalState();
+        std::lock_guard lock(state.mutex);
+        if (--state.reserving == 0)
+            if (const FileDescriptor folder = journalFolder(false))
+                unlinkat(folder.get(), journalName, 0);
+    }
+    Q_DISABLE_COPY_MOVE(Reserving)
+};
 
 // Writes down a reservation about to be made, so that a run killed before
-// its move can take it back at the next start.
+// its move can take it back at the next start. Only a regular file of this
+// user takes the line; anything else in its place is left for the next
+// start to set aside.
 void writeDown(const Folder &trash, const QByteArray &infoName)
 {
     const QByteArray line = (trash.path + "/info/" + infoName).toPercentEncoding("/") + '\n';
-    const QByteArray path = journalPath();
-    std::lock_guard lock(journalMutex());
-    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd && errno == ENOENT && QDir().mkpath(QFile::decodeName(parentOf(path))))
-        fd.reset(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd)
+    std::lock_guard lock(journalState().mutex);
+    const FileDescriptor folder = journalFolder(true);
+    if (!folder)
+        return;
+    const FileDescriptor fd(openat(folder.get(), journalName,
+                                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+    struct stat st {};
+    if (fd && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid())
         (void)!::write(fd.get(), line.constData(), size_t(line.size()));
 }
 
@@ -189,6 +256,7 @@ template <typename Put>
 Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteArray &text, const Put &place)
 {
     Moved moved{0, false, trash.path, {}};
+    const Reserving reserving;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         const QByteArray entry = trashName(name, attempt);
         const QByteArray infoName = entry + infoSuffix;
@@ -261,7 +329,7 @@ State open(const QByteArray &path, bool create, Folder &folder)
     }
     const FileDescriptor parent(TreeWalk::openPath(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent)
-        return State::Missing;
+        return errno == ENOENT ? State::Missing : State::Unusable;
     State state = openPart(parent.get(), nameOf(path).constData(), false, folder.dir);
     if (state == State::Usable)
         state = openPart(folder.dir.get(), "files", create, folder.files);
@@ -307,15 +375,19 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath)
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {
-        if (open(home, true, trash) == State::Unusable)
+        // An item of the home's disk goes to the home Trash or stays.
+        const State state = open(home, true, trash);
+        const int error = errno;
+        if (state == State::Missing && (error == ENOSPC || error == EDQUOT || error == EROFS))
+            return Moved{error, false, home, {}};
+        if (state != State::Usable)
             return Moved{EPERM, true, home, {}};
-        if (trash.files) {
-            const Moved moved = moveInto(trash, folderFd, name, item, originalPath);
-            // Another mount of the home's disk (a bind mount) renames only
-            // within itself: its own Trash is tried below.
-            if (moved.error != EXDEV)
-                return moved;
-        }
+        const Moved moved = moveInto(trash, folderFd, name, item, originalPath);
+        // Another mount of the home's disk (a bind mount) renames only
+        // within itself: that mount's own Trash, on the same disk, is tried
+        // below.
+        if (moved.error != EXDEV)
+            return moved;
     }
     QByteArray real = realPathOf(folderFd);
     const QByteArray top = topOf(real.isEmpty() ? parentOf(originalPath) : real);
@@ -367,30 +439,94 @@ QByteArray infoText(const QByteArray &path, const QDateTime &when)
            + when.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1() + "\n";
 }
 
-void sweepJournal()
+namespace {
+
+// The Trash folders this user's moves may pick: the home Trash, and each
+// mounted disk's own as the move would try it.
+QSet<QByteArray> pickableTrashes()
 {
-    const QByteArray path = journalPath();
-    std::lock_guard lock(journalMutex());
-    QFile journal(QFile::decodeName(path));
-    if (!journal.open(QIODevice::ReadWrite))
+    QSet<QByteArray> trashes{homeTrash()};
+    for (const MountTable::Mount &mount : MountTable::read())
+        if (!holdsNoTrash(mount.type))
+            for (const QByteArray &trash : diskTrashes(mount.point))
+                trashes.insert(trash);
+    return trashes;
+}
+
+// Takes back the reservation a journal line names, when it is one: its
+// restore entry a regular file in "info" of a Trash the move may pick, with
+// no item of its name in "files".
+void takeBack(const QByteArray &line, const QSet<QByteArray> &trashes, std::map<QByteArray, Folder> &opened)
+{
+    const QByteArray infoPath = QByteArray::fromPercentEncoding(line);
+    const qsizetype cut = infoPath.lastIndexOf("/info/");
+    if (cut < 0)
         return;
-    // A journal is small: a line per item moved in one run.
-    const QByteArrayList lines = journal.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QByteArray infoPath = QByteArray::fromPercentEncoding(line);
-        if (!infoPath.endsWith(infoSuffix) || !infoPath.contains("/info/"))
-            continue;
-        const QByteArray trashPath = parentOf(parentOf(infoPath));
-        const QByteArray infoName = nameOf(infoPath);
-        const QByteArray entry = infoName.chopped(infoSuffix.size());
+    const QByteArray trashPath = infoPath.left(cut);
+    const QByteArray infoName = infoPath.mid(cut + 6);
+    const QByteArray entry = infoName.chopped(std::min(infoName.size(), infoSuffix.size()));
+    if (!trashes.contains(trashPath) || !infoName.endsWith(infoSuffix) || entry.isEmpty() || entry == "."
+        || entry == ".." || infoName.contains('/') || infoName.contains('\0'))
+        return;
+    auto found = opened.find(trashPath);
+    if (found == opened.end()) {
         Folder trash;
         if (open(trashPath, false, trash) != State::Usable)
-            continue;
-        struct stat st {};
-        if (fstatat(trash.files.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-            unlinkat(trash.info.get(), infoName.constData(), 0);
+            trash = Folder{};
+        found = opened.emplace(trashPath, std::move(trash)).first;
     }
-    journal.resize(0);
+    const Folder &trash = found->second;
+    struct stat st {};
+    if (!trash.files || fstatat(trash.info.get(), infoName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(st.st_mode))
+        return;
+    if (fstatat(trash.files.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        unlinkat(trash.info.get(), infoName.constData(), 0);
+}
+
+// The sweep itself, with the journal's lock held.
+void sweepLocked()
+{
+    const FileDescriptor folder = journalFolder(false);
+    if (!folder)
+        return;
+    const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
+    if (journal.status == RegularFile::Status::Missing)
+        return;
+    if (journal.status != RegularFile::Status::Usable) {
+        // Never read through, never truncated: kept aside for a look.
+        renameat(folder.get(), journalName, folder.get(), journalAside);
+        return;
+    }
+    const QSet<QByteArray> trashes = pickableTrashes();
+    std::map<QByteArray, Folder> opened;
+    for (const QByteArray &line : journal.bytes.split('\n'))
+        takeBack(line, trashes, opened);
+    // No move is under way: every line is settled, and the journal goes.
+    unlinkat(folder.get(), journalName, 0);
+}
+
+} // namespace
+
+void sweepJournal()
+{
+    std::lock_guard lock(journalState().mutex);
+    sweepLocked();
+}
+
+void startSweep()
+{
+    JournalState &state = journalState();
+    {
+        std::lock_guard lock(state.mutex);
+        state.sweeping = true;
+    }
+    std::thread([&state] {
+        std::lock_guard lock(state.mutex);
+        sweepLocked();
+        state.sweeping = false;
+        state.swept.notify_all();
+    }).detach();
 }
 
 } // namespace FreedesktopTrash

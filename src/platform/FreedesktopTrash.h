@@ -94,9 +94,19 @@ struct Moved {
 // A reservation is written down in a journal of ours
 // ($XDG_STATE_HOME/Varrelo/trash-reservations) before it is made, so that
 // one left by a run killed between the two steps is taken back at the next
-// start: this removes every written-down restore entry whose item is not
-// in its Trash, then empties the journal. Call once at start, before
-// anything moves.
+// start; the journal goes whenever no move is under way. The journal is
+// read as anything else could stand in its place: opened from its folder
+// without following a link or waiting, only a regular file of this user
+// within a bound; anything else is renamed aside, unread. A line is acted
+// on only when it names "info/<name>.trashinfo" of a Trash a move of this
+// user may pick (usable, as the move checks it), that entry is a regular
+// file and "files/<name>" is absent: the entry is removed. Every other
+// line is dropped. Synchronous.
 void sweepJournal();
+
+// The same sweep on a thread of its own, so the window never waits for it;
+// every reservation made from now on waits until it is done. Call once at
+// start, before anything moves.
+void startSweep();
 
 } // namespace FreedesktopTrash

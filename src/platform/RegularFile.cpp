@@ -132,6 +132,31 @@ Content read(const QString &path, qint64 cap, Links links)
     return read(QFile::encodeName(path), cap, links);
 }
 
+Content readOwn(int dirFd, const char *name, qint64 cap)
+{
+    struct stat looked {};
+    Content content;
+    if (::fstatat(dirFd, name, &looked, AT_SYMLINK_NOFOLLOW) != 0)
+        content.status = statusOfError(errno);
+    else if (content.status = statusOf(looked, cap); content.status == Status::Usable && looked.st_uid != ::getuid())
+        content.status = Status::NotOwn;
+    if (content.status == Status::Usable) {
+        const int fd = openWithoutWaiting(dirFd, name, Links::Refuse, true);
+        struct stat opened {};
+        if (fd < 0)
+            content.status = statusOfError(errno);
+        else if (::fstat(fd, &opened) != 0 || opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino)
+            content.status = Status::NotRegular; // something else took its place
+        else
+            content = readOpen(fd, cap, Extent::Whole);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (content.status != Status::Usable && content.status != Status::Missing)
+        qWarning().noquote() << "Left" << QFile::decodeName(name) << "unread:" << describe(content.status);
+    return content;
+}
+
 Content head(const QByteArray &nativePath, qint64 length, Links links)
 {
     return readNative(nativePath, std::max<qint64>(length, 0), links, Extent::Head);
@@ -205,6 +230,8 @@ QString describe(Status status)
         return QStringLiteral("larger than expected");
     case Status::Unreadable:
         return QStringLiteral("unreadable");
+    case Status::NotOwn:
+        return QStringLiteral("another user's file");
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class Status {
     NotRegular, // a FIFO, device, socket, folder, or a refused link
     TooLarge,   // more bytes than the cap
     Unreadable, // present but could not be opened or read
+    NotOwn,     // a regular file of another user where only ours is read
 };
 
 struct Content {
@@ -40,6 +41,11 @@ struct Content {
 // missing file is normal and logs nothing.
 [[nodiscard]] Content read(const QString &path, qint64 cap, Links links);
 [[nodiscard]] Content read(const QByteArray &nativePath, qint64 cap, Links links);
+
+// One of the application's own files: the entry `name` of the open folder
+// `dirFd`, read whole as read() reads it, only when it is a regular file of
+// this user. A link in its place is never followed; it logs as read() does.
+[[nodiscard]] Content readOwn(int dirFd, const char *name, qint64 cap);
 
 // The first `length` bytes of the file, or all of it when it is shorter: a
 // longer file is not an error. Logs nothing, for files read again and again

@@ -6,7 +6,9 @@
 #include "SearchRoot.h"
 #include "TempHome.h"
 #include "Trash.h"
+#include "TrashFolder.h"
 #include "TrashJob.h"
+#include "Unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -155,6 +158,51 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
         }
         EXPECT_EQ(snapshot(documents), before);
         EXPECT_EQ(TrashJob::resultOf(report.items).moved, QStringList());
+    }
+}
+
+// As a user who may not even open it (the case root never meets), a home
+// Trash whose "files" is another user's folder is refused by name: the item
+// stays with the page's reason and never goes to another Trash, and the
+// Trash bar learns the Trash is not usable rather than empty.
+TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving a Trash folder to another user needs root; run as root to drive it as nobody";
+    struct Case {
+        const char *name;
+        const char *part; // the part of the home Trash given to another user
+    };
+    const Case cases[] = {{"files", "/files"}, {"info", "/info"}, {"the Trash itself", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        writeFile(home.path() + "/.cache/solto.bin", QByteArray(3000, 'j'));
+        QDir().mkpath(Locations::trashFiles());
+        QDir().mkpath(Locations::trashInfo());
+        Unprivileged::handOver(home.path());
+        const QByteArray part = native(Locations::trashRoot() + c.part);
+        ASSERT_EQ(::chown(part.constData(), 12345, 12345), 0);
+        ASSERT_EQ(::chmod(part.constData(), 0700), 0);
+        const QMap<QString, QByteArray> before = snapshot(home.path());
+        const SearchRoot cache = SearchRoot::stamp(native(home.path() + "/.cache"));
+        const QByteArray item = native(home.path() + "/.cache/solto.bin");
+        const QByteArray trash = FreedesktopTrash::homeTrash();
+
+        const auto answers = inChild(
+            [] { return setgroups(0, nullptr) == 0 && setgid(Unprivileged::nobody) == 0 && setuid(Unprivileged::nobody) == 0; },
+            [&] {
+                const TrashJob::Report report = moveAll(cache, {item});
+                const QList<FreedesktopTrash::Place> places = FreedesktopTrash::places();
+                return std::vector<qint64>{
+                    qint64(report.items.value(0).outcome),
+                    TrashJob::reasonOf(report.items.value(0), report.admin) == "a pasta da Lixeira é um atalho ou não é sua",
+                    TrashFolder::measure(trash).usable, !places.isEmpty() && places[0].usable};
+            });
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 0, 0}))
+            << "outcome, the page's reason, the bar's Trash usable, the listed home Trash usable";
+        EXPECT_EQ(snapshot(home.path()), before) << "nothing moved, nothing made";
     }
 }
 

@@ -382,9 +382,9 @@ TEST_F(LaunchItemsModelTest, ASharedItemThatStaysIsToldWhy)
 }
 
 // A broken entry swapped for a link to one of the user's files between the
-// scan and the removal moves as the link it now is: the file it points to
-// stays where it is.
-TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
+// scan and the removal is not the entry the page showed: the link stays,
+// the page says why, and the file it points to is untouched.
+TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkStays)
 {
     const QString entry = writeFile(home.path() + "/.config/autostart/gone.desktop", "[Desktop Entry]\nExec=/gone/y\n");
     const QString mine = writeFile(home.path() + "/Documents/gone.desktop", "[Desktop Entry]\nExec=/mine\n");
@@ -395,10 +395,10 @@ TEST_F(LaunchItemsModelTest, AnEntrySwappedForALinkMovesAsALink)
 
     model.removeAllBroken();
     removed();
-    EXPECT_TRUE(ids().isEmpty());
-    EXPECT_EQ(model.leftInPlace(), "");
+    EXPECT_EQ(model.leftInPlace(), "“gone.desktop” não foi pra Lixeira: mudou desde a busca.");
+    EXPECT_TRUE(QFileInfo(entry).isSymLink());
     EXPECT_TRUE(QFileInfo(mine).isFile());
-    EXPECT_TRUE(QFileInfo(home.path() + "/aside/gone.desktop").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/aside/gone.desktop"));
 }
 
 // A package's unit the user switched on is switched off, not moved: its
