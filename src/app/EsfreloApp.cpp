@@ -10,6 +10,7 @@
 #include "IlhaController.h"
 #include "IlhaWindow.h"
 #include "Permissoes.h"
+#include "RenderCaches.h"
 #include "SingleInstance.h"
 #include "SymbolImageProvider.h"
 #include "VistaMascote.h"
@@ -45,6 +46,8 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
         return SelfChecks::run(*choice, checks, out);
     }
 
+    // The GL stack reads where its caches go as it loads.
+    RenderCaches::place();
     QGuiApplication qapp(argc, argv);
     nameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
@@ -58,8 +61,9 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
             qWarning("Varrelo is already running; its window could not be reached");
         return 0;
     }
-    // What a run killed in the middle of a move left reserved goes first.
-    FreedesktopTrash::sweepJournal();
+    // What a run killed in the middle of a move left reserved goes before
+    // anything else moves, without holding up the window.
+    FreedesktopTrash::startSweep();
 
     EsfreloApp app(QGuiApplication::arguments());
     QObject::connect(&instance, &SingleInstance::woken, &app, &EsfreloApp::raiseWindow);
