@@ -86,3 +86,14 @@ bench-idle: deps
 	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
 	@cmake --build build-bench -j$(JOBS) --target varrelo
 	@python3 bench/idle.py build-bench/varrelo $(IDLE_ARGS)
+
+# make sanitize: the application built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build of its own, then a window session
+# over a sample home (scripts/sanitize-session) that fails on any report
+# naming our code.
+SANITIZE = -fsanitize=address -fsanitize=undefined -fno-omit-frame-pointer
+.PHONY: sanitize
+sanitize: deps
+	$(call configure_in,build-sanitize,-DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZE)" $(CMAKE_ARGS))
+	@cmake --build build-sanitize -j$(JOBS) --target varrelo
+	@scripts/sanitize-session build-sanitize/varrelo

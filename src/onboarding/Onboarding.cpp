@@ -252,7 +252,10 @@ void Onboarding::pressKey(int key)
 
 bool Onboarding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_janela && event->type() == QEvent::KeyPress) {
+    // The window sends its last events here while it is being destroyed,
+    // no longer a QQuickWindow: the pointer is read only for a key, which a
+    // window being destroyed never gets.
+    if (event->type() == QEvent::KeyPress && watched == m_janela) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Return belongs to the overlay's default buttons.
         if (key != Qt::Key_Return && key != Qt::Key_Enter) {
