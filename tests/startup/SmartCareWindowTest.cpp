@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "GioHome.h"
 #include "IlhaController.h"
+#include "IslandCompletions.h"
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "Printers.h"
@@ -265,13 +266,8 @@ TEST_F(StartupWindow, SmartCareCountsADeletedApplicationsCacheOnce)
     qint64 expected = 0;
     for (const QString &path : moved)
         expected += Scanner::allocatedSize(path);
-    QList<IlhaModel::Pronto> completions;
-    QObject receiver;
-    IlhaModel *island = IlhaController::shared().model();
-    QObject::connect(island, &IlhaModel::estadoChanged, &receiver, [&] {
-        if (island->estado() && std::holds_alternative<IlhaModel::Pronto>(*island->estado()))
-            completions << std::get<IlhaModel::Pronto>(*island->estado());
-    });
+    IslandCompletions island;
+    QList<IlhaModel::Pronto> &completions = island.list;
 
     open("smartCare");
     click("analyse");
@@ -306,13 +302,8 @@ TEST_F(StartupWindow, SmartCareTellsWhatStayed)
         launchctl.set(true);
         home.write(".cache/editor/blob", 3'000'000);
         home.write("Library/Logs/sincronia.log", 250'000);
-        QList<IlhaModel::Pronto> completions;
-        QObject receiver;
-        IlhaModel *island = IlhaController::shared().model();
-        QObject::connect(island, &IlhaModel::estadoChanged, &receiver, [&] {
-            if (island->estado() && std::holds_alternative<IlhaModel::Pronto>(*island->estado()))
-                completions << std::get<IlhaModel::Pronto>(*island->estado());
-        });
+        IslandCompletions island;
+        QList<IlhaModel::Pronto> &completions = island.list;
         open("smartCare");
         click("analyse");
         ASSERT_TRUE(waitUntil([&] { return !analysing() && shown("safeTotal")
