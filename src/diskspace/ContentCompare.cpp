@@ -52,7 +52,7 @@ int openCandidate(const Candidate &c, bool &beneath)
     beneath = false;
     if (c.fd >= 0)
         return fcntl(c.fd, F_DUPFD_CLOEXEC, 0);
-    if (c.rootFd >= 0 && c.below <= c.path.size() && !noOpenat2.load(std::memory_order_relaxed)) {
+    if (reachableFromRoot(c)) {
         const int fd = openFromRoot(c, flags | O_NOATIME);
         if (fd >= 0 || (errno != ENAMETOOLONG && !noOpenat2.load(std::memory_order_relaxed))) {
             beneath = fd >= 0;
@@ -97,6 +97,11 @@ bool readFully(int fd, char *to, qint64 length, qint64 offset)
 }
 
 } // namespace
+
+bool reachableFromRoot(const Candidate &c)
+{
+    return c.fd < 0 && c.rootFd >= 0 && c.below <= c.path.size() && !noOpenat2.load(std::memory_order_relaxed);
+}
 
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer)
 {
@@ -202,24 +207,6 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBu
 std::vector<Set> sameContent(Set files, CompareBuffers &buffers)
 {
     std::vector<Set> out;
-    const qint64 size = files.front()->size;
-    if (size <= wholeUpTo) {
-        const qint64 bytes = size * qint64(files.size());
-        if (qint64(buffers.mine.size()) < bytes)
-            buffers.mine.resize(size_t(bytes));
-        Set readable;
-        for (const Candidate *c : files)
-            if (readWhole(*c, buffers.mine.data() + size_t(size) * readable.size()))
-                readable.push_back(c);
-        const char *const held = buffers.mine.data();
-        for (const std::vector<size_t> &run :
-             equalRuns(readable.size(), size, [&](size_t i) { return held + size_t(size) * i; })) {
-            Set &same = out.emplace_back();
-            for (size_t i : run)
-                same.push_back(readable[i]);
-        }
-        return out;
-    }
     while (files.size() >= 2) {
         Set same{files.front()};
         Set rest;

@@ -40,6 +40,10 @@ struct CompareBuffers
 // read only in part must never match another.
 std::optional<XXH128_hash_t> hashRange(const Candidate &c, qint64 offset, qint64 length, std::vector<char> &buffer);
 
+// Whether `c` is opened from its searched folder: not already open, the
+// folder open, and the kernel's opening below a folder not refused.
+bool reachableFromRoot(const Candidate &c);
+
 // Files up to this size are read whole in one go: reading their first bytes
 // costs about the same.
 constexpr qint64 wholeUpTo = 65'536;
@@ -80,8 +84,8 @@ std::vector<bool> sameAs(const Candidate &reference, const Set &batch, CompareBu
 // for byte: the first file against the others, a bounded batch at a time,
 // then what differed from it among itself. Sets that reach here are nearly
 // always equal already (same strong hashes), so that is one read of each; a
-// file that cannot be read to its end drops out. Small files are each read
-// whole once and compared in memory.
+// file that cannot be read to its end drops out. For files larger than
+// wholeUpTo; smaller ones are read whole (WholeReader).
 std::vector<Set> sameContent(Set files, CompareBuffers &buffers);
 
 } // namespace DuplicateFinder

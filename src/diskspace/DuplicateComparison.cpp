@@ -1,13 +1,15 @@
 #include "DuplicateComparison.h"
 
 #include "ContentCompare.h"
+#include "WholeReader.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace DuplicateFinder {
 
@@ -35,6 +37,49 @@ constexpr qint64 heldLimit = 16 * chunkBytes;
 constexpr size_t runFiles = 256;
 constexpr qint64 runBytes = 16 * chunkBytes;
 constexpr qint64 largestRange = 8 * chunkBytes;
+
+// Whole files read at once, at most this many bytes of them: two or more
+// files, so one can be compared with the others.
+size_t filesPerRead(qint64 size)
+{
+    return std::clamp<size_t>(size_t(chunkBytes / std::max<qint64>(size, 1)), 2, WholeReader::batch);
+}
+
+// A set of whole files too large for one read, split into its runs of equal
+// bytes: the first against the others a batch at a time, then what differed
+// among itself. A file that cannot be read drops out.
+std::vector<Set> equalWhole(Set open, qint64 size, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                            std::vector<char> &buffer)
+{
+    const size_t per = filesPerRead(size);
+    buffer.resize(size_t(size) * per);
+    std::vector<Set> out;
+    while (open.size() >= 2) {
+        Set same{open.front()};
+        Set rest;
+        bool first = true;
+        for (size_t from = 1; first && from < open.size(); from += per - 1) {
+            reads.clear();
+            reads.push_back({open.front(), buffer.data()});
+            for (size_t f = from; f < std::min(open.size(), from + per - 1); ++f)
+                reads.push_back({open[f], buffer.data() + size_t(size) * reads.size()});
+            reader.read(reads);
+            first = reads.front().ok;
+            for (size_t f = 1; first && f < reads.size(); ++f)
+                if (reads[f].ok)
+                    (std::memcmp(reads.front().to, reads[f].to, size_t(size)) == 0 ? same : rest).push_back(reads[f].file);
+        }
+        // The first went unreadable: the others again without it.
+        if (!first) {
+            open.erase(open.begin());
+            continue;
+        }
+        if (same.size() >= 2)
+            out.push_back(std::move(same));
+        open = std::move(rest);
+    }
+    return out;
+}
 
 struct HashKey
 {
@@ -181,10 +226,75 @@ void Comparison::release(Size &s)
     m_heldBytes -= s.size * qint64(s.files.size());
 }
 
+// Files of a first pass read whole, a batch at a time, into what is kept
+// or else a buffer, and each hashed.
+void Comparison::hashWhole(Size &s, const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                           std::vector<char> &buffer)
+{
+    const size_t size = size_t(s.size);
+    const size_t per = filesPerRead(s.size);
+    if (!s.held)
+        buffer.resize(std::max<size_t>(size * per, 1));
+    for (size_t from = job.first; from < job.last; from += per) {
+        const size_t to = std::min(job.last, from + per);
+        reads.clear();
+        for (size_t i = from; i < to; ++i)
+            reads.push_back({s.files[i], s.held ? s.held.get() + size * i : buffer.data() + size * (i - from)});
+        reader.read(reads);
+        for (size_t i = from; i < to; ++i)
+            if (reads[i - from].ok)
+                s.keys[i] = XXH3_128bits(reads[i - from].to, size);
+    }
+}
+
+// Sets of whole files of an exact pass, each split into its runs of equal
+// bytes: the files of several sets are read together.
+void Comparison::compareWhole(Size &s, const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                              std::vector<char> &buffer)
+{
+    const size_t size = size_t(s.size);
+    const size_t per = filesPerRead(s.size);
+    for (size_t i = job.first; i < job.last;) {
+        if (s.sets[i].size() > per) {
+            s.compared[i] = equalWhole(s.sets[i], s.size, reader, reads, buffer);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        size_t files = 0;
+        while (end < job.last && s.sets[end].size() <= per - files)
+            files += s.sets[end++].size();
+        buffer.resize(std::max<size_t>(size * files, 1));
+        reads.clear();
+        for (size_t k = i; k < end; ++k)
+            for (const Candidate *c : s.sets[k])
+                reads.push_back({c, buffer.data() + size * reads.size()});
+        reader.read(reads);
+        const WholeReader::Read *at = reads.data();
+        for (size_t k = i; k < end; ++k) {
+            std::vector<const WholeReader::Read *> readable;
+            for (const WholeReader::Read *r = at; r != at + s.sets[k].size(); ++r)
+                if (r->ok)
+                    readable.push_back(r);
+            at += s.sets[k].size();
+            for (const std::vector<size_t> &run :
+                 equalRuns(readable.size(), s.size, [&](size_t n) { return readable[n]->to; })) {
+                Set &same = s.compared[k].emplace_back();
+                for (size_t n : run)
+                    same.push_back(readable[n]->file);
+            }
+        }
+        i = end;
+    }
+}
+
 void Comparison::work()
 {
     std::vector<char> buffer;
     CompareBuffers compare;
+    // A thread's ring is made with its first small file.
+    std::optional<WholeReader> whole;
+    std::vector<WholeReader::Read> reads;
     for (;;) {
         Job job{};
         {
@@ -200,13 +310,9 @@ void Comparison::work()
         case Pass::Prefix:
             begin(s);
             if (s.length == s.size) {
-                // Read whole, into what is kept or else a buffer.
-                buffer.resize(size_t(std::max<qint64>(s.size, 1)));
-                for (size_t i = job.first; i < job.last; ++i) {
-                    char *const to = s.held ? s.held.get() + size_t(s.size) * i : buffer.data();
-                    if (readWhole(*s.files[i], to))
-                        s.keys[i] = XXH3_128bits(to, size_t(s.size));
-                }
+                if (!whole)
+                    whole.emplace();
+                hashWhole(s, job, *whole, reads, buffer);
                 break;
             }
             [[fallthrough]];
@@ -216,6 +322,12 @@ void Comparison::work()
                 s.keys[i] = hashRange(*s.files[i], s.offset, s.length, buffer);
             break;
         case Pass::Exact:
+            if (s.size <= wholeUpTo) {
+                if (!whole)
+                    whole.emplace();
+                compareWhole(s, job, *whole, reads, buffer);
+                break;
+            }
             for (size_t i = job.first; i < job.last; ++i)
                 s.compared[i] = sameContent(s.sets[i], compare);
             break;

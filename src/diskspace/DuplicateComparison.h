@@ -2,6 +2,7 @@
 
 #include "DuplicateCandidate.h"
 #include "DuplicateFinder.h"
+#include "WholeReader.h"
 
 #include <xxhash.h>
 
@@ -21,7 +22,9 @@ namespace DuplicateFinder {
 // size's next pass jumps the queue so sizes finish roughly in order too.
 // Per size: the hash of the first bytes of each file; for large sets, hashes
 // of growing ranges after them; last, each set byte for byte. Small files
-// are read whole at once and compared by the bytes that read brought.
+// are read whole, many per system call, and compared by the bytes that read
+// brought while they fit in memory kept for them, else read again as whole
+// sets.
 class Comparison
 {
 public:
@@ -67,6 +70,10 @@ private:
     static void start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length);
     void begin(Size &s);
     std::vector<Set> sameHeld(const Size &s) const;
+    static void hashWhole(Size &s, const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                          std::vector<char> &buffer);
+    static void compareWhole(Size &s, const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                             std::vector<char> &buffer);
     void release(Size &s);
     void work();
     void advance(Size &s);

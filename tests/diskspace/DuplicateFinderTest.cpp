@@ -4,10 +4,13 @@
 #include "TempHome.h"
 #include "Unprivileged.h"
 
+#include <QDir>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,7 +237,8 @@ TEST(DuplicateFinder, ALargeSetAlikeAtTheStartKeepsOnlyTheCopies)
 }
 
 // Small files are hashed whole in runs shared by the threads: copies in
-// different runs still meet, files alike up to their last byte never do.
+// different runs still meet, however many, files alike up to their last
+// byte never do.
 // More of them than the search keeps in memory at once: they are read again
 // to be compared, and one that grew or shrank meanwhile joins nothing.
 TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
@@ -256,6 +260,12 @@ TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
         writeFile(r + name, content(size, 32));
     for (const char *name : {"/p4/encolhe-a", "/p5/encolhe-b"})
         writeFile(r + name, content(size, 33));
+    // More copies of one file than one read takes.
+    QSet<QString> many;
+    for (int i = 0; i < 150; ++i) {
+        writeFile(r + QString("/p%1/muitas%2").arg(i % 7).arg(i), content(size, 34));
+        many.insert(QString("muitas%1").arg(i));
+    }
 
     const auto groups = DuplicateFinder::find({r}, 1, [&](const QString &text) {
         if (!text.startsWith("Comparando"))
@@ -266,7 +276,7 @@ TEST(DuplicateFinder, ManySmallFilesOfOneSizeKeepOnlyTheirCopies)
         grown.close();
         ASSERT_TRUE(QFile::resize(r + "/p5/encolhe-b", size - 1));
     });
-    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b", "copia-c"}}));
+    EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({many, {"copia-a", "copia-b", "copia-c"}}));
 }
 
 // Small files are read whole once and compared by what that read brought.
@@ -300,6 +310,45 @@ TEST(DuplicateFinder, SmallFilesAreComparedByTheirOneRead)
             ASSERT_TRUE(QFile::resize(r + "/encolhe-b", size - 1));
         });
         EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b"}})) << size;
+    }
+}
+
+// What stands in a listed file's place by the time it is read is neither
+// followed nor waited on: a FIFO a writer holds open, a link to a copy, a
+// folder swapped for a link to a folder holding a copy. The copies still
+// there group; nothing else joins them. Small files, read many at once, and
+// larger ones alike.
+TEST(DuplicateFinder, WhatReplacedAListedFileIsNeitherFollowedNorWaitedOn)
+{
+    for (const qint64 size : {4096, 200'000}) {
+        TempHome home;
+        const QString r = home.mkdir("raiz");
+        const QString outside = home.mkdir("fora");
+        const QByteArray body = content(size, 60);
+        for (const char *name : {"/copia-a", "/copia-b", "/fifo", "/atalho", "/pasta/trocada"})
+            writeFile(r + name, body);
+        writeFile(outside + "/trocada", body);
+        int writer = -1;
+        auto search = std::async(std::launch::async, [&] {
+            return DuplicateFinder::find({r}, 1, [&](const QString &text) {
+                if (!text.startsWith("Comparando") || writer >= 0)
+                    return;
+                ASSERT_TRUE(QFile::remove(r + "/fifo"));
+                ASSERT_TRUE(HostileFiles::makeFifo(r + "/fifo"));
+                writer = ::open(QFile::encodeName(r + "/fifo").constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                ASSERT_GE(writer, 0);
+                ASSERT_TRUE(QFile::remove(r + "/atalho"));
+                ASSERT_TRUE(HostileFiles::makeLink(r + "/copia-a", r + "/atalho"));
+                ASSERT_TRUE(QDir().rename(r + "/pasta", r + "/pasta-antes"));
+                ASSERT_TRUE(HostileFiles::makeLink(outside, r + "/pasta"));
+            });
+        });
+        // A read waiting on the FIFO ends once its writer goes.
+        const bool prompt = search.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_TRUE(prompt) << size;
+        EXPECT_EQ(nameSets(search.get()), QList<QSet<QString>>({{"copia-a", "copia-b"}})) << size;
     }
 }
 
