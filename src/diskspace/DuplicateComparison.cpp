@@ -52,7 +52,7 @@ std::vector<Set> equalWhole(Set open, qint64 size, WholeReader &reader, std::vec
                             std::vector<char> &buffer)
 {
     const size_t per = filesPerRead(size);
-    buffer.resize(size_t(size) * per);
+    buffer.resize(std::max<size_t>(size_t(size) * per, 1));
     std::vector<Set> out;
     while (open.size() >= 2) {
         Set same{open.front()};

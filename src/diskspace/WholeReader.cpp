@@ -147,11 +147,16 @@ void WholeReader::readBatch(std::span<Read> reads)
         if (broken && done >= taken)
             break;
     }
+    // A file system that cannot read without waiting refuses every read: the
+    // ring is then of no use to it.
+    bool refused = true;
     for (size_t k = 0; k < reads.size(); ++k) {
         const int opened = results[k * Steps + Opening];
         if (opened == INT_MIN)
             continue;
-        reads[k].ok = opened >= 0 && results[k * Steps + Reading] == reads[k].file->size;
+        const int read = results[k * Steps + Reading];
+        reads[k].ok = opened >= 0 && read == reads[k].file->size;
+        refused = refused && read == -EOPNOTSUPP;
         // A slot must be empty for the next batch: one its close left open is
         // emptied here, or the ring is given up.
         if (opened >= 0 && results[k * Steps + Closing] != 0) {
@@ -160,7 +165,7 @@ void WholeReader::readBatch(std::span<Read> reads)
                 broken = true;
         }
     }
-    if (broken)
+    if (broken || refused)
         stop();
 }
 
