@@ -251,43 +251,59 @@ const Swap swaps[] = {
      Verdict::Missing},
 };
 
-// The leftover, a folder with a file, and a plain item beside it that moves.
-void makeLeftover(const QByteArray &home)
+namespace {
+
+// The Trash made, then the home given to the unprivileged account as its
+// own, so that what root makes in it afterwards is root's.
+void handOverWithTrash(const TempHome &home)
 {
-    QDir().mkpath(QFile::decodeName(home + "/Library/Containers/io.quadro.board"));
-    makeFile(home + "/Library/Containers/io.quadro.board/data", "data", 0600);
-    makeFile(home + "/Library/other", "other", 0600);
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashInfo());
+    Unprivileged::handOver(home.path());
 }
 
-// Outside the home: a folder holding a file of the leftover's name.
-void makeOutside(const QByteArray &outside)
-{
-    QDir().mkpath(QFile::decodeName(outside + "/io.quadro.board"));
-    makeFile(outside + "/io.quadro.board/secret.txt", "secret", 0600);
-}
+// One swap in a home of its own, which GIO follows: the leftover (a folder
+// with a file) and a plain item beside it that moves, both listed as their
+// finder saw them; outside the home, a folder holding a file of the
+// leftover's name; then the swap. `prepare` readies the home before anything
+// is made in it.
+struct Swapped {
+    explicit Swapped(const Swap &swap, void (*prepare)(const TempHome &) = nullptr)
+    {
+        GioHome::follow(own);
+        if (prepare)
+            prepare(own);
+        QDir().mkpath(QFile::decodeName(item));
+        makeFile(item + "/data", "data", 0600);
+        makeFile(home + "/Library/other", "other", 0600);
+        QDir().mkpath(QFile::decodeName(outside + "/io.quadro.board"));
+        makeFile(outside + "/io.quadro.board/secret.txt", "secret", 0600);
+        items = {listed(home + '/' + native(swap.root), item), listed(home + "/Library", home + "/Library/other")};
+        swap.swap(home, outside);
+    }
+
+    TempHome own;
+    QTemporaryDir outsideDir;
+    const QByteArray home = native(own.path());
+    const QByteArray outside = native(outsideDir.path());
+    const QByteArray item = home + "/Library/Containers/io.quadro.board";
+    QList<Trash::AdminItem> items;
+};
+
+} // namespace
 
 TEST_F(AdminMoveTest, WhatChangedSinceTheListStays)
 {
     for (const Swap &swap : swaps) {
         SCOPED_TRACE(swap.what);
-        TempHome own;
-        GioHome::follow(own);
-        QTemporaryDir outsideDir;
-        const QByteArray ownHome = native(own.path());
-        const QByteArray outside = native(outsideDir.path());
-        makeLeftover(ownHome);
-        makeOutside(outside);
-        const QByteArray item = ownHome + "/Library/Containers/io.quadro.board";
-        const QList<Trash::AdminItem> items{listed(ownHome + '/' + native(swap.root), item),
-                                            listed(ownHome + "/Library", ownHome + "/Library/other")};
-        swap.swap(ownHome, outside);
+        const Swapped swapped(swap);
 
-        const Trash::AdminResult result = Trash::moveWithAdmin(items, {.admin = AdminStandIn::moveHere});
+        const Trash::AdminResult result = Trash::moveWithAdmin(swapped.items, {.admin = AdminStandIn::moveHere});
 
         const bool done = swap.verdict == Verdict::Missing;
         EXPECT_EQ(result.outcome, done ? Trash::AdminOutcome::Done : Trash::AdminOutcome::Failed);
         EXPECT_EQ(result.items, outcomes({swap.verdict, Verdict::Moved}));
-        EXPECT_EQ(contents(outside + "/io.quadro.board/secret.txt"), "secret");
+        EXPECT_EQ(contents(swapped.outside + "/io.quadro.board/secret.txt"), "secret");
         EXPECT_EQ(contents(trashFiles() + "/other"), "other");
         EXPECT_FALSE(exists(trashFiles() + "/io.quadro.board"));
     }
@@ -398,9 +414,7 @@ protected:
         if (geteuid() != 0)
             GTEST_SKIP() << "the mover's own checks need root: run these tests as root";
         GioHome::follow(home);
-        QDir().mkpath(Locations::trashFiles());
-        QDir().mkpath(Locations::trashInfo());
-        Unprivileged::handOver(home.path());
+        handOverWithTrash(home);
     }
 
     // The list as the application makes it for `user`, run by the mover
@@ -434,30 +448,17 @@ TEST_F(AdminMoverAsRoot, WhatChangedSinceTheListStaysAndNothingOutsideIsGivenAwa
 {
     for (const Swap &swap : swaps) {
         SCOPED_TRACE(swap.what);
-        TempHome own;
-        GioHome::follow(own);
-        QDir().mkpath(Locations::trashFiles());
-        QDir().mkpath(Locations::trashInfo());
-        Unprivileged::handOver(own.path());
-        QTemporaryDir outsideDir;
-        const QByteArray ownHome = native(own.path());
-        const QByteArray outside = native(outsideDir.path());
-        makeLeftover(ownHome);
-        makeOutside(outside);
-        const QByteArray item = ownHome + "/Library/Containers/io.quadro.board";
-        const QList<Trash::AdminItem> items{listed(ownHome + '/' + native(swap.root), item),
-                                            listed(ownHome + "/Library", ownHome + "/Library/other")};
-        swap.swap(ownHome, outside);
+        const Swapped swapped(swap, handOverWithTrash);
 
         std::vector<AdminMover::Outcome> outcomes;
-        EXPECT_EQ(run(items, outcomes), swap.verdict == Verdict::Missing ? 0 : 1);
+        EXPECT_EQ(run(swapped.items, outcomes), swap.verdict == Verdict::Missing ? 0 : 1);
 
         EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{swap.verdict, 0}, {Verdict::Moved, 0}}));
-        const struct stat secret = statOf(outside + "/io.quadro.board/secret.txt");
+        const struct stat secret = statOf(swapped.outside + "/io.quadro.board/secret.txt");
         EXPECT_EQ(secret.st_uid, 0u);
         EXPECT_EQ(secret.st_mode & 07777, 0600u);
-        EXPECT_EQ(statOf(outside + "/io.quadro.board").st_uid, 0u);
-        EXPECT_EQ(contents(outside + "/io.quadro.board/secret.txt"), "secret");
+        EXPECT_EQ(statOf(swapped.outside + "/io.quadro.board").st_uid, 0u);
+        EXPECT_EQ(contents(swapped.outside + "/io.quadro.board/secret.txt"), "secret");
         EXPECT_FALSE(exists(trashFiles() + "/io.quadro.board"));
         EXPECT_EQ(statOf(trashFiles() + "/other").st_uid, user);
     }
