@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -313,82 +314,91 @@ TEST_F(SmartCareTest, CancellingIsSad)
     EXPECT_EQ(events, QStringList{Events::sad});
 }
 
+namespace {
+
+enum class Fault { None, SwappedFolder, UnusableTrash, DismissedPassword };
+struct ResultCase {
+    const char *name;
+    Fault fault;
+    int moved;
+    int stayed;
+    RunOutcome::Stop stop;
+    const char *reason; // in the result's text
+};
+
+void PrintTo(const ResultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SmartCareResult : public SmartCareTest, public ::testing::WithParamInterface<ResultCase>
+{
+};
+
+} // namespace
+
 // The result is the cleaning's one outcome: everything went only when
 // nothing stayed; a folder swapped for a link after the search, a Trash
 // that may not be used and a dismissed password each stay, and are said
 // with their reason.
-TEST_F(SmartCareTest, TheResultTellsWhatStayedAndWhy)
+TEST_P(SmartCareResult, TellsWhatStayedAndWhy)
 {
-    enum class Fault { None, SwappedFolder, UnusableTrash, DismissedPassword };
-    struct Case {
-        const char *name;
-        Fault fault;
-        int moved;
-        int stayed;
-        RunOutcome::Stop stop;
-        const char *reason; // in the result's text
-    };
-    const Case cases[] = {
-        {"everything", Fault::None, 3, 0, RunOutcome::Stop::None, ""},
-        {"a folder swapped for a link", Fault::SwappedFolder, 1, 2, RunOutcome::Stop::None, "“editor”"},
-        {"an unusable Trash", Fault::UnusableTrash, 0, 3, RunOutcome::Stop::None,
-         "a pasta da Lixeira é um atalho ou não é sua"},
-        {"a dismissed password", Fault::DismissedPassword, 2, 1, RunOutcome::Stop::Cancelled,
-         "você cancelou a senha de admin"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempHome caseHome;
-        GioHome::follow(caseHome);
-        Locations::setSystemRoot(caseHome.mkdir("root"));
-        caseHome.write(".cache/app/blob", 50000);
-        caseHome.write(".cache/editor/state", 20000);
-        const QString orphan = caseHome.write("Library/Caches/com.goneware.player/data", 30000);
-        CleanupModel junk;
-        UninstallerModel leftovers{engines()};
-        LargeFilesModel large;
-        LaunchItemsModel startup;
-        TrashBinModel bin;
-        SmartCare smartCare{&junk, &leftovers, &large, &startup, &bin};
-        constexpr uid_t otherUid = 65534;
-        if (c.fault == Fault::DismissedPassword) {
-            ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(orphan).path()).constData(), otherUid, otherUid), 0);
-            leftovers.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
-                                     struct stat st {};
-                                     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
-                                         return Trash::MoveError{EACCES};
-                                     return Trash::moveOne(QFile::encodeName(path)) == Trash::Outcome::Moved
-                                                ? std::nullopt
-                                                : std::optional<Trash::MoveError>(Trash::MoveError{EIO});
-                                 },
-                                 .admin = [](const QByteArray &) { return Trash::AdminRun{126, {}}; }});
-        }
-        smartCare.analyse();
-        ASSERT_TRUE(waitUntil([&] { return !smartCare.scanning(); }));
-        ASSERT_EQ(leftovers.orphans().size(), 1);
-        if (c.fault == Fault::SwappedFolder) {
-            ASSERT_TRUE(QDir().rename(caseHome.path() + "/.cache", caseHome.path() + "/cache.real"));
-            ASSERT_TRUE(QFile::link(caseHome.path() + "/cache.real", caseHome.path() + "/.cache"));
-        }
-        if (c.fault == Fault::UnusableTrash) {
-            caseHome.mkdir(".local/share/Trash/info");
-            QDir(caseHome.path() + "/.local/share/Trash/files").removeRecursively();
-            ASSERT_TRUE(QFile::link(caseHome.mkdir("Documents"), caseHome.path() + "/.local/share/Trash/files"));
-        }
+    const ResultCase &c = GetParam();
+    if (c.fault == Fault::DismissedPassword && geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another account needs root: run this case as root";
+    home.write(".cache/app/blob", 50000);
+    home.write(".cache/editor/state", 20000);
+    const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
+    constexpr uid_t otherUid = 65534;
+    if (c.fault == Fault::DismissedPassword) {
+        ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(orphan).path()).constData(), otherUid, otherUid), 0);
+        uninstaller.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
+                                   struct stat st {};
+                                   if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
+                                       return Trash::MoveError{EACCES};
+                                   return Trash::moveOne(QFile::encodeName(path)) == Trash::Outcome::Moved
+                                              ? std::nullopt
+                                              : std::optional<Trash::MoveError>(Trash::MoveError{EIO});
+                               },
+                               .admin = [](const QByteArray &) { return Trash::AdminRun{126, {}}; }});
+    }
+    care.analyse();
+    ASSERT_TRUE(waitUntil([&] { return !care.scanning(); }));
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    if (c.fault == Fault::SwappedFolder) {
+        ASSERT_TRUE(QDir().rename(home.path() + "/.cache", home.path() + "/cache.real"));
+        ASSERT_TRUE(QFile::link(home.path() + "/cache.real", home.path() + "/.cache"));
+    }
+    if (c.fault == Fault::UnusableTrash) {
+        home.mkdir(".local/share/Trash/info");
+        QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
+        ASSERT_TRUE(QFile::link(home.mkdir("Documents"), home.path() + "/.local/share/Trash/files"));
+    }
 
-        smartCare.confirm();
-        ASSERT_TRUE(waitUntil([&] { return smartCare.outcome().has_value() && !leftovers.working(); }));
-        const RunOutcome &outcome = *smartCare.outcome();
-        EXPECT_EQ(outcome.moved, c.moved);
-        EXPECT_EQ(outcome.stayed, c.stayed);
-        EXPECT_EQ(outcome.stop, c.stop);
-        EXPECT_EQ(outcome.everything(), c.stayed == 0);
-        EXPECT_TRUE(outcome.text().contains(QString::fromUtf8(c.reason))) << outcome.text().toStdString();
-        EXPECT_EQ(*smartCare.liberado(), outcome.freed);
-        EXPECT_EQ(outcome.freed, junk.freed() + leftovers.report()->outcome.freed) << "what the pages say they moved";
-        EXPECT_EQ(smartCare.outcomeValue().toMap().value("title").toString(), outcome.title());
-        EXPECT_EQ(smartCare.humorMascote() == int(Mascot::Humor::Feliz), c.stayed == 0);
-        if (c.fault == Fault::UnusableTrash)
-            EXPECT_EQ(outcome.freed, 0);
+    care.confirm();
+    ASSERT_TRUE(waitUntil([&] { return care.outcome().has_value() && !uninstaller.working(); }));
+    const RunOutcome &outcome = *care.outcome();
+    EXPECT_EQ(outcome.moved, c.moved);
+    EXPECT_EQ(outcome.stayed, c.stayed);
+    EXPECT_EQ(outcome.stop, c.stop);
+    EXPECT_EQ(outcome.everything(), c.stayed == 0);
+    EXPECT_TRUE(outcome.text().contains(QString::fromUtf8(c.reason))) << outcome.text().toStdString();
+    EXPECT_EQ(*care.liberado(), outcome.freed);
+    EXPECT_EQ(outcome.freed, cleanup.freed() + uninstaller.report()->outcome.freed) << "what the pages say they moved";
+    EXPECT_EQ(care.outcomeValue().toMap().value("title").toString(), outcome.title());
+    EXPECT_EQ(care.humorMascote() == int(Mascot::Humor::Feliz), c.stayed == 0);
+    if (c.fault == Fault::UnusableTrash) {
+        EXPECT_EQ(outcome.freed, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SmartCareResult,
+    ::testing::Values(
+        ResultCase{"NothingStays", Fault::None, 3, 0, RunOutcome::Stop::None, ""},
+        ResultCase{"AFolderSwappedForALink", Fault::SwappedFolder, 1, 2, RunOutcome::Stop::None, "“editor”"},
+        ResultCase{"AnUnusableTrash", Fault::UnusableTrash, 0, 3, RunOutcome::Stop::None,
+                   "a pasta da Lixeira é um atalho ou não é sua"},
+        ResultCase{"ADismissedPassword", Fault::DismissedPassword, 2, 1, RunOutcome::Stop::Cancelled,
+                   "você cancelou a senha de admin"}),
+    [](const ::testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });
