@@ -5,9 +5,10 @@ started in a private X server over a temporary home each time.
 First, launch to first frame, timed from the moment this script starts the
 process: of the main window (a page argument keeps the onboarding away) on
 a later launch over a home earlier launches have used (the software
-rasteriser keeps the shaders it compiled in the home's cache) and over an
-empty home, and of the onboarding on a first launch over an empty home and
-with --onboarding over the used home; each --launches times on a quiet
+rasteriser keeps the shaders it compiled in the runtime folder, kept in
+shared memory as a desktop session's is) and over an empty home, and of
+the onboarding on a first launch over an empty home and with --onboarding
+over the used home; each --launches times on a quiet
 machine and with --load busy processes spinning beside it, with the load
 average before and after each case. The software rasteriser runs with
 LP_NUM_THREADS=2 unless the environment sets it. Then the CPU an idle
@@ -88,6 +89,23 @@ def start_x():
     return x, ":" + display
 
 
+# A desktop session's runtime folder (/run/user/<uid>) lives in memory, on
+# another disk than the home; only there does the application keep the GL
+# stack's shader cache, so each home gets one in shared memory.
+RUNTIME_ROOT = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+
+
+def make_home(prefix):
+    """A new empty home and its runtime folder: (home, runtime)."""
+    home = tempfile.mkdtemp(prefix=prefix)
+    return home, tempfile.mkdtemp(prefix=prefix + "run-", dir=RUNTIME_ROOT)
+
+
+def remove_home(home):
+    for folder in home:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def stop(app, x, home):
     """Ends the application and its X server and removes its home, if any."""
     app.terminate()
@@ -98,7 +116,7 @@ def stop(app, x, home):
     x.terminate()
     x.wait()
     if home:
-        shutil.rmtree(home, ignore_errors=True)
+        remove_home(home)
 
 
 def spin(count):
@@ -131,10 +149,10 @@ def window_frames(log, launched):
 
 
 def app_env(home, display):
-    # The runtime folder goes with the home: a cache kept there counts as
-    # empty on a first launch, as it is on a machine that never ran us.
-    runtime = os.path.join(home, ".run")
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    # The runtime folder goes with the home: its shader cache is empty on a
+    # first launch, as on a machine that never ran us, and kept for the
+    # later launches of the same session.
+    home, runtime = home
     env = dict(os.environ, HOME=home, DISPLAY=display, XDG_CONFIG_HOME=home + "/.config",
                XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", XDG_RUNTIME_DIR=runtime,
                QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true", QT_MESSAGE_PATTERN=PATTERN)
@@ -160,7 +178,7 @@ def first_frames(varrelo, args, onboarding, home=None):
     and removed."""
     own_home = home is None
     if own_home:
-        home = tempfile.mkdtemp(prefix="varrelo-first-")
+        home = make_home("varrelo-first-")
     x, display = start_x()
     env = app_env(home, display)
     env.setdefault("LP_NUM_THREADS", "2")
@@ -191,7 +209,7 @@ def report_first_frames(varrelo, launches, load):
     # One home for the later launches, used once by a first launch and once
     # by a later one before they are counted, so that the shaders both
     # windows draw with are in its cache.
-    used = tempfile.mkdtemp(prefix="varrelo-later-")
+    used = make_home("varrelo-later-")
     try:
         first_frames(varrelo, [], True, used)
         first_frames(varrelo, ["--abrir", "smartCare"], False, used)
@@ -213,11 +231,11 @@ def report_first_frames(varrelo, launches, load):
                     p.kill()
                     p.wait()
     finally:
-        shutil.rmtree(used, ignore_errors=True)
+        remove_home(used)
 
 
 def run(varrelo, label, args, extra, seconds, settle, shots):
-    home = tempfile.mkdtemp(prefix="varrelo-idle-")
+    home = make_home("varrelo-idle-")
     x, display = start_x()
     # The render loop's timing log gives the frames drawn in the window.
     env = app_env(home, display)
