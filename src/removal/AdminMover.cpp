@@ -146,24 +146,23 @@ bool componentsOf(std::string_view path, std::vector<std::string> &parts)
     return true;
 }
 
-// Opens an absolute path from "/", every component a real folder (no link
-// anywhere). Sets `error` on failure.
-Fd openNoLinks(std::string_view path, int &error)
+// The folder `path` leads to now, links on the way followed, as the
+// application opened it too; what is taken from it is pinned by identity.
+Fd openAsItLeads(std::string_view path)
 {
-    std::vector<std::string> parts;
-    if (!componentsOf(path, parts)) {
-        error = EINVAL;
+    return Fd(::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+}
+
+// The folder holding `path` as the path leads now, and its last name; none
+// for "/" or a last name of "." or "..".
+Fd openParentAsItLeads(std::string_view path, std::string &name)
+{
+    path = withoutTrailingSlashes(path);
+    const std::size_t slash = path.rfind('/');
+    name = std::string(path.substr(slash + 1));
+    if (slash == std::string_view::npos || name.empty() || name == "." || name == "..")
         return Fd();
-    }
-    Fd folder(::open("/", openFolder));
-    for (const std::string &part : parts) {
-        if (!folder)
-            break;
-        folder = Fd(::openat(folder.get(), part.c_str(), openFolder));
-    }
-    if (!folder)
-        error = errno;
-    return folder;
+    return openAsItLeads(slash == 0 ? std::string_view("/") : path.substr(0, slash));
 }
 
 struct Trash {
@@ -172,22 +171,25 @@ struct Trash {
     dev_t dev = 0;
 };
 
-// The user's Trash, opened with no link on the way: the folder the
-// application opened (the same device and inode), and it and its two parts
-// real folders of that user.
+// The user's Trash: the folders above it followed as the application
+// followed them (a linked /home or data folder), the Trash itself and its
+// two parts never a link. It must be the very folder the application opened
+// (the same device and inode), and it and its parts real folders of that
+// user on one disk.
 bool openTrash(const Request &request, Trash &trash)
 {
-    int error = 0;
-    const Fd folder = openNoLinks(request.trash, error);
+    std::string name;
+    const Fd parent = openParentAsItLeads(request.trash, name);
+    const Fd folder(parent ? ::openat(parent.get(), name.c_str(), openFolder) : -1);
     struct stat st {};
     if (!folder || fstat(folder.get(), &st) != 0 || st.st_dev != request.trashIdentity.dev
         || st.st_ino != request.trashIdentity.ino || st.st_uid != request.uid)
         return false;
     trash.dev = st.st_dev;
-    for (const auto &[name, part] : {std::pair{"files", &trash.files}, std::pair{"info", &trash.info}}) {
-        *part = Fd(::openat(folder.get(), name, openFolder));
+    for (const auto &[part, fd] : {std::pair{"files", &trash.files}, std::pair{"info", &trash.info}}) {
+        *fd = Fd(::openat(folder.get(), part, openFolder));
         struct stat own {};
-        if (!*part || fstat(part->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
+        if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
             return false;
     }
     return true;
@@ -216,42 +218,55 @@ struct Reach {
     dev_t dev = 0;
 };
 
+// Reached as the application's own last look reaches it: the folder it was
+// found under as its path leads now (that very folder when the scan took its
+// identity), every folder below it a real folder on its disk. What is
+// reached is pinned by the item's own identity, looked at before and after
+// the rename.
 Reach reachItem(const Item &item)
 {
     Reach reach;
     const std::string_view root = withoutTrailingSlashes(item.root);
     const std::string_view path = withoutTrailingSlashes(item.path);
-    std::string_view below;
+    if (!path.starts_with(root) || (path.size() > root.size() && root != "/" && path[root.size()] != '/')) {
+        reach.outcome = {Verdict::OutsideRoot, 0};
+        return reach;
+    }
+    std::vector<std::string> parts;
     Fd folder;
-    if (item.rootIdentity && path != root) {
-        if (!path.starts_with(root) || (root != "/" && path[root.size()] != '/')) {
+    if (path == root) {
+        // The searched folder itself, looked at in the folder holding it.
+        std::string name;
+        folder = openParentAsItLeads(path, name);
+        if (name.empty() || name == "." || name == "..") {
             reach.outcome = {Verdict::OutsideRoot, 0};
             return reach;
         }
-        below = path.substr(root.size());
-        // The folder itself may be reached as its path leads now, a link
-        // followed: only the very folder the scan found is taken.
-        folder = Fd(::open(std::string(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+        if (!folder) {
+            reach.outcome = errno == ENOENT ? Outcome{Verdict::Missing, 0} : Outcome{Verdict::Failed, errno};
+            return reach;
+        }
+        parts.push_back(std::move(name));
+    } else {
+        if (!componentsOf(path.substr(root.size()), parts) || parts.empty()) {
+            reach.outcome = {Verdict::OutsideRoot, 0};
+            return reach;
+        }
+        folder = openAsItLeads(root);
         struct stat st {};
         if (!folder) {
             reach.outcome = {errno == ENOENT ? Verdict::Missing : Verdict::RootChanged, 0};
             return reach;
         }
-        if (fstat(folder.get(), &st) != 0 || st.st_dev != item.rootIdentity->dev || st.st_ino != item.rootIdentity->ino) {
+        if (item.rootIdentity
+            && (fstat(folder.get(), &st) != 0 || st.st_dev != item.rootIdentity->dev
+                || st.st_ino != item.rootIdentity->ino)) {
             reach.outcome = {Verdict::RootChanged, 0};
             return reach;
         }
-    } else {
-        below = path;
-        folder = Fd(::open("/", openFolder));
-    }
-    std::vector<std::string> parts;
-    if (!componentsOf(below, parts) || parts.empty()) {
-        reach.outcome = {Verdict::OutsideRoot, 0};
-        return reach;
     }
     struct stat st {};
-    if (!folder || fstat(folder.get(), &st) != 0) {
+    if (fstat(folder.get(), &st) != 0) {
         reach.outcome = {Verdict::Failed, errno};
         return reach;
     }
@@ -262,13 +277,10 @@ Reach reachItem(const Item &item)
             reach.outcome = whyNotOpened(folder.get(), parts[i].c_str(), errno);
             return reach;
         }
-        // Without the scan's root the whole path is walked from "/", across
-        // whatever disks it crosses; below a known root it stays on its disk.
-        if (fstat(next.get(), &st) != 0 || (item.rootIdentity && st.st_dev != reach.dev)) {
+        if (fstat(next.get(), &st) != 0 || st.st_dev != reach.dev) {
             reach.outcome = {Verdict::OtherDevice, 0};
             return reach;
         }
-        reach.dev = st.st_dev;
         folder = std::move(next);
     }
     reach.folder = std::move(folder);
@@ -276,11 +288,13 @@ Reach reachItem(const Item &item)
     return reach;
 }
 
+} // namespace
+
 // Runs a service tool, found in the system's own folders, with fixed
 // arguments and no shell; its answer is not looked at (a unit or agent that
 // is not loaded is refused, and still leaves), and a tool that is missing
 // does nothing.
-void tell(std::vector<std::string> arguments)
+void tellSystem(std::vector<std::string> arguments)
 {
     std::string program;
     for (const char *folder : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
@@ -311,7 +325,9 @@ void tell(std::vector<std::string> arguments)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-void stopService(const Item &item, const std::string &name, uid_t uid)
+namespace {
+
+void stopService(const Item &item, const std::string &name, uid_t uid, const Tell &tell)
 {
     switch (item.stop) {
     case Stop::None: break;
@@ -364,21 +380,32 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// Gives the user an entry of a moved item: a folder always (so the user can
-// empty it from the Trash), a file or link only when it has no other name
-// elsewhere, which would be given away with it. Never through a link.
-void own(int folder, const char *name, const struct stat &st, uid_t uid)
+void ownInside(int folderFd, dev_t dev, uid_t uid, int depth);
+
+// Gives the user a moved entry, held by `entry` (opened O_PATH|O_NOFOLLOW,
+// so a link is the link itself) and looked at through it: a folder always
+// (so the user can empty it from the Trash), after everything inside it; a
+// file or link only when it has no other name elsewhere, which would be
+// given away with it. Each change goes through the descriptor that was
+// looked at, never by a name, and a folder stays root's until its contents
+// are done, so nothing can be put in the place of what was looked at.
+void own(int entry, const struct stat &st, uid_t uid, int depth)
 {
-    if (S_ISDIR(st.st_mode) || st.st_nlink <= 1)
-        fchownat(folder, name, uid, gid_t(-1), AT_SYMLINK_NOFOLLOW);
+    if (S_ISDIR(st.st_mode)) {
+        if (depth <= maxOwnDepth) {
+            const Fd folder(::openat(entry, ".", openFolder));
+            if (folder)
+                ownInside(folder.get(), st.st_dev, uid, depth);
+        }
+        fchownat(entry, "", uid, gid_t(-1), AT_EMPTY_PATH);
+    } else if (st.st_nlink <= 1) {
+        fchownat(entry, "", uid, gid_t(-1), AT_EMPTY_PATH);
+    }
 }
 
-// Gives the user what is inside a moved folder, folder by folder through
-// descriptors, never into a link or another mount.
+// Gives the user what is inside a moved folder, never into another mount.
 void ownInside(int folderFd, dev_t dev, uid_t uid, int depth)
 {
-    if (depth > maxOwnDepth)
-        return;
     const int listFd = ::dup(folderFd);
     DIR *dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
     if (!dir) {
@@ -389,21 +416,15 @@ void ownInside(int folderFd, dev_t dev, uid_t uid, int depth)
     while (const dirent *entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
+        const Fd inner(::openat(folderFd, entry->d_name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev)
-            continue;
-        own(folderFd, entry->d_name, st, uid);
-        if (S_ISDIR(st.st_mode)) {
-            const Fd inner(::openat(folderFd, entry->d_name, openFolder));
-            struct stat again {};
-            if (inner && fstat(inner.get(), &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino)
-                ownInside(inner.get(), dev, uid, depth + 1);
-        }
+        if (inner && fstat(inner.get(), &st) == 0 && st.st_dev == dev)
+            own(inner.get(), st, uid, depth + 1);
     }
     closedir(dir);
 }
 
-Outcome moveItem(const Item &item, const Trash &trash, uid_t uid, std::time_t now)
+Outcome moveItem(const Item &item, const Trash &trash, uid_t uid, std::time_t now, const Tell &tell)
 {
     Reach reach = reachItem(item);
     if (reach.outcome.verdict != Verdict::Moved)
@@ -413,13 +434,13 @@ Outcome moveItem(const Item &item, const Trash &trash, uid_t uid, std::time_t no
         return errno == ENOENT ? Outcome{Verdict::Missing, 0} : Outcome{Verdict::Failed, errno};
     if (!item.seen.sameAs(st))
         return {Verdict::Changed, 0};
-    if (st.st_dev != reach.dev && item.rootIdentity)
+    if (st.st_dev != reach.dev)
         return {Verdict::OtherDevice, 0};
     if (st.st_dev != trash.dev)
         return {Verdict::Failed, EXDEV};
-    stopService(item, reach.name, uid);
 
     const std::string entry = infoText(item.path, now);
+    bool stopped = false;
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string name = trashName(reach.name, attempt);
         const std::string infoName = name + ".trashinfo";
@@ -435,6 +456,12 @@ Outcome moveItem(const Item &item, const Trash &trash, uid_t uid, std::time_t no
             unlinkat(trash.info.get(), infoName.c_str(), 0);
             return {Verdict::Failed, error};
         }
+        // The service is switched off only now, its place in the Trash held:
+        // a Trash that cannot take it leaves it running.
+        if (!stopped) {
+            stopService(item, reach.name, uid, tell);
+            stopped = true;
+        }
         if (renameat2(reach.folder.get(), reach.name.c_str(), trash.files.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
             const int error = errno;
             unlinkat(trash.info.get(), infoName.c_str(), 0);
@@ -445,19 +472,14 @@ Outcome moveItem(const Item &item, const Trash &trash, uid_t uid, std::time_t no
         // What the rename took is looked at once more: something put in the
         // item's place between the look and the rename goes back, and is
         // given to nobody.
-        struct stat moved {};
-        if (fstatat(trash.files.get(), name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 || !item.seen.sameAs(moved)) {
+        const Fd moved(::openat(trash.files.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat took {};
+        if (!moved || fstat(moved.get(), &took) != 0 || !item.seen.sameAs(took)) {
             if (renameat2(trash.files.get(), name.c_str(), reach.folder.get(), reach.name.c_str(), RENAME_NOREPLACE) == 0)
                 unlinkat(trash.info.get(), infoName.c_str(), 0);
             return {Verdict::Changed, 0};
         }
-        own(trash.files.get(), name.c_str(), moved, uid);
-        if (S_ISDIR(moved.st_mode)) {
-            const Fd folder(::openat(trash.files.get(), name.c_str(), openFolder));
-            struct stat again {};
-            if (folder && fstat(folder.get(), &again) == 0 && again.st_ino == moved.st_ino && again.st_dev == moved.st_dev)
-                ownInside(folder.get(), moved.st_dev, uid, 1);
-        }
+        own(moved.get(), took, uid, 0);
         return {Verdict::Moved, 0};
     }
     return {Verdict::Failed, EEXIST};
@@ -541,7 +563,7 @@ std::optional<Request> decode(std::string_view input)
     return request;
 }
 
-std::vector<Outcome> run(const Request &request, std::time_t now)
+std::vector<Outcome> run(const Request &request, std::time_t now, const Tell &tell)
 {
     Trash trash;
     if (!openTrash(request, trash))
@@ -549,7 +571,7 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
     std::vector<Outcome> outcomes;
     outcomes.reserve(request.items.size());
     for (const Item &item : request.items)
-        outcomes.push_back(moveItem(item, trash, request.uid, now));
+        outcomes.push_back(moveItem(item, trash, request.uid, now, tell));
     return outcomes;
 }
 
@@ -613,7 +635,7 @@ int serve(std::string_view input, std::string &report, const char *pkexecUid)
         std::fputs("varrelo-mover: the list is another account's\n", stderr);
         return 2;
     }
-    const std::vector<Outcome> outcomes = run(*request, std::time(nullptr));
+    const std::vector<Outcome> outcomes = run(*request, std::time(nullptr), tellSystem);
     report = reportOf(outcomes);
     for (const Outcome &outcome : outcomes)
         if (outcome.verdict != Verdict::Moved && outcome.verdict != Verdict::Missing)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ struct FolderIdentity {
     friend bool operator==(const FolderIdentity &, const FolderIdentity &) = default;
 };
 
-// What the service manager is told before a service's file moves, so it
+// What the service manager is told just before a service's file moves, so it
 // does not run on from the Trash: a shared systemd unit is switched off (and
 // a system one stopped); a launchd property list is booted out of the
 // system's or the user's domain (launchctl, called as designed; it does not
@@ -38,9 +39,8 @@ struct FolderIdentity {
 enum class Stop { None, SystemUnit, GlobalUserUnit, LaunchdSystem, LaunchdUser };
 
 struct Item {
-    // The folder the item was found under; the item is opened from there.
-    // Without its identity the item's whole path is opened from "/", no link
-    // anywhere.
+    // The folder the item was found under, taken as its path leads now; the
+    // item is opened from there. With its identity, only that very folder.
     std::string root;
     std::optional<FolderIdentity> rootIdentity;
     std::string path; // absolute, at or below root
@@ -86,9 +86,18 @@ constexpr std::size_t maxItems = 100000;
 // left over, a number that is not one, a relative path.
 [[nodiscard]] std::optional<Request> decode(std::string_view input);
 
+// Tells the service manager to switch a service off: the tool's name, then
+// its arguments, never through a shell.
+using Tell = std::function<void(std::vector<std::string> arguments)>;
+// The system's own tool, from the system's folders; a missing one does
+// nothing.
+void tellSystem(std::vector<std::string> arguments);
+
 // Moves the list's items as the running account may, in order; one outcome
-// per item. `now` is the deletion time the restore entries carry.
-[[nodiscard]] std::vector<Outcome> run(const Request &request, std::time_t now);
+// per item. `now` is the deletion time the restore entries carry. A
+// service is switched off through `tell` only once its place in the Trash is
+// held, just before its file moves.
+[[nodiscard]] std::vector<Outcome> run(const Request &request, std::time_t now, const Tell &tell = tellSystem);
 
 // The report on standard output: a line per item, "<index> <verdict>
 // <error>", and how it is read back; an item without a line is NotRun.

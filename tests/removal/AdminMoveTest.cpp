@@ -20,6 +20,7 @@
 
 #include <ctime>
 #include <functional>
+#include <utility>
 
 using AdminMover::Verdict;
 
@@ -221,21 +222,27 @@ struct Swap {
     QString root;
     std::function<void(const QByteArray &home, const QByteArray &outside)> swap;
     Verdict verdict;
+    // The folder searched listed by its path alone, followed as it leads.
+    bool withoutRootIdentity = false;
 };
 
+void linkContainersOutside(const QByteArray &home, const QByteArray &outside)
+{
+    ::rename((home + "/Library/Containers").constData(), (home + "/Library/Containers.real").constData());
+    ::symlink(outside.constData(), (home + "/Library/Containers").constData());
+}
+
 const Swap swaps[] = {
-    {"its parent folder is a link to a folder outside the home", "Library",
-     [](const QByteArray &home, const QByteArray &outside) {
-         ::rename((home + "/Library/Containers").constData(), (home + "/Library/Containers.real").constData());
-         ::symlink(outside.constData(), (home + "/Library/Containers").constData());
-     },
+    {"its parent folder is a link to a folder outside the home", "Library", linkContainersOutside,
      Verdict::LinkedFolder},
-    {"the folder searched is a link to a folder outside the home", "Library/Containers",
-     [](const QByteArray &home, const QByteArray &outside) {
-         ::rename((home + "/Library/Containers").constData(), (home + "/Library/Containers.real").constData());
-         ::symlink(outside.constData(), (home + "/Library/Containers").constData());
-     },
+    {"the folder searched is a link to a folder outside the home", "Library/Containers", linkContainersOutside,
      Verdict::RootChanged},
+    {"its parent folder is a link, below a folder searched without its identity", "Library", linkContainersOutside,
+     Verdict::LinkedFolder, true},
+    // Followed as it leads, the path reaches the outside folder's own item,
+    // which is not the one shown.
+    {"the folder searched without its identity is a link to a folder outside", "Library/Containers",
+     linkContainersOutside, Verdict::Changed, true},
     {"another folder of the same name took its place", "Library",
      [](const QByteArray &home, const QByteArray &) {
          const QByteArray item = home + "/Library/Containers/io.quadro.board";
@@ -278,7 +285,10 @@ struct Swapped {
         makeFile(home + "/Library/other", "other", 0600);
         QDir().mkpath(QFile::decodeName(outside + "/io.quadro.board"));
         makeFile(outside + "/io.quadro.board/secret.txt", "secret", 0600);
-        items = {listed(home + '/' + native(swap.root), item), listed(home + "/Library", home + "/Library/other")};
+        const QByteArray root = home + '/' + native(swap.root);
+        items = {swap.withoutRootIdentity ? Trash::AdminItem{SearchRoot(root), item, ItemIdentity::of(statOf(item))}
+                                          : listed(root, item),
+                 listed(home + "/Library", home + "/Library/other")};
         swap.swap(home, outside);
     }
 
@@ -403,6 +413,56 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
               (std::vector<AdminMover::Outcome>{{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}));
 }
 
+// A shared service is switched off only once its place in the Trash is held,
+// just before its file moves: a Trash whose every name is taken leaves it
+// running and where it is, with nothing of it in the Trash.
+TEST_F(AdminMoveTest, AServiceIsSwitchedOffOnlyJustBeforeItsFileMoves)
+{
+    const QByteArray folder = native(home.mkdir("etc/systemd/system"));
+    const QByteArray unit = folder + "/x.service";
+    ASSERT_TRUE(makeFile(unit, "[Service]\n"));
+    QDir().mkpath(Locations::trashFiles());
+    const QByteArray info = native(Locations::trashInfo());
+    QDir().mkpath(QFile::decodeName(info));
+    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
+    const struct stat system = statOf(folder);
+    const AdminMover::Request request{
+        getuid(), FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino},
+        {{folder.toStdString(), AdminMover::FolderIdentity{system.st_dev, system.st_ino}, unit.toStdString(),
+          ItemIdentity::of(statOf(unit)), AdminMover::Stop::SystemUnit}}};
+    struct Told {
+        std::vector<std::string> arguments;
+        bool fileInPlace;
+        bool placeHeld;
+    };
+    std::vector<Told> told;
+    const AdminMover::Tell tell = [&](std::vector<std::string> arguments) {
+        told.push_back({std::move(arguments), exists(unit), exists(info + "/x.service.trashinfo")});
+    };
+    QByteArrayList taken;
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        taken << info + '/' + QByteArray::fromStdString(AdminMover::trashName("x.service", attempt)) + ".trashinfo";
+        ASSERT_TRUE(makeFile(taken.back(), "taken"));
+    }
+
+    EXPECT_EQ(AdminMover::run(request, std::time(nullptr), tell),
+              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EEXIST}}));
+    EXPECT_TRUE(told.empty()) << "switched off while its file stays";
+    EXPECT_TRUE(exists(unit));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    for (const QByteArray &name : std::as_const(taken))
+        ASSERT_EQ(::unlink(name.constData()), 0);
+    EXPECT_EQ(AdminMover::run(request, std::time(nullptr), tell),
+              (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0}}));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].arguments, (std::vector<std::string>{"systemctl", "disable", "--now", "--", "x.service"}));
+    EXPECT_TRUE(told[0].fileInPlace);
+    EXPECT_TRUE(told[0].placeHeld);
+    EXPECT_FALSE(exists(unit));
+    EXPECT_EQ(restorePath("x.service"), unit);
+}
+
 // As root, as pkexec runs it: the real mover over fixtures whose swap happens
 // after the list was made and before the mover runs, the items root's and
 // the Trash an unprivileged account's.
@@ -417,9 +477,9 @@ protected:
         handOverWithTrash(home);
     }
 
-    // The list as the application makes it for `user`, run by the mover
-    // executable; its exit status.
-    int run(const QList<Trash::AdminItem> &items, std::vector<AdminMover::Outcome> &outcomes)
+    // The list as the application makes it for `user`, the Trash as it is
+    // now.
+    AdminMover::Request requestFor(const QList<Trash::AdminItem> &items) const
     {
         const struct stat trash = statOf(FreedesktopTrash::homeTrash());
         AdminMover::Request request{user, FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino}, {}};
@@ -430,10 +490,21 @@ protected:
             request.items.push_back({item.root.path.toStdString(), root, item.path.toStdString(), item.seen,
                                      AdminMover::Stop::None});
         }
+        return request;
+    }
+
+    // The list run by the mover executable; its exit status.
+    static int run(const AdminMover::Request &request, std::vector<AdminMover::Outcome> &outcomes)
+    {
         const Process::Result result = Process::run(QStringLiteral(VARRELO_MOVER), {},
                                                     {.input = QByteArray::fromStdString(AdminMover::encode(request))});
-        outcomes = AdminMover::readReport(result.output.toStdString(), items.size());
+        outcomes = AdminMover::readReport(result.output.toStdString(), request.items.size());
         return result.exitCode.value_or(-1);
+    }
+
+    int run(const QList<Trash::AdminItem> &items, std::vector<AdminMover::Outcome> &outcomes) const
+    {
+        return run(requestFor(items), outcomes);
     }
 
     QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
@@ -482,6 +553,60 @@ TEST_F(AdminMoverAsRoot, ATrashSwappedForALinkTakesNothing)
     EXPECT_TRUE(QDir(QFile::decodeName(documents)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
+// A home reached through a link (/home a link to var/home), so the Trash's
+// path goes through it too, as the application opened it: the items move,
+// each with a restore entry that puts it back, whether its searched folder
+// was listed with its identity or by its path alone. The Trash swapped for
+// another folder of the user after the application looked at it takes
+// nothing.
+TEST_F(AdminMoverAsRoot, AHomeReachedThroughALinkTakesItsItemsIntoTheTrashTheAppOpened)
+{
+    const QByteArray base = native(home.path());
+    const QString real = home.mkdir("var/home");
+    ASSERT_EQ(::symlink("var/home", (base + "/home").constData()), 0);
+    const QByteArray linked = base + "/home";
+    Locations::setHome(QFile::decodeName(linked));
+    handOverWithTrash(home);
+    const QByteArray library = linked + "/Library";
+    ASSERT_EQ(::mkdir(library.constData(), 0755), 0);
+    ASSERT_TRUE(makeFile(library + "/stamped", "stamped", 0600));
+    ASSERT_TRUE(makeFile(library + "/by-path", "by path", 0600));
+    const QList<Trash::AdminItem> items{
+        listed(library, library + "/stamped"),
+        {SearchRoot(library), library + "/by-path", ItemIdentity::of(statOf(library + "/by-path"))}};
+    ASSERT_TRUE(FreedesktopTrash::homeTrash().startsWith(linked + '/')) << "the Trash's path goes through the link";
+
+    // Looked at by the application, then swapped for a folder of the user's.
+    const AdminMover::Request looked = requestFor(items);
+    const QByteArray trash = FreedesktopTrash::homeTrash();
+    ASSERT_EQ(::rename(trash.constData(), (trash + ".seen").constData()), 0);
+    for (const QString &folder : {Locations::trashFiles(), Locations::trashInfo()}) {
+        QDir().mkpath(folder);
+        ASSERT_EQ(::chown(native(folder).constData(), user, gid_t(-1)), 0);
+    }
+    ASSERT_EQ(::chown(trash.constData(), user, gid_t(-1)), 0);
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(looked, outcomes), 1);
+    EXPECT_EQ(outcomes, std::vector<AdminMover::Outcome>(2, {Verdict::TrashUnusable, 0}));
+    EXPECT_TRUE(exists(library + "/stamped") && exists(library + "/by-path"));
+    EXPECT_TRUE(trashIsEmpty());
+
+    ASSERT_TRUE(QDir(QFile::decodeName(trash)).removeRecursively());
+    ASSERT_EQ(::rename((trash + ".seen").constData(), trash.constData()), 0);
+    EXPECT_EQ(run(looked, outcomes), 0);
+    EXPECT_EQ(outcomes, std::vector<AdminMover::Outcome>(2, {Verdict::Moved, 0}));
+    for (const QByteArray name : {"stamped", "by-path"}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(exists(library + '/' + name));
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        // Restored as the file manager does: back to the entry's path.
+        const QByteArray back = restorePath(name);
+        EXPECT_EQ(back, library + '/' + name);
+        EXPECT_EQ(::rename((trashFiles() + '/' + name).constData(), back.constData()), 0);
+    }
+    EXPECT_EQ(contents(QFile::encodeName(real) + "/Library/by-path"), "by path");
+}
+
 // An item replaced by another file since the list stays where it is, and the
 // one put there stays too, neither given away.
 TEST_F(AdminMoverAsRoot, AnItemReplacedByAnotherFileStays)
@@ -523,6 +648,10 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
     ASSERT_TRUE(makeFile(tree + "/inner/file", "f", 0600));
     ASSERT_EQ(::symlink((outside + "/target").constData(), (tree + "/link").constData()), 0);
     ASSERT_EQ(::link((outside + "/linked").constData(), (tree + "/hardlink").constData()), 0);
+    ASSERT_EQ(::link((outside + "/linked").constData(), (tree + "/inner/deeper-hardlink").constData()), 0);
+    ASSERT_EQ(::mkdir((outside + "/folder").constData(), 0700), 0);
+    ASSERT_TRUE(makeFile(outside + "/folder/file", "root only", 0600));
+    ASSERT_EQ(::symlink((outside + "/folder").constData(), (tree + "/inner/folder-link").constData()), 0);
     items << listed(folder, tree);
     const QByteArray cwd = QDir::currentPath().toUtf8();
 
@@ -539,9 +668,12 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
         EXPECT_EQ(statOf(native(Locations::trashInfo()) + '/' + name + ".trashinfo").st_uid, user);
     }
     EXPECT_FALSE(exists(folder + "/pwned") || exists(cwd + "/pwned") || exists("/pwned"));
-    for (const char *inside : {"/tree", "/tree/inner", "/tree/inner/file", "/tree/link"})
+    for (const char *inside : {"/tree", "/tree/inner", "/tree/inner/file", "/tree/link", "/tree/inner/folder-link"})
         EXPECT_EQ(statOf(trashFiles() + inside).st_uid, user) << inside;
-    EXPECT_EQ(statOf(trashFiles() + "/tree/hardlink").st_uid, 0u) << "a file with another name outside";
+    for (const char *inside : {"/tree/hardlink", "/tree/inner/deeper-hardlink"})
+        EXPECT_EQ(statOf(trashFiles() + inside).st_uid, 0u) << inside << ": a file with another name outside";
+    for (const char *there : {"/folder", "/folder/file"})
+        EXPECT_EQ(statOf(outside + there).st_uid, 0u) << there << ": what a link inside leads to";
     const struct stat target = statOf(outside + "/target");
     EXPECT_EQ(target.st_uid, 0u);
     EXPECT_EQ(target.st_mode & 07777, 0600u);
