@@ -51,8 +51,10 @@ Result run(const InstalledApp &app, std::chrono::milliseconds limit)
         return {Outcome::Missing};
     if (result.timedOut)
         return {Outcome::TimedOut};
+    // A failure is not taken for the application kept: Flatpak may fail on
+    // a related ref after removing it.
     if (result.exitCode != 0)
-        return {Outcome::Failed, lastWords(result.output)};
+        return {stillInstalled(app) ? Outcome::Failed : Outcome::FailedRemoved, lastWords(result.output)};
     // Its exit status alone is not taken for the application gone.
     if (stillInstalled(app))
         return {Outcome::StillInstalled, lastWords(result.output)};
@@ -71,6 +73,7 @@ QString text(const Result &result)
         return QStringLiteral("o Flatpak não removeu o app") + said;
     case Outcome::TimedOut: return QStringLiteral("o Flatpak não terminou em 5 minutos");
     case Outcome::StillInstalled: return QStringLiteral("o Flatpak terminou, mas o app continua instalado") + said;
+    case Outcome::FailedRemoved: return QStringLiteral("o Flatpak falhou, mas removeu o app") + said;
     }
     return {};
 }

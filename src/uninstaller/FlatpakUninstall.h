@@ -22,6 +22,7 @@ enum class Outcome {
     Failed,         // flatpak refused or failed (a password not given among the reasons)
     TimedOut,       // flatpak was still running at the time-out and was ended
     StillInstalled, // flatpak said it removed the application, but it is still installed
+    FailedRemoved,  // flatpak failed, yet the application is gone (a related ref it could not remove)
 };
 
 struct Result {

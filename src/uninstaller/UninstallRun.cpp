@@ -90,6 +90,9 @@ struct UninstallerModel::Run {
     QSet<QString> kept;           // ids the user unticked
     QSet<QString> missing;        // ids already gone when the job came to them
     bool bundleMissing = false;   // the bundle was already gone
+    // Flatpak did not finish: an application it removed all the same is
+    // not counted among what went, since none of it reached the Trash.
+    bool flatpakUnfinished = false;
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
 
@@ -105,7 +108,7 @@ struct UninstallerModel::Run {
                 ++result.moved;
                 result.freed += item.size;
             }
-        if (found.bundleGone && !bundleMissing) {
+        if (found.bundleGone && !bundleMissing && !flatpakUnfinished) {
             ++result.moved;
             if (app.kind != InstalledApp::Kind::flatpak)
                 result.freed += app.size.value_or(0);
@@ -186,6 +189,7 @@ void UninstallerModel::uninstall()
             RunOutcome stop;
             stop.stop = RunOutcome::Stop::StepFailed;
             stop.stopText = flatpak->text();
+            run->flatpakUnfinished = true;
             cancelled(run, stop);
             return;
         }
@@ -262,7 +266,8 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected({});
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
-        setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome});
+        setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
+                         run->app.kind == InstalledApp::Kind::flatpak});
         if (bundleGone)
             dropApp(run->app);
         setWorking(false);
@@ -315,7 +320,8 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         outcome.stop = stop.stop;
         outcome.stopText = stop.stopText;
         outcome.stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
-        setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome});
+        setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome,
+                         run->app.kind == InstalledApp::Kind::flatpak});
         // A bundle that went before the step failed is not offered again:
         // the page turns to the report, with what stayed.
         if (found.bundleGone) {

@@ -52,7 +52,7 @@ class UninstallerModel : public QObject
     Q_PROPERTY(int selectedAdminCount READ selectedAdminCount NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     // The last run as a map: kind ("uninstalled", "cancelled",
-    // "orphansRemoved"), name, bundleGone, freed and remaining (as the
+    // "orphansRemoved"), name, bundleGone, flatpak, freed and remaining (as the
     // outcome counts them) and outcome (RunOutcome::toMap: what moved, what
     // stayed and why, how the password or the Flatpak step ended);
     // undefined when none.
@@ -82,6 +82,8 @@ public:
         // did not succeed ended: a cancelled uninstall is one whose step
         // did not succeed.
         RunOutcome outcome = {};
+        // A Flatpak, which Flatpak removes: it never goes to the Trash.
+        bool flatpak = false;
         bool operator==(const Report &) const = default;
     };
 

@@ -134,7 +134,7 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
     QSet<QString> adminNeeded = m_orphanAdminNeeded;
     adminNeeded.intersect(left);
     setOrphans(groups, adminNeeded);
-    setReport(Report{Report::Kind::orphansRemoved, {}, false, outcome});
+    setReport(Report{Report::Kind::orphansRemoved, {}, false, outcome, false});
     setWorking(false);
     Events::post(Events::eat);
 }

@@ -92,6 +92,7 @@ QVariantMap report(const UninstallerModel::Report &report)
         {QStringLiteral("freed"), report.outcome.freed},
         {QStringLiteral("remaining"), report.outcome.stayed},
         {QStringLiteral("bundleGone"), report.bundleGone},
+        {QStringLiteral("flatpak"), report.flatpak},
         {QStringLiteral("outcome"), report.outcome.toMap()},
     };
 }

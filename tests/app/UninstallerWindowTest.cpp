@@ -610,3 +610,38 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         EXPECT_EQ(lastCompletion().valor, std::nullopt);
     }
 }
+
+// Flatpak that removes the application and still fails (on a related ref):
+// the application is gone and leaves the list, its data stays, since it
+// moves only once Flatpak finished, and the page says so: nothing of it
+// went to the Trash.
+TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithItsDataLeft)
+{
+    watchIsland();
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n"
+                                "echo 'error: Failed to uninstall com.example.Paleta.Locale' >&2\nexit 1\n");
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_TRUE(model->report()->bundleGone);
+    EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return item("app-Paleta") == nullptr; })) << "the application is still offered";
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Paleta saiu, mas 1 itens ficaram");
+    EXPECT_EQ(told->property("text").toString(),
+              "O Flatpak falhou, mas removeu o app (o Flatpak disse: “error: Failed to uninstall "
+              "com.example.Paleta.Locale”): o app saiu, mas os dados dele ficaram.");
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
+    EXPECT_EQ(lastCompletion().valor, std::nullopt);
+}

@@ -302,10 +302,14 @@ Item {
                        : view.report.bundleGone ? view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
                        : view.report.name + " não saiu: " + Formats.count(view.report.remaining) + " itens ficaram"
                 // What stayed and why, as the run told it; only an item
-                // that came back unexplained is put down to use.
+                // that came back unexplained is put down to use. A Flatpak
+                // is removed by Flatpak, never moved, and its data moves
+                // only once Flatpak finished.
                 readonly property string stopped: view.report.kind === "cancelled" ? view.report.outcome.stopText : ""
                 text: stopped !== "" ? stopped.charAt(0).toUpperCase() + stopped.slice(1)
-                                       + ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                                       + (!view.report.flatpak ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
+                                          : view.report.outcome.moved < 1 ? ": o app saiu, mas os dados dele ficaram."
+                                          : ": o app saiu, mas itens do sistema ficaram.")
                       : parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
                       : view.report.outcome.text !== "" ? view.report.outcome.text
                       : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
