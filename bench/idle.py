@@ -172,10 +172,11 @@ LAUNCH_CASES = [
 
 def first_frames(varrelo, args, onboarding, home=None):
     """Seconds from launch to the main window's first frame on screen, and
-    when `onboarding` also to the onboarding's. The main window draws first;
-    the onboarding is the next window that keeps drawing (the island's panel
-    draws a frame or two, then rests). Without a home, an empty one is made
-    and removed."""
+    when `onboarding` also to the onboarding's. The onboarding is the first
+    window that keeps drawing; the main window draws before it only when it
+    shows while the desktop picture is read (None when it did not), and
+    the island's panel draws a frame or two after it, then rests. Without a
+    home, an empty one is made and removed."""
     own_home = home is None
     if own_home:
         home = make_home("varrelo-first-")
@@ -190,9 +191,9 @@ def first_frames(varrelo, args, onboarding, home=None):
             windows = window_frames(log, launched)
             if windows and not onboarding:
                 return windows[0][0], None
-            shown = [w for w in windows[1:] if len(w) >= 5]
+            shown = [w for w in windows if len(w) >= 5]
             if shown:
-                return windows[0][0], shown[0][0]
+                return (windows[0][0] if windows[0] is not shown[0] else None), shown[0][0]
             time.sleep(0.05)
         sys.exit("first frame: the application ended or never drew")
     finally:
@@ -222,7 +223,8 @@ def report_first_frames(varrelo, launches, load):
                     times = [first_frames(varrelo, args, onboarding, used if over_used else None)
                              for _ in range(launches)]
                     after = os.getloadavg()[0]
-                    window = span([w for w, _ in times])
+                    drawn = [w for w, _ in times if w is not None]
+                    window = span(drawn) if drawn else "not drawn before it"
                     line = f"window {window}, onboarding {span([o for _, o in times])}" if onboarding else window
                     print(f"  {label:13} {case:38} {line}; load average {before:.1f}-{after:.1f} "
                           f"on {os.cpu_count()} cores", flush=True)

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ApplicationIcon.h"
+#include "DesktopPicture.h"
 #include "Fonts.h"
 #include "FreedesktopTrash.h"
 #include "FramePacer.h"
@@ -9,6 +10,7 @@
 #include "GuiaAjustesWindow.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
+#include "Onboarding.h"
 #include "Permissoes.h"
 #include "RenderCaches.h"
 #include "SingleInstance.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -110,13 +113,33 @@ bool EsfreloApp::openWindow()
     // change of kind when the pages redraw for it.
     m_context = std::make_unique<AppContext>(m_arguments, IlhaController::shared());
 
+    // When the onboarding opens at launch, its desktop picture is read while
+    // the window loads, and the window loads hidden: with the picture made
+    // by then, the onboarding opens at once and the window draws only when
+    // it shows at the onboarding's end; otherwise the window shows and the
+    // onboarding opens over it once the picture is made.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const bool onboarding = screen && Onboarding::precisa(m_arguments, QDateTime::currentMSecsSinceEpoch() / 1000.0);
+    QVariantMap initial{{QStringLiteral("context"), QVariant::fromValue(m_context.get())}};
+    if (onboarding) {
+        DesktopPicture::forScreen(screen->geometry().size());
+        initial.insert(QStringLiteral("visible"), false);
+    }
+
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-    m_engine->setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(m_context.get())}});
+    m_engine->setInitialProperties(initial);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
     if (!window())
         return false;
+    if (onboarding) {
+        Onboarding *opening = Onboarding::atual();
+        if (opening && DesktopPicture::forScreen(window()->screen()->geometry().size()).isFinished())
+            opening->abrir();
+        else
+            window()->show();
+    }
     if (FramePacer::wanted())
         new FramePacer(window(), FramePacer::softwareRate);
     prepareIsland();

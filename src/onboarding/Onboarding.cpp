@@ -137,6 +137,16 @@ void Onboarding::showPointer(bool shown)
 
 void Onboarding::abrir()
 {
+    // Asked for by the main window's first frame and, on a launch that keeps
+    // that window hidden, at once: it opens once.
+    if (m_pedido)
+        return;
+    m_pedido = true;
+    mostrar();
+}
+
+void Onboarding::mostrar()
+{
     QScreen *screen = m_options.screen;
     if (!screen && m_principal)
         screen = m_principal->screen();
@@ -151,7 +161,7 @@ void Onboarding::abrir()
     // The window opens once the desktop picture it tears is made, on a
     // worker; meanwhile the main window stays as it is.
     if (!m_options.headless && !DesktopPicture::forScreen(geometry.size()).isFinished()) {
-        DesktopPicture::whenReady(geometry.size(), this, [this](const DesktopPicture::Picture &) { abrir(); });
+        DesktopPicture::whenReady(geometry.size(), this, [this](const DesktopPicture::Picture &) { mostrar(); });
         return;
     }
 

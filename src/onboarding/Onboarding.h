@@ -86,6 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void mostrar();
     void showPointer(bool shown);
     void finish(bool escanear);
 
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<OnboardingScene> m_variz;
     QPointer<QQuickWindow> m_janela;
     QTimer m_vigia;
+    bool m_pedido = false;
     bool m_escondeuApps = false;
     bool m_terminando = false;
     bool m_pointerHidden = false;

@@ -17,6 +17,8 @@
 #include "Words.h"
 
 #include <QCursor>
+#include <QFuture>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -317,6 +319,39 @@ TEST_F(Window, TheFirstLaunchDrawsTheWindowWhileThePictureIsRead)
     EXPECT_FALSE(app->window()->isVisible());
     Onboarding::atual()->terminar(false);
     EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
+}
+
+// A first launch whose desktop picture is made by the time the window has
+// loaded: the onboarding opens at once, and the window, never shown
+// meanwhile, draws only when it comes back at the onboarding's end.
+TEST_F(Window, TheFirstLaunchWithItsPictureMadeOpensTheOnboardingBeforeTheWindowDraws)
+{
+    DesktopPicture::setMaker([](QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        return picture;
+    });
+    const auto restore = qScopeGuard([] { DesktopPicture::setMaker({}); });
+    const QFuture<DesktopPicture::Picture> picture =
+        DesktopPicture::forScreen(QGuiApplication::primaryScreen()->geometry().size());
+    ASSERT_TRUE(waitUntil([&] { return picture.isFinished(); }));
+    EsfreloApp::prepareAppearance();
+    app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
+    ASSERT_TRUE(app->openWindow());
+    QSignalSpy frames(app->window(), &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(Onboarding::atual());
+    EXPECT_NE(Onboarding::atual()->janela(), nullptr);
+    EXPECT_FALSE(app->window()->isVisible());
+    ASSERT_TRUE(waitUntil([] {
+        Onboarding *o = Onboarding::atual();
+        return o && o->janela() && o->janela()->isExposed();
+    }));
+    EXPECT_EQ(frames.count(), 0);
+
+    Onboarding::atual()->terminar(false);
+    EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
+    EXPECT_TRUE(app->window()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return frames.count() >= 1; }));
 }
 
 TEST_F(Window, DemoPermissaoShowsItsCard)
