@@ -294,19 +294,56 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
     return moved;
 }
 
-// The move into one opened Trash: never across devices, never over anything.
+// Renames the entry `name` of `folderFd` to `entry` of the Trash's "files"
+// `filesFd`: 0, or an errno value. With `seen`, the entry is looked at right
+// before the rename and what the rename took right after it: one that is not
+// `seen` stays, or goes back where it was (ESTALE, with `changed` set). One
+// that cannot go back stays in the Trash (0, with `stuck` set too).
+int renameSeen(int folderFd, const QByteArray &name, int filesFd, const QByteArray &entry,
+               const std::optional<ItemIdentity> &seen, bool &changed, bool &stuck)
+{
+    if (seen) {
+        struct stat now {};
+        if (fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return errno;
+        if (!seen->sameAs(now)) {
+            changed = true;
+            return ESTALE;
+        }
+    }
+    if (renameat2(folderFd, name.constData(), filesFd, entry.constData(), RENAME_NOREPLACE) != 0)
+        return errno;
+    if (!seen)
+        return 0;
+    struct stat moved {};
+    if (fstatat(filesFd, entry.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 && seen->sameAs(moved))
+        return 0;
+    changed = true;
+    if (renameat2(filesFd, entry.constData(), folderFd, name.constData(), RENAME_NOREPLACE) == 0)
+        return ESTALE;
+    stuck = true;
+    return 0;
+}
+
+// The move into one opened Trash: never across devices, never over anything,
+// never an entry that is no longer the item `seen`.
 Moved moveInto(const Folder &trash, int folderFd, const QByteArray &name, const struct stat &item,
-               const QByteArray &originalPath)
+               const QByteArray &originalPath, const std::optional<ItemIdentity> &seen)
 {
     struct stat files {};
     if (fstat(trash.files.get(), &files) != 0 || files.st_dev != item.st_dev)
         return Moved{EXDEV, false, trash.path, {}};
     const QByteArray text = infoText(restorePath(trash, folderFd, name, originalPath), QDateTime::currentDateTime());
-    return reserveAndPlace(trash, name, text, [&](const QByteArray &entry) {
-        return renameat2(folderFd, name.constData(), trash.files.get(), entry.constData(), RENAME_NOREPLACE) == 0
-                   ? 0
-                   : errno;
+    bool changed = false;
+    bool stuck = false;
+    Moved moved = reserveAndPlace(trash, name, text, [&](const QByteArray &entry) {
+        return renameSeen(folderFd, name, trash.files.get(), entry, seen, changed, stuck);
     });
+    if (changed) {
+        moved.error = ESTALE;
+        moved.changed = true;
+    }
+    return moved;
 }
 
 } // namespace
@@ -367,11 +404,13 @@ QList<Place> places()
     return found;
 }
 
-Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath)
+Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath, const std::optional<ItemIdentity> &seen)
 {
     struct stat item {};
     if (fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
         return Moved{errno, false, {}, {}};
+    if (seen && !seen->sameAs(item))
+        return Moved{.error = ESTALE, .changed = true};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {
@@ -382,7 +421,7 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath)
             return Moved{error, false, home, {}};
         if (state != State::Usable)
             return Moved{EPERM, true, home, {}};
-        const Moved moved = moveInto(trash, folderFd, name, item, originalPath);
+        const Moved moved = moveInto(trash, folderFd, name, item, originalPath, seen);
         // Another mount of the home's disk (a bind mount) renames only
         // within itself: that mount's own Trash, on the same disk, is tried
         // below.
@@ -398,7 +437,7 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath)
         const State state = open(path, true, trash);
         trash.top = top;
         if (state == State::Usable)
-            return moveInto(trash, folderFd, name, item, originalPath);
+            return moveInto(trash, folderFd, name, item, originalPath, seen);
         if (state == State::Unusable && !refused.unusable)
             refused = Moved{EPERM, true, path, {}};
     }

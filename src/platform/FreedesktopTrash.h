@@ -1,11 +1,14 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "ItemIdentity.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDateTime>
 #include <QList>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -63,8 +66,13 @@ struct Place {
 struct Moved {
     int error = 0;         // 0: in the Trash; else why not, as an errno value
     bool unusable = false; // the item's Trash could not be used (error is EPERM then)
-    QByteArray trash;      // the Trash it went to, or the one that could not be used
-    QByteArray name;       // its name in that Trash's "files"
+    QByteArray trash = {}; // the Trash it went to, or the one that could not be used
+    QByteArray name = {};  // its name in that Trash's "files"
+    // The entry was no longer the item seen (error is ESTALE then): it
+    // stayed where it was, or, when `name` is set, what stood in its place
+    // was renamed into the Trash and could not be put back, so it stays
+    // there with its restore entry.
+    bool changed = false;
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or
@@ -74,8 +82,11 @@ struct Moved {
 // "files" with RENAME_NOREPLACE; a name taken in either folder moves on to
 // the next ("name 2", "name 3", ...) and a failure after the reservation
 // takes the reservation back. An item whose disk has no Trash this user may
-// use stays where it is.
-[[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath);
+// use stays where it is. With `seen`, the entry is looked at right before
+// the rename and what the rename took right after it: one that is no longer
+// `seen` stays, or is put back where it was.
+[[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
+                         const std::optional<ItemIdentity> &seen = std::nullopt);
 
 // Makes a new empty folder in the home Trash, named `name` or the next free
 // name after it, with the restore entry that lets the desktop show and put

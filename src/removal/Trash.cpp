@@ -129,13 +129,16 @@ FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
 
 namespace Trash {
 
-std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path, const Movers &movers)
+std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path, const Movers &movers,
+                                   const std::optional<ItemIdentity> &seen)
 {
     if (movers.item)
         return movers.item(QFile::decodeName(path));
-    const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path);
+    const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path, seen);
     if (moved.error == 0)
         return std::nullopt;
+    if (moved.changed)
+        return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
     if (moved.unusable)
         return MoveError{moved.error, moved.trash};
     // This system has no guard that refuses to move applications: a refused
@@ -144,16 +147,24 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
     return MoveError{moved.error == EPERM ? EACCES : moved.error, {}};
 }
 
-Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why, const Movers &movers)
+Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why, const Movers &movers,
+               const std::optional<ItemIdentity> &seen)
 {
     struct stat st {};
     if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Outcome::Missing;
-    const std::optional<MoveError> error = trashItem(folderFd, name, path, movers);
+    const std::optional<MoveError> error = seen && !seen->sameAs(st) ? MoveError{.changed = true}
+                                                                     : trashItem(folderFd, name, path, movers, seen);
     if (!error)
         return Outcome::Moved;
     if (why)
         *why = *error;
+    if (error->changed)
+        return Outcome::Refused;
+    // Gone between the look and the move.
+    if (error->posixCode == ENOENT && fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        && errno == ENOENT)
+        return Outcome::Missing;
     // A Trash that may not be used is no matter of the item's rights.
     if (!error->unusableTrash.isEmpty())
         return Outcome::Failed;

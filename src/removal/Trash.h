@@ -38,6 +38,11 @@ struct MoveError {
     // The Trash of the item's disk, when it may not be used (a link, or not
     // this user's); empty otherwise.
     QByteArray unusableTrash = {};
+    // The entry was no longer the item its finder saw: it stayed, or, with
+    // `replacementInTrash`, what stood in its place was renamed into the
+    // Trash and could not be put back, so it is there with its restore entry.
+    bool changed = false;
+    bool replacementInTrash = false;
 };
 
 // How a run of the administrator step's mover ended.
@@ -62,20 +67,25 @@ struct Movers {
 // entry `name` of the open folder `folderFd`, to the Trash of its disk, with
 // the entry the desktop needs to put it back at `path`: never over anything,
 // never copied across devices, never into a Trash that is a link or not
-// this user's (FreedesktopTrash::move). nullopt on success.
+// this user's, never an entry that is no longer `seen` at the rename
+// (FreedesktopTrash::move). nullopt on success.
 [[nodiscard]] std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path,
-                                                 const Movers &movers = {});
+                                                 const Movers &movers = {},
+                                                 const std::optional<ItemIdentity> &seen = std::nullopt);
 
 // Where one location of a move ended up: the list of Result it joins.
 // Refused is the last look before the move turning it down (a folder on its
-// way changed since the scan); it joins `failed`.
+// way changed since the scan, or the item is no longer the one its finder
+// saw); it joins `failed`.
 enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing, Refused };
 
 // Moves the entry `name` of the open folder `folderFd` (at `path`) with
 // trashItem and sorts a failure; Missing when nothing is there, not even a
-// dangling link. A failed move leaves its reason in `why` when given.
+// dangling link. With `seen`, an entry that is no longer that item, up to
+// the rename itself, is Refused. A failed move leaves its reason in `why`
+// when given.
 [[nodiscard]] Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why = nullptr,
-                             const Movers &movers = {});
+                             const Movers &movers = {}, const std::optional<ItemIdentity> &seen = std::nullopt);
 // The same for a location (the file system's bytes), its folder opened as
 // the path leads.
 [[nodiscard]] Outcome moveOne(const QByteArray &path, MoveError *why = nullptr, const Movers &movers = {});

@@ -57,7 +57,9 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
         return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, refusalOf(reach.verdict)};
     }
     // The entry itself, never followed: one put in its place since the
-    // scan, or a file rewritten since, is not what the user saw.
+    // scan, or a file rewritten since, is not what the user saw. The move
+    // looks again at the rename itself; this look spares the caller's check
+    // and the measuring an item that already changed.
     if (candidate.seen) {
         struct stat st {};
         if (fstatat(reach.folder.get(), reach.name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
@@ -75,15 +77,24 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
 }
 
 // Moves a candidate that passed its last look, through the folder that look
-// opened.
+// opened, held to what its finder saw up to the rename itself.
 TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach, bool measure,
                            const Trash::Movers &movers)
 {
     const qint64 bytes = measure ? Scanner::allocatedSizeAt(reach.folder.get(), reach.name) : 0;
     Trash::MoveError why;
-    const Trash::Outcome outcome = Trash::moveAt(reach.folder.get(), reach.name, candidate.path, &why, movers);
+    const Trash::Outcome outcome =
+        Trash::moveAt(reach.folder.get(), reach.name, candidate.path, &why, movers, candidate.seen);
     if (outcome == Trash::Outcome::Moved)
         return TrashJob::Item{candidate.path, outcome, 0, {}, bytes};
+    if (why.changed) {
+        qWarning("not moved to the Trash: %s (changed since the search%s)", candidate.path.constData(),
+                 why.replacementInTrash ? ", what stood in its place is in the Trash" : "");
+        return TrashJob::Item{candidate.path, outcome, 0,
+                              why.replacementInTrash
+                                  ? QStringLiteral("mudou desde a busca, e o que estava no lugar foi pra Lixeira")
+                                  : QStringLiteral("mudou desde a busca")};
+    }
     if (!why.unusableTrash.isEmpty())
         qWarning("not moved to the Trash: %s (the Trash %s is a link or not ours)", candidate.path.constData(),
                  why.unusableTrash.constData());

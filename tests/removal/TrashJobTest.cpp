@@ -3,6 +3,7 @@
 #include "ItemIdentity.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "RenameHook.h"
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -31,6 +32,15 @@ using Outcome = Trash::Outcome;
 TrashJob::Item item(const QByteArray &path, Outcome outcome, int posixCode = 0, const QString &refusal = {})
 {
     return TrashJob::Item{path, outcome, posixCode, refusal};
+}
+
+// The item at `path` as a finder sees it.
+std::optional<ItemIdentity> seenAt(const QByteArray &path)
+{
+    struct stat st {};
+    if (lstat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return ItemIdentity::of(st);
 }
 
 class TrashJobTest : public ::testing::Test
@@ -352,16 +362,12 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
 
 // An item is held to what its finder saw: one replaced since the scan (a new
 // file of the same name, a file rewritten, a link or another folder in its
-// place) stays with its reason, what stands there now untouched; the item
-// still as it was moves.
+// place) stays with its reason, what stands there now untouched and nothing
+// of it in the Trash, whether it was replaced before the job, during the
+// caller's own check, or between the last look and the rename itself; the
+// item still as it was moves.
 TEST_F(TrashJobTest, AnItemReplacedSinceTheScanStays)
 {
-    const auto seenAt = [](const QByteArray &path) -> std::optional<ItemIdentity> {
-        struct stat st {};
-        if (lstat(path.constData(), &st) != 0)
-            return std::nullopt;
-        return ItemIdentity::of(st);
-    };
     // The old file is kept aside, so the new one cannot be given its inode.
     const auto replaceFile = [this](const QByteArray &path, qint64 bytes) {
         ASSERT_EQ(::rename(path.constData(), (path + ".antigo").constData()), 0);
@@ -369,49 +375,96 @@ TEST_F(TrashJobTest, AnItemReplacedSinceTheScanStays)
     };
     struct Case {
         const char *name;
-        std::function<QByteArray()> make; // the item as the scan saw it
+        std::function<QByteArray(const QString &folder)> make; // the item as the scan saw it
         std::function<void(const QByteArray &)> replace;
     };
     const Case cases[] = {
-        {"another file of the same name and size", [this] { return QFile::encodeName(home.write("cache/solto.bin", 4096)); },
+        {"another file of the same name and size",
+         [this](const QString &folder) { return QFile::encodeName(home.write(folder + "/solto.bin", 4096)); },
          [&](const QByteArray &path) { replaceFile(path, 4096); }},
         {"the same file rewritten",
-         [this] { return QFile::encodeName(home.write("cache/reescrito.log", 100)); },
+         [this](const QString &folder) { return QFile::encodeName(home.write(folder + "/reescrito.log", 100)); },
          [](const QByteArray &path) {
              QFile file(QFile::decodeName(path));
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("mais uma linha");
          }},
         {"a link in its place",
-         [this] { return QFile::encodeName(home.write("cache/ligado.dat", 100)); },
+         [this](const QString &folder) { return QFile::encodeName(home.write(folder + "/ligado.dat", 100)); },
          [this](const QByteArray &path) {
              ASSERT_EQ(::rename(path.constData(), (path + ".antigo").constData()), 0);
              ASSERT_EQ(::symlink(QFile::encodeName(home.write("Documents/ligado.dat", 100)).constData(), path.constData()), 0);
          }},
         {"another folder of the same name",
-         [this] { return QFile::encodeName(QFileInfo(home.write("cache/pasta/velho", 100)).path()); },
+         [this](const QString &folder) { return QFile::encodeName(QFileInfo(home.write(folder + "/pasta/velho", 100)).path()); },
          [this](const QByteArray &path) {
-             ASSERT_TRUE(QDir().rename(QFile::decodeName(path), QFile::decodeName(path) + ".antiga"));
+             ASSERT_EQ(::rename(path.constData(), (path + ".antiga").constData()), 0);
              home.write(QFile::decodeName(path.mid(root.size() + 1)) + "/novo", 100);
          }},
     };
+    enum class When { BeforeTheJob, InTheCallersCheck, AtTheRename };
+    const std::pair<When, const char *> whens[] = {{When::BeforeTheJob, "before the job"},
+                                                   {When::InTheCallersCheck, "in the caller's check"},
+                                                   {When::AtTheRename, "between the last look and the rename"}};
+    int round = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray path = c.make();
-        const std::optional<ItemIdentity> seen = seenAt(path);
-        ASSERT_TRUE(seen);
-        c.replace(path);
-        const qint64 sizeNow = QFileInfo(QFile::decodeName(path)).size();
+        for (const auto &[when, whenName] : whens) {
+            SCOPED_TRACE(std::string(c.name) + ", " + whenName);
+            const QByteArray path = c.make(QStringLiteral("cache/%1").arg(++round));
+            const std::optional<ItemIdentity> seen = seenAt(path);
+            ASSERT_TRUE(seen);
+            qint64 sizeNow = -1;
+            const auto replace = [&] {
+                c.replace(path);
+                sizeNow = QFileInfo(QFile::decodeName(path)).size();
+            };
+            TrashJob::Plan plan{{{native("cache"), path, false, {}, seen}}, {}, false, {}, true};
+            switch (when) {
+            case When::BeforeTheJob: replace(); break;
+            case When::InTheCallersCheck:
+                plan.check = [&](const QByteArray &) -> std::optional<QString> {
+                    replace();
+                    return std::nullopt;
+                };
+                break;
+            case When::AtTheRename: RenameHook::beforeRenamesOf(path.mid(path.lastIndexOf('/') + 1), {replace}); break;
+            }
 
-        const TrashJob::Report report = run(TrashJob::Plan{{{native("cache"), path, false, {}, seen}}, {}, false, {}, false});
-        EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "mudou desde a busca")});
-        EXPECT_TRUE(exists(path));
-        EXPECT_EQ(QFileInfo(QFile::decodeName(path)).size(), sizeNow);
-        EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            const TrashJob::Report report = run(plan);
+            EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "mudou desde a busca")});
+            EXPECT_TRUE(exists(path));
+            EXPECT_EQ(QFileInfo(QFile::decodeName(path)).size(), sizeNow);
+            EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        }
     }
 
     const QByteArray same = QFile::encodeName(home.write("cache/igual.bin", 100));
     EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), same, false, {}, seenAt(same)}}, {}, false, {}, false}).items,
               QList<TrashJob::Item>{item(same, Outcome::Moved)});
     EXPECT_FALSE(exists(same));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/igual.bin.trashinfo"));
+}
+
+// What a rename took in the item's place that cannot go back, as its name
+// was taken again meanwhile, stays in the Trash with its restore entry, and
+// the page is told so.
+TEST_F(TrashJobTest, AReplacementThatCannotGoBackIsToldToBeInTheTrash)
+{
+    const QByteArray path = QFile::encodeName(QFileInfo(home.write("cache/pasta/velho", 100)).path());
+    const std::optional<ItemIdentity> seen = seenAt(path);
+    ASSERT_TRUE(seen);
+    RenameHook::beforeRenamesOf("pasta", {[&] {
+                                              ASSERT_EQ(::rename(path.constData(), (path + ".antiga").constData()), 0);
+                                              home.write("cache/pasta/novo", 100);
+                                          },
+                                          [&] { home.write("cache/pasta/terceiro", 100); }});
+
+    const TrashJob::Report report = run(TrashJob::Plan{{{native("cache"), path, false, {}, seen}}, {}, false, {}, false});
+    EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0,
+                                                      "mudou desde a busca, e o que estava no lugar foi pra Lixeira")});
+    EXPECT_TRUE(exists(path + ".antiga/velho"));
+    EXPECT_TRUE(exists(path + "/terceiro"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/pasta/novo"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/pasta.trashinfo"));
 }

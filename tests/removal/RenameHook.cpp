@@ -1,0 +1,46 @@
+#include "RenameHook.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pending {
+    std::mutex mutex;
+    QByteArray name;
+    QList<std::function<void()>> steps;
+};
+
+Pending &pending()
+{
+    static Pending p;
+    return p;
+}
+
+} // namespace
+
+void RenameHook::beforeRenamesOf(const QByteArray &name, QList<std::function<void()>> steps)
+{
+    std::lock_guard lock(pending().mutex);
+    pending().name = name;
+    pending().steps = std::move(steps);
+}
+
+// Takes the place of the C library's renameat2 in this executable: the same
+// system call, after the step waiting for this name, if any.
+extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags) noexcept
+{
+    std::function<void()> step;
+    {
+        std::lock_guard lock(pending().mutex);
+        const QByteArray old(oldPath);
+        if (!pending().steps.isEmpty() && old.mid(old.lastIndexOf('/') + 1) == pending().name)
+            step = pending().steps.takeFirst();
+    }
+    if (step)
+        step();
+    return int(syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+}
