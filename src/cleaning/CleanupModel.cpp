@@ -142,10 +142,9 @@ void CleanupModel::finishCleaning(const TrashJob::Report &report)
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves, m_links);
     QList<TrashJob::Item> stayed;
     for (const TrashJob::Item &move : moves)
-        if (move.outcome != Trash::Outcome::Moved)
+        if (TrashJob::stayed(move))
             stayed.append(move);
-    const RunOutcome result = JobOutcome::of(int(m_cleaning.size() - outcome.failed.size()), outcome.freed, stayed,
-                                             report.admin);
+    const RunOutcome result = JobOutcome::of(outcome.moved, outcome.freed, stayed, report.admin);
     m_stayedSize = JunkScanner::bytesOnce(outcome.failed, m_links);
     m_cleaning.clear();
     if (const std::function<void()> then = std::exchange(m_afterCleaning, {}))

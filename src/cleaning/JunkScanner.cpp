@@ -126,11 +126,12 @@ MoveOutcome outcomeOf(const QList<JunkItem> &items, const QList<TrashJob::Item> 
     MoveOutcome outcome;
     QList<JunkItem> moved;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i < moves.size() && moves[i].outcome == Trash::Outcome::Moved)
-            moved.append(items[i]);
-        else
+        if (i >= moves.size() || TrashJob::stayed(moves[i]))
             outcome.failed.append(items[i]);
+        else if (moves[i].outcome == Trash::Outcome::Moved)
+            moved.append(items[i]);
     }
+    outcome.moved = int(moved.size());
     outcome.freed = bytesOnce(moved, links);
     return outcome;
 }

@@ -32,7 +32,9 @@ using Links = QHash<QUuid, std::vector<Scanner::Linked>>;
 // more than one of them counted once.
 [[nodiscard]] qint64 bytesOnce(const QList<JunkItem> &items, const Links &links);
 
+// An entry already gone is neither moved nor failed.
 struct MoveOutcome {
+    int moved = 0;          // entries that reached the Trash
     qint64 freed = 0;       // scan-time sizes of the entries moved
     QList<JunkItem> failed; // entries left in place, in the order tried
 };

@@ -230,7 +230,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     for (const TrashJob::Item &item : report.items) {
         if (item.outcome == Trash::Outcome::Refused && item.refusal == notACopyAnyMore)
             ++keptBack;
-        else if (item.outcome != Trash::Outcome::Moved)
+        else if (TrashJob::stayed(item))
             stayed.append(item);
     }
     setKeptBack(keptBack);
@@ -245,17 +245,19 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     m_lastFreed = freed;
     m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
 
+    // A copy already gone leaves its group as one moved does.
+    const QSet<QString> gone = TrashJob::goneKeys(report.items);
     QList<DupGroup> kept;
     for (const DupGroup &g : groups()) {
         DupGroup rest;
         rest.size = g.size;
         for (const DupFile &f : g.files)
-            if (!moved.contains(f.id()))
+            if (!gone.contains(f.id()))
                 rest.files.append(f);
         if (rest.files.size() >= 2)
             kept.append(std::move(rest));
     }
-    m_marked.subtract(moved);
+    m_marked.subtract(gone);
     m_groups.reset(std::move(kept), &m_marked);
     emit markedChanged();
     emit lastFreedChanged();

@@ -139,7 +139,7 @@ void LargeFilesModel::finishMove(const TrashJob::Report &report)
 {
     QList<TrashJob::Item> stayed;
     for (const TrashJob::Item &item : report.items)
-        if (item.outcome != Trash::Outcome::Moved)
+        if (TrashJob::stayed(item))
             stayed.append(item);
     const QSet<QString> moved = TrashJob::movedKeys(report.items);
     qint64 freed = 0;
@@ -148,10 +148,11 @@ void LargeFilesModel::finishMove(const TrashJob::Report &report)
             freed += f.size;
     m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
     m_leftInPlace = m_outcome.stayedText;
-    if (!moved.isEmpty()) {
-        m_files.removePaths(moved);
-        m_visible.removePaths(moved);
-        m_marked.subtract(moved);
+    // A file already gone leaves the list as one moved does.
+    if (const QSet<QString> gone = TrashJob::goneKeys(report.items); !gone.isEmpty()) {
+        m_files.removePaths(gone);
+        m_visible.removePaths(gone);
+        m_marked.subtract(gone);
         emit markedChanged();
     }
     emit trashFinished();

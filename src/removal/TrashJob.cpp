@@ -282,6 +282,20 @@ QSet<QString> TrashJob::movedKeys(const QList<Item> &items)
     return moved;
 }
 
+QSet<QString> TrashJob::goneKeys(const QList<Item> &items)
+{
+    QSet<QString> gone;
+    for (const Item &item : items)
+        if (!stayed(item))
+            gone.insert(NativePath::key(item.path));
+    return gone;
+}
+
+bool TrashJob::stayed(const Item &item)
+{
+    return item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing;
+}
+
 QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin)
 {
     switch (item.outcome) {

@@ -104,6 +104,11 @@ public:
     [[nodiscard]] static Trash::Result resultOf(const QList<Item> &items);
     // The keys (NativePath::key) of the items that really went to the Trash.
     [[nodiscard]] static QSet<QString> movedKeys(const QList<Item> &items);
+    // The keys of the items no longer where they were: moved, or already gone.
+    [[nodiscard]] static QSet<QString> goneKeys(const QList<Item> &items);
+    // Whether an item is still where it was: it neither went to the Trash
+    // nor was already gone.
+    [[nodiscard]] static bool stayed(const Item &item);
     // Why an item did not move, in words for the page: the refusal, the
     // system's error, or that it was already gone.
     [[nodiscard]] static QString reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin);

@@ -156,7 +156,12 @@ TEST_F(CleanupModelTest, CleanMovesTheTickedEntriesAndCountsWhatStayed)
     waitFor(CleanupModel::Phase::Done);
     EXPECT_EQ(phases, QList({CleanupModel::Phase::Cleaning, CleanupModel::Phase::Done}));
     EXPECT_EQ(model->freed(), movedSize);
-    EXPECT_EQ(model->failed(), 2);
+    // Entries gone before the clean neither moved nor stayed.
+    EXPECT_EQ(model->moved(), 1);
+    EXPECT_EQ(model->failed(), 0);
+    EXPECT_EQ(model->stayedSize(), 0);
+    EXPECT_TRUE(model->outcome().everything());
+    EXPECT_EQ(model->leftInPlace(), "");
     EXPECT_TRUE(model->results().isEmpty());
     EXPECT_TRUE(model->deselected().isEmpty());
     EXPECT_EQ(model->selectedSize(), 0);

@@ -5,6 +5,7 @@
 #include "JunkScanner.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "RefusingTrash.h"
 #include "Scanner.h"
 #include "ScopedMount.h"
 #include "TempHome.h"
@@ -222,30 +223,36 @@ TEST(JunkScan, EqualSizesKeepTheOrderFound)
     EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), expected);
 }
 
+// What moved counts and what the Trash refused stays; an entry already gone
+// before the move is neither.
 TEST(JunkScan, TheTrashJobCountsWhatMovedAndKeepsWhatFailed)
 {
     TempHome home;
     GioHome::follow(home);
     home.write("Library/Caches/one/data", 8000);
     home.write("Library/Caches/two/data", 16000);
+    home.write("Library/Caches/three/data", 2000);
     home.write("Library/Caches/gone/data", 4000);
     const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
-    ASSERT_EQ(items.size(), 3);
-    QFile::remove(home.path() + "/Library/Caches/gone/data");
+    ASSERT_EQ(items.size(), 4);
     QDir(home.path() + "/Library/Caches/gone").removeRecursively();
 
-    const TrashJob::Report report = TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}, false});
+    const TrashJob::Report report =
+        TrashJob::run(TrashJob::Plan{JunkScanner::candidates(items), {}, false, {}, false},
+                      refusingTrashIf([](const QString &path) { return path.endsWith("/three"); }));
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
     ASSERT_EQ(outcome.failed.size(), 1);
-    EXPECT_TRUE(outcome.failed[0].url.endsWith("/gone"));
+    EXPECT_TRUE(outcome.failed[0].url.endsWith("/three"));
+    EXPECT_EQ(outcome.moved, 2);
     qint64 moved = 0;
     for (const JunkItem &item : items)
-        if (!item.url.endsWith("/gone"))
+        if (item.url.endsWith("/one") || item.url.endsWith("/two"))
             moved += item.size;
     EXPECT_EQ(outcome.freed, moved);
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/one/data"));
-    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/two.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/two/data"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Caches/one"));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/three/data"));
 
     const JunkScanner::MoveOutcome none = JunkScanner::outcomeOf({}, TrashJob::run({}).items);
     EXPECT_EQ(none.freed, 0);

@@ -102,25 +102,31 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_EQ(fileNames(model.visibleFiles()), QStringList({"quatrocentos", "recusado"}));
     EXPECT_EQ(model.visibleList()->count(), 2);
 
-    // Marks survive the filter; a file the Trash refuses stays listed and marked.
+    // Marks survive the filter; a file the Trash refuses stays listed and
+    // marked; one gone before the move neither moved nor stayed, and leaves
+    // the list.
     model.toggle(h + "/Documents/recente");
     model.toggle(h + "/Documents/recusado");
+    model.toggle(h + "/Documents/quatrocentos");
     model.toggle(h + "/nao-listado");
-    EXPECT_EQ(model.markedCount(), 2);
-    EXPECT_EQ(model.markedSize(), model.files().at(0).size * 2);
+    EXPECT_EQ(model.markedCount(), 3);
+    EXPECT_EQ(model.markedSize(), model.files().at(0).size * 3);
+    ASSERT_TRUE(QFile::remove(h + "/Documents/quatrocentos"));
     model.setMovers(refusingTrash(h + "/Documents/recusado"));
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
-    EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "quatrocentos", "recusado"}));
+    EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "recusado"}));
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
     EXPECT_EQ(model.leftInPlace(), "“recusado” não foi pra Lixeira: sem permissão pra mover.");
     EXPECT_EQ(model.outcome().title(), "Nem tudo foi pra Lixeira") << "one of two moved";
+    EXPECT_EQ(model.outcome().moved, 1);
+    EXPECT_EQ(model.outcome().stayed, 1);
     EXPECT_EQ(model.outcome().freed, model.files().at(0).size);
 
     // A new scan clears the marks at once and keeps the old list meanwhile.
     model.scan();
     EXPECT_TRUE(model.marked().isEmpty());
-    EXPECT_EQ(model.files().size(), 3);
+    EXPECT_EQ(model.files().size(), 2);
     ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
 }
 
@@ -181,10 +187,17 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     const qint64 dois = Fixture::allocated(h + "/Docs/dois-a");
     EXPECT_EQ(model.markedSize(), dois + 2 * tres);
 
-    // One copy refused by the Trash: it stays marked and is not counted freed.
+    // One copy refused by the Trash: it stays marked and is not counted
+    // freed. One gone before the move neither moved nor stayed, and leaves
+    // its group, which has one copy left.
+    ASSERT_TRUE(QFile::remove(pair.files.at(1).url));
     model.setMovers(refusingTrash(three.files.at(2).url));
     ASSERT_TRUE(trashMarkedAndWait(model));
-    EXPECT_EQ(model.lastFreedValue().toLongLong(), dois + tres);
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), tres);
+    EXPECT_EQ(model.outcome().moved, 1);
+    EXPECT_EQ(model.outcome().stayed, 1);
+    EXPECT_EQ(model.leftInPlace(), "“" + QFileInfo(three.files.at(2).url).fileName()
+                                       + "” não foi pra Lixeira: sem permissão pra mover.");
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_NE(model.groups().at(0).id, three.id);
     EXPECT_EQ(model.groups().at(0).files.size(), 2);
