@@ -109,9 +109,9 @@ private:
 } // namespace
 
 // Whatever stands where the journal should be is set aside, unread and
-// untouched, and the window opens: a link to a user's file (the file keeps
-// every byte), a FIFO, a link to /dev/zero, a file far larger than any
-// journal.
+// untouched, and the window opens: a link to a user's file, a FIFO, a link
+// to /dev/zero, a file far larger than any journal. The user's file keeps
+// every byte.
 TEST(StartupJournal, AJournalThatIsNotOursIsSetAsideAndTheWindowOpens)
 {
     struct Case {
@@ -121,10 +121,7 @@ TEST(StartupJournal, AJournalThatIsNotOursIsSetAsideAndTheWindowOpens)
     const QByteArray notes = "reunião de terça\nlevar os relatórios\n";
     const Case cases[] = {
         {"a link to a user's file",
-         [&](const StartHome &home) {
-             home.write("Documents/notas.txt", notes);
-             return HostileFiles::makeLink(home.path() + "/Documents/notas.txt", home.journal());
-         }},
+         [](const StartHome &home) { return HostileFiles::makeLink(home.path() + "/Documents/notas.txt", home.journal()); }},
         {"a FIFO", [](const StartHome &home) { return HostileFiles::makeFifo(home.journal()); }},
         {"a link to /dev/zero", [](const StartHome &home) { return HostileFiles::makeLink("/dev/zero", home.journal()); }},
         {"a file of a gigabyte",
@@ -133,13 +130,12 @@ TEST(StartupJournal, AJournalThatIsNotOursIsSetAsideAndTheWindowOpens)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const StartHome home;
+        home.write("Documents/notas.txt", notes);
         ASSERT_TRUE(c.make(home));
         Started app(home);
         EXPECT_TRUE(app.drew());
         EXPECT_TRUE(waitUntil([&] { return !present(home.journal()) && present(home.aside()); }));
-        EXPECT_EQ(home.read("Documents/notas.txt"), QFileInfo::exists(home.path() + "/Documents/notas.txt")
-                                                        ? notes
-                                                        : QByteArray("<none>"));
+        EXPECT_EQ(home.read("Documents/notas.txt"), notes);
     }
 }
 

@@ -381,7 +381,8 @@ TEST(TrashSafety, TheAdministratorStepReplacesNothingTakenWhileItAsks)
 }
 
 // A reservation left by a run killed between its two steps is taken back at
-// the next start; a finished move's, and another program's, are not.
+// the next start; a finished move's, and another program's whole entry that
+// a reservation of ours met first, are not, though the journal names them.
 TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
 {
     TempHome home;
@@ -390,13 +391,16 @@ TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
               Outcome::Moved);
     const QString info = Locations::trashInfo();
     const QString journal = Locations::state() + "/Varrelo/trash-reservations";
-    // The state a kill between the reservation and the rename leaves.
+    writeFile(Locations::trashFiles() + "/de-outro-programa", "dele");
+    writeFile(info + "/de-outro-programa.trashinfo", FreedesktopTrash::infoText("/x/de-outro-programa", {}));
+    // The state a kill between the reservation and the rename leaves: the
+    // journal names every reservation tried, kept or not.
     writeFile(info + "/interrompido.log.trashinfo", FreedesktopTrash::infoText("/x/interrompido.log", {}));
     QFile lines(journal);
     ASSERT_TRUE(lines.open(QIODevice::Append));
-    lines.write(native(info + "/interrompido.log.trashinfo").toPercentEncoding("/") + "\n");
+    for (const char *entry : {"movido.log", "de-outro-programa", "interrompido.log"})
+        lines.write(native(info + "/" + entry + ".trashinfo").toPercentEncoding("/") + "\n");
     lines.close();
-    writeFile(info + "/de-outro-programa.trashinfo", "[Trash Info]\n");
 
     FreedesktopTrash::sweepJournal();
 
@@ -404,7 +408,8 @@ TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
     EXPECT_TRUE(exists(info + "/movido.log.trashinfo"));
     EXPECT_TRUE(exists(Locations::trashFiles() + "/movido.log"));
     EXPECT_TRUE(exists(info + "/de-outro-programa.trashinfo"));
-    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    EXPECT_EQ(contents(Locations::trashFiles() + "/de-outro-programa"), "dele");
+    EXPECT_FALSE(exists(journal));
 }
 
 // Another disk's items go to that disk's own Trash, made as the rules say,
