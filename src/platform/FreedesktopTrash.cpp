@@ -57,6 +57,20 @@ QByteArray parentOf(const QByteArray &path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+// Makes the folder `path` and those missing above it, only this user may
+// enter each: 0, or why the first that could not be made was not (a full
+// disk says so, where the next one down would only find nothing to go in).
+int makeFolders(const QByteArray &path)
+{
+    if (mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT || path == "/")
+        return errno;
+    if (const int error = makeFolders(parentOf(path)))
+        return error;
+    return mkdir(path.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 QByteArray nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -359,8 +373,12 @@ State open(const QByteArray &path, bool create, Folder &folder)
     if (create) {
         // The home Trash's parents are the user's data folders; a disk's
         // Trash hangs from a top folder that is there already.
-        if (path == homeTrash())
-            QDir().mkpath(QFile::decodeName(parentOf(path)));
+        if (path == homeTrash()) {
+            if (const int error = makeFolders(parentOf(path))) {
+                errno = error;
+                return State::Missing;
+            }
+        }
         if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
             return State::Missing;
     }
@@ -417,8 +435,10 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         // An item of the home's disk goes to the home Trash or stays.
         const State state = open(home, true, trash);
         const int error = errno;
-        if (state == State::Missing && (error == ENOSPC || error == EDQUOT || error == EROFS))
-            return Moved{error, false, home, {}};
+        // A full or read-only disk is its own reason; any other Trash that
+        // could not be made is told as that, never as one that is a link.
+        if (state == State::Missing)
+            return Moved{.error = error, .trash = home, .unmade = error != ENOSPC && error != EDQUOT && error != EROFS};
         if (state != State::Usable)
             return Moved{EPERM, true, home, {}};
         const Moved moved = moveInto(trash, folderFd, name, item, originalPath, seen);

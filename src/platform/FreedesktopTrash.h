@@ -73,6 +73,7 @@ struct Moved {
     // was renamed into the Trash and could not be put back, so it stays
     // there with its restore entry.
     bool changed = false;
+    bool unmade = false; // the item's Trash is not there and could not be made (error says why)
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or

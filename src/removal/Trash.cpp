@@ -141,6 +141,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
     if (moved.unusable)
         return MoveError{moved.error, moved.trash};
+    if (moved.unmade)
+        return MoveError{.posixCode = moved.error, .unmadeTrash = moved.trash};
     // This system has no guard that refuses to move applications: a refused
     // rename is a matter of file rights (the administrator path), so it
     // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
@@ -165,8 +167,8 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
     if (error->posixCode == ENOENT && fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
         && errno == ENOENT)
         return Outcome::Missing;
-    // A Trash that may not be used is no matter of the item's rights.
-    if (!error->unusableTrash.isEmpty())
+    // A Trash that may not be used or made is no matter of the item's rights.
+    if (!error->unusableTrash.isEmpty() || !error->unmadeTrash.isEmpty())
         return Outcome::Failed;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;
@@ -231,8 +233,16 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
     // missing, a real folder of ours, the same one when root opens it again.
     FreedesktopTrash::Folder trash;
     struct stat st {};
-    if (FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash) != FreedesktopTrash::State::Usable
-        || fstat(trash.dir.get(), &st) != 0) {
+    const FreedesktopTrash::State state = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash);
+    if (state == FreedesktopTrash::State::Missing) {
+        // Not a Trash that may not be used: one that could not be made (a full disk).
+        const int error = errno;
+        qWarning("administrator move: the Trash %s could not be made", FreedesktopTrash::homeTrash().constData());
+        result.outcome = AdminOutcome::Failed;
+        result.items.fill({AdminMover::Verdict::Failed, error}, items.size());
+        return result;
+    }
+    if (state != FreedesktopTrash::State::Usable || fstat(trash.dir.get(), &st) != 0) {
         qWarning("administrator move: the Trash %s may not be used", FreedesktopTrash::homeTrash().constData());
         result.outcome = AdminOutcome::Failed;
         result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());

@@ -38,6 +38,9 @@ struct MoveError {
     // The Trash of the item's disk, when it may not be used (a link, or not
     // this user's); empty otherwise.
     QByteArray unusableTrash = {};
+    // The Trash of the item's disk, when it is not there and could not be
+    // made for another reason than a full or read-only disk; empty otherwise.
+    QByteArray unmadeTrash = {};
     // The entry was no longer the item its finder saw: it stayed, or, with
     // `replacementInTrash`, what stood in its place was renamed into the
     // Trash and could not be put back, so it is there with its restore entry.

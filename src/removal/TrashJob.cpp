@@ -15,6 +15,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +42,14 @@ QString unusableTrashText(const QByteArray &trash)
     if (trash == FreedesktopTrash::homeTrash())
         return QStringLiteral("a pasta da Lixeira é um atalho ou não é sua");
     return QStringLiteral("a Lixeira ") + QFile::decodeName(trash) + QStringLiteral(" é um atalho ou não é sua");
+}
+
+// Why a Trash that is not there could not take an item: it could not be made.
+QString unmadeTrashText(const QByteArray &trash)
+{
+    if (trash == FreedesktopTrash::homeTrash())
+        return QStringLiteral("não deu pra criar a pasta da Lixeira");
+    return QStringLiteral("não deu pra criar a Lixeira ") + QFile::decodeName(trash);
 }
 
 // The last look at one candidate: its path from the root again, then the
@@ -95,11 +104,17 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
                                   ? QStringLiteral("mudou desde a busca, e o que estava no lugar foi pra Lixeira")
                                   : QStringLiteral("mudou desde a busca")};
     }
-    if (!why.unusableTrash.isEmpty())
+    if (!why.unusableTrash.isEmpty()) {
         qWarning("not moved to the Trash: %s (the Trash %s is a link or not ours)", candidate.path.constData(),
                  why.unusableTrash.constData());
-    return TrashJob::Item{candidate.path, outcome, why.posixCode,
-                          why.unusableTrash.isEmpty() ? QString() : unusableTrashText(why.unusableTrash)};
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, unusableTrashText(why.unusableTrash)};
+    }
+    if (!why.unmadeTrash.isEmpty()) {
+        qWarning("not moved to the Trash: %s (the Trash %s could not be made: %s)", candidate.path.constData(),
+                 why.unmadeTrash.constData(), strerror(why.posixCode));
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, unmadeTrashText(why.unmadeTrash)};
+    }
+    return TrashJob::Item{candidate.path, outcome, why.posixCode, {}};
 }
 
 // What the administrator step is handed for a candidate that passed its

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 
 // What the Trash move does with a Trash that is not what it should be, and
 // with names already taken: nothing of the user's is ever replaced or
@@ -158,6 +159,75 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
         }
         EXPECT_EQ(snapshot(documents), before);
         EXPECT_EQ(TrashJob::resultOf(report.items).moved, QStringList());
+    }
+}
+
+// A home Trash that is not there and cannot be made is told as what it is:
+// a full disk as a full disk, a file where the data folder should be as a
+// Trash that could not be made; never as a Trash that is a link or not the
+// user's, by the plain move or by the administrator step, which then asks
+// for no password. The item stays.
+TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
+{
+    struct Case {
+        const char *name;
+        bool ownDisk; // the home's ".local" a small disk of its own, full
+        std::function<void(const QString &local)> spoil;
+        const char *reason;
+        const char *adminReason;
+    };
+    const Case cases[] = {
+        {"the disk full before the data folder is made", true,
+         [](const QString &local) {
+             // A folder takes no block but an inode: every inode is taken.
+             for (int n = 0; QFile(local + "/enche-" + QString::number(n)).open(QIODevice::WriteOnly); ++n) {
+             }
+         },
+         "faltou espaço no disco", "faltou espaço no disco"},
+        {"a file where the data folder should be", false,
+         [](const QString &local) { writeFile(local + "/share", "não é pasta"); }, "não deu pra criar a pasta da Lixeira",
+         "o sistema não deixou mover"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString local = home.mkdir(".local");
+        const auto body = [&] {
+            writeFile(local + "/lixo.log", "lixo");
+            writeFile(local + "/servico.conf", "do sistema");
+            c.spoil(local);
+            const SearchRoot root = SearchRoot::stamp(native(local));
+            const TrashJob::Report report = moveAll(root, {native(local + "/lixo.log")});
+            const TrashJob::Item item = report.items.value(0);
+            bool asked = false;
+            TrashJob::Plan adminPlan;
+            adminPlan.candidates.append({root, native(local + "/servico.conf"), true});
+            const TrashJob::Report admin = TrashJob::run(
+                adminPlan, {.admin = [&asked](const QByteArray &) { return asked = true, Trash::AdminRun{0, {}}; }});
+            const TrashJob::Item adminItem = admin.items.value(0);
+            return std::vector<qint64>{qint64(item.outcome),
+                                       TrashJob::reasonOf(item, report.admin) == c.reason,
+                                       exists(local + "/lixo.log"),
+                                       qint64(adminItem.outcome),
+                                       TrashJob::reasonOf(adminItem, admin.admin) == c.adminReason,
+                                       asked,
+                                       exists(local + "/servico.conf"),
+                                       exists(Locations::trashRoot())};
+        };
+        const std::optional<std::vector<qint64>> answers =
+            c.ownDisk ? inChild(
+                            [&] {
+                                return unshare(CLONE_NEWNS) == 0
+                                    && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                                    && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16") == 0;
+                            },
+                            body)
+                      : body();
+        if (!answers) {
+            std::cout << "skipped: mounts of our own are not permitted here\n";
+            continue;
+        }
+        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 1, qint64(Outcome::Failed), 1, 0, 1, 0}));
     }
 }
 
