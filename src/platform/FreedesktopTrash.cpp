@@ -383,8 +383,10 @@ State open(const QByteArray &path, bool create, Folder &folder)
             return State::Missing;
     }
     const FileDescriptor parent(TreeWalk::openPath(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A file on the way (where the data folder should be) holds no Trash:
+    // it is missing, not one that is a link or another's.
     if (!parent)
-        return errno == ENOENT ? State::Missing : State::Unusable;
+        return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unusable;
     State state = openPart(parent.get(), nameOf(path).constData(), false, folder.dir);
     if (state == State::Usable)
         state = openPart(folder.dir.get(), "files", create, folder.files);

@@ -166,7 +166,7 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
 // a full disk as a full disk, a file where the data folder should be as a
 // Trash that could not be made; never as a Trash that is a link or not the
 // user's, by the plain move or by the administrator step, which then asks
-// for no password. The item stays.
+// for no password, nor by the Trash bar. The item stays.
 TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
 {
     struct Case {
@@ -212,7 +212,8 @@ TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
                                        TrashJob::reasonOf(adminItem, admin.admin) == c.adminReason,
                                        asked,
                                        exists(local + "/servico.conf"),
-                                       exists(Locations::trashRoot())};
+                                       exists(Locations::trashRoot()),
+                                       TrashFolder::measure(native(Locations::trashRoot())).usable};
         };
         const std::optional<std::vector<qint64>> answers =
             c.ownDisk ? inChild(
@@ -227,7 +228,7 @@ TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
             std::cout << "skipped: mounts of our own are not permitted here\n";
             continue;
         }
-        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 1, qint64(Outcome::Failed), 1, 0, 1, 0}));
+        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 1, qint64(Outcome::Failed), 1, 0, 1, 0, 1}));
     }
 }
 
