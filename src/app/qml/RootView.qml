@@ -41,10 +41,12 @@ Item {
         height: view.height - 34 - 10
 
         // The backdrop changes only with the size and the appearance: kept
-        // as one texture, a frame of the window only copies it.
+        // as one texture, a frame of the window only copies it. The first
+        // frame draws it directly, without a pass of its own.
         Item {
+            id: backdrop
             anchors.fill: parent
-            layer.enabled: true
+            layer.enabled: backdrop.FirstFrame.shown
 
             Rectangle {
                 anchors.fill: parent

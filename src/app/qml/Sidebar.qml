@@ -13,10 +13,12 @@ Item {
     property int humorMascote: Mascote3D.Normal
 
     // The gradient, its edge and the texture change only while the texture
-    // moves: kept as one texture, a frame of the window only copies it.
+    // moves: kept as one texture, a frame of the window only copies it. The
+    // first frame draws them directly, without a pass of their own.
     Item {
+        id: backdrop
         anchors.fill: parent
-        layer.enabled: true
+        layer.enabled: backdrop.FirstFrame.shown
 
         GradientShape {
             anchors.fill: parent
@@ -39,10 +41,12 @@ Item {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 330
-            layer.enabled: true
+            // Nothing to clip before the texture enters.
+            layer.enabled: dots.entrada > 0
             layer.effect: RoundedClip { radius: 28 }
 
             SidebarTexture {
+                id: dots
                 objectName: "sidebarTexture"
                 anchors.fill: parent
                 espaco: 5
