@@ -502,22 +502,32 @@ QByteArray infoText(const QByteArray &path, const QDateTime &when)
 
 namespace {
 
-// The Trash folders this user's moves may pick: the home Trash, and each
-// mounted disk's own as the move would try it.
-QSet<QByteArray> pickableTrashes()
+// Whether this user's moves may pick the Trash folder `path`: the home
+// Trash, or a mounted disk's own as the move would try it. Only the disk the
+// path names is looked at, so one that hangs elsewhere holds no move.
+bool pickable(const QByteArray &path, const QList<MountTable::Mount> &mounts)
 {
-    QSet<QByteArray> trashes{homeTrash()};
-    for (const MountTable::Mount &mount : MountTable::read())
-        if (!holdsNoTrash(mount.type))
-            for (const QByteArray &trash : diskTrashes(mount.point))
-                trashes.insert(trash);
-    return trashes;
+    if (path == homeTrash())
+        return true;
+    const QByteArray uid = QByteArray::number(getuid());
+    const QByteArray own = "/.Trash-" + uid;
+    const QByteArray shared = "/.Trash/" + uid;
+    const bool isOwn = path.endsWith(own);
+    if (!isOwn && !path.endsWith(shared))
+        return false;
+    QByteArray top = path.chopped(isOwn ? own.size() : shared.size());
+    if (top.isEmpty())
+        top = "/";
+    const bool mounted = std::any_of(mounts.begin(), mounts.end(), [&top](const MountTable::Mount &mount) {
+        return mount.point == top && !holdsNoTrash(mount.type);
+    });
+    return mounted && (isOwn || sharedTrashValid(top));
 }
 
 // Takes back the reservation a journal line names, when it is one: its
 // restore entry a regular file in "info" of a Trash the move may pick, with
 // no item of its name in "files".
-void takeBack(const QByteArray &line, const QSet<QByteArray> &trashes, std::map<QByteArray, Folder> &opened)
+void takeBack(const QByteArray &line, const QList<MountTable::Mount> &mounts, std::map<QByteArray, Folder> &opened)
 {
     const QByteArray infoPath = QByteArray::fromPercentEncoding(line);
     const qsizetype cut = infoPath.lastIndexOf("/info/");
@@ -526,13 +536,13 @@ void takeBack(const QByteArray &line, const QSet<QByteArray> &trashes, std::map<
     const QByteArray trashPath = infoPath.left(cut);
     const QByteArray infoName = infoPath.mid(cut + 6);
     const QByteArray entry = infoName.chopped(std::min(infoName.size(), infoSuffix.size()));
-    if (!trashes.contains(trashPath) || !infoName.endsWith(infoSuffix) || entry.isEmpty() || entry == "."
-        || entry == ".." || infoName.contains('/') || infoName.contains('\0'))
+    if (!infoName.endsWith(infoSuffix) || entry.isEmpty() || entry == "." || entry == ".." || infoName.contains('/')
+        || infoName.contains('\0'))
         return;
     auto found = opened.find(trashPath);
     if (found == opened.end()) {
         Folder trash;
-        if (open(trashPath, false, trash) != State::Usable)
+        if (!pickable(trashPath, mounts) || open(trashPath, false, trash) != State::Usable)
             trash = Folder{};
         found = opened.emplace(trashPath, std::move(trash)).first;
     }
@@ -559,10 +569,10 @@ void sweepLocked()
         renameat(folder.get(), journalName, folder.get(), journalAside);
         return;
     }
-    const QSet<QByteArray> trashes = pickableTrashes();
+    const QList<MountTable::Mount> mounts = MountTable::read();
     std::map<QByteArray, Folder> opened;
     for (const QByteArray &line : journal.bytes.split('\n'))
-        takeBack(line, trashes, opened);
+        takeBack(line, mounts, opened);
     // No move is under way: every line is settled, and the journal goes.
     unlinkat(folder.get(), journalName, 0);
 }

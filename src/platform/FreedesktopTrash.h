@@ -113,7 +113,8 @@ struct Moved {
 // on only when it names "info/<name>.trashinfo" of a Trash a move of this
 // user may pick (usable, as the move checks it), that entry is a regular
 // file and "files/<name>" is absent: the entry is removed. Every other
-// line is dropped. Synchronous.
+// line is dropped. Only the Trashes the lines name are looked at, so a disk
+// that hangs and is named by none holds no move. Synchronous.
 void sweepJournal();
 
 // The same sweep on a thread of its own, so the window never waits for it;

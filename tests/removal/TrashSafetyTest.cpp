@@ -4,6 +4,7 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "SearchRoot.h"
+#include "StatLog.h"
 #include "TempHome.h"
 #include "Trash.h"
 #include "TrashFolder.h"
@@ -481,6 +482,40 @@ TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
     EXPECT_TRUE(exists(info + "/de-outro-programa.trashinfo"));
     EXPECT_EQ(contents(Locations::trashFiles() + "/de-outro-programa"), "dele");
     EXPECT_FALSE(exists(journal));
+}
+
+// The sweep at start looks only at the Trashes its journal names: a disk's
+// leftover reservation is taken back there, one in a folder that only looks
+// like a disk's Trash is not, and another mounted disk that no line names is
+// never looked at, so one that hangs holds no move.
+TEST(TrashSafety, TheSweepLooksOnlyAtTheTrashesItsJournalNames)
+{
+    TempHome home;
+    const QString uid = QString::number(getuid());
+    const QString named = home.mkdir("disco-nomeado");
+    const QString other = home.mkdir("disco-parado");
+    QDir().mkpath(other + "/.Trash");
+    ::chmod(native(other + "/.Trash").constData(), 01777);
+    writeFile(home.path() + "/mountinfo", ("40 1 0:90 / " + native(named) + " rw - tmpfs disco rw\n41 1 0:91 / "
+                                           + native(other) + " rw - tmpfs parado rw\n"));
+    Locations::setMountTable(home.path() + "/mountinfo");
+    const QString trash = named + "/.Trash-" + uid;
+    QDir().mkpath(trash + "/files");
+    writeFile(trash + "/info/sobra.trashinfo", FreedesktopTrash::infoText("sobra", {}));
+    const QString lookalike = home.path() + "/Projetos/.Trash-" + uid;
+    QDir().mkpath(lookalike + "/files");
+    writeFile(lookalike + "/info/notas.trashinfo", "do projeto");
+    writeFile(Locations::state() + "/Varrelo/trash-reservations",
+              native(trash + "/info/sobra.trashinfo").toPercentEncoding("/") + "\n"
+                  + native(lookalike + "/info/notas.trashinfo").toPercentEncoding("/") + "\n");
+
+    const StatLog looks;
+    FreedesktopTrash::sweepJournal();
+
+    EXPECT_FALSE(exists(trash + "/info/sobra.trashinfo"));
+    EXPECT_EQ(contents(lookalike + "/info/notas.trashinfo"), "do projeto");
+    for (const QByteArray &path : looks.paths())
+        EXPECT_FALSE(path.startsWith(native(other))) << path.constData();
 }
 
 // Another disk's items go to that disk's own Trash, made as the rules say,
