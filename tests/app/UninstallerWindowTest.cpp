@@ -592,12 +592,8 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         }
         completions.clear();
         open();
+        ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
         UninstallerModel *model = app->context()->uninstaller();
-        click(visibleItem("app-Paleta"));
-        ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
-        click(visibleItem("uninstall"));
-        confirm();
-        ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
 
         EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user com.example.Paleta\n");
         EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
@@ -621,12 +617,8 @@ TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithI
     const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n"
                                 "echo 'error: Failed to uninstall com.example.Paleta.Locale' >&2\nexit 1\n");
     open();
+    ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
     UninstallerModel *model = app->context()->uninstaller();
-    click(visibleItem("app-Paleta"));
-    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
-    click(visibleItem("uninstall"));
-    confirm();
-    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
 
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_TRUE(model->report()->bundleGone);
