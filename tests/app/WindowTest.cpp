@@ -50,6 +50,15 @@ protected:
         return findItem(app->window()->contentItem(), QString::fromLatin1(name));
     }
 
+    // The window opened in the light appearance, and its theme button.
+    QQuickItem *openLightWithThemeButton()
+    {
+        Settings::setBool(Settings::temaEscuro, false);
+        Theme::shared().setEscuro(false);
+        open();
+        return app && app->window() ? item("themeButton") : nullptr;
+    }
+
     void click(QQuickItem *target) const
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -175,10 +184,7 @@ TEST_F(Window, SearchButtonOpensThePalette)
 
 TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
 {
-    Settings::setBool(Settings::temaEscuro, false);
-    Theme::shared().setEscuro(false);
-    open();
-    QQuickItem *themeButton = item("themeButton");
+    QQuickItem *themeButton = openLightWithThemeButton();
     ASSERT_TRUE(themeButton);
     EXPECT_EQ(themeButton->property("symbol").toString(), "moon");
     click(themeButton);
@@ -193,10 +199,7 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
 // what the next click does, in both appearances.
 TEST_F(Window, TheThemeTooltipNamesTheNextClickAfterAQuickClick)
 {
-    Settings::setBool(Settings::temaEscuro, false);
-    Theme::shared().setEscuro(false);
-    open();
-    QQuickItem *themeButton = item("themeButton");
+    QQuickItem *themeButton = openLightWithThemeButton();
     ASSERT_TRUE(themeButton);
     QObject *tip = themeButton->findChild<QObject *>("themeTip");
     ASSERT_TRUE(tip);
