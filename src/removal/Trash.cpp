@@ -1,7 +1,6 @@
 #include "Trash.h"
 
 #include "FreedesktopTrash.h"
-#include "Locations.h"
 #include "Process.h"
 #include "TreeWalk.h"
 
@@ -67,30 +66,6 @@ Trash::AdminRun pkexecRun(const QByteArray &input)
     if (*run.exitCode != 0)
         qWarning("administrator move: pkexec answered %d", *run.exitCode);
     return {*run.exitCode, run.output};
-}
-
-// What the service manager is told before a shared service's file moves:
-// a systemd unit file right in the shared folders (never an enabling link
-// deeper down), a launchd property list anywhere in the shared folders. The
-// home's own agents are booted out by their callers.
-AdminMover::Stop stopOf(const QByteArray &path)
-{
-    const auto prefix = [](const char *folder) {
-        return QFile::encodeName(Locations::system(QString::fromLatin1(folder))) + '/';
-    };
-    const auto directlyIn = [&](const char *folder) {
-        const QByteArray start = prefix(folder);
-        return path.startsWith(start) && !path.mid(start.size()).contains('/');
-    };
-    if (path.startsWith(prefix("/Library/LaunchDaemons")))
-        return AdminMover::Stop::LaunchdSystem;
-    if (path.startsWith(prefix("/Library/LaunchAgents")))
-        return AdminMover::Stop::LaunchdUser;
-    if (directlyIn("/etc/systemd/system"))
-        return AdminMover::Stop::SystemUnit;
-    if (directlyIn("/etc/systemd/user"))
-        return AdminMover::Stop::GlobalUserUnit;
-    return AdminMover::Stop::None;
 }
 
 QString withoutTrailingSlash(QString path)
@@ -254,8 +229,7 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
         std::optional<AdminMover::FolderIdentity> root;
         if (item.root.identity)
             root = AdminMover::FolderIdentity{item.root.identity->dev, item.root.identity->ino};
-        request.items.push_back(
-            {item.root.path.toStdString(), root, item.path.toStdString(), item.seen, stopOf(item.path)});
+        request.items.push_back({item.root.path.toStdString(), root, item.path.toStdString(), item.seen});
     }
     const QByteArray input = QByteArray::fromStdString(AdminMover::encode(request));
     const AdminRun run = movers.admin ? movers.admin(input) : pkexecRun(input);

@@ -148,6 +148,8 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome)
     case Verdict::OtherDevice: refused(refusalOf(CandidateCheck::Verdict::OtherDevice)); break;
     case Verdict::OutsideRoot: refused(refusalOf(CandidateCheck::Verdict::OutsideRoot)); break;
     case Verdict::RootChanged: refused(refusalOf(CandidateCheck::Verdict::RootChanged)); break;
+    case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
+    case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::TrashUnusable:
         item.outcome = Trash::Outcome::Failed;
         item.refusal = unusableTrashText(FreedesktopTrash::homeTrash());

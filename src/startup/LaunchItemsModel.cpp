@@ -223,8 +223,8 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     if (m_removing)
         return;
     // The user's services all stop before any file moves; the shared ones
-    // go in one administrator move, whose script stops them itself. A file
-    // whose service did not stop stays where it is.
+    // go in one administrator move, which stops them itself. A file whose
+    // service did not stop stays where it is.
     auto stops = std::make_shared<StopFailures>();
     TrashJob::Plan plan;
     const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };

@@ -1,9 +1,9 @@
+#include "AdminFiles.h"
 #include "AdminMover.h"
 #include "AdminStandIn.h"
 #include "FreedesktopTrash.h"
 #include "GioHome.h"
 #include "Locations.h"
-#include "Process.h"
 #include "SearchRoot.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -16,83 +16,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <functional>
 #include <utility>
 
 using AdminMover::Verdict;
+using namespace AdminFiles;
 
 namespace {
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-bool makeFile(const QByteArray &path, const QByteArray &contents, mode_t mode = 0644)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
-    ::fchmod(fd, mode);
-    ::close(fd);
-    return written;
-}
-
-bool exists(const QByteArray &path)
-{
-    struct stat st {};
-    return lstat(path.constData(), &st) == 0;
-}
-
-struct stat statOf(const QByteArray &path)
-{
-    struct stat st {};
-    lstat(path.constData(), &st);
-    return st;
-}
-
-// Read by its bytes: a name that is not valid text is read as itself.
-QByteArray contents(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return "<unreadable>";
-    QByteArray bytes(4096, '\0');
-    const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
-    ::close(fd);
-    return got < 0 ? QByteArray("<unreadable>") : bytes.left(got);
-}
-
-// What the list holds of an item as its finder saw it: the folder it was
-// found under, and the item itself, now.
-Trash::AdminItem listed(const QByteArray &root, const QByteArray &path)
-{
-    return {SearchRoot::stamp(root), path, ItemIdentity::of(statOf(path))};
-}
-
-QByteArray trashFiles()
-{
-    return native(Locations::trashFiles());
-}
-
-// Where the restore entry of the Trash's `name` puts it back.
-QByteArray restorePath(const QByteArray &name)
-{
-    for (const QByteArray &line : contents(native(Locations::trashInfo()) + '/' + name + ".trashinfo").split('\n'))
-        if (line.startsWith("Path="))
-            return QByteArray::fromPercentEncoding(line.mid(5));
-    return {};
-}
-
-bool trashIsEmpty()
-{
-    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    return QDir(Locations::trashFiles()).isEmpty(all) && QDir(Locations::trashInfo()).isEmpty(all);
-}
 
 QList<AdminMover::Outcome> outcomes(std::initializer_list<Verdict> verdicts)
 {
@@ -175,42 +108,32 @@ TEST_F(AdminMoveTest, ANameTakenInTheTrashGetsTheNextOne)
 }
 
 // The mover is handed data: the account, the Trash as this account opened
-// it, and per item the folder it was found under, what it was, and whether
-// systemd must switch it off first (a unit file right in a shared folder,
-// never an enabling link deeper down).
+// it, and per item the folder it was found under and what it was. Nothing
+// in it says what to switch off: the mover reads that off the item's place.
 TEST_F(AdminMoveTest, TheMoverIsHandedTheListAsData)
 {
-    Locations::setSystemRoot(home.mkdir("root"));
-    const QByteArray unit = native(home.write("root/etc/systemd/system/-x.service"));
-    const QByteArray shared = native(home.write("root/etc/systemd/user/a'b.service"));
-    const QByteArray wanted = native(home.write("root/etc/systemd/system/multi-user.target.wants/y.service"));
-    const QByteArray plain = native(home.write("root/opt/plain"));
+    const QByteArray unit = native(home.write("etc/systemd/system/-x.service"));
+    const QByteArray plain = native(home.write("opt/plain"));
     QByteArray input;
     const Trash::Movers movers{.admin = [&input](const QByteArray &given) {
         input = given;
         return Trash::AdminRun{126, {}};
     }};
-    const Trash::AdminItem items[] = {listed(at("root/etc/systemd/system"), unit),
-                                      listed(at("root/etc/systemd"), shared), listed(at("root"), wanted),
-                                      {SearchRoot(at("root/opt")), plain, ItemIdentity::of(statOf(plain))}};
+    const QList<Trash::AdminItem> items{listed(at("etc/systemd/system"), unit),
+                                        {SearchRoot(at("opt")), plain, ItemIdentity::of(statOf(plain))}};
 
-    (void)Trash::moveWithAdmin(QList<Trash::AdminItem>(std::begin(items), std::end(items)), movers);
+    (void)Trash::moveWithAdmin(items, movers);
 
-    const AdminMover::Request request = AdminStandIn::requestOf(input);
-    EXPECT_EQ(request.uid, getuid());
-    EXPECT_EQ(request.trash, FreedesktopTrash::homeTrash().toStdString());
     const struct stat trash = statOf(FreedesktopTrash::homeTrash());
-    EXPECT_EQ(request.trashIdentity, (AdminMover::FolderIdentity{trash.st_dev, trash.st_ino}));
-    ASSERT_EQ(request.items.size(), 4u);
-    const struct stat system = statOf(at("root/etc/systemd/system"));
-    EXPECT_EQ(request.items[0].root, at("root/etc/systemd/system").toStdString());
-    EXPECT_EQ(request.items[0].rootIdentity, (AdminMover::FolderIdentity{system.st_dev, system.st_ino}));
-    EXPECT_TRUE(request.items[0].seen == ItemIdentity::of(statOf(unit)));
-    const AdminMover::Stop stops[] = {AdminMover::Stop::SystemUnit, AdminMover::Stop::GlobalUserUnit,
-                                      AdminMover::Stop::None, AdminMover::Stop::None};
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(request.items[i].stop, stops[i]) << i;
-    EXPECT_FALSE(request.items[3].rootIdentity) << "a root taken without its identity";
+    const struct stat system = statOf(at("etc/systemd/system"));
+    const AdminMover::Request expected{
+        getuid(),
+        FreedesktopTrash::homeTrash().toStdString(),
+        {trash.st_dev, trash.st_ino},
+        {{at("etc/systemd/system").toStdString(), AdminMover::FolderIdentity{system.st_dev, system.st_ino},
+          unit.toStdString(), ItemIdentity::of(statOf(unit))},
+         {at("opt").toStdString(), std::nullopt, plain.toStdString(), ItemIdentity::of(statOf(plain))}}};
+    EXPECT_EQ(AdminStandIn::requestOf(input), expected);
 }
 
 // Whatever changed between the list and the mover stays, with its reason;
@@ -239,10 +162,9 @@ const Swap swaps[] = {
      Verdict::RootChanged},
     {"its parent folder is a link, below a folder searched without its identity", "Library", linkContainersOutside,
      Verdict::LinkedFolder, true},
-    // Followed as it leads, the path reaches the outside folder's own item,
-    // which is not the one shown.
+    // Never followed: without its identity too, a link is not the folder searched.
     {"the folder searched without its identity is a link to a folder outside", "Library/Containers",
-     linkContainersOutside, Verdict::Changed, true},
+     linkContainersOutside, Verdict::RootChanged, true},
     {"another folder of the same name took its place", "Library",
      [](const QByteArray &home, const QByteArray &) {
          const QByteArray item = home + "/Library/Containers/io.quadro.board";
@@ -259,15 +181,6 @@ const Swap swaps[] = {
 };
 
 namespace {
-
-// The Trash made, then the home given to the unprivileged account as its
-// own, so that what root makes in it afterwards is root's.
-void handOverWithTrash(const TempHome &home)
-{
-    QDir().mkpath(Locations::trashFiles());
-    QDir().mkpath(Locations::trashInfo());
-    Unprivileged::handOver(home.path());
-}
 
 // One swap in a home of its own, which GIO follows: the leftover (a folder
 // with a file) and a plain item beside it that moves, both listed as their
@@ -352,9 +265,12 @@ TEST_F(AdminMoveTest, ThePkexecRunnerTellsItsOutcomesApart)
     EXPECT_TRUE(trashIsEmpty());
 
     // Its first argument turns off pkexec's own terminal prompt; the second
-    // is the mover, by its full path.
+    // is the mover, by its full path, run as pkexec runs it for this
+    // account, whose home is the test's.
+    const AdminStandIn::Accounts accounts(getuid(), home.path());
     pkexec("[ \"$1\" = --disable-internal-agent ] || exit 3\nshift\ncase \"$1\" in /*/varrelo-mover) ;; *) exit 4;; "
-           "esac\nexec \"$@\"\n");
+           "esac\nexec '" + native(AdminStandIn::inOwnMounts()) + "' '" + native(accounts.path())
+           + "' /etc/passwd -- env -i PKEXEC_UID=" + QByteArray::number(getuid()) + " \"$@\"\n");
     EXPECT_EQ(Trash::moveWithAdmin(items), (Trash::AdminResult{Trash::AdminOutcome::Done, outcomes({Verdict::Moved})}));
     qputenv("PATH", savedPath);
     EXPECT_FALSE(exists(file));
@@ -370,16 +286,12 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
     ASSERT_TRUE(makeFile(file, "x"));
     QDir().mkpath(Locations::trashFiles());
     QDir().mkpath(Locations::trashInfo());
-    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
-    AdminMover::Request request{getuid(), FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino},
-                                {{folder.toStdString(), std::nullopt, file.toStdString(),
-                                  ItemIdentity::of(statOf(file)), AdminMover::Stop::None}}};
+    const AdminMover::Request request =
+        requestFor(getuid(), {{SearchRoot(folder), file, ItemIdentity::of(statOf(file))}});
     const std::string good = AdminMover::encode(request);
     ASSERT_EQ(AdminMover::decode(good), request);
     AdminMover::Request relative = request;
     relative.items[0].path = "protected/file";
-    std::string badStop = good;
-    badStop[badStop.size() - 2] = '7';
     std::string tooMany = good;
     tooMany.replace(tooMany.find(std::string("\0" "1\0", 3)), 3, std::string("\0" "2\0", 3));
 
@@ -388,21 +300,22 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
         {"cut short", good.substr(0, good.size() - 1)},
         {"a field left over", good + std::string("x\0", 2)},
         {"a relative path", AdminMover::encode(relative)},
-        {"an unknown step", badStop},
         {"more items than given", tooMany},
-        {"another version", "varrelo-mover 2" + good.substr(15)},
+        {"the version before", "varrelo-mover 1" + good.substr(15)},
     };
     for (const auto &[what, input] : refused) {
         std::string report;
         EXPECT_EQ(AdminMover::serve(input, report, nullptr), 2) << what;
         EXPECT_TRUE(report.empty()) << what;
     }
-    std::string report;
     const std::string other = std::to_string(getuid() + 1);
-    EXPECT_EQ(AdminMover::serve(good, report, other.c_str()), 2) << "PKEXEC_UID is another account";
+    for (const char *caller : {other.c_str(), "", "0x0", "-1"}) {
+        std::string report;
+        EXPECT_EQ(AdminMover::serve(good, report, caller), 2) << "PKEXEC_UID " << caller;
+        EXPECT_TRUE(report.empty());
+    }
     EXPECT_TRUE(exists(file));
-    const std::string caller = std::to_string(getuid());
-    EXPECT_EQ(AdminMover::serve(good, report, caller.c_str()), 0);
+    EXPECT_EQ(AdminStandIn::moveHere(QByteArray::fromStdString(good)).status, 0);
     EXPECT_FALSE(exists(file));
 
     // A report line that is not one, or names no item, is left out: the item
@@ -411,56 +324,6 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
               (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0}, {Verdict::NotRun, 0}}));
     EXPECT_EQ(AdminMover::readReport(AdminMover::reportOf({{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}), 2),
               (std::vector<AdminMover::Outcome>{{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}));
-}
-
-// A shared service is switched off only once its place in the Trash is held,
-// just before its file moves: a Trash whose every name is taken leaves it
-// running and where it is, with nothing of it in the Trash.
-TEST_F(AdminMoveTest, AServiceIsSwitchedOffOnlyJustBeforeItsFileMoves)
-{
-    const QByteArray folder = native(home.mkdir("etc/systemd/system"));
-    const QByteArray unit = folder + "/x.service";
-    ASSERT_TRUE(makeFile(unit, "[Service]\n"));
-    QDir().mkpath(Locations::trashFiles());
-    const QByteArray info = native(Locations::trashInfo());
-    QDir().mkpath(QFile::decodeName(info));
-    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
-    const struct stat system = statOf(folder);
-    const AdminMover::Request request{
-        getuid(), FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino},
-        {{folder.toStdString(), AdminMover::FolderIdentity{system.st_dev, system.st_ino}, unit.toStdString(),
-          ItemIdentity::of(statOf(unit)), AdminMover::Stop::SystemUnit}}};
-    struct Told {
-        std::vector<std::string> arguments;
-        bool fileInPlace;
-        bool placeHeld;
-    };
-    std::vector<Told> told;
-    const AdminMover::Tell tell = [&](std::vector<std::string> arguments) {
-        told.push_back({std::move(arguments), exists(unit), exists(info + "/x.service.trashinfo")});
-    };
-    QByteArrayList taken;
-    for (int attempt = 1; attempt < 10000; ++attempt) {
-        taken << info + '/' + QByteArray::fromStdString(AdminMover::trashName("x.service", attempt)) + ".trashinfo";
-        ASSERT_TRUE(makeFile(taken.back(), "taken"));
-    }
-
-    EXPECT_EQ(AdminMover::run(request, std::time(nullptr), tell),
-              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EEXIST}}));
-    EXPECT_TRUE(told.empty()) << "switched off while its file stays";
-    EXPECT_TRUE(exists(unit));
-    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-
-    for (const QByteArray &name : std::as_const(taken))
-        ASSERT_EQ(::unlink(name.constData()), 0);
-    EXPECT_EQ(AdminMover::run(request, std::time(nullptr), tell),
-              (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0}}));
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].arguments, (std::vector<std::string>{"systemctl", "disable", "--now", "--", "x.service"}));
-    EXPECT_TRUE(told[0].fileInPlace);
-    EXPECT_TRUE(told[0].placeHeld);
-    EXPECT_FALSE(exists(unit));
-    EXPECT_EQ(restorePath("x.service"), unit);
 }
 
 // As root, as pkexec runs it: the real mover over fixtures whose swap happens
@@ -477,34 +340,20 @@ protected:
         handOverWithTrash(home);
     }
 
-    // The list as the application makes it for `user`, the Trash as it is
-    // now.
-    AdminMover::Request requestFor(const QList<Trash::AdminItem> &items) const
+    // The list run by the mover as pkexec runs it for `user`, whose home is
+    // the test's; its exit status.
+    int run(const AdminMover::Request &request, std::vector<AdminMover::Outcome> &outcomes,
+            uid_t caller = Unprivileged::nobody) const
     {
-        const struct stat trash = statOf(FreedesktopTrash::homeTrash());
-        AdminMover::Request request{user, FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino}, {}};
-        for (const Trash::AdminItem &item : items) {
-            std::optional<AdminMover::FolderIdentity> root;
-            if (item.root.identity)
-                root = AdminMover::FolderIdentity{item.root.identity->dev, item.root.identity->ino};
-            request.items.push_back({item.root.path.toStdString(), root, item.path.toStdString(), item.seen,
-                                     AdminMover::Stop::None});
-        }
-        return request;
-    }
-
-    // The list run by the mover executable; its exit status.
-    static int run(const AdminMover::Request &request, std::vector<AdminMover::Outcome> &outcomes)
-    {
-        const Process::Result result = Process::run(QStringLiteral(VARRELO_MOVER), {},
-                                                    {.input = QByteArray::fromStdString(AdminMover::encode(request))});
-        outcomes = AdminMover::readReport(result.output.toStdString(), request.items.size());
-        return result.exitCode.value_or(-1);
+        const Trash::AdminRun run =
+            AdminStandIn::runMover(QByteArray::fromStdString(AdminMover::encode(request)), caller, Locations::home());
+        outcomes = AdminMover::readReport(run.report.toStdString(), request.items.size());
+        return run.status;
     }
 
     int run(const QList<Trash::AdminItem> &items, std::vector<AdminMover::Outcome> &outcomes) const
     {
-        return run(requestFor(items), outcomes);
+        return run(requestFor(user, items), outcomes);
     }
 
     QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
@@ -577,7 +426,7 @@ TEST_F(AdminMoverAsRoot, AHomeReachedThroughALinkTakesItsItemsIntoTheTrashTheApp
     ASSERT_TRUE(FreedesktopTrash::homeTrash().startsWith(linked + '/')) << "the Trash's path goes through the link";
 
     // Looked at by the application, then swapped for a folder of the user's.
-    const AdminMover::Request looked = requestFor(items);
+    const AdminMover::Request looked = requestFor(user, items);
     const QByteArray trash = FreedesktopTrash::homeTrash();
     ASSERT_EQ(::rename(trash.constData(), (trash + ".seen").constData()), 0);
     for (const QString &folder : {Locations::trashFiles(), Locations::trashInfo()}) {
@@ -630,7 +479,8 @@ TEST_F(AdminMoverAsRoot, AnItemReplacedByAnotherFileStays)
 // Root's items with names a shell would misread each move as themselves,
 // with their own restore entries; the user gets what moved (a folder and
 // what is in it), never what a link inside points at, nor a file that has
-// another name outside.
+// another name outside, nor a device, which would open the disk it stands
+// for.
 TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
 {
     QTemporaryDir outsideDir;
@@ -652,6 +502,7 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
     ASSERT_EQ(::mkdir((outside + "/folder").constData(), 0700), 0);
     ASSERT_TRUE(makeFile(outside + "/folder/file", "root only", 0600));
     ASSERT_EQ(::symlink((outside + "/folder").constData(), (tree + "/inner/folder-link").constData()), 0);
+    ASSERT_EQ(::mknod((tree + "/inner/device").constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
     items << listed(folder, tree);
     const QByteArray cwd = QDir::currentPath().toUtf8();
 
@@ -672,6 +523,7 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
         EXPECT_EQ(statOf(trashFiles() + inside).st_uid, user) << inside;
     for (const char *inside : {"/tree/hardlink", "/tree/inner/deeper-hardlink"})
         EXPECT_EQ(statOf(trashFiles() + inside).st_uid, 0u) << inside << ": a file with another name outside";
+    EXPECT_EQ(statOf(trashFiles() + "/tree/inner/device").st_uid, 0u) << "a device";
     for (const char *there : {"/folder", "/folder/file"})
         EXPECT_EQ(statOf(outside + there).st_uid, 0u) << there << ": what a link inside leads to";
     const struct stat target = statOf(outside + "/target");
@@ -684,16 +536,10 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
 TEST_F(AdminMoverAsRoot, AListForAnotherAccountThanTheCallersMovesNothing)
 {
     const QByteArray item = native(home.write("Library/leftover", 10));
-    const QByteArray saved = qgetenv("PKEXEC_UID");
-    qputenv("PKEXEC_UID", QByteArray::number(user + 1));
     std::vector<AdminMover::Outcome> outcomes;
-    const int status = run({listed(at("Library"), item)}, outcomes);
-    if (saved.isNull())
-        qunsetenv("PKEXEC_UID");
-    else
-        qputenv("PKEXEC_UID", saved);
 
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(run(requestFor(user, {listed(at("Library"), item)}), outcomes, user + 1), 2);
+
     EXPECT_EQ(outcomes, (std::vector<AdminMover::Outcome>{{Verdict::NotRun, 0}}));
     EXPECT_TRUE(exists(item));
 }

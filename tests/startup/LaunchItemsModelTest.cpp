@@ -155,9 +155,7 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     EXPECT_EQ(log[0], "run launchctl bootout gui/" + QString::number(getuid()) + ' ' + userBroken);
     EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
     EXPECT_EQ(QStringList(log.mid(2, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
-    EXPECT_TRUE(log[5].startsWith("admin ")) << log[5].toStdString();
-    EXPECT_TRUE(log[5].contains("launchctl bootout gui/" + QString::number(getuid()) + ' ' + agent + "; move " + agent));
-    EXPECT_TRUE(log[5].contains("systemctl disable --now -- d.service; move " + daemon));
+    EXPECT_EQ(log[5], "admin move " + agent + "; move " + daemon);
     // The password prompt was dismissed: the shared items stay, the moved
     // ones leave, the healthy one is untouched.
     EXPECT_EQ(ids(), (QStringList{"a.plist", "d.service", "healthy.plist"}));
@@ -222,8 +220,7 @@ TEST_F(LaunchItemsModelTest, RemovingOneItem)
         EXPECT_EQ(ids().contains("x.plist"), c.stays);
         EXPECT_EQ(QFile::exists(path), c.stays);
         if (shared)
-            EXPECT_EQ(log.value(0), "admin launchctl bootout system " + path + "; move " + path)
-                << log.value(0).toStdString();
+            EXPECT_EQ(log.value(0), "admin move " + path);
         else
             EXPECT_TRUE(log.value(0).startsWith("run launchctl bootout gui/"));
         QFile::remove(path);

@@ -5,76 +5,62 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <sys/types.h>
 
 // Stand-ins for the administrator step (Trash::Movers::admin), over the very
 // list the application hands pkexec.
 namespace AdminStandIn {
 
 // The list as the mover reads it; an empty one when it is not well formed.
-inline AdminMover::Request requestOf(const QByteArray &input)
-{
-    return AdminMover::decode(input.toStdString()).value_or(AdminMover::Request{});
-}
+AdminMover::Request requestOf(const QByteArray &input);
 
 // The items' paths, in order.
-inline QByteArrayList pathsOf(const QByteArray &input)
-{
-    QByteArrayList paths;
-    for (const AdminMover::Item &item : requestOf(input).items)
-        paths << QByteArray::fromStdString(item.path);
-    return paths;
-}
+QByteArrayList pathsOf(const QByteArray &input);
 
-// The list in words for a test's log: per item what the service manager is
-// told (as the mover tells it), then "move" and its path, joined by "; ".
-inline QByteArray describe(const QByteArray &input)
-{
-    const AdminMover::Request request = requestOf(input);
-    QByteArrayList steps;
-    for (const AdminMover::Item &item : request.items) {
-        const QByteArray path = QByteArray::fromStdString(item.path);
-        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-        switch (item.stop) {
-        case AdminMover::Stop::None: break;
-        case AdminMover::Stop::SystemUnit: steps << "systemctl disable --now -- " + name; break;
-        case AdminMover::Stop::GlobalUserUnit: steps << "systemctl --global disable -- " + name; break;
-        case AdminMover::Stop::LaunchdSystem: steps << "launchctl bootout system " + path; break;
-        case AdminMover::Stop::LaunchdUser:
-            steps << "launchctl bootout gui/" + QByteArray::number(request.uid) + ' ' + path;
-            break;
-        }
-        steps << "move " + path;
-    }
-    return steps.join("; ");
-}
+// The list in words for a test's log: "move" and each item's path, joined
+// by "; ".
+QByteArray describe(const QByteArray &input);
 
 // The report of a mover that did its work elsewhere (a test removed what
 // it lets go): each item moved when it is gone, else failed; the status
 // the mover would end with.
-inline Trash::AdminRun reportGone(const QByteArray &input)
-{
-    std::vector<AdminMover::Outcome> outcomes;
-    int status = 0;
-    for (const AdminMover::Item &item : requestOf(input).items) {
-        struct stat st {};
-        const bool gone = lstat(item.path.c_str(), &st) != 0;
-        outcomes.push_back({gone ? AdminMover::Verdict::Moved : AdminMover::Verdict::Failed, gone ? 0 : EACCES});
-        status = gone ? status : 1;
-    }
-    return {status, QByteArray::fromStdString(AdminMover::reportOf(outcomes))};
-}
+Trash::AdminRun reportGone(const QByteArray &input);
 
-// Runs the mover itself in this process, as this account.
-inline Trash::AdminRun moveHere(const QByteArray &input)
+// A copy of the account database in which the account `uid` has the home
+// `home`, for as long as it lives: what the mover reads its caller's home
+// from, bound over /etc/passwd in mounts of the mover's own.
+class Accounts
 {
-    std::string report;
-    const int status = AdminMover::serve(input.toStdString(), report, nullptr);
-    return {status, QByteArray::fromStdString(report)};
-}
+public:
+    Accounts(uid_t uid, const QString &home);
+    QString path() const { return m_dir.filePath(QStringLiteral("passwd")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A file or folder of the test bound over a fixed path of the system.
+struct Bind {
+    QString source;
+    QString target;
+};
+
+// The tool that runs a program in mounts of its own (in-own-mounts), and
+// the mover itself.
+QString inOwnMounts();
+QString mover();
+
+// Runs the real mover as pkexec starts it for `caller` (only PKEXEC_UID in
+// its environment), in mounts of its own where the account database gives
+// `caller` the home `home` and each of `binds` stands over its path. Its exit
+// status (125: the mounts could not be made) and its report.
+Trash::AdminRun runMover(const QByteArray &input, uid_t caller, const QString &home, const QList<Bind> &binds = {});
+
+// The mover run so for this account over the test's home.
+Trash::AdminRun moveHere(const QByteArray &input);
 
 } // namespace AdminStandIn

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// What the mover gives the user, so that the user ends able to read nothing
+// they could not read before: what moves from their home is given to them,
+// and a shared item moves only when everyone could read all of it already. Every entry is looked at and changed through a descriptor of the
+// entry itself, never by a name.
+namespace AdminMover {
+
+// Whether every account could read the entry held by `fd` (looked at as
+// `st`): a folder that its owner, its group and everyone else may list and
+// enter, any other file they may all read, a link; never a device, nor an
+// entry with an access control list, which can shut out one account.
+[[nodiscard]] bool openToAll(int fd, const struct stat &st);
+
+// The same for the entry and everything inside it on its disk; a tree
+// deeper than a walk by descriptors holds is not.
+[[nodiscard]] bool allOpenToAll(int entry, const struct stat &st);
+
+// Gives the user a moved entry, held by `entry` (opened O_PATH|O_NOFOLLOW,
+// so a link is the link itself) and looked at as `st`.
+void handOver(int entry, const struct stat &st, uid_t uid);
+
+} // namespace AdminMover

@@ -1,0 +1,134 @@
+#include "MoverPlaces.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace AdminMover {
+
+namespace {
+
+// The shared folders the finders list items from: the shared systemd units
+// and autostart entries (each right in its folder), and the shared folders
+// of the system the application was first made for, the application
+// folder's bundles among them (in it, or in a folder of it). A more precise
+// place comes before the folder holding it.
+constexpr SharedPlace sharedPlaces[] = {
+    {"/etc/systemd/system", 1, Kind::NotFolder, Stop::SystemUnit},
+    {"/etc/systemd/user", 1, Kind::NotFolder, Stop::GlobalUserUnit},
+    {"/etc/xdg/autostart", 1, Kind::NotFolder, Stop::None},
+    {"/Library/LaunchDaemons", 1, Kind::NotFolder, Stop::LaunchdSystem},
+    {"/Library/LaunchAgents", 1, Kind::NotFolder, Stop::LaunchdUser},
+    {"/Library", 0, Kind::Any, Stop::None},
+    {"/Applications", 2, Kind::Bundle, Stop::None},
+    {"/private/var/db/receipts", 1, Kind::Any, Stop::None},
+};
+
+bool fits(Kind kind, const std::string &name, mode_t seen)
+{
+    switch (kind) {
+    case Kind::Any: return true;
+    case Kind::NotFolder: return !S_ISDIR(seen);
+    case Kind::Bundle: return name.size() > 4 && name.ends_with(".app");
+    }
+    return false;
+}
+
+} // namespace
+
+std::string pathOf(const Parts &parts)
+{
+    std::string path;
+    for (const std::string &part : parts)
+        path += '/' + part;
+    return path;
+}
+
+std::optional<Parts> partsOf(std::string_view path)
+{
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    Parts parts;
+    path.remove_prefix(1);
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part.empty() || part == "." || part == "..")
+            return std::nullopt;
+        parts.emplace_back(part);
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+        // A path ending in "/" has an empty last name.
+        if (path.empty())
+            return std::nullopt;
+    }
+    return parts;
+}
+
+std::optional<Parts> homeOf(uid_t uid)
+{
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    int error = 0;
+    while ((error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found || !found->pw_dir)
+        return std::nullopt;
+    std::string_view home = found->pw_dir;
+    while (home.size() > 1 && home.back() == '/')
+        home.remove_suffix(1);
+    std::optional<Parts> parts = partsOf(home);
+    if (!parts || parts->empty())
+        return std::nullopt;
+    return parts;
+}
+
+bool startsWith(const Parts &parts, const Parts &start)
+{
+    return parts.size() >= start.size() && std::equal(start.begin(), start.end(), parts.begin());
+}
+
+std::optional<Where> placeOf(const Parts &home, const Item &item)
+{
+    std::optional<Parts> path = partsOf(item.path);
+    std::optional<Parts> root = partsOf(item.root);
+    if (!path || !root)
+        return std::nullopt;
+    if (startsWith(*path, home) && path->size() > home.size() && startsWith(*root, home))
+        return Where{nullptr, std::move(*path), std::move(*root), home.size()};
+    for (const SharedPlace &place : sharedPlaces) {
+        const Parts base = *partsOf(place.path);
+        if (!startsWith(*path, base))
+            continue;
+        const std::size_t depth = path->size() - base.size();
+        if (depth == 0 || (place.depth != 0 && depth > place.depth) || !startsWith(*root, base)
+            || !fits(place.kind, path->back(), item.seen.kind))
+            return std::nullopt;
+        return Where{&place, std::move(*path), std::move(*root), base.size()};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> stopOf(const Where &where, uid_t uid)
+{
+    if (!where.shared || where.parts.size() != where.base + 1)
+        return {};
+    const std::string &name = where.parts.back();
+    switch (where.shared->stop) {
+    case Stop::None: break;
+    case Stop::SystemUnit: return {"systemctl", "disable", "--now", "--", name};
+    case Stop::GlobalUserUnit: return {"systemctl", "--global", "disable", "--", name};
+    case Stop::LaunchdSystem: return {"launchctl", "bootout", "system", pathOf(where.parts)};
+    case Stop::LaunchdUser: return {"launchctl", "bootout", "gui/" + std::to_string(uid), pathOf(where.parts)};
+    }
+    return {};
+}
+
+} // namespace AdminMover

@@ -1,0 +1,146 @@
+#include "MoverTrash.h"
+
+#include "MoverReach.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace AdminMover {
+
+namespace {
+
+// The restore entry's path: every byte but the unreserved ones and "/"
+// percent-encoded, as the Trash's rules ask.
+std::string percentEncoded(std::string_view path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+            || std::strchr("-_.~/", c) != nullptr) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
+std::string infoText(std::string_view path, std::time_t now)
+{
+    struct tm local {};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    return "[Trash Info]\nPath=" + percentEncoded(path) + "\nDeletionDate=" + date + "\n";
+}
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+Moved ended(Verdict verdict, int error = 0)
+{
+    Moved moved;
+    moved.outcome = {verdict, error};
+    return moved;
+}
+
+} // namespace
+
+bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash)
+{
+    const std::optional<Parts> parts = partsOf(request.trash);
+    if (!parts || parts->size() <= home.size() || !startsWith(*parts, home))
+        return false;
+    FileDescriptor folder(::dup(homeFd));
+    for (std::size_t i = home.size(); folder && i < parts->size(); ++i)
+        folder = FileDescriptor(::openat(folder.get(), (*parts)[i].c_str(), openFolder));
+    struct stat st {};
+    if (!folder || fstat(folder.get(), &st) != 0 || st.st_dev != request.trashIdentity.dev
+        || st.st_ino != request.trashIdentity.ino || st.st_uid != request.uid)
+        return false;
+    trash.dev = st.st_dev;
+    for (const auto &[part, fd] : {std::pair{"files", &trash.files}, std::pair{"info", &trash.info}}) {
+        *fd = FileDescriptor(::openat(folder.get(), part, openFolder));
+        struct stat own {};
+        if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
+            return false;
+    }
+    return true;
+}
+
+Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
+                  const ItemIdentity &seen, uid_t uid, std::time_t now, const std::function<void()> &whenHeld)
+{
+    const std::string entry = infoText(path, now);
+    bool held = false;
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        const std::string inTrash = trashName(name, attempt);
+        const std::string infoName = inTrash + ".trashinfo";
+        const FileDescriptor info(
+            ::openat(trash.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!info) {
+            if (errno == EEXIST)
+                continue;
+            return ended(Verdict::Failed, errno);
+        }
+        if (!writeAll(info.get(), entry) || fchown(info.get(), uid, gid_t(-1)) != 0) {
+            const int error = errno;
+            unlinkat(trash.info.get(), infoName.c_str(), 0);
+            return ended(Verdict::Failed, error);
+        }
+        if (!held) {
+            whenHeld();
+            held = true;
+        }
+        if (renameat2(folder, name.c_str(), trash.files.get(), inTrash.c_str(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            unlinkat(trash.info.get(), infoName.c_str(), 0);
+            if (error == EEXIST)
+                continue;
+            return error == ENOENT ? ended(Verdict::Missing) : ended(Verdict::Failed, error);
+        }
+        Moved moved;
+        moved.entry = FileDescriptor(::openat(trash.files.get(), inTrash.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!moved.entry || fstat(moved.entry.get(), &moved.st) != 0 || !seen.sameAs(moved.st)) {
+            if (renameat2(trash.files.get(), inTrash.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+                unlinkat(trash.info.get(), infoName.c_str(), 0);
+            return ended(Verdict::Changed);
+        }
+        moved.outcome = {Verdict::Moved, 0};
+        return moved;
+    }
+    return ended(Verdict::Failed, EEXIST);
+}
+
+std::string trashName(const std::string &name, int attempt)
+{
+    const std::string suffix = attempt > 1 ? ' ' + std::to_string(attempt) : std::string();
+    const std::size_t room = NAME_MAX - std::string_view(".trashinfo").size() - suffix.size();
+    std::size_t keep = std::min(name.size(), room);
+    // Never cut inside a UTF-8 character: step back over continuation bytes.
+    if (keep < name.size())
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+    return name.substr(0, keep) + suffix;
+}
+
+} // namespace AdminMover

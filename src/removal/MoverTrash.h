@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FileDescriptor.h"
+#include "MoverPlaces.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+// The caller's Trash, and the move of one item into it: the name taken by
+// its restore entry with O_EXCL first, then the item renamed with
+// RENAME_NOREPLACE between folder descriptors, so nothing in the Trash is
+// ever replaced.
+namespace AdminMover {
+
+struct TrashFolders {
+    FileDescriptor files;
+    FileDescriptor info;
+    dev_t dev = 0;
+};
+
+// Opens the Trash the list names, which must lie below the caller's home
+// (`homeFd`, whose names are `home`; anything else is refused before it is
+// looked at): every folder from the home down opened with O_NOFOLLOW, the
+// very folder the application opened (the same device and inode), it and
+// its two parts real folders of the list's account on one disk.
+[[nodiscard]] bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash);
+
+// How a move into the Trash ended; when it moved, the entry it took, held
+// O_PATH|O_NOFOLLOW, as it is now.
+struct Moved {
+    Outcome outcome;
+    FileDescriptor entry;
+    struct stat st {};
+};
+
+// Moves the entry `name` of `folder` into the Trash, under its own name or
+// the next free one, with a restore entry for `path` given to `uid`, when it
+// is still `seen`; `whenHeld` runs once its place in the Trash is held,
+// just before the rename. What the rename took is looked at again: an entry
+// put in the item's place since the look goes back and stays.
+[[nodiscard]] Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
+                                const ItemIdentity &seen, uid_t uid, std::time_t now,
+                                const std::function<void()> &whenHeld);
+
+} // namespace AdminMover

@@ -1,0 +1,467 @@
+#include "AdminFiles.h"
+#include "AdminMover.h"
+#include "AdminStandIn.h"
+#include "GioHome.h"
+#include "MoverHandOver.h"
+#include "TempHome.h"
+#include "TrashJob.h"
+#include "Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+
+using AdminMover::Verdict;
+using namespace AdminFiles;
+
+namespace {
+
+// An access list on `path` that shuts the account `uid` out while its
+// permission bits let everyone read, written as the kernel keeps it; false
+// where the disk keeps none.
+bool shutOut(const QByteArray &path, uid_t uid)
+{
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 0, uid}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 4, ~0u}};
+    QByteArray value(reinterpret_cast<const char *>(&version), sizeof version);
+    value.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return setxattr(path.constData(), "system.posix_acl_access", value.constData(), size_t(value.size()), 0) == 0;
+}
+
+// An item as a list written by hand names it: its folder, with the identity
+// that folder's path leads to, and what lstat, which any account may call,
+// says of the item.
+AdminMover::Item itemOf(const QByteArray &root, const QByteArray &path)
+{
+    AdminMover::Item item{root.toStdString(), std::nullopt, path.toStdString(), ItemIdentity::of(statOf(path))};
+    struct stat st {};
+    if (::stat(root.constData(), &st) == 0)
+        item.rootIdentity = AdminMover::FolderIdentity{st.st_dev, st.st_ino};
+    return item;
+}
+
+// The mount `path` is on: a rename never crosses one.
+std::uint64_t mountOf(const QByteArray &path)
+{
+    struct statx st {};
+    if (statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0
+        || !(st.stx_mask & STATX_MNT_ID))
+        return 0;
+    return st.stx_mnt_id;
+}
+
+// Where the mover finds systemctl: the first of the system's folders that
+// holds it; empty when none does.
+QString systemctlPath()
+{
+    for (const char *path : {"/usr/sbin/systemctl", "/usr/bin/systemctl", "/sbin/systemctl", "/bin/systemctl"})
+        if (::access(path, X_OK) == 0)
+            return QString::fromLatin1(path);
+    return {};
+}
+
+// The mover as any process of the user could start it: a list written by
+// hand, piped to the real mover run as root for an account without
+// privileges, whose home in the account database of the mover's own mounts
+// is the test's. A stand-in stands over systemctl there and writes down
+// every call: the arguments, whether the unit's file was still in its
+// shared folder and whether its place in the Trash was held.
+class MoverBounds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the mover's bounds are root's to keep: run these tests as root";
+        GioHome::follow(home);
+        handOverWithTrash(home);
+        ASSERT_TRUE(tools.isValid());
+        ::chmod(QFile::encodeName(tools.path()).constData(), 0755);
+        QFile tool(tools.filePath("systemctl"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nfor last; do :; done\nplace=no\nif [ -e \"/etc/systemd/system/$last\" ] || [ -e "
+                   "\"/etc/systemd/user/$last\" ]; then place=yes; fi\nheld=no\nif [ -e '"
+                   + native(Locations::trashInfo()) + "/'\"$last.trashinfo\" ]; then held=yes; fi\n"
+                   + "echo \"$* | in place: $place | held: $held\" >> '" + native(tools.filePath("calls")) + "'\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                            | QFile::ExeOther);
+    }
+
+    // The list run by the mover for `caller`, whose home is `home`, with the
+    // stand-in systemctl and `binds` over their fixed places.
+    Trash::AdminRun runFor(uid_t caller, const QString &home, const QByteArray &list,
+                           QList<AdminStandIn::Bind> binds = {}) const
+    {
+        if (const QString systemctl = systemctlPath(); !systemctl.isEmpty())
+            binds.append({tools.filePath("systemctl"), systemctl});
+        return AdminStandIn::runMover(list, caller, home, binds);
+    }
+
+    // The list of `items` run for `user`, with its home's Trash.
+    Trash::AdminRun run(const std::vector<AdminMover::Item> &items, const QList<AdminStandIn::Bind> &binds = {}) const
+    {
+        AdminMover::Request request = requestFor(user, {});
+        request.items = items;
+        return runFor(user, home.path(), QByteArray::fromStdString(AdminMover::encode(request)), binds);
+    }
+
+    QStringList calls() const
+    {
+        QFile file(tools.filePath("calls"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
+
+    TempHome home;
+    const uid_t user = Unprivileged::nobody;
+    QTemporaryDir tools;
+};
+
+// A folder of the test bound over one of the shared folders the mover acts
+// in, made like the system's own: root's, and everyone may enter it.
+struct SharedFolder {
+    explicit SharedFolder(const char *place) : bind{QString(), QString::fromLatin1(place)}
+    {
+        ::chmod(native(dir.path()).constData(), 0755);
+        bind.source = dir.path();
+    }
+    QByteArray at(const QByteArray &name) const { return native(dir.path()) + '/' + name; }
+
+    // The item `name` as a list names it: where the folder stands in the
+    // mover's mounts, with the identity of the folder it is there.
+    AdminMover::Item item(const QByteArray &name) const
+    {
+        const struct stat folder = statOf(native(dir.path()));
+        return {bind.target.toStdString(), AdminMover::FolderIdentity{folder.st_dev, folder.st_ino},
+                (bind.target + '/' + QString::fromUtf8(name)).toStdString(), ItemIdentity::of(statOf(at(name)))};
+    }
+
+    QTemporaryDir dir;
+    AdminStandIn::Bind bind;
+};
+
+} // namespace
+
+// Each list reaches for something outside the caller's home and the shared
+// places: it is refused before anything is looked at, one answer whether
+// the thing exists or not, or turned down at the first link. Nothing moves,
+// nothing is given away, nothing is switched off.
+TEST_F(MoverBounds, ACraftedListReachesNothingOutsideTheHomeAndTheSharedPlaces)
+{
+    QTemporaryFile secret(QStringLiteral("/etc/varrelo-test-XXXXXX"));
+    ASSERT_TRUE(secret.open());
+    secret.write("secret");
+    secret.flush();
+    QTemporaryDir secretFolder(QStringLiteral("/etc/varrelo-test-XXXXXX"));
+    ASSERT_TRUE(secretFolder.isValid());
+    ASSERT_TRUE(makeFile(native(secretFolder.filePath("inner")), "secret", 0600));
+    QTemporaryFile rootsOwn(QStringLiteral("/root/varrelo-test-XXXXXX"));
+    ASSERT_TRUE(rootsOwn.open());
+    const QByteArray file = native(secret.fileName());
+    const QByteArray folder = native(secretFolder.path());
+    const QByteArray rootsFile = native(rootsOwn.fileName());
+    const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+    const QByteArray homePath = native(home.path());
+    // As many ".." as the home has names lead back to "/".
+    QByteArray up;
+    for (const QByteArray &part : homePath.split('/'))
+        if (!part.isEmpty())
+            up += "/..";
+    ASSERT_EQ(::symlink("/etc", at("etc-link").constData()), 0);
+    ASSERT_TRUE(makeFile(at("ssh.service"), "[Service]\n"));
+    const QByteArray leftover = at("leftover");
+    ASSERT_TRUE(makeFile(leftover, "leftover", 0600));
+
+    // Another account's Trash, well made, outside the caller's home.
+    QTemporaryDir other;
+    const QByteArray otherTrash = native(other.path()) + "/.local/share/Trash";
+    QDir().mkpath(QFile::decodeName(otherTrash + "/files"));
+    QDir().mkpath(QFile::decodeName(otherTrash + "/info"));
+    for (const QByteArray &path : {otherTrash, otherTrash + "/files", otherTrash + "/info"})
+        ASSERT_EQ(::chown(path.constData(), 1, 1), 0);
+    AdminMover::Request toOtherTrash = requestFor(user, {});
+    toOtherTrash.trash = otherTrash.toStdString();
+    toOtherTrash.trashIdentity = {statOf(otherTrash).st_dev, statOf(otherTrash).st_ino};
+    toOtherTrash.items = {itemOf(homePath, leftover)};
+    // The list before this one: a field per item said what to switch off
+    // first (1: systemctl disable --now, by the item's own file name).
+    const struct stat trash = statOf(FreedesktopTrash::homeTrash());
+    const struct stat unit = statOf(at("ssh.service"));
+    const QByteArrayList withStop{
+        "varrelo-mover 1", QByteArray::number(user), FreedesktopTrash::homeTrash(), QByteArray::number(trash.st_dev),
+        QByteArray::number(trash.st_ino), "1", homePath, "", "", at("ssh.service"),
+        QByteArray::number(unit.st_mode & S_IFMT), QByteArray::number(unit.st_dev), QByteArray::number(unit.st_ino),
+        QByteArray::number(unit.st_size), QByteArray::number(unit.st_mtim.tv_sec),
+        QByteArray::number(unit.st_mtim.tv_nsec), "1"};
+
+    const auto list = [this](AdminMover::Item item) {
+        AdminMover::Request request = requestFor(user, {});
+        request.items = {std::move(item)};
+        return QByteArray::fromStdString(AdminMover::encode(request));
+    };
+    AdminMover::Item notThere = itemOf("/root", rootsFile);
+    notThere.path = "/root/varrelo-test-not-there";
+    struct Case {
+        const char *what;
+        QByteArray list;
+        int status;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a file only root may read, in /etc", list(itemOf("/etc", file)), 1, Verdict::NotAllowed},
+        {"a folder only root may enter, in /etc", list(itemOf("/etc", folder)), 1, Verdict::NotAllowed},
+        {"its folder named from the home through \"..\"", list(itemOf(homePath + up + "/etc", file)), 1,
+         Verdict::NotAllowed},
+        {"its path named from the home through \"..\"", list(itemOf(homePath, homePath + up + file)), 1,
+         Verdict::NotAllowed},
+        {"its folder a link in the home to /etc", list(itemOf(at("etc-link"), at("etc-link/") + name)), 1,
+         Verdict::RootChanged},
+        {"a folder on its way a link in the home to /etc", list(itemOf(homePath, at("etc-link/") + name)), 1,
+         Verdict::LinkedFolder},
+        {"a file in another account's home", list(itemOf("/root", rootsFile)), 1, Verdict::NotAllowed},
+        {"a name not there in another account's home", list(notThere), 1, Verdict::NotAllowed},
+        {"another account's Trash", QByteArray::fromStdString(AdminMover::encode(toOtherTrash)), 1,
+         Verdict::TrashUnusable},
+        {"a switch-off asked for a home file named like a system unit", withStop.join('\0') + '\0', 2,
+         Verdict::NotRun},
+    };
+    const std::pair<QByteArray, mode_t> kept[] = {
+        {file, 0600}, {folder, 0700}, {folder + "/inner", 0600}, {rootsFile, 0600}, {leftover, 0600}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+
+        const Trash::AdminRun ran = runFor(user, home.path(), c.list);
+
+        EXPECT_EQ(ran.status, c.status);
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{c.verdict, 0}}));
+        for (const auto &[path, mode] : kept) {
+            const struct stat st = statOf(path);
+            EXPECT_TRUE(exists(path)) << path.toStdString();
+            EXPECT_EQ(st.st_uid, 0u) << path.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, mode) << path.toStdString();
+        }
+        EXPECT_EQ(contents(file), "secret");
+        EXPECT_EQ(contents(folder + "/inner"), "secret");
+        EXPECT_TRUE(exists(at("ssh.service")));
+        EXPECT_TRUE(trashIsEmpty());
+        EXPECT_TRUE(QDir(QFile::decodeName(otherTrash + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        EXPECT_EQ(calls(), QStringList());
+    }
+}
+
+// A shared item becomes the user's only where everyone could read all of it
+// already: one only root may read, one an access list keeps from the
+// account, one in a folder only root may enter stays where it is, root's.
+// Neither does a kind or a depth the shared place does not hold move.
+TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
+{
+    struct Case {
+        const char *what;
+        // Makes the item in the folder of units; answers its name there, or
+        // nothing when this disk cannot make it.
+        std::function<QByteArray(const SharedFolder &units)> make;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a unit only root may read",
+         [](const SharedFolder &units) -> QByteArray {
+             return makeFile(units.at("a.service"), "[Unit]\n", 0600) ? "a.service" : "";
+         },
+         Verdict::NotReadable},
+        {"a unit an access list keeps from the account",
+         [this](const SharedFolder &units) -> QByteArray {
+             return makeFile(units.at("b.service"), "[Unit]\n", 0644) && shutOut(units.at("b.service"), user)
+                        ? "b.service"
+                        : "";
+         },
+         Verdict::NotReadable},
+        {"a unit in a folder only root may enter",
+         [](const SharedFolder &units) -> QByteArray {
+             return makeFile(units.at("c.service"), "[Unit]\n", 0644)
+                            && ::chmod(native(units.dir.path()).constData(), 0700) == 0
+                        ? "c.service"
+                        : "";
+         },
+         Verdict::NotReadable},
+        {"a folder, where the shared place holds unit files",
+         [](const SharedFolder &units) -> QByteArray {
+             return ::mkdir(units.at("d.service").constData(), 0755) == 0 ? "d.service" : "";
+         },
+         Verdict::NotAllowed},
+        {"a unit below a folder of the shared place",
+         [](const SharedFolder &units) -> QByteArray {
+             return ::mkdir(units.at("e.d").constData(), 0755) == 0
+                            && makeFile(units.at("e.d/e.service"), "[Unit]\n", 0644)
+                        ? "e.d/e.service"
+                        : "";
+         },
+         Verdict::NotAllowed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SharedFolder units("/etc/systemd/system");
+        const QByteArray name = c.make(units);
+        ASSERT_FALSE(name.isEmpty()) << "cannot be made on this disk";
+        const struct stat before = statOf(units.at(name));
+
+        const Trash::AdminRun ran = run({units.item(name)}, {units.bind});
+
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{c.verdict, 0}}));
+        const struct stat after = statOf(units.at(name));
+        EXPECT_EQ(after.st_ino, before.st_ino) << "it stays where it was";
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(trashIsEmpty());
+        EXPECT_EQ(calls(), QStringList());
+    }
+}
+
+// As the application's own flow meets it, the page says why: a unit only
+// root may read, made in the system's own folder of shared units, stays.
+TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
+{
+    TempHome rootsHome; // the application runs as root here
+    GioHome::follow(rootsHome);
+    QTemporaryFile unit(QStringLiteral("/etc/systemd/system/varrelo-test-XXXXXX.service"));
+    ASSERT_TRUE(unit.open());
+    const QByteArray path = native(unit.fileName());
+    TrashJob::Plan plan;
+    plan.candidates = {{SearchRoot::stamp("/etc/systemd/system"), path, true}};
+    const Trash::Movers movers{
+        .admin = [&](const QByteArray &input) { return runFor(getuid(), rootsHome.path(), input); }};
+
+    const TrashJob::Report report = TrashJob::run(plan, movers);
+
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Failed);
+    ASSERT_EQ(report.items.size(), 1);
+    EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "tem partes que só o admin pode ler");
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
+    EXPECT_EQ(calls(), QStringList());
+}
+
+// A service is switched off as the mover decides from the item itself: a
+// unit file directly in a shared folder of units, by that file's own name,
+// only once its place in the Trash is held. A Trash whose every name is
+// taken leaves it running and where it is; a home file named like a system
+// unit moves as a file and stops nothing. The units are made in the
+// system's own folders (a rename never crosses a mount, so a folder bound
+// over them could not be moved from).
+TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsPlaceInTheTrashIsHeld)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    const std::uint64_t mount = mountOf(native(home.path()));
+    if (mountOf("/etc/systemd/system") != mount || mountOf("/etc/systemd/user") != mount)
+        GTEST_SKIP() << "the test's home and the shared folders of units are on different mounts here";
+    QTemporaryFile systemUnit(QStringLiteral("/etc/systemd/system/varrelo-test-XXXXXX.service"));
+    QTemporaryFile userUnit(QStringLiteral("/etc/systemd/user/varrelo-test-XXXXXX.service"));
+    for (QTemporaryFile *unit : {&systemUnit, &userUnit}) {
+        ASSERT_TRUE(unit->open());
+        unit->write("[Service]\n");
+        unit->flush();
+        unit->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    const QByteArray system = native(systemUnit.fileName());
+    const QByteArray shared = native(userUnit.fileName());
+    const QByteArray systemName = system.mid(system.lastIndexOf('/') + 1);
+    const QByteArray sharedName = shared.mid(shared.lastIndexOf('/') + 1);
+    ASSERT_TRUE(makeFile(at("ssh.service"), "[Service]\n"));
+    const QByteArray info = native(Locations::trashInfo());
+    QByteArrayList taken;
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        taken << info + '/' + QByteArray::fromStdString(AdminMover::trashName(systemName.toStdString(), attempt))
+                     + ".trashinfo";
+        ASSERT_TRUE(makeFile(taken.back(), "taken"));
+    }
+
+    Trash::AdminRun ran = run({itemOf("/etc/systemd/system", system)});
+
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EEXIST}}));
+    EXPECT_EQ(calls(), QStringList()) << "switched off while its file stays";
+    EXPECT_TRUE(exists(system));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    for (const QByteArray &path : std::as_const(taken))
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    ran = run({itemOf(native(home.path()), at("ssh.service")), itemOf("/etc/systemd/system", system),
+               itemOf("/etc/systemd/user", shared)});
+
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 3),
+              std::vector<AdminMover::Outcome>(3, {Verdict::Moved, 0}));
+    EXPECT_EQ(calls(), (QStringList{"disable --now -- " + systemName + " | in place: yes | held: yes",
+                                    "--global disable -- " + sharedName + " | in place: yes | held: yes"}));
+    for (const QByteArray &name : {QByteArray("ssh.service"), systemName, sharedName})
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user) << name.toStdString();
+    EXPECT_FALSE(exists(system) || exists(shared));
+    EXPECT_EQ(restorePath(systemName), system);
+    EXPECT_EQ(restorePath(sharedName), shared);
+}
+
+// What is given from a shared place must be open to every account: each
+// folder one that anyone may list and enter, each file one anyone may read,
+// no access list, no device; a link is only its own text.
+TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QByteArray &tree)> change; // false when it cannot be made here
+        bool open;
+    };
+    const Case cases[] = {
+        {"folders anyone may enter, files anyone may read, a link to a secret",
+         [](const QByteArray &) { return true; }, true},
+        {"a folder only its owner may enter",
+         [](const QByteArray &tree) { return ::chmod((tree + "/folder").constData(), 0700) == 0; }, false},
+        {"a folder anyone may enter but not list",
+         [](const QByteArray &tree) { return ::chmod((tree + "/folder").constData(), 0711) == 0; }, false},
+        {"a file only its owner may read",
+         [](const QByteArray &tree) { return ::chmod((tree + "/folder/file").constData(), 0600) == 0; }, false},
+        {"a file its group may not read",
+         [](const QByteArray &tree) { return ::chmod((tree + "/folder/file").constData(), 0604) == 0; }, false},
+        {"a file an access list keeps from one account",
+         [](const QByteArray &tree) { return shutOut(tree + "/folder/file", Unprivileged::nobody); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QByteArray tree = native(dir.path());
+        ::chmod(tree.constData(), 0755);
+        ASSERT_EQ(::mkdir((tree + "/folder").constData(), 0755), 0);
+        ASSERT_TRUE(makeFile(tree + "/folder/file", "x", 0644));
+        ASSERT_EQ(::symlink("/etc/shadow", (tree + "/folder/link").constData()), 0);
+        ASSERT_TRUE(c.change(tree)) << "cannot be made on this disk";
+        const FileDescriptor entry(::open(tree.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        ASSERT_EQ(fstat(entry.get(), &st), 0);
+
+        EXPECT_EQ(AdminMover::allOpenToAll(entry.get(), st), c.open);
+    }
+    const FileDescriptor device(::open("/dev/null", O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    ASSERT_EQ(fstat(device.get(), &st), 0);
+    EXPECT_FALSE(AdminMover::allOpenToAll(device.get(), st)) << "a device";
+}
