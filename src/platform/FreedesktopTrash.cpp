@@ -3,10 +3,10 @@
 #include "FileIdentity.h"
 #include "Locations.h"
 #include "MountTable.h"
+#include "OwnFile.h"
 #include "RegularFile.h"
 #include "TreeWalk.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -55,20 +55,6 @@ QByteArray parentOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
-// Makes the folder `path` and those missing above it, only this user may
-// enter each: 0, or why the first that could not be made was not (a full
-// disk says so, where the next one down would only find nothing to go in).
-int makeFolders(const QByteArray &path)
-{
-    if (mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
-        return 0;
-    if (errno != ENOENT || path == "/")
-        return errno;
-    if (const int error = makeFolders(parentOf(path)))
-        return error;
-    return mkdir(path.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 QByteArray nameOf(const QByteArray &path)
@@ -150,7 +136,6 @@ QByteArray topOf(const QByteArray &path)
 // (its restore entry's path, percent-encoded), kept only while a move is
 // under way.
 constexpr char journalName[] = "trash-reservations";
-constexpr char journalAside[] = "trash-reservations.unreadable";
 // Far above what the moves in flight write down at once: a line per
 // reservation, and the file goes whenever no move is under way.
 constexpr qint64 maxJournalSize = 4 << 20;
@@ -175,19 +160,7 @@ JournalState &journalState()
 // link; made first with `create`. Invalid when there is none to use.
 FileDescriptor journalFolder(bool create)
 {
-    const QString state = Locations::state();
-    if (create)
-        QDir().mkpath(state);
-    const FileDescriptor parent(TreeWalk::openPath(QFile::encodeName(state).constData(), folderFlags & ~O_NOFOLLOW));
-    if (!parent)
-        return {};
-    if (create && mkdirat(parent.get(), "Varrelo", 0700) != 0 && errno != EEXIST)
-        return {};
-    FileDescriptor folder(openat(parent.get(), "Varrelo", folderFlags));
-    struct stat st {};
-    if (folder && (fstat(folder.get(), &st) != 0 || st.st_uid != getuid()))
-        folder.reset();
-    return folder;
+    return OwnFile::openFolder(Locations::state(), "Varrelo", create ? OwnFile::Create::Yes : OwnFile::Create::No);
 }
 
 // While a reservation is made and settled: it waits for the start-up sweep,
@@ -215,9 +188,9 @@ public:
 };
 
 // Writes down a reservation about to be made, so that a run killed before
-// its move can take it back at the next start. Only a regular file of this
-// user takes the line; anything else in its place is left for the next
-// start to set aside.
+// its move can take it back at the next start. The journal is written
+// whole through the write guard: what stands in its place that is not a
+// journal of ours is set aside unread, and the journal starts again.
 void writeDown(const Folder &trash, const QByteArray &infoName)
 {
     const QByteArray line = (trash.path + "/info/" + infoName).toPercentEncoding("/") + '\n';
@@ -225,28 +198,12 @@ void writeDown(const Folder &trash, const QByteArray &infoName)
     const FileDescriptor folder = journalFolder(true);
     if (!folder)
         return;
-    const FileDescriptor fd(openat(folder.get(), journalName,
-                                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
-    struct stat st {};
-    if (fd && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid())
-        (void)!::write(fd.get(), line.constData(), size_t(line.size()));
-}
-
-bool writeAll(int fd, const QByteArray &text)
-{
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
+    if (journal.status != RegularFile::Status::Usable && journal.status != RegularFile::Status::Missing)
+        OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status));
+    // A kill leaves the journal whole in the system's hands: no flush to
+    // the disk for each of thousands of items.
+    OwnFile::write(folder.get(), journalName, journal.bytes + line, OwnFile::Flush::ToSystem);
 }
 
 // The restore path of an item of a disk's Trash: relative to the disk's top
@@ -285,7 +242,7 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
         }
         // A restore entry that is not whole (a full disk) would leave an item
         // the desktop cannot put back: the item stays instead.
-        const bool written = writeAll(info.get(), text);
+        const bool written = OwnFile::writeAll(info.get(), text);
         const int writeError = errno;
         const bool closed = ::close(info.release()) == 0;
         if (!written || !closed) {
@@ -374,7 +331,7 @@ State open(const QByteArray &path, bool create, Folder &folder)
         // The home Trash's parents are the user's data folders; a disk's
         // Trash hangs from a top folder that is there already.
         if (path == homeTrash()) {
-            if (const int error = makeFolders(parentOf(path))) {
+            if (const int error = OwnFile::makeFolders(parentOf(path))) {
                 errno = error;
                 return State::Missing;
             }
@@ -566,7 +523,7 @@ void sweepLocked()
         return;
     if (journal.status != RegularFile::Status::Usable) {
         // Never read through, never truncated: kept aside for a look.
-        renameat(folder.get(), journalName, folder.get(), journalAside);
+        OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status));
         return;
     }
     const QList<MountTable::Mount> mounts = MountTable::read();
