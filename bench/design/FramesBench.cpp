@@ -4,7 +4,6 @@
 //   frames_bench
 #include "Fonts.h"
 #include "Locations.h"
-#include "Settings.h"
 #include "SymbolImageProvider.h"
 #include "VarreloPlugins.h"
 
@@ -118,7 +117,6 @@ int main(int argc, char **argv)
     // A home of its own, so the settings it reads are the defaults.
     QTemporaryDir home;
     Locations::setHome(home.path());
-    Settings::useFile(home.path() + QStringLiteral("/.config/Varrelo.ini"));
     Fonts::registerAll();
     QQuickStyle::setStyle(QStringLiteral("Varrelo.Style"));
     QQmlApplicationEngine engine;

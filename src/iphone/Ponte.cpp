@@ -23,7 +23,7 @@ Ponte::Ponte(Papel papel, QObject *parent)
     , m_coletorPapel(rawValue(papel))
     , m_coletor(m_coletorPapel)
 {
-    const QVariant seen = Settings::store()->value(QLatin1String(Settings::ponteUltimoComando));
+    const QVariant seen = Settings::value(Settings::ponteUltimoComando);
     if (seen.isValid())
         m_ultimoComandoVisto = seen.toString();
     m_fila.setMaxThreadCount(1);

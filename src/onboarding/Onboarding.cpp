@@ -59,12 +59,12 @@ double secondsNow()
 
 double accessAskedAt()
 {
-    return Settings::store()->value(QLatin1String(Settings::pediuAcessoEm), 0.0).toDouble();
+    return Settings::value(Settings::pediuAcessoEm).toDouble();
 }
 
 void forgetAccessAsk()
 {
-    Settings::store()->remove(QLatin1String(Settings::pediuAcessoEm));
+    Settings::remove(Settings::pediuAcessoEm);
 }
 
 } // namespace
@@ -278,7 +278,7 @@ bool Onboarding::eventFilter(QObject *watched, QEvent *event)
 
 void Onboarding::abrirAjustes()
 {
-    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), m_options.agora());
+    Settings::setValue(Settings::pediuAcessoEm, m_options.agora());
     if (m_janela)
         m_janela->hide();
     GuiaAjustes::shared().mostrar(QStringLiteral("Privacy_AllFiles"), GuiaAjustes::fullDiskAccess(), {}, [self = QPointer(this)] {

@@ -1,10 +1,18 @@
 #pragma once
 
-#include <QSettings>
-#include <QString>
-#include <memory>
+#include <QVariant>
 
 // The user defaults. Keys are kept exactly as the product writes them.
+//
+// They live in "Varrelo/Varrelo.conf" of the configuration folder, in the
+// INI text QSettings writes (a [General] section of key=value lines), so a
+// file written by an earlier version reads the same. The file is read
+// through RegularFile (never through a link, never waited on, within a
+// bound) and written whole through OwnFile's guard; anything in its place
+// that is not a regular file of this user is left unread, the defaults
+// apply, and the next change sets it aside and writes a file of our own.
+// Lines the store does not know (other sections, comments) are kept as
+// they stand.
 namespace Settings {
 
 inline constexpr auto temaEscuro = "tema.escuro";
@@ -13,15 +21,14 @@ inline constexpr auto onboardingVisto = "onboarding.visto";
 inline constexpr auto pediuAcessoEm = "pediuAcessoEm";
 inline constexpr auto ponteUltimoComando = "ponte.ultimoComando";
 
-// A settings object on the user's store (or on the file set by useFile). A
-// store file that is not a regular file, or is far too large, is first moved
-// aside as "<name>.broken" with a warning, and the store starts from defaults.
-std::unique_ptr<QSettings> store();
+// The text stored under `key`, invalid when there is none: read as QSettings
+// reads a file, so toBool() and toDouble() give what it would give.
+QVariant value(const char *key);
+// Stores a boolean, a number or a text under `key`.
+void setValue(const char *key, const QVariant &value);
+void remove(const char *key);
 
 bool boolValue(const char *key, bool fallback = false);
 void setBool(const char *key, bool value);
-
-// Tests keep their settings in a file of their own; empty restores the user's.
-void useFile(const QString &path);
 
 } // namespace Settings

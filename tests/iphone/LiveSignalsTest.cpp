@@ -139,7 +139,7 @@ TEST(Ponte, SharedBridgeRolesAndNotifications)
         Ponte fresh(Ponte::Papel::iphone);
         EXPECT_EQ(fresh.ultimoComandoVisto(), std::nullopt);
     }
-    Settings::store()->setValue(Settings::ponteUltimoComando, "limpar");
+    Settings::setValue(Settings::ponteUltimoComando, QStringLiteral("limpar"));
     Ponte bridge(Ponte::Papel::mac);
     EXPECT_EQ(bridge.ultimoComandoVisto(), "limpar");
 

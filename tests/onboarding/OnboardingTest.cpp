@@ -42,7 +42,7 @@ protected:
     }
     static double setting(const char *key)
     {
-        return Settings::store()->value(QLatin1String(key), 0.0).toDouble();
+        return Settings::value(key).toDouble();
     }
 
     TempHome home;
@@ -64,15 +64,15 @@ TEST_F(OnboardingRun, NeededOnceUnlessAskedOrResuming)
     EXPECT_FALSE(Onboarding::precisa(plain, agora));
     EXPECT_TRUE(Onboarding::precisa({"varrelo", "--onboarding"}, agora));
 
-    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), agora - 899);
+    Settings::setValue(Settings::pediuAcessoEm, agora - 899);
     EXPECT_TRUE(Onboarding::precisa({"varrelo", "--abrir", "cleanup"}, agora));
-    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), agora - 900);
+    Settings::setValue(Settings::pediuAcessoEm, agora - 900);
     EXPECT_FALSE(Onboarding::precisa(plain, agora));
 }
 
 TEST_F(OnboardingRun, ResumesAtThePermissionStep)
 {
-    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), agora - 899);
+    Settings::setValue(Settings::pediuAcessoEm, agora - 899);
     open();
     EXPECT_EQ(setting(Settings::pediuAcessoEm), 0); // removed at once
     frame();
@@ -140,7 +140,7 @@ TEST_F(OnboardingRun, EndingAtThePermissionStepRecordsIt)
 {
     open();
     ASSERT_TRUE(started());
-    Settings::store()->setValue(QLatin1String(Settings::pediuAcessoEm), agora);
+    Settings::setValue(Settings::pediuAcessoEm, agora);
     onboarding->estado()->aoEscanear();
     frame();
     ASSERT_EQ(scene().fase, Fase::permissao);

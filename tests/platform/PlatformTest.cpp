@@ -10,8 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -80,15 +82,97 @@ TEST(Locations, CacheFollowsXdgCacheHome)
         qputenv("XDG_CACHE_HOME", saved);
 }
 
-TEST(Settings, KeysRoundTripInTheTestFile)
+namespace {
+
+QString settingsFile()
+{
+    return Locations::config() + "/Varrelo/Varrelo.conf";
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeSettings(const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(settingsFile()).path());
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+} // namespace
+
+// The store keeps the INI text an earlier version wrote through QSettings:
+// it reads each key as QSettings did, and a change touches only its own
+// line, every other line (another section, a comment) kept byte for byte.
+TEST(Settings, ReadsAndKeepsTheFileAnEarlierVersionWrote)
 {
     TempHome home;
-    EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
-    Settings::setBool(Settings::temaEscuro, true);
+    const QByteArray before = "[General]\n"
+                              "onboarding.visto=true\n"
+                              "pediuAcessoEm=1700000000.123456\n"
+                              "ponte.ultimoComando=\"limpar, j\xc3\xa1; \\\"x\\\" =y \\\\ @at\\n  \"\n"
+                              "tema.escuro=true\n"
+                              "\n"
+                              "; de outro programa\n"
+                              "[Outra]\n"
+                              "tema.escuro=false\n";
+    writeSettings(before);
     EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    QFile ini(home.path() + "/.config/Varrelo.ini");
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("tema.escuro=true"));
+    EXPECT_TRUE(Settings::boolValue(Settings::onboardingVisto));
+    EXPECT_FALSE(Settings::boolValue(Settings::primeiroUsoDiscoVisto));
+    EXPECT_TRUE(Settings::boolValue(Settings::primeiroUsoDiscoVisto, true)) << "absent gives the fallback";
+    EXPECT_EQ(Settings::value(Settings::pediuAcessoEm).toDouble(), 1700000000.123456);
+    EXPECT_EQ(Settings::value(Settings::ponteUltimoComando).toString(), QString::fromUtf8("limpar, já; \"x\" =y \\ @at\n  "));
+
+    Settings::setBool(Settings::temaEscuro, false);
+    QByteArray after = before;
+    after.replace("tema.escuro=true\n", "tema.escuro=false\n");
+    EXPECT_EQ(contents(settingsFile()).toStdString(), after.toStdString());
+    Settings::remove(Settings::pediuAcessoEm);
+    after.replace("pediuAcessoEm=1700000000.123456\n", "");
+    EXPECT_EQ(contents(settingsFile()).toStdString(), after.toStdString());
+    Settings::setBool(Settings::primeiroUsoDiscoVisto, true);
+    after.replace("tema.escuro=false\n\n", "tema.escuro=false\nprimeiroUso.discoVisto=true\n\n");
+    EXPECT_EQ(contents(settingsFile()).toStdString(), after.toStdString());
+
+    QFile::remove(settingsFile());
+    Settings::setBool(Settings::temaEscuro, true);
+    EXPECT_EQ(contents(settingsFile()), "[General]\ntema.escuro=true\n");
+}
+
+// Every kind of value the store writes reads back the same through
+// QSettings, and every value QSettings writes reads back the same here: an
+// earlier or later version shares the file.
+TEST(Settings, ValuesReadTheSameThroughQSettings)
+{
+    const QVariant values[] = {
+        true, false, 1700000000.123456, 0.1, 1e300, -2.5, 900,
+        QString("limpar"), QString(""), QString(" espaço "), QString("a,b"), QString("a;b"), QString("x=y"),
+        QString("\"aspas\""), QString("barra\\invertida"), QString("@arroba"), QString("@@"), QString("linha\nnova\r\tfim"),
+        QString("\x01" "a\x1f" "9"), QString::fromUtf8("já ☃"), QString("#cerquilha"), QString("@Variant(x)"),
+    };
+    for (const QVariant &value : values) {
+        TempHome home;
+        Settings::setValue(Settings::ponteUltimoComando, value);
+        {
+            const QSettings theirs(settingsFile(), QSettings::IniFormat);
+            EXPECT_EQ(theirs.value(Settings::ponteUltimoComando).toString(), value.toString())
+                << contents(settingsFile()).constData();
+        }
+        QFile::remove(settingsFile());
+        {
+            QSettings theirs(settingsFile(), QSettings::IniFormat);
+            theirs.setValue(Settings::ponteUltimoComando, value);
+        }
+        EXPECT_EQ(Settings::value(Settings::ponteUltimoComando).toString(), value.toString())
+            << contents(settingsFile()).constData();
+        EXPECT_EQ(Settings::boolValue(Settings::ponteUltimoComando), QVariant(value.toString()).toBool())
+            << value.toString().toStdString() << ": as QSettings gives it from a file";
+    }
 }
 
 TEST(MotionPrefs, OverrideWins)

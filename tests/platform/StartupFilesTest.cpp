@@ -103,45 +103,26 @@ TEST(RegularFile, ReadsOnlyARegularFileWithinTheCap)
     }
 }
 
-// A settings file that cannot be read safely is moved aside as
-// "<name>.broken" and the run starts from defaults; the next change writes a
-// fresh file.
-TEST(Settings, AHostileFileIsSetAsideAndDefaultsApply)
+// A settings file that cannot be read safely is left unread and the run
+// starts from defaults; the next change sets it aside and writes a fresh
+// file of our own.
+TEST(Settings, AHostileFileIsLeftUnreadAndTheNextChangeSetsItAside)
 {
     for (Kind kind : {Kind::Fifo, Kind::LinkToDevZero, Kind::Oversize, Kind::Folder}) {
         TempHome home;
-        const QString file = home.path() + "/.config/Varrelo.ini";
+        const QString file = home.path() + "/.config/Varrelo/Varrelo.conf";
         plant(kind, file);
         bool value = true;
         ASSERT_TRUE(HostileFiles::returnsPromptly(file, [&] { value = Settings::boolValue(Settings::temaEscuro); }))
             << nameOf(kind);
         EXPECT_FALSE(value) << nameOf(kind);
-        EXPECT_TRUE(exists(file + ".broken")) << nameOf(kind);
 
         ASSERT_TRUE(HostileFiles::returnsPromptly(file, [] { Settings::setBool(Settings::temaEscuro, true); }));
         EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro)) << nameOf(kind);
-        EXPECT_TRUE(QFileInfo(file).isFile()) << nameOf(kind);
+        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) << nameOf(kind);
         EXPECT_LT(QFileInfo(file).size(), 1000) << nameOf(kind);
+        EXPECT_TRUE(exists(file + ".unreadable")) << nameOf(kind);
     }
-}
-
-// Where the broken file cannot be moved (a folder holds its ".broken" name),
-// the run keeps its settings in a file of its own and never opens the broken one.
-TEST(Settings, AHostileFileThatCannotMoveStillLeavesDefaults)
-{
-    TempHome home;
-    const QString file = home.path() + "/.config/Varrelo.ini";
-    plant(Kind::Fifo, file);
-    home.write(".config/Varrelo.ini.broken/kept", 10);
-    bool value = true;
-    EXPECT_TRUE(HostileFiles::returnsPromptly(file, [&] {
-        value = Settings::boolValue(Settings::temaEscuro);
-        Settings::setBool(Settings::temaEscuro, true);
-    }));
-    EXPECT_FALSE(value);
-    EXPECT_TRUE(Settings::boolValue(Settings::temaEscuro));
-    EXPECT_TRUE(exists(file));
-    EXPECT_FALSE(QFileInfo(file).isFile());
 }
 
 TEST(LastUsed, AFifoInPlaceOfTheRecordIsNotWaitedFor)

@@ -279,7 +279,7 @@ TEST_F(PermissionViews, FirstUseButtonsOnlyClose)
         click(item(granted ? "firstUseStart" : "firstUseLater"));
         EXPECT_EQ(closed.count(), 1) << granted;
         EXPECT_TRUE(shows("firstUseEyebrow"));
-        EXPECT_FALSE(Settings::store()->contains(Settings::primeiroUsoDiscoVisto));
+        EXPECT_FALSE(Settings::value(Settings::primeiroUsoDiscoVisto).isValid());
         engine.reset();
     }
 }

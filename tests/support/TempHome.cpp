@@ -1,7 +1,6 @@
 #include "TempHome.h"
 
 #include "Locations.h"
-#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +40,6 @@ TempHome::TempHome()
     // No mounted disk's Trash of the machine's own: a test plays its disks
     // through a mount table of its own.
     Locations::setMountTable(m_dir.path() + QStringLiteral("/.no-mount-table"));
-    Settings::useFile(m_dir.path() + QStringLiteral("/.config/Varrelo.ini"));
 }
 
 TempHome::~TempHome()
@@ -52,7 +50,6 @@ TempHome::~TempHome()
     Locations::setCache({});
     Locations::setTrashRoot({});
     Locations::setMountTable({});
-    Settings::useFile({});
     removeTree(QFile::encodeName(m_dir.path()));
 }
 
