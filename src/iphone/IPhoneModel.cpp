@@ -2,12 +2,20 @@
 
 #include "Later.h"
 #include "Locations.h"
-#include "RegularFile.h"
+#include "OwnFile.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QVariantList>
 #include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Its folder is made by the first reading saved, never by a start.
+OwnFile::Place place()
+{
+    return {Locations::applicationSupport(), "Esfrelo", "iphone.json"};
+}
+
+} // namespace
 
 IPhoneModel::IPhoneModel(QObject *parent)
     : QObject(parent)
@@ -17,9 +25,7 @@ IPhoneModel::IPhoneModel(QObject *parent)
 
 QString IPhoneModel::arquivo()
 {
-    const QString folder = Locations::applicationSupport() + QStringLiteral("/Esfrelo");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/iphone.json");
+    return place().path();
 }
 
 void IPhoneModel::loadCache()
@@ -27,8 +33,7 @@ void IPhoneModel::loadCache()
     // A reading with a few hundred apps is tens of kilobytes, and none the
     // reader makes passes the cap. The file is ours and replaced by a
     // rename, so a link in its place is not ours.
-    const RegularFile::Content cache =
-        RegularFile::read(arquivo(), IPhoneSnapshot::maxJsonBytes, RegularFile::Links::Refuse);
+    const RegularFile::Content cache = OwnFile::read(place(), IPhoneSnapshot::maxJsonBytes);
     if (cache.status != RegularFile::Status::Usable)
         return;
     setSnapshot(IPhoneSnapshot::fromJson(cache.bytes));
@@ -70,13 +75,9 @@ void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
 
 void IPhoneModel::save(const IPhoneSnapshot &snapshot)
 {
-    // A failed write keeps the old file and says nothing: the reading is
-    // still shown, and the next start shows the previous cache.
-    QSaveFile file(arquivo());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(snapshot.toJson());
-    file.commit();
+    // A failed write keeps the old file, with a line in the log: the reading
+    // is still shown, and the next start shows the previous cache.
+    OwnFile::write(place(), snapshot.toJson(), OwnFile::Flush::ToDisk);
 }
 
 void IPhoneModel::setSnapshot(const std::optional<IPhoneSnapshot> &snapshot)

@@ -36,7 +36,7 @@ public:
     explicit IPhoneModel(QObject *parent = nullptr);
 
     // The cache of the last reading: "iphone.json" in the folder "Esfrelo"
-    // of the data folder, which is created when missing.
+    // of the data folder, which the first save makes.
     static QString arquivo();
 
     // Fills `snapshot` from the cache; a missing, unreadable or undecodable

@@ -123,18 +123,20 @@ TEST(IPhoneModel, OneReadingAtATimeAndNoSignalForAnEqualReading)
     EXPECT_EQ(problems.count(), 0);
 }
 
-TEST(IPhoneModel, AnUnwritableCacheIsSilent)
+// A folder where the file belongs is set aside, as anything that is not a
+// regular file of ours is, and the reading is saved.
+TEST(IPhoneModel, AFolderInTheCachesPlaceIsSetAside)
 {
     TempHome home;
-    // A folder where the file belongs: the atomic rename cannot replace it,
-    // whoever runs the test.
-    ASSERT_TRUE(QDir().mkpath(IPhoneModel::arquivo()));
+    ASSERT_TRUE(QDir().mkpath(IPhoneModel::arquivo() + "/dentro"));
     IPhoneModel model;
     readWith(model, reading());
     EXPECT_TRUE(model.live());
-    EXPECT_TRUE(model.hasReading());
     EXPECT_EQ(model.problema(), std::nullopt);
-    EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo()).isDir());
+    EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo() + ".unreadable/dentro").isDir());
+    IPhoneModel next;
+    next.loadCache();
+    EXPECT_TRUE(next.hasReading());
 }
 
 // The largest reading the reader can make, with the widest numbers and the

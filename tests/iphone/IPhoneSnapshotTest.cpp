@@ -3,7 +3,9 @@
 #include "IPhoneSnapshot.h"
 #include "TempHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,8 +81,9 @@ TEST(IPhoneModel, LoadsTheCacheOrNothing)
         IPhoneModel model;
         model.loadCache();
         EXPECT_FALSE(model.hasReading());
-        EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Esfrelo").isDir());
+        EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local/share/Esfrelo")) << "made by the first save only";
     }
+    QDir().mkpath(QFileInfo(IPhoneModel::arquivo()).path());
     QFile f(IPhoneModel::arquivo());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("{corrompido");
@@ -201,6 +204,7 @@ TEST(IPhoneModel, AHostileCacheIsLeftUnread)
     for (const auto &[name, plant] : planters) {
         TempHome home;
         const QString cache = IPhoneModel::arquivo();
+        QDir().mkpath(QFileInfo(cache).path());
         ASSERT_TRUE(plant(cache)) << name;
         IPhoneModel model;
         ASSERT_TRUE(HostileFiles::returnsPromptly(cache, [&] { model.loadCache(); })) << name;

@@ -1,17 +1,23 @@
 #include "MonitorHistorico.h"
 
 #include "Locations.h"
-#include "RegularFile.h"
+#include "OwnFile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
+
+namespace {
+
+OwnFile::Place place()
+{
+    return {Locations::applicationSupport(), "Varrelo", "monitor-historico.json"};
+}
+
+} // namespace
 
 HistoricoMonitor::HistoricoMonitor(SystemRoots roots) : m_sampler(roots), m_sensores(roots) {}
 
@@ -22,9 +28,7 @@ double HistoricoMonitor::agora()
 
 QString HistoricoMonitor::arquivo()
 {
-    const QString folder = Locations::applicationSupport() + QStringLiteral("/Varrelo");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/monitor-historico.json");
+    return place().path();
 }
 
 QByteArray HistoricoMonitor::encode(const QList<PontoMinuto> &pontos)
@@ -69,18 +73,21 @@ std::optional<QList<PontoMinuto>> HistoricoMonitor::decode(const QByteArray &jso
 
 QList<PontoMinuto> HistoricoMonitor::carregar(double now)
 {
-    const QString path = arquivo();
+    const OwnFile::Place file = place();
+    const FileDescriptor folder = OwnFile::openFolder(file.base, file.folder, OwnFile::Create::No);
+    if (!folder)
+        return {};
     // A day of points is a few hundred kilobytes; the cap only stops a
     // runaway file. A FIFO, a device or a link in its place is never opened.
     constexpr qint64 maxFileSize = 8 << 20;
-    const RegularFile::Content file = RegularFile::read(path, maxFileSize, RegularFile::Links::Refuse);
-    if (file.status == RegularFile::Status::Missing)
+    const RegularFile::Content content = RegularFile::readOwn(folder.get(), file.name, maxFileSize);
+    if (content.status == RegularFile::Status::Missing)
         return {};
-    const auto decoded = file.status == RegularFile::Status::Usable ? decode(file.bytes) : std::nullopt;
+    const bool usable = content.status == RegularFile::Status::Usable;
+    const auto decoded = usable ? decode(content.bytes) : std::nullopt;
     if (!decoded) {
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
+        OwnFile::setAside(folder.get(), file.name,
+                          usable ? QStringLiteral("not a history") : RegularFile::describe(content.status));
         return {};
     }
     const double cutoff = now - 86400;
@@ -94,11 +101,7 @@ QList<PontoMinuto> HistoricoMonitor::carregar(double now)
 
 bool HistoricoMonitor::salvar(const QList<PontoMinuto> &pontos)
 {
-    QSaveFile file(arquivo());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(pontos));
-    return file.commit();
+    return OwnFile::write(place(), encode(pontos), OwnFile::Flush::ToDisk);
 }
 
 std::optional<PontoMinuto> HistoricoMonitor::ler()

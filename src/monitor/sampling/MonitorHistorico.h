@@ -31,15 +31,16 @@ public:
     // Now in the file's time base.
     static double agora();
 
-    // The history file; its folder is made on every call.
+    // The history file's path. Its folder is made by the first save.
     static QString arquivo();
     // The points younger than 24 h (strictly) of the file; none when it is
     // missing, is not a regular file within its cap or does not decode. Such
     // a file is set aside beside it, so that a later save does not destroy
     // what was in it.
     static QList<PontoMinuto> carregar(double now = agora());
-    // Writes every point atomically; a value that is not finite is left out
-    // of its point. False when the file could not be written.
+    // Writes every point through the write guard, whole or not at all; a
+    // value that is not finite is left out of its point. False when the
+    // file could not be written.
     static bool salvar(const QList<PontoMinuto> &pontos);
     static QByteArray encode(const QList<PontoMinuto> &pontos);
     static std::optional<QList<PontoMinuto>> decode(const QByteArray &json);

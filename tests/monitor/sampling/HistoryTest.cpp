@@ -16,6 +16,7 @@ namespace {
 
 void writeHistory(const QByteArray &json)
 {
+    QDir().mkpath(QFileInfo(HistoricoMonitor::arquivo()).path());
     QFile f(HistoricoMonitor::arquivo());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(json);
@@ -73,12 +74,14 @@ TEST(History, LoadingKeepsTheLastDayAndSetsABadFileAside)
     writeHistory("[]");
     EXPECT_TRUE(HistoricoMonitor::carregar(now).isEmpty());
 
-    for (const QByteArray &bad : {QByteArray(R"([{"t":1,"v":{"cpu":1}},{"t":2}])"), QByteArray(R"([{"t":1,"v":{"cpu":null}}])"),
-                                  QByteArray("{}"), QByteArray("not json")}) {
+    // Each one set aside keeps the ones before it: the next free name.
+    const QByteArray bads[] = {R"([{"t":1,"v":{"cpu":1}},{"t":2}])", R"([{"t":1,"v":{"cpu":null}}])", "{}", "not json"};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray &bad = bads[i];
         writeHistory(bad);
         EXPECT_TRUE(HistoricoMonitor::carregar(now).isEmpty()) << bad.constData();
         EXPECT_FALSE(QFile::exists(HistoricoMonitor::arquivo()));
-        QFile aside(HistoricoMonitor::arquivo() + ".unreadable");
+        QFile aside(HistoricoMonitor::arquivo() + ".unreadable" + (i ? " " + QString::number(i + 1) : QString()));
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), bad);
     }
