@@ -34,6 +34,35 @@ std::optional<QByteArray> usable(RegularFile::Content entry)
     return std::move(entry.bytes);
 }
 
+// The word of an Exec line that starts at `at` (no blank there), as the
+// desktop entry rules quote it; `at` moves past it. nullopt when a quote is
+// left open, or a word not quoted holds a quote or an escape.
+std::optional<QString> wordAt(const QString &line, qsizetype &at)
+{
+    QString word;
+    if (line.at(at) == QLatin1Char('"')) {
+        for (++at; at < line.size(); ++at) {
+            const QChar c = line.at(at);
+            if (c == QLatin1Char('"')) {
+                ++at;
+                return word;
+            }
+            if (c == QLatin1Char('\\') && at + 1 < line.size() && QStringView(u"\"`$\\").contains(line.at(at + 1)))
+                ++at;
+            word += line.at(at);
+        }
+        return std::nullopt;
+    }
+    for (; at < line.size() && !line.at(at).isSpace(); ++at) {
+        const QChar c = line.at(at);
+        // Quotes and escapes belong only to a quoted word.
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            return std::nullopt;
+        word += c;
+    }
+    return word;
+}
+
 } // namespace
 
 namespace DesktopEntry {
@@ -80,28 +109,25 @@ std::optional<QByteArray> read(const QByteArray &nativePath)
 QString program(const QString &exec)
 {
     const QString line = exec.trimmed();
-    QString word;
-    if (line.startsWith(QLatin1Char('"'))) {
-        for (qsizetype i = 1; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            if (c == QLatin1Char('"'))
-                return word;
-            if (c == QLatin1Char('\\') && i + 1 < line.size()
-                && QStringView(u"\"`$\\").contains(line.at(i + 1)))
-                ++i;
-            word += line.at(i);
+    qsizetype at = 0;
+    const std::optional<QString> word = line.isEmpty() ? std::nullopt : wordAt(line, at);
+    return !word || word->startsWith(QLatin1Char('%')) ? QString() : *word;
+}
+
+QStringList words(const QString &exec)
+{
+    QStringList result;
+    for (qsizetype at = 0; at < exec.size();) {
+        if (exec.at(at).isSpace()) {
+            ++at;
+            continue;
         }
-        return {}; // the quote never closes
-    }
-    for (const QChar c : line) {
-        if (c.isSpace())
-            break;
-        // Quotes and escapes belong only to a quoted word.
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+        const std::optional<QString> word = wordAt(exec, at);
+        if (!word)
             return {};
-        word += c;
+        result << *word;
     }
-    return word.startsWith(QLatin1Char('%')) ? QString() : word;
+    return result;
 }
 
 QString unitProgram(const QByteArray &unit)

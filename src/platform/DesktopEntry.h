@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +40,10 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // open, or the first word is a field code ("%f"...): such an entry names no
 // program. Nothing is resolved or looked up.
 [[nodiscard]] QString program(const QString &exec);
+
+// Every word of an Exec value, quoted as program() reads the first, field
+// codes ("%f", "%U"...) included; none when a word is broken that way.
+[[nodiscard]] QStringList words(const QString &exec);
 
 // The program a systemd unit's first ExecStart= of [Service] starts, its
 // prefixes ("-", "@", ":", "+", "!") taken off, read as program() reads an

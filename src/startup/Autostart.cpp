@@ -1,11 +1,13 @@
 #include "Autostart.h"
 
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "ProcessTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -124,6 +126,74 @@ QByteArray scriptIn(const QByteArrayList &argv, const Grammar &g)
     return {};
 }
 
+// The script an interpreter runs for the words `words()` gives; nullopt
+// when `executable` is no interpreter known here, "" when it runs no
+// script. The one reading of both sides: a process and an entry's Exec.
+template <typename Words>
+std::optional<QByteArray> scriptOf(const QByteArray &executable, Words words)
+{
+    const Grammar *grammar = grammarOf(executable);
+    if (!grammar)
+        return std::nullopt;
+    return scriptIn(words(), *grammar);
+}
+
+// A field code of an Exec line ("%f", "%U"...): the launcher puts files
+// or names there, and nothing when it starts the entry at log-in.
+bool fieldCode(const QString &word)
+{
+    return word.size() == 2 && word.at(0) == QLatin1Char('%') && QStringView(u"fFuUdDnNickvm").contains(word.at(1));
+}
+
+// The words `env` starts its program with (`words` begins with env): its
+// options and settings (NAME=value) passed over, "-S" split at its blanks,
+// and "-C" moving `folder`.
+QStringList afterEnv(QStringList words, QString &folder)
+{
+    qsizetype i = 1;
+    // What an option that takes a value does with it, before the next word.
+    const auto take = [&](QStringView option, const QString &value) {
+        if (option == u"C" || option == u"--chdir")
+            folder = QDir(folder).absoluteFilePath(value);
+        else if (option == u"S" || option == u"--split-string")
+            words = words.mid(0, i + 1) + value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                    + words.mid(i + 1);
+    };
+    for (; i < words.size(); ++i) {
+        const QString word = words[i];
+        if (word == QLatin1String("--")) {
+            ++i;
+            break;
+        }
+        if (word.startsWith(QLatin1String("--"))) {
+            const qsizetype equals = word.indexOf(QLatin1Char('='));
+            const QString name = word.left(equals);
+            const bool valued = name == QLatin1String("--unset") || name == QLatin1String("--chdir")
+                                || name == QLatin1String("--split-string");
+            QString value = equals >= 0 ? word.mid(equals + 1) : QString();
+            if (valued && equals < 0 && i + 1 < words.size())
+                value = words[++i];
+            take(name, value);
+            continue;
+        }
+        if (word == QLatin1String("-"))
+            continue;
+        if (!word.startsWith(QLatin1Char('-')))
+            break;
+        for (qsizetype at = 1; at < word.size(); ++at) {
+            const QChar letter = word.at(at);
+            if (letter != QLatin1Char('u') && letter != QLatin1Char('C') && letter != QLatin1Char('S'))
+                continue;
+            const QString value = at + 1 < word.size() ? word.mid(at + 1) : i + 1 < words.size() ? words[++i] : QString();
+            take(QStringView(&letter, 1), value);
+            break;
+        }
+    }
+    while (i < words.size() && words[i].contains(QLatin1Char('=')))
+        ++i;
+    return words.mid(i);
+}
+
 } // namespace
 
 namespace Autostart {
@@ -175,6 +245,34 @@ std::optional<QString> resolve(const QString &program)
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
+Command commandOf(const QString &exec, const QString &folder)
+{
+    QStringList words = DesktopEntry::words(exec);
+    words.removeIf(fieldCode);
+    QString dir = folder;
+    while (!words.isEmpty() && QFileInfo(words.first()).fileName() == QLatin1String("env"))
+        words = afterEnv(words, dir);
+    if (words.isEmpty() || words.first().isEmpty())
+        return {};
+    const QString program = words.first();
+    const std::optional<QByteArray> script = scriptOf(QFile::encodeName(resolve(program).value_or(program)), [&words] {
+        QByteArrayList bytes;
+        for (const QString &word : std::as_const(words))
+            bytes << QFile::encodeName(word);
+        return bytes;
+    });
+    if (!script)
+        return {program, true};
+    if (script->isEmpty())
+        return {program, false};
+    const QString path = QFile::decodeName(*script);
+    if (QDir::isAbsolutePath(path))
+        return {path, true};
+    if (!QDir::isAbsolutePath(dir))
+        return {program, false};
+    return {dir + QLatin1Char('/') + path, true};
+}
+
 QSet<QString> runningPrograms(const QString &proc)
 {
     QSet<QString> programs;
@@ -190,10 +288,8 @@ QSet<QString> runningPrograms(const QString &proc)
         // names, after its options; a relative path is relative to its
         // working folder. Any other program given a path ("tail -f
         // <program>") does not run it.
-        const Grammar *grammar = grammarOf(p.executable);
-        if (!grammar)
-            continue;
-        QByteArray script = scriptIn(table.arguments(p.pid, maxCommandLine), *grammar);
+        QByteArray script = scriptOf(p.executable, [&] { return table.arguments(p.pid, maxCommandLine); })
+                                .value_or(QByteArray());
         if (script.isEmpty())
             continue;
         if (!script.startsWith('/')) {

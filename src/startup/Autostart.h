@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -37,10 +39,26 @@ struct Context {
 // is, a bare name looked up in $PATH; nullopt when there is none.
 [[nodiscard]] std::optional<QString> resolve(const QString &program);
 
+// What an entry's Exec runs, read as a process of it is read: a shell or
+// another interpreter runs the first word after its options and their
+// values ("sh ./x.sh", "python3 -u x.py"), and none when its words give it
+// its code ("sh -c", "python3 -m").
+struct Command {
+    // The program it starts, "env" and its settings passed over; for an
+    // interpreter given a script, that script, a relative one from
+    // `folder`. nullopt when Exec names none.
+    std::optional<QString> program;
+    // Whether a process running `program` is the entry's own: not for an
+    // interpreter running code of its command line, nor one reading it.
+    bool runsAsProgram = false;
+};
+[[nodiscard]] Command commandOf(const QString &exec, const QString &folder);
+
 // The programs run by the processes of this user under `proc`: each one's
 // executable and, for a shell or another interpreter, the script it runs
-// (the first word after its options, relative to its working folder unless
-// absolute), as canonical paths.
+// (the first word after its options and their values, as commandOf()
+// reads it, relative to its working folder unless absolute), as canonical
+// paths.
 [[nodiscard]] QSet<QString> runningPrograms(const QString &proc);
 
 } // namespace Autostart

@@ -10,6 +10,7 @@
 
 #include <plist/plist.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -287,13 +288,19 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     item.domain = domain;
     item.source = LaunchItem::Source::autostart;
     item.label = nameWithout(path, ".desktop");
-    item.program = programNamed(DesktopEntry::program(entry.value(QStringLiteral("Exec"))));
+    // A relative script is read from the entry's own folder, or from the
+    // home folder the session starts its entries in.
+    const QString folder = entry.value(QStringLiteral("Path"));
+    const Autostart::Command command = Autostart::commandOf(entry.value(QStringLiteral("Exec")),
+                                                            QDir::isAbsolutePath(folder) ? folder : Locations::home());
+    item.program = command.program;
     // No desktop starts an entry it cannot read as one: unreadable, not a
     // desktop entry, or naming no program.
     item.runAtLoad = !entry.value(QStringLiteral("Exec")).trimmed().isEmpty() && Autostart::starts(entry, context.desktops);
     item.broken = brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
-    const std::optional<QString> resolved = item.program ? Autostart::resolve(*item.program) : std::nullopt;
+    const std::optional<QString> resolved =
+        item.program && command.runsAsProgram ? Autostart::resolve(*item.program) : std::nullopt;
     item.running = resolved && context.runningPrograms.contains(*resolved);
     return item;
 }

@@ -43,8 +43,10 @@ using Runner = std::function<Process::Result(const QString &program, const QStri
 [[nodiscard]] LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain,
                                           const QSet<QString> &runningLabels,
                                           const std::function<bool(const QString &)> &installed);
-// One autostart entry: it starts at log-in by the autostart rules, and runs
-// when one of the context's programs is its command's program.
+// One autostart entry: it starts at log-in by the autostart rules; its
+// program is what its command runs (Autostart::commandOf(), a relative
+// script read from its Path= or the home folder), and it runs when one of
+// the context's programs is that program.
 [[nodiscard]] LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
                                             const Autostart::Context &context);
 // The autostart entries of `folders`, read in order: one item per file name,

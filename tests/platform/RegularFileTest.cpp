@@ -165,6 +165,22 @@ TEST(DesktopEntry, ProgramIsTheFirstWordAsQuoted)
         EXPECT_EQ(DesktopEntry::program(QString::fromUtf8(exec)), QString::fromUtf8(program)) << exec;
 }
 
+// Every word of an Exec line, each quoted as the first is; one broken word
+// makes the line name nothing rather than a wrong command.
+TEST(DesktopEntry, WordsAreQuotedAsTheFirstIs)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"  sh   -e /opt/x.sh %U ", {"sh", "-e", "/opt/x.sh", "%U"}},
+        {R"(bash -c "sleep 5; exec \"/opt/Meu App/run\"" x)", {"bash", "-c", R"(sleep 5; exec "/opt/Meu App/run")", "x"}},
+        {R"("/opt/Meu App/run" "")", {"/opt/Meu App/run", ""}},
+        {R"(sh "/never closed)", {}},
+        {R"(sh /tmp/a\ b)", {}},
+        {"", {}},
+    };
+    for (const auto &[exec, words] : cases)
+        EXPECT_EQ(DesktopEntry::words(QString::fromUtf8(exec)), words) << exec;
+}
+
 // A FIFO named like an application's entry hung the first launch; a 2 GB
 // file named like one froze the window while it was read whole.
 TEST(DesktopEntry, OnlyASmallRegularEntryGivesItsIcon)

@@ -194,6 +194,52 @@ TEST(Autostart, ResolvingACommandsProgram)
     EXPECT_EQ(Autostart::resolve("bin/tool"), std::nullopt);
 }
 
+// What an entry's Exec runs, read as its process would be: an interpreter
+// runs its script (after its options and their values), code given on its
+// command line names none, "env" gives way to the program it starts.
+TEST(Autostart, AnEntrysCommandIsReadAsItsProcessIs)
+{
+    TempHome home;
+    const QString bin = home.path() + "/bin";
+    for (const char *name : {"sh", "bash", "python3", "env", "tool", "tail"})
+        executable(bin + '/' + name);
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
+    struct Case {
+        const char *exec;
+        std::optional<QString> program;
+        bool runsAsProgram;
+    };
+    const Case cases[] = {
+        {"tool --start %U", "tool", true},
+        {"/opt/x/tool", "/opt/x/tool", true},
+        {"sh /opt/x/e.sh", "/opt/x/e.sh", true},
+        {"sh e.sh", "/w/e.sh", true},
+        {"bash -e -o pipefail ./sub/e.sh --now", "/w/./sub/e.sh", true},
+        {R"(bash -c "sleep 5; exec tool")", "bash", false},
+        {"sh -s e.sh", "sh", false},
+        {"sh", "sh", false},
+        {"python3 -u x.py", "/w/x.py", true},
+        {"python3 -W ignore -X dev /opt/x/y.py arg", "/opt/x/y.py", true},
+        {"python3 -m http.server", "python3", false},
+        {"env FOO=1 tool", "tool", true},
+        {"env -i -u HOME FOO=1 BAR=2 sh /opt/x/e.sh", "/opt/x/e.sh", true},
+        {"env -C /d sh rel.sh", "/d/rel.sh", true},
+        {"env --chdir=/d -- FOO=1 python3 rel.py", "/d/rel.py", true},
+        {R"(env -S "python3 -u" x.py)", "/w/x.py", true},
+        {"tail -f /opt/x/e.sh", "tail", true},
+        {"env FOO=1", std::nullopt, false},
+        {R"("/never closed)", std::nullopt, false},
+        {"%f", std::nullopt, false},
+        {"", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exec);
+        const Autostart::Command command = Autostart::commandOf(QString::fromUtf8(c.exec), "/w");
+        EXPECT_EQ(command.program, c.program);
+        EXPECT_EQ(command.runsAsProgram, c.runsAsProgram);
+    }
+}
+
 // The user's folder and two shared ones, as a session with
 // XDG_CONFIG_DIRS=/etc/xdg/vendor:/etc/xdg on GNOME sees them.
 TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)

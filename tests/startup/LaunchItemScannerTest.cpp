@@ -184,7 +184,9 @@ TEST(LaunchItemScanner, AutostartEntries)
     TempHome home;
     const QString tool = home.write("bin/tool");
     const QString other = home.write("other/tool");
-    const Autostart::Context context{{}, {QFileInfo(tool).canonicalFilePath()}};
+    const QString script = home.write("bin/e.sh");
+    // Some shell of the user's runs, and the tool.
+    const Autostart::Context context{{}, {QFileInfo(tool).canonicalFilePath(), *Autostart::resolve("sh")}};
     struct Case {
         const char *name;
         QByteArray text;
@@ -193,8 +195,17 @@ TEST(LaunchItemScanner, AutostartEntries)
         bool runAtLoad;
         bool running;
     };
+    const QByteArray entry = "[Desktop Entry]\nExec=";
     const Case cases[] = {
         {"plain", "[Desktop Entry]\nType=Application\nExec=" + tool.toUtf8() + " --start\n", tool, false, true, true},
+        // An interpreter's script runs only when that script does, not
+        // whenever the interpreter runs something else.
+        {"script", entry + "sh " + script.toUtf8() + "\n", script, false, true, false},
+        {"scriptRunning", entry + "sh -e " + tool.toUtf8() + "\n", tool, false, true, true},
+        {"relativeScript", entry + "sh tool\nPath=" + QFileInfo(tool).path().toUtf8() + "\n", tool, false, true, true},
+        {"goneScript", entry + "sh /gone/e.sh\n", "/gone/e.sh", true, true, false},
+        {"shellCode", entry + "sh -c \"exec " + tool.toUtf8() + "\"\n", "sh", false, true, false},
+        {"env", entry + "env FOO=1 " + tool.toUtf8() + "\n", tool, false, true, true},
         {"quoted", "[Desktop Entry]\nExec=\"/opt/My App/run\" %U\n", "/opt/My App/run", true, true, false},
         {"relative", "[Desktop Entry]\nExec=gone-tool\n", "gone-tool", false, true, false},
         // A process of another program of the same name does not run it.
