@@ -44,9 +44,9 @@ bool anyThere(const QByteArrayList &paths)
 // Stops a service of the user's own, the way its kind is stopped, and says
 // what did not happen; nothing when it is off. launchd refuses an agent that
 // was not loaded, so its answer says nothing; an autostart entry has nothing
-// running to stop. A systemctl that failed is not taken at its word: whether
-// a link still switches the unit on, and whether it still runs, is read
-// back.
+// running to stop. systemctl is not taken at its word, whether it failed or
+// said it was done: whether a link still switches the unit on, and whether
+// it still runs, is read back.
 std::optional<LaunchItemsModel::StopFailure> stopUserService(const LaunchItem &item)
 {
     switch (item.source) {
@@ -60,22 +60,26 @@ std::optional<LaunchItemsModel::StopFailure> stopUserService(const LaunchItem &i
         const std::optional<QString> failure = failureOf(LaunchItemScanner::run(
             systemctl, {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"),
                         item.label}));
-        if (!failure)
-            return std::nullopt;
-        if (item.links.isEmpty() || anyThere(item.links))
-            return LaunchItemsModel::StopFailure{item.id(), item.label, *failure, false};
+        // Without links of its own to look at, only systemctl's answer
+        // tells whether it is switched off.
+        if (item.links.isEmpty() ? failure.has_value() : anyThere(item.links))
+            return LaunchItemsModel::StopFailure{
+                item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
+                false};
         const QString state = QString::fromUtf8(
             LaunchItemScanner::run(systemctl, {QStringLiteral("--user"), QStringLiteral("is-active"), QStringLiteral("--"),
                                                item.label})
                 .output.trimmed());
         if (state == QLatin1String("inactive") || state == QLatin1String("failed"))
             return std::nullopt;
-        return LaunchItemsModel::StopFailure{
-            item.id(), item.label,
-            state == QLatin1String("active") ? QStringLiteral("continua rodando até você sair da sessão")
-                                             : QStringLiteral("pode continuar rodando até você sair da sessão (")
-                    + *failure + QLatin1Char(')'),
-            true};
+        const bool runs = state == QLatin1String("active") || state == QLatin1String("activating")
+                          || state == QLatin1String("reloading");
+        const QString mayRun = QStringLiteral("pode continuar rodando até você sair da sessão");
+        return LaunchItemsModel::StopFailure{item.id(), item.label,
+                                             runs      ? QStringLiteral("continua rodando até você sair da sessão")
+                                             : failure ? mayRun + QStringLiteral(" (") + *failure + QLatin1Char(')')
+                                                       : mayRun,
+                                             true};
     }
     case LaunchItem::Source::autostart:
         break;

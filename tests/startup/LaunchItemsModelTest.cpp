@@ -113,9 +113,23 @@ protected:
     QStringList events;
     QStringList adminPaths;
     bool recording = false;
-    // What a tool run after the scan answers.
-    std::function<Process::Result(const QStringList &arguments)> answer = [](const QStringList &) {
+    // What a working systemctl does: "disable" takes the user's links to
+    // the unit away, "is-active" then says it stopped. Every other tool
+    // just ends well.
+    Process::Result doesAsAsked(const QStringList &arguments) const
+    {
+        if (arguments.contains("is-active"))
+            return toolAnswer("inactive\n", 3);
+        if (arguments.contains("disable")) {
+            const QString units = home.path() + "/.config/systemd/user";
+            for (const QString &wants : QDir(units).entryList({"*.wants"}, QDir::Dirs))
+                QFile::remove(units + '/' + wants + '/' + arguments.last());
+        }
         return toolAnswer();
+    }
+    // What a tool run after the scan answers.
+    std::function<Process::Result(const QStringList &arguments)> answer = [this](const QStringList &arguments) {
+        return doesAsAsked(arguments);
     };
     bool refuseMoves = false;
     bool adminMoves = false;
@@ -151,11 +165,12 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
 
     // In list order: owners "a", "d.service", "gone" (the property list,
     // scanned first), "gone" (the autostart entry), "gone.service".
-    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 7) << log.join('\n').toStdString();
     EXPECT_EQ(log[0], "run launchctl bootout gui/" + QString::number(getuid()) + ' ' + userBroken);
     EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
-    EXPECT_EQ(QStringList(log.mid(2, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
-    EXPECT_EQ(log[5], "admin move " + agent + "; move " + daemon);
+    EXPECT_EQ(log[2], "run systemctl --user is-active -- gone.service");
+    EXPECT_EQ(QStringList(log.mid(3, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
+    EXPECT_EQ(log[6], "admin move " + agent + "; move " + daemon);
     // The password prompt was dismissed: the shared items stay, the moved
     // ones leave, the healthy one is untouched.
     EXPECT_EQ(ids(), (QStringList{"a.plist", "d.service", "healthy.plist"}));
@@ -280,7 +295,8 @@ TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
     QFile::remove(path);
     model.remove(path);
     removed();
-    EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- s.service"});
+    EXPECT_EQ(log, (QStringList{"run systemctl --user disable --now -- s.service",
+                                "run systemctl --user is-active -- s.service"}));
     EXPECT_TRUE(model.items().isEmpty());
 }
 
@@ -405,24 +421,22 @@ TEST_F(LaunchItemsModelTest, SwitchingOffAPackagesUnitTheUserSwitchedOn)
     const QString file = writeFile(root + "/usr/lib/systemd/user/dirmngr.service", "[Service]\nExecStart=/gone/d\n");
     enable(home.path() + "/.config/systemd/user", "dirmngr.service", "/usr/lib/systemd/user/dirmngr.service");
     const QString link = home.path() + "/.config/systemd/user/default.target.wants/dirmngr.service";
-    answer = [&](const QStringList &) {
-        QFile::remove(link);
-        return toolAnswer();
-    };
     scan();
     ASSERT_EQ(ids(), QStringList{"dirmngr.service"});
 
     model.removeAllBroken();
     removed();
-    EXPECT_EQ(log, QStringList{"run systemctl --user disable --now -- dirmngr.service"});
+    EXPECT_EQ(log, (QStringList{"run systemctl --user disable --now -- dirmngr.service",
+                                "run systemctl --user is-active -- dirmngr.service"}));
+    EXPECT_FALSE(QFileInfo::exists(link));
     EXPECT_TRUE(ids().isEmpty());
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(model.leftInPlace(), "");
 }
 
-// A systemctl that did not switch the service off is said so, and the
-// user's unit file stays where it is: it would be gone while its service
-// still starts.
+// A systemctl that did not switch the service off is said so, whether it
+// failed or said it was done, and the user's unit file stays where it is:
+// it would be gone while its service still starts.
 TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
 {
     const QString own = writeFile(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
@@ -436,6 +450,7 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
         {toolAnswer({}, 1), "o systemctl falhou"},
         {notStarted, "o systemctl não abriu"},
         {timedOut, "o systemctl não respondeu a tempo"},
+        {toolAnswer(), "o systemctl disse que sim, mas ele continua ligado"},
     };
     for (const auto &[result, why] : cases) {
         SCOPED_TRACE(why);
@@ -453,32 +468,43 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
     }
 }
 
-// A fake systemctl at the system root, run through the real runner, that
-// takes the link away (or not) and fails as with no session bus: what
-// happened is read back from the disk and told, the row leaves only when
-// the unit no longer starts, and a package's unit is offered as switched
-// off, never as moved.
+// A fake systemctl at the system root, where the application calls it by
+// its full path, run through the real runner: it takes the link away (or
+// not) and then fails as with no session bus, or says it was done. What
+// happened is read back from the disk and told whatever it answered, the
+// row leaves only when the unit no longer starts, and a package's unit is
+// offered as switched off, never as moved.
 TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
 {
     struct Case {
         const char *name;
         const char *unit;
         bool packages;     // its file is a package's, enabled by the user
-        bool takesLink;    // the fake takes the link away before failing
+        bool takesLink;    // the fake takes the link away
+        int status;        // how "disable" ends
         const char *state; // what "is-active" prints
         const char *told;
     };
     const Case cases[] = {
-        {"a package's unit, link gone", "dirmngr.service", true, true, "",
+        {"a package's unit, link gone", "dirmngr.service", true, true, 1, "",
          "“dirmngr.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão (o systemctl "
          "falhou)."},
-        {"the user's own unit, link gone", "meu.service", false, true, "",
+        {"the user's own unit, link gone", "meu.service", false, true, 1, "",
          "“meu.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão (o systemctl "
          "falhou)."},
-        {"still running", "meu.service", false, true, "active",
+        {"still running", "meu.service", false, true, 1, "active",
          "“meu.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
-        {"stopped after all", "meu.service", false, true, "inactive", ""},
-        {"link still there", "meu.service", false, false, "", "Não deu pra desligar “meu.service”: o systemctl falhou."},
+        {"stopped after all", "meu.service", false, true, 1, "inactive", ""},
+        {"link still there", "meu.service", false, false, 1, "", "Não deu pra desligar “meu.service”: o systemctl falhou."},
+        {"done, a package's link still there", "dirmngr.service", true, false, 0, "inactive",
+         "Não deu pra desligar “dirmngr.service”: o systemctl disse que sim, mas ele continua ligado."},
+        {"done, the user's link still there", "meu.service", false, false, 0, "inactive",
+         "Não deu pra desligar “meu.service”: o systemctl disse que sim, mas ele continua ligado."},
+        {"done, still running", "meu.service", false, true, 0, "active",
+         "“meu.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+        {"done, state unknown", "dirmngr.service", true, true, 0, "",
+         "“dirmngr.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
+        {"done", "meu.service", false, true, 0, "inactive", ""},
     };
     LaunchItemScanner::setRunner({});
     for (const Case &c : cases) {
@@ -496,10 +522,14 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
         writeFile(caseRoot + "/usr/bin/systemctl",
                   QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
                                  "case \"$2\" in\n"
-                                 "disable) %2 echo 'Failed to connect to bus: No medium found' >&2; exit 1;;\n"
-                                 "is-active) printf '%3\\n'; exit 3;;\n"
+                                 "disable) %2 %3;;\n"
+                                 "is-active) printf '%4\\n'; exit 3;;\n"
                                  "esac\nexit 0\n")
-                      .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(), QString::fromUtf8(c.state))
+                      .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(),
+                           c.status == 0 ? QStringLiteral("exit 0")
+                                         : QStringLiteral("echo 'Failed to connect to bus: No medium found' >&2; exit %1")
+                                               .arg(c.status),
+                           QString::fromUtf8(c.state))
                       .toUtf8());
         QFile(caseRoot + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         LaunchItemsModel items;

@@ -120,7 +120,7 @@ Item {
                 }
                 HoverHandler { id: removeHover }
                 ToolTip.visible: removeHover.hovered && !row.item.removable
-                ToolTip.text: "É de um pacote do sistema"
+                ToolTip.text: "É de um pacote e foi ligado pelo sistema: não dá pra remover por aqui."
             }
         }
     }

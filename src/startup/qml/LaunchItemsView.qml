@@ -116,6 +116,34 @@ Item {
                 Appear { target: banner; index: 0 }
             }
 
+            // A removal is asked from a row, often far down the list: what
+            // it left in place is brought into view when it ends.
+            Connections {
+                target: view.model
+                function onRemovingChanged() {
+                    if (!view.model.removing && view.model.leftInPlace !== "")
+                        Qt.callLater(page.revealNote)
+                }
+            }
+            NumberAnimation {
+                id: noteScroll
+                target: page
+                property: "contentY"
+                duration: Motion.screenMs
+                easing: Motion.tela
+            }
+            function revealNote() {
+                // The note has just been shown: the column places it now.
+                note.parent.forceLayout()
+                const top = Math.max(0, note.y - page.spacing)
+                if (top >= page.contentY)
+                    return
+                noteScroll.stop()
+                noteScroll.from = page.contentY
+                noteScroll.to = top
+                noteScroll.start()
+            }
+
             // What the last removal left in place, and why.
             Surface {
                 id: note
