@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -493,6 +494,41 @@ TEST_F(StartupWindow, UnitsTheUserSwitchedOnAreListedAndSwitchedOff)
                                        "sair da sessão (o systemctl falhou).");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(trashed().isEmpty());
+}
+
+// systemctl says it switched a unit off and did nothing: the row stays and
+// the page says so, bringing its note into view though the list was
+// scrolled down to the row.
+TEST_F(StartupWindow, ASwitchOffThatDidNotHappenIsToldWhereTheUserLooks)
+{
+    launchctl.set(true);
+    for (int i = 1; i <= 20; ++i)
+        writeFile(home.path() + QString("/.config/autostart/a-%1.desktop").arg(i, 2, 10, QChar('0')),
+                  "[Desktop Entry]\nExec=/usr/bin/true\n");
+    writeFile(home.path() + "/root/usr/lib/systemd/user/dirmngr.service", "[Service]\nExecStart=/usr/bin/true\n");
+    const QString wants = home.mkdir(".config/systemd/user/default.target.wants");
+    ASSERT_TRUE(QFile::link("/usr/lib/systemd/user/dirmngr.service", wants + "/dirmngr.service"));
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-dirmngr.service") != nullptr; }));
+    auto *page = qobject_cast<QQuickItem *>(item("launchItemsList"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->property("contentHeight").toReal() > 2 * page->height(); }));
+    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+
+    click("remove", item("launchItem-dirmngr.service"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
+    EXPECT_EQ(text("leftInPlaceText"),
+              "Não deu pra desligar “dirmngr.service”: o systemctl disse que sim, mas ele continua ligado.");
+    EXPECT_NE(item("launchItem-dirmngr.service"), nullptr);
+    QQuickItem *note = item("leftInPlaceNote");
+    EXPECT_TRUE(waitUntil([&] {
+        const qreal top = note->mapToItem(page, QPointF(0, 0)).y();
+        return top >= 0 && top + note->height() <= page->height();
+    })) << "the note is out of view";
+    EXPECT_TRUE(QFileInfo::exists(wants + "/dirmngr.service"));
 }
 
 // Saves both pages in their states, light and dark, for looking at.
