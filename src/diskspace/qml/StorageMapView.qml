@@ -104,7 +104,9 @@ Item {
         EmptyState {
             symbol: "rectangle.split.3x3"
             title: "Ver o que ocupa o disco"
-            text: Words.local("Mede sua pasta pessoal e mostra em blocos. O macOS pode pedir permissão pra Mesa, Documentos e Downloads, é normal.")
+            // No permission is asked for here: nothing waits on Desktop,
+            // Documents or Downloads.
+            text: "Mede sua pasta pessoal e mostra em blocos."
             morros: true
             PrimaryButton {
                 objectName: "scan"
@@ -185,10 +187,6 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    HoverHandler { id: bannerHover }
-                    ToolTip.visible: bannerHover.hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: Words.local("Se uma pasta ficar parada aqui, o macOS pode estar esperando você liberar o acesso.")
                 }
 
                 Row {
