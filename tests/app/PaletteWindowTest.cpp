@@ -219,6 +219,52 @@ TEST_F(Palette, HoverSelectsAClickRunsAndAClickOutsideCloses)
     EXPECT_EQ(root()->page(), "duplicates");
 }
 
+// With the pointer resting where a row comes up, the palette opened on that
+// row: the row took the pointer's place, mapped back through the opening's
+// scale, for a move. Only a pointer that moves selects, and rows that scroll
+// under a resting one do not take the selection from the keys.
+TEST_F(Palette, APointerAtRestLeavesTheFirstRowSelected)
+{
+    open();
+    openPalette();
+    QQuickItem *row = item("paletteRow-go.storage");
+    ASSERT_TRUE(row);
+    const QPoint over = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !item("paletteOverlay")->isVisible(); }));
+
+    QTest::mouseMove(app->window(), over);
+    openPalette();
+    // Opened in full, the pointer still where it was, and one more hover there.
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *loader = item("commandPalette");
+        return loader->scale() == 1 && item("paletteOverlay")->opacity() == 1;
+    }));
+    QMouseEvent still(QEvent::MouseMove, over, app->window()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(app->window(), &still);
+    ASSERT_EQ(selected(), 0);
+    ASSERT_EQ(resultIds().indexOf("go.storage"), 7);
+
+    // The last row, scrolled into view under the resting pointer, keeps the selection.
+    press(Qt::Key_Up);
+    QQuickItem *list = item("paletteList");
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *last = item("paletteRow-" + kDefaultIds.last());
+        return last && last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height())).bottom() <= list->height();
+    }));
+    QCoreApplication::sendEvent(app->window(), &still);
+    EXPECT_EQ(selected(), int(kDefaultIds.size()) - 1);
+
+    // A move selects the row it ends on.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *storage = item("paletteRow-go.storage");
+        return storage && storage->contains(storage->mapFromScene(over + QPoint(12, 0)));
+    }));
+    QTest::mouseMove(app->window(), over + QPoint(12, 0));
+    EXPECT_TRUE(waitUntil([&] { return selected() == 7; }));
+}
+
 TEST_F(Palette, TheSelectedRowScrollsIntoView)
 {
     open();

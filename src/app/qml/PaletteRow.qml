@@ -80,11 +80,15 @@ Item {
         text: row.command.shortcut
     }
 
+    // The pointer's place in the window as the event gives it: mapped back
+    // from the row's own coordinates it is off by rounding while the palette
+    // scales in, and the row would take a pointer at rest for one that moved.
+    HoverHandler {
+        id: pointer
+        onPointChanged: if (pointer.hovered) row.hovered(pointer.point.scenePosition)
+    }
     MouseArea {
         anchors.fill: parent
-        hoverEnabled: true
-        onEntered: row.hovered(mapToItem(null, mouseX, mouseY))
-        onPositionChanged: mouse => row.hovered(mapToItem(null, mouse.x, mouse.y))
         onClicked: row.clicked()
     }
 }
