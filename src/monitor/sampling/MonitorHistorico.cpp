@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,11 +65,39 @@ std::optional<QList<PontoMinuto>> HistoricoMonitor::decode(const QByteArray &jso
         for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
             if (!it.value().isDouble())
                 return std::nullopt;
-            p.v.insert(it.key(), it.value().toDouble());
+            if (const std::optional<double> value = withinRange(it.key(), it.value().toDouble()))
+                p.v.insert(it.key(), *value);
         }
         out.append(p);
     }
     return out;
+}
+
+std::optional<double> HistoricoMonitor::withinRange(const QString &key, double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const std::optional<Recurso> recurso = Resources::fromRaw(key);
+    if (!recurso)
+        return value;
+    switch (*recurso) {
+    case Recurso::cpu:
+    case Recurso::memoria:
+    case Recurso::gpu:
+    case Recurso::bateria:
+        // A battery can report 101 %, two shares can round past 100.
+        return std::clamp(value, 0.0, 100.0);
+    case Recurso::disco:
+    case Recurso::rede:
+        if (value < 0 || value > kMaxRate)
+            return std::nullopt;
+        return value;
+    case Recurso::temperatura:
+        if (!Temperatura::plausible(value))
+            return std::nullopt;
+        return value;
+    }
+    return value;
 }
 
 QList<PontoMinuto> HistoricoMonitor::carregar(double now)
@@ -90,10 +119,13 @@ QList<PontoMinuto> HistoricoMonitor::carregar(double now)
                           usable ? QStringLiteral("not a history") : RegularFile::describe(content.status));
         return {};
     }
+    // A point dated after now, or at no finite time, was never recorded: at
+    // the front of the list it would keep every later point from ageing
+    // out, and the chart has no column for it.
     const double cutoff = now - 86400;
     QList<PontoMinuto> out;
     for (const PontoMinuto &p : *decoded) {
-        if (p.t > cutoff)
+        if (p.t > cutoff && p.t <= now)
             out.append(p);
     }
     return out;

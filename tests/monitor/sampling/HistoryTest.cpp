@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -135,6 +136,77 @@ TEST(History, ValuesThatAreNotFiniteAreLeftOut)
     const QList<PontoMinuto> loaded = HistoricoMonitor::carregar(10);
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded[0].v, (QMap<QString, double>{{"memoria", 20}}));
+}
+
+// A file that says the processor ran at 1e300 % drew a 300-digit reading
+// and a disk rate of 1e300 a peak of 9,22 EB/s: what is read back is kept to
+// what its figure can be, or left out of its point.
+TEST(History, ValuesOutsideTheirFiguresRangeAreKeptToItOrLeftOut)
+{
+    struct Row {
+        const char *key;
+        const char *written;
+        std::optional<double> read;
+    };
+    const Row rows[] = {
+        {"cpu", "1e300", 100},
+        {"cpu", "-5", 0},
+        {"cpu", "100.00000000000001", 100},
+        {"cpu", "37.5", 37.5},
+        {"memoria", "-1e300", 0},
+        {"gpu", "250", 100},
+        {"bateria", "101", 100},
+        {"disco", "1e300", std::nullopt},
+        {"disco", "-1", std::nullopt},
+        {"disco", "2500000000", 2.5e9},
+        {"rede", "1e13", 1e13},
+        {"rede", "1.0001e13", std::nullopt},
+        {"rede", "0", 0},
+        {"temperatura", "61.5", 61.5},
+        {"temperatura", "1e300", std::nullopt},
+        {"temperatura", "-40", std::nullopt},
+        // No resource's: never shown, kept for whoever wrote it.
+        {"ventoinha", "1e300", 1e300},
+    };
+    TempHome home;
+    const double now = 1000000;
+    for (const Row &row : rows) {
+        // Beside each value, one that is kept as it is.
+        const QByteArray other = QByteArray(row.key) == "memoria" ? "cpu" : "memoria";
+        writeHistory(R"([{"t":999000,"v":{")" + other + R"(":20,")" + row.key + R"(":)" + row.written + "}}]");
+        const QList<PontoMinuto> loaded = HistoricoMonitor::carregar(now);
+        ASSERT_EQ(loaded.size(), 1) << row.key << " " << row.written;
+        EXPECT_EQ(loaded[0].v.contains(row.key), row.read.has_value()) << row.key << " " << row.written;
+        if (row.read) {
+            EXPECT_EQ(loaded[0].v.value(row.key), *row.read) << row.key << " " << row.written;
+        }
+        EXPECT_EQ(loaded[0].v.value(other), 20) << row.key << " " << row.written;
+    }
+
+    // JSON has no NaN or infinity, and a number past what a double holds
+    // does not decode: the file is set aside. The values handed over in
+    // code are held to the same ranges.
+    writeHistory(R"([{"t":999000,"v":{"cpu":1e400}}])");
+    EXPECT_TRUE(HistoricoMonitor::carregar(now).isEmpty());
+    for (const char *key : {"cpu", "disco", "temperatura", "ventoinha"}) {
+        EXPECT_FALSE(HistoricoMonitor::withinRange(key, std::numeric_limits<double>::quiet_NaN())) << key;
+        EXPECT_FALSE(HistoricoMonitor::withinRange(key, std::numeric_limits<double>::infinity())) << key;
+        EXPECT_FALSE(HistoricoMonitor::withinRange(key, -std::numeric_limits<double>::infinity())) << key;
+    }
+}
+
+// A point dated after the load was never recorded: first in the list it
+// kept every later point from ageing out. The others stay.
+TEST(History, PointsFromTheFutureAreLeftOut)
+{
+    TempHome home;
+    const double now = 1000000;
+    writeHistory(R"([{"t":1e300,"v":{"cpu":4}},{"t":999000,"v":{"cpu":1}},{"t":1000000,"v":{"cpu":2}},)"
+                 R"({"t":1000001,"v":{"cpu":3}}])");
+    const QList<PontoMinuto> loaded = HistoricoMonitor::carregar(now);
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].v.value("cpu"), 1);
+    EXPECT_EQ(loaded[1].v.value("cpu"), 2);
 }
 
 TEST(History, AWriteFailureIsSilent)
