@@ -23,3 +23,13 @@ QString Formats::relativeTextNamed(const QDateTime &date)
 {
     return relativeText(date, QDateTime::currentDateTime(), RelativeStyle::Named);
 }
+
+QString Formats::headline(const QString &title, const QColor &accent)
+{
+    const QString escaped = title.toHtmlEscaped();
+    for (const QChar end : {QChar(u'.'), QChar(u'…'), QChar(u'!'), QChar(u'?')})
+        if (title.endsWith(end))
+            return escaped;
+    const QString colour = accent.name(accent.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb);
+    return escaped + QStringLiteral("<font color=\"") + colour + QStringLiteral("\">.</font>");
+}

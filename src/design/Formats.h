@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QVariantMap>
@@ -11,6 +12,7 @@
 //   Formats.count(50002)                    "50.002"
 //   Formats.counted(1, "item", "itens")     "1 item"
 //   Formats.relativeTextNamed(data)         "ontem"
+//   Formats.headline(frase, Theme.accent)   frase + an accent "." (styled text)
 class Formats : public QObject
 {
     Q_OBJECT
@@ -25,4 +27,8 @@ public:
     Q_INVOKABLE static QString count(double count);
     Q_INVOKABLE static QString counted(double count, const QString &one, const QString &many);
     Q_INVOKABLE static QString relativeTextNamed(const QDateTime &date);
+    // A title as styled text closed by a full stop in `accent`. A title that
+    // ends a sentence already ("Medindo a rede…") gets none; the title is
+    // escaped, so a name in it shows as written.
+    Q_INVOKABLE static QString headline(const QString &title, const QColor &accent);
 };

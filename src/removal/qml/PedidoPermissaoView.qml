@@ -116,7 +116,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     textFormat: Text.StyledText
-                    text: card.titulo + "<font color=\"" + Theme.accent + "\">.</font>"
+                    text: Formats.headline(card.titulo, Theme.accent)
                     font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.6)
                     color: Theme.tinta
                 }

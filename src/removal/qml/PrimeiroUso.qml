@@ -159,9 +159,8 @@ Item {
                     width: parent.width
                     drop: 8
                     liberado: screen.liberado
-                    readonly property string accentStop: "<font color=\"" + Theme.accent + "\">.</font>"
-                    falseText: Words.local("Deixa o Varrelo ver o Mac inteiro") + accentStop
-                    trueText: "Liberado. Bora limpar" + accentStop
+                    falseText: Formats.headline(Words.local("Deixa o Varrelo ver o Mac inteiro"), Theme.accent)
+                    trueText: Formats.headline("Liberado. Bora limpar", Theme.accent)
                     textFormat: Text.StyledText
                     wrapMode: Text.WordWrap
                     font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)

@@ -152,7 +152,7 @@ Item {
                         objectName: "verdictTitle"
                         width: parent.width
                         textFormat: Text.StyledText
-                        text: parent.leitura ? parent.leitura.frase + "<font color=\"" + Theme.accent + "\">.</font>" : ""
+                        text: parent.leitura ? Formats.headline(parent.leitura.frase, Theme.accent) : ""
                         font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.4)
                         color: Theme.tinta
                         wrapMode: Text.WordWrap
