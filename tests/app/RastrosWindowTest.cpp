@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -48,10 +49,10 @@ protected:
         RunningApps::setOverride(std::nullopt);
     }
 
-    void old(const QString &relative, qint64 bytes) const
+    void old(const QString &relative, qint64 bytes, int days = 3) const
     {
         const QString path = home.write(relative, bytes);
-        const timespec when{time(nullptr) - 3 * 86'400, 0};
+        const timespec when{time(nullptr) - days * 86'400, 0};
         const timespec times[2] = {when, when};
         utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     }
@@ -218,6 +219,47 @@ TEST_F(RastrosWindow, ANewAgeSearchesAgainOnlyWhenTheListIsReady)
     ASSERT_TRUE(waitForBackgroundWork());
     EXPECT_EQ(phases.size(), 2);
     EXPECT_EQ(item("rastrosDias")->property("displayText").toString(), "+ 90 dias");
+}
+
+// A new age over a ready list shows the search until it has fully come in,
+// however quickly the search ends: the old list used to stay on screen with
+// its buttons off until the new one replaced it.
+TEST_F(RastrosWindow, ANewAgeShowsTheSearchBeforeTheNewList)
+{
+    // Old at seven days, not at thirty.
+    old(".codex/sessions/2026/sessao.jsonl", 50'000, 10);
+    open();
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    QQuickItem *contents = item("rastrosContent");
+    ASSERT_NE(contents, nullptr);
+    const auto shown = [&] {
+        const auto *current = contents->property("current").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == "rastrosList" && contents->property("settled").toBool(); }));
+
+    // The old list leaves as it was, whatever the new search finds meanwhile.
+    const QPointer<QQuickItem> oldList = contents->property("current").value<QQuickItem *>();
+    const QString oldTotal = findItem(oldList, "total-2")->property("text").toString();
+    const auto oldListAsItWas = [&] { return !oldList || findItem(oldList, "total-2")->property("text").toString() == oldTotal; };
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(visibleItem("rastrosDias"), "activated", Q_ARG(int, 0)));
+    EXPECT_EQ(model()->dias(), 7);
+    ASSERT_TRUE(waitUntil([&] { return shown() != "rastrosList"; }));
+    EXPECT_EQ(shown(), "rastrosSearching");
+    qreal searchSeen = 0;
+    bool heldStill = true;
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown() == "rastrosSearching")
+            searchSeen = std::max(searchSeen, contents->property("current").value<QQuickItem *>()->opacity());
+        heldStill = heldStill && oldListAsItWas();
+        return shown() == "rastrosList";
+    }));
+    EXPECT_EQ(searchSeen, 1);
+    EXPECT_TRUE(heldStill);
+    EXPECT_EQ(model()->fase(), Fase::Pronto);
+    EXPECT_NE(text("total-2"), oldTotal);
 }
 
 // With "--procurar-rastros" the page searches when it comes on screen idle,

@@ -20,6 +20,22 @@ Item {
     readonly property int fase: model.fase
     readonly property bool ocupado: fase === RastrosModel.Procurando || fase === RastrosModel.Limpando
     readonly property bool pronto: fase === RastrosModel.Pronto
+    // The phase on screen: the model's, except that the loading state of a
+    // search stays until it has fully come in, so a quick new search (a new
+    // age) is seen as one and never as the old list waiting.
+    readonly property int shownFase: contents.shownKey === RastrosModel.Procurando && !contents.settled
+                                     ? RastrosModel.Procurando : fase
+    // What the list shows, held as it was while the list leaves: the result
+    // of a quick search or of a removal does not play out on the old list.
+    property var itens: []
+    property var totals: [0, 0, 0]
+    property var marcados: []
+    property var abertos: []
+    Binding on itens { value: view.model.itens; when: view.listShown; restoreMode: Binding.RestoreNone }
+    Binding on totals { value: view.model.totals; when: view.listShown; restoreMode: Binding.RestoreNone }
+    Binding on marcados { value: view.model.marcados; when: view.listShown; restoreMode: Binding.RestoreNone }
+    Binding on abertos { value: view.model.abertos; when: view.listShown; restoreMode: Binding.RestoreNone }
+    readonly property bool listShown: shownFase === RastrosModel.Pronto
 
     // The groups as the model numbers them.
     readonly property int lixo: 0
@@ -58,11 +74,11 @@ Item {
         y: heading.height
         width: parent.width
         height: parent.height - y
-        key: view.fase
-        viewComponent: view.fase === RastrosModel.Parado ? invite
-                  : view.fase === RastrosModel.Procurando ? searching
-                  : view.fase === RastrosModel.Pronto ? list
-                  : view.fase === RastrosModel.Limpando ? moving
+        key: view.shownFase
+        viewComponent: view.shownFase === RastrosModel.Parado ? invite
+                  : view.shownFase === RastrosModel.Procurando ? searching
+                  : view.shownFase === RastrosModel.Pronto ? list
+                  : view.shownFase === RastrosModel.Limpando ? moving
                   : result
     }
 
@@ -221,7 +237,7 @@ Item {
         required property string explanation
         required property int indice
         property Component extra: null
-        readonly property var itens: view.model.itens.filter(item => item.grupo === secao.grupo)
+        readonly property var itens: view.itens.filter(item => item.grupo === secao.grupo)
 
         objectName: "secao-" + grupo
         padding: 6
@@ -267,7 +283,7 @@ Item {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: view.model.totals[secao.grupo]
+                    property real mostrado: view.totals[secao.grupo]
                     Behavior on mostrado {
                         NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
                     }
@@ -307,7 +323,7 @@ Item {
     component LinhaRastro: Item {
         id: linha
         required property var item
-        readonly property bool aberto: item.fechar !== "" && view.model.abertos.indexOf(item.fechar) >= 0
+        readonly property bool aberto: item.fechar !== "" && view.abertos.indexOf(item.fechar) >= 0
 
         objectName: "rastro-" + item.id
         height: 8 + Math.max(mark.implicitHeight, lines.implicitHeight) + 8
@@ -321,10 +337,10 @@ Item {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             enabled: !linha.aberto
-            checked: !linha.aberto && view.model.marcados.indexOf(linha.item.id) >= 0
+            checked: !linha.aberto && view.marcados.indexOf(linha.item.id) >= 0
             onToggled: {
                 view.model.alternar(linha.item.id)
-                checked = Qt.binding(() => !linha.aberto && view.model.marcados.indexOf(linha.item.id) >= 0)
+                checked = Qt.binding(() => !linha.aberto && view.marcados.indexOf(linha.item.id) >= 0)
             }
         }
         Column {
@@ -420,7 +436,7 @@ Item {
         id: bar
         objectName: "rastrosBar"
         width: parent.width
-        property real mostrar: view.pronto ? 1 : 0
+        property real mostrar: view.shownFase === RastrosModel.Pronto ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
         opacity: mostrar

@@ -7,7 +7,8 @@ import Varrelo.Design
 //    within 0.3 s; then the new one enters blurred and scaled with Motion.tela.
 //  - Desfoque: the old view fades out in 0.16 s (ease-in); the new one
 //    enters the same way after 0.16 s.
-// `viewComponent` is the view for the current key.
+// `viewComponent` is the view for the current key. `shownKey` is the key
+// of the view on screen, `settled` whether it has fully come in.
 Item {
     id: swap
     enum Kind { Estado, Desfoque }
@@ -15,7 +16,11 @@ Item {
     property var key
     property Component viewComponent
     readonly property Item current: _current
+    readonly property var shownKey: _shownKey
+    readonly property bool settled: _settled
     property Item _current: null
+    property var _shownKey
+    property bool _settled: false
 
     function _swap() {
         const previous = _current
@@ -24,8 +29,10 @@ Item {
                                                          : blurExit.createObject(swap, { target: previous })
             leaving.start()
         }
+        _shownKey = key
         _current = viewComponent ? viewComponent.createObject(swap, { width: Qt.binding(() => swap.width), height: Qt.binding(() => swap.height) }) : null
-        if (_current && previous) {
+        _settled = !(_current && previous)
+        if (!_settled) {
             const e = blurredEntry.createObject(swap, { target: _current, atraso: kind === EstadoTransition.Estado ? 300 : 160 })
             e.start()
         }
@@ -65,6 +72,8 @@ Item {
                 script: {
                     if (anim.target)
                         anim.target.layer.enabled = false
+                    if (anim.target && anim.target === swap._current)
+                        swap._settled = true
                     anim.destroy()
                 }
             }
