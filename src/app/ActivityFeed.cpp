@@ -161,11 +161,11 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
         m_island.concluir(done, freed, {});
         return;
     }
-    // What stayed is said, never "Tudo certo": beside the bytes when some
+    // What stayed is said, never "Tudo certo": under the bytes when some
     // were freed, in their place otherwise.
     const QString left = countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
     if (freed.value_or(0) >= 1)
-        m_island.concluir(done + QStringLiteral(" · ") + left, freed, left);
+        m_island.concluir(done, freed, left);
     else
         m_island.concluir(nothingDone, std::nullopt, left);
 }
@@ -173,18 +173,18 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
 void ActivityFeed::concludeRemoval(const RunOutcome &outcome)
 {
     const QString note = outcome.note();
-    if (note.isEmpty()) {
-        m_island.concluir(QStringLiteral("Foram pra Lixeira"), outcome.freed, {});
-        return;
-    }
-    // A run that stopped or left entries never shows the check mark: its
-    // note says which way it went, beside the bytes when some moved.
+    // Only what reached a Trash is told as gone there: a run that moved
+    // nothing says so, with its note in place of the bytes (none when its
+    // tool removed everything it was asked to).
     if (outcome.moved < 1) {
         m_island.concluir(outcome.title(), std::nullopt, note);
         return;
     }
+    // Some went: the bytes, and under them what did not go right. A step
+    // that did not succeed takes that line, what stayed then joins the
+    // title.
     QString title = QStringLiteral("Foram pra Lixeira");
-    if (outcome.stayed > 0)
+    if (outcome.stop != RunOutcome::Stop::None && outcome.stayed > 0)
         title += QStringLiteral(" · ") + countText(outcome.stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
     m_island.concluir(title, outcome.freed, note);
 }

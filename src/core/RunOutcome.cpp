@@ -15,6 +15,7 @@ QString capitalised(const QString &text)
 
 QString RunOutcome::title() const
 {
+    // Only what reached a Trash is told as gone there.
     if (moved < 1)
         return QStringLiteral("Nada foi pra Lixeira");
     if (!everything())
@@ -25,14 +26,15 @@ QString RunOutcome::title() const
 QString RunOutcome::note() const
 {
     switch (stop) {
-    case Stop::Cancelled: return QStringLiteral("Você cancelou a senha");
-    case Stop::CannotAsk: return QStringLiteral("Não deu pra pedir a senha");
+    case Stop::Cancelled: return QStringLiteral("Você cancelou a senha de admin");
+    case Stop::CannotAsk: return QStringLiteral("Não deu pra pedir a senha de admin");
+    case Stop::AdminFailed: return QStringLiteral("O movimento com a senha de admin falhou");
     case Stop::StepFailed: return QStringLiteral("Um passo falhou");
     case Stop::None: break;
     }
     if (stayed > 0)
         return countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
-    if (moved < 1)
+    if (moved + removed < 1)
         return QStringLiteral("Nada mudou");
     return {};
 }
@@ -51,6 +53,7 @@ QString RunOutcome::text() const
 RunOutcome &RunOutcome::operator+=(const RunOutcome &other)
 {
     moved += other.moved;
+    removed += other.removed;
     freed += other.freed;
     stayed += other.stayed;
     if (!other.stayedText.isEmpty())
@@ -64,7 +67,7 @@ RunOutcome &RunOutcome::operator+=(const RunOutcome &other)
 
 QVariantMap RunOutcome::toMap() const
 {
-    static const char *const stops[] = {"", "cancelled", "cannotAsk", "stepFailed"};
+    static const char *const stops[] = {"", "cancelled", "cannotAsk", "stepFailed", "adminFailed"};
     return {
         {QStringLiteral("moved"), moved},
         {QStringLiteral("freed"), freed},
@@ -72,6 +75,7 @@ QVariantMap RunOutcome::toMap() const
         {QStringLiteral("stayedText"), stayedText},
         {QStringLiteral("stop"), QString::fromLatin1(stops[int(stop)])},
         {QStringLiteral("stopText"), stopText},
+        {QStringLiteral("removed"), removed},
         {QStringLiteral("title"), title()},
         {QStringLiteral("note"), note()},
         {QStringLiteral("text"), text()},

@@ -13,8 +13,9 @@ struct RunOutcome
     enum class Stop {
         None,
         Cancelled,  // the user dismissed the password dialog
-        CannotAsk,  // there is no way to ask for the password here
-        StepFailed, // a tool or a step failed; stopText says which
+        CannotAsk,   // there is no way to ask for the password here
+        StepFailed,  // a tool or a step failed; stopText says which
+        AdminFailed, // the step with the password ran and did not move everything
     };
 
     int moved = 0;      // entries that reached a Trash (or were switched off)
@@ -23,17 +24,21 @@ struct RunOutcome
     QString stayedText; // which stayed and why, in words; "" when none did
     Stop stop = Stop::None;
     QString stopText;   // why the run stopped, in words; "" for None
+    // Entries gone by their own tool's hand (a Flatpak removed by Flatpak):
+    // never in a Trash, so never counted as moved.
+    int removed = 0;
 
     bool operator==(const RunOutcome &) const = default;
 
     // Everything asked went: nothing stayed and nothing stopped the run.
-    [[nodiscard]] bool everything() const { return stayed == 0 && stop == Stop::None && moved > 0; }
+    [[nodiscard]] bool everything() const { return stayed == 0 && stop == Stop::None && moved + removed > 0; }
 
     // "Foi tudo pra Lixeira" when everything went, "Nem tudo foi pra
     // Lixeira" when some did, "Nada foi pra Lixeira" when none did.
     [[nodiscard]] QString title() const;
-    // What the island says when not everything went: which way the run
-    // stopped, else how many stayed; "" when everything went.
+    // What the island says when not everything went: how a step that did
+    // not succeed ended (the password dismissed, not asked, or failed),
+    // else how many stayed; "" when everything went.
     [[nodiscard]] QString note() const;
     // The page's account of what did not go: why the run stopped, then
     // which items stayed and why; "" when everything went.
@@ -43,6 +48,7 @@ struct RunOutcome
     RunOutcome &operator+=(const RunOutcome &other);
 
     // moved, freed, stayed, stayedText, stop ("", "cancelled", "cannotAsk",
-    // "stepFailed"), stopText, title, note, text, everything.
+    // "stepFailed", "adminFailed"), stopText, removed, title, note, text,
+    // everything.
     [[nodiscard]] QVariantMap toMap() const;
 };

@@ -33,20 +33,41 @@ const QByteArray infoSuffix = QByteArrayLiteral(".trashinfo");
 constexpr int maxAttempts = 100000;
 
 // Opens `name` of `parentFd` as a real folder of this user, making it first
-// with `create`.
-State openPart(int parentFd, const char *name, bool create, FileDescriptor &fd)
+// with `create`; what stands there instead is told by its own state, `error`
+// saying why for Unmade and Denied.
+State openPart(int parentFd, const char *name, bool create, FileDescriptor &fd, int &error)
 {
-    if (create && mkdirat(parentFd, name, 0700) != 0 && errno != EEXIST)
-        return State::Missing;
+    if (create && mkdirat(parentFd, name, 0700) != 0 && errno != EEXIST) {
+        error = errno;
+        return State::Unmade;
+    }
     fd.reset(openat(parentFd, name, folderFlags));
-    // Only what is not there is missing: a folder this user may not open
-    // is another's, and the item must not look for another Trash.
-    if (!fd)
-        return errno == ENOENT ? State::Missing : State::Unusable;
     struct stat st {};
+    if (!fd) {
+        // Only what is not there is missing: a folder this user may not
+        // open is not taken for one to make, and the item must not look
+        // for another Trash. What stands there says which it is.
+        const int openError = errno;
+        if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            if (errno == ENOENT)
+                return State::Missing;
+            error = errno;
+            return State::Denied;
+        }
+        if (S_ISLNK(st.st_mode))
+            return State::Link;
+        if (!S_ISDIR(st.st_mode)) {
+            error = EEXIST;
+            return State::Unmade;
+        }
+        if (st.st_uid != getuid())
+            return State::Foreign;
+        error = openError;
+        return State::Denied;
+    }
     if (fstat(fd.get(), &st) != 0 || st.st_uid != getuid()) {
         fd.reset();
-        return State::Unusable;
+        return State::Foreign;
     }
     return State::Usable;
 }
@@ -226,7 +247,7 @@ QByteArray restorePath(const Folder &trash, int folderFd, const QByteArray &name
 template <typename Put>
 Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteArray &text, const Put &place)
 {
-    Moved moved{0, false, trash.path, {}};
+    Moved moved{0, trash.path};
     const Reserving reserving;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         const QByteArray entry = trashName(name, attempt);
@@ -303,7 +324,7 @@ Moved moveInto(const Folder &trash, int folderFd, const QByteArray &name, const 
 {
     struct stat files {};
     if (fstat(trash.files.get(), &files) != 0 || files.st_dev != item.st_dev)
-        return Moved{EXDEV, false, trash.path, {}};
+        return Moved{EXDEV, trash.path};
     const QByteArray text = infoText(restorePath(trash, folderFd, name, originalPath), QDateTime::currentDateTime());
     bool changed = false;
     bool stuck = false;
@@ -317,6 +338,13 @@ Moved moveInto(const Folder &trash, int folderFd, const QByteArray &name, const 
     return moved;
 }
 
+// A move the Trash `trash`, found in `state`, could not take.
+Moved refusedBy(const Folder &trash, State state)
+{
+    const bool ownError = state == State::Unmade || state == State::Denied;
+    return Moved{.error = ownError && trash.error != 0 ? trash.error : EPERM, .trash = trash.path, .trashState = state};
+}
+
 } // namespace
 
 QByteArray homeTrash()
@@ -326,29 +354,40 @@ QByteArray homeTrash()
 
 State open(const QByteArray &path, bool create, Folder &folder)
 {
-    folder = Folder{path, {}, {}, {}, {}};
+    folder = Folder{path, {}, {}, {}, {}, 0};
+    const auto unmade = [&folder](int error) {
+        folder.error = error;
+        return State::Unmade;
+    };
     if (create) {
         // The home Trash's parents are the user's data folders; a disk's
         // Trash hangs from a top folder that is there already.
         if (path == homeTrash()) {
-            if (const int error = OwnFile::makeFolders(parentOf(path))) {
-                errno = error;
-                return State::Missing;
-            }
+            if (const int error = OwnFile::makeFolders(parentOf(path)))
+                return unmade(error);
         }
         if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-            return State::Missing;
+            return unmade(errno);
     }
     const FileDescriptor parent(TreeWalk::openPath(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A file on the way (where the data folder should be) holds no Trash:
-    // it is missing, not one that is a link or another's.
-    if (!parent)
-        return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unusable;
-    State state = openPart(parent.get(), nameOf(path).constData(), false, folder.dir);
+    if (!parent) {
+        if (errno == ENOENT && !create)
+            return State::Missing;
+        // A file on the way (where the data folder should be) holds no
+        // Trash, and none can be made there.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return unmade(errno);
+        folder.error = errno;
+        return State::Denied;
+    }
+    State state = openPart(parent.get(), nameOf(path).constData(), false, folder.dir, folder.error);
     if (state == State::Usable)
-        state = openPart(folder.dir.get(), "files", create, folder.files);
+        state = openPart(folder.dir.get(), "files", create, folder.files, folder.error);
     if (state == State::Usable)
-        state = openPart(folder.dir.get(), "info", create, folder.info);
+        state = openPart(folder.dir.get(), "info", create, folder.info, folder.error);
+    // Made a moment ago and gone again: it could not be made.
+    if (create && state == State::Missing)
+        return unmade(ENOENT);
     return state;
 }
 
@@ -369,7 +408,7 @@ QList<Place> places()
             return;
         seen.insert(identity);
         Folder folder;
-        found.append(Place{path, disk, open(path, false, folder) != State::Unusable});
+        found.append(Place{path, disk, !refused(open(path, false, folder))});
     };
     add(homeTrash(), {});
     for (const MountTable::Mount &mount : MountTable::read()) {
@@ -385,21 +424,17 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
 {
     struct stat item {};
     if (fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return Moved{errno, false, {}, {}};
+        return Moved{errno};
     if (seen && !seen->sameAs(item))
         return Moved{.error = ESTALE, .changed = true};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {
-        // An item of the home's disk goes to the home Trash or stays.
+        // An item of the home's disk goes to the home Trash or stays, with
+        // what stood in the way of that Trash.
         const State state = open(home, true, trash);
-        const int error = errno;
-        // A full or read-only disk is its own reason; any other Trash that
-        // could not be made is told as that, never as one that is a link.
-        if (state == State::Missing)
-            return Moved{.error = error, .trash = home, .unmade = error != ENOSPC && error != EDQUOT && error != EROFS};
         if (state != State::Usable)
-            return Moved{EPERM, true, home, {}};
+            return refusedBy(trash, state);
         const Moved moved = moveInto(trash, folderFd, name, item, originalPath, seen);
         // Another mount of the home's disk (a bind mount) renames only
         // within itself: that mount's own Trash, on the same disk, is tried
@@ -410,26 +445,26 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
     QByteArray real = realPathOf(folderFd);
     const QByteArray top = topOf(real.isEmpty() ? parentOf(originalPath) : real);
     if (top.isEmpty())
-        return Moved{ENOTSUP, false, {}, {}};
-    Moved refused{ENOTSUP, false, {}, {}};
+        return Moved{ENOTSUP};
+    // The first Trash of the disk that could not take it is the one named.
+    Moved refusal{ENOTSUP};
     for (const QByteArray &path : diskTrashes(top)) {
         const State state = open(path, true, trash);
         trash.top = top;
         if (state == State::Usable)
             return moveInto(trash, folderFd, name, item, originalPath, seen);
-        if (state == State::Unusable && !refused.unusable)
-            refused = Moved{EPERM, true, path, {}};
+        if (refusal.trashState == State::Usable)
+            refusal = refusedBy(trash, state);
     }
-    return refused;
+    return refusal;
 }
 
 Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const QDateTime &when)
 {
     Folder trash;
-    const QByteArray home = homeTrash();
-    const State state = open(home, true, trash);
+    const State state = open(homeTrash(), true, trash);
     if (state != State::Usable)
-        return Moved{state == State::Unusable ? EPERM : ENOENT, state == State::Unusable, home, {}};
+        return refusedBy(trash, state);
     const QByteArray text = infoText(originalPath, when);
     return reserveAndPlace(trash, name, text, [&](const QByteArray &entry) {
         return mkdirat(trash.files.get(), entry.constData(), 0700) == 0 ? 0 : errno;

@@ -31,18 +31,34 @@ struct Folder {
     FileDescriptor dir;  // the Trash folder itself
     FileDescriptor files;
     FileDescriptor info;
+    int error = 0; // why it is Unmade or Denied, as an errno value
 };
 
+// What stands where a Trash should be. Pages tell each one in its own words
+// (TrashProblem in the removal folder).
 enum class State {
-    Usable,   // opened: the folder and its parts are real folders of this user
-    Missing,  // the folder, or one of its parts, is not there (and was not to be made)
-    Unusable, // there, but a link, not a folder, or another user's
+    Usable,  // opened: the folder and its parts are real folders of this user
+    Missing, // the folder, or one of its parts, is not there (and was not to be made)
+    Unmade,  // not there and could not be made: Folder::error is why (ENOSPC, EACCES, ...),
+             // EEXIST when something that is not a folder stands in its place, ENOTDIR
+             // when something that is not a folder stands on its way
+    Link,    // the folder, or one of its parts, is a link
+    Foreign, // the folder, or one of its parts, is another user's
+    Denied,  // a folder of this user that it may not open (Folder::error is why)
 };
+
+// Whether a Trash in this state is there but may not be used: what a move,
+// a measure or an emptying must leave alone, and a page must name.
+[[nodiscard]] constexpr bool refused(State state)
+{
+    return state != State::Usable && state != State::Missing;
+}
 
 // Opens the Trash folder at `path` and its two parts, each with O_NOFOLLOW
 // from the one holding it; the folder itself is found through the path's
 // other folders as they lead. With `create`, what is missing is made first,
-// as the rules say (the home Trash's parents too; only this user may enter).
+// as the rules say (the home Trash's parents too; only this user may enter),
+// and what could not be made is Unmade, never Missing.
 [[nodiscard]] State open(const QByteArray &path, bool create, Folder &folder);
 
 // The home Trash (Locations::trashRoot()).
@@ -52,7 +68,7 @@ enum class State {
 struct Place {
     QByteArray path;  // the Trash folder
     QByteArray disk;  // where the disk is mounted; empty for the home Trash
-    bool usable = true;
+    bool usable = true; // not refused when last opened
     friend bool operator==(const Place &, const Place &) = default;
 };
 
@@ -65,15 +81,16 @@ struct Place {
 // How a move ended.
 struct Moved {
     int error = 0;         // 0: in the Trash; else why not, as an errno value
-    bool unusable = false; // the item's Trash could not be used (error is EPERM then)
-    QByteArray trash = {}; // the Trash it went to, or the one that could not be used
+    QByteArray trash = {}; // the Trash it went to, or the one that could not take it
     QByteArray name = {};  // its name in that Trash's "files"
     // The entry was no longer the item seen (error is ESTALE then): it
     // stayed where it was, or, when `name` is set, what stood in its place
     // was renamed into the Trash and could not be put back, so it stays
     // there with its restore entry.
     bool changed = false;
-    bool unmade = false; // the item's Trash is not there and could not be made (error says why)
+    // The item's Trash could not take it, and why: a refused state (error
+    // is the folder's for Unmade and Denied, EPERM for the others).
+    State trashState = State::Usable;
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or

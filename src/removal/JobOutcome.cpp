@@ -11,7 +11,7 @@ RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
     case Trash::AdminOutcome::Done: return outcome;
     case Trash::AdminOutcome::Cancelled: outcome.stop = RunOutcome::Stop::Cancelled; break;
     case Trash::AdminOutcome::Unavailable: outcome.stop = RunOutcome::Stop::CannotAsk; break;
-    case Trash::AdminOutcome::Failed: outcome.stop = RunOutcome::Stop::StepFailed; break;
+    case Trash::AdminOutcome::Failed: outcome.stop = RunOutcome::Stop::AdminFailed; break;
     }
     outcome.stopText = TrashJob::adminText(*admin);
     return outcome;

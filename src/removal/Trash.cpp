@@ -114,10 +114,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return std::nullopt;
     if (moved.changed)
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
-    if (moved.unusable)
-        return MoveError{moved.error, moved.trash};
-    if (moved.unmade)
-        return MoveError{.posixCode = moved.error, .unmadeTrash = moved.trash};
+    if (moved.trashState != FreedesktopTrash::State::Usable)
+        return MoveError{moved.error, moved.trash, moved.trashState};
     // This system has no guard that refuses to move applications: a refused
     // rename is a matter of file rights (the administrator path), so it
     // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
@@ -143,7 +141,7 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
         && errno == ENOENT)
         return Outcome::Missing;
     // A Trash that may not be used or made is no matter of the item's rights.
-    if (!error->unusableTrash.isEmpty() || !error->unmadeTrash.isEmpty())
+    if (error->trashState != FreedesktopTrash::State::Usable)
         return Outcome::Failed;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;
@@ -209,17 +207,11 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
     FreedesktopTrash::Folder trash;
     struct stat st {};
     const FreedesktopTrash::State state = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash);
-    if (state == FreedesktopTrash::State::Missing) {
-        // Not a Trash that may not be used: one that could not be made (a full disk).
-        const int error = errno;
-        qWarning("administrator move: the Trash %s could not be made", FreedesktopTrash::homeTrash().constData());
-        result.outcome = AdminOutcome::Failed;
-        result.items.fill({AdminMover::Verdict::Failed, error}, items.size());
-        return result;
-    }
     if (state != FreedesktopTrash::State::Usable || fstat(trash.dir.get(), &st) != 0) {
-        qWarning("administrator move: the Trash %s may not be used", FreedesktopTrash::homeTrash().constData());
+        qWarning("administrator move: the Trash %s cannot be used; nothing asked", FreedesktopTrash::homeTrash().constData());
         result.outcome = AdminOutcome::Failed;
+        result.trashState = state == FreedesktopTrash::State::Usable ? FreedesktopTrash::State::Denied : state;
+        result.trashError = state == FreedesktopTrash::State::Usable ? errno : trash.error;
         result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());
         return result;
     }

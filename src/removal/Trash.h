@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdminMover.h"
+#include "FreedesktopTrash.h"
 #include "ItemIdentity.h"
 #include "Process.h"
 #include "SearchRoot.h"
@@ -35,12 +36,11 @@ struct Result {
 // Why an item could not be moved to the Trash.
 struct MoveError {
     int posixCode = 0; // the POSIX error behind the failure, 0 when not known
-    // The Trash of the item's disk, when it may not be used (a link, or not
-    // this user's); empty otherwise.
-    QByteArray unusableTrash = {};
-    // The Trash of the item's disk, when it is not there and could not be
-    // made for another reason than a full or read-only disk; empty otherwise.
-    QByteArray unmadeTrash = {};
+    // The Trash of the item's disk, when it could not take the item, and
+    // what stands there (a link, another user's, one that could not be
+    // made, ...); empty and Usable otherwise.
+    QByteArray trash = {};
+    FreedesktopTrash::State trashState = FreedesktopTrash::State::Usable;
     // The entry was no longer the item its finder saw: it stayed, or, with
     // `replacementInTrash`, what stood in its place was renamed into the
     // Trash and could not be put back, so it is there with its restore entry.
@@ -127,6 +127,11 @@ struct AdminItem {
 struct AdminResult {
     AdminOutcome outcome = AdminOutcome::Done;
     QList<AdminMover::Outcome> items; // one per item, in order
+    // The home Trash as this account found it before asking, when it could
+    // not take anything: nothing was asked then, and every item is
+    // TrashUnusable.
+    FreedesktopTrash::State trashState = FreedesktopTrash::State::Usable;
+    int trashError = 0;
 
     friend bool operator==(const AdminResult &, const AdminResult &) = default;
 };

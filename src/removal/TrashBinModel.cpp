@@ -7,6 +7,7 @@
 #include "PoolPriority.h"
 #include "Trash.h"
 #include "TrashFolder.h"
+#include "TrashProblem.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,11 +24,12 @@ namespace {
 // How long an emptying waits, at least, before it reports.
 constexpr qint64 settleMs = 600;
 
-// Every Trash of the user measured as one; usable is the home Trash's, and
-// the other disks whose Trash may not be used are named.
+// Every Trash of the user measured as one; the state is the home Trash's,
+// and each other disk whose Trash may not be used has its line.
 struct Measured {
     TrashFolder::Contents contents;
-    QStringList unusableDisks;
+    QString problem;
+    QStringList diskProblems;
 };
 
 Measured measureAll()
@@ -36,10 +38,14 @@ Measured measureAll()
     const QList<FreedesktopTrash::Place> trashes = TrashFolder::all();
     for (qsizetype i = 0; i < trashes.size(); ++i) {
         const TrashFolder::Contents one = TrashFolder::measure(trashes[i].path);
-        if (i == 0)
-            total.contents.usable = one.usable;
-        else if (!one.usable)
-            total.unusableDisks << QFile::decodeName(trashes[i].disk);
+        const QString line = TrashProblem::barLine(one.state, one.error, trashes[i].path);
+        if (i == 0) {
+            total.contents.state = one.state;
+            total.contents.error = one.error;
+            total.problem = line;
+        } else if (!line.isEmpty()) {
+            total.diskProblems << line;
+        }
         total.contents.size += one.size;
         total.contents.count += one.count;
     }
@@ -115,8 +121,8 @@ void TrashBinModel::startMeasure(std::function<void()> done)
             m_measureApplied = number;
             setSize(contents.size);
             setCount(contents.count);
-            setUsable(contents.usable);
-            setUnusableDisks(measured.unusableDisks);
+            setUsable(contents.usable(), measured.problem);
+            setDiskProblems(measured.diskProblems);
             // What the last emptying reported belongs to it: a newer
             // measure that finds items takes its place.
             if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -201,20 +207,21 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, int countBefore, const Tra
     Clock::current().after(settleMs, this, report);
 }
 
-void TrashBinModel::setUsable(bool usable)
+void TrashBinModel::setUsable(bool usable, const QString &problem)
 {
-    if (usable == m_usable)
+    if (usable == m_usable && problem == m_problem)
         return;
     m_usable = usable;
+    m_problem = problem;
     emit usableChanged();
 }
 
-void TrashBinModel::setUnusableDisks(const QStringList &disks)
+void TrashBinModel::setDiskProblems(const QStringList &lines)
 {
-    if (disks == m_unusableDisks)
+    if (lines == m_diskProblems)
         return;
-    m_unusableDisks = disks;
-    emit unusableDisksChanged();
+    m_diskProblems = lines;
+    emit diskProblemsChanged();
 }
 
 void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)

@@ -33,12 +33,15 @@ class TrashBinModel : public QObject
     // The last emptying found the Trash folder unchangeable and deleted
     // nothing.
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
-    // The home Trash's folders are real folders of this user. When they are
-    // not (a link, another user's folder) nothing is measured or emptied.
+    // The home Trash's folders are real folders of this user, or are not
+    // there yet. When something else stands there (a link, another user's
+    // folder, a file) nothing is measured or emptied, and `problem` is the
+    // bar's line that says which.
     Q_PROPERTY(bool usable READ usable NOTIFY usableChanged)
-    // The other disks whose Trash of this user is there but may not be used
-    // (a link, another user's folder): nothing of it is measured or emptied.
-    Q_PROPERTY(QStringList unusableDisks READ unusableDisks NOTIFY unusableDisksChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY usableChanged)
+    // A line for each other disk whose Trash of this user is there but may
+    // not be used: nothing of it is measured or emptied.
+    Q_PROPERTY(QStringList diskProblems READ diskProblems NOTIFY diskProblemsChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -57,7 +60,8 @@ public:
     int leftBehind() const { return m_leftBehind; }
     bool readOnly() const { return m_readOnly; }
     bool usable() const { return m_usable; }
-    QStringList unusableDisks() const { return m_unusableDisks; }
+    QString problem() const { return m_problem; }
+    QStringList diskProblems() const { return m_diskProblems; }
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -89,7 +93,7 @@ signals:
     void leftBehindChanged();
     void readOnlyChanged();
     void usableChanged();
-    void unusableDisksChanged();
+    void diskProblemsChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascotSad();
@@ -106,8 +110,8 @@ private:
     void setLastFreed(std::optional<qint64> freed);
     void setLeftBehind(int count);
     void setReadOnly(bool readOnly);
-    void setUsable(bool usable);
-    void setUnusableDisks(const QStringList &disks);
+    void setUsable(bool usable, const QString &problem);
+    void setDiskProblems(const QStringList &lines);
 
     std::optional<qint64> m_size;
     int m_count = 0;
@@ -116,7 +120,8 @@ private:
     int m_leftBehind = 0;
     bool m_readOnly = false;
     bool m_usable = true;
-    QStringList m_unusableDisks;
+    QString m_problem;
+    QStringList m_diskProblems;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;

@@ -184,11 +184,10 @@ Contents measure(const QByteArray &trash)
 {
     Contents contents;
     FreedesktopTrash::Folder folder;
-    const FreedesktopTrash::State state = FreedesktopTrash::open(trash, false, folder);
-    if (state == FreedesktopTrash::State::Unusable) {
-        contents.usable = false;
+    contents.state = FreedesktopTrash::open(trash, false, folder);
+    contents.error = folder.error;
+    if (FreedesktopTrash::refused(contents.state))
         return contents;
-    }
     if (folder.files) {
         EntryWalk measure(EntryWalk::Mode::Measure);
         for (const QByteArray &name : entriesOf(folder.files.get())) {
@@ -214,8 +213,7 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
 {
     Emptying result;
     FreedesktopTrash::Folder parts;
-    const FreedesktopTrash::State state = FreedesktopTrash::open(trash, false, parts);
-    if (state == FreedesktopTrash::State::Unusable) {
+    if (FreedesktopTrash::refused(FreedesktopTrash::open(trash, false, parts))) {
         result.unusable = true;
         return result;
     }

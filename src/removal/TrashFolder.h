@@ -29,11 +29,14 @@ inline constexpr auto folderMetadata = ".DS_Store";
 [[nodiscard]] QList<FreedesktopTrash::Place> all();
 
 struct Contents {
-    qint64 size = 0;     // allocated bytes of the entries, each file once
-    int count = 0;       // entries directly inside "files"
-    bool usable = true;  // false: the Trash folder, "files" or "info" is there but is not a
-                         // real folder of this user (a link, another kind of file, another
-                         // owner), and nothing was measured
+    qint64 size = 0; // allocated bytes of the entries, each file once
+    int count = 0;   // entries directly inside "files"
+    // What stands where the Trash is: when refused (a link, another kind of
+    // file, another owner, ...) nothing was measured; `error` as the open
+    // found it.
+    FreedesktopTrash::State state = FreedesktopTrash::State::Usable;
+    int error = 0;
+    [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
 
@@ -57,7 +60,7 @@ struct Emptying {
     int stayed = 0;        // entries still there
     int deleted = 0;       // entries deleted for good
     bool readOnly = false; // the Trash holds entries but cannot be changed: nothing was tried
-    bool unusable = false; // it, its "files" or "info" is not a real folder of this user: nothing was tried
+    bool unusable = false; // it, its "files" or "info" is refused (FreedesktopTrash::refused): nothing was tried
     bool mounts = false;   // something mounted inside an entry kept it
 };
 

@@ -7,6 +7,7 @@
 #include "NativePath.h"
 #include "PoolPriority.h"
 #include "Scanner.h"
+#include "TrashProblem.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -33,23 +34,6 @@ QString refusalOf(CandidateCheck::Verdict verdict)
     case CandidateCheck::Verdict::Ok: case CandidateCheck::Verdict::Missing: break;
     }
     return {};
-}
-
-// Why a Trash could not take an item: the home Trash as the Trash bar names
-// it, another disk's by its folder.
-QString unusableTrashText(const QByteArray &trash)
-{
-    if (trash == FreedesktopTrash::homeTrash())
-        return QStringLiteral("a pasta da Lixeira é um atalho ou não é sua");
-    return QStringLiteral("a Lixeira ") + QFile::decodeName(trash) + QStringLiteral(" é um atalho ou não é sua");
-}
-
-// Why a Trash that is not there could not take an item: it could not be made.
-QString unmadeTrashText(const QByteArray &trash)
-{
-    if (trash == FreedesktopTrash::homeTrash())
-        return QStringLiteral("não deu pra criar a pasta da Lixeira");
-    return QStringLiteral("não deu pra criar a Lixeira ") + QFile::decodeName(trash);
 }
 
 // The last look at one candidate: its path from the root again, then the
@@ -104,15 +88,11 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
                                   ? QStringLiteral("mudou desde a busca, e o que estava no lugar foi pra Lixeira")
                                   : QStringLiteral("mudou desde a busca")};
     }
-    if (!why.unusableTrash.isEmpty()) {
-        qWarning("not moved to the Trash: %s (the Trash %s is a link or not ours)", candidate.path.constData(),
-                 why.unusableTrash.constData());
-        return TrashJob::Item{candidate.path, outcome, why.posixCode, unusableTrashText(why.unusableTrash)};
-    }
-    if (!why.unmadeTrash.isEmpty()) {
-        qWarning("not moved to the Trash: %s (the Trash %s could not be made: %s)", candidate.path.constData(),
-                 why.unmadeTrash.constData(), strerror(why.posixCode));
-        return TrashJob::Item{candidate.path, outcome, why.posixCode, unmadeTrashText(why.unmadeTrash)};
+    if (why.trashState != FreedesktopTrash::State::Usable) {
+        qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
+                 why.trash.constData(), strerror(why.posixCode));
+        return TrashJob::Item{candidate.path, outcome, why.posixCode,
+                              TrashProblem::why(why.trashState, why.posixCode, why.trash)};
     }
     return TrashJob::Item{candidate.path, outcome, why.posixCode, {}};
 }
@@ -132,7 +112,7 @@ std::optional<Trash::AdminItem> adminItemOf(const TrashJob::Candidate &candidate
 
 // An item handed to the mover, as the mover says it ended. One it never
 // reached keeps needing the administrator, which the step's outcome explains.
-void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome)
+void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Trash::AdminResult &admin)
 {
     using AdminMover::Verdict;
     const auto refused = [&item](const QString &why) {
@@ -152,7 +132,10 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome)
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::TrashUnusable:
         item.outcome = Trash::Outcome::Failed;
-        item.refusal = unusableTrashText(FreedesktopTrash::homeTrash());
+        // Found before asking, or by the mover as root.
+        item.refusal = admin.trashState != FreedesktopTrash::State::Usable
+                           ? TrashProblem::why(admin.trashState, admin.trashError, FreedesktopTrash::homeTrash())
+                           : TrashProblem::refusedByMover();
         break;
     case Verdict::Failed:
         item.outcome = Trash::Outcome::Failed;
@@ -205,7 +188,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
         report.admin = admin.outcome;
         for (qsizetype n = 0; n < forAdmin.size(); ++n)
-            settle(report.items[forAdmin[n]], admin.items.value(n));
+            settle(report.items[forAdmin[n]], admin.items.value(n), admin);
     }
 
     for (qsizetype i : std::as_const(waiting)) {

@@ -3,6 +3,7 @@
 #include "Process.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -31,6 +32,12 @@ QStringList arguments(const InstalledApp &app)
 {
     return {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
             app.systemWide ? QStringLiteral("--system") : QStringLiteral("--user"), app.bundleID};
+}
+
+bool found()
+{
+    // As run() starts it: looked up on the PATH.
+    return !QStandardPaths::findExecutable(QStringLiteral("flatpak")).isEmpty();
 }
 
 bool stillInstalled(const InstalledApp &app)

@@ -40,6 +40,9 @@ struct Result {
 // at most, then looks whether the application is really gone.
 [[nodiscard]] Result run(const InstalledApp &app, std::chrono::milliseconds limit = timeout);
 
+// Whether there is a flatpak on the PATH to run.
+[[nodiscard]] bool found();
+
 // Whether Flatpak still has the application deployed, as its installation
 // folder shows it.
 [[nodiscard]] bool stillInstalled(const InstalledApp &app);

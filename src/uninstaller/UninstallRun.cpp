@@ -3,7 +3,6 @@
 #include "CandidateCheck.h"
 #include "Events.h"
 #include "FlatpakUninstall.h"
-#include "FreedesktopTrash.h"
 #include "JobOutcome.h"
 #include "Later.h"
 #include "LeftoverFinder.h"
@@ -14,14 +13,15 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-
-#include <sys/stat.h>
+#include <atomic>
 
 namespace {
 
 // What is left once a run has moved what it could.
 struct Found {
-    QList<Leftover> leftovers;
+    QList<Leftover> leftovers; // what the run was to remove and is still there
+    QList<Leftover> kept;      // what the user unticked and is still there
+    QList<Leftover> there;     // both, in the finder's order
     QSet<QString> adminNeeded;
     bool bundleGone = false;
     QSet<QString> gone; // ids of the run's items no longer there
@@ -36,50 +36,6 @@ bool appGone(const InstalledApp &app)
     return !CandidateCheck::stillThere(app.nativePath());
 }
 
-QString quotedName(const QByteArray &path)
-{
-    return QStringLiteral("“") + QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)) + QStringLiteral("”");
-}
-
-// Why the data of a Flatpak would not reach the Trash once Flatpak has
-// removed the application, looked at before Flatpak runs: an item whose
-// path changed since the search, or a Trash that may not be used on its
-// disk. nullopt when each item may go.
-std::optional<QString> wouldStay(const QList<TrashJob::Candidate> &candidates)
-{
-    FreedesktopTrash::Folder trash;
-    const bool homeTrashUsable
-        = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), true, trash) == FreedesktopTrash::State::Usable;
-    struct stat home {};
-    const QByteArray homeTrash = FreedesktopTrash::homeTrash();
-    const bool homeKnown = ::stat(homeTrash.left(homeTrash.lastIndexOf('/')).constData(), &home) == 0;
-    for (const TrashJob::Candidate &candidate : candidates) {
-        const CandidateCheck::Result reach = CandidateCheck::check(candidate.root, candidate.path);
-        if (reach.verdict == CandidateCheck::Verdict::Missing)
-            continue;
-        if (reach.verdict != CandidateCheck::Verdict::Ok)
-            return quotedName(candidate.path) + QStringLiteral(" não iria pra Lixeira (o caminho mudou desde a busca)");
-        struct stat item {};
-        const bool onHomeDisk = homeKnown && ::fstat(reach.folder.get(), &item) == 0 && item.st_dev == home.st_dev;
-        if (onHomeDisk && !homeTrashUsable)
-            return quotedName(candidate.path)
-                + QStringLiteral(" não iria pra Lixeira (a pasta da Lixeira é um atalho ou não é sua)");
-    }
-    return std::nullopt;
-}
-
-// How the Flatpak step of a run went; written on the job's thread by its
-// first step, read by its last looks and, once it has finished, here.
-struct FlatpakStep {
-    FlatpakUninstall::Result result;
-    QString blocked; // why Flatpak was not asked at all; "" when it was
-    bool done() const { return blocked.isEmpty() && result.outcome == FlatpakUninstall::Outcome::Done; }
-    QString text() const
-    {
-        return blocked.isEmpty() ? FlatpakUninstall::text(result) : blocked + QStringLiteral(", então o Flatpak não foi chamado");
-    }
-};
-
 } // namespace
 
 // What one uninstall works on, taken when it starts, and what its job did.
@@ -90,16 +46,13 @@ struct UninstallerModel::Run {
     QSet<QString> kept;           // ids the user unticked
     QSet<QString> missing;        // ids already gone when the job came to them
     bool bundleMissing = false;   // the bundle was already gone
-    // Flatpak did not finish: an application it removed all the same is
-    // not counted among what went, since none of it reached the Trash.
-    bool flatpakUnfinished = false;
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
 
     // What reached the Trash, read from the disk: the items gone since the
-    // job came to them, and the bundle when it went (a Flatpak's own files
-    // are removed, never moved, so they count as removed and free nothing
-    // here). What stayed is counted by the caller.
+    // job came to them, and the bundle when it went. A Flatpak is removed
+    // by Flatpak, never moved: gone, but never in a Trash, and it frees
+    // nothing here. What stayed is counted by the caller.
     RunOutcome outcome(const Found &found) const
     {
         RunOutcome result = JobOutcome::stopped(admin);
@@ -108,10 +61,13 @@ struct UninstallerModel::Run {
                 ++result.moved;
                 result.freed += item.size;
             }
-        if (found.bundleGone && !bundleMissing && !flatpakUnfinished) {
-            ++result.moved;
-            if (app.kind != InstalledApp::Kind::flatpak)
+        if (found.bundleGone && !bundleMissing) {
+            if (app.kind == InstalledApp::Kind::flatpak) {
+                ++result.removed;
+            } else {
+                ++result.moved;
                 result.freed += app.size.value_or(0);
+            }
         }
         result.stayedText = TrashJob::leftInPlaceText(stayed, admin);
         return result;
@@ -156,43 +112,30 @@ void UninstallerModel::uninstall()
 
     TrashJob::Plan plan = RemovalPlan::of(run->items);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.url] { quitRunning(bundle); });
-    auto flatpak = std::make_shared<FlatpakStep>();
-    if (run->app.kind == InstalledApp::Kind::flatpak) {
-        // Flatpak removes the application; only its data moves, and nothing
-        // moves or stops when Flatpak did not remove it. Flatpak is not
-        // asked when its data already could not go: the application would
-        // leave and its data stay.
+    const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
+    // Set by the job's first step when there is no flatpak to ask.
+    auto noFlatpak = std::make_shared<std::atomic<bool>>(false);
+    if (flatpak) {
+        // Flatpak removes the application and that cannot be taken back, so
+        // it is asked last, once the data has gone (finishFlatpak). Where
+        // there is no flatpak to ask, nothing stops and nothing moves.
         for (TrashJob::Step &step : plan.before)
-            step = [step, flatpak] {
-                if (flatpak->done())
+            step = [step, noFlatpak] {
+                if (!*noFlatpak)
                     step();
             };
-        plan.before.prepend([removeFlatpak = m_engines.removeFlatpak, app = run->app, flatpak,
-                             candidates = plan.candidates] {
-            if (std::optional<QString> why = wouldStay(candidates))
-                flatpak->blocked = *why;
-            else
-                flatpak->result = removeFlatpak(app);
-        });
-        plan.check = [flatpak](const QByteArray &) -> std::optional<QString> {
-            if (flatpak->done())
-                return std::nullopt;
-            return flatpak->text();
+        plan.before.prepend([noFlatpak, found = m_engines.flatpakFound] { *noFlatpak = found && !found(); });
+        plan.check = [noFlatpak](const QByteArray &) -> std::optional<QString> {
+            if (*noFlatpak)
+                return FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
+            return std::nullopt;
         };
     } else {
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
                                                                       : run->app.searchedRoot;
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
     }
-    startJob(plan, [this, run, flatpak, candidates = plan.candidates](const TrashJob::Report &report) {
-        if (!flatpak->done()) {
-            RunOutcome stop;
-            stop.stop = RunOutcome::Stop::StepFailed;
-            stop.stopText = flatpak->text();
-            run->flatpakUnfinished = true;
-            cancelled(run, stop);
-            return;
-        }
+    startJob(plan, [this, run, flatpak, noFlatpak, candidates = plan.candidates](const TrashJob::Report &report) {
         const QByteArray bundle = run->app.nativePath();
         for (const TrashJob::Item &item : report.items) {
             if (item.outcome == Trash::Outcome::Missing) {
@@ -206,11 +149,50 @@ void UninstallerModel::uninstall()
             }
         }
         run->admin = report.admin;
+        if (flatpak) {
+            finishFlatpak(run, *noFlatpak);
+            return;
+        }
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
             cancelled(run, JobOutcome::stopped(report.admin));
             return;
         }
         afterMove(run, RemovalPlan::blockedOf(report, candidates));
+    });
+}
+
+// A Flatpak whose data had its turn: Flatpak is asked only when all of it
+// reached the Trash, so a password not given (or a Trash that could not
+// take it) never leaves the application gone with its data still there.
+void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFlatpak)
+{
+    RunOutcome stop;
+    stop.stop = RunOutcome::Stop::StepFailed;
+    if (noFlatpak) {
+        stop.stopText = FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
+        cancelled(run, stop);
+        return;
+    }
+    if (!run->stayed.isEmpty()) {
+        if (run->admin && *run->admin != Trash::AdminOutcome::Done)
+            stop = JobOutcome::stopped(run->admin);
+        else
+            stop.stopText = TrashJob::reasonOf(run->stayed.constFirst(), run->admin);
+        stop.stopText += QStringLiteral(", então o Flatpak não foi chamado");
+        cancelled(run, stop);
+        return;
+    }
+    const QFuture<FlatpakUninstall::Result> removal =
+        QtConcurrent::run([remove = m_engines.removeFlatpak, app = run->app] { return remove(app); });
+    whenDone(removal, this, [this, run](const FlatpakUninstall::Result &result) {
+        if (result.outcome == FlatpakUninstall::Outcome::Done) {
+            searchAgain(run);
+            return;
+        }
+        RunOutcome failed;
+        failed.stop = RunOutcome::Stop::StepFailed;
+        failed.stopText = FlatpakUninstall::text(result);
+        cancelled(run, failed);
     });
 }
 
@@ -250,24 +232,29 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
 {
     const QFuture<Found> search = QtConcurrent::run([run, find = m_engines.find] {
         Found found;
-        for (const Leftover &item : find(run->identity))
-            if (!run->kept.contains(item.id()))
-                found.leftovers.append(item);
-        found.adminNeeded = RemovalPlan::adminNeeded(found.leftovers);
+        found.there = find(run->identity);
+        for (const Leftover &item : std::as_const(found.there))
+            (run->kept.contains(item.id()) ? found.kept : found.leftovers).append(item);
+        found.adminNeeded = RemovalPlan::adminNeeded(found.there);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();
         return found;
     });
     whenDone(search, this, [this, run](const Found &found) {
         const bool bundleGone = found.bundleGone;
+        // The search again names everything still there: what stayed,
+        // ticked for another try, and what the user unticked, unticked.
+        QSet<QString> keptIds;
+        for (const Leftover &item : found.kept)
+            keptIds.insert(item.id());
         m_adminNeeded = found.adminNeeded;
-        setRemainingItems(found.leftovers);
-        setLeftovers(found.leftovers);
-        setDeselected({});
+        setRemainingItems(found.there);
+        setLeftovers(found.there);
+        setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak});
+                         run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});
         if (bundleGone)
             dropApp(run->app);
         setWorking(false);

@@ -50,6 +50,7 @@ UninstallerModel::Engines UninstallerModel::Engines::real()
             return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
         },
         [](const InstalledApp &app) { return FlatpakUninstall::run(app); },
+        &FlatpakUninstall::found,
     };
 }
 

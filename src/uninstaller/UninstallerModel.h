@@ -53,9 +53,9 @@ class UninstallerModel : public QObject
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     // The last run as a map: kind ("uninstalled", "cancelled",
     // "orphansRemoved"), name, bundleGone, flatpak, freed and remaining (as the
-    // outcome counts them) and outcome (RunOutcome::toMap: what moved, what
-    // stayed and why, how the password or the Flatpak step ended);
-    // undefined when none.
+    // outcome counts them), kept, outcome (RunOutcome::toMap: what moved, what
+    // stayed and why, how the password or the Flatpak step ended), and the
+    // page's words for it (UninstallerPresenter::report); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
     Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
     // Groups as rows keyed by bundleID: bundleID, total, needsAdmin (some
@@ -84,6 +84,8 @@ public:
         RunOutcome outcome = {};
         // A Flatpak, which Flatpak removes: it never goes to the Trash.
         bool flatpak = false;
+        // Leftovers the user unticked that the search again still found.
+        int kept = 0;
         bool operator==(const Report &) const = default;
     };
 
@@ -99,6 +101,8 @@ public:
         std::function<QString()> loginName;
         // Asks Flatpak to remove a Flatpak application, blocking.
         std::function<FlatpakUninstall::Result(const InstalledApp &)> removeFlatpak;
+        // Whether there is a flatpak to ask; unset counts as there.
+        std::function<bool()> flatpakFound;
         static Engines real();
     };
 
@@ -203,6 +207,8 @@ private:
     // Starts a Trash job of its own for `plan`; `done` gets its report here.
     void startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done);
     void afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados);
+    // A Flatpak's data had its turn: Flatpak is asked when all of it went.
+    void finishFlatpak(const std::shared_ptr<Run> &run, bool noFlatpak);
     void searchAgain(const std::shared_ptr<Run> &run);
     // The password step or the Flatpak step did not succeed: `stop` says
     // how it ended.

@@ -1,5 +1,9 @@
 #include "UninstallerPresenter.h"
 
+#include "BytesText.h"
+#include "CountText.h"
+#include "Words.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -83,6 +87,15 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
     return rows;
 }
 
+namespace {
+
+QString capitalised(const QString &text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+} // namespace
+
 QVariantMap report(const UninstallerModel::Report &report)
 {
     static const char *const kinds[] = {"uninstalled", "cancelled", "orphansRemoved"};
@@ -93,8 +106,59 @@ QVariantMap report(const UninstallerModel::Report &report)
         {QStringLiteral("remaining"), report.outcome.stayed},
         {QStringLiteral("bundleGone"), report.bundleGone},
         {QStringLiteral("flatpak"), report.flatpak},
+        {QStringLiteral("kept"), report.kept},
         {QStringLiteral("outcome"), report.outcome.toMap()},
+        {QStringLiteral("title"), title(report)},
+        {QStringLiteral("text"), text(report)},
+        {QStringLiteral("notice"), notice(report)},
     };
+}
+
+QString title(const UninstallerModel::Report &report)
+{
+    const int left = report.outcome.stayed;
+    if (left == 0) {
+        // What the user unticked, or a step that did not succeed, leaves
+        // it short of "por completo".
+        const bool whole = report.kept == 0 && report.outcome.stop == RunOutcome::Stop::None;
+        return report.name + (whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu"));
+    }
+    if (report.bundleGone)
+        return report.name + QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
+    return report.name + QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
+}
+
+QString text(const UninstallerModel::Report &report)
+{
+    const RunOutcome &outcome = report.outcome;
+    if (report.kind == UninstallerModel::Report::Kind::cancelled && !outcome.stopText.isEmpty()) {
+        const QString why = capitalised(outcome.stopText);
+        // A Flatpak's data moves before Flatpak is asked.
+        if (report.flatpak)
+            return why + (outcome.moved > 0 ? QStringLiteral(": o app saiu e os dados dele foram pra Lixeira.")
+                                            : QStringLiteral(": o app saiu."));
+        return why + QStringLiteral(": o app foi pra Lixeira, mas itens do sistema ficaram.");
+    }
+    if (outcome.stayed == 0)
+        return bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. Conferi de novo: ")
+            + (report.kept > 0 ? QStringLiteral("só ficou o que você desmarcou.") : QStringLiteral("não sobrou nada."));
+    if (!outcome.text().isEmpty())
+        return outcome.text();
+    return Words::local(QStringLiteral("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."));
+}
+
+QString notice(const UninstallerModel::Report &report)
+{
+    const RunOutcome &outcome = report.outcome;
+    if (report.kind != UninstallerModel::Report::Kind::cancelled || report.bundleGone)
+        return {};
+    const QString why = capitalised(outcome.stopText);
+    if (outcome.moved < 1)
+        return why + QStringLiteral(": nada foi pra Lixeira.");
+    // A Flatpak that stayed once all of its data went: only the app is left.
+    if (report.flatpak && outcome.stayed == 1)
+        return why + QStringLiteral(": os dados dele foram pra Lixeira, mas o app ficou.");
+    return why + QStringLiteral(": o app e os itens do sistema ficaram.");
 }
 
 } // namespace UninstallerPresenter

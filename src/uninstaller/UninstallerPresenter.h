@@ -28,7 +28,21 @@ namespace UninstallerPresenter {
 // The groups as rows {bundleID, total, needsAdmin, items}.
 [[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
 
-// kind, name, freed, remaining, bundleGone, and outcome (RunOutcome::toMap).
+// kind, name, freed, remaining, bundleGone, flatpak, kept, outcome
+// (RunOutcome::toMap), and the page's words: title and text of the report
+// drawn once the application left (or an uninstall ended), notice under the
+// header of an application still there after a step that did not succeed.
 [[nodiscard]] QVariantMap report(const UninstallerModel::Report &report);
+
+// The report's title: the application gone for good, gone with items
+// left, or still there.
+[[nodiscard]] QString title(const UninstallerModel::Report &report);
+// The report's text: how a step that did not succeed ended and what that
+// left, else what went and what the search again found, else what stayed
+// and why.
+[[nodiscard]] QString text(const UninstallerModel::Report &report);
+// The notice of a cancelled run whose application is still there: how the
+// step ended, then what went.
+[[nodiscard]] QString notice(const UninstallerModel::Report &report);
 
 } // namespace UninstallerPresenter

@@ -42,10 +42,10 @@ ActivityReport removing()
 }
 // A removal's outcome: `freed` bytes moved (in one entry, when any),
 // `stayed` entries left, and how it stopped.
-ActivityReport finished(qint64 freed, int stayed = 0, RunOutcome::Stop stop = RunOutcome::Stop::None)
+ActivityReport finished(qint64 freed, int stayed = 0, RunOutcome::Stop stop = RunOutcome::Stop::None, int removed = 0)
 {
     ActivityReport r;
-    r.outcome = RunOutcome{freed > 0 ? 1 : 0, freed, stayed, {}, stop, {}};
+    r.outcome = RunOutcome{freed > 0 ? 1 : 0, freed, stayed, {}, stop, {}, removed};
     return r;
 }
 // The Trash model's result of an emptying.
@@ -494,9 +494,9 @@ TEST_F(Feed, EmptyingTheTrash)
 }
 
 // A completion says what happened: entries that stayed are never "Tudo
-// certo". Beside bytes freed their count joins the title; with nothing
-// freed, the title says nothing was done and the count takes the bytes'
-// place.
+// certo". Beside bytes freed their count is the line under them; with
+// nothing freed, the title says nothing was done and the count takes the
+// bytes' place.
 TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
 {
     struct Case {
@@ -511,12 +511,11 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
     const Case cases[] = {
         {"an emptying that freed everything", true, 9500, 0, "Apagado de vez", 9500, ""},
         {"a read-only Trash", true, 0, 3, "A Lixeira não foi esvaziada", std::nullopt, "3 itens ficaram"},
-        {"an emptying that left one", true, 4000, 1, "Apagado de vez · 1 item ficou", 4000, "1 item ficou"},
-        {"an emptying that left many", true, 4000, 50'002, "Apagado de vez · 50.002 itens ficaram", 4000,
-         "50.002 itens ficaram"},
+        {"an emptying that left one", true, 4000, 1, "Apagado de vez", 4000, "1 item ficou"},
+        {"an emptying that left many", true, 4000, 50'002, "Apagado de vez", 4000, "50.002 itens ficaram"},
         {"a removal that moved everything", false, 3000, 0, "Foram pra Lixeira", 3000, ""},
         {"a removal that moved nothing", false, 0, 2, "Nada foi pra Lixeira", std::nullopt, "2 itens ficaram"},
-        {"a removal that left one", false, 3000, 1, "Foram pra Lixeira · 1 item ficou", 3000, "1 item ficou"},
+        {"a removal that left one", false, 3000, 1, "Foram pra Lixeira", 3000, "1 item ficou"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,7 +536,8 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
 
 // A removal that was cancelled, could not ask for the password, had a step
 // fail or left entries never shows the check mark nor "Foram pra Lixeira"
-// alone: its note says which way it went, and only moved bytes count.
+// alone: its note says which way it went, beside the bytes too, and only
+// what reached a Trash counts, so one that moved nothing says so.
 TEST_F(Feed, ARemovalThatStoppedShortSaysWhichWay)
 {
     using Stop = RunOutcome::Stop;
@@ -551,13 +551,21 @@ TEST_F(Feed, ARemovalThatStoppedShortSaysWhichWay)
     const Case cases[] = {
         {"everything moved", finished(3000), "Foram pra Lixeira", 3000, ""},
         {"the password dismissed", finished(0, 2, Stop::Cancelled), "Nada foi pra Lixeira", std::nullopt,
-         "Você cancelou a senha"},
+         "Você cancelou a senha de admin"},
         {"no way to ask for it", finished(0, 2, Stop::CannotAsk), "Nada foi pra Lixeira", std::nullopt,
-         "Não deu pra pedir a senha"},
+         "Não deu pra pedir a senha de admin"},
         {"a step that failed", finished(0, 1, Stop::StepFailed), "Nada foi pra Lixeira", std::nullopt,
          "Um passo falhou"},
         {"the app went, the password was dismissed", finished(3000, 1, Stop::Cancelled),
-         "Foram pra Lixeira · 1 item ficou", 3000, "Você cancelou a senha"},
+         "Foram pra Lixeira · 1 item ficou", 3000, "Você cancelou a senha de admin"},
+        {"the app went, no way to ask", finished(3000, 1, Stop::CannotAsk), "Foram pra Lixeira · 1 item ficou", 3000,
+         "Não deu pra pedir a senha de admin"},
+        {"the app went, the password step failed", finished(3000, 1, Stop::AdminFailed),
+         "Foram pra Lixeira · 1 item ficou", 3000, "O movimento com a senha de admin falhou"},
+        {"removed by Flatpak, the password dismissed", finished(0, 1, Stop::Cancelled, 1), "Nada foi pra Lixeira",
+         std::nullopt, "Você cancelou a senha de admin"},
+        {"removed by Flatpak with nothing to move", finished(0, 0, Stop::None, 1), "Nada foi pra Lixeira", std::nullopt,
+         ""},
         {"an unusable Trash", finished(0, 2), "Nada foi pra Lixeira", std::nullopt, "2 itens ficaram"},
         {"no outcome at all", std::nullopt, "Nada foi pra Lixeira", std::nullopt, "Nada mudou"},
     };

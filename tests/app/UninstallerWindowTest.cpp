@@ -67,8 +67,9 @@ protected:
         return completions.isEmpty() ? IlhaModel::Pronto{} : completions.constLast();
     }
 
-    // A stand-in pkexec first on the PATH, answering `status` without
-    // running anything: 126 is the dialog dismissed.
+    // A stand-in pkexec first on the PATH (before what is there already),
+    // answering `status` without running anything: 126 is the dialog
+    // dismissed.
     void standInPkexec(int status)
     {
         const QString bin = home.mkdir("pkexec-bin");
@@ -78,9 +79,19 @@ protected:
                    + QByteArray::number(status) + "\n");
         tool.close();
         tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
     }
     bool pkexecAsked() const { return QFile::exists(home.path() + "/pkexec-calls"); }
+
+    // A stand-in Trash that refuses another account's items as the user's
+    // own move would (as root the plain move takes anything).
+    static Trash::Movers refusingOthers()
+    {
+        return refusingTrashIf([](const QString &path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == 65534;
+        });
+    }
 
     // The user's Flatpak com.example.Paleta with its data in ~/.var, and a
     // fake flatpak first on the PATH that writes down how it was asked,
@@ -449,7 +460,7 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
     ASSERT_NE(outcome, nullptr);
     EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme não saiu: "))
         << outcome->property("title").toString().toStdString();
-    EXPECT_TRUE(outcome->property("text").toString().contains("a pasta da Lixeira é um atalho ou não é sua"))
+    EXPECT_TRUE(outcome->property("text").toString().contains("a pasta da Lixeira é um atalho"))
         << outcome->property("text").toString().toStdString();
     EXPECT_FALSE(outcome->property("text").toString().contains("Reinicie"));
 }
@@ -469,10 +480,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    model->setMovers(refusingTrashIf([](const QString &path) {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
-    }));
+    model->setMovers(refusingOthers());
 
     click(visibleItem("app-Acme"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
@@ -495,7 +503,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     EXPECT_EQ(told->property("text").toString(),
               "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.");
     EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira · 1 item ficou");
-    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
 
     // The leftovers of a deleted application: only the protected group ticked.
@@ -522,7 +530,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 2 itens ficaram (você cancelou a senha de admin)");
     EXPECT_TRUE(text("orphansOutcome").indexOf("protegido") < 0);
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
-    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
 }
 
@@ -556,9 +564,11 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
     EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
 }
 
-// Flatpak that fails, or says it removed an application still installed,
-// or a Trash its data could not reach: nothing moves, the page says why in
-// Flatpak's own words (never a restart), and the island has no check mark.
+// Flatpak that fails, or says it removed an application still installed:
+// its data went to the Trash first and is there, the application stays, and
+// the page says why in Flatpak's own words (never a restart); with a Trash
+// its data could not reach Flatpak is not even asked. The island has no
+// check mark either way.
 TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
 {
     struct Case {
@@ -570,24 +580,22 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
     const Case cases[] = {
         {"flatpak fails", "echo 'error: Flatpak system operation Uninstall not allowed for user' >&2\nexit 1\n", false,
          "O Flatpak não removeu o app (o Flatpak disse: “error: Flatpak system operation Uninstall not allowed for "
-         "user”): nada foi pra Lixeira."},
+         "user”): os dados dele foram pra Lixeira, mas o app ficou."},
         {"still installed", "echo 'Uninstall complete.'\n", false,
-         "O Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”): nada foi pra "
-         "Lixeira."},
+         "O Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”): os dados dele "
+         "foram pra Lixeira, mas o app ficou."},
         {"unusable Trash", "exit 0\n", true,
-         "“com.example.Paleta” não iria pra Lixeira (a pasta da Lixeira é um atalho ou não é sua), então o Flatpak "
-         "não foi chamado: nada foi pra Lixeira."},
+         "A pasta da Lixeira é um atalho, então o Flatpak não foi chamado: nada foi pra Lixeira."},
     };
     watchIsland();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
         QFile::remove(home.path() + "/flatpak-calls");
+        QDir(home.path() + "/.local/share/Trash").removeRecursively();
         const QString apps = paleta(c.tool);
         if (c.trashUnusable) {
             home.mkdir(".local/share/Trash/info");
-            QFile::remove(home.path() + "/.local/share/Trash/files");
-            QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
             ASSERT_TRUE(QFile::link(home.mkdir("Documents"), home.path() + "/.local/share/Trash/files"));
         }
         completions.clear();
@@ -598,20 +606,20 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user com.example.Paleta\n");
         EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
-        EXPECT_TRUE(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"));
+        EXPECT_EQ(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"), c.trashUnusable);
+        EXPECT_EQ(trashed(), c.trashUnusable ? QStringList() : QStringList{"com.example.Paleta"});
         ASSERT_NE(visibleItem("cancelledText"), nullptr);
         EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
-        EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+        EXPECT_EQ(lastCompletion().titulo, c.trashUnusable ? "Nada foi pra Lixeira" : "Foram pra Lixeira · 1 item ficou");
         EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
-        EXPECT_EQ(lastCompletion().valor, std::nullopt);
+        EXPECT_EQ(lastCompletion().valor, c.trashUnusable ? std::nullopt : std::optional(model->report()->outcome.freed));
     }
 }
 
 // Flatpak that removes the application and still fails (on a related ref):
-// the application is gone and leaves the list, its data stays, since it
-// moves only once Flatpak finished, and the page says so: nothing of it
-// went to the Trash.
-TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithItsDataLeft)
+// its data already went, the application is gone and leaves the list, and
+// the page says both, with Flatpak's words.
+TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithItsDataInTheTrash)
 {
     watchIsland();
     const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n"
@@ -623,17 +631,59 @@ TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithI
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_TRUE(model->report()->bundleGone);
     EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
-    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"));
-    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
     EXPECT_TRUE(waitUntil([&] { return item("app-Paleta") == nullptr; })) << "the application is still offered";
     ASSERT_NE(visibleItem("uninstallReport"), nullptr);
     QQuickItem *told = item("uninstallReport")->childItems().value(0);
     ASSERT_NE(told, nullptr);
-    EXPECT_EQ(told->property("title").toString(), "Paleta saiu, mas 1 itens ficaram");
+    EXPECT_EQ(told->property("title").toString(), "Paleta saiu");
     EXPECT_EQ(told->property("text").toString(),
               "O Flatpak falhou, mas removeu o app (o Flatpak disse: “error: Failed to uninstall "
-              "com.example.Paleta.Locale”): o app saiu, mas os dados dele ficaram.");
-    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+              "com.example.Paleta.Locale”): o app saiu e os dados dele foram pra Lixeira.");
+    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
+    EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
+}
+
+// A Flatpak whose data needs the password (root's), with the password
+// dismissed at a stand-in pkexec on the path: the dialog counted the
+// protected item, Flatpak is never asked, nothing reached the Trash, and the
+// page and the island say so and how the password step ended.
+TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsData)
+{
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
+    const QString data = home.path() + "/.var/app/com.example.Paleta";
+    constexpr uid_t otherUid = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(data).constData(), otherUid, otherUid), 0);
+    standInPkexec(126);
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(refusingOthers());
+
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("uninstall"));
+    const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("message").toString().endsWith(
+        "O que ele deixou vai pra Lixeira, de onde dá pra recuperar. 1 item protegido pede a senha de admin."))
+        << dialog->property("message").toString().toStdString();
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+
+    EXPECT_TRUE(pkexecAsked());
+    EXPECT_EQ(flatpakCalls(), QByteArray()) << "Flatpak was asked with the data still there";
+    EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/config/paleta.conf"));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(model->report()->outcome.moved, 0);
+    ASSERT_NE(visibleItem("cancelledText"), nullptr);
+    EXPECT_EQ(text("cancelledText"),
+              "Você cancelou a senha de admin, então o Flatpak não foi chamado: nada foi pra Lixeira.");
+    EXPECT_NE(item("app-Paleta"), nullptr) << "the application is still offered";
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
 }

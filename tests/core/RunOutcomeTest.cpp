@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-// The title counts what moved, the island's note says which way a run that
-// stopped short went, and the page's text says the stop once even when what
-// stayed names it as its reason.
+// The title counts what moved to a Trash (what a tool removed itself is not),
+// the island's note names how a step that did not succeed ended, and the
+// page's text says the stop once even when what stayed names it as its
+// reason.
 TEST(RunOutcome, TitleNoteAndTextFollowWhatHappened)
 {
     using Stop = RunOutcome::Stop;
@@ -23,11 +24,16 @@ TEST(RunOutcome, TitleNoteAndTextFollowWhatHappened)
         {"dismissed, named by what stayed",
          {1, 10, 1, "“a” não foi pra Lixeira: você cancelou a senha de admin.", Stop::Cancelled,
           "você cancelou a senha de admin"},
-         "Nem tudo foi pra Lixeira", "Você cancelou a senha", "“a” não foi pra Lixeira: você cancelou a senha de admin."},
+         "Nem tudo foi pra Lixeira", "Você cancelou a senha de admin",
+         "“a” não foi pra Lixeira: você cancelou a senha de admin."},
         {"cannot ask", {0, 0, 1, {}, Stop::CannotAsk, "não deu pra pedir a senha de admin neste computador"},
-         "Nada foi pra Lixeira", "Não deu pra pedir a senha", "Não deu pra pedir a senha de admin neste computador."},
+         "Nada foi pra Lixeira", "Não deu pra pedir a senha de admin", "Não deu pra pedir a senha de admin neste computador."},
+        {"the password step failed", {1, 10, 1, {}, Stop::AdminFailed, "o movimento com a senha de admin falhou"},
+         "Nem tudo foi pra Lixeira", "O movimento com a senha de admin falhou", "O movimento com a senha de admin falhou."},
         {"a tool failed", {0, 0, 2, {}, Stop::StepFailed, "o Flatpak não removeu o app"}, "Nada foi pra Lixeira",
          "Um passo falhou", "O Flatpak não removeu o app."},
+        {"removed by its own tool alone", {0, 0, 0, {}, Stop::None, {}, 1}, "Nada foi pra Lixeira", "", ""},
+        {"removed by its tool, its data moved", {1, 700, 0, {}, Stop::None, {}, 1}, "Foi tudo pra Lixeira", "", ""},
         {"nothing was there", {}, "Nada foi pra Lixeira", "Nada mudou", ""},
     };
     for (const Case &c : cases) {
@@ -44,7 +50,7 @@ TEST(RunOutcome, RunsAddUp)
 {
     RunOutcome junk{2, 500, 1, "“a” ficou.", RunOutcome::Stop::None, {}};
     junk += RunOutcome{1, 300, 1, "“b” ficou.", RunOutcome::Stop::Cancelled, "você cancelou a senha de admin"};
-    junk += RunOutcome{0, 0, 0, {}, RunOutcome::Stop::StepFailed, "outro"};
+    junk += RunOutcome{0, 0, 0, {}, RunOutcome::Stop::StepFailed, "outro", 1};
     EXPECT_EQ(junk, (RunOutcome{3, 800, 2, "“a” ficou. “b” ficou.", RunOutcome::Stop::Cancelled,
-                                "você cancelou a senha de admin"}));
+                                "você cancelou a senha de admin", 1}));
 }

@@ -12,6 +12,8 @@
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -132,17 +134,55 @@ TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
     EXPECT_FALSE(buttonEnabled());
 }
 
-// A Trash whose "files" is a link says it is not used, never counts what
-// the link leads to, and offers no emptying.
-TEST_F(TrashBinBarTest, ATrashThatIsALinkSaysItIsNotUsed)
+// A Trash that cannot be used says what stands there (a link, a file in its
+// place, another disk's too, each by its disk), never counts what a link
+// leads to, and offers no emptying.
+TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
 {
     for (const char *name : {"a.odt", "b.pdf", "c.txt"})
         home.write(QString("Documents/") + name, 500'000);
-    home.mkdir(".local/share/Trash");
-    ASSERT_TRUE(QFile::link(home.path() + "/Documents", Locations::trashFiles()));
+    const QString disk = home.mkdir("disco");
+    const QString table = home.write("mountinfo", 0);
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("30 1 8:17 / " + QFile::encodeName(disk) + " rw,relatime - ext4 /dev/sdb1 rw\n");
+    }
+    Locations::setMountTable(table);
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+        const char *status;
+        const char *otherDisks;
+    };
+    const Case cases[] = {
+        {"files a link to the documents",
+         [&] {
+             home.mkdir(".local/share/Trash");
+             ASSERT_TRUE(QFile::link(home.path() + "/Documents", Locations::trashFiles()));
+         },
+         "A pasta da Lixeira é um atalho: nada é medido nem apagado.", ""},
+        {"a file where the Trash should be", [&] { home.write(".local/share/Trash", 10); },
+         "Tem um arquivo no lugar da pasta da Lixeira: nada é medido nem apagado.", ""},
+        {"another disk's Trash a file", [&] { home.write("disco/.Trash-" + QString::number(getuid()), 10); }, "Vazia",
+         "Tem um arquivo no lugar da Lixeira do disco em "},
+    };
     open();
-    waitForStatus("A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado.");
-    EXPECT_FALSE(buttonEnabled());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Locations::trashRoot());
+        QDir(Locations::trashRoot()).removeRecursively();
+        QFile::remove(disk + "/.Trash-" + QString::number(getuid()));
+        c.spoil();
+        model.measure();
+        waitForStatus(QString::fromUtf8(c.status));
+        const QString others = QByteArray(c.otherDisks).isEmpty()
+                                   ? QString()
+                                   : QString::fromUtf8(c.otherDisks) + disk + ": nada é medido nem apagado ali.";
+        EXPECT_TRUE(waitUntil([&] { return item("otherDisksStatus")->property("text").toString() == others; }))
+            << item("otherDisksStatus")->property("text").toString().toStdString();
+        EXPECT_FALSE(buttonEnabled());
+    }
 }
 
 // Counts are written the Brazilian way.

@@ -50,9 +50,11 @@ TEST(TrashFolder, MeasureSkipsTheMetadataFile)
     TempHome home;
     const QString files = Locations::trashFiles();
     const QByteArray trash = QFile::encodeName(Locations::trashRoot());
-    EXPECT_EQ(TrashFolder::measure(trash), TrashFolder::Contents{});
+    // Not there yet, then without its "info": missing, and empty.
+    const TrashFolder::Contents missing{0, 0, FreedesktopTrash::State::Missing};
+    EXPECT_EQ(TrashFolder::measure(trash), missing);
     home.write(".local/share/Trash/files/.DS_Store", 6000);
-    EXPECT_EQ(TrashFolder::measure(trash), TrashFolder::Contents{});
+    EXPECT_EQ(TrashFolder::measure(trash), missing);
     const QString file = home.write(".local/share/Trash/files/a", 10000);
     home.write(".local/share/Trash/files/folder/b", 20000);
     const TrashFolder::Contents contents = TrashFolder::measure(trash);
@@ -206,7 +208,8 @@ TEST(TrashFolder, MeasureCountsAFileWithSeveralNamesOnce)
     home.mkdir(".local/share/Trash/files/b");
     ASSERT_EQ(link(QFile::encodeName(first).constData(), QFile::encodeName(files + "/b/data").constData()), 0);
     EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())),
-              (TrashFolder::Contents{Scanner::allocatedSize(first), 2}));
+              (TrashFolder::Contents{Scanner::allocatedSize(first), 2, FreedesktopTrash::State::Missing}))
+        << "its \"info\" is not there yet";
 }
 
 // A Trash that cannot be changed is left whole, never hollowed out, and the
@@ -294,7 +297,10 @@ TEST(TrashFolder, ATrashWhoseFoldersAreNotRealFoldersOfTheUserIsLeftAlone)
         }
         kept << *more;
         const QByteArray trash = QFile::encodeName(Locations::trashRoot());
-        EXPECT_EQ(TrashFolder::measure(trash), (TrashFolder::Contents{0, 0, false}));
+        const TrashFolder::Contents measured = TrashFolder::measure(trash);
+        EXPECT_FALSE(measured.usable());
+        EXPECT_EQ(measured.size, 0);
+        EXPECT_EQ(measured.count, 0);
         const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
         EXPECT_TRUE(emptying.unusable);
         EXPECT_EQ(emptying.deleted, 0);

@@ -9,6 +9,7 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
+#include "TrashProblem.h"
 #include "Unprivileged.h"
 
 #include <QCryptographicHash>
@@ -91,48 +92,53 @@ bool exists(const QString &path)
 } // namespace
 
 // A home Trash whose parts are not real folders of the user takes nothing:
-// each item stays where it is, the page learns why, and nothing is written
-// into the folder a link points at.
+// each item stays where it is, the page and the Trash bar learn what stands
+// there, and nothing is written into the folder a link points at.
 TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
 {
     struct Case {
         const char *name;
         std::function<void(const QString &trash, const QString &documents)> spoil;
         bool needsRoot;
+        const char *reason;
     };
+    const char *const link = "a pasta da Lixeira é um atalho";
+    const char *const file = "tem um arquivo no lugar da pasta da Lixeira";
     const Case cases[] = {
         {"files a link to Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(trash + "/info");
              QFile::link(documents, trash + "/files");
          },
-         false},
+         false, link},
         {"info a link to Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(trash + "/files");
              QFile::link(documents, trash + "/info");
          },
-         false},
+         false, link},
         {"the Trash itself a link into Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(documents + "/files");
              QDir().mkpath(documents + "/info");
              QFile::link(documents, trash);
          },
-         false},
+         false, link},
         {"files a plain file",
          [](const QString &trash, const QString &) {
              QDir().mkpath(trash + "/info");
              writeFile(trash + "/files", "não é pasta");
          },
-         false},
+         false, file},
+        {"the Trash itself a plain file",
+         [](const QString &trash, const QString &) { writeFile(trash, "não é pasta"); }, false, file},
         {"files another user's folder",
          [](const QString &trash, const QString &) {
              QDir().mkpath(trash + "/files");
              QDir().mkpath(trash + "/info");
              ASSERT_EQ(::chown(native(trash + "/files").constData(), 12345, 12345), 0);
          },
-         true},
+         true, "a pasta da Lixeira não é sua"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,48 +161,69 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
         ASSERT_EQ(report.items.size(), 2);
         for (const TrashJob::Item &item : report.items) {
             EXPECT_EQ(item.outcome, Outcome::Failed) << item.path.constData();
-            EXPECT_EQ(TrashJob::reasonOf(item, report.admin), "a pasta da Lixeira é um atalho ou não é sua");
+            EXPECT_EQ(TrashJob::reasonOf(item, report.admin), QString::fromUtf8(c.reason));
             EXPECT_TRUE(exists(QFile::decodeName(item.path))) << item.path.constData();
         }
         EXPECT_EQ(snapshot(documents), before);
         EXPECT_EQ(TrashJob::resultOf(report.items).moved, QStringList());
+        const TrashFolder::Contents bar = TrashFolder::measure(native(Locations::trashRoot()));
+        EXPECT_FALSE(bar.usable());
+        EXPECT_EQ(TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot())),
+                  QString::fromUtf8(c.reason).replace(0, 1, QString::fromUtf8(c.reason).left(1).toUpper())
+                      + ": nada é medido nem apagado.");
     }
 }
 
-// A home Trash that is not there and cannot be made is told as what it is:
-// a full disk as a full disk, a file where the data folder should be as a
-// Trash that could not be made; never as a Trash that is a link or not the
-// user's, by the plain move or by the administrator step, which then asks
-// for no password, nor by the Trash bar. The item stays.
-TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
+// A home Trash that is not there is made and used; one that cannot be made
+// is told as what stopped it: a full disk, a file where the data folder
+// should be, no permission to make it. Never as a Trash that is a link or
+// not the user's, by the plain move or by the administrator step (which
+// then asks for no password), nor by the Trash bar, for which a Trash not
+// there yet is simply empty. What could not go stays.
+TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
 {
+    enum class Where { Here, OwnDisk, AsNobody };
     struct Case {
         const char *name;
-        bool ownDisk; // the home's ".local" a small disk of its own, full
+        Where where; // the home's ".local" a small full disk of its own, or driven as nobody
         std::function<void(const QString &local)> spoil;
-        const char *reason;
-        const char *adminReason;
+        const char *reason; // "" when everything went
+        const char *bar;    // the Trash bar's line; "" for a Trash simply not there
     };
     const Case cases[] = {
-        {"the disk full before the data folder is made", true,
+        {"missing, so made", Where::Here, [](const QString &) {}, "", ""},
+        {"the disk full before the data folder is made", Where::OwnDisk,
          [](const QString &local) {
              // A folder takes no block but an inode: every inode is taken.
              for (int n = 0; QFile(local + "/enche-" + QString::number(n)).open(QIODevice::WriteOnly); ++n) {
              }
          },
-         "faltou espaço no disco", "faltou espaço no disco"},
-        {"a file where the data folder should be", false,
-         [](const QString &local) { writeFile(local + "/share", "não é pasta"); }, "não deu pra criar a pasta da Lixeira",
-         "o sistema não deixou mover"},
+         "faltou espaço no disco", ""},
+        {"a file where the data folder should be", Where::Here,
+         [](const QString &local) { writeFile(local + "/share", "não é pasta"); },
+         "um arquivo está no caminho da pasta da Lixeira",
+         "Um arquivo está no caminho da pasta da Lixeira: nada é medido nem apagado."},
+        {"no permission in the data folder", Where::AsNobody,
+         [](const QString &local) {
+             QDir().mkpath(local + "/share");
+             ASSERT_EQ(::chmod(native(local + "/share").constData(), 0555), 0);
+         },
+         "sem permissão pra criar a pasta da Lixeira", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
         const QString local = home.mkdir(".local");
-        const auto body = [&] {
-            writeFile(local + "/lixo.log", "lixo");
-            writeFile(local + "/servico.conf", "do sistema");
+        writeFile(local + "/lixo.log", "lixo");
+        writeFile(local + "/servico.conf", "do sistema");
+        if (c.where == Where::AsNobody)
+            Unprivileged::handOver(home.path());
+        if (c.where != Where::OwnDisk)
             c.spoil(local);
+        const bool made = QByteArray(c.reason).isEmpty();
+        // Where the Trash is made the password is asked for, and dismissed.
+        const QString adminReason = made ? QStringLiteral("você cancelou a senha de admin") : QString::fromUtf8(c.reason);
+        const auto body = [&] {
             const SearchRoot root = SearchRoot::stamp(native(local));
             const TrashJob::Report report = moveAll(root, {native(local + "/lixo.log")});
             const TrashJob::Item item = report.items.value(0);
@@ -204,37 +231,64 @@ TEST(TrashSafety, AHomeTrashThatCannotBeMadeIsToldAsThat)
             TrashJob::Plan adminPlan;
             adminPlan.candidates.append({root, native(local + "/servico.conf"), true});
             const TrashJob::Report admin = TrashJob::run(
-                adminPlan, {.admin = [&asked](const QByteArray &) { return asked = true, Trash::AdminRun{0, {}}; }});
+                adminPlan, {.admin = [&asked](const QByteArray &) { return asked = true, Trash::AdminRun{126, {}}; }});
             const TrashJob::Item adminItem = admin.items.value(0);
+            const TrashFolder::Contents bar = TrashFolder::measure(native(Locations::trashRoot()));
             return std::vector<qint64>{qint64(item.outcome),
-                                       TrashJob::reasonOf(item, report.admin) == c.reason,
+                                       TrashJob::reasonOf(item, report.admin) == QString::fromUtf8(c.reason),
                                        exists(local + "/lixo.log"),
                                        qint64(adminItem.outcome),
-                                       TrashJob::reasonOf(adminItem, admin.admin) == c.adminReason,
+                                       TrashJob::reasonOf(adminItem, admin.admin) == adminReason,
                                        asked,
                                        exists(local + "/servico.conf"),
                                        exists(Locations::trashRoot()),
-                                       TrashFolder::measure(native(Locations::trashRoot())).usable};
+                                       bar.usable(),
+                                       TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot()))
+                                           == QString::fromUtf8(c.bar)};
         };
-        const std::optional<std::vector<qint64>> answers =
-            c.ownDisk ? inChild(
-                            [&] {
-                                return unshare(CLONE_NEWNS) == 0
-                                    && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                                    && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16") == 0;
-                            },
-                            body)
-                      : body();
+        std::optional<std::vector<qint64>> answers;
+        switch (c.where) {
+        case Where::Here: answers = body(); break;
+        case Where::OwnDisk:
+            answers = inChild(
+                [&] {
+                    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                        && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16") == 0;
+                },
+                [&] {
+                    // The spoiling fills the disk made for the child.
+                    writeFile(local + "/lixo.log", "lixo");
+                    writeFile(local + "/servico.conf", "do sistema");
+                    c.spoil(local);
+                    return body();
+                });
+            break;
+        case Where::AsNobody:
+            answers = inChild(
+                [] {
+                    return getuid() != 0
+                        || (setgroups(0, nullptr) == 0 && setgid(Unprivileged::nobody) == 0
+                            && setuid(Unprivileged::nobody) == 0);
+                },
+                body);
+            break;
+        }
         if (!answers) {
             std::cout << "skipped: mounts of our own are not permitted here\n";
             continue;
         }
-        EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 1, qint64(Outcome::Failed), 1, 0, 1, 0, 1}));
+        const qint64 failed = qint64(Outcome::Failed);
+        const bool barSays = !QByteArray(c.bar).isEmpty();
+        EXPECT_EQ(*answers, (std::vector<qint64>{made ? qint64(Outcome::Moved) : failed, 1, !made,
+                                                 made ? qint64(Outcome::NeedsAdmin) : failed, 1, made, 1, made, !barSays, 1}))
+            << "the move's outcome and reason, the item there, the same three of the administrator step and whether it "
+               "asked, the Trash there, the bar's Trash usable and its line";
     }
 }
 
 // As a user who may not even open it (the case root never meets), a home
-// Trash whose "files" is another user's folder is refused by name: the item
+// Trash whose "files" is another user's folder is refused by name, and one
+// of the user's own that is closed to the user is told as that: the item
 // stays with the page's reason and never goes to another Trash, and the
 // Trash bar learns the Trash is not usable rather than empty.
 TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
@@ -243,9 +297,18 @@ TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
         GTEST_SKIP() << "giving a Trash folder to another user needs root; run as root to drive it as nobody";
     struct Case {
         const char *name;
-        const char *part; // the part of the home Trash given to another user
+        const char *part; // the part of the home Trash spoiled
+        uid_t owner;      // whom it is given to
+        mode_t mode;
+        const char *reason;
     };
-    const Case cases[] = {{"files", "/files"}, {"info", "/info"}, {"the Trash itself", ""}};
+    const char *const foreign = "a pasta da Lixeira não é sua";
+    const Case cases[] = {
+        {"files another's", "/files", 12345, 0700, foreign},
+        {"info another's", "/info", 12345, 0700, foreign},
+        {"the Trash itself another's", "", 12345, 0700, foreign},
+        {"files the user's own, closed to the user", "/files", Unprivileged::nobody, 0, "sem permissão pra abrir a pasta da Lixeira"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
@@ -254,8 +317,8 @@ TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
         QDir().mkpath(Locations::trashInfo());
         Unprivileged::handOver(home.path());
         const QByteArray part = native(Locations::trashRoot() + c.part);
-        ASSERT_EQ(::chown(part.constData(), 12345, 12345), 0);
-        ASSERT_EQ(::chmod(part.constData(), 0700), 0);
+        ASSERT_EQ(::chown(part.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(part.constData(), c.mode), 0);
         const QMap<QString, QByteArray> before = snapshot(home.path());
         const SearchRoot cache = SearchRoot::stamp(native(home.path() + "/.cache"));
         const QByteArray item = native(home.path() + "/.cache/solto.bin");
@@ -268,8 +331,8 @@ TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
                 const QList<FreedesktopTrash::Place> places = FreedesktopTrash::places();
                 return std::vector<qint64>{
                     qint64(report.items.value(0).outcome),
-                    TrashJob::reasonOf(report.items.value(0), report.admin) == "a pasta da Lixeira é um atalho ou não é sua",
-                    TrashFolder::measure(trash).usable, !places.isEmpty() && places[0].usable};
+                    TrashJob::reasonOf(report.items.value(0), report.admin) == QString::fromUtf8(c.reason),
+                    TrashFolder::measure(trash).usable(), !places.isEmpty() && places[0].usable};
             });
         ASSERT_TRUE(answers);
         EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, 0, 0}))

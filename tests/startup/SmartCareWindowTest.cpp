@@ -293,8 +293,8 @@ TEST_F(StartupWindow, SmartCareCountsADeletedApplicationsCacheOnce)
 
 // The page's result and the island read the cleaning's one outcome: a
 // folder swapped for a link after the analysis stays and is named, with no
-// check mark anywhere and its bytes on the cleaning's cell; with the Trash
-// unusable nothing goes and the page says so.
+// check mark anywhere and its bytes on the cleaning's cell; with a file
+// where the Trash should be nothing goes and the page says that.
 TEST_F(StartupWindow, SmartCareTellsWhatStayed)
 {
     for (const bool trashUnusable : {false, true}) {
@@ -311,9 +311,9 @@ TEST_F(StartupWindow, SmartCareTellsWhatStayed)
                                            && app->context()->uninstaller()->orphansScanned(); }));
         const QString cache = home.path() + "/.cache";
         if (trashUnusable) {
-            home.mkdir(".local/share/Trash/info");
-            QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
-            ASSERT_TRUE(QFile::link(home.mkdir("Documents/elsewhere"), home.path() + "/.local/share/Trash/files"));
+            // A plain file where the Trash should be: none can be made.
+            QDir(home.path() + "/.local/share/Trash").removeRecursively();
+            home.write(".local/share/Trash", 10);
         } else {
             ASSERT_TRUE(QDir().rename(cache, home.path() + "/cache.real"));
             ASSERT_TRUE(QFile::link(home.path() + "/cache.real", cache));
@@ -327,12 +327,12 @@ TEST_F(StartupWindow, SmartCareTellsWhatStayed)
         if (trashUnusable) {
             ASSERT_TRUE(waitUntil([&] { return shown("nothingMoved"); }));
             EXPECT_EQ(item("celebration"), nullptr);
-            EXPECT_TRUE(text("nothingMovedText").contains("a pasta da Lixeira é um atalho ou não é sua"))
+            EXPECT_TRUE(text("nothingMovedText").contains("tem um arquivo no lugar da pasta da Lixeira"))
                 << text("nothingMovedText").toStdString();
             EXPECT_EQ(completions.constLast().titulo, "Nada foi pra Lixeira");
             EXPECT_EQ(completions.constLast().valor, std::nullopt);
             EXPECT_NE(completions.constLast().aviso, "");
-            EXPECT_TRUE(QDir(home.path() + "/Documents/elsewhere").isEmpty());
+            EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Trash").isFile());
         } else {
             ASSERT_TRUE(waitUntil([&] { return shown("celebration"); }));
             QQuickItem *celebration = item("celebration");
@@ -340,7 +340,7 @@ TEST_F(StartupWindow, SmartCareTellsWhatStayed)
             const QString detail = celebration->property("detalhe").toString();
             EXPECT_TRUE(detail.startsWith("Nem tudo foi pra Lixeira. “editor” não foi pra Lixeira: ")) << detail.toStdString();
             EXPECT_FALSE(detail.contains("Foi tudo"));
-            EXPECT_EQ(completions.constLast().titulo, "Foram pra Lixeira · 1 item ficou");
+            EXPECT_EQ(completions.constLast().titulo, "Foram pra Lixeira");
             EXPECT_EQ(completions.constLast().aviso, "1 item ficou");
             // The cell shows the number of the bytes that stayed, beside its unit.
             ASSERT_GT(app->context()->cleanup()->stayedSize(), 0);

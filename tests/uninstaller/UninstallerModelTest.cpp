@@ -7,6 +7,7 @@
 #include "TempHome.h"
 #include "Trash.h"
 #include "UninstallerModel.h"
+#include "UninstallerPresenter.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -140,6 +141,68 @@ UninstallerModel::Report reportOf(UninstallerModel::Report::Kind kind, const QSt
     return {kind, name, bundleGone, RunOutcome{moved, freed, stayed, stayedText, stop, stopText}};
 }
 
+// The page's words for a run come from its report alone: the title says
+// whether the application left and what stayed, the text how a step that
+// did not succeed ended or what the search again found, and the notice of
+// an application still there what went before the step failed.
+TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
+{
+    using Kind = UninstallerModel::Report::Kind;
+    using Stop = RunOutcome::Stop;
+    const auto report = [](Kind kind, bool gone, bool flatpak, RunOutcome outcome, int kept = 0) {
+        return UninstallerModel::Report{kind, flatpak ? "Paleta" : "Acme", gone, outcome, flatpak, kept};
+    };
+    struct Case {
+        const char *name;
+        UninstallerModel::Report report;
+        const char *title;
+        const char *text;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"everything went", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}),
+         "Acme saiu por completo", "5 KB foram pra Lixeira. Conferi de novo: não sobrou nada.", ""},
+        {"the unticked still there", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}, 1),
+         "Acme saiu", "5 KB foram pra Lixeira. Conferi de novo: só ficou o que você desmarcou.", ""},
+        {"an item in use stayed",
+         report(Kind::uninstalled, true, false, {2, 5000, 1, "“x” não foi pra Lixeira: estava em uso.", Stop::None, {}}),
+         "Acme saiu, mas 1 itens ficaram", "“x” não foi pra Lixeira: estava em uso.", ""},
+        {"the bundle refused", report(Kind::uninstalled, false, false, {1, 4000, 1, {}, Stop::None, {}}),
+         "Acme não saiu: 1 itens ficaram",
+         "Esses itens estão em uso ou protegidos pelo sistema. Reinicie o computador e desinstale de novo.", ""},
+        {"the password dismissed after the bundle went",
+         report(Kind::cancelled, true, false, {2, 5000, 1, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
+         "Acme saiu, mas 1 itens ficaram",
+         "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.", ""},
+        {"the password dismissed, the bundle protected",
+         report(Kind::cancelled, false, false, {1, 4000, 2, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
+         "Acme não saiu: 2 itens ficaram", "",
+         "Você cancelou a senha de admin: o app e os itens do sistema ficaram."},
+        {"a Flatpak whose protected data stayed",
+         report(Kind::cancelled, false, true,
+                {0, 0, 2, {}, Stop::Cancelled, "você cancelou a senha de admin, então o Flatpak não foi chamado"}),
+         "Paleta não saiu: 2 itens ficaram", "",
+         "Você cancelou a senha de admin, então o Flatpak não foi chamado: nada foi pra Lixeira."},
+        {"a Flatpak that Flatpak did not remove once its data went",
+         report(Kind::cancelled, false, true, {1, 4096, 1, {}, Stop::StepFailed, "o Flatpak não removeu o app"}),
+         "Paleta não saiu: 1 itens ficaram", "",
+         "O Flatpak não removeu o app: os dados dele foram pra Lixeira, mas o app ficou."},
+        {"a Flatpak removed by a Flatpak that failed",
+         report(Kind::cancelled, true, true, {1, 4096, 0, {}, Stop::StepFailed, "o Flatpak falhou, mas removeu o app", 1}),
+         "Paleta saiu", "O Flatpak falhou, mas removeu o app: o app saiu e os dados dele foram pra Lixeira.", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap words = UninstallerPresenter::report(c.report);
+        EXPECT_EQ(words.value("title").toString(), QString::fromUtf8(c.title));
+        // The text shows once the application left or the run ended ("" where
+        // it does not), the notice only while the application is there.
+        if (!QByteArray(c.text).isEmpty())
+            EXPECT_EQ(words.value("text").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(words.value("notice").toString(), QString::fromUtf8(c.notice));
+    }
+}
+
 // The uninstall over a temporary home: quit, move, search again, report.
 class UninstallRunTest : public ::testing::Test
 {
@@ -230,41 +293,79 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     // The run may end before this turn of the event loop does.
     ASSERT_TRUE(waitUntil([&] { return working.count() == 2 && !model.working(); }));
 
-    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 2, 1000 + 4096, 0));
+    UninstallerModel::Report expected =
+        reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 2, 1000 + 4096, 0);
+    expected.kept = 2;
+    EXPECT_EQ(model.report(), expected) << "unticked leftovers are not counted as remaining";
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
     EXPECT_TRUE(QFileInfo::exists(prefs.url));
     EXPECT_TRUE(QFileInfo::exists(shared.url));
     EXPECT_TRUE(model.apps().isEmpty());
     EXPECT_FALSE(model.selectedID());
-    EXPECT_TRUE(model.leftovers().isEmpty()) << "unticked leftovers are not counted as remaining";
+    // The search again names them as still there, still unticked, and the
+    // page does not say nothing is left.
+    EXPECT_EQ(model.leftovers(), (QList<Leftover>{prefs, shared}));
+    EXPECT_EQ(model.deselected(), (QSet<QString>{prefs.id(), shared.id()}));
+    const QVariantMap words = model.reportForQml().toMap();
+    EXPECT_EQ(words.value("title").toString(), "Acme saiu");
+    EXPECT_EQ(words.value("text").toString(), "5 KB foram pra Lixeira. Conferi de novo: só ficou o que você desmarcou.");
+    EXPECT_EQ(model.activitySource()->report().outcome->note(), "") << "everything asked went";
     EXPECT_TRUE(adminAsked.isEmpty());
 }
 
-// Flatpak removes a Flatpak: the recorded "flatpak uninstall" runs first,
-// then only its data moves. When Flatpak did not remove it (missing,
-// failed, hanging past its time, or said it did while the application is
-// still installed) nothing moves and the report says why in Flatpak's own
-// words; with the Trash unusable Flatpak is not even asked. The page's
-// words, the island's report and the freed figure all come from one
-// outcome.
-TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
+// Flatpak removes a Flatpak, and that cannot be taken back: its data goes
+// to the Trash first (the password step included), and the recorded
+// "flatpak uninstall" runs only once all of it went. Data that stayed (the
+// password dismissed, no way to ask for it, the step failed, a Trash that is
+// a link) keeps Flatpak from being asked, and with no flatpak to ask
+// nothing moves at all. Flatpak that did not remove it (failed, hanging
+// past its time, or said it did while the application is still installed)
+// leaves the data in the Trash and the application installed. Only what
+// reached the Trash counts as moved: the application Flatpak removed never
+// does. The page's words, the island's report and the freed figure all
+// come from one outcome.
+TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
 {
     enum class Tool { Removes, Fails, Missing, Hangs, LeavesItInstalled };
+    enum class Data { Plain, Protected, BehindALinkedTrash };
+    using Stop = RunOutcome::Stop;
     struct Case {
         const char *name;
         Tool tool;
-        bool trashUnusable;
-        const char *step; // part of the stop's words; "" when it is removed
-        bool called;
+        Data data;
+        int adminStatus;   // what pkexec answers for protected data
+        bool called;       // flatpak was asked
+        Stop stop;
+        const char *step;  // the stop's words; "" when the app went
+        int moved;
+        const char *title; // as the island and Smart Care title it
+        const char *note;  // the island's line
     };
     const Case cases[] = {
-        {"removed", Tool::Removes, false, "", true},
-        {"refused", Tool::Fails, false,
-         "o Flatpak não removeu o app (o Flatpak disse: “error: not allowed for user”)", true},
-        {"missing", Tool::Missing, false, "o flatpak não está instalado neste computador", false},
-        {"hanging", Tool::Hangs, false, "o Flatpak não terminou em 5 minutos", true},
-        {"still installed", Tool::LeavesItInstalled, false, "o Flatpak terminou, mas o app continua instalado", true},
-        {"unusable Trash", Tool::Removes, true, "a pasta da Lixeira é um atalho ou não é sua", false},
+        {"removed", Tool::Removes, Data::Plain, 0, true, Stop::None, "", 1, "Foi tudo pra Lixeira", ""},
+        {"protected data moved with the password", Tool::Removes, Data::Protected, 0, true, Stop::None, "", 1,
+         "Foi tudo pra Lixeira", ""},
+        {"the password dismissed", Tool::Removes, Data::Protected, 126, false, Stop::Cancelled,
+         "você cancelou a senha de admin, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira",
+         "Você cancelou a senha de admin"},
+        {"no way to ask for the password", Tool::Removes, Data::Protected, 127, false, Stop::CannotAsk,
+         "não deu pra pedir a senha de admin neste computador, então o Flatpak não foi chamado", 0,
+         "Nada foi pra Lixeira", "Não deu pra pedir a senha de admin"},
+        {"the password step failed", Tool::Removes, Data::Protected, 1, false, Stop::AdminFailed,
+         "o movimento com a senha de admin falhou, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira",
+         "O movimento com a senha de admin falhou"},
+        {"a Trash that is a link", Tool::Removes, Data::BehindALinkedTrash, 0, false, Stop::StepFailed,
+         "a pasta da Lixeira é um atalho, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira", "Um passo falhou"},
+        {"no flatpak", Tool::Missing, Data::Plain, 0, false, Stop::StepFailed,
+         "o flatpak não está instalado neste computador", 0, "Nada foi pra Lixeira", "Um passo falhou"},
+        {"refused", Tool::Fails, Data::Plain, 0, true, Stop::StepFailed,
+         "o Flatpak não removeu o app (o Flatpak disse: “error: not allowed for user”)", 1, "Nem tudo foi pra Lixeira",
+         "Um passo falhou"},
+        {"hanging", Tool::Hangs, Data::Plain, 0, true, Stop::StepFailed, "o Flatpak não terminou em 5 minutos", 1,
+         "Nem tudo foi pra Lixeira", "Um passo falhou"},
+        {"still installed", Tool::LeavesItInstalled, Data::Plain, 0, true, Stop::StepFailed,
+         "o Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”)", 1,
+         "Nem tudo foi pra Lixeira", "Um passo falhou"},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
@@ -293,13 +394,32 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
         caseHome.write(QStringLiteral(".var/app/org.example.Paleta/config/x"), 100);
         const Leftover data = leftoverAt(caseHome.path() + QStringLiteral("/.var/app/org.example.Paleta"), 4096);
         const QString elsewhere = caseHome.mkdir(QStringLiteral("elsewhere"));
-        if (c.trashUnusable) {
+        if (c.data == Data::BehindALinkedTrash) {
             caseHome.mkdir(QStringLiteral(".local/share/Trash/info"));
             ASSERT_TRUE(QFile::link(elsewhere, caseHome.path() + QStringLiteral("/.local/share/Trash/files")));
         }
+        movers = {};
+        if (c.data == Data::Protected) {
+            // Root's data: the plain move refuses it, the password step takes it.
+            ASSERT_EQ(::lchown(QFile::encodeName(data.url).constData(), otherUid, otherUid), 0);
+            refuseForeign();
+        }
+        adminStatus = c.adminStatus;
+        adminAsked.clear();
         UninstallerModel::Engines e = engines({data});
+        if (c.data == Data::Protected && c.adminStatus == 0)
+            movers.admin = [this](const QByteArray &input) {
+                adminAsked << AdminStandIn::pathsOf(input);
+                // The mover as root would move it; here the test does.
+                QDir().mkpath(Locations::trashFiles());
+                for (const QByteArray &item : AdminStandIn::pathsOf(input))
+                    QFile::rename(QFile::decodeName(item),
+                                  Locations::trashFiles() + QLatin1Char('/') + QFileInfo(QFile::decodeName(item)).fileName());
+                return AdminStandIn::reportGone(input);
+            };
         e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
         e.removeFlatpak = [](const InstalledApp &a) { return FlatpakUninstall::run(a, std::chrono::seconds(1)); };
+        e.flatpakFound = &FlatpakUninstall::found;
         UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
@@ -310,33 +430,29 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakAndOnlyItsDataMoves)
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
         EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray());
+        EXPECT_EQ(asked(data.url), c.data == Data::Protected);
         const RunOutcome &outcome = model.report()->outcome;
         const ActivityReport island = model.activitySource()->report();
         ASSERT_TRUE(island.outcome);
         EXPECT_EQ(*island.outcome, outcome) << "the island reads the page's outcome";
-        if (QByteArray(c.step).isEmpty()) {
-            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
-            EXPECT_EQ(outcome, (RunOutcome{2, 4096, 0, {}, RunOutcome::Stop::None, {}}));
-            EXPECT_EQ(outcome.note(), "") << "the check mark";
-            EXPECT_EQ(trashed(), QStringList{"org.example.Paleta"});
-            EXPECT_TRUE(model.apps().isEmpty());
-        } else {
-            EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
-            EXPECT_EQ(outcome.stop, RunOutcome::Stop::StepFailed);
-            EXPECT_TRUE(outcome.stopText.contains(QString::fromUtf8(c.step))) << outcome.stopText.toStdString();
-            EXPECT_FALSE(outcome.text().contains(QStringLiteral("Reinicie")));
-            EXPECT_EQ(outcome.moved, 0);
-            EXPECT_EQ(outcome.freed, 0);
-            EXPECT_EQ(outcome.stayed, 2);
-            EXPECT_EQ(outcome.title(), "Nada foi pra Lixeira");
-            EXPECT_EQ(outcome.note(), "Um passo falhou");
-            EXPECT_TRUE(trashed().isEmpty());
-            EXPECT_TRUE(QDir(elsewhere).isEmpty());
-            EXPECT_TRUE(QFileInfo::exists(data.url));
-            EXPECT_TRUE(QFileInfo::exists(flatpak.url));
-            EXPECT_EQ(model.apps().size(), 1);
-            EXPECT_EQ(model.selectedID(), flatpak.url);
-        }
+        EXPECT_EQ(outcome.stop, c.stop);
+        EXPECT_EQ(outcome.stopText, QString::fromUtf8(c.step));
+        EXPECT_EQ(outcome.moved, c.moved) << "only what reached the Trash";
+        EXPECT_EQ(outcome.freed, c.moved * 4096);
+        EXPECT_EQ(outcome.title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(outcome.note(), QString::fromUtf8(c.note));
+        EXPECT_FALSE(outcome.text().contains(QStringLiteral("Reinicie")));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_EQ(trashed(), c.moved ? QStringList{"org.example.Paleta"} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(data.url), c.moved == 0);
+        const bool gone = c.stop == Stop::None;
+        EXPECT_EQ(QFileInfo::exists(flatpak.url), !gone);
+        EXPECT_EQ(outcome.removed, gone ? 1 : 0);
+        EXPECT_EQ(outcome.stayed, gone ? 0 : 1 + (c.moved == 0 ? 1 : 0));
+        EXPECT_EQ(model.report()->kind,
+                  gone ? UninstallerModel::Report::Kind::uninstalled : UninstallerModel::Report::Kind::cancelled);
+        EXPECT_EQ(model.apps().size(), gone ? 0 : 1);
+        EXPECT_EQ(model.selectedID(), gone ? std::nullopt : std::optional(flatpak.url));
     }
     qputenv("PATH", path);
 }
@@ -486,7 +602,7 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
     const Case cases[] = {
         {126, RunOutcome::Stop::Cancelled, "você cancelou a senha de admin"},
         {127, RunOutcome::Stop::CannotAsk, "não deu pra pedir a senha de admin neste computador"},
-        {1, RunOutcome::Stop::StepFailed, "o movimento com a senha de admin falhou"},
+        {1, RunOutcome::Stop::AdminFailed, "o movimento com a senha de admin falhou"},
     };
     int number = 0;
     for (const Case &c : cases) {

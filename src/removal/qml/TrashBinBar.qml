@@ -20,7 +20,7 @@ Item {
         if (model.emptying)
             return "Esvaziando…"
         if (!model.usable)
-            return "A pasta da Lixeira é um atalho ou não é sua: nada é medido nem apagado."
+            return model.problem
         if (model.readOnly)
             return "A Lixeira está só pra leitura: nada foi apagado."
         const liberado = model.lastFreed
@@ -33,15 +33,7 @@ Item {
         return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
     // Other disks whose Trash is there but may not be used, each named.
-    readonly property string otherDisks: {
-        const disks = model.unusableDisks
-        if (disks.length === 0)
-            return ""
-        if (disks.length === 1)
-            return "A Lixeira do disco em " + disks[0] + " é um atalho ou não é sua: nada é medido nem apagado ali."
-        return "As Lixeiras dos discos em " + disks.slice(0, -1).join(", ") + " e " + disks[disks.length - 1]
-            + " são atalhos ou não são suas: nada é medido nem apagado nelas."
-    }
+    readonly property string otherDisks: model.diskProblems.join(" ")
 
     implicitWidth: 20 + row.implicitWidth + 20
     implicitHeight: 14 + row.implicitHeight + 14

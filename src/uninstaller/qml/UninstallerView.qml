@@ -291,28 +291,16 @@ Item {
         id: reportView
         Item {
             objectName: "uninstallReport"
-            readonly property bool clean: view.report.remaining === 0
+            readonly property bool clean: view.report.remaining === 0 && view.report.outcome.stop === ""
             EmptyState {
                 id: outcome
                 width: parent.width
                 height: view.model.remainingGroups.count > 0 ? parent.height - leftList.height : parent.height
                 symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
-                // An application that is still there did not leave.
-                title: parent.clean ? view.report.name + " saiu por completo"
-                       : view.report.bundleGone ? view.report.name + " saiu, mas " + Formats.count(view.report.remaining) + " itens ficaram"
-                       : view.report.name + " não saiu: " + Formats.count(view.report.remaining) + " itens ficaram"
-                // What stayed and why, as the run told it; only an item
-                // that came back unexplained is put down to use. A Flatpak
-                // is removed by Flatpak, never moved, and its data moves
-                // only once Flatpak finished.
-                readonly property string stopped: view.report.kind === "cancelled" ? view.report.outcome.stopText : ""
-                text: stopped !== "" ? stopped.charAt(0).toUpperCase() + stopped.slice(1)
-                                       + (!view.report.flatpak ? ": o app foi pra Lixeira, mas itens do sistema ficaram."
-                                          : view.report.outcome.moved < 1 ? ": o app saiu, mas os dados dele ficaram."
-                                          : ": o app saiu, mas itens do sistema ficaram.")
-                      : parent.clean ? Formats.bytes(view.report.freed) + " foram pra Lixeira. Conferi de novo: não sobrou nada."
-                      : view.report.outcome.text !== "" ? view.report.outcome.text
-                      : Words.local("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo.")
+                // What went, what the search again found still there and why,
+                // as the model words it.
+                title: view.report.title
+                text: view.report.text
                 tint: parent.clean ? Theme.accent : Theme.aviso
             }
             ScrollView {
@@ -396,14 +384,9 @@ Item {
                         objectName: "cancelledText"
                         // How the password or the Flatpak step ended, in its
                         // own words, then what went.
-                        readonly property string why: parent.visible ? view.report.outcome.stopText : ""
                         width: parent.width - 20
                         wrapMode: Text.WordWrap
-                        text: !parent.visible ? ""
-                              : why.charAt(0).toUpperCase() + why.slice(1)
-                                + (view.report.outcome.moved < 1 ? ": nada foi pra Lixeira."
-                                   : view.report.bundleGone ? ": o app saiu, mas itens do sistema ficaram."
-                                   : ": o app e os itens do sistema ficaram.")
+                        text: parent.visible ? view.report.notice : ""
                         font: Fonts.corpo(11)
                         color: Theme.aviso
                     }
@@ -504,17 +487,17 @@ Item {
         visible: view.confirming
         title: "Desinstalar " + (view.selectedApp ? view.selectedApp.name : "") + "?"
         // A Flatpak is removed by Flatpak, not moved: only what it left goes
-        // to the Trash.
+        // to the Trash. Protected items are counted either way.
+        readonly property string protectedItems: view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
+                                                 : view.model.selectedAdminCount > 1 ? " " + Formats.count(view.model.selectedAdminCount) + " itens protegidos pedem a senha de admin."
+                                                 : ""
         message: view.selectedApp && view.selectedApp.kind === "flatpak"
                  ? "O Flatpak remove o app; dá pra instalar de novo pelo "
                    + (view.selectedApp.origin !== "" ? view.selectedApp.origin : "Flatpak")
                    + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
+                   + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
-                 : "O app vai ser fechado."
-                   + (view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
-                      : view.model.selectedAdminCount > 1 ? " " + Formats.count(view.model.selectedAdminCount) + " itens protegidos pedem a senha de admin."
-                      : "")
-                   + " Dá pra recuperar tudo pela Lixeira."
+                 : "O app vai ser fechado." + protectedItems + " Dá pra recuperar tudo pela Lixeira."
         actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false

@@ -256,6 +256,18 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("3 itens ficaram")); }));
     EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
     EXPECT_EQ(item("confetti"), nullptr);
+    EXPECT_FALSE(item("cardNote")->isVisible());
+    // Beside bytes the warning is the line under them, inside the card.
+    island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000,
+                      QStringLiteral("Você cancelou a senha de admin"));
+    ASSERT_TRUE(waitUntil([&] {
+        return item("cardValue")->isVisible() && item("cardNote")->isVisible()
+               && item("cardNote")->property("text").toString() == "Você cancelou a senha de admin";
+    }));
+    EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
+    const QRectF note = item("cardNote")->mapRectToItem(item("card"), item("cardNote")->boundingRect());
+    EXPECT_TRUE(QRectF(QPointF(), item("card")->size()).contains(note)) << "the line fits the card";
+    EXPECT_LE(item("cardNote")->property("contentWidth").toReal(), item("cardNote")->width()) << "whole, not cut";
 
     pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;

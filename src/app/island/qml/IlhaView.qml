@@ -277,7 +277,18 @@ Item {
                         cor: "white"
                         reduce: false
                     }
+                    // Beside the bytes, what did not go right.
                     Text {
+                        objectName: "cardNote"
+                        visible: view.hasValue && view.model.aviso !== ""
+                        width: parent.width
+                        elide: Text.ElideRight
+                        color: view.orange
+                        text: visible ? view.model.aviso : ""
+                        font: Fonts.corpo(11, Font.Medium)
+                    }
+                    Text {
+                        id: waiting
                         objectName: "cardWaiting"
                         visible: !view.hasValue
                         width: parent.width
@@ -285,7 +296,13 @@ Item {
                         color: "white"
                         text: !view.model.pronto ? "Só um instante"
                               : view.model.aviso !== "" ? view.model.aviso : "Tudo certo"
-                        font: Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
+                        // A note too long for the line takes two, smaller,
+                        // rather than be cut.
+                        readonly property font full: Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
+                        TextMetrics { id: oneLine; font: waiting.full; text: waiting.text }
+                        font: oneLine.advanceWidth <= width ? full : Fonts.spaced(Fonts.titulo(16, Font.Bold), -0.3)
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                     }
                 }
 

@@ -1,0 +1,71 @@
+#include "TrashProblem.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace TrashProblem {
+
+namespace {
+
+// The Trash as a sentence names it, without its article: the home Trash is
+// "the Trash folder", another disk's is named by where the disk is.
+QString nounOf(const QByteArray &trash)
+{
+    if (trash == FreedesktopTrash::homeTrash())
+        return QStringLiteral("pasta da Lixeira");
+    const QByteArray uid = QByteArray::number(getuid());
+    QByteArray disk = trash;
+    for (const QByteArray &suffix : {QByteArray("/.Trash-") + uid, QByteArray("/.Trash/") + uid})
+        if (disk.endsWith(suffix)) {
+            disk.chop(suffix.size());
+            break;
+        }
+    return QStringLiteral("Lixeira do disco em ") + QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk);
+}
+
+} // namespace
+
+QString why(FreedesktopTrash::State state, int error, const QByteArray &trash)
+{
+    using FreedesktopTrash::State;
+    const QString noun = nounOf(trash);
+    switch (state) {
+    case State::Usable:
+    case State::Missing: return {};
+    case State::Link: return QStringLiteral("a ") + noun + QStringLiteral(" é um atalho");
+    case State::Foreign: return QStringLiteral("a ") + noun + QStringLiteral(" não é sua");
+    case State::Denied: return QStringLiteral("sem permissão pra abrir a ") + noun;
+    case State::Unmade: break;
+    }
+    switch (error) {
+    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
+    case EROFS: return QStringLiteral("está num disco só de leitura");
+    case EEXIST: return QStringLiteral("tem um arquivo no lugar da ") + noun;
+    case ENOTDIR: return QStringLiteral("um arquivo está no caminho da ") + noun;
+    case EACCES: case EPERM: return QStringLiteral("sem permissão pra criar a ") + noun;
+    default: return QStringLiteral("não deu pra criar a ") + noun;
+    }
+}
+
+QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash)
+{
+    const QString clause = why(state, error, trash);
+    if (clause.isEmpty())
+        return {};
+    const bool home = trash == FreedesktopTrash::homeTrash();
+    return clause.left(1).toUpper() + clause.mid(1)
+        + (home ? QStringLiteral(": nada é medido nem apagado.") : QStringLiteral(": nada é medido nem apagado ali."));
+}
+
+QString refusedByMover()
+{
+    FreedesktopTrash::Folder trash;
+    const FreedesktopTrash::State state = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), false, trash);
+    if (FreedesktopTrash::refused(state))
+        return why(state, trash.error, trash.path);
+    return QStringLiteral("a pasta da Lixeira mudou durante o movimento");
+}
+
+} // namespace TrashProblem
