@@ -65,7 +65,9 @@ QString refusedByMover()
     const FreedesktopTrash::State state = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), false, trash);
     if (FreedesktopTrash::refused(state))
         return why(state, trash.error, trash.path);
-    return QStringLiteral("a pasta da Lixeira mudou durante o movimento");
+    // The mover takes a Trash only inside the home as the account database
+    // names it, and only the very folder it was handed.
+    return QStringLiteral("a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento");
 }
 
 } // namespace TrashProblem

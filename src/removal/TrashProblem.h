@@ -21,8 +21,8 @@ namespace TrashProblem {
 [[nodiscard]] QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash);
 
 // Why the mover, as root, would not use the home Trash it was handed: the
-// home Trash as this user finds it now, or, when it looks usable again,
-// that it changed meanwhile.
+// home Trash as this user finds it now, or, when it looks usable to the
+// user, that it lies outside the home or changed meanwhile.
 [[nodiscard]] QString refusedByMover();
 
 } // namespace TrashProblem

@@ -333,6 +333,33 @@ TEST_F(TrashJobTest, TheAdministratorStepMovesOnlyWhatIsStillWhatWasShown)
     EXPECT_FALSE(exists(kept));
 }
 
+// The mover as root refusing the Trash it was handed: the page says what
+// stands there as the user finds it now, or, where it looks fine to the
+// user, that it lies outside the home or changed.
+TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
+{
+    const QByteArray kept = native("kept");
+    home.write("kept", 10);
+    TrashJob::Plan plan;
+    plan.candidates = {{root, kept, true}};
+    bool swapped = false;
+    Trash::Movers movers{.admin = [&](const QByteArray &) {
+        if (swapped) {
+            QDir(Locations::trashFiles()).removeRecursively();
+            QFile::link(home.mkdir("Documents"), Locations::trashFiles());
+        }
+        return Trash::AdminRun{1, QByteArray::fromStdString(
+                                      AdminMover::reportOf({{AdminMover::Verdict::TrashUnusable, 0}}))};
+    }};
+    EXPECT_EQ(TrashJob::run(plan, movers).items,
+              QList<TrashJob::Item>{item(kept, Outcome::Failed, 0,
+                                         "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
+    swapped = true;
+    EXPECT_EQ(TrashJob::run(plan, movers).items,
+              QList<TrashJob::Item>{item(kept, Outcome::Failed, 0, "a pasta da Lixeira é um atalho")});
+    EXPECT_TRUE(exists(kept));
+}
+
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
 // under its own bytes.
 TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
