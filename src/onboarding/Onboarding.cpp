@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <utility>
+
 namespace Acesso {
 
 namespace {
@@ -328,15 +330,51 @@ void Onboarding::terminar(bool escanear)
         m_janela->raise();
         m_janela->requestActivate();
     }
-    if (onPermissionStep && m_principal && m_janela) {
-        const QRect main = m_principal->geometry(), onb = m_janela->geometry();
-        m_variz->logic().voo = Variz::Flight{QPointF(main.left() - onb.left() + 135, main.top() - onb.top() + 106), 96};
+    // Where no compositor blends windows, nothing under the onboarding's
+    // window shows through it: the backdrop fades out over a picture of the
+    // main window's first frame, drawn out of sight beneath, so the screen
+    // never goes blank. Where one does, that picture is what the main window
+    // shows anyway. The fade waits for it.
+    QQuickItem *content = m_principal && m_janela ? m_principal->contentItem() : nullptr;
+    // A window never shown has not sized its content yet; it is given this
+    // very size as it shows.
+    if (content && content->size().isEmpty())
+        content->setSize(m_principal->size());
+    m_picture = content ? content->grabToImage() : nullptr;
+    if (!m_picture) {
+        handBack(escanear, onPermissionStep);
+        return;
     }
+    connect(m_picture.data(), &QQuickItemGrabResult::ready, this,
+            [this, escanear, onPermissionStep] { handBack(escanear, onPermissionStep); });
+    m_pictureWait.setSingleShot(true);
+    connect(&m_pictureWait, &QTimer::timeout, this,
+            [this, escanear, onPermissionStep] { handBack(escanear, onPermissionStep); });
+    m_pictureWait.start(pictureWaitMs);
+}
+
+QUrl Onboarding::principalPicture() const
+{
+    return m_picture && !m_picture->image().isNull() ? m_picture->url() : QUrl();
+}
+
+void Onboarding::handBack(bool escanear, bool onPermissionStep)
+{
+    if (std::exchange(m_handingBack, true))
+        return;
+    m_pictureWait.stop();
+    if (m_principal && m_janela) {
+        const QRect main = m_principal->geometry(), onb = m_janela->geometry();
+        m_principalArea = main.translated(-onb.topLeft());
+        if (onPermissionStep)
+            m_variz->logic().voo = Variz::Flight{QPointF(m_principalArea.left() + 135, m_principalArea.top() + 106), 96};
+    }
+    emit handingBackChanged();
     if (m_principal) {
-        auto *fade = new QPropertyAnimation(m_principal, "opacity", this);
-        fade->setDuration(700);
-        fade->setEndValue(1.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        m_principalFade = new QPropertyAnimation(m_principal, "opacity", this);
+        m_principalFade->setDuration(700);
+        m_principalFade->setEndValue(1.0);
+        m_principalFade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this, escanear] {
         if (!m_janela) {
@@ -346,8 +384,10 @@ void Onboarding::terminar(bool escanear)
         auto *fade = new QPropertyAnimation(m_janela.data(), "opacity", this);
         fade->setDuration(250);
         fade->setEndValue(0.0);
-        connect(fade, &QAbstractAnimation::finished, this, [this, escanear] { finish(escanear); });
         fade->start(QAbstractAnimation::DeleteWhenStopped);
+        // By the clock: animations step by frames, and frames come seldom
+        // while the main window draws its first ones.
+        QTimer::singleShot(250, this, [this, escanear] { finish(escanear); });
     });
 }
 
@@ -357,6 +397,8 @@ void Onboarding::finish(bool escanear)
         m_janela->hide();
         m_janela->deleteLater();
     }
+    if (m_principalFade)
+        m_principalFade->stop();
     if (m_principal) {
         m_principal->setOpacity(1);
         m_principal->show();

@@ -3,9 +3,15 @@
 #include "EstadoOnboarding.h"
 #include "OnboardingScene.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QRect>
+#include <QSharedPointer>
+#include <QUrl>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTimer>
@@ -37,8 +43,16 @@ class Onboarding : public QObject
     QML_UNCREATABLE("opened by the root view")
     Q_DISABLE_COPY_MOVE(Onboarding)
 
-    // True once the end has begun: the backdrop and overlay fade out.
+    // True once the end has begun.
     Q_PROPERTY(bool terminando READ terminando NOTIFY terminandoChanged)
+    // True once the main window has drawn under the onboarding: the backdrop
+    // and overlay fade out over its picture while the mascot flies home.
+    Q_PROPERTY(bool handingBack READ handingBack NOTIFY handingBackChanged)
+    // The main window's first frame, where it lies in this window, and the
+    // colour it clears to (not part of the picture).
+    Q_PROPERTY(QUrl principalPicture READ principalPicture NOTIFY handingBackChanged)
+    Q_PROPERTY(QRect principalArea READ principalArea NOTIFY handingBackChanged)
+    Q_PROPERTY(QColor principalColor READ principalColor NOTIFY handingBackChanged)
 
 public:
     using Done = std::function<void(bool escanear)>;
@@ -59,6 +73,11 @@ public:
     // by listsSafari(), which a Linux home fails, so the step waits.
     static constexpr auto noAccessArgument = "--onboarding-sem-acesso";
 
+    // How long the end waits for the main window's first frame: seconds on
+    // a loaded machine whose software rasteriser compiles its shaders. Past
+    // it the hand-back goes on without the picture.
+    static constexpr int pictureWaitMs = 10000;
+
     static bool precisa(const QStringList &arguments, double agora);
     static Onboarding *atual();
 
@@ -73,6 +92,10 @@ public:
     Q_INVOKABLE void pressKey(int key);
 
     bool terminando() const { return m_terminando; }
+    bool handingBack() const { return m_handingBack; }
+    QUrl principalPicture() const;
+    QRect principalArea() const { return m_principalArea; }
+    QColor principalColor() const { return m_principal ? m_principal->color() : QColor(Qt::transparent); }
     EstadoOnboarding *estado() { return &m_estado; }
     OnboardingScene *variz() { return m_variz.get(); }
     QQuickWindow *janela() { return m_janela; }
@@ -80,6 +103,7 @@ public:
 
 signals:
     void terminandoChanged();
+    void handingBackChanged();
 
 protected:
     // Every key pressed in the onboarding window, whatever item has focus.
@@ -88,6 +112,7 @@ protected:
 private:
     void mostrar();
     void showPointer(bool shown);
+    void handBack(bool escanear, bool onPermissionStep);
     void finish(bool escanear);
 
     QPointer<QQuickWindow> m_principal;
@@ -97,9 +122,15 @@ private:
     std::unique_ptr<OnboardingScene> m_variz;
     QPointer<QQuickWindow> m_janela;
     QTimer m_vigia;
+    // Holds the hand-back until the main window's picture is taken.
+    QTimer m_pictureWait;
+    QSharedPointer<QQuickItemGrabResult> m_picture;
+    QPointer<QPropertyAnimation> m_principalFade;
+    QRect m_principalArea;
     bool m_pedido = false;
     bool m_escondeuApps = false;
     bool m_terminando = false;
+    bool m_handingBack = false;
     bool m_pointerHidden = false;
 };
 

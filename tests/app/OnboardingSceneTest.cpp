@@ -1,20 +1,25 @@
 // The first launch's onboarding as the application opens it, over the main
 // window, drawn by the test display's software renderer: the tearing cloth
 // shows the desktop picture that the desktop's settings name, or the
-// gradient without one, and the mascot comes in from beyond the left edge.
+// gradient without one, the mascot comes in from beyond the left edge, and
+// the end uncovers the main window.
 // Each case runs in a process of its own: the picture is made once per
 // screen size.
 #include "DesktopPicture.h"
 #include "DesktopSettings.h"
 #include "EsfreloApp.h"
+#include "FindItem.h"
 #include "Onboarding.h"
 #include "OnboardingScene.h"
 #include "Process.h"
+#include "Settings.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 #include "WriteFile.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -168,4 +173,66 @@ TEST_F(FirstLaunch, TheMascotWaitsBeyondTheLeftEdgeThenComesInFromThere)
     // Then in at the left edge, where the tear starts.
     const QImage seen = at(2.1f);
     EXPECT_GT(orangePixels(seen, seen.width() / 3), 20);
+}
+
+// At the end the backdrop fades out over the main window, drawn beneath
+// first: the onboarding's window shows a picture of it where it lies, since
+// without a compositor nothing under a window shows through, and the main
+// window is on screen before the onboarding's window goes.
+TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
+{
+    pictureSetting(quadrantsFile());
+    // Back from the settings a moment ago: the onboarding reopens at its
+    // permission step, the cloth long gone.
+    Settings::setValue(Settings::pediuAcessoEm, double(QDateTime::currentSecsSinceEpoch()));
+    launch();
+    Onboarding *onboarding = Onboarding::atual();
+    QQuickWindow *janela = onboarding->janela();
+    QQuickWindow *principal = app->window();
+    ASSERT_FALSE(principal->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return scene().logic().fase == Variz::Fase::permissao; }, std::chrono::seconds(40)));
+
+    QImage uncovered;
+    QRect area;
+    bool principalDrawn = false, principalShownAtClose = false;
+    QObject probe;
+    QObject::connect(principal, &QQuickWindow::frameSwapped, &probe, [&] { principalDrawn = true; },
+                     Qt::QueuedConnection);
+    QObject::connect(onboarding, &Onboarding::handingBackChanged, &probe, [&] {
+        // What shows once the backdrop and the overlay have faded out.
+        QQuickItem *backdrop = findItem(janela->contentItem(), QStringLiteral("backdrop"));
+        QQuickItem *overlay = findItem(janela->contentItem(), QStringLiteral("overlay"));
+        ASSERT_TRUE(backdrop && overlay);
+        backdrop->setVisible(false);
+        overlay->setVisible(false);
+        uncovered = janela->grabWindow();
+        backdrop->setVisible(true);
+        overlay->setVisible(true);
+        area = onboarding->principalArea();
+    });
+    QObject::connect(janela, &QWindow::visibleChanged, &probe, [&](bool visible) {
+        if (!visible)
+            principalShownAtClose = principal->isVisible() && principal->isExposed();
+    });
+    onboarding->estado()->aoContinuar();
+    ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
+
+    ASSERT_FALSE(uncovered.isNull());
+    EXPECT_EQ(area.size(), principal->size());
+    EXPECT_TRUE(principalDrawn);
+    EXPECT_TRUE(principalShownAtClose);
+    // Where the main window lies nothing is blank: what a window that draws
+    // nothing there shows on a display without a compositor is black.
+    int blank = 0, seen = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 20)
+        for (int x = area.left(); x <= area.right(); x += 20, ++seen) {
+            const QRgb p = uncovered.pixel(x, y);
+            blank += qRed(p) + qGreen(p) + qBlue(p) < 12;
+        }
+    EXPECT_LT(blank, seen / 50) << blank << " of " << seen << " points blank";
+    // The side panel's orange down its left.
+    const QColor panel = uncovered.pixelColor(area.left() + 24, area.top() + area.height() * 3 / 4);
+    EXPECT_GT(panel.red(), 200) << panel.name().toStdString();
+    EXPECT_LT(panel.green(), 150) << panel.name().toStdString();
+    EXPECT_LT(panel.blue(), 90) << panel.name().toStdString();
 }
