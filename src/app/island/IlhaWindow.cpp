@@ -1,11 +1,50 @@
 #include "IlhaWindow.h"
 
+#include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSurfaceFormat>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
+
+namespace {
+
+std::optional<bool> &blendingOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+// Whether a compositor blends windows on this X display: it owns the
+// display's compositing-manager selection. Elsewhere windows are blended.
+bool compositorRuns()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    const char *name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
+    if (!atom)
+        return false;
+    bool owned = false;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+        owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    return owned;
+}
+
+} // namespace
 
 Qt::WindowFlags IlhaWindow::baseFlags()
 {
@@ -24,19 +63,27 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     surfaceFormat.setAlphaBufferSize(8);
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
+    m_blended = blendingOverride().value_or(compositorRuns());
     setResizeMode(QQuickView::SizeRootObjectToView);
     resize(IlhaController::panelSize);
     setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Island/IlhaView.qml")));
     // A mask set before the platform window exists would be lost.
     create();
+    connect(this, &QQuickWindow::frameSwapped, this, &IlhaWindow::frameDrawn, Qt::DirectConnection);
 
     // The drawn outline trails the box while it shrinks: clicks there still
     // belong to the island, and the mask must not cut the drawing short.
     if (QQuickItem *root = rootObject()) {
         QQmlProperty(root, QStringLiteral("outline")).connectNotifySignal(this, SLOT(outlineChanged()));
+        QQmlProperty(root, QStringLiteral("resting")).connectNotifySignal(this, SLOT(restingChanged()));
         outlineChanged();
     }
+}
+
+void IlhaWindow::setBlending(std::optional<bool> blended)
+{
+    blendingOverride() = blended;
 }
 
 void IlhaWindow::outlineChanged()
@@ -47,13 +94,18 @@ void IlhaWindow::outlineChanged()
     applyArea();
 }
 
+QRect IlhaWindow::offstage() const
+{
+    const QRect desktop = screen() ? screen()->virtualGeometry() : QRect();
+    return QRect(desktop.topLeft() - QPoint(2 * width(), 2 * height()), size());
+}
+
 void IlhaWindow::prepare()
 {
     // The first frame of a window builds its renderer and shaders, and the
     // GUI thread waits for it; here it is drawn beyond every screen, not
     // when work starts.
-    const QRect desktop = screen() ? screen()->virtualGeometry() : QRect();
-    setGeometry(QRect(desktop.topLeft() - QPoint(2 * width(), 2 * height()), size()));
+    setGeometry(offstage());
     m_preparing = true;
     connect(this, &QQuickWindow::frameSwapped, this, &IlhaWindow::prepared,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -69,13 +121,77 @@ void IlhaWindow::prepared()
 void IlhaWindow::place(const QRect &frame)
 {
     m_preparing = false;
-    setGeometry(frame);
-    if (!isVisible())
+    if (m_onStage) {
+        setGeometry(frame);
+        raise();
+        return;
+    }
+    // A window shown anew is blank until its first frame, and frames come
+    // late on a loaded machine: it is drawn beyond every screen with what it
+    // is now to show, then moved in place, its drawing with it.
+    const bool waiting = !m_arrival.isEmpty();
+    m_arrival = frame;
+    if (waiting)
+        return;
+    if (!isVisible()) {
+        setGeometry(offstage());
         show();
+    }
+    // The caller sets the content right after this: the frame to wait for
+    // is one synchronised from the next turn on.
+    m_contentSynced = false;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_blended || resting())
+            awaitFrame();
+    }, Qt::QueuedConnection);
+}
+
+bool IlhaWindow::resting() const
+{
+    const QQuickItem *root = rootObject();
+    return !root || root->property("resting").toBool();
+}
+
+void IlhaWindow::restingChanged()
+{
+    // Unblended, the panel's every pixel shows, black where transparent: it
+    // comes on screen once its entrance is over, not as a black box that
+    // fills in.
+    if (!m_blended && !m_arrival.isEmpty() && resting())
+        awaitFrame();
+}
+
+void IlhaWindow::awaitFrame()
+{
+    connect(this, &QQuickWindow::afterSynchronizing, this, [this] { m_contentSynced = true; },
+            static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    update();
+}
+
+void IlhaWindow::frameDrawn()
+{
+    // On the render thread.
+    if (m_contentSynced.exchange(false))
+        QMetaObject::invokeMethod(this, &IlhaWindow::arrive, Qt::QueuedConnection);
+}
+
+void IlhaWindow::arrive()
+{
+    if (m_arrival.isEmpty())
+        return;
+    m_onStage = true;
+    setGeometry(std::exchange(m_arrival, QRect()));
     raise();
 }
 
-void IlhaWindow::collapse() { hide(); }
+void IlhaWindow::collapse()
+{
+    m_onStage = false;
+    m_arrival = QRect();
+    m_contentSynced = false;
+    hide();
+    setGeometry(offstage());
+}
 
 void IlhaWindow::acceptClicksIn(const QRect &box)
 {

@@ -18,7 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -51,6 +53,12 @@ protected:
     static IlhaController &island() { return IlhaController::shared(); }
     static IlhaModel &model() { return *IlhaController::shared().model(); }
     static IlhaWindow *islandWindow() { return dynamic_cast<IlhaWindow *>(island().painel()); }
+    // Where the panel hangs once shown.
+    static QRect topCentre()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        return {screen.x() + screen.width() / 2 - 230, screen.y(), 460, 190};
+    }
 
     QQuickItem *item(const char *name) const
     {
@@ -86,7 +94,7 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     island().trabalhando(kSearch);
     IlhaWindow *j = islandWindow();
     ASSERT_TRUE(j);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    ASSERT_TRUE(waitUntil([&] { return j->geometry() == topCentre(); }));
 
     for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
                              Qt::WindowDoesNotAcceptFocus, Qt::BypassWindowManagerHint})
@@ -94,8 +102,6 @@ TEST_F(IlhaOnScreen, FloatsAtTheTopCentreAndNeverTakesTheFocus)
     // A secondary window of the main one: it never keeps the application
     // running once the main window is closed.
     EXPECT_EQ(j->transientParent(), app->window());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(j->geometry(), QRect(screen.x() + screen.width() / 2 - 230, screen.y(), 460, 190));
 
     // Shown and drawn, it has had every chance to take the focus.
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
@@ -119,11 +125,77 @@ TEST_F(IlhaOnScreen, IsPreparedOutOfSightAndShownInPlaceLater)
 
     island().trabalhando(kSearch);
     EXPECT_EQ(islandWindow(), j);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(j->geometry(), QRect(screen.x() + screen.width() / 2 - 230, screen.y(), 460, 190));
+    ASSERT_TRUE(waitUntil([&] { return j->geometry() == topCentre(); }));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
+}
+
+// A window shown anew is blank until its first frame: whether made now,
+// made ahead or hidden after a showing, the panel comes on screen only once
+// a frame with what it is to show has been drawn. Where no compositor
+// blends it, the whole panel shows, black where nothing is drawn: there it
+// comes once its entrance is over.
+TEST_F(IlhaOnScreen, ComesOnScreenOnlyWithItsContentDrawn)
+{
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    std::atomic<int> drawn = 0;
+    std::unique_ptr<QObject> receiver;
+    const auto watch = [&](IlhaWindow *j) {
+        receiver = std::make_unique<QObject>();
+        QObject::connect(j, &QQuickWindow::frameSwapped, receiver.get(), [&] { ++drawn; }, Qt::DirectConnection);
+    };
+    const auto showsDrawn = [&](const std::function<void()> &show, bool blended) {
+        drawn = 0;
+        show();
+        IlhaWindow *j = islandWindow();
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->blended(), blended);
+        // Placed at once, no frame could have been drawn since.
+        EXPECT_FALSE(j->isVisible() && j->geometry().intersects(screens));
+        int drawnWhenOnScreen = -1;
+        bool restingWhenOnScreen = false;
+        ASSERT_TRUE(waitUntil([&] {
+            if (!j->isVisible() || !j->geometry().intersects(screens))
+                return false;
+            drawnWhenOnScreen = drawn;
+            restingWhenOnScreen = j->rootObject()->property("resting").toBool();
+            return true;
+        }));
+        EXPECT_EQ(j->geometry(), topCentre());
+        EXPECT_GE(drawnWhenOnScreen, 1);
+        if (!blended) {
+            EXPECT_TRUE(restingWhenOnScreen);
+        }
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    };
+
+    for (const bool blended : {true, false}) {
+        SCOPED_TRACE(blended ? "blended" : "not blended");
+        IlhaWindow::setBlending(blended);
+        island().reset();
+        {
+            SCOPED_TRACE("made by its first showing");
+            showsDrawn([&] {
+                island().trabalhando(kSearch);
+                watch(islandWindow());
+            }, blended);
+        }
+        island().esconder();
+        ASSERT_TRUE(waitUntil([&] { return !islandWindow()->isVisible(); }));
+        {
+            SCOPED_TRACE("shown again as the card");
+            showsDrawn([&] { island().concluir(QStringLiteral("Análise pronta"), 5'000'000); }, blended);
+        }
+        island().reset();
+        island().prepare();
+        ASSERT_TRUE(islandWindow());
+        watch(islandWindow());
+        {
+            SCOPED_TRACE("made ahead, not drawn yet");
+            showsDrawn([&] { island().trabalhando(kSearch); }, blended);
+        }
+    }
+    IlhaWindow::setBlending(std::nullopt);
 }
 
 // The application prepares the island by itself once its window has drawn.

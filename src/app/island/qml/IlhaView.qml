@@ -17,6 +17,11 @@ Item {
     // The outline as drawn right now; it trails model.tamanho with the spring.
     readonly property size outline: Qt.size(widthSpring.value, heightSpring.value)
 
+    // Shown, its outline on its size and what it holds faded in.
+    readonly property bool resting: model.visivel
+                                    && outline.width === model.tamanho.width && outline.height === model.tamanho.height
+                                    && (!showsCard || card.opacity === 1) && (!showsBar || bar.opacity === 1)
+
     readonly property bool hasValue: model.valor !== undefined && model.valor >= 1
     readonly property bool showsCard: model.visivel && model.expandida
     readonly property bool showsBar: model.visivel && !model.expandida
