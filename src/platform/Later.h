@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
 
@@ -18,19 +19,33 @@ void later(QObject *context, F f)
 }
 
 // Hands a future's result to `done` on `context`'s thread, always on a later
-// turn of its event loop. A continuation attached to work that is already
-// over runs at once, inside the call that attaches it; a model that has just
-// said it started must say it ended afterwards. Nothing is called once
-// `context` is gone. A future takes one continuation: a second whenDone on
-// the same future replaces the first.
+// turn of its event loop, even for work that is already over. Called on
+// `context`'s thread. Nothing is called once `context` is gone, nor for work
+// that was cancelled or threw.
+//
+// The hand-off goes through a watcher that `context` owns, not through
+// QFuture::then(context, ...): that one looks at the context on the worker
+// that finishes the work, so a context destroyed meanwhile on its own thread
+// could still be sent an event. The work tells the watcher under the
+// future's lock, which the watcher takes as it goes; what it was already
+// sent goes with it.
 template <typename T, typename Done>
 void whenDone(QFuture<T> future, QObject *context, Done done)
 {
-    if constexpr (std::is_void_v<T>) {
-        future.then(context, [context, done = std::move(done)]() mutable { later(context, std::move(done)); });
-    } else {
-        future.then(context, [context, done = std::move(done)](T value) mutable {
-            later(context, [done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
-        });
-    }
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        QFuture<T> ended = watcher->future();
+        if (ended.isCanceled())
+            return;
+        if constexpr (std::is_void_v<T>)
+            done();
+        else if (ended.resultCount() > 0) {
+            if constexpr (std::is_copy_constructible_v<T>)
+                done(ended.result());
+            else
+                done(ended.takeResult());
+        }
+    });
+    watcher->setFuture(std::move(future));
 }

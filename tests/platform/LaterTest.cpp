@@ -85,3 +85,35 @@ TEST(Later, ForgetsAContextThatIsGone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return witnessed; }, 5000));
     EXPECT_FALSE(called);
 }
+
+// A context destroyed on its own thread while a worker ends its work hears
+// nothing, and nothing is left for it in the event queue. Many rounds, the
+// context destroyed the moment the work is seen to end, after a pause that
+// varies from round to round, so the destruction meets the worker's
+// hand-off in its middle. (A hand-off that looks at the context from the
+// worker posts its event to a context already gone, and the next turn of
+// the event loop crashes on it: under AddressSanitizer within a few hundred
+// rounds.)
+TEST(Later, AContextDestroyedAsTheWorkEndsIsSentNothing)
+{
+    int called = 0;
+    for (int round = 0; round < 600; ++round) {
+        auto *context = new QObject;
+        QPromise<int> promise;
+        promise.start();
+        const QFuture<int> future = promise.future();
+        whenDone(future, context, [&called](int) { ++called; });
+        std::thread worker([&promise] { finish(promise); });
+        while (!future.isFinished()) {
+        }
+        volatile int pause = 0;
+        for (int spin = (round % 100) * 20; spin > 0; --spin)
+            pause = pause + spin;
+        delete context;
+        worker.join();
+        if (round % 100 == 99)
+            QCoreApplication::sendPostedEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(called, 0);
+}
