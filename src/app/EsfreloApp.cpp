@@ -57,12 +57,19 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
     QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 
     // A second start brings the first window forward instead of opening
-    // another.
+    // another. One that cannot tell whether another runs opens nothing: it
+    // would sweep the Trash journal under the other's moves.
     SingleInstance instance;
-    if (!instance.acquire()) {
-        if (!instance.wakeFirst())
-            qWarning("Varrelo is already running; its window could not be reached");
+    switch (instance.start()) {
+    case SingleInstance::Start::First: break;
+    case SingleInstance::Start::Woken: return 0;
+    case SingleInstance::Start::Unheard:
+        qWarning("Varrelo is already running; its window could not be reached (%s)", qPrintable(instance.problem()));
         return 0;
+    case SingleInstance::Start::Unknown:
+        qWarning("Varrelo cannot tell whether it is already running, and does not start (%s)",
+                 qPrintable(instance.problem()));
+        return 1;
     }
     // What a run killed in the middle of a move left reserved goes before
     // anything else moves, without holding up the window.

@@ -3,23 +3,20 @@
 // nothing is read or written through it, and only a real reservation of a
 // Trash is taken back.
 #include "HostileFiles.h"
+#include "StartedApp.h"
 #include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <functional>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // A home of its own for one start of the application.
 class StartHome
@@ -57,55 +54,6 @@ bool present(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// The application started over `home` until its window has drawn a frame
-// and `settled` holds; stopped when it goes out of scope.
-class Started
-{
-public:
-    explicit Started(const StartHome &home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-        env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-        env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-        env.insert("XDG_STATE_HOME", home.path() + "/.local/state");
-        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-        env.insert("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop=true");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("WAYLAND_DISPLAY");
-        m_app.setProcessEnvironment(env);
-        m_app.setProcessChannelMode(QProcess::SeparateChannels);
-        m_app.start(VARRELO_BINARY, {"--abrir", "cleanup"});
-    }
-    ~Started()
-    {
-        m_app.kill();
-        m_app.waitForFinished(10000);
-    }
-    Started(const Started &) = delete;
-    Started &operator=(const Started &) = delete;
-
-    // Whether the window drew a frame with the application still running.
-    ::testing::AssertionResult drew()
-    {
-        const auto drawn = [this] {
-            m_log += m_app.readAllStandardError();
-            return m_log.contains("frame rendered") || m_app.state() == QProcess::NotRunning;
-        };
-        if (!waitUntil(drawn, 120s))
-            return ::testing::AssertionFailure() << "no frame drawn in time";
-        if (m_app.state() == QProcess::NotRunning)
-            return ::testing::AssertionFailure() << "the application ended: " << m_log.right(2000).constData();
-        return ::testing::AssertionSuccess();
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_app;
-    QByteArray m_log;
-};
-
 } // namespace
 
 // Whatever stands where the journal should be is set aside, unread and
@@ -132,7 +80,7 @@ TEST(StartupJournal, AJournalThatIsNotOursIsSetAsideAndTheWindowOpens)
         const StartHome home;
         home.write("Documents/notas.txt", notes);
         ASSERT_TRUE(c.make(home));
-        Started app(home);
+        StartedApp app(home.path());
         EXPECT_TRUE(app.drew());
         EXPECT_TRUE(waitUntil([&] { return !present(home.journal()) && present(home.aside()); }));
         EXPECT_EQ(home.read("Documents/notas.txt"), notes);
@@ -157,7 +105,7 @@ TEST(StartupJournal, OnlyALeftoverReservationOfATrashIsTakenBack)
                    + home.line(home.trash() + "/info/../../../../Projects/p/info/relatorio.trashinfo")
                    + home.line(home.trash() + "/info/interrompido.log.trashinfo"));
 
-    Started app(home);
+    StartedApp app(home.path());
     EXPECT_TRUE(app.drew());
     EXPECT_TRUE(waitUntil([&] { return !present(home.trash() + "/info/interrompido.log.trashinfo"); }));
     EXPECT_TRUE(waitUntil([&] { return !present(home.journal()); }));
