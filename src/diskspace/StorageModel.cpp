@@ -354,7 +354,12 @@ bool StorageModel::moveToTrash(StorageNode *node)
         return false;
     m_moving = node;
     m_movingGeneration = m_generation;
-    m_trashJob->start(TrashJob::Plan{{{m_searched, node->path(), false, {}}}, {}, false, {}, false});
+    // The map keeps only a digest of what it measured; the last look holds
+    // the item to it, so one replaced or rewritten since the scan stays.
+    TrashJob::Candidate candidate{m_searched, node->path()};
+    if (node->seen() != 0)
+        candidate.seenDigest = node->seen();
+    m_trashJob->start(TrashJob::Plan{{candidate}, {}, false, {}, false});
     return true;
 }
 

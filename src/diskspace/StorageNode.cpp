@@ -22,6 +22,7 @@ StorageNode *StorageNode::fromMeasured(StorageScanner::Measured measured, QByteA
     auto *node = new StorageNode({}, std::move(name), measured.isDirectory, measured.isOther, measured.size, {},
                                  std::move(path));
     node->m_outsideHome = outsideHome;
+    node->m_seen = measured.seen;
     node->m_unmade = std::move(measured.children);
     return node;
 }

@@ -69,6 +69,9 @@ public:
     int childCount() const;
     bool locked() const { return m_locked; }
     bool outsideHome() const { return m_outsideHome; }
+    // The measured item as the scan found it (ItemIdentity::digest); 0 for a
+    // node no scan found.
+    quint32 seen() const { return m_seen; }
     bool movable() const { return !m_isOther && !m_locked && !m_outsideHome; }
     // Empty means no note.
     QString note() const { return m_note; }
@@ -99,6 +102,8 @@ private:
     const QString m_name;
     const bool m_isDirectory;
     const bool m_isOther;
+    // In what would be padding after the two flags.
+    quint32 m_seen = 0;
     qint64 m_size;
     QList<StorageNode *> m_children;
     // Measured children whose nodes are not made yet; while any wait, the

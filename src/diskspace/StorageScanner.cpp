@@ -1,6 +1,7 @@
 #include "StorageScanner.h"
 
 #include "FileIdentity.h"
+#include "ItemIdentity.h"
 #include "Locations.h"
 #include "MountTable.h"
 #include "Package.h"
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace StorageScanner {
+
+// The flags and the identity share one word: an item is no larger for it.
+static_assert(sizeof(Measured) == sizeof(std::string) + sizeof(qint64) + 8 + sizeof(std::vector<Measured>));
+
+// What the walk reads of each entry: its allocated size, its links, and what
+// the digest of its identity needs.
+constexpr unsigned walkMask = STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_MTIME;
 
 Measured::~Measured()
 {
@@ -55,6 +63,7 @@ struct FolderState
 struct Item
 {
     QByteArray path;
+    quint32 seen = 0; // the item's identity, as its first look found it
     Measured result;
 };
 
@@ -122,6 +131,7 @@ public:
                 Measured leaf;
                 leaf.name = name;
                 leaf.size = size;
+                leaf.seen = ItemIdentity::of(st).digest();
                 state->kept.push_back(std::move(leaf));
             }
             return;
@@ -130,6 +140,7 @@ public:
         Measured slot;
         slot.name = name;
         slot.isDirectory = !package;
+        slot.seen = ItemIdentity::of(st).digest();
         state->kept.push_back(std::move(slot));
         walker.descend(dir, name, child(state, state->kept.size() - 1, package));
     }
@@ -155,6 +166,7 @@ public:
         } else {
             // A root that could not be listed is still a node, of 0 bytes.
             state->item->result = std::move(result);
+            state->item->result.seen = state->item->seen;
             onItem(*state->item);
         }
         delete state;
@@ -199,14 +211,14 @@ void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onI
 {
     Measurer measurer;
     measurer.onItem = [&](Item &item) { onItem(item.path, std::move(item.result)); };
-    ParallelWalk walker(measurer, STATX_BLOCKS | STATX_NLINK);
+    ParallelWalk walker(measurer, walkMask);
     std::vector<std::unique_ptr<Item>> items;
     // The items are mostly one folder's entries: its device is read once.
     QByteArray knownParent;
     dev_t knownParentDevice = 0;
     for (const QByteArray &path : paths) {
         struct statx st {};
-        if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, STATX_BLOCKS | STATX_NLINK | STATX_INO)
+        if (Scanner::isDataless(QFile::decodeName(path)) || !TreeWalk::status(path, st, walkMask)
             || TreeWalk::isLink(st) || (bounds.device != 0 && TreeWalk::device(st) != bounds.device)) {
             onItem(path, std::nullopt);
             continue;
@@ -214,6 +226,7 @@ void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onI
         if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
             leaf.size = measurer.firstTime(st) ? TreeWalk::allocated(st) : 0;
+            leaf.seen = ItemIdentity::of(st).digest();
             onItem(path, std::move(leaf));
             continue;
         }
@@ -236,6 +249,7 @@ void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onI
         const dev_t required = TreeWalk::device(st);
         auto item = std::make_unique<Item>();
         item->path = path;
+        item->seen = ItemIdentity::of(st).digest();
         auto *state = new FolderState;
         state->item = item.get();
         state->wholeOnly = Package::matches(std::string_view(path.constData() + path.lastIndexOf('/') + 1));

@@ -28,6 +28,10 @@ struct Measured
     qint64 size = 0; // allocated bytes, each file counted once per measure
     bool isDirectory = false; // false for a file and for a package measured whole
     bool isOther = false;     // a folder's small files, folded into one
+    // The item as the walk found it (ItemIdentity::digest), 0 for none. It
+    // fills what would be padding after the two flags: a map of a million
+    // items holds it at no cost.
+    quint32 seen = 0;
     // Largest first; among equal sizes the first found stays first, and the
     // folded files come after every child of their size.
     std::vector<Measured> children;

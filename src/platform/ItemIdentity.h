@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 
@@ -41,6 +42,34 @@ struct ItemIdentity {
         if (!S_ISREG(kind))
             return true;
         return st.st_size == size && st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec;
+    }
+
+    // What sameAs compares, in 32 bits, for a finder that cannot keep every
+    // item's whole identity: an item with another digest is surely not this
+    // one, one with the same is this one but for a chance in four billion.
+    // Never 0, which stands for none taken.
+    [[nodiscard]] uint32_t digest() const
+    {
+        uint64_t h = 0;
+        const auto add = [&h](uint64_t v) {
+            // splitmix64's finaliser over each field in turn
+            h ^= v;
+            h ^= h >> 30;
+            h *= 0xbf58476d1ce4e5b9;
+            h ^= h >> 27;
+            h *= 0x94d049bb133111eb;
+            h ^= h >> 31;
+        };
+        add(uint64_t(dev));
+        add(uint64_t(ino));
+        add(uint64_t(kind));
+        if (S_ISREG(kind)) {
+            add(uint64_t(size));
+            add(uint64_t(modified.tv_sec));
+            add(uint64_t(modified.tv_nsec));
+        }
+        const auto folded = uint32_t(h ^ (h >> 32));
+        return folded != 0 ? folded : 1;
     }
 
     friend bool operator==(const ItemIdentity &a, const ItemIdentity &b)

@@ -38,8 +38,9 @@ QString refusalOf(CandidateCheck::Verdict verdict)
 
 // The last look at one candidate: its path from the root again, then the
 // caller's own check. An item with its outcome when it must not move; else
-// nothing, and `reach` holds the open folder to move it from.
-std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, const TrashJob::Check &check,
+// nothing, and `reach` holds the open folder to move it from. A candidate
+// known by its digest leaves holding what the look found as `seen`.
+std::optional<TrashJob::Item> lastLook(TrashJob::Candidate &candidate, const TrashJob::Check &check,
                                       CandidateCheck::Result &reach)
 {
     reach = CandidateCheck::check(candidate.root, candidate.path);
@@ -53,13 +54,15 @@ std::optional<TrashJob::Item> lastLook(const TrashJob::Candidate &candidate, con
     // scan, or a file rewritten since, is not what the user saw. The move
     // looks again at the rename itself; this look spares the caller's check
     // and the measuring an item that already changed.
-    if (candidate.seen) {
+    if (candidate.seen || candidate.seenDigest) {
         struct stat st {};
         if (fstatat(reach.folder.get(), reach.name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
             return errno == ENOENT ? TrashJob::Item{candidate.path, Trash::Outcome::Missing, 0, {}}
                                    : TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0,
                                                     refusalOf(CandidateCheck::Verdict::Unreachable)};
-        if (!candidate.seen->sameAs(st))
+        if (!candidate.seen && ItemIdentity::of(st).digest() == *candidate.seenDigest)
+            candidate.seen = ItemIdentity::of(st);
+        if (!candidate.seen || !candidate.seen->sameAs(st))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
     if (check) {
@@ -158,7 +161,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     QList<qsizetype> forAdmin; // indexes into report.items
     QList<Trash::AdminItem> adminItems; // the same items, for the mover
     QList<qsizetype> waiting;  // candidates that wait for others to go
-    for (const TrashJob::Candidate &candidate : plan.candidates) {
+    for (TrashJob::Candidate candidate : plan.candidates) {
         if (stopped())
             return report;
         if (!candidate.after.isEmpty()) {
@@ -194,7 +197,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     for (qsizetype i : std::as_const(waiting)) {
         if (stopped())
             return report;
-        const TrashJob::Candidate &candidate = plan.candidates[i];
+        TrashJob::Candidate candidate = plan.candidates[i];
         Item &item = report.items[i];
         const bool othersGone = std::none_of(candidate.after.begin(), candidate.after.end(), &CandidateCheck::stillThere);
         if (!othersGone)

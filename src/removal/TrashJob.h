@@ -41,6 +41,11 @@ public:
         // The item as its finder saw it; an item that is no longer this one
         // at the last look stays. nullopt when the finder did not take it.
         std::optional<ItemIdentity> seen = {};
+        // The same in brief (ItemIdentity::digest), from a finder that keeps
+        // no more of each item; used when `seen` is not given. The item the
+        // last look finds must have this digest, and is then held to what
+        // that look found up to the rename.
+        std::optional<uint32_t> seenDigest = {};
         friend bool operator==(const Candidate &, const Candidate &) = default;
     };
 

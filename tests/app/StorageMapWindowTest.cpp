@@ -1,6 +1,9 @@
 #include "DiskPagesWindow.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
+
+#include <functional>
 
 TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
 {
@@ -71,6 +74,78 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Projetos/site/dados.bin"));
     click(item("alertOk"));
     EXPECT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
+}
+
+// An item replaced or rewritten after the scan is not what the map showed:
+// confirmed, it stays where it is, the page says why, and the map keeps it.
+TEST_F(DiskPagesWindow, TheMapLeavesAnItemThatChangedSinceTheScan)
+{
+    home.write("Mapa/outro.orig/antigo.txt", 3'000);
+    allocate("Mapa/outro.orig/pesado.bin", 30'000'000);
+    allocate("Mapa/grande.bin", 25'000'000);
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    model->scan(home.path() + "/Mapa");
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+    ASSERT_NE(visibleItem("item-outro.orig"), nullptr);
+    ASSERT_NE(visibleItem("item-grande.bin"), nullptr);
+    const qint64 before = model->root()->size();
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QString keeps; // what must still be there, with what it holds
+        QByteArray holds;
+    };
+    const QString folder = home.path() + "/Mapa/outro.orig";
+    const QString file = home.path() + "/Mapa/grande.bin";
+    const Case cases[] = {
+        {"outro.orig",
+         [&] {
+             ASSERT_TRUE(QDir().rename(folder, home.path() + "/Mapa/outro.bak"));
+             home.write("Mapa/outro.orig/importante.txt");
+             QFile note(folder + "/importante.txt");
+             ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+             note.write("não apagar");
+         },
+         folder + "/importante.txt", "não apagar"},
+        {"grande.bin",
+         [&] {
+             QFile big(file);
+             ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+             big.seek(1000);
+             big.write("reescrito");
+             big.close();
+             big.open(QIODevice::ReadWrite);
+             ASSERT_TRUE(big.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+         },
+         file, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        click(visibleItem(QStringLiteral("item-") + c.name), Qt::RightButton);
+        click(visibleItem("menuTrash"));
+        ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+        click(item("confirmAction"));
+        ASSERT_NE(visibleItem("alertTitle"), nullptr);
+        EXPECT_EQ(text("alertTitle"), "Não deu pra mover");
+        const QObject *alert = app->window()->findChild<QObject *>("storageFailed");
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->property("message").toString(), "Ele ficou onde estava: mudou desde a busca.");
+        EXPECT_TRUE(trashed().isEmpty());
+        QFile kept(c.keeps);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        if (!c.holds.isEmpty()) {
+            EXPECT_EQ(kept.readAll(), c.holds);
+        }
+        EXPECT_EQ(model->root()->size(), before);
+        EXPECT_NE(item(QStringLiteral("item-") + c.name), nullptr);
+        click(item("alertOk"));
+        ASSERT_TRUE(waitUntil([&] { return !item("alertTitle") || !item("alertTitle")->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return !item("confirmAction") || !item("confirmAction")->isVisible(); }));
+    }
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Mapa/outro.bak/pesado.bin"));
 }
 
 // The folder chooser enters a folder on a double click (without ticking it)

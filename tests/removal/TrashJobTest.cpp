@@ -392,7 +392,9 @@ TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
 // place) stays with its reason, what stands there now untouched and nothing
 // of it in the Trash, whether it was replaced before the job, during the
 // caller's own check, or between the last look and the rename itself; the
-// item still as it was moves.
+// item still as it was moves. The same holds for a finder that kept only the
+// identity's digest: the last look takes the item's whole identity from
+// there on.
 TEST_F(TrashJobTest, AnItemReplacedSinceTheScanStays)
 {
     // The old file is kept aside, so the new one cannot be given its inode.
@@ -433,44 +435,60 @@ TEST_F(TrashJobTest, AnItemReplacedSinceTheScanStays)
     const std::pair<When, const char *> whens[] = {{When::BeforeTheJob, "before the job"},
                                                    {When::InTheCallersCheck, "in the caller's check"},
                                                    {When::AtTheRename, "between the last look and the rename"}};
+    // The candidate as a finder that kept the whole identity hands it, or
+    // one that kept its digest.
+    const auto candidate = [this](const QByteArray &path, const ItemIdentity &seen, bool digest) {
+        return digest ? TrashJob::Candidate{native("cache"), path, false, {}, {}, seen.digest()}
+                      : TrashJob::Candidate{native("cache"), path, false, {}, seen};
+    };
     int round = 0;
     for (const Case &c : cases) {
         for (const auto &[when, whenName] : whens) {
-            SCOPED_TRACE(std::string(c.name) + ", " + whenName);
-            const QByteArray path = c.make(QStringLiteral("cache/%1").arg(++round));
-            const std::optional<ItemIdentity> seen = seenAt(path);
-            ASSERT_TRUE(seen);
-            qint64 sizeNow = -1;
-            const auto replace = [&] {
-                c.replace(path);
-                sizeNow = QFileInfo(QFile::decodeName(path)).size();
-            };
-            TrashJob::Plan plan{{{native("cache"), path, false, {}, seen}}, {}, false, {}, true};
-            switch (when) {
-            case When::BeforeTheJob: replace(); break;
-            case When::InTheCallersCheck:
-                plan.check = [&](const QByteArray &) -> std::optional<QString> {
-                    replace();
-                    return std::nullopt;
+            for (const bool digest : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + whenName + (digest ? ", by its digest" : ""));
+                const QByteArray path = c.make(QStringLiteral("cache/%1").arg(++round));
+                const std::optional<ItemIdentity> seen = seenAt(path);
+                ASSERT_TRUE(seen);
+                qint64 sizeNow = -1;
+                const auto replace = [&] {
+                    c.replace(path);
+                    sizeNow = QFileInfo(QFile::decodeName(path)).size();
                 };
-                break;
-            case When::AtTheRename: RenameHook::beforeRenamesOf(path.mid(path.lastIndexOf('/') + 1), {replace}); break;
-            }
+                TrashJob::Plan plan{{candidate(path, *seen, digest)}, {}, false, {}, true};
+                switch (when) {
+                case When::BeforeTheJob: replace(); break;
+                case When::InTheCallersCheck:
+                    plan.check = [&](const QByteArray &) -> std::optional<QString> {
+                        replace();
+                        return std::nullopt;
+                    };
+                    break;
+                case When::AtTheRename:
+                    RenameHook::beforeRenamesOf(path.mid(path.lastIndexOf('/') + 1), {replace});
+                    break;
+                }
 
-            const TrashJob::Report report = run(plan);
-            EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "mudou desde a busca")});
-            EXPECT_TRUE(exists(path));
-            EXPECT_EQ(QFileInfo(QFile::decodeName(path)).size(), sizeNow);
-            EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-            EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+                const TrashJob::Report report = run(plan);
+                EXPECT_EQ(report.items, QList<TrashJob::Item>{item(path, Outcome::Refused, 0, "mudou desde a busca")});
+                EXPECT_TRUE(exists(path));
+                EXPECT_EQ(QFileInfo(QFile::decodeName(path)).size(), sizeNow);
+                EXPECT_TRUE(
+                    QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+                EXPECT_TRUE(
+                    QDir(Locations::trashInfo()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            }
         }
     }
 
-    const QByteArray same = QFile::encodeName(home.write("cache/igual.bin", 100));
-    EXPECT_EQ(run(TrashJob::Plan{{{native("cache"), same, false, {}, seenAt(same)}}, {}, false, {}, false}).items,
-              QList<TrashJob::Item>{item(same, Outcome::Moved)});
-    EXPECT_FALSE(exists(same));
-    EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/igual.bin.trashinfo"));
+    for (const bool digest : {false, true}) {
+        SCOPED_TRACE(digest ? "by its digest" : "whole");
+        const QString name = digest ? "igual-resumo.bin" : "igual.bin";
+        const QByteArray same = QFile::encodeName(home.write("cache/" + name, 100));
+        EXPECT_EQ(run(TrashJob::Plan{{candidate(same, *seenAt(same), digest)}, {}, false, {}, false}).items,
+                  QList<TrashJob::Item>{item(same, Outcome::Moved)});
+        EXPECT_FALSE(exists(same));
+        EXPECT_TRUE(QFileInfo::exists(Locations::trashInfo() + "/" + name + ".trashinfo"));
+    }
 }
 
 // What a rename took in the item's place that cannot go back, as its name
