@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -44,6 +45,10 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
+    // Work a test's models left running reads these locations and this
+    // tree: changing them under it races on their strings and corrupts the
+    // heap. It ends first, unless it is stuck.
+    QThreadPool::globalInstance()->waitForDone(30000);
     Locations::setHome({});
     Locations::setSystemRoot({});
     Locations::setApplicationSupport({});
