@@ -84,6 +84,10 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
         return {Verdict::Changed, 0};
     if (st.st_dev != reach.dev)
         return {Verdict::OtherDevice, 0};
+    // A mount inside a folder would move with it, and what is given away
+    // with the folder would be what lies on that mount.
+    if (const Outcome inside = oneMount(entry.get(), st); inside.verdict != Verdict::Moved)
+        return inside;
     // A shared item becomes the user's: only when they could read all of it.
     if (where->shared && (!reach.openToAll || !allOpenToAll(entry.get(), st)))
         return {Verdict::NotReadable, 0};

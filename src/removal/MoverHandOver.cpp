@@ -5,10 +5,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,19 +22,51 @@ namespace {
 // tree is neither looked into nor given.
 constexpr int maxDepth = 256;
 
-// Calls `visit` with each entry inside the folder `folderFd` that is on the
-// disk `dev`, held O_PATH|O_NOFOLLOW, until it answers false. False when
-// the folder could not be read whole, an entry could not be looked at, or
-// a visit answered false.
-template <typename Visit>
-bool eachInside(int folderFd, dev_t dev, const Visit &visit)
+// The mount the entry held by `fd` is on; 0 when the system cannot say.
+std::uint64_t mountOf(int fd)
 {
+    struct statx st {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0 || !(st.stx_mask & STATX_MNT_ID))
+        return 0;
+    return st.stx_mnt_id;
+}
+
+// Where a tree lies: its disk, and the mount of it the tree was reached by.
+struct Tree {
+    dev_t dev = 0;
+    std::uint64_t mount = 0;
+
+    // Whether the entry held by `fd` (looked at as `st`) is part of it.
+    [[nodiscard]] bool holds(int fd, const struct stat &st) const
+    {
+        return st.st_dev == dev && mountOf(fd) == mount;
+    }
+};
+
+Tree treeOf(int entry, const struct stat &st)
+{
+    return {st.st_dev, mountOf(entry)};
+}
+
+// Calls `visit` with each entry inside the folder `folderFd`, held
+// O_PATH|O_NOFOLLOW, until it answers false. False when the folder could
+// not be read whole, an entry still there could not be looked at, or a
+// visit answered false; `error` then says why, where the system said.
+template <typename Visit>
+bool eachInside(int folderFd, const Visit &visit, int *error = nullptr)
+{
+    const auto failed = [error] {
+        if (error)
+            *error = errno;
+        return false;
+    };
     const int listFd = ::dup(folderFd);
     DIR *dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
     if (!dir) {
+        const bool whole = failed();
         if (listFd >= 0)
             ::close(listFd);
-        return false;
+        return whole;
     }
     bool whole = true;
     errno = 0;
@@ -40,9 +74,11 @@ bool eachInside(int folderFd, dev_t dev, const Visit &visit)
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
             const FileDescriptor inner(::openat(folderFd, entry->d_name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
             struct stat st {};
-            if (!inner || fstat(inner.get(), &st) != 0) {
-                whole = false;
-            } else if (st.st_dev == dev && !visit(inner.get(), st)) {
+            if (!inner && errno == ENOENT) {
+                // Gone since the folder was listed: nothing of it is there.
+            } else if (!inner || fstat(inner.get(), &st) != 0) {
+                whole = failed();
+            } else if (!visit(inner.get(), st)) {
                 whole = false;
                 break;
             }
@@ -50,12 +86,38 @@ bool eachInside(int folderFd, dev_t dev, const Visit &visit)
         errno = 0;
     }
     if (errno != 0)
-        whole = false;
+        whole = failed();
     closedir(dir);
     return whole;
 }
 
-bool allOpenToAllAt(int entry, const struct stat &st, int depth)
+// A disk's own parts (a btrfs subvolume has a device number of its own)
+// lie on the mount; only another mount inside is refused.
+Outcome oneMountAt(int entry, const struct stat &st, std::uint64_t mount, int depth)
+{
+    if (!S_ISDIR(st.st_mode))
+        return {Verdict::Moved, 0};
+    if (depth >= maxDepth)
+        return {Verdict::Failed, ELOOP};
+    const FileDescriptor folder(::openat(entry, ".", openFolder));
+    if (!folder)
+        return {Verdict::Failed, errno};
+    Outcome outcome{Verdict::Moved, 0};
+    int error = 0;
+    const bool whole = eachInside(
+        folder.get(),
+        [&](int inner, const struct stat &innerSt) {
+            outcome = mountOf(inner) == mount ? oneMountAt(inner, innerSt, mount, depth + 1)
+                                              : Outcome{Verdict::Failed, EBUSY};
+            return outcome.verdict == Verdict::Moved;
+        },
+        &error);
+    if (!whole && outcome.verdict == Verdict::Moved)
+        return {Verdict::Failed, error};
+    return outcome;
+}
+
+bool allOpenToAllAt(int entry, const struct stat &st, const Tree &tree, int depth)
 {
     if (!openToAll(entry, st))
         return false;
@@ -64,24 +126,25 @@ bool allOpenToAllAt(int entry, const struct stat &st, int depth)
     if (depth >= maxDepth)
         return false;
     const FileDescriptor folder(::openat(entry, ".", openFolder));
-    return folder && eachInside(folder.get(), st.st_dev, [depth](int inner, const struct stat &innerSt) {
-               return allOpenToAllAt(inner, innerSt, depth + 1);
+    return folder && eachInside(folder.get(), [&tree, depth](int inner, const struct stat &innerSt) {
+               return !tree.holds(inner, innerSt) || allOpenToAllAt(inner, innerSt, tree, depth + 1);
            });
 }
 
 // A folder always (so the user can empty it from the Trash), after
 // everything inside it; a file or a link only when it has no other name
-// elsewhere, which would be given away with it; a device never. A folder
-// stays root's until its contents are done, so nothing can be put in the
-// place of what was looked at.
-void handOverAt(int entry, const struct stat &st, uid_t uid, int depth)
+// elsewhere, which would be given away with it; a device never, nor
+// anything on another mount. A folder stays root's until its contents are
+// done, so nothing can be put in the place of what was looked at.
+void handOverAt(int entry, const struct stat &st, uid_t uid, const Tree &tree, int depth)
 {
     if (S_ISDIR(st.st_mode)) {
         if (depth < maxDepth) {
             const FileDescriptor folder(::openat(entry, ".", openFolder));
             if (folder)
-                eachInside(folder.get(), st.st_dev, [uid, depth](int inner, const struct stat &innerSt) {
-                    handOverAt(inner, innerSt, uid, depth + 1);
+                eachInside(folder.get(), [uid, &tree, depth](int inner, const struct stat &innerSt) {
+                    if (tree.holds(inner, innerSt))
+                        handOverAt(inner, innerSt, uid, tree, depth + 1);
                     return true;
                 });
         }
@@ -111,14 +174,25 @@ bool openToAll(int fd, const struct stat &st)
     return errno == ENODATA || errno == ENOTSUP;
 }
 
+Outcome oneMount(int entry, const struct stat &st)
+{
+    if (!S_ISDIR(st.st_mode))
+        return {Verdict::Moved, 0};
+    const std::uint64_t mount = mountOf(entry);
+    // A system that cannot tell mounts apart cannot tell what the tree is.
+    if (mount == 0)
+        return {Verdict::Failed, ENOSYS};
+    return oneMountAt(entry, st, mount, 0);
+}
+
 bool allOpenToAll(int entry, const struct stat &st)
 {
-    return allOpenToAllAt(entry, st, 0);
+    return allOpenToAllAt(entry, st, treeOf(entry, st), 0);
 }
 
 void handOver(int entry, const struct stat &st, uid_t uid)
 {
-    handOverAt(entry, st, uid, 0);
+    handOverAt(entry, st, uid, treeOf(entry, st), 0);
 }
 
 } // namespace AdminMover

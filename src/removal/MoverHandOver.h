@@ -1,13 +1,25 @@
 #pragma once
 
+#include "AdminMover.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
 // What the mover gives the user, so that the user ends able to read nothing
 // they could not read before: what moves from their home is given to them,
-// and a shared item moves only when everyone could read all of it already. Every entry is looked at and changed through a descriptor of the
-// entry itself, never by a name.
+// and a shared item moves only when everyone could read all of it already.
+// Every entry is looked at and changed through a descriptor of the entry
+// itself, never by a name. A tree is what lies on its own mount: a folder
+// bound there from elsewhere on the same disk has the same device number,
+// and a rename carries such a mount along with the folder holding it.
 namespace AdminMover {
+
+// Whether everything inside the entry held by `entry` (looked at as `st`)
+// lies on its mount: Moved when it does; Failed with EBUSY, as the system
+// answers for a mount it is asked to move, when a disk is mounted or a
+// folder bound somewhere in it; Failed with why when it could not all be
+// looked at (a tree deeper than a walk by descriptors holds among them).
+[[nodiscard]] Outcome oneMount(int entry, const struct stat &st);
 
 // Whether every account could read the entry held by `fd` (looked at as
 // `st`): a folder that its owner, its group and everyone else may list and
@@ -15,7 +27,7 @@ namespace AdminMover {
 // entry with an access control list, which can shut out one account.
 [[nodiscard]] bool openToAll(int fd, const struct stat &st);
 
-// The same for the entry and everything inside it on its disk; a tree
+// The same for the entry and everything inside it on its mount; a tree
 // deeper than a walk by descriptors holds is not.
 [[nodiscard]] bool allOpenToAll(int entry, const struct stat &st);
 

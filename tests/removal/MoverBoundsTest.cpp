@@ -269,6 +269,35 @@ TEST_F(MoverBounds, ACraftedListReachesNothingOutsideTheHomeAndTheSharedPlaces)
     }
 }
 
+// A folder of the system bound inside a root-owned leftover of the home (a
+// chroot's, say) lies on the same disk: the rename would carry that mount
+// into the Trash, and the hand-over would give the user what lies on it.
+// The leftover stays where it is, and nothing on the mount changes owner.
+TEST_F(MoverBounds, ALeftoverWithAMountInsideStays)
+{
+    QTemporaryDir system(QStringLiteral("/etc/varrelo-test-XXXXXX"));
+    ASSERT_TRUE(system.isValid());
+    const QByteArray secret = native(system.filePath("shadow"));
+    ASSERT_TRUE(makeFile(secret, "secret", 0600));
+    if (statOf(secret).st_dev != statOf(native(home.path())).st_dev)
+        GTEST_SKIP() << "the test's home and /etc are on different disks here";
+    const QByteArray leftover = at("chroot");
+    ASSERT_EQ(::mkdir(leftover.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((leftover + "/etc").constData(), 0755), 0);
+
+    const Trash::AdminRun ran =
+        run({itemOf(native(home.path()), leftover)}, {{system.path(), QFile::decodeName(leftover + "/etc")}});
+
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EBUSY}}));
+    EXPECT_TRUE(exists(leftover));
+    EXPECT_EQ(statOf(leftover).st_uid, 0u);
+    EXPECT_EQ(statOf(secret).st_uid, 0u);
+    EXPECT_EQ(statOf(secret).st_mode & 07777, 0600u);
+    EXPECT_TRUE(trashIsEmpty());
+}
+
 // A shared item becomes the user's only where everyone could read all of it
 // already: one only root may read, one an access list keeps from the
 // account, one in a folder only root may enter stays where it is, root's.
