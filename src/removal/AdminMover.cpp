@@ -89,7 +89,7 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
     if (const Outcome inside = oneMount(entry.get(), st); inside.verdict != Verdict::Moved)
         return inside;
     // A shared item becomes the user's: only when they could read all of it.
-    if (where->shared && (!reach.openToAll || !allOpenToAll(entry.get(), st)))
+    if (where->shared && !allOpenToAll(entry.get(), st))
         return {Verdict::NotReadable, 0};
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};

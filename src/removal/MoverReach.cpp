@@ -70,8 +70,10 @@ Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity
             reach.dev = st.st_dev;
         else if (depth > searched && st.st_dev != reach.dev)
             return refused({Verdict::OtherDevice, 0});
+        // What a shared folder not everyone may enter holds is not looked
+        // at, so the answer does not tell whether a name is in it.
         if (where.shared && !openToAll(folder, st))
-            reach.openToAll = false;
+            return refused({Verdict::NotReadable, 0});
         if (depth == last)
             break;
         FileDescriptor next(::openat(folder, where.parts[depth].c_str(), openFolder));

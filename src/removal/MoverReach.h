@@ -30,15 +30,14 @@ struct Reach {
     FileDescriptor folder;
     std::string name;
     dev_t dev = 0; // the disk of the folder its finder searched, which the item must be on
-    // Every folder from "/" to the item's could be entered and listed by
-    // everyone (looked at for a shared place only).
-    bool openToAll = true;
 };
 
 // Reaches the folder holding the item `where` names from `base` (the home's
 // descriptor, or "/" for a shared place): the folder its finder searched a
 // real folder (that very one when its identity was taken), every folder
-// below it a real folder on its disk.
+// below it a real folder on its disk; for a shared place, every folder from
+// "/" one that everyone may list and enter (NotReadable at the first that
+// is not, before anything in it is looked at).
 [[nodiscard]] Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity);
 
 } // namespace AdminMover

@@ -367,6 +367,26 @@ TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
     }
 }
 
+// What a shared folder only root may enter holds is not told: a name in it
+// and a name not in it get the same answer, and nothing in it is looked at.
+TEST_F(MoverBounds, AClosedSharedFolderAnswersTheSameForANameInItAndOneNot)
+{
+    const SharedFolder units("/etc/systemd/system");
+    ASSERT_TRUE(makeFile(units.at("there.service"), "[Unit]\n", 0644));
+    const AdminMover::Item there = units.item("there.service");
+    AdminMover::Item absent = there;
+    absent.path = units.bind.target.toStdString() + "/absent.service";
+    ASSERT_EQ(::chmod(native(units.dir.path()).constData(), 0700), 0);
+
+    const Trash::AdminRun ran = run({there, absent}, {units.bind});
+
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 2),
+              std::vector<AdminMover::Outcome>(2, {Verdict::NotReadable, 0}));
+    EXPECT_TRUE(exists(units.at("there.service")));
+    EXPECT_TRUE(trashIsEmpty());
+    EXPECT_EQ(calls(), QStringList());
+}
+
 // As the application's own flow meets it, the page says why: a unit only
 // root may read, made in the system's own folder of shared units, stays.
 TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
