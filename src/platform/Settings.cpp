@@ -3,6 +3,7 @@
 #include "Locations.h"
 #include "OwnFile.h"
 
+#include <QDebug>
 #include <QLocale>
 
 #include <algorithm>
@@ -230,9 +231,16 @@ void change(const char *key, const std::optional<QByteArray> &encoded)
     if (usable ? text == content.bytes : !encoded)
         return;
     // A file of ours that could not be read is kept for a look; the guard
-    // itself sets aside anything else that stands there.
-    if (!usable && content.status != RegularFile::Status::Missing)
-        OwnFile::setAside(folder.get(), file.name, RegularFile::describe(content.status));
+    // itself sets aside anything else that stands there. One that cannot be
+    // kept so stays: written over, every setting in it would be lost for
+    // the one that changed.
+    const bool ours = content.status == RegularFile::Status::Unreadable
+                      || content.status == RegularFile::Status::TooLarge;
+    if (!usable && content.status != RegularFile::Status::Missing
+        && !OwnFile::setAside(folder.get(), file.name, RegularFile::describe(content.status)) && ours) {
+        qWarning().noquote() << "Not saving" << key << "- the settings file could neither be read nor set aside";
+        return;
+    }
     OwnFile::write(folder.get(), file.name, text, OwnFile::Flush::ToDisk);
 }
 

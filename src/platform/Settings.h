@@ -10,7 +10,9 @@
 // through RegularFile (never through a link, never waited on, within a
 // bound) and written whole through OwnFile's guard; anything in its place
 // that is not a regular file of this user is left unread, the defaults
-// apply, and the next change sets it aside and writes a file of our own.
+// apply, and the next change sets it aside and writes a file of our own. A
+// file of ours that could not be read and cannot be set aside (a disk that
+// cannot rename without replacing) is kept, and the change is not saved.
 // Lines the store does not know (other sections, comments) are kept as
 // they stand.
 namespace Settings {

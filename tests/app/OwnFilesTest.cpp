@@ -14,6 +14,7 @@
 #include "RenameHook.h"
 #include "Settings.h"
 #include "TempHome.h"
+#include "Unprivileged.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -302,4 +303,31 @@ TEST(OwnFiles, NoWriterWritesThroughWhatStandsAtItsName)
             }
         }
     }
+}
+
+// A settings file of ours that could not be read is set aside before the
+// store starts again from the key that changed. On a disk that cannot
+// rename without replacing (a network home), it cannot be set aside: a
+// change then writes nothing, rather than put that one key in the place of
+// every other setting.
+TEST(OwnFiles, SettingsThatCouldNeitherBeReadNorSetAsideStay)
+{
+    TempHome home;
+    const QString file = Locations::config() + "/Varrelo/Varrelo.conf";
+    const QByteArray before = "[General]\nonboarding.visto=true\ntema.escuro=false\n";
+    writeFile(file, before);
+    Unprivileged::handOver(home.path());
+    ASSERT_EQ(::chmod(native(file).constData(), 0), 0);
+    RenameHook::refuseNoReplaceOf("Varrelo.conf", EINVAL);
+
+    const std::optional<qint64> ran = Unprivileged::run([] {
+        Settings::setBool(Settings::temaEscuro, true);
+        return qint64(0);
+    });
+
+    RenameHook::refuseNoReplaceOf({}, 0);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(::chmod(native(file).constData(), 0600), 0);
+    EXPECT_EQ(contents(file), before);
+    EXPECT_FALSE(look(file + ".unreadable"));
 }

@@ -1,8 +1,10 @@
 #include "RenameHook.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@ struct Pending {
     std::mutex mutex;
     QByteArray name;
     QList<std::function<void()>> steps;
+    QByteArray refused;
+    int error = 0;
 };
 
 Pending &pending()
@@ -29,6 +33,13 @@ void RenameHook::beforeRenamesOf(const QByteArray &name, QList<std::function<voi
     pending().steps = std::move(steps);
 }
 
+void RenameHook::refuseNoReplaceOf(const QByteArray &name, int error)
+{
+    std::lock_guard lock(pending().mutex);
+    pending().refused = name;
+    pending().error = error;
+}
+
 // Takes the place of the C library's renameat2 in this executable: the same
 // system call, after the step waiting for this name, if any.
 extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags) noexcept
@@ -37,7 +48,12 @@ extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char
     {
         std::lock_guard lock(pending().mutex);
         const QByteArray old(oldPath);
-        if (!pending().steps.isEmpty() && old.mid(old.lastIndexOf('/') + 1) == pending().name)
+        const QByteArray name = old.mid(old.lastIndexOf('/') + 1);
+        if ((flags & RENAME_NOREPLACE) && !pending().refused.isEmpty() && name == pending().refused) {
+            errno = pending().error;
+            return -1;
+        }
+        if (!pending().steps.isEmpty() && name == pending().name)
             step = pending().steps.takeFirst();
     }
     if (step)

@@ -12,4 +12,10 @@ namespace RenameHook {
 
 void beforeRenamesOf(const QByteArray &name, QList<std::function<void()>> steps);
 
+// A disk that cannot rename without replacing (as some network disks): each
+// of this process's next calls of renameat2 with RENAME_NOREPLACE that
+// renames an entry named `name` fails with `error`, until called again with
+// an empty name.
+void refuseNoReplaceOf(const QByteArray &name, int error);
+
 } // namespace RenameHook
