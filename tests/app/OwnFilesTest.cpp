@@ -197,14 +197,15 @@ void plant(Stand stand, const QString &file)
 }
 
 // Runs `work` here (the phone's model needs this thread's events) and
-// answers whether it returned within a few seconds; one stuck opening the
-// FIFO at `fifo` is released by both kinds of opener, so that a failing test
-// ends instead of hanging.
+// answers whether it returned within the tests' time-out, which leaves room
+// for a loaded machine; one stuck opening the FIFO at `fifo` is released
+// then by both kinds of opener, so that a failing test ends instead of
+// hanging.
 bool returnsPromptly(const QString &fifo, const std::function<void()> &work)
 {
     std::atomic<bool> done = false;
     std::thread release([&done, path = native(fifo)] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + kWaitTimeout;
         while (!done && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         while (!done) {
@@ -219,7 +220,7 @@ bool returnsPromptly(const QString &fifo, const std::function<void()> &work)
     work();
     done = true;
     release.join();
-    return clock.elapsed() < 5000;
+    return clock.elapsed() < kWaitTimeout.count();
 }
 
 } // namespace
