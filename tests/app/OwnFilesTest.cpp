@@ -16,6 +16,7 @@
 #include "TempHome.h"
 #include "Unprivileged.h"
 #include "WaitUntil.h"
+#include "WriteFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,20 +42,6 @@ constexpr uid_t nobody = 65534;
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 std::optional<struct stat> look(const QString &path)
@@ -83,7 +70,7 @@ QMap<QString, QByteArray> files(const QString &folder)
             for (auto [name, bytes] : files(info.filePath()).asKeyValueRange())
                 found.insert(info.fileName() + "/" + name, bytes);
         else
-            found.insert(info.fileName(), contents(info.filePath()));
+            found.insert(info.fileName(), fileBytes(info.filePath()));
     }
     return found;
 }
@@ -145,7 +132,7 @@ void moveOneItem(JournalSeen &seen)
     writeFile(cache + "/lixo.log", "lixo");
     const FileDescriptor folder(::open(native(cache).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     seen = {};
-    RenameHook::beforeRenamesOf("lixo.log", {[&seen] { seen = {ownRegular(journalPath()), contents(journalPath())}; }});
+    RenameHook::beforeRenamesOf("lixo.log", {[&seen] { seen = {ownRegular(journalPath()), fileBytes(journalPath())}; }});
     const FreedesktopTrash::Moved moved =
         FreedesktopTrash::move(folder.get(), "lixo.log", native(cache + "/lixo.log"), std::nullopt);
     EXPECT_EQ(moved.error, 0) << "the move goes on whatever its journal met";
@@ -291,11 +278,11 @@ TEST(OwnFiles, NoWriterWritesThroughWhatStandsAtItsName)
                 EXPECT_TRUE(look(aside) && S_ISFIFO(look(aside)->st_mode)) << row;
                 break;
             case Stand::AnotherUsersFile:
-                EXPECT_EQ(contents(aside), "de outra pessoa") << row;
+                EXPECT_EQ(fileBytes(aside), "de outra pessoa") << row;
                 EXPECT_EQ(look(aside)->st_uid, nobody) << row;
                 break;
             case Stand::AsideNameTaken:
-                EXPECT_EQ(contents(aside), "posto de lado antes") << row;
+                EXPECT_EQ(fileBytes(aside), "posto de lado antes") << row;
                 EXPECT_TRUE(look(aside + " 2") && S_ISLNK(look(aside + " 2")->st_mode)) << row;
                 break;
             case Stand::FolderIsALink:
@@ -329,6 +316,6 @@ TEST(OwnFiles, SettingsThatCouldNeitherBeReadNorSetAsideStay)
     RenameHook::refuseNoReplaceOf({}, 0);
     ASSERT_TRUE(ran);
     ASSERT_EQ(::chmod(native(file).constData(), 0600), 0);
-    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_FALSE(look(file + ".unreadable"));
 }

@@ -3,6 +3,7 @@
 #include "OwnFile.h"
 #include "TempHome.h"
 #include "Unprivileged.h"
+#include "WriteFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,20 +21,6 @@ namespace {
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 bool present(const QString &path)
@@ -108,7 +95,7 @@ TEST(OwnFile, OurFolderIsNeverALinkTheBaseMayBe)
                                             OwnFile::Flush::ToDisk);
         EXPECT_EQ(written, c.landsAt != nullptr) << c.name;
         if (c.landsAt) {
-            EXPECT_EQ(contents(home.path() + "/" + c.landsAt), "novo") << c.name;
+            EXPECT_EQ(fileBytes(home.path() + "/" + c.landsAt), "novo") << c.name;
             struct stat st {};
             ASSERT_EQ(::stat(native(QFileInfo(home.path() + "/" + c.landsAt).path()).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name << ": our folder is the user's alone";
@@ -147,9 +134,9 @@ TEST(OwnFile, AsAnUnprivilegedUser)
     struct stat st {};
     ASSERT_EQ(::lstat(native(ours + "/arquivo").constData(), &st), 0);
     EXPECT_EQ(st.st_uid, Unprivileged::nobody);
-    EXPECT_EQ(contents(ours + "/arquivo"), "novo");
+    EXPECT_EQ(fileBytes(ours + "/arquivo"), "novo");
     ASSERT_EQ(::lstat(native(ours + "/arquivo.unreadable").constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(contents(ours + "/arquivo.unreadable"), "de root");
+    EXPECT_EQ(fileBytes(ours + "/arquivo.unreadable"), "de root");
     EXPECT_FALSE(present(home.path() + "/trancado/Varrelo"));
 }

@@ -16,3 +16,10 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
         f.write(bytes);
     return path;
 }
+
+// The bytes of the file at `path`, "<none>" when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
