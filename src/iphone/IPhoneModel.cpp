@@ -45,7 +45,15 @@ void IPhoneModel::read()
         return;
     setReading(true);
     setProblema(std::nullopt);
-    whenDone(QtConcurrent::run(m_reader), this, [this](const IPhoneReader::Outcome &outcome) { apply(outcome); });
+    // A reading is saved where it was made: a flush to a busy disk would
+    // hold the window.
+    whenDone(QtConcurrent::run([reader = m_reader] {
+                 IPhoneReader::Outcome outcome = reader();
+                 if (const auto *reading = std::get_if<IPhoneSnapshot>(&outcome))
+                     save(*reading);
+                 return outcome;
+             }),
+             this, [this](const IPhoneReader::Outcome &outcome) { apply(outcome); });
 }
 
 void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
@@ -54,7 +62,6 @@ void IPhoneModel::apply(const IPhoneReader::Outcome &outcome)
         setSnapshot(*reading);
         setLive(true);
         setFaltaFerramenta(false);
-        save(*reading);
     } else {
         const auto &problem = std::get<IPhoneReader::Problema>(outcome);
         setLive(false);

@@ -47,7 +47,8 @@ public:
     // Starts one reading and returns; does nothing while one runs.
     Q_INVOKABLE void read();
 
-    // What read() runs on a worker thread; the real reader by default.
+    // What read() runs on a worker thread, which then saves a reading to the
+    // cache; the real reader by default.
     void setReader(Reader reader) { m_reader = std::move(reader); }
     // A reading put in place as if the reader had made it (demonstrations).
     void setSnapshot(const std::optional<IPhoneSnapshot> &snapshot);

@@ -139,6 +139,31 @@ TEST(IPhoneModel, AFolderInTheCachesPlaceIsSetAside)
     EXPECT_TRUE(next.hasReading());
 }
 
+// A reading is saved where it was read, off the window's thread: a flush to
+// a busy disk there would hold the window. What the save logs (a folder set
+// aside from the cache's place) tells where it ran.
+TEST(IPhoneModel, AReadingIsSavedOffTheWindowsThread)
+{
+    TempHome home;
+    ASSERT_TRUE(QDir().mkpath(IPhoneModel::arquivo()));
+    static std::atomic<int> onWindowThread;
+    static std::atomic<int> elsewhere;
+    onWindowThread = 0;
+    elsewhere = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.contains(QStringLiteral("aside")))
+                ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? onWindowThread : elsewhere);
+        });
+    IPhoneModel model;
+    readWith(model, reading());
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(onWindowThread, 0);
+    EXPECT_EQ(elsewhere, 1);
+    EXPECT_TRUE(QFileInfo(IPhoneModel::arquivo()).isFile());
+}
+
 // The largest reading the reader can make, with the widest numbers and the
 // texts that take the most room in JSON, is written within the cache's cap
 // and read back whole at the next start.
