@@ -73,7 +73,7 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
         return {Verdict::OutsideRoot, 0};
 
     const Reach reach =
-        reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where, item.rootIdentity);
+        reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where, item.rootIdentity, places.trash.mount);
     if (reach.outcome.verdict != Verdict::Moved)
         return reach.outcome;
     const FileDescriptor entry(::openat(reach.folder.get(), reach.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));

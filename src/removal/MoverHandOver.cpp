@@ -22,15 +22,6 @@ namespace {
 // tree is neither looked into nor given.
 constexpr int maxDepth = 256;
 
-// The mount the entry held by `fd` is on; 0 when the system cannot say.
-std::uint64_t mountOf(int fd)
-{
-    struct statx st {};
-    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0 || !(st.stx_mask & STATX_MNT_ID))
-        return 0;
-    return st.stx_mnt_id;
-}
-
 // Where a tree lies: its disk, and the mount of it the tree was reached by.
 struct Tree {
     dev_t dev = 0;
@@ -172,6 +163,14 @@ bool openToAll(int fd, const struct stat &st)
     if (getxattr(path, "system.posix_acl_access", nullptr, 0) >= 0)
         return false;
     return errno == ENODATA || errno == ENOTSUP;
+}
+
+std::uint64_t mountOf(int fd)
+{
+    struct statx st {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0 || !(st.stx_mask & STATX_MNT_ID))
+        return 0;
+    return st.stx_mnt_id;
 }
 
 Outcome oneMount(int entry, const struct stat &st)

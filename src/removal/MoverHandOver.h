@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 // What the mover gives the user, so that the user ends able to read nothing
 // they could not read before: what moves from their home is given to them,
 // and a shared item moves only when everyone could read all of it already.
@@ -13,6 +15,9 @@
 // bound there from elsewhere on the same disk has the same device number,
 // and a rename carries such a mount along with the folder holding it.
 namespace AdminMover {
+
+// The mount the entry held by `fd` is on; 0 when the system cannot say.
+[[nodiscard]] std::uint64_t mountOf(int fd);
 
 // Whether everything inside the entry held by `entry` (looked at as `st`)
 // lies on its mount: Moved when it does; Failed with EBUSY, as the system

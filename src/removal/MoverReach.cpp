@@ -48,7 +48,8 @@ FileDescriptor openHome(const Parts &home, uid_t uid)
     return folder;
 }
 
-Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity)
+Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity,
+                std::uint64_t trashMount)
 {
     Reach reach;
     // `folder` is the folder of the path's first `depth` names, `base` to
@@ -69,6 +70,8 @@ Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity
         if (depth == std::min(searched, last))
             reach.dev = st.st_dev;
         else if (depth > searched && st.st_dev != reach.dev)
+            return refused({Verdict::OtherDevice, 0});
+        if (!where.shared && mountOf(folder) != trashMount)
             return refused({Verdict::OtherDevice, 0});
         // What a shared folder not everyone may enter holds is not looked
         // at, so the answer does not tell whether a name is in it.

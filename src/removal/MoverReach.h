@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,7 +38,12 @@ struct Reach {
 // real folder (that very one when its identity was taken), every folder
 // below it a real folder on its disk; for a shared place, every folder from
 // "/" one that everyone may list and enter (NotReadable at the first that
-// is not, before anything in it is looked at).
-[[nodiscard]] Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity);
+// is not, before anything in it is looked at); for the home, every folder
+// from the home down on the mount `trashMount` (OtherDevice at the first
+// that is not, before anything in it is looked at: nothing in it could move
+// into the Trash, and a folder only root may enter, bound there, would
+// tell what is in it).
+[[nodiscard]] Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity,
+                              std::uint64_t trashMount);
 
 } // namespace AdminMover

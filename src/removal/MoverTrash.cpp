@@ -1,5 +1,6 @@
 #include "MoverTrash.h"
 
+#include "MoverHandOver.h"
 #include "MoverReach.h"
 
 #include <fcntl.h>
@@ -84,6 +85,7 @@ bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolde
         if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
             return false;
     }
+    trash.mount = mountOf(trash.files.get());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@ struct TrashFolders {
     FileDescriptor files;
     FileDescriptor info;
     dev_t dev = 0;
+    std::uint64_t mount = 0; // the mount of `files`, which a rename into it cannot cross
 };
 
 // Opens the Trash the list names, which must lie below the caller's home

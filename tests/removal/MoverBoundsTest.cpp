@@ -298,6 +298,31 @@ TEST_F(MoverBounds, ALeftoverWithAMountInsideStays)
     EXPECT_TRUE(trashIsEmpty());
 }
 
+// A folder only root may enter, bound into the home from elsewhere, tells
+// nothing of what is in it: a name in it and a name not in it get the same
+// answer, and nothing is looked at or moved.
+TEST_F(MoverBounds, AMountInTheHomeTellsNothingOfWhatIsInIt)
+{
+    QTemporaryDir closed(QStringLiteral("/etc/varrelo-test-XXXXXX"));
+    ASSERT_TRUE(closed.isValid());
+    const QByteArray secret = native(closed.filePath("secret"));
+    ASSERT_TRUE(makeFile(secret, "secret", 0600));
+    const QByteArray view = at("vista");
+    ASSERT_EQ(::mkdir(view.constData(), 0755), 0);
+    AdminMover::Item there = itemOf(native(home.path()), secret);
+    there.path = (view + "/secret").toStdString();
+    AdminMover::Item absent = there;
+    absent.path = (view + "/absent").toStdString();
+
+    const Trash::AdminRun ran = run({there, absent}, {{closed.path(), QFile::decodeName(view)}});
+
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 2),
+              std::vector<AdminMover::Outcome>(2, {Verdict::OtherDevice, 0}));
+    EXPECT_EQ(statOf(secret).st_uid, 0u);
+    EXPECT_EQ(contents(secret), "secret");
+    EXPECT_TRUE(trashIsEmpty());
+}
+
 // A shared item becomes the user's only where everyone could read all of it
 // already: one only root may read, one an access list keeps from the
 // account, one in a folder only root may enter stays where it is, root's.
