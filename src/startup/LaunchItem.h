@@ -43,8 +43,9 @@ struct LaunchItem {
     // switched on: the user's links that do it. Removing the item switches
     // it off with systemctl, which takes these links away; the file stays.
     QByteArrayList enablement;
-    // A unit of the user's: the user's links that switch it on, each gone
-    // once systemctl has switched it off.
+    // A unit's links that switch it on, each gone once systemctl has
+    // switched it off: the user's for a unit of the user's; for a shared
+    // one, those in the administrator's folder of its scope.
     QByteArrayList links;
     // Whether the page may offer to remove it: false for a unit of a package
     // that the system or the administrator switched on.

@@ -350,6 +350,9 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
     } else {
         item.domain = personal ? LaunchItem::Domain::agent : LaunchItem::Domain::daemon;
         item.removable = personal ? unit.fileInShared : unit.fileInOwn;
+        // What the administrator's systemctl takes away: the system's own
+        // links, or those enabling it for every user.
+        item.links = personal ? unit.sharedLinks : unit.ownLinks;
     }
     item.runAtLoad = unit.wanted;
     item.broken = brokenProgram(item.program);

@@ -41,6 +41,36 @@ bool anyThere(const QByteArrayList &paths)
     });
 }
 
+QString systemctl()
+{
+    return Locations::system(QStringLiteral("/usr/bin/systemctl"));
+}
+
+// Whether a unit that no longer starts by itself stopped, read back in its
+// scope (the system's, or the user's session): nothing when it did; else
+// that it runs, or may, until what ends it: leaving the session, or for a
+// system service, whose file is gone, restarting the computer. `failure`
+// is why the run that switched it off failed, when it did.
+std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item, bool system,
+                                                          const std::optional<QString> &failure)
+{
+    const QStringList scope = system ? QStringList() : QStringList{QStringLiteral("--user")};
+    const QString until =
+        system ? QStringLiteral("até você reiniciar o computador") : QStringLiteral("até você sair da sessão");
+    const QStringList arguments = scope + QStringList{QStringLiteral("is-active"), QStringLiteral("--"), item.label};
+    const QString state = QString::fromUtf8(LaunchItemScanner::run(systemctl(), arguments).output.trimmed());
+    if (state == QLatin1String("inactive") || state == QLatin1String("failed"))
+        return std::nullopt;
+    const bool runs =
+        state == QLatin1String("active") || state == QLatin1String("activating") || state == QLatin1String("reloading");
+    const QString mayRun = QStringLiteral("pode continuar rodando ") + until;
+    return LaunchItemsModel::StopFailure{item.id(), item.label,
+                                         runs      ? QStringLiteral("continua rodando ") + until
+                                         : failure ? mayRun + QStringLiteral(" (") + *failure + QLatin1Char(')')
+                                                   : mayRun,
+                                         true};
+}
+
 // Stops a service of the user's own, the way its kind is stopped, and says
 // what did not happen; nothing when it is off. launchd refuses an agent that
 // was not loaded, so its answer says nothing; an autostart entry has nothing
@@ -56,35 +86,39 @@ std::optional<LaunchItemsModel::StopFailure> stopUserService(const LaunchItem &i
             {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
         break;
     case LaunchItem::Source::systemd: {
-        const QString systemctl = Locations::system(QStringLiteral("/usr/bin/systemctl"));
-        const std::optional<QString> failure = failureOf(LaunchItemScanner::run(
-            systemctl, {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"),
-                        item.label}));
+        const QStringList disable = {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
+                                     QStringLiteral("--"), item.label};
+        const std::optional<QString> failure = failureOf(LaunchItemScanner::run(systemctl(), disable));
         // Without links of its own to look at, only systemctl's answer
         // tells whether it is switched off.
         if (item.links.isEmpty() ? failure.has_value() : anyThere(item.links))
             return LaunchItemsModel::StopFailure{
                 item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
                 false};
-        const QString state = QString::fromUtf8(
-            LaunchItemScanner::run(systemctl, {QStringLiteral("--user"), QStringLiteral("is-active"), QStringLiteral("--"),
-                                               item.label})
-                .output.trimmed());
-        if (state == QLatin1String("inactive") || state == QLatin1String("failed"))
-            return std::nullopt;
-        const bool runs = state == QLatin1String("active") || state == QLatin1String("activating")
-                          || state == QLatin1String("reloading");
-        const QString mayRun = QStringLiteral("pode continuar rodando até você sair da sessão");
-        return LaunchItemsModel::StopFailure{item.id(), item.label,
-                                             runs      ? QStringLiteral("continua rodando até você sair da sessão")
-                                             : failure ? mayRun + QStringLiteral(" (") + *failure + QLatin1Char(')')
-                                                       : mayRun,
-                                             true};
+        return stillRunning(item, false, failure);
     }
     case LaunchItem::Source::autostart:
         break;
     }
     return std::nullopt;
+}
+
+// A shared unit is switched off by the administrator step, as root, just
+// before its file goes to the Trash; systemctl's answer stays with it.
+bool switchedOffByMover(const LaunchItem &item)
+{
+    return item.source == LaunchItem::Source::systemd && item.domain != LaunchItem::Domain::user;
+}
+
+// What is true of a shared unit once the administrator step moved its
+// file: whether its links still switch it on and, when they are gone,
+// whether it still runs: a system service, in the system; one switched off
+// for every user (which that step does not stop), in this user's session.
+std::optional<LaunchItemsModel::StopFailure> readBackShared(const LaunchItem &item)
+{
+    if (anyThere(item.links))
+        return LaunchItemsModel::StopFailure{item.id(), item.label, QStringLiteral("ele continua ligado"), false};
+    return stillRunning(item, item.domain == LaunchItem::Domain::daemon, std::nullopt);
 }
 
 // "Não deu pra desligar “a” e “b”: why." for each reason, in order of the
@@ -155,15 +189,25 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
             if (m_considering.contains(entry.id()))
                 considered.append({entry.id(), entry.enablement.isEmpty() ? QByteArrayList{entry.nativePath()}
                                                                           : entry.enablement});
+        // The shared units whose file the administrator step moved, having
+        // switched them off as root: what that did is read back.
+        const QSet<QString> moved = TrashJob::movedKeys(report.items);
+        QList<LaunchItem> movedUnits;
+        for (const LaunchItem &unit : std::as_const(m_switchedByMover))
+            if (moved.contains(unit.id()))
+                movedUnits << unit;
         // What is gone is looked up off the GUI thread too.
-        const QFuture<QSet<QString>> gone = QtConcurrent::run([considered] {
-            QSet<QString> missing;
+        const QFuture<Looked> looked = QtConcurrent::run([considered, movedUnits] {
+            Looked found;
             for (const auto &[id, paths] : considered)
                 if (std::none_of(paths.begin(), paths.end(), CandidateCheck::stillThere))
-                    missing.insert(id);
-            return missing;
+                    found.gone.insert(id);
+            for (const LaunchItem &unit : movedUnits)
+                if (std::optional<StopFailure> failure = readBackShared(unit))
+                    found.readBack << *failure;
+            return found;
         });
-        whenDone(gone, this, [this, report](const QSet<QString> &missing) { finishRemoval(report, missing); });
+        whenDone(looked, this, [this, report](const Looked &found) { finishRemoval(report, found); });
     });
 }
 
@@ -227,9 +271,11 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     if (m_removing)
         return;
     // The user's services all stop before any file moves; the shared ones
-    // go in one administrator move, which stops them itself. A file whose
-    // service did not stop stays where it is.
+    // go in one administrator move, which stops them itself (what it did is
+    // read back once it is over). A file of the user's whose service did
+    // not stop stays where it is.
     auto stops = std::make_shared<StopFailures>();
+    m_switchedByMover.clear();
     TrashJob::Plan plan;
     const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };
     for (const LaunchItem &item : items) {
@@ -244,6 +290,8 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
                 if (std::optional<StopFailure> failure = stopUserService(item))
                     stops->failed.append(*failure);
             });
+        } else if (switchedOffByMover(item)) {
+            m_switchedByMover << item;
         }
         // Switched on by the user, its file a package's: switching it off
         // is all there is to do.
@@ -279,8 +327,9 @@ std::optional<QString> LaunchItemsModel::StopFailures::reasonFor(const QString &
     return std::nullopt;
 }
 
-void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone)
+void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looked &found)
 {
+    const QSet<QString> &gone = found.gone;
     // A file kept because its service did not stop is told as that.
     QList<TrashJob::Item> stayed;
     for (const TrashJob::Item &item : report.items)
@@ -293,6 +342,8 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<
     for (const StopFailure &failure : std::as_const(m_stopFailures->failed))
         if (failure.switchedOff || !gone.contains(failure.id))
             notSwitchedOff.append(failure);
+    // A shared unit's file went to the Trash either way.
+    notSwitchedOff += found.readBack;
     RunOutcome outcome = JobOutcome::stopped(report.admin);
     QStringList parts;
     for (const QString &part : {TrashJob::leftInPlaceText(stayed, report.admin), notSwitchedOffText(notSwitchedOff)})
@@ -306,6 +357,7 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const QSet<
     m_considering.clear();
     m_asked.clear();
     m_stopFailures.reset();
+    m_switchedByMover.clear();
     m_removing = false;
     // A removal always tells its readers, whatever left the list.
     emit itemsChanged();

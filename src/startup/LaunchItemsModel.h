@@ -96,7 +96,14 @@ private:
     // Runs the removal of `items`; afterwards the entries among `consider`
     // (ids) whose file is gone leave the list.
     void removeItems(const QList<LaunchItem> &items, const QStringList &consider);
-    void finishRemoval(const TrashJob::Report &report, const QSet<QString> &gone);
+    // What is looked at once a removal's job has ended: the ids among
+    // those considered whose file is gone, and what the read-back of the
+    // shared units it moved found still on or running.
+    struct Looked {
+        QSet<QString> gone;
+        QList<StopFailure> readBack;
+    };
+    void finishRemoval(const TrashJob::Report &report, const Looked &found);
 
     // What the running removal could not switch off. Its job's steps write
     // it on the job's thread; it is read there by the job's last look at
@@ -116,6 +123,7 @@ private:
     QStringList m_considering; // ids the running removal drops when gone
     QStringList m_asked;       // ids the running removal was asked to remove
     std::shared_ptr<StopFailures> m_stopFailures;
+    QList<LaunchItem> m_switchedByMover; // shared units the running removal hands the administrator step
 
     ActivityReport activityReport() const
     {

@@ -555,6 +555,86 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
     }
 }
 
+// A shared unit is switched off by the administrator step, as root, which
+// does not tell what systemctl answered: what it did is read back from its
+// links and, once they are gone, from a fake systemctl at the system root,
+// where the application calls it by its full path (the system's own units,
+// or this user's session for units of every user). It is told in the same
+// words as the user's own; its file went to the Trash, so its row leaves
+// whatever was found.
+TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
+{
+    struct Case {
+        const char *name;
+        bool system;       // in /etc/systemd/system, else in /etc/systemd/user
+        bool takesLinks;   // the administrator's systemctl took its links away
+        const char *state; // what "is-active" prints; none: no systemctl here
+        const char *told;
+    };
+    const Case cases[] = {
+        {"disable said done, still active", true, true, "active",
+         "“d.service” não abre mais sozinho, mas continua rodando até você reiniciar o computador."},
+        {"links stayed", true, false, "inactive", "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"truly off", true, true, "inactive", ""},
+        {"systemctl missing", true, false, nullptr, "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"links gone, no systemctl to ask", true, true, nullptr,
+         "“d.service” não abre mais sozinho, mas pode continuar rodando até você reiniciar o computador."},
+        {"every user's, still running in this session", false, true, "activating",
+         "“d.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+        {"every user's, links stayed", false, false, "inactive",
+         "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"every user's, truly off", false, true, "failed", ""},
+        {"every user's, no systemctl to ask", false, true, nullptr,
+         "“d.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
+    };
+    LaunchItemScanner::setRunner({});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        const QString caseRoot = caseHome.mkdir("root");
+        Locations::setSystemRoot(caseRoot);
+        GioHome::follow(caseHome);
+        const QString place = c.system ? "/etc/systemd/system" : "/etc/systemd/user";
+        const QString file = writeFile(caseRoot + place + "/d.service", "[Service]\nExecStart=/bin/sh\n");
+        enable(caseRoot + place, "d.service", place + "/d.service");
+        const QString link = caseRoot + place + "/default.target.wants/d.service";
+        const QString calls = caseHome.path() + "/systemctl-calls";
+        if (c.state) {
+            writeFile(caseRoot + "/usr/bin/systemctl",
+                      QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                     "for a; do [ \"$a\" = is-active ] && { printf '%2\\n'; exit 3; }; done\nexit 0\n")
+                          .arg(calls, QString::fromUtf8(c.state))
+                          .toUtf8());
+            QFile(caseRoot + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        LaunchItemsModel items;
+        const QString aside = caseHome.mkdir("aside");
+        items.setMovers({.admin = [&](const QByteArray &input) {
+            for (const QByteArray &path : AdminStandIn::pathsOf(input))
+                QFile::rename(QFile::decodeName(path), aside + "/d.service");
+            if (c.takesLinks)
+                QFile::remove(link);
+            return AdminStandIn::reportGone(input);
+        }});
+        items.scan();
+        ASSERT_TRUE(waitUntil([&] { return !items.scanning(); }));
+        ASSERT_EQ(items.items().size(), 1);
+        QFile::remove(calls);
+
+        items.remove(items.items().first().id());
+        ASSERT_TRUE(waitUntil([&] { return !items.removing(); }));
+        EXPECT_EQ(items.leftInPlace(), QString::fromUtf8(c.told));
+        EXPECT_TRUE(items.items().isEmpty()) << "its file is gone";
+        EXPECT_EQ(items.outcome().moved, 1);
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(QFile::exists(aside + "/d.service"));
+        const QString asked = c.system ? "is-active -- d.service" : "--user is-active -- d.service";
+        const QByteArray askedAfter = QFile::exists(calls) ? fileBytes(calls) : QByteArray();
+        EXPECT_EQ(askedAfter, c.state && c.takesLinks ? (asked + "\n").toUtf8() : QByteArray())
+            << "whether it runs is asked once it no longer starts";
+    }
+}
+
 // Removing every broken item leaves a package's unit that the system
 // switched on, and says so: it is not the user's to remove.
 TEST_F(LaunchItemsModelTest, APackagesUnitTheSystemSwitchedOnStaysAndIsSaidSo)
