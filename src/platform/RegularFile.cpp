@@ -86,6 +86,30 @@ RegularFile::Content readOpen(int fd, qint64 limit, Extent extent)
     return content;
 }
 
+// One of our own files, looked at and then opened without following a link
+// when it is a regular file of this user within the cap: the descriptor,
+// or -1 with `status` saying why not.
+int openOwn(int dirFd, const char *name, qint64 cap, Status &status)
+{
+    struct stat looked {};
+    if (::fstatat(dirFd, name, &looked, AT_SYMLINK_NOFOLLOW) != 0)
+        status = statusOfError(errno);
+    else if (status = statusOf(looked, cap); status == Status::Usable && looked.st_uid != ::getuid())
+        status = Status::NotOwn;
+    if (status != Status::Usable)
+        return -1;
+    const int fd = openWithoutWaiting(dirFd, name, Links::Refuse, true);
+    struct stat opened {};
+    if (fd < 0) {
+        status = statusOfError(errno);
+    } else if (::fstat(fd, &opened) != 0 || opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+        status = Status::NotRegular; // something else took its place
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 Status checkNative(const QByteArray &native, qint64 cap, Links links)
 {
     struct stat st {};
@@ -134,27 +158,23 @@ Content read(const QString &path, qint64 cap, Links links)
 
 Content readOwn(int dirFd, const char *name, qint64 cap)
 {
-    struct stat looked {};
     Content content;
-    if (::fstatat(dirFd, name, &looked, AT_SYMLINK_NOFOLLOW) != 0)
-        content.status = statusOfError(errno);
-    else if (content.status = statusOf(looked, cap); content.status == Status::Usable && looked.st_uid != ::getuid())
-        content.status = Status::NotOwn;
-    if (content.status == Status::Usable) {
-        const int fd = openWithoutWaiting(dirFd, name, Links::Refuse, true);
-        struct stat opened {};
-        if (fd < 0)
-            content.status = statusOfError(errno);
-        else if (::fstat(fd, &opened) != 0 || opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino)
-            content.status = Status::NotRegular; // something else took its place
-        else
-            content = readOpen(fd, cap, Extent::Whole);
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = openOwn(dirFd, name, cap, content.status);
+    if (fd >= 0) {
+        content = readOpen(fd, cap, Extent::Whole);
+        ::close(fd);
     }
     if (content.status != Status::Usable && content.status != Status::Missing)
         qWarning().noquote() << "Left" << QFile::decodeName(name) << "unread:" << describe(content.status);
     return content;
+}
+
+Status checkOwn(int dirFd, const char *name, qint64 cap)
+{
+    Status status = Status::Missing;
+    if (const int fd = openOwn(dirFd, name, cap, status); fd >= 0)
+        ::close(fd);
+    return status;
 }
 
 Content head(const QByteArray &nativePath, qint64 length, Links links)

@@ -46,6 +46,9 @@ struct Content {
 // `dirFd`, read whole as read() reads it, only when it is a regular file of
 // this user. A link in its place is never followed; it logs as read() does.
 [[nodiscard]] Content readOwn(int dirFd, const char *name, qint64 cap);
+// The status readOwn() would find, but for a read error past the opening:
+// the file is opened as it would be and closed unread. Logs nothing.
+[[nodiscard]] Status checkOwn(int dirFd, const char *name, qint64 cap);
 
 // The first `length` bytes of the file, or all of it when it is shorter: a
 // longer file is not an error. Logs nothing, for files read again and again

@@ -293,29 +293,50 @@ TEST(OwnFiles, NoWriterWritesThroughWhatStandsAtItsName)
     }
 }
 
-// A settings file of ours that could not be read is set aside before the
-// store starts again from the key that changed. On a disk that cannot
-// rename without replacing (a network home), it cannot be set aside: a
-// change then writes nothing, rather than put that one key in the place of
-// every other setting.
-TEST(OwnFiles, SettingsThatCouldNeitherBeReadNorSetAsideStay)
+// A file of ours that could not be read is set aside before its writer
+// starts again: the settings store from the key that changed, the monitor
+// from the points of this session. On a disk that cannot rename without
+// replacing (a network home), it cannot be set aside: a change then writes
+// nothing, rather than put that one key in the place of every other
+// setting, or that session's points in the place of the day's.
+TEST(OwnFiles, OurFilesThatCouldNeitherBeReadNorSetAsideStay)
 {
-    TempHome home;
-    const QString file = Locations::config() + "/Varrelo/Varrelo.conf";
-    const QByteArray before = "[General]\nonboarding.visto=true\ntema.escuro=false\n";
-    writeFile(file, before);
-    Unprivileged::handOver(home.path());
-    ASSERT_EQ(::chmod(native(file).constData(), 0), 0);
-    RenameHook::refuseNoReplaceOf("Varrelo.conf", EINVAL);
+    struct Row {
+        const char *name;
+        std::function<QString()> path;
+        QByteArray before;
+        std::function<void()> write; // as the application writes it, from its start
+    };
+    const Row rows[] = {
+        {"settings", [] { return Locations::config() + "/Varrelo/Varrelo.conf"; },
+         "[General]\nonboarding.visto=true\ntema.escuro=false\n",
+         [] { Settings::setBool(Settings::temaEscuro, true); }},
+        {"history", [] { return HistoricoMonitor::arquivo(); },
+         "[{\"t\":1,\"v\":{\"cpu\":12}},{\"t\":61,\"v\":{\"cpu\":15}}]",
+         [] {
+             QList<PontoMinuto> points = HistoricoMonitor::carregar();
+             points.append({HistoricoMonitor::agora() - 60, {{"cpu", 2}}});
+             HistoricoMonitor::salvar(points);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempHome home;
+        const QString file = row.path();
+        writeFile(file, row.before);
+        Unprivileged::handOver(home.path());
+        ASSERT_EQ(::chmod(native(file).constData(), 0), 0);
+        RenameHook::refuseNoReplaceOf(native(QFileInfo(file).fileName()), EINVAL);
 
-    const std::optional<qint64> ran = Unprivileged::run([] {
-        Settings::setBool(Settings::temaEscuro, true);
-        return qint64(0);
-    });
+        const std::optional<qint64> ran = Unprivileged::run([&row] {
+            row.write();
+            return qint64(0);
+        });
 
-    RenameHook::refuseNoReplaceOf({}, 0);
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(::chmod(native(file).constData(), 0600), 0);
-    EXPECT_EQ(fileBytes(file), before);
-    EXPECT_FALSE(look(file + ".unreadable"));
+        RenameHook::refuseNoReplaceOf({}, 0);
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(::chmod(native(file).constData(), 0600), 0);
+        EXPECT_EQ(fileBytes(file), row.before);
+        EXPECT_FALSE(look(file + ".unreadable"));
+    }
 }

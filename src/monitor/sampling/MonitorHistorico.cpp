@@ -18,6 +18,10 @@ OwnFile::Place place()
     return {Locations::applicationSupport(), "Varrelo", "monitor-historico.json"};
 }
 
+// A day of points is a few hundred kilobytes; the cap only stops a runaway
+// file.
+constexpr qint64 maxFileSize = 8 << 20;
+
 } // namespace
 
 HistoricoMonitor::HistoricoMonitor(SystemRoots roots) : m_sampler(roots), m_sensores(roots) {}
@@ -106,9 +110,7 @@ QList<PontoMinuto> HistoricoMonitor::carregar(double now)
     const FileDescriptor folder = OwnFile::openFolder(file.base, file.folder, OwnFile::Create::No);
     if (!folder)
         return {};
-    // A day of points is a few hundred kilobytes; the cap only stops a
-    // runaway file. A FIFO, a device or a link in its place is never opened.
-    constexpr qint64 maxFileSize = 8 << 20;
+    // A FIFO, a device or a link in its place is never opened.
     const RegularFile::Content content = RegularFile::readOwn(folder.get(), file.name, maxFileSize);
     if (content.status == RegularFile::Status::Missing)
         return {};
@@ -133,7 +135,21 @@ QList<PontoMinuto> HistoricoMonitor::carregar(double now)
 
 bool HistoricoMonitor::salvar(const QList<PontoMinuto> &pontos)
 {
-    return OwnFile::write(place(), encode(pontos), OwnFile::Flush::ToDisk);
+    const OwnFile::Place file = place();
+    const FileDescriptor folder = OwnFile::openFolder(file.base, file.folder, OwnFile::Create::Yes);
+    if (!folder)
+        return false;
+    // A history of ours that could not be read is kept for a look, set
+    // aside; where it cannot be (a disk that cannot rename without
+    // replacing), it stays: written over, every point in it would be lost.
+    // The guard itself sets aside anything else that stands there.
+    const RegularFile::Status status = RegularFile::checkOwn(folder.get(), file.name, maxFileSize);
+    if ((status == RegularFile::Status::Unreadable || status == RegularFile::Status::TooLarge)
+        && !OwnFile::setAside(folder.get(), file.name, RegularFile::describe(status))) {
+        qWarning("Not saving the monitor's history - its file could neither be read nor set aside");
+        return false;
+    }
+    return OwnFile::write(folder.get(), file.name, encode(pontos), OwnFile::Flush::ToDisk);
 }
 
 std::optional<PontoMinuto> HistoricoMonitor::ler()

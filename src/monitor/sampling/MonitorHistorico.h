@@ -39,8 +39,9 @@ public:
     // later save does not destroy what was in it.
     static QList<PontoMinuto> carregar(double now = agora());
     // Writes every point through the write guard, whole or not at all; a
-    // value that is not finite is left out of its point. False when the
-    // file could not be written.
+    // value that is not finite is left out of its point. A file of ours
+    // there that cannot be read is set aside first, and where it cannot be,
+    // kept: nothing is written. False when the file was not written.
     static bool salvar(const QList<PontoMinuto> &pontos);
     static QByteArray encode(const QList<PontoMinuto> &pontos);
     // Every value is kept to what its figure can be (`withinRange`).
