@@ -38,7 +38,14 @@ void SpringFollower::setTarget(qreal target)
     m_d0 = m_value - m_target;
     m_v0 = m_velocity;
     m_driver.stop();
+    m_since.start();
     m_driver.start();
+}
+
+double SpringFollower::elapsed(int ms) const
+{
+    static const bool fixedSteps = qEnvironmentVariableIsSet("QSG_FIXED_ANIMATION_STEP");
+    return fixedSteps ? ms / 1000.0 : m_since.nsecsElapsed() / 1e9;
 }
 
 void SpringFollower::snap(qreal value)

@@ -3,12 +3,18 @@
 #include "Motion.h"
 
 #include <QAbstractAnimation>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // A value that follows `target` with one of the shared springs. Retargeting
 // mid-flight keeps the current velocity, so a gliding chip changes course
-// smoothly. It runs on the window's animation driver and stops when at rest.
+// smoothly. The window's animation driver ticks it, and it stops when at rest.
+// It moves with the clock: Qt's driver counts one vsync a tick while its
+// ticks come on time, as its timer's do with two windows on screen, so the
+// time a slow frame holds the GUI thread up would be lost and the motion
+// stretched. Where animations step a fixed amount a frame by request
+// (QSG_FIXED_ANIMATION_STEP), it follows the driver.
 class SpringFollower : public QObject
 {
     Q_OBJECT
@@ -61,7 +67,7 @@ private:
         int duration() const override { return -1; }
 
     protected:
-        void updateCurrentTime(int ms) override { m_owner->evaluate(ms / 1000.0); }
+        void updateCurrentTime(int ms) override { m_owner->evaluate(m_owner->elapsed(ms)); }
 
     private:
         SpringFollower *m_owner;
@@ -69,6 +75,8 @@ private:
 
     ::Spring spring() const;
     void setValue(qreal v);
+    // Seconds since the last retarget, given the driver's `ms`.
+    double elapsed(int ms) const;
 
     qreal m_target = 0;
     qreal m_value = 0;
@@ -80,5 +88,6 @@ private:
     qreal m_damping = 0;
     bool m_animated = true;
     bool m_initialized = false;
+    QElapsedTimer m_since;
     Driver m_driver;
 };

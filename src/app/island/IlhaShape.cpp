@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 IlhaShape::IlhaShape(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
@@ -12,6 +14,12 @@ QPainterPath IlhaShape::caminho(QSizeF size, qreal r, qreal o)
     const qreal w = size.width();
     const qreal h = size.height();
     QPainterPath p;
+    if (w <= 0 || h <= 0)
+        return p;
+    // Narrower than its shoulders (hidden in a notch 0 wide, or on its way
+    // there) the outline keeps inside its box instead of crossing itself.
+    o = std::min(o, std::min(w / 2, h));
+    r = std::clamp(std::min(r, std::min(w / 2 - o, h - o)), qreal(0), r);
     p.moveTo(0, 0);
     p.quadTo(o, 0, o, o);
     p.lineTo(o, h - r);

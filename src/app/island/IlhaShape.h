@@ -19,7 +19,8 @@ class IlhaShape : public QQuickPaintedItem
 public:
     explicit IlhaShape(QQuickItem *parent = nullptr);
 
-    // The outline in a w × h box, y growing downwards.
+    // The outline in a w × h box, y growing downwards; nothing when the box
+    // is empty.
     [[nodiscard]] static QPainterPath caminho(QSizeF size, qreal raio, qreal ombro);
 
     qreal raio() const { return m_raio; }

@@ -1,5 +1,7 @@
 #include "IlhaWindow.h"
 
+#include "IlhaShape.h"
+
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -70,15 +72,27 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Island/IlhaView.qml")));
     // A mask set before the platform window exists would be lost.
     create();
+    if (!m_blended) {
+        m_shape = std::make_unique<DrawnShape>(this);
+        connect(this, &QQuickWindow::afterRendering, this, [this] { m_shape->rendered(); }, Qt::DirectConnection);
+    }
+    connect(this, &QQuickWindow::afterSynchronizing, this, &IlhaWindow::synchronized, Qt::DirectConnection);
     connect(this, &QQuickWindow::frameSwapped, this, &IlhaWindow::frameDrawn, Qt::DirectConnection);
 
     // The drawn outline trails the box while it shrinks: clicks there still
     // belong to the island, and the mask must not cut the drawing short.
     if (QQuickItem *root = rootObject()) {
         QQmlProperty(root, QStringLiteral("outline")).connectNotifySignal(this, SLOT(outlineChanged()));
-        QQmlProperty(root, QStringLiteral("resting")).connectNotifySignal(this, SLOT(restingChanged()));
+        QQmlProperty(root, QStringLiteral("outlineRadius")).connectNotifySignal(this, SLOT(outlineChanged()));
+        QQmlProperty(root, QStringLiteral("outlineOpacity")).connectNotifySignal(this, SLOT(outlineChanged()));
         outlineChanged();
     }
+}
+
+IlhaWindow::~IlhaWindow()
+{
+    // The render thread calls into this window until its surface is gone.
+    destroy();
 }
 
 void IlhaWindow::setBlending(std::optional<bool> blended)
@@ -90,7 +104,19 @@ void IlhaWindow::outlineChanged()
 {
     QQuickItem *root = rootObject();
     const QSizeF t = root ? root->property("outline").toSizeF() : QSizeF();
-    m_desenho = QRectF((width() - t.width()) / 2, 0, t.width(), t.height()).toRect();
+    const qreal x = (width() - t.width()) / 2;
+    m_desenho = QRectF(x, 0, t.width(), t.height()).toRect();
+    if (m_shape && root) {
+        // Unblended, a pixel shows whole or not at all: a fading outline
+        // shows until it is half gone.
+        QRegion drawing;
+        if (root->property("outlineOpacity").toReal() >= 0.5) {
+            const QPainterPath path = IlhaShape::caminho(t, root->property("outlineRadius").toReal(),
+                                                         root->property("ombro").toReal());
+            drawing = QRegion(path.translated(x, 0).toFillPolygon().toPolygon(), Qt::WindingFill);
+        }
+        m_shape->setDrawing(drawing);
+    }
     applyArea();
 }
 
@@ -126,9 +152,13 @@ void IlhaWindow::place(const QRect &frame)
         raise();
         return;
     }
-    // A window shown anew is blank until its first frame, and frames come
-    // late on a loaded machine: it is drawn beyond every screen with what it
-    // is now to show, then moved in place, its drawing with it.
+    // A window shown anew is blank until its first frame, and a loaded
+    // machine draws frames late and far apart: the panel is drawn beyond
+    // every screen with the island in the notch, moved in place with that
+    // frame, and the island comes out of the notch from there.
+    hold(true);
+    // Showings that come while one waits ride on its frame: every frame
+    // holds all that is to show by then.
     const bool waiting = !m_arrival.isEmpty();
     m_arrival = frame;
     if (waiting)
@@ -137,58 +167,48 @@ void IlhaWindow::place(const QRect &frame)
         setGeometry(offstage());
         show();
     }
-    // The caller sets the content right after this: the frame to wait for
-    // is one synchronised from the next turn on.
-    m_contentSynced = false;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_blended || resting())
-            awaitFrame();
-    }, Qt::QueuedConnection);
-}
-
-bool IlhaWindow::resting() const
-{
-    const QQuickItem *root = rootObject();
-    return !root || root->property("resting").toBool();
-}
-
-void IlhaWindow::restingChanged()
-{
-    // Unblended, the panel's every pixel shows, black where transparent: it
-    // comes on screen once its entrance is over, not as a black box that
-    // fills in.
-    if (!m_blended && !m_arrival.isEmpty() && resting())
-        awaitFrame();
-}
-
-void IlhaWindow::awaitFrame()
-{
-    connect(this, &QQuickWindow::afterSynchronizing, this, [this] { m_contentSynced = true; },
-            static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    // The caller sets the content right after this, before any sync.
+    m_awaited = ++m_showing;
     update();
+}
+
+void IlhaWindow::hold(bool held)
+{
+    if (QQuickItem *root = rootObject())
+        root->setProperty("held", held);
+}
+
+void IlhaWindow::synchronized()
+{
+    // On the render thread, the GUI thread waiting.
+    if (const int showing = m_awaited.exchange(0))
+        m_synced = showing;
+    if (m_shape)
+        m_shape->synchronized();
 }
 
 void IlhaWindow::frameDrawn()
 {
     // On the render thread.
-    if (m_contentSynced.exchange(false))
-        QMetaObject::invokeMethod(this, &IlhaWindow::arrive, Qt::QueuedConnection);
+    if (const int showing = std::exchange(m_synced, 0))
+        QMetaObject::invokeMethod(this, [this, showing] { arrive(showing); }, Qt::QueuedConnection);
 }
 
-void IlhaWindow::arrive()
+void IlhaWindow::arrive(int showing)
 {
-    if (m_arrival.isEmpty())
+    if (showing != m_showing || m_arrival.isEmpty())
         return;
     m_onStage = true;
     setGeometry(std::exchange(m_arrival, QRect()));
     raise();
+    hold(false);
 }
 
 void IlhaWindow::collapse()
 {
     m_onStage = false;
     m_arrival = QRect();
-    m_contentSynced = false;
+    m_awaited = 0;
     hide();
     setGeometry(offstage());
 }
@@ -212,6 +232,7 @@ void IlhaWindow::applyArea()
     const bool noClicks = area.isEmpty();
     if (flags().testFlag(Qt::WindowTransparentForInput) != noClicks)
         setFlag(Qt::WindowTransparentForInput, noClicks);
-    if (!noClicks)
+    // Without a compositor the drawn shape bounds the clicks as well.
+    if (!noClicks && m_blended)
         setMask(QRegion(area));
 }

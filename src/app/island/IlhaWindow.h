@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DrawnShape.h"
 #include "IlhaController.h"
 
 #include <QQuickView>
 #include <QRect>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
@@ -23,6 +25,7 @@ public:
     // belongs to `mainWindow`, so it never keeps the application running
     // after the main window is closed.
     IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *mainWindow);
+    ~IlhaWindow() override;
 
     void place(const QRect &frame) override;
     void collapse() override;
@@ -30,6 +33,7 @@ public:
     void prepare() override;
 
     // Where clicks are taken now, in panel coordinates; empty: nowhere.
+    // Without a compositor only what is drawn of it shows and takes them.
     QRect clickArea() const { return m_area; }
 
     static Qt::WindowFlags baseFlags();
@@ -37,21 +41,21 @@ public:
     // `blended`); empty: as the display tells.
     static void setBlending(std::optional<bool> blended);
     // A compositor blends the panel: it is transparent around the island.
-    // Otherwise the whole panel shows, black where nothing is drawn.
+    // Otherwise the X server shows every pixel of the panel's shape, so the
+    // shape follows the island's outline as each frame draws it.
     bool blended() const { return m_blended; }
 
 private slots:
     void outlineChanged();
     void prepared();
-    void restingChanged();
-    void arrive();
 
 private:
     void applyArea();
     QRect offstage() const;
-    bool resting() const;
-    void awaitFrame();
+    void hold(bool held);
+    void synchronized();
     void frameDrawn();
+    void arrive(int showing);
 
     QRect m_box;
     // The outline as it is drawn right now, which trails the box while the
@@ -59,13 +63,18 @@ private:
     QRect m_desenho;
     QRect m_area;
     bool m_blended = true;
+    std::unique_ptr<DrawnShape> m_shape;
     // Shown out of sight until its first frame is drawn.
     bool m_preparing = false;
     // Placed where it shows, drawn.
     bool m_onStage = false;
-    // Where a showing goes once a frame with its content is drawn; empty
-    // when none waits.
+    // Where the showing under way goes once a frame with its content is out;
+    // empty when none waits.
     QRect m_arrival;
-    // Set on the render thread by the first sync after the content changed.
-    std::atomic<bool> m_contentSynced = false;
+    // Counts the showings, so a frame of one taken away never places another.
+    int m_showing = 0;
+    // The showing whose content the next sync takes; 0: none.
+    std::atomic<int> m_awaited = 0;
+    // The showing whose frame the render thread is drawing; 0: none.
+    int m_synced = 0;
 };

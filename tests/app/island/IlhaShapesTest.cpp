@@ -35,6 +35,28 @@ TEST(IlhaShape, ShouldersFlareOutAndBottomCornersRound)
         EXPECT_EQ(p.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
 }
 
+// Hidden in a notch 0 wide, or on its way there, the outline draws nothing
+// below its shoulders and nothing outside its box: it never crosses itself
+// into a glyph.
+TEST(IlhaShape, NarrowerThanItsShouldersIsOnlyWhatFits)
+{
+    EXPECT_TRUE(IlhaShape::caminho({0, 32}, 12, 8).isEmpty());
+    EXPECT_TRUE(IlhaShape::caminho({-3, 32}, 12, 8).isEmpty());
+    for (const qreal w : {2.0, 6.0, 10.0, 15.5}) {
+        const QPainterPath p = IlhaShape::caminho({w, 32}, 12, 8);
+        const QRectF bounds = p.boundingRect();
+        EXPECT_GE(bounds.left(), 0) << w;
+        EXPECT_LE(bounds.right(), w) << w;
+        EXPECT_LE(bounds.bottom(), 32) << w;
+        for (const qreal y : {10.0, 20.0, 31.0})
+            EXPECT_FALSE(p.contains(QPointF(w / 2, y))) << w << " wide, at " << y;
+    }
+    // As wide as its shoulders and a little more: a body appears, inside.
+    const QPainterPath p = IlhaShape::caminho({24, 32}, 12, 8);
+    EXPECT_TRUE(p.contains(QPointF(12, 20)));
+    EXPECT_LE(p.boundingRect().right(), 24);
+}
+
 TEST(Anel, ArcLength)
 {
     struct Case {

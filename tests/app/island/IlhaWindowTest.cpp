@@ -18,9 +18,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+// After Qt's headers: Xlib defines macros that clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace {
 
@@ -130,70 +139,201 @@ TEST_F(IlhaOnScreen, IsPreparedOutOfSightAndShownInPlaceLater)
     EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
 }
 
-// A window shown anew is blank until its first frame: whether made now,
-// made ahead or hidden after a showing, the panel comes on screen only once
-// a frame with what it is to show has been drawn. Where no compositor
-// blends it, the whole panel shows, black where nothing is drawn: there it
-// comes once its entrance is over.
-TEST_F(IlhaOnScreen, ComesOnScreenOnlyWithItsContentDrawn)
+namespace {
+
+// What the panel shows, judged pixel by pixel: every pixel inside the
+// window's X bounding shape shows, and without a compositor a pixel where
+// nothing is drawn shows black.
+struct Look
+{
+    // Pixels that show: drawn ones where a compositor blends the panel,
+    // every one inside the shape where none does.
+    int shown = 0;
+    // Pixels that show black only because nothing is drawn there.
+    int holes = 0;
+    // Bright pixels: the ring, the dots, the texts, the button.
+    int content = 0;
+    // How far the outline and what the island holds have faded in, as the
+    // scene has them.
+    qreal outlineFaded = 0;
+    qreal faded = 0;
+    // Nothing at all, or the island with what it holds as far as it has
+    // faded in (a few antialiased pixels of the outline's edge may show
+    // without their drawing). A translucent outline is not judged: over the
+    // clear colour it cannot be told from a hole or from content.
+    bool nothingOrContent() const
+    {
+        return shown == 0 || outlineFaded < 1 || (holes <= shown / 50 && (faded < 0.5 || content >= 20));
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Look &l)
+{
+    return out << l.shown << " pixels shown, " << l.holes << " of them black holes, " << l.content
+               << " bright, outline faded in " << l.outlineFaded << ", content " << l.faded;
+}
+
+// The window's bounding shape as the X server holds it: what of the window
+// shows and takes clicks.
+QRegion boundingShape(QWindow *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QRegion shape;
+    if (!x11)
+        return shape;
+    int count = 0;
+    int ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(x11->display(), window->winId(), ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    XFree(rects);
+    return shape;
+}
+
+// A colour the island never draws in: the tests clear the panel with it,
+// so a grab tells what is drawn from what is not whatever alpha it keeps.
+constexpr QRgb kClear = qRgb(255, 0, 255);
+
+// Mostly the clear colour: nothing, or next to nothing, is drawn there.
+bool clear(QRgb p)
+{
+    return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) > 128;
+}
+
+// The panel as it shows now: the X server's bounding shape of the window
+// and what the panel draws now. Empty when the panel is not wholly on a
+// screen. (What is drawn comes from a grab: the GUI-thread render loop draws
+// every window with one GL context, and there Qt 6.4 puts no frame of a
+// window with an alpha channel into the X window; the application's threaded
+// loop does.)
+std::optional<Look> look(QQuickWindow *window, bool blended, qreal outlineFaded, qreal faded)
 {
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
-    std::atomic<int> drawn = 0;
-    std::unique_ptr<QObject> receiver;
-    const auto watch = [&](IlhaWindow *j) {
-        receiver = std::make_unique<QObject>();
-        QObject::connect(j, &QQuickWindow::frameSwapped, receiver.get(), [&] { ++drawn; }, Qt::DirectConnection);
-    };
-    const auto showsDrawn = [&](const std::function<void()> &show, bool blended) {
-        drawn = 0;
-        show();
-        IlhaWindow *j = islandWindow();
-        ASSERT_TRUE(j);
-        EXPECT_EQ(j->blended(), blended);
-        // Placed at once, no frame could have been drawn since.
-        EXPECT_FALSE(j->isVisible() && j->geometry().intersects(screens));
-        int drawnWhenOnScreen = -1;
-        bool restingWhenOnScreen = false;
-        ASSERT_TRUE(waitUntil([&] {
-            if (!j->isVisible() || !j->geometry().intersects(screens))
-                return false;
-            drawnWhenOnScreen = drawn;
-            restingWhenOnScreen = j->rootObject()->property("resting").toBool();
-            return true;
-        }));
-        EXPECT_EQ(j->geometry(), topCentre());
-        EXPECT_GE(drawnWhenOnScreen, 1);
-        if (!blended) {
-            EXPECT_TRUE(restingWhenOnScreen);
-        }
-        ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    };
+    if (!window->isVisible() || !screens.contains(window->geometry()))
+        return std::nullopt;
+    const QRegion shape = boundingShape(window);
+    if (window->color() != QColor(kClear))
+        window->setColor(QColor(kClear));
+    const QImage pixels = window->grabWindow().convertToFormat(QImage::Format_RGB32);
 
-    for (const bool blended : {true, false}) {
+    Look l;
+    l.outlineFaded = outlineFaded;
+    l.faded = faded;
+    for (const QRect &r : shape.intersected(pixels.rect())) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                const bool drawn = !clear(p);
+                l.shown += !blended || drawn;
+                l.holes += !blended && !drawn;
+                l.content += drawn && std::max({qRed(p), qGreen(p), qBlue(p)}) >= 96;
+            }
+        }
+    }
+    return l;
+}
+
+// Drawn on a render thread, as the application draws: on the GUI-thread
+// loop the other tests use, a layer's texture now and then stays empty in
+// every grab for the rest of the process, which the application's loop
+// never showed. Takes effect where no window was made yet in the process,
+// as when ctest runs one test a process.
+class IlhaDrawnOnScreen : public IlhaOnScreen
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QSG_RENDER_LOOP", "threaded");
+        IlhaOnScreen::SetUpTestSuite();
+    }
+};
+
+} // namespace
+
+// A window shown anew is blank until its first frame, and a loaded machine
+// draws frames late: whether made now, made ahead or hidden after a showing,
+// the panel shows nothing, or the island coming out of the notch with what
+// it holds, from the moment it is on screen, and through the switch between
+// the bar and the card. With or without a compositor blending it.
+TEST_F(IlhaDrawnOnScreen, ShowsNothingOrTheIslandWithWhatItHolds)
+{
+    for (const bool blended : {false, true}) {
         SCOPED_TRACE(blended ? "blended" : "not blended");
         IlhaWindow::setBlending(blended);
         island().reset();
-        {
-            SCOPED_TRACE("made by its first showing");
-            showsDrawn([&] {
-                island().trabalhando(kSearch);
-                watch(islandWindow());
-            }, blended);
-        }
+
+        QStringList faults;
+        int looked = 0;
+        // Frames drawn since the showing began, and by the time the panel
+        // was first seen on a screen.
+        std::atomic<int> frames = 0;
+        int framesWhenSeen = -1;
+        qreal narrowest = 0;
+        std::unique_ptr<QObject> receiver;
+        const auto check = [&] {
+            IlhaWindow *j = islandWindow();
+            const auto opacity = [&](const char *layout) { return item(layout) ? item(layout)->opacity() : 0.0; };
+            const std::optional<Look> l = j ? look(j, blended, opacity("island"), std::max(opacity("bar"), opacity("card"))) : std::nullopt;
+            if (!l)
+                return;
+            if (looked++ == 0)
+                framesWhenSeen = frames;
+            narrowest = std::min(narrowest, item("island")->width());
+            if (!l->nothingOrContent()) {
+                std::ostringstream out;
+                out << *l;
+                faults << QString::fromStdString(out.str());
+            }
+        };
+        const auto shows = [&](const char *what, const std::function<void()> &show, const std::function<bool()> &done) {
+            SCOPED_TRACE(what);
+            faults.clear();
+            looked = 0;
+            frames = 0;
+            framesWhenSeen = -1;
+            narrowest = std::numeric_limits<qreal>::max();
+            const bool wasOnScreen = islandWindow() && islandWindow()->isVisible();
+            show();
+            receiver = std::make_unique<QObject>();
+            QObject::connect(islandWindow(), &QQuickWindow::frameSwapped, receiver.get(), [&] { ++frames; },
+                             Qt::DirectConnection);
+            ASSERT_TRUE(waitUntil([&] {
+                check();
+                return done();
+            }));
+            EXPECT_GT(looked, 0);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            if (!wasOnScreen) {
+                EXPECT_GE(framesWhenSeen, 1) << "on screen before a frame was drawn";
+                EXPECT_LT(narrowest, model().tamanho().width()) << "it came out of the notch";
+            }
+        };
+        const auto inPlace = [&](const char *layout) {
+            IlhaWindow *j = islandWindow();
+            return j && j->geometry() == topCentre() && settled() && item(layout) && item(layout)->opacity() == 1;
+        };
+
+        shows("the bar, made by its first showing", [&] { island().trabalhando(kSearch); },
+              [&] { return inPlace("bar"); });
+        shows("opening into the card", [&] { island().concluir(QStringLiteral("Análise pronta"), 5'000'000); },
+              [&] { return inPlace("card"); });
         island().esconder();
         ASSERT_TRUE(waitUntil([&] { return !islandWindow()->isVisible(); }));
-        {
-            SCOPED_TRACE("shown again as the card");
-            showsDrawn([&] { island().concluir(QStringLiteral("Análise pronta"), 5'000'000); }, blended);
-        }
+
+        shows("shown again as the card", [&] { island().concluir(QStringLiteral("Análise pronta"), 5'000'000); },
+              [&] { return inPlace("card"); });
+
         island().reset();
         island().prepare();
         ASSERT_TRUE(islandWindow());
-        watch(islandWindow());
-        {
-            SCOPED_TRACE("made ahead, not drawn yet");
-            showsDrawn([&] { island().trabalhando(kSearch); }, blended);
-        }
+        QObject prepared;
+        bool drawn = false;
+        QObject::connect(islandWindow(), &QQuickWindow::frameSwapped, &prepared, [&] { drawn = true; });
+        ASSERT_TRUE(waitUntil([&] { return drawn && !islandWindow()->isVisible(); }));
+        shows("the bar with its dots, made ahead", [&] {
+            island().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
+        }, [&] { return inPlace("bar"); });
+        receiver.reset();
     }
     IlhaWindow::setBlending(std::nullopt);
 }
@@ -213,25 +353,51 @@ TEST(IlhaPrepared, AfterTheWindowsFirstFrame)
     EXPECT_FALSE(IlhaController::shared().model()->visivel());
 }
 
+// Where a compositor blends the panel, its shape is the island's box;
+// where none does, it is the outline as drawn, which shows and takes clicks
+// and nothing around it.
 TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
-    island().trabalhando(kSearch);
-    IlhaWindow *j = islandWindow();
-    ASSERT_TRUE(j);
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    EXPECT_EQ(j->clickArea(), QRect(142, 0, 176, 32));
-    EXPECT_EQ(j->mask(), QRegion(142, 0, 176, 32));
-    EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
+    for (const bool blended : {true, false}) {
+        SCOPED_TRACE(blended ? "blended" : "not blended");
+        IlhaWindow::setBlending(blended);
+        island().reset();
+        island().trabalhando(kSearch);
+        IlhaWindow *j = islandWindow();
+        ASSERT_TRUE(j);
+        const auto bar = QRect(142, 0, 176, 32);
+        ASSERT_TRUE(waitUntil([&] { return settled() && j->geometry() == topCentre(); }));
+        EXPECT_EQ(j->clickArea(), bar);
+        EXPECT_FALSE(j->flags().testFlag(Qt::WindowTransparentForInput));
+        if (blended) {
+            EXPECT_EQ(j->mask(), QRegion(bar));
+        } else {
+            ASSERT_TRUE(waitForFrames(j));
+            const QRegion shape = boundingShape(j);
+            EXPECT_TRUE(QRegion(bar).contains(shape.boundingRect()));
+            EXPECT_TRUE(shape.contains(QPoint(230, 16)));
+            EXPECT_FALSE(shape.contains(QPoint(143, 30))) << "the rounded corner";
+        }
 
-    // The completion card takes its own box at once.
-    island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
-    EXPECT_EQ(j->clickArea(), QRect(30, 0, 400, 136));
+        // The completion card takes its own box at once.
+        island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
+        const auto card = QRect(30, 0, 400, 136);
+        EXPECT_EQ(j->clickArea(), card);
+        if (!blended) {
+            ASSERT_TRUE(waitUntil([&] { return settled(); }));
+            ASSERT_TRUE(waitForFrames(j));
+            const QRegion shape = boundingShape(j);
+            EXPECT_TRUE(QRegion(card).contains(shape.boundingRect()));
+            EXPECT_TRUE(shape.contains(QPoint(60, 100)));
+        }
 
-    // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
-    island().esconder();
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    EXPECT_TRUE(j->clickArea().isEmpty());
-    EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
+        // Withdrawn into a notch 0 wide, nothing of the panel takes clicks.
+        island().esconder();
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        EXPECT_TRUE(j->clickArea().isEmpty());
+        EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
+    }
+    IlhaWindow::setBlending(std::nullopt);
 }
 
 TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)
@@ -299,7 +465,7 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
 {
     island().trabalhando({Atividade::Tipo::procura, QStringLiteral("Procurando duplicados"), std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return settled() && item("bar") && item("bar")->opacity() == 1; }));
-    EXPECT_FALSE(item("barValue")->isVisible()) << "no bytes yet: the waving dots";
+    EXPECT_EQ(item("barValue"), nullptr) << "no bytes yet: the waving dots";
 
     island().trabalhando(kSearch);
     ASSERT_TRUE(waitUntil([&] { return item("barValue") && item("barValue")->isVisible(); }));

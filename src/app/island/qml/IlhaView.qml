@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Varrelo.Design
 import Varrelo.Island
 
@@ -16,11 +15,25 @@ Item {
     readonly property color botao: "#F17147"
     // The outline as drawn right now; it trails model.tamanho with the spring.
     readonly property size outline: Qt.size(widthSpring.value, heightSpring.value)
+    readonly property real outlineRadius: radiusSpring.value
+    readonly property real outlineOpacity: island.opacity
+    readonly property real ombro: 8
+    // True while the panel waits off the screen for its first frame: the
+    // island stays in the notch, and grows out of it once the panel is in
+    // place.
+    property bool held: false
+    onHeldChanged: {
+        if (!held)
+            return
+        widthSpring.snap(model.notch.width)
+        heightSpring.snap(model.notch.height)
+        radiusSpring.snap(12)
+        outlineFade.snap(model.notch.width > 0 ? 1 : 0)
+        barFade.snap(0)
+        cardFade.snap(0)
+    }
 
-    // Shown, its outline on its size and what it holds faded in.
-    readonly property bool resting: model.visivel
-                                    && outline.width === model.tamanho.width && outline.height === model.tamanho.height
-                                    && (!showsCard || card.opacity === 1) && (!showsBar || bar.opacity === 1)
+    function clamped(v) { return Math.max(0, Math.min(1, v)) }
 
     readonly property bool hasValue: model.valor !== undefined && model.valor >= 1
     readonly property bool showsCard: model.visivel && model.expandida
@@ -29,9 +42,22 @@ Item {
     width: 460
     height: 190
 
-    SpringFollower { id: widthSpring; curve: Motion.Island; target: view.model.tamanho.width }
-    SpringFollower { id: heightSpring; curve: Motion.Island; target: view.model.tamanho.height }
-    SpringFollower { id: radiusSpring; curve: Motion.Island; target: view.model.expandida ? 26 : 12 }
+    // Every motion of the island moves with the clock on the island's
+    // spring, so the outline and what it holds keep together however slowly
+    // frames come.
+    SpringFollower { id: widthSpring; curve: Motion.Island; target: view.held ? view.model.notch.width : view.model.tamanho.width }
+    SpringFollower { id: heightSpring; curve: Motion.Island; target: view.held ? view.model.notch.height : view.model.tamanho.height }
+    SpringFollower { id: radiusSpring; curve: Motion.Island; target: !view.held && view.model.expandida ? 26 : 12 }
+    // Without a notch to come out of or withdraw into, the outline fades as
+    // it grows from nothing or shrinks to nothing, with what it holds,
+    // instead of starting or ending as a bare black blob.
+    SpringFollower {
+        id: outlineFade
+        curve: Motion.Island
+        target: (view.model.visivel && !view.held) || view.model.notch.width > 0 ? 1 : 0
+    }
+    SpringFollower { id: barFade; curve: Motion.Island; target: view.showsBar && !view.held ? 1 : 0 }
+    SpringFollower { id: cardFade; curve: Motion.Island; target: view.showsCard && !view.held ? 1 : 0 }
 
     Item {
         id: island
@@ -39,11 +65,12 @@ Item {
         x: (view.width - width) / 2
         width: widthSpring.value
         height: heightSpring.value
+        opacity: view.clamped(outlineFade.value)
 
         IlhaShape {
             anchors.fill: parent
             raio: radiusSpring.value
-            ombro: 8
+            ombro: view.ombro
             cor: "black"
         }
 
@@ -52,59 +79,56 @@ Item {
             anchors.fill: parent
             onClicked: view.controller.abrirApp()
         }
+    }
+
+    // What the island holds, clipped to its outline. The layer stays on and
+    // keeps the panel's size: a layer's texture made anew, when the layer
+    // starts or changes size, is drawn empty in its first frame.
+    Item {
+        id: contents
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: ShaderEffect {
+            readonly property size itemSize: Qt.size(width, height)
+            readonly property vector3d outline: Qt.vector3d(island.x, island.width, island.height)
+            readonly property real raio: radiusSpring.value
+            readonly property real ombro: view.ombro
+            fragmentShader: "qrc:/qt/qml/Varrelo/Island/shaders/outlineClip.frag.qsb"
+        }
 
         Item {
-            id: contents
-            anchors.fill: parent
-            visible: bar.opacity > 0 || card.opacity > 0
-            layer.enabled: visible
-            layer.effect: OpacityMask { maskSource: mask }
+            id: bar
+            objectName: "bar"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: view.model.notch.width + 176
+            height: view.model.notch.height
+            opacity: view.clamped(barFade.value)
+            visible: opacity > 0
 
-            Item {
-                id: bar
-                objectName: "bar"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: view.model.notch.width + 176
-                height: view.model.notch.height
-                opacity: view.showsBar ? 1 : 0
-                visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
-
-                Loader {
-                    anchors.fill: parent
-                    active: bar.visible
-                    sourceComponent: compact
-                }
-            }
-
-            Item {
-                id: card
-                objectName: "card"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 400
-                height: view.model.notch.height + 104
-                opacity: view.showsCard ? 1 : 0
-                scale: view.showsCard ? 1 : 0.94
-                transformOrigin: Item.Top
-                visible: opacity > 0
-                Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
-                Behavior on scale { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
-
-                Loader {
-                    anchors.fill: parent
-                    active: card.visible
-                    sourceComponent: expanded
-                }
+            Loader {
+                anchors.fill: parent
+                active: bar.visible
+                sourceComponent: compact
             }
         }
 
-        IlhaShape {
-            id: mask
-            anchors.fill: parent
-            raio: radiusSpring.value
-            ombro: 8
-            visible: false
-            layer.enabled: true
+        Item {
+            id: card
+            objectName: "card"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 400
+            height: view.model.notch.height + 104
+            opacity: view.clamped(cardFade.value)
+            // It grows from 0.94 as it fades in.
+            scale: 0.94 + 0.06 * cardFade.value
+            transformOrigin: Item.Top
+            visible: opacity > 0
+
+            Loader {
+                anchors.fill: parent
+                active: card.visible
+                sourceComponent: expanded
+            }
         }
     }
 
@@ -192,15 +216,19 @@ Item {
                     height: parent.height
                     // Its digits roll as the count grows; a text too wide
                     // for the half shrinks, to at most 0.7 of its size.
-                    TextoRolando {
-                        objectName: "barValue"
+                    Loader {
                         anchors.centerIn: parent
-                        visible: view.hasValue
-                        scale: Math.max(0.7, Math.min(1, parent.width / Math.max(1, implicitWidth)))
-                        texto: view.hasValue ? Formats.bytes(view.model.valor) : ""
-                        fonte: Fonts.titulo(13, Font.Bold)
-                        cor: "white"
-                        reduce: false
+                        // A count that takes the dots' place comes in whole;
+                        // only a count that changes rolls.
+                        active: view.hasValue
+                        scale: item ? Math.max(0.7, Math.min(1, parent.width / Math.max(1, item.implicitWidth))) : 1
+                        sourceComponent: TextoRolando {
+                            objectName: "barValue"
+                            texto: view.hasValue ? Formats.bytes(view.model.valor) : ""
+                            fonte: Fonts.titulo(13, Font.Bold)
+                            cor: "white"
+                            reduce: false
+                        }
                     }
                     PontosOnda {
                         anchors.centerIn: parent
