@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "Haptics.h"
 #include "FindItem.h"
+#include "Formats.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Theme.h"
@@ -357,6 +358,35 @@ TEST_F(Views, CountingBytesDropFractionsAndCountUp)
     // Without an animation the final text shows at once.
     item("count")->setProperty("valor", 1234567);
     EXPECT_EQ(read("count", "value").toString(), "1,2");
+}
+
+// A total counts up on the spring without ever showing a figure beyond the
+// one it heads for, and drops to a smaller one at once.
+TEST_F(Views, ATotalNeverShowsMoreThanItIs)
+{
+    open(QStringLiteral(R"(
+        CountingBytes { id: total; objectName: "total"; valor: 0
+            property var seen: []
+            onTextChanged: seen.push(total.text) }
+    )"));
+    QQuickItem *total = item("total");
+    const double target = 900'000'000;
+    total->setProperty("valor", target);
+    ASSERT_TRUE(waitUntil([&] {
+        return total->property("mostrado").toReal() == target && total->property("text").toString() == Formats::bytes(target);
+    }));
+    const auto bytes = [](const QString &text) {
+        const QString u = text.section(QLatin1Char(' '), 1);
+        const double n = text.section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        return n * (u == "KB" ? 1e3 : u == "MB" ? 1e6 : u == "GB" ? 1e9 : 1);
+    };
+    const QStringList seen = total->property("seen").toStringList();
+    EXPECT_GE(seen.size(), 3) << "it counts";
+    for (const QString &text : seen)
+        EXPECT_LE(bytes(text), target) << text.toStdString();
+
+    total->setProperty("valor", 1000);
+    EXPECT_EQ(total->property("text").toString(), Formats::bytes(1000));
 }
 
 TEST_F(Views, ResultPanelWithReducedMotion)

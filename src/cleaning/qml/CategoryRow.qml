@@ -80,18 +80,12 @@ Column {
                 id: rightSide
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 14
-                Text {
+                CountingBytes {
                     id: total
                     objectName: "total-" + row.categoryId
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.scanned
-                    // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: row.selectedTotal
-                    Behavior on mostrado {
-                        NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
-                    }
-                    text: Formats.bytes(Math.round(mostrado))
-                    font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
+                    valor: row.selectedTotal
                     color: row.hasItems ? Theme.tinta : Theme.withAlpha(Theme.suave, 0.6)
                 }
                 Spinner {

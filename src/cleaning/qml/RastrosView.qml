@@ -276,19 +276,13 @@ Item {
                     width: item ? item.implicitWidth : 0
                     height: item ? item.implicitHeight : 0
                 }
-                Text {
+                CountingBytes {
                     id: total
                     objectName: "total-" + secao.grupo
                     anchors.right: parent.right
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
-                    // Counts upward to a new total, straight down to a smaller one.
-                    property real mostrado: view.totals[secao.grupo]
-                    Behavior on mostrado {
-                        NumberAnimation { duration: Motion.springMs; easing: Motion.spring }
-                    }
-                    text: Formats.bytes(Math.round(mostrado))
-                    font: Fonts.tabular(Fonts.titulo(15, Font.DemiBold))
+                    valor: view.totals[secao.grupo]
                     color: Theme.tinta
                 }
             }
