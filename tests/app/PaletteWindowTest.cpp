@@ -111,8 +111,10 @@ TEST_F(Palette, AnEmptySearchShowsThePagesThenTheActionsWithTheirKeys)
     openPalette();
     EXPECT_EQ(resultIds(), kDefaultIds);
     for (int n = 1; n <= 10; ++n) {
-        QQuickItem *row = item("paletteRow-" + kDefaultIds[n - 1]);
-        ASSERT_TRUE(row) << n;
+        // A row below the list's fold is made by the list a little later,
+        // as it fills its cache.
+        QQuickItem *row = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (row = item("paletteRow-" + kDefaultIds[n - 1])) != nullptr; })) << n;
         const QString shortcut = row->property("command").value<QJSValue>().property("shortcut").toString();
         EXPECT_EQ(shortcut, n < 10 ? KeyCaps::text(QStringLiteral("Ctrl+%1").arg(n)) : QString()) << n;
     }
