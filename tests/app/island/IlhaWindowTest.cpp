@@ -7,6 +7,7 @@
 #include "VarreloPlugins.h"
 #include "FindItem.h"
 #include "RootController.h"
+#include "RunOutcome.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 
@@ -495,17 +496,25 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
     EXPECT_EQ(item("confetti"), nullptr);
     EXPECT_FALSE(item("cardNote")->isVisible());
-    // Beside bytes the warning is the line under them, inside the card.
-    island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000,
-                      QStringLiteral("Você cancelou a senha de admin"));
-    ASSERT_TRUE(waitUntil([&] {
-        return item("cardValue")->isVisible() && item("cardNote")->isVisible()
-               && item("cardNote")->property("text").toString() == "Você cancelou a senha de admin";
-    }));
-    EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
-    const QRectF note = item("cardNote")->mapRectToItem(item("card"), item("cardNote")->boundingRect());
-    EXPECT_TRUE(QRectF(QPointF(), item("card")->size()).contains(note)) << "the line fits the card";
-    EXPECT_LE(item("cardNote")->property("contentWidth").toReal(), item("cardNote")->width()) << "whole, not cut";
+    // Beside bytes the warning is under them, inside the card and whole,
+    // whichever way the password step ended.
+    for (const RunOutcome::Stop stop : {RunOutcome::Stop::Cancelled, RunOutcome::Stop::CannotAsk,
+                                        RunOutcome::Stop::AdminFailed, RunOutcome::Stop::StepFailed}) {
+        const QString said = RunOutcome{.stop = stop}.note();
+        SCOPED_TRACE(said.toStdString());
+        island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000, said);
+        ASSERT_TRUE(waitUntil([&] {
+            return item("cardValue")->isVisible() && item("cardNote")->isVisible()
+                   && item("cardNote")->property("text").toString() == said;
+        }));
+        EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
+        const QRectF note = item("cardNote")->mapRectToItem(item("card"), item("cardNote")->boundingRect());
+        EXPECT_TRUE(QRectF(QPointF(), item("card")->size()).contains(note)) << "the note fits the card";
+        EXPECT_FALSE(item("cardNote")->property("truncated").toBool()) << "whole, not cut";
+        EXPECT_EQ(item("cardNote")->property("lineCount").toInt(), 1) << "one line, clear of the dotted hills";
+        const QRectF button = item("open")->mapRectToItem(item("card"), item("open")->boundingRect());
+        EXPECT_FALSE(note.intersects(button)) << "clear of the button";
+    }
 
     pointer = QGuiApplication::primaryScreen()->geometry().bottomLeft();
     const int reads = pointerReads;

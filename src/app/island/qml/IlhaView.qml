@@ -310,12 +310,17 @@ Item {
                         cor: "white"
                         reduce: false
                     }
-                    // Beside the bytes, what did not go right.
+                    // Under the bytes, what did not go right. It runs on
+                    // under the button, which stands level with the bytes,
+                    // and a note too long for that takes a second line
+                    // rather than be cut.
                     Text {
                         objectName: "cardNote"
                         visible: view.hasValue && view.model.aviso !== ""
-                        width: parent.width
+                        width: texts.parent.width - texts.x
                         elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                         color: view.orange
                         text: visible ? view.model.aviso : ""
                         font: Fonts.corpo(11, Font.Medium)
