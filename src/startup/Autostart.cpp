@@ -62,12 +62,16 @@ struct Grammar {
     char scriptOption = 0;
     // A shell also turns options off with "+" ("+o posix").
     bool plusOptions = false;
+    // A script named without a folder and missing from the working folder
+    // is looked for on PATH (bash does; dash does not).
+    bool scriptOnPath = false;
 };
 
 const Grammar *grammarOf(const QByteArray &executable)
 {
     static const Grammar grammars[] = {
-        {{"sh", "bash", "dash", "zsh", "ksh", "mksh"}, "oO", "cs", {"--rcfile", "--init-file"}, {}, 0, true},
+        {{"sh", "dash", "zsh", "ksh", "mksh"}, "oO", "cs", {"--rcfile", "--init-file"}, {}, 0, true},
+        {{"bash"}, "oO", "cs", {"--rcfile", "--init-file"}, {}, 0, true, true},
         {{"fish"}, "Cdof", "c", {"--init-command", "--debug", "--debug-output", "--features"}, {"--command"}},
         {{"python"}, "WX", "cm", {"--check-hash-based-pycs"}, {}},
         {{"perl"}, "IMm", "eE", {}, {}},
@@ -136,6 +140,22 @@ std::optional<QByteArray> scriptOf(const QByteArray &executable, Words words)
     if (!grammar)
         return std::nullopt;
     return scriptIn(words(), *grammar);
+}
+
+// Where `executable` finds the relative `script` it was given, working in
+// `folder`: there, or on PATH for an interpreter that looks there.
+QByteArray scriptPath(const QByteArray &executable, const QByteArray &folder, const QByteArray &script)
+{
+    const QByteArray inFolder = folder + '/' + script;
+    const Grammar *grammar = grammarOf(executable);
+    if (!grammar || !grammar->scriptOnPath || script.contains('/') || QFileInfo::exists(QFile::decodeName(inFolder)))
+        return inFolder;
+    for (const QByteArray &dir : qgetenv("PATH").split(':')) {
+        const QByteArray candidate = dir + '/' + script;
+        if (dir.startsWith('/') && QFileInfo(QFile::decodeName(candidate)).isFile())
+            return candidate;
+    }
+    return inFolder;
 }
 
 // A field code of an Exec line ("%f", "%U"...): the launcher puts files
@@ -255,7 +275,8 @@ Command commandOf(const QString &exec, const QString &folder)
     if (words.isEmpty() || words.first().isEmpty())
         return {};
     const QString program = words.first();
-    const std::optional<QByteArray> script = scriptOf(QFile::encodeName(resolve(program).value_or(program)), [&words] {
+    const QByteArray executable = QFile::encodeName(resolve(program).value_or(program));
+    const std::optional<QByteArray> script = scriptOf(executable, [&words] {
         QByteArrayList bytes;
         for (const QString &word : std::as_const(words))
             bytes << QFile::encodeName(word);
@@ -270,7 +291,7 @@ Command commandOf(const QString &exec, const QString &folder)
         return {path, true};
     if (!QDir::isAbsolutePath(dir))
         return {program, false};
-    return {dir + QLatin1Char('/') + path, true};
+    return {QFile::decodeName(scriptPath(executable, QFile::encodeName(dir), *script)), true};
 }
 
 QSet<QString> runningPrograms(const QString &proc)
@@ -296,7 +317,7 @@ QSet<QString> runningPrograms(const QString &proc)
             const QByteArray folder = table.workingFolder(p.pid);
             if (!folder.startsWith('/'))
                 continue;
-            script = folder + '/' + script;
+            script = scriptPath(p.executable, folder, script);
         }
         const QString path = canonical(QFile::decodeName(script));
         if (!path.isEmpty())

@@ -46,7 +46,8 @@ struct Context {
 struct Command {
     // The program it starts, "env" and its settings passed over; for an
     // interpreter given a script, that script, a relative one from
-    // `folder`. nullopt when Exec names none.
+    // `folder` (or from PATH, where bash would find it there). nullopt when
+    // Exec names none.
     std::optional<QString> program;
     // Whether a process running `program` is the entry's own: not for an
     // interpreter running code of its command line, nor one reading it.

@@ -240,6 +240,56 @@ TEST(Autostart, AnEntrysCommandIsReadAsItsProcessIs)
     }
 }
 
+// bash looks on PATH for a script named without a folder that is not in
+// its working folder; dash does not. An entry and a process read it alike,
+// so a working entry is neither called broken nor missed running.
+TEST(Autostart, BashFindsABareScriptOnPath)
+{
+    TempHome home;
+    const QString bin = home.path() + "/bin";
+    const QString tools = home.path() + "/tools";
+    const QString bash = executable(bin + "/bash");
+    const QString dash = executable(bin + "/dash");
+    executable(bin + "/sh");
+    const QString onPath = executable(tools + "/meuscript");
+    const QString here = executable(home.path() + "/w/local.sh");
+    executable(tools + "/local.sh");
+    const ScopedEnv path("PATH", QFile::encodeName(bin + ':' + tools));
+    const QString w = home.path() + "/w";
+
+    struct Case {
+        const char *exec;
+        QString program;
+    };
+    const Case cases[] = {
+        {"bash meuscript", tools + "/meuscript"},
+        {"sh meuscript", w + "/meuscript"},
+        {"bash local.sh", w + "/local.sh"},
+        {"bash ./meuscript", w + "/./meuscript"},
+        {"bash ausente", w + "/ausente"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exec);
+        EXPECT_EQ(Autostart::commandOf(QString::fromUtf8(c.exec), w).program, c.program);
+    }
+
+    const QString proc = home.mkdir("proc");
+    const auto process = [&](const char *pid, const QString &exe, const QByteArrayList &argv) {
+        const QString folder = proc + '/' + pid;
+        QDir().mkpath(folder);
+        symlink(QFile::encodeName(exe).constData(), QFile::encodeName(folder + "/exe").constData());
+        symlink(QFile::encodeName(w).constData(), QFile::encodeName(folder + "/cwd").constData());
+        writeFile(folder + "/cmdline", argv.join('\0') + '\0');
+        writeFile(folder + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+    };
+    process("10", bash, {"bash", "meuscript"});
+    process("11", dash, {"sh", "local.sh"});
+    const QSet<QString> running = Autostart::runningPrograms(proc);
+    EXPECT_TRUE(running.contains(QFileInfo(onPath).canonicalFilePath()));
+    EXPECT_TRUE(running.contains(QFileInfo(here).canonicalFilePath()));
+    EXPECT_FALSE(running.contains(QFileInfo(tools + "/local.sh").canonicalFilePath()));
+}
+
 // The user's folder and two shared ones, as a session with
 // XDG_CONFIG_DIRS=/etc/xdg/vendor:/etc/xdg on GNOME sees them.
 TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)

@@ -500,7 +500,9 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     // whichever way the password step ended.
     for (const RunOutcome::Stop stop : {RunOutcome::Stop::Cancelled, RunOutcome::Stop::CannotAsk,
                                         RunOutcome::Stop::AdminFailed, RunOutcome::Stop::StepFailed}) {
-        const QString said = RunOutcome{.stop = stop}.note();
+        RunOutcome outcome;
+        outcome.stop = stop;
+        const QString said = outcome.note();
         SCOPED_TRACE(said.toStdString());
         island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000, said);
         ASSERT_TRUE(waitUntil([&] {
