@@ -7,6 +7,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "SystemdUnits.h"
 
 #include <QFuture>
 #include <QHash>
@@ -116,9 +117,15 @@ bool switchedOffByMover(const LaunchItem &item)
 // for every user (which that step does not stop), in this user's session.
 std::optional<LaunchItemsModel::StopFailure> readBackShared(const LaunchItem &item)
 {
-    if (anyThere(item.links))
+    const bool system = item.domain == LaunchItem::Domain::daemon;
+    // Links left behind switch it on only while a file of that unit still
+    // loads from one of systemd's folders (another copy of it): systemd
+    // takes a link by its name, and the moved file was the one it loaded.
+    const SystemdUnits::Folders folders = system ? SystemdUnits::systemFolders() : SystemdUnits::userFolders();
+    if (anyThere(item.links)
+        && (SystemdUnits::find(folders, item.label) || SystemdUnits::find(folders, SystemdUnits::templateOf(item.label))))
         return LaunchItemsModel::StopFailure{item.id(), item.label, QStringLiteral("ele continua ligado"), false};
-    return stillRunning(item, item.domain == LaunchItem::Domain::daemon, std::nullopt);
+    return stillRunning(item, system, std::nullopt);
 }
 
 // "Não deu pra desligar “a” e “b”: why." for each reason, in order of the

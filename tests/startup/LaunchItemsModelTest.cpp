@@ -568,23 +568,28 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
         const char *name;
         bool system;       // in /etc/systemd/system, else in /etc/systemd/user
         bool takesLinks;   // the administrator's systemctl took its links away
+        bool packageCopy;  // a package's copy of the unit stays to be loaded
         const char *state; // what "is-active" prints; none: no systemctl here
         const char *told;
     };
     const Case cases[] = {
-        {"disable said done, still active", true, true, "active",
+        {"disable said done, still active", true, true, false, "active",
          "“d.service” não abre mais sozinho, mas continua rodando até você reiniciar o computador."},
-        {"links stayed", true, false, "inactive", "Não deu pra desligar “d.service”: ele continua ligado."},
-        {"truly off", true, true, "inactive", ""},
-        {"systemctl missing", true, false, nullptr, "Não deu pra desligar “d.service”: ele continua ligado."},
-        {"links gone, no systemctl to ask", true, true, nullptr,
-         "“d.service” não abre mais sozinho, mas pode continuar rodando até você reiniciar o computador."},
-        {"every user's, still running in this session", false, true, "activating",
-         "“d.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
-        {"every user's, links stayed", false, false, "inactive",
+        {"links stayed, a package's copy loads", true, false, true, "inactive",
          "Não deu pra desligar “d.service”: ele continua ligado."},
-        {"every user's, truly off", false, true, "failed", ""},
-        {"every user's, no systemctl to ask", false, true, nullptr,
+        {"links stayed, naming nothing left", true, false, false, "inactive", ""},
+        {"links stayed, naming nothing left, still active", true, false, false, "active",
+         "“d.service” não abre mais sozinho, mas continua rodando até você reiniciar o computador."},
+        {"truly off", true, true, false, "inactive", ""},
+        {"systemctl missing", true, false, true, nullptr, "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"links gone, no systemctl to ask", true, true, false, nullptr,
+         "“d.service” não abre mais sozinho, mas pode continuar rodando até você reiniciar o computador."},
+        {"every user's, still running in this session", false, true, false, "activating",
+         "“d.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+        {"every user's, links stayed", false, false, true, "inactive",
+         "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"every user's, truly off", false, true, false, "failed", ""},
+        {"every user's, no systemctl to ask", false, true, false, nullptr,
          "“d.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
     };
     LaunchItemScanner::setRunner({});
@@ -596,6 +601,9 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
         GioHome::follow(caseHome);
         const QString place = c.system ? "/etc/systemd/system" : "/etc/systemd/user";
         const QString file = writeFile(caseRoot + place + "/d.service", "[Service]\nExecStart=/bin/sh\n");
+        if (c.packageCopy)
+            writeFile(caseRoot + (c.system ? "/usr/lib/systemd/system" : "/usr/lib/systemd/user") + "/d.service",
+                      "[Service]\nExecStart=/bin/sh\n");
         enable(caseRoot + place, "d.service", place + "/d.service");
         const QString link = caseRoot + place + "/default.target.wants/d.service";
         const QString calls = caseHome.path() + "/systemctl-calls";
@@ -630,7 +638,7 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
         EXPECT_TRUE(QFile::exists(aside + "/d.service"));
         const QString asked = c.system ? "is-active -- d.service" : "--user is-active -- d.service";
         const QByteArray askedAfter = QFile::exists(calls) ? fileBytes(calls) : QByteArray();
-        EXPECT_EQ(askedAfter, c.state && c.takesLinks ? (asked + "\n").toUtf8() : QByteArray())
+        EXPECT_EQ(askedAfter, c.state && (c.takesLinks || !c.packageCopy) ? (asked + "\n").toUtf8() : QByteArray())
             << "whether it runs is asked once it no longer starts";
     }
 }
