@@ -155,9 +155,10 @@ QString notice(const UninstallerModel::Report &report)
     const QString why = capitalised(outcome.stopText);
     if (outcome.moved < 1)
         return why + QStringLiteral(": nada foi pra Lixeira.");
-    // A Flatpak that stayed once all of its data went: only the app is left.
-    if (report.flatpak && outcome.stayed == 1)
-        return why + QStringLiteral(": os dados dele foram pra Lixeira, mas o app ficou.");
+    // Once all the rest went, only the app is left.
+    if (outcome.stayed == 1)
+        return why + (report.flatpak ? QStringLiteral(": os dados dele foram pra Lixeira, mas o app ficou.")
+                                     : QStringLiteral(": o resto foi pra Lixeira, mas o app ficou."));
     return why + QStringLiteral(": o app e os itens do sistema ficaram.");
 }
 

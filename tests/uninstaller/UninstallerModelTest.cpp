@@ -178,6 +178,10 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
          report(Kind::cancelled, false, false, {1, 4000, 2, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
          "Acme não saiu: 2 itens ficaram", "",
          "Você cancelou a senha de admin: o app e os itens do sistema ficaram."},
+        {"the password dismissed, the protected bundle all that stayed",
+         report(Kind::cancelled, false, false, {2, 4000, 1, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
+         "Acme não saiu: 1 itens ficaram", "",
+         "Você cancelou a senha de admin: o resto foi pra Lixeira, mas o app ficou."},
         {"a Flatpak whose protected data stayed",
          report(Kind::cancelled, false, true,
                 {0, 0, 2, {}, Stop::Cancelled, "você cancelou a senha de admin, então o Flatpak não foi chamado"}),
@@ -197,8 +201,9 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
         EXPECT_EQ(words.value("title").toString(), QString::fromUtf8(c.title));
         // The text shows once the application left or the run ended ("" where
         // it does not), the notice only while the application is there.
-        if (!QByteArray(c.text).isEmpty())
+        if (!QByteArray(c.text).isEmpty()) {
             EXPECT_EQ(words.value("text").toString(), QString::fromUtf8(c.text));
+        }
         EXPECT_EQ(words.value("notice").toString(), QString::fromUtf8(c.notice));
     }
 }
