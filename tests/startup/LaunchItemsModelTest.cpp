@@ -30,6 +30,24 @@ QByteArray plist(const QByteArray &program)
            + "</string></dict></plist>";
 }
 
+// A home and a system root of their own for one case of a table.
+struct CaseHome {
+    TempHome home;
+    const QString root = home.mkdir("root");
+    CaseHome()
+    {
+        Locations::setSystemRoot(root);
+        GioHome::follow(home);
+    }
+    // A stand-in systemctl at the root, where the application calls it by
+    // its full path.
+    void systemctl(const QString &script) const
+    {
+        writeFile(root + "/usr/bin/systemctl", script.toUtf8());
+        QFile(root + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+};
+
 // A home and a system root with broken and healthy items of every kind, and
 // seams that record every tool run, Trash move and administrator move in one
 // log instead of touching the machine. The Trash move puts the file aside
@@ -509,29 +527,24 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
     LaunchItemScanner::setRunner({});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempHome caseHome;
-        const QString caseRoot = caseHome.mkdir("root");
-        Locations::setSystemRoot(caseRoot);
-        GioHome::follow(caseHome);
-        const QString units = caseHome.path() + "/.config/systemd/user";
+        const CaseHome one;
+        const QString &caseRoot = one.root;
+        const QString units = one.home.path() + "/.config/systemd/user";
         const QString file = c.packages ? writeFile(caseRoot + "/usr/lib/systemd/user/" + c.unit, "[Service]\nExecStart=/bin/sh\n")
                                         : writeFile(units + "/" + c.unit, "[Service]\nExecStart=/bin/sh\n");
         enable(units, c.unit, c.packages ? QString("/usr/lib/systemd/user/") + c.unit : QString("../") + c.unit);
         const QString link = units + "/default.target.wants/" + c.unit;
-        const QString calls = caseHome.path() + "/systemctl-calls";
-        writeFile(caseRoot + "/usr/bin/systemctl",
-                  QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
-                                 "case \"$2\" in\n"
-                                 "disable) %2 %3;;\n"
-                                 "is-active) printf '%4\\n'; exit 3;;\n"
-                                 "esac\nexit 0\n")
-                      .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(),
-                           c.status == 0 ? QStringLiteral("exit 0")
-                                         : QStringLiteral("echo 'Failed to connect to bus: No medium found' >&2; exit %1")
-                                               .arg(c.status),
-                           QString::fromUtf8(c.state))
-                      .toUtf8());
-        QFile(caseRoot + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString calls = one.home.path() + "/systemctl-calls";
+        one.systemctl(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                     "case \"$2\" in\n"
+                                     "disable) %2 %3;;\n"
+                                     "is-active) printf '%4\\n'; exit 3;;\n"
+                                     "esac\nexit 0\n")
+                          .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(),
+                               c.status == 0 ? QStringLiteral("exit 0")
+                                             : QStringLiteral("echo 'Failed to connect to bus: No medium found' >&2; exit %1")
+                                                   .arg(c.status),
+                               QString::fromUtf8(c.state)));
         LaunchItemsModel items;
         items.scan();
         ASSERT_TRUE(waitUntil([&] { return !items.scanning(); }));
@@ -595,10 +608,8 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
     LaunchItemScanner::setRunner({});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempHome caseHome;
-        const QString caseRoot = caseHome.mkdir("root");
-        Locations::setSystemRoot(caseRoot);
-        GioHome::follow(caseHome);
+        const CaseHome one;
+        const QString &caseRoot = one.root;
         const QString place = c.system ? "/etc/systemd/system" : "/etc/systemd/user";
         const QString file = writeFile(caseRoot + place + "/d.service", "[Service]\nExecStart=/bin/sh\n");
         if (c.packageCopy)
@@ -606,17 +617,13 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
                       "[Service]\nExecStart=/bin/sh\n");
         enable(caseRoot + place, "d.service", place + "/d.service");
         const QString link = caseRoot + place + "/default.target.wants/d.service";
-        const QString calls = caseHome.path() + "/systemctl-calls";
-        if (c.state) {
-            writeFile(caseRoot + "/usr/bin/systemctl",
-                      QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
-                                     "for a; do [ \"$a\" = is-active ] && { printf '%2\\n'; exit 3; }; done\nexit 0\n")
-                          .arg(calls, QString::fromUtf8(c.state))
-                          .toUtf8());
-            QFile(caseRoot + "/usr/bin/systemctl").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        }
+        const QString calls = one.home.path() + "/systemctl-calls";
+        if (c.state)
+            one.systemctl(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                         "for a; do [ \"$a\" = is-active ] && { printf '%2\\n'; exit 3; }; done\nexit 0\n")
+                              .arg(calls, QString::fromUtf8(c.state)));
         LaunchItemsModel items;
-        const QString aside = caseHome.mkdir("aside");
+        const QString aside = one.home.mkdir("aside");
         items.setMovers({.admin = [&](const QByteArray &input) {
             for (const QByteArray &path : AdminStandIn::pathsOf(input))
                 QFile::rename(QFile::decodeName(path), aside + "/d.service");
