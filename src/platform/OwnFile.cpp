@@ -128,6 +128,16 @@ bool setAside(int folderFd, const char *name, const QString &why)
     return false;
 }
 
+bool keepUnread(int folderFd, const char *name, RegularFile::Status status)
+{
+    if (status != RegularFile::Status::Unreadable && status != RegularFile::Status::TooLarge)
+        return true;
+    if (setAside(folderFd, name, RegularFile::describe(status)))
+        return true;
+    qWarning().noquote() << "Not writing" << QFile::decodeName(name) << "- it could neither be read nor set aside";
+    return false;
+}
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;

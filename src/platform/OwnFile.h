@@ -57,6 +57,12 @@ bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush)
 // so that a later write does not destroy it. Logs what it did with `why`.
 bool setAside(int folderFd, const char *name, const QString &why);
 
+// Before a file of ours is written over: one that could not be read
+// (`status`, as RegularFile found it) is kept for a look, set aside. False,
+// logged, when it cannot be: written over, all it held would be lost, so
+// nothing may be written. What else may stand there, write() sets aside.
+bool keepUnread(int folderFd, const char *name, RegularFile::Status status);
+
 // The file at `place`, read as RegularFile::readOwn reads it; Missing when
 // its folder is.
 [[nodiscard]] RegularFile::Content read(const Place &place, qint64 cap);

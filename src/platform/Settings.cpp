@@ -230,18 +230,10 @@ void change(const char *key, const std::optional<QByteArray> &encoded)
     const QByteArray text = join(lines);
     if (usable ? text == content.bytes : !encoded)
         return;
-    // A file of ours that could not be read is kept for a look; the guard
-    // itself sets aside anything else that stands there. One that cannot be
-    // kept so stays: written over, every setting in it would be lost for
-    // the one that changed.
-    const bool ours = content.status == RegularFile::Status::Unreadable
-                      || content.status == RegularFile::Status::TooLarge;
-    if (!usable && content.status != RegularFile::Status::Missing
-        && !OwnFile::setAside(folder.get(), file.name, RegularFile::describe(content.status)) && ours) {
-        qWarning().noquote() << "Not saving" << key << "- the settings file could neither be read nor set aside";
-        return;
-    }
-    OwnFile::write(folder.get(), file.name, text, OwnFile::Flush::ToDisk);
+    // Written over, a settings file that could not be read would lose every
+    // setting in it for the one that changed.
+    if (OwnFile::keepUnread(folder.get(), file.name, content.status))
+        OwnFile::write(folder.get(), file.name, text, OwnFile::Flush::ToDisk);
 }
 
 } // namespace

@@ -139,17 +139,10 @@ bool HistoricoMonitor::salvar(const QList<PontoMinuto> &pontos)
     const FileDescriptor folder = OwnFile::openFolder(file.base, file.folder, OwnFile::Create::Yes);
     if (!folder)
         return false;
-    // A history of ours that could not be read is kept for a look, set
-    // aside; where it cannot be (a disk that cannot rename without
-    // replacing), it stays: written over, every point in it would be lost.
-    // The guard itself sets aside anything else that stands there.
-    const RegularFile::Status status = RegularFile::checkOwn(folder.get(), file.name, maxFileSize);
-    if ((status == RegularFile::Status::Unreadable || status == RegularFile::Status::TooLarge)
-        && !OwnFile::setAside(folder.get(), file.name, RegularFile::describe(status))) {
-        qWarning("Not saving the monitor's history - its file could neither be read nor set aside");
-        return false;
-    }
-    return OwnFile::write(folder.get(), file.name, encode(pontos), OwnFile::Flush::ToDisk);
+    // Written over, a history that could not be read would lose every point
+    // in it.
+    return OwnFile::keepUnread(folder.get(), file.name, RegularFile::checkOwn(folder.get(), file.name, maxFileSize))
+           && OwnFile::write(folder.get(), file.name, encode(pontos), OwnFile::Flush::ToDisk);
 }
 
 std::optional<PontoMinuto> HistoricoMonitor::ler()
