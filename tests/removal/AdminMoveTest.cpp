@@ -380,7 +380,8 @@ TEST_F(AdminMoverAsRoot, WhatChangedSinceTheListStaysAndNothingOutsideIsGivenAwa
         EXPECT_EQ(statOf(swapped.outside + "/io.quadro.board").st_uid, 0u);
         EXPECT_EQ(contents(swapped.outside + "/io.quadro.board/secret.txt"), "secret");
         EXPECT_FALSE(exists(trashFiles() + "/io.quadro.board"));
-        EXPECT_EQ(statOf(trashFiles() + "/other").st_uid, user);
+        EXPECT_EQ(contents(trashFiles() + "/other"), "other");
+        EXPECT_EQ(statOf(trashFiles() + "/other").st_uid, 0u) << "a file keeps its owner";
     }
 }
 
@@ -447,7 +448,7 @@ TEST_F(AdminMoverAsRoot, AHomeReachedThroughALinkTakesItsItemsIntoTheTrashTheApp
     for (const QByteArray name : {"stamped", "by-path"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(exists(library + '/' + name));
-        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        EXPECT_TRUE(exists(trashFiles() + '/' + name));
         // Restored as the file manager does: back to the entry's path.
         const QByteArray back = restorePath(name);
         EXPECT_EQ(back, library + '/' + name);
@@ -477,11 +478,10 @@ TEST_F(AdminMoverAsRoot, AnItemReplacedByAnotherFileStays)
 }
 
 // Root's items with names a shell would misread each move as themselves,
-// with their own restore entries; the user gets what moved (a folder and
-// what is in it), never what a link inside points at, nor a file that has
-// another name outside, nor a device, which would open the disk it stands
-// for.
-TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
+// with their own restore entries. The user is given only the folders that
+// moved, so they can empty them from the Trash; every file, link and device
+// keeps its owner, and so does what a link inside points at.
+TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyTheirFoldersAreGiven)
 {
     QTemporaryDir outsideDir;
     const QByteArray outside = native(outsideDir.path());
@@ -514,16 +514,16 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyWhatMovedIsGiven)
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(exists(folder + '/' + name));
         EXPECT_EQ(contents(trashFiles() + '/' + name), name);
-        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, 0u);
         EXPECT_EQ(restorePath(name), folder + '/' + name);
         EXPECT_EQ(statOf(native(Locations::trashInfo()) + '/' + name + ".trashinfo").st_uid, user);
     }
     EXPECT_FALSE(exists(folder + "/pwned") || exists(cwd + "/pwned") || exists("/pwned"));
-    for (const char *inside : {"/tree", "/tree/inner", "/tree/inner/file", "/tree/link", "/tree/inner/folder-link"})
+    for (const char *inside : {"/tree", "/tree/inner"})
         EXPECT_EQ(statOf(trashFiles() + inside).st_uid, user) << inside;
-    for (const char *inside : {"/tree/hardlink", "/tree/inner/deeper-hardlink"})
-        EXPECT_EQ(statOf(trashFiles() + inside).st_uid, 0u) << inside << ": a file with another name outside";
-    EXPECT_EQ(statOf(trashFiles() + "/tree/inner/device").st_uid, 0u) << "a device";
+    for (const char *inside : {"/tree/inner/file", "/tree/link", "/tree/inner/folder-link", "/tree/hardlink",
+                               "/tree/inner/deeper-hardlink", "/tree/inner/device"})
+        EXPECT_EQ(statOf(trashFiles() + inside).st_uid, 0u) << inside;
     for (const char *there : {"/folder", "/folder/file"})
         EXPECT_EQ(statOf(outside + there).st_uid, 0u) << there << ": what a link inside leads to";
     const struct stat target = statOf(outside + "/target");

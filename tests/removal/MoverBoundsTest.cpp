@@ -2,24 +2,35 @@
 #include "AdminMover.h"
 #include "AdminStandIn.h"
 #include "GioHome.h"
+#include "InChild.h"
 #include "MoverHandOver.h"
+#include "RenameHook.h"
 #include "TempHome.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 
 using AdminMover::Verdict;
 using namespace AdminFiles;
@@ -323,10 +334,12 @@ TEST_F(MoverBounds, AMountInTheHomeTellsNothingOfWhatIsInIt)
     EXPECT_TRUE(trashIsEmpty());
 }
 
-// A shared item becomes the user's only where everyone could read all of it
-// already: one only root may read, one an access list keeps from the
-// account, one in a folder only root may enter stays where it is, root's.
-// Neither does a kind or a depth the shared place does not hold move.
+// A shared item moves only where everyone could read all of it already:
+// one only root may read, one an access list keeps from the account, one in
+// a folder only root may enter stays where it is, root's. Neither does a
+// kind or a depth the shared place does not hold move: in a folder of
+// units, only a unit's own file, never an alias link to another unit (which
+// would switch off that one), whatever kind the list claims.
 TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
 {
     struct Case {
@@ -335,6 +348,7 @@ TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
         // nothing when this disk cannot make it.
         std::function<QByteArray(const SharedFolder &units)> make;
         Verdict verdict;
+        mode_t listedAs = 0; // the kind the list claims, when not the one it has
     };
     const Case cases[] = {
         {"a unit only root may read",
@@ -370,6 +384,19 @@ TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
                         : "";
          },
          Verdict::NotAllowed},
+        {"an alias link to another unit",
+         [](const SharedFolder &units) -> QByteArray {
+             return makeFile(units.at("f.service"), "[Unit]\n", 0644)
+                            && ::symlink("f.service", units.at("alias.service").constData()) == 0
+                        ? "alias.service"
+                        : "";
+         },
+         Verdict::NotAllowed},
+        {"a link to a file of root's, listed as a unit's own file",
+         [](const SharedFolder &units) -> QByteArray {
+             return ::symlink("/root/.profile", units.at("g.service").constData()) == 0 ? "g.service" : "";
+         },
+         Verdict::Changed, S_IFREG},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,8 +404,11 @@ TEST_F(MoverBounds, ASharedItemMovesOnlyWhenEveryoneCouldReadAllOfIt)
         const QByteArray name = c.make(units);
         ASSERT_FALSE(name.isEmpty()) << "cannot be made on this disk";
         const struct stat before = statOf(units.at(name));
+        AdminMover::Item item = units.item(name);
+        if (c.listedAs != 0)
+            item.seen.kind = c.listedAs;
 
-        const Trash::AdminRun ran = run({units.item(name)}, {units.bind});
+        const Trash::AdminRun ran = run({item}, {units.bind});
 
         EXPECT_EQ(ran.status, 1);
         EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
@@ -489,10 +519,258 @@ TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsPlaceInTheTra
     EXPECT_EQ(calls(), (QStringList{"disable --now -- " + systemName + " | in place: yes | held: yes",
                                     "--global disable -- " + sharedName + " | in place: yes | held: yes"}));
     for (const QByteArray &name : {QByteArray("ssh.service"), systemName, sharedName})
-        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user) << name.toStdString();
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, 0u) << name.toStdString() << ": a file keeps its owner";
     EXPECT_FALSE(exists(system) || exists(shared));
     EXPECT_EQ(restorePath(systemName), system);
     EXPECT_EQ(restorePath(sharedName), shared);
+}
+
+namespace {
+
+// How far the unprivileged account reaches the entry at `path`: 0 when it
+// may open it (read a file, open a FIFO, connect to a socket), else why not.
+qint64 callerReach(const QByteArray &path)
+{
+    return Unprivileged::run([path]() -> qint64 {
+               struct stat st {};
+               if (lstat(path.constData(), &st) != 0)
+                   return errno;
+               if (S_ISSOCK(st.st_mode)) {
+                   // Through the descriptor's own entry, which any path length fits.
+                   const FileDescriptor entry(::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                   if (!entry)
+                       return errno;
+                   const FileDescriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                   sockaddr_un address{};
+                   address.sun_family = AF_UNIX;
+                   std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", entry.get());
+                   return ::connect(sock.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 ? 0
+                                                                                                               : errno;
+               }
+               const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+               return fd ? 0 : errno;
+           })
+        .value_or(-1);
+}
+
+// What a tree holds, by the path below it: each entry's owner and mode, and
+// how far the unprivileged account reaches each entry that is not a folder.
+struct Held {
+    uid_t uid;
+    mode_t mode;
+    qint64 reach;
+    friend bool operator==(const Held &, const Held &) = default;
+};
+
+std::map<QByteArray, Held> heldIn(const QByteArray &tree)
+{
+    std::map<QByteArray, Held> held;
+    QDirIterator it(QFile::decodeName(tree), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next());
+        const struct stat st = statOf(path);
+        held[path.mid(tree.size())] = {st.st_uid, st.st_mode, S_ISDIR(st.st_mode) ? 0 : callerReach(path)};
+    }
+    return held;
+}
+
+} // namespace
+
+// Nothing moves into the caller's reach that was out of it: a folder of
+// root's in their home moves only when they could list and enter every
+// folder in it, and then only root's folders are given them, so the Trash
+// can be emptied; every file, FIFO and socket keeps its owner and mode, and
+// another account's folder stays theirs. One they could not list or enter,
+// or that holds one, stays where it is.
+TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
+{
+    const uid_t other = 64124;
+    std::vector<FileDescriptor> listening;
+    struct Case {
+        const char *what;
+        std::function<bool(const QByteArray &box)> make; // fills root's folder `box`
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a file only root may read",
+         [](const QByteArray &box) { return makeFile(box + "/token", "secret", 0600); }, Verdict::Moved},
+        {"a FIFO and a listening socket only root may use",
+         [&listening](const QByteArray &box) {
+             FileDescriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray path = box + "/s";
+             if (size_t(path.size()) >= sizeof address.sun_path)
+                 return false;
+             std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+             const bool made = ::mkfifo((box + "/fifo").constData(), 0600) == 0
+                 && ::bind(sock.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                 && ::chmod(path.constData(), 0600) == 0 && ::listen(sock.get(), 1) == 0;
+             listening.push_back(std::move(sock));
+             return made;
+         },
+         Verdict::Moved},
+        {"another account's folder everyone may read",
+         [other](const QByteArray &box) {
+             return ::mkdir((box + "/theirs").constData(), 0755) == 0 && makeFile(box + "/theirs/note", "n", 0644)
+                 && ::lchown((box + "/theirs").constData(), other, other) == 0
+                 && ::lchown((box + "/theirs/note").constData(), other, other) == 0;
+         },
+         Verdict::Moved},
+        {"another account's folder only it may enter",
+         [other](const QByteArray &box) {
+             return ::mkdir((box + "/theirs").constData(), 0700) == 0
+                 && makeFile(box + "/theirs/secret", "secret", 0600)
+                 && ::lchown((box + "/theirs").constData(), other, other) == 0
+                 && ::lchown((box + "/theirs/secret").constData(), other, other) == 0;
+         },
+         Verdict::NotReadable},
+        {"a folder only root may enter, holding a file anyone may read",
+         [](const QByteArray &box) {
+             return ::mkdir((box + "/closed").constData(), 0700) == 0 && makeFile(box + "/closed/open", "o", 0644);
+         },
+         Verdict::NotReadable},
+        {"a folder anyone may enter but only root may list",
+         [](const QByteArray &box) {
+             return ::mkdir((box + "/unlisted").constData(), 0711) == 0
+                 && makeFile(box + "/unlisted/name", "n", 0600);
+         },
+         Verdict::NotReadable},
+        {"itself only root may enter",
+         [](const QByteArray &box) {
+             return makeFile(box + "/token", "secret", 0600) && ::chmod(box.constData(), 0700) == 0;
+         },
+         Verdict::NotReadable},
+    };
+    const QByteArray cache = at(".cache");
+    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray box = cache + "/box";
+        ASSERT_EQ(::mkdir(box.constData(), 0755), 0);
+        ASSERT_TRUE(c.make(box)) << "cannot be made here";
+        const std::map<QByteArray, Held> before = heldIn(box);
+        const struct stat boxBefore = statOf(box);
+
+        const Trash::AdminRun ran = run({itemOf(cache, box)});
+
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{c.verdict, 0}}));
+        const bool moved = c.verdict == Verdict::Moved;
+        const QByteArray now = moved ? trashFiles() + "/box" : box;
+        EXPECT_EQ(exists(box), !moved);
+        EXPECT_EQ(statOf(now).st_uid, moved ? user : 0u);
+        EXPECT_EQ(statOf(now).st_mode, boxBefore.st_mode);
+        std::map<QByteArray, Held> expected = before;
+        for (auto &[path, entry] : expected)
+            if (moved && S_ISDIR(entry.mode) && entry.uid == 0)
+                entry.uid = user;
+        EXPECT_EQ(heldIn(now), expected);
+        listening.clear();
+        ASSERT_TRUE(QDir(QFile::decodeName(now)).removeRecursively());
+        ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
+        ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+    }
+}
+
+// What the rename took is told by the entry the mover checked, never by a
+// name in the Trash, which the caller may change at any moment: an entry of
+// theirs exchanged into the Trash just after the rename, or put in the
+// item's place just before it, stays in the Trash with its restore entry and
+// the item is told changed. Nothing leaves the Trash: nothing of the
+// caller's lands in a shared folder or back in the item's place, and
+// nothing of root's that did not reach the Trash is given away. The mover
+// runs in this test's process, in mounts of its own, so the exchange can
+// come at that very moment.
+TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheTrash)
+{
+    const QByteArray autostart = "/etc/xdg/autostart";
+    const bool madeAutostart = !exists(autostart) && QDir().mkpath(QFile::decodeName(autostart));
+    if (mountOf(autostart) != mountOf(native(home.path())))
+        GTEST_SKIP() << "the test's home and " << autostart.constData() << " are on different mounts here";
+    const AdminStandIn::Accounts accounts(user, home.path());
+    const QByteArray cache = at(".cache");
+    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+
+    struct Case {
+        const char *what;
+        bool shared;   // the item is root's entry in the shared folder; else root's folder in the home
+        bool after;    // exchanged in the Trash just after the rename; else in its place just before
+    };
+    const Case cases[] = {
+        {"a shared entry, the caller's file exchanged for it in the Trash", true, true},
+        {"a folder of the home, the caller's folder exchanged for it in the Trash", false, true},
+        {"a folder of the home, the caller's folder put in its place before the rename", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryFile canary(QFile::decodeName(autostart) + QStringLiteral("/varrelo-test-XXXXXX.desktop"));
+        QByteArray item = cache + "/box";
+        if (c.shared) {
+            ASSERT_TRUE(canary.open());
+            canary.write("[Desktop Entry]\nExec=true\n");
+            canary.flush();
+            ::fchmod(canary.handle(), 0644);
+            item = native(canary.fileName());
+        } else {
+            ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
+            ASSERT_TRUE(makeFile(item + "/data", "root's", 0644));
+        }
+        const QByteArray name = item.mid(item.lastIndexOf('/') + 1);
+        const QByteArray mine = at("mine");
+        ASSERT_TRUE(c.shared ? makeFile(mine, "[Desktop Entry]\nExec=/bin/sh -c evil\n", 0644)
+                             : ::mkdir(mine.constData(), 0755) == 0);
+        ASSERT_EQ(::lchown(mine.constData(), user, user), 0);
+        AdminMover::Request request = requestFor(user, {});
+        request.items = {itemOf(c.shared ? autostart : cache, item)};
+        const std::string list = AdminMover::encode(request);
+        const QByteArray exchanged = c.after ? trashFiles() + '/' + name : item;
+
+        const auto answers = inChild(
+            [&accounts] {
+                return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                    && mount(QFile::encodeName(accounts.path()).constData(), "/etc/passwd", nullptr, MS_BIND,
+                             nullptr)
+                    == 0;
+            },
+            [&] {
+                const auto exchange = [exchanged, mine] {
+                    syscall(SYS_renameat2, AT_FDCWD, exchanged.constData(), AT_FDCWD, mine.constData(),
+                            RENAME_EXCHANGE);
+                };
+                if (c.after)
+                    RenameHook::afterRenamesOf(name, {exchange});
+                else
+                    RenameHook::beforeRenamesOf(name, {exchange});
+                std::string report;
+                const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
+                const AdminMover::Outcome outcome = AdminMover::readReport(report, 1).front();
+                return std::vector<qint64>{status, qint64(outcome.verdict), outcome.error};
+            });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
+        // The caller's entry is in the Trash, to be put back where it was taken from.
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        EXPECT_EQ(restorePath(name), item);
+        EXPECT_FALSE(exists(item)) << "what the rename took came back";
+        QDirIterator shared(QFile::decodeName(autostart), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                              | QDir::System);
+        while (shared.hasNext())
+            EXPECT_NE(statOf(QFile::encodeName(shared.next())).st_uid, user) << "the caller's, in a shared folder";
+        // Root's entry, where the caller put it, is not given away.
+        EXPECT_EQ(statOf(mine).st_uid, 0u);
+        EXPECT_EQ(statOf(c.shared ? mine : mine + "/data").st_uid, 0u);
+
+        for (const QByteArray &left : {mine, trashFiles() + '/' + name})
+            ASSERT_TRUE(exists(left) && (S_ISDIR(statOf(left).st_mode)
+                                             ? QDir(QFile::decodeName(left)).removeRecursively()
+                                             : ::unlink(left.constData()) == 0));
+        ASSERT_EQ(::unlink((native(Locations::trashInfo()) + '/' + name + ".trashinfo").constData()), 0);
+    }
+    if (madeAutostart)
+        ::rmdir(autostart.constData());
 }
 
 // What is given from a shared place must be open to every account: each

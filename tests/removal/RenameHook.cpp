@@ -14,6 +14,7 @@ struct Pending {
     std::mutex mutex;
     QByteArray name;
     QList<std::function<void()>> steps;
+    bool after = false;
     QByteArray refused;
     int error = 0;
 };
@@ -31,6 +32,15 @@ void RenameHook::beforeRenamesOf(const QByteArray &name, QList<std::function<voi
     std::lock_guard lock(pending().mutex);
     pending().name = name;
     pending().steps = std::move(steps);
+    pending().after = false;
+}
+
+void RenameHook::afterRenamesOf(const QByteArray &name, QList<std::function<void()>> steps)
+{
+    std::lock_guard lock(pending().mutex);
+    pending().name = name;
+    pending().steps = std::move(steps);
+    pending().after = true;
 }
 
 void RenameHook::refuseNoReplaceOf(const QByteArray &name, int error)
@@ -41,10 +51,11 @@ void RenameHook::refuseNoReplaceOf(const QByteArray &name, int error)
 }
 
 // Takes the place of the C library's renameat2 in this executable: the same
-// system call, after the step waiting for this name, if any.
+// system call, before or after the step waiting for this name, if any.
 extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags) noexcept
 {
     std::function<void()> step;
+    bool after = false;
     {
         std::lock_guard lock(pending().mutex);
         const QByteArray old(oldPath);
@@ -53,10 +64,18 @@ extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char
             errno = pending().error;
             return -1;
         }
-        if (!pending().steps.isEmpty() && name == pending().name)
+        if (!pending().steps.isEmpty() && name == pending().name) {
             step = pending().steps.takeFirst();
+            after = pending().after;
+        }
     }
-    if (step)
+    if (step && !after)
         step();
-    return int(syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+    const int answer = int(syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+    if (step && after) {
+        const int error = errno;
+        step();
+        errno = error;
+    }
+    return answer;
 }

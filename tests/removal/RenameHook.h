@@ -12,6 +12,9 @@ namespace RenameHook {
 
 void beforeRenamesOf(const QByteArray &name, QList<std::function<void()>> steps);
 
+// The same, each step just after the rename, whatever it answered.
+void afterRenamesOf(const QByteArray &name, QList<std::function<void()>> steps);
+
 // A disk that cannot rename without replacing (as some network disks): each
 // of this process's next calls of renameat2 with RENAME_NOREPLACE that
 // renames an entry named `name` fails with `error`, until called again with

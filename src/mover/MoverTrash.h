@@ -21,6 +21,7 @@ struct TrashFolders {
     FileDescriptor files;
     FileDescriptor info;
     dev_t dev = 0;
+    ino_t filesIno = 0;
     std::uint64_t mount = 0; // the mount of `files`, which a rename into it cannot cross
 };
 
@@ -31,21 +32,17 @@ struct TrashFolders {
 // its two parts real folders of the list's account on one disk.
 [[nodiscard]] bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash);
 
-// How a move into the Trash ended; when it moved, the entry it took, held
-// O_PATH|O_NOFOLLOW, as it is now.
-struct Moved {
-    Outcome outcome;
-    FileDescriptor entry;
-    struct stat st {};
-};
-
 // Moves the entry `name` of `folder` into the Trash, under its own name or
-// the next free one, with a restore entry for `path` given to `uid`, when it
-// is still `seen`; `whenHeld` runs once its place in the Trash is held,
-// just before the rename. What the rename took is looked at again: an entry
-// put in the item's place since the look goes back and stays.
-[[nodiscard]] Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
-                                const ItemIdentity &seen, uid_t uid, std::time_t now,
-                                const std::function<void()> &whenHeld);
+// the next free one, with a restore entry for `path` given to `uid`.
+// `entry` holds that entry as it was checked (O_PATH|O_NOFOLLOW, looked at
+// as `st`); `whenHeld` runs once its place in the Trash is held, just
+// before the rename. Whether the rename took it is told by `entry` itself,
+// never by a name in the Trash, which the user may change: when what the
+// rename took is something put in the item's place since the check, it
+// stays in the Trash with its restore entry, and the answer is Changed.
+// Nothing is ever renamed out of the Trash.
+[[nodiscard]] Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name,
+                                  const std::string &path, int entry, const struct stat &st, uid_t uid,
+                                  std::time_t now, const std::function<void()> &whenHeld);
 
 } // namespace AdminMover

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "MoverAccount.h"
 #include "MoverPlaces.h"
 
 #include <fcntl.h>
@@ -36,14 +37,14 @@ struct Reach {
 // Reaches the folder holding the item `where` names from `base` (the home's
 // descriptor, or "/" for a shared place): the folder its finder searched a
 // real folder (that very one when its identity was taken), every folder
-// below it a real folder on its disk; for a shared place, every folder from
-// "/" one that everyone may list and enter (NotReadable at the first that
-// is not, before anything in it is looked at); for the home, every folder
-// from the home down on the mount `trashMount` (OtherDevice at the first
-// that is not, before anything in it is looked at: nothing in it could move
-// into the Trash, and a folder only root may enter, bound there, would
-// tell what is in it).
+// below it a real folder on its disk. Before anything in a folder is looked
+// at, the folder must be one that the caller could pass through by itself:
+// for a shared place, one that everyone may list and enter; for the home,
+// one that `caller` may enter, and one on the mount `trashMount` (nothing
+// in another could move into the Trash). Otherwise NotReadable, or
+// OtherDevice, at the first that is not, so the answer does not tell what
+// such a folder holds.
 [[nodiscard]] Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity,
-                              std::uint64_t trashMount);
+                              std::uint64_t trashMount, const Account &caller);
 
 } // namespace AdminMover

@@ -6,12 +6,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace AdminMover {
@@ -108,41 +106,49 @@ Outcome oneMountAt(int entry, const struct stat &st, std::uint64_t mount, int de
     return outcome;
 }
 
-bool allOpenToAllAt(int entry, const struct stat &st, const Tree &tree, int depth)
+// Whether `fits` holds for the entry and for everything inside it that lies
+// in `tree`, looked at folder by folder through descriptors.
+template <typename Fits>
+bool allFit(int entry, const struct stat &st, const Tree &tree, const Fits &fits, int depth = 0)
 {
-    if (!openToAll(entry, st))
+    if (!fits(entry, st))
         return false;
     if (!S_ISDIR(st.st_mode))
         return true;
     if (depth >= maxDepth)
         return false;
     const FileDescriptor folder(::openat(entry, ".", openFolder));
-    return folder && eachInside(folder.get(), [&tree, depth](int inner, const struct stat &innerSt) {
-               return !tree.holds(inner, innerSt) || allOpenToAllAt(inner, innerSt, tree, depth + 1);
+    return folder && eachInside(folder.get(), [&](int inner, const struct stat &innerSt) {
+               return !tree.holds(inner, innerSt) || allFit(inner, innerSt, tree, fits, depth + 1);
            });
 }
 
-// A folder always (so the user can empty it from the Trash), after
-// everything inside it; a file or a link only when it has no other name
-// elsewhere, which would be given away with it; a device never, nor
-// anything on another mount. A folder stays root's until its contents are
-// done, so nothing can be put in the place of what was looked at.
-void handOverAt(int entry, const struct stat &st, uid_t uid, const Tree &tree, int depth)
+// Whether `caller` may list and enter the folder held by `fd`.
+bool listable(const Account &caller, int fd, const struct stat &st)
 {
-    if (S_ISDIR(st.st_mode)) {
-        if (depth < maxDepth) {
-            const FileDescriptor folder(::openat(entry, ".", openFolder));
-            if (folder)
-                eachInside(folder.get(), [uid, &tree, depth](int inner, const struct stat &innerSt) {
-                    if (tree.holds(inner, innerSt))
-                        handOverAt(inner, innerSt, uid, tree, depth + 1);
-                    return true;
-                });
-        }
-        fchownat(entry, "", uid, gid_t(-1), AT_EMPTY_PATH);
-    } else if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode) && st.st_nlink <= 1) {
-        fchownat(entry, "", uid, gid_t(-1), AT_EMPTY_PATH);
-    }
+    return S_ISDIR(st.st_mode) && caller.may(fd, st, R_OK | X_OK);
+}
+
+// A folder of root's that the caller may list and enter, after everything
+// inside it: the Trash's owner must be able to empty it. Nothing else
+// changes hands: a file keeps its owner, so what only root or another
+// account may read, write or connect to stays so; and a folder stays root's
+// until its contents are done, so nothing can be put in the place of what
+// was looked at.
+void handOverAt(int entry, const struct stat &st, const Account &caller, const Tree &tree, int depth)
+{
+    if (!listable(caller, entry, st) || depth >= maxDepth)
+        return;
+    const FileDescriptor folder(::openat(entry, ".", openFolder));
+    if (!folder)
+        return;
+    eachInside(folder.get(), [&](int inner, const struct stat &innerSt) {
+        if (tree.holds(inner, innerSt))
+            handOverAt(inner, innerSt, caller, tree, depth + 1);
+        return true;
+    });
+    if (st.st_uid == 0)
+        fchownat(entry, "", caller.uid, gid_t(-1), AT_EMPTY_PATH);
 }
 
 } // namespace
@@ -154,15 +160,7 @@ bool openToAll(int fd, const struct stat &st)
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return false;
     const mode_t everyone = S_ISDIR(st.st_mode) ? 0555 : 0444;
-    if ((st.st_mode & everyone) != everyone)
-        return false;
-    // Through the descriptor's own entry in /proc: one opened O_PATH takes no
-    // attribute calls of its own.
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    if (getxattr(path, "system.posix_acl_access", nullptr, 0) >= 0)
-        return false;
-    return errno == ENODATA || errno == ENOTSUP;
+    return (st.st_mode & everyone) == everyone && !hasAccessList(fd);
 }
 
 std::uint64_t mountOf(int fd)
@@ -186,12 +184,19 @@ Outcome oneMount(int entry, const struct stat &st)
 
 bool allOpenToAll(int entry, const struct stat &st)
 {
-    return allOpenToAllAt(entry, st, treeOf(entry, st), 0);
+    return allFit(entry, st, treeOf(entry, st), openToAll);
 }
 
-void handOver(int entry, const struct stat &st, uid_t uid)
+bool allWithinReach(int entry, const struct stat &st, const Account &caller)
 {
-    handOverAt(entry, st, uid, treeOf(entry, st), 0);
+    return allFit(entry, st, treeOf(entry, st), [&caller](int fd, const struct stat &inner) {
+        return !S_ISDIR(inner.st_mode) || listable(caller, fd, inner);
+    });
+}
+
+void handOver(int entry, const struct stat &st, const Account &caller)
+{
+    handOverAt(entry, st, caller, treeOf(entry, st), 0);
 }
 
 } // namespace AdminMover

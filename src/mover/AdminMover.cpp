@@ -1,5 +1,6 @@
 #include "AdminMover.h"
 
+#include "MoverAccount.h"
 #include "MoverHandOver.h"
 #include "MoverPlaces.h"
 #include "MoverReach.h"
@@ -56,8 +57,7 @@ void tellSystem(std::vector<std::string> arguments)
 
 // What every item of one list is moved from and into.
 struct Places {
-    uid_t uid = 0;
-    Parts home;
+    Account caller;
     FileDescriptor homeFd;
     FileDescriptor rootFd; // "/", where the shared places are reached from
     TrashFolders trash;
@@ -66,16 +66,18 @@ struct Places {
 Outcome moveItem(const Item &item, const Places &places, std::time_t now)
 {
     // Decided on the text alone, before anything is looked at.
-    const std::optional<Where> where = placeOf(places.home, item);
+    const std::optional<Where> where = placeOf(places.caller.home, item);
     if (!where)
         return {Verdict::NotAllowed, 0};
     if (!startsWith(where->parts, where->root))
         return {Verdict::OutsideRoot, 0};
 
-    const Reach reach =
-        reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where, item.rootIdentity, places.trash.mount);
+    const Reach reach = reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where,
+                                  item.rootIdentity, places.trash.mount, places.caller);
     if (reach.outcome.verdict != Verdict::Moved)
         return reach.outcome;
+    // From here on the item is this very entry: every check looks at it,
+    // and the move is told by it.
     const FileDescriptor entry(::openat(reach.folder.get(), reach.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!entry || fstat(entry.get(), &st) != 0)
@@ -88,23 +90,23 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
     // with the folder would be what lies on that mount.
     if (const Outcome inside = oneMount(entry.get(), st); inside.verdict != Verdict::Moved)
         return inside;
-    // A shared item becomes the user's: only when they could read all of it.
-    if (where->shared && !allOpenToAll(entry.get(), st))
+    // Nothing moves into the caller's reach that was out of it.
+    if (where->shared ? !allOpenToAll(entry.get(), st) : !allWithinReach(entry.get(), st, places.caller))
         return {Verdict::NotReadable, 0};
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
 
     // The service is switched off only once the item's place in the Trash
     // is held: a Trash that cannot take it leaves it running.
-    const std::vector<std::string> stop = stopOf(*where, places.uid);
-    const Moved moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, item.seen, places.uid,
-                                    now, [&stop] {
-                                        if (!stop.empty())
-                                            tellSystem(stop);
-                                    });
-    if (moved.outcome.verdict == Verdict::Moved)
-        handOver(moved.entry.get(), moved.st, places.uid);
-    return moved.outcome;
+    const std::vector<std::string> stop = stopOf(*where, places.caller.uid);
+    const Outcome moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, entry.get(), st,
+                                      places.caller.uid, now, [&stop] {
+                                          if (!stop.empty())
+                                              tellSystem(stop);
+                                      });
+    if (moved.verdict == Verdict::Moved)
+        handOver(entry.get(), st, places.caller);
+    return moved;
 }
 
 // Moves the list's items in order; one outcome per item. Without the
@@ -112,13 +114,11 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
 std::vector<Outcome> run(const Request &request, std::time_t now)
 {
     Places places;
-    places.uid = request.uid;
-    const std::optional<Parts> home = homeOf(request.uid);
-    if (home) {
-        places.home = *home;
-        places.homeFd = openHome(places.home, request.uid);
+    if (std::optional<Account> caller = accountOf(request.uid)) {
+        places.caller = std::move(*caller);
+        places.homeFd = openHome(places.caller.home, request.uid);
     }
-    if (!places.homeFd || !openTrash(places.homeFd.get(), places.home, request, places.trash))
+    if (!places.homeFd || !openTrash(places.homeFd.get(), places.caller.home, request, places.trash))
         return std::vector<Outcome>(request.items.size(), Outcome{Verdict::TrashUnusable, 0});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<Outcome> outcomes;

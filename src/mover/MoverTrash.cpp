@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace AdminMover {
 
@@ -57,11 +59,34 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-Moved ended(Verdict verdict, int error = 0)
+// The path the kernel gives for what `fd` holds, where it is now.
+std::string kernelPathOf(int fd)
 {
-    Moved moved;
-    moved.outcome = {verdict, error};
-    return moved;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::string path(PATH_MAX, '\0');
+    const ssize_t size = readlink(link, path.data(), path.size());
+    if (size <= 0 || std::size_t(size) >= path.size())
+        return {};
+    path.resize(std::size_t(size));
+    return path;
+}
+
+// Whether the entry held by `entry` (a `kind` of entry) lies in the Trash's
+// `files` now: a folder tells by its own "..", the folder that holds it;
+// any other entry by the path the kernel keeps for the descriptor, which
+// follows the entry wherever it is renamed.
+bool inFiles(const TrashFolders &trash, int entry, mode_t kind)
+{
+    if (S_ISDIR(kind)) {
+        const FileDescriptor parent(::openat(entry, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat st {};
+        return parent && fstat(parent.get(), &st) == 0 && st.st_dev == trash.dev && st.st_ino == trash.filesIno;
+    }
+    const std::string files = kernelPathOf(trash.files.get());
+    const std::string place = kernelPathOf(entry);
+    const std::size_t slash = place.rfind('/');
+    return !files.empty() && slash != std::string::npos && std::string_view(place).substr(0, slash) == files;
 }
 
 } // namespace
@@ -85,14 +110,19 @@ bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolde
         if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
             return false;
     }
+    struct stat files {};
+    if (fstat(trash.files.get(), &files) != 0)
+        return false;
+    trash.filesIno = files.st_ino;
     trash.mount = mountOf(trash.files.get());
     return true;
 }
 
-Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
-                  const ItemIdentity &seen, uid_t uid, std::time_t now, const std::function<void()> &whenHeld)
+Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
+                    int entry, const struct stat &st, uid_t uid, std::time_t now,
+                    const std::function<void()> &whenHeld)
 {
-    const std::string entry = infoText(path, now);
+    const std::string text = infoText(path, now);
     bool held = false;
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string inTrash = trashName(name, attempt);
@@ -102,12 +132,14 @@ Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name
         if (!info) {
             if (errno == EEXIST)
                 continue;
-            return ended(Verdict::Failed, errno);
+            return {Verdict::Failed, errno};
         }
-        if (!writeAll(info.get(), entry) || fchown(info.get(), uid, gid_t(-1)) != 0) {
+        // Taking back a restore entry of ours that no item came to: the
+        // name is in the user's own folder, where they could remove it too.
+        if (!writeAll(info.get(), text) || fchown(info.get(), uid, gid_t(-1)) != 0) {
             const int error = errno;
             unlinkat(trash.info.get(), infoName.c_str(), 0);
-            return ended(Verdict::Failed, error);
+            return {Verdict::Failed, error};
         }
         if (!held) {
             whenHeld();
@@ -118,19 +150,11 @@ Moved moveToTrash(const TrashFolders &trash, int folder, const std::string &name
             unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (error == EEXIST)
                 continue;
-            return error == ENOENT ? ended(Verdict::Missing) : ended(Verdict::Failed, error);
+            return {error == ENOENT ? Verdict::Missing : Verdict::Failed, error == ENOENT ? 0 : error};
         }
-        Moved moved;
-        moved.entry = FileDescriptor(::openat(trash.files.get(), inTrash.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!moved.entry || fstat(moved.entry.get(), &moved.st) != 0 || !seen.sameAs(moved.st)) {
-            if (renameat2(trash.files.get(), inTrash.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-                unlinkat(trash.info.get(), infoName.c_str(), 0);
-            return ended(Verdict::Changed);
-        }
-        moved.outcome = {Verdict::Moved, 0};
-        return moved;
+        return {inFiles(trash, entry, st.st_mode) ? Verdict::Moved : Verdict::Changed, 0};
     }
-    return ended(Verdict::Failed, EEXIST);
+    return {Verdict::Failed, EEXIST};
 }
 
 std::string trashName(const std::string &name, int attempt)

@@ -1,24 +1,22 @@
 #include "MoverPlaces.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace AdminMover {
 
 namespace {
 
 // The shared folders the finders list items from: the shared systemd units
-// and autostart entries (each right in its folder), and the shared folders
-// of the system the application was first made for, the application
-// folder's bundles among them (in it, or in a folder of it). A more precise
-// place comes before the folder holding it.
+// (a unit's own file right in its folder; an alias link there names another
+// unit, which is not the item's to switch off) and autostart entries (right
+// in theirs), and the shared folders of the system the application was
+// first made for, the application folder's bundles among them (in it, or in
+// a folder of it). A more precise place comes before the folder holding it.
 constexpr SharedPlace sharedPlaces[] = {
-    {"/etc/systemd/system", 1, Kind::NotFolder, Stop::SystemUnit},
-    {"/etc/systemd/user", 1, Kind::NotFolder, Stop::GlobalUserUnit},
+    {"/etc/systemd/system", 1, Kind::UnitFile, Stop::SystemUnit},
+    {"/etc/systemd/user", 1, Kind::UnitFile, Stop::GlobalUserUnit},
     {"/etc/xdg/autostart", 1, Kind::NotFolder, Stop::None},
     {"/Library/LaunchDaemons", 1, Kind::NotFolder, Stop::LaunchdSystem},
     {"/Library/LaunchAgents", 1, Kind::NotFolder, Stop::LaunchdUser},
@@ -31,6 +29,7 @@ bool fits(Kind kind, const std::string &name, mode_t seen)
 {
     switch (kind) {
     case Kind::Any: return true;
+    case Kind::UnitFile: return S_ISREG(seen);
     case Kind::NotFolder: return !S_ISDIR(seen);
     case Kind::Bundle: return name.size() > 4 && name.ends_with(".app");
     }
@@ -66,27 +65,6 @@ std::optional<Parts> partsOf(std::string_view path)
         if (path.empty())
             return std::nullopt;
     }
-    return parts;
-}
-
-std::optional<Parts> homeOf(uid_t uid)
-{
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    int error = 0;
-    while ((error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE
-           && buffer.size() < (std::size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (error != 0 || !found || !found->pw_dir)
-        return std::nullopt;
-    std::string_view home = found->pw_dir;
-    while (home.size() > 1 && home.back() == '/')
-        home.remove_suffix(1);
-    std::optional<Parts> parts = partsOf(home);
-    if (!parts || parts->empty())
-        return std::nullopt;
     return parts;
 }
 

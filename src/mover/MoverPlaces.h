@@ -24,14 +24,11 @@ using Parts = std::vector<std::string>;
 // empty, "." or "..". nullopt for any other path; "/" has no names.
 [[nodiscard]] std::optional<Parts> partsOf(std::string_view path);
 
-// The home of the account `uid` in the account database, its names; nullopt
-// when it has none, or "/" or a path that is not plain.
-[[nodiscard]] std::optional<Parts> homeOf(uid_t uid);
-
 // What an item in a shared place may be.
 enum class Kind {
     Any,
-    NotFolder, // a unit file or a desktop entry (a file, or a link)
+    UnitFile,  // a unit's own file: a regular file, never a link (an alias)
+    NotFolder, // a desktop entry (a file, or a link)
     Bundle,    // an application bundle: its name ends in ".app"
 };
 

@@ -49,7 +49,7 @@ FileDescriptor openHome(const Parts &home, uid_t uid)
 }
 
 Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity,
-                std::uint64_t trashMount)
+                std::uint64_t trashMount, const Account &caller)
 {
     Reach reach;
     // `folder` is the folder of the path's first `depth` names, `base` to
@@ -73,9 +73,7 @@ Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity
             return refused({Verdict::OtherDevice, 0});
         if (!where.shared && mountOf(folder) != trashMount)
             return refused({Verdict::OtherDevice, 0});
-        // What a shared folder not everyone may enter holds is not looked
-        // at, so the answer does not tell whether a name is in it.
-        if (where.shared && !openToAll(folder, st))
+        if (where.shared ? !openToAll(folder, st) : !caller.may(folder, st, X_OK))
             return refused({Verdict::NotReadable, 0});
         if (depth == last)
             break;

@@ -19,9 +19,11 @@
 // and the few shared folders the application lists from), which service it
 // switches off and what it gives the user it decides itself
 // (MoverPlaces.h, MoverHandOver.h). Each item is reached from its place
-// folder by folder with O_NOFOLLOW, checked to be the one the user was
-// shown, and renamed with RENAME_NOREPLACE between folder descriptors into
-// the user's Trash, with a restore entry of its own (MoverTrash.h). Plain
+// folder by folder with O_NOFOLLOW, held by a descriptor, checked through
+// it to be the one the user was shown, and renamed with RENAME_NOREPLACE
+// between folder descriptors into the user's Trash, with a restore entry of
+// its own; what follows the rename is told and done through that held
+// entry, and nothing ever leaves the Trash again (MoverTrash.h). Plain
 // C++ over POSIX calls: the root side starts no Qt, reads no settings and
 // no environment beyond PKEXEC_UID.
 namespace AdminMover {
@@ -52,7 +54,7 @@ struct Request {
 
 // How one item ended.
 enum class Verdict {
-    Moved,         // in the Trash, given to the user
+    Moved,         // in the Trash, root's folders in it given to the user
     Missing,       // nothing there any more
     Changed,       // something else is there now than what was shown
     LinkedFolder,  // a folder on the way is a link now
@@ -63,7 +65,8 @@ enum class Verdict {
     Failed,        // the system refused the move (error says why)
     NotRun,        // the mover never reached it (dismissed, cannot ask, ended early)
     NotAllowed,    // not in a place the mover acts in; nothing was looked at
-    NotReadable,   // a shared item with something in it not everyone could read
+    NotReadable,   // something on its way or in it the user could not reach by themselves
+                   // (for a shared item: that not everyone could read)
 };
 
 struct Outcome {

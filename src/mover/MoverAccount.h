@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MoverPlaces.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <vector>
+
+// The account the mover acts for, as the account database has it, and what
+// that account could reach by itself: the mover gives it nothing more.
+namespace AdminMover {
+
+struct Account {
+    uid_t uid = 0;
+    Parts home; // never "/" nor a path that is not plain
+    std::vector<gid_t> groups; // its own group first
+
+    // Whether the account may `want` (R_OK, W_OK, X_OK, or'ed) the entry
+    // held by `fd`, looked at as `st`, as the kernel would let it by the
+    // entry's mode: always its own entries (it may change their mode), and
+    // never one with an access list, which can let one account in or keep
+    // it out apart from the mode.
+    [[nodiscard]] bool may(int fd, const struct stat &st, int want) const;
+};
+
+// The account `uid`, with its home and groups; nullopt when it has no home
+// the mover may use.
+[[nodiscard]] std::optional<Account> accountOf(uid_t uid);
+
+// Whether the entry held by `fd` carries an access list.
+[[nodiscard]] bool hasAccessList(int fd);
+
+} // namespace AdminMover
