@@ -1,5 +1,8 @@
 #include "RenderCaches.h"
 
+#include "OwnFile.h"
+
+#include <QFile>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -10,6 +13,16 @@
 namespace RenderCaches {
 
 namespace {
+
+// Our folder in the runtime folder, which the drivers are handed.
+constexpr char folderName[] = "varrelo-shaders";
+
+// Whether the runtime folder is on a disk of its own, which the home's
+// filling cannot reach.
+bool apart(const Devices &devices)
+{
+    return devices.runtime != 0 && devices.runtime != devices.home && devices.runtime != devices.cache;
+}
 
 // The device of the nearest folder of the absolute `path` that exists.
 dev_t deviceOfNearest(QByteArray path)
@@ -33,8 +46,8 @@ bool setInEnvironment(const char *name)
 
 Variables choose(const Devices &devices, const QByteArray &runtime, bool (*isSet)(const char *))
 {
-    const bool elsewhere = devices.runtime != 0 && devices.runtime != devices.home && devices.runtime != devices.cache;
-    const QByteArray folder = runtime + "/varrelo-shaders";
+    const bool elsewhere = apart(devices);
+    const QByteArray folder = runtime + '/' + folderName;
     Variables variables;
     // Mesa, and its older names for the same settings.
     if (!isSet("MESA_SHADER_CACHE_DIR") && !isSet("MESA_GLSL_CACHE_DIR") && !isSet("MESA_SHADER_CACHE_DISABLE")
@@ -59,6 +72,11 @@ Variables choose(const Devices &devices, const QByteArray &runtime, bool (*isSet
     return variables;
 }
 
+bool ownFolderIn(const QByteArray &runtime)
+{
+    return OwnFile::openFolder(QFile::decodeName(runtime), folderName, OwnFile::Create::Yes).valid();
+}
+
 void place()
 {
     const QByteArray home = qgetenv("HOME");
@@ -72,6 +90,8 @@ void place()
     struct stat st {};
     if (runtime.startsWith('/') && lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
         devices.runtime = st.st_dev;
+    if (apart(devices) && !ownFolderIn(runtime))
+        devices.runtime = 0;
     for (const auto &[name, value] : choose(devices, runtime, setInEnvironment))
         setenv(name.constData(), value.constData(), 1);
 }

@@ -12,7 +12,7 @@
 // opened exactly when the disk is full. So the cache goes where the home's
 // disk filling cannot reach it: the session's runtime folder when that is
 // a real folder of this user on another disk than the home and its cache
-// folder, kept small; otherwise it is off. A place the user chose (the
+// folder, kept small, in a folder of ours there; otherwise it is off. A place the user chose (the
 // driver's variables already set) is kept. The toolkit's own caches
 // (compiled shaders, compiled QML) are written whole to a new file that is
 // renamed into place and only read through their maps: a full disk merely
@@ -32,6 +32,13 @@ struct Devices {
 // name) and where the folders lie; `runtime` is the runtime folder's path.
 using Variables = QList<QPair<QByteArray, QByteArray>>;
 [[nodiscard]] Variables choose(const Devices &devices, const QByteArray &runtime, bool (*isSet)(const char *));
+
+// Whether our folder in the session's runtime folder `runtime` can hold
+// the drivers' caches: made when missing, and then opened as every folder
+// of ours is, without following a link, and used only when it is a folder
+// of this user. A link at its name would have the drivers write wherever
+// it points. Logs why it cannot.
+[[nodiscard]] bool ownFolderIn(const QByteArray &runtime);
 
 // Sets them for this process. Call before the GUI application is made.
 void place();

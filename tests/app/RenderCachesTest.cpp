@@ -1,4 +1,7 @@
+#include "HostileFiles.h"
 #include "RenderCaches.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,60 @@ TEST(RenderCaches, TheShaderCacheNeverSitsOnTheHomesDisk)
         EXPECT_EQ(RenderCaches::choose(c.devices, "/run/user/1000", isSet), c.expected);
     }
     g_set = nullptr;
+}
+
+// The folder the drivers are handed is ours, made when missing: whatever
+// else stands at its name (a link to the user's documents, one pointing
+// nowhere, a file, another account's folder) keeps the cache off, and
+// nothing is written through it.
+TEST(RenderCaches, TheDriversAreHandedOnlyAFolderOfOurs)
+{
+    enum class Stands { Nothing, OurFolder, LinkToFolder, DanglingLink, File, OthersFolder };
+    struct Case {
+        const char *name;
+        Stands stands;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"nothing yet", Stands::Nothing, true},
+        {"our folder", Stands::OurFolder, true},
+        {"a link to the user's documents", Stands::LinkToFolder, false},
+        {"a link to nothing", Stands::DanglingLink, false},
+        {"a file", Stands::File, false},
+        {"another account's folder", Stands::OthersFolder, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString runtime = dir.path() + "/run";
+        const QString name = runtime + "/varrelo-shaders";
+        const QString documents = dir.path() + "/Documents";
+        QDir().mkpath(runtime);
+        switch (c.stands) {
+        case Stands::Nothing: break;
+        case Stands::OurFolder: QDir().mkpath(name); break;
+        case Stands::LinkToFolder:
+            QDir().mkpath(documents);
+            ASSERT_TRUE(HostileFiles::makeLink(documents, name));
+            break;
+        case Stands::DanglingLink: ASSERT_TRUE(HostileFiles::makeLink(documents, name)); break;
+        case Stands::File: ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly)); break;
+        case Stands::OthersFolder:
+            QDir().mkpath(name);
+            if (::chown(QFile::encodeName(name).constData(), 65534, 65534) != 0)
+                GTEST_SKIP() << "cannot give a folder to another account here";
+            break;
+        }
+        EXPECT_EQ(RenderCaches::ownFolderIn(QFile::encodeName(runtime)), c.usable);
+        struct stat st {};
+        if (c.usable) {
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+        }
+        // What a link points to is neither made nor filled.
+        EXPECT_TRUE(QDir(documents).isEmpty()) << "written through the link";
+        if (c.stands == Stands::DanglingLink) {
+            EXPECT_FALSE(QFileInfo::exists(documents));
+        }
+    }
 }
