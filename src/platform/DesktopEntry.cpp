@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -60,6 +61,39 @@ std::optional<QString> wordAt(const QString &line, qsizetype &at)
             return std::nullopt;
         word += c;
     }
+    return word;
+}
+
+// The word of a unit's command line that starts at `at` (no blank
+// there), as systemd reads it; `at` moves past it. nullopt when a quote is
+// left open or an escape is not one read here.
+std::optional<QString> unitWordAt(const QString &line, qsizetype &at)
+{
+    static const QHash<QChar, QChar> escapes = {
+        {u'a', u'\a'}, {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'},
+        {u'v', u'\v'}, {u's', u' '},   {u'\\', u'\\'}, {u'"', u'"'},  {u'\'', u'\''}, {u';', u';'}};
+    QString word;
+    QChar quote;
+    for (; at < line.size(); ++at) {
+        const QChar c = line.at(at);
+        if (quote.isNull() && c.isSpace())
+            break;
+        if (c == QLatin1Char('\\')) {
+            const auto escaped = at + 1 < line.size() ? escapes.constFind(line.at(at + 1)) : escapes.cend();
+            if (escaped == escapes.cend())
+                return std::nullopt;
+            word += *escaped;
+            ++at;
+        } else if (c == quote) {
+            quote = QChar();
+        } else if (quote.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\''))) {
+            quote = c;
+        } else {
+            word += c;
+        }
+    }
+    if (!quote.isNull())
+        return std::nullopt;
     return word;
 }
 
@@ -130,12 +164,41 @@ QStringList words(const QString &exec)
     return result;
 }
 
+QStringList unitCommand(const QByteArray &unit)
+{
+    const QString line = groupValue(unit, "Service", "ExecStart");
+    QStringList words;
+    for (qsizetype at = 0; at < line.size();) {
+        if (line.at(at).isSpace()) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        const std::optional<QString> word = unitWordAt(line, at);
+        if (!word)
+            return {};
+        // A ";" of its own starts the next command; "\;" is the character.
+        if (QStringView(line).sliced(start, at - start) == u";")
+            break;
+        words << *word;
+    }
+    if (words.isEmpty())
+        return {};
+    QString &first = words.first();
+    qsizetype prefixes = 0;
+    while (prefixes < first.size() && QStringView(u"-@:+!").contains(first.at(prefixes)))
+        ++prefixes;
+    if (first.left(prefixes).contains(QLatin1Char('@')) && words.size() > 1)
+        words.removeAt(1);
+    first.remove(0, prefixes);
+    if (first.isEmpty())
+        return {};
+    return words;
+}
+
 QString unitProgram(const QByteArray &unit)
 {
-    QString command = groupValue(unit, "Service", "ExecStart");
-    while (!command.isEmpty() && QStringView(u"-@:+!").contains(command.at(0)))
-        command.remove(0, 1);
-    return program(command);
+    return unitCommand(unit).value(0);
 }
 
 QString locate(const QString &id)

@@ -45,9 +45,18 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // codes ("%f", "%U"...) included; none when a word is broken that way.
 [[nodiscard]] QStringList words(const QString &exec);
 
-// The program a systemd unit's first ExecStart= of [Service] starts, its
-// prefixes ("-", "@", ":", "+", "!") taken off, read as program() reads an
-// Exec value; "" when none.
+// The words of a systemd unit's first ExecStart= of [Service], split as
+// systemd splits a command line: blanks part words, double or single quotes
+// hold blanks (anywhere in a word), a backslash escapes one character ("\s"
+// a blank, "\t", "\\"...), and a lone ";" ends the command. The prefixes of
+// the first word ("-", "@", ":", "+", "!", "!!") are taken off; with "@"
+// the next word, only the name the program is shown, is dropped.
+// Specifiers ("%h", "%i") and variables ("$X") stay as written. None when
+// there is no command, a quote is left open, or an escape gives a
+// character by its number ("\x41"), which is not read here.
+[[nodiscard]] QStringList unitCommand(const QByteArray &unit);
+
+// The program of unitCommand(); "" when none.
 [[nodiscard]] QString unitProgram(const QByteArray &unit);
 
 // The path of the application entry "<id>.desktop" in the first of

@@ -146,7 +146,7 @@ std::optional<QByteArray> scriptOf(const QByteArray &executable, Words words)
 // `folder`: there, or on PATH for an interpreter that looks there.
 QByteArray scriptPath(const QByteArray &executable, const QByteArray &folder, const QByteArray &script)
 {
-    const QByteArray inFolder = folder + '/' + script;
+    const QByteArray inFolder = (folder.endsWith('/') ? folder : folder + '/') + script;
     const Grammar *grammar = grammarOf(executable);
     if (!grammar || !grammar->scriptOnPath || script.contains('/') || QFileInfo::exists(QFile::decodeName(inFolder)))
         return inFolder;
@@ -269,6 +269,11 @@ Command commandOf(const QString &exec, const QString &folder)
 {
     QStringList words = DesktopEntry::words(exec);
     words.removeIf(fieldCode);
+    return commandOf(std::move(words), folder);
+}
+
+Command commandOf(QStringList words, const QString &folder)
+{
     QString dir = folder;
     while (!words.isEmpty() && QFileInfo(words.first()).fileName() == QLatin1String("env"))
         words = afterEnv(words, dir);

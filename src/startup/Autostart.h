@@ -54,6 +54,9 @@ struct Command {
     bool runsAsProgram = false;
 };
 [[nodiscard]] Command commandOf(const QString &exec, const QString &folder);
+// The same for a command already split into its words (a systemd unit's
+// ExecStart, as DesktopEntry::unitCommand splits it).
+[[nodiscard]] Command commandOf(QStringList words, const QString &folder);
 
 // The programs run by the processes of this user under `proc`: each one's
 // executable and, for a shell or another interpreter, the script it runs

@@ -97,12 +97,6 @@ std::optional<QStringList> textListOf(plist_t node)
     return list;
 }
 
-// A program as an item holds it: none for "".
-std::optional<QString> programNamed(const QString &program)
-{
-    return program.isEmpty() ? std::nullopt : std::optional<QString>(program);
-}
-
 // The key-value pairs of a group of the ini-like file at `path`; none for a
 // file that is not a usable one.
 QHash<QString, QString> groupOf(const QByteArray &path, QByteArrayView group)
@@ -127,11 +121,53 @@ bool applicationInstalled(const QString &bundleId)
                        [&](const QString &folder) { return existsFollowingLinks(folder + file); });
 }
 
-// What a service unit runs: the program of its ExecStart, less the
-// prefixes that change how systemd runs it.
-std::optional<QString> programOfService(const QByteArray &file)
+// A user unit's text with "%h" made the home folder, as the user's own
+// systemd reads it; every other specifier stays as written.
+QString withHome(const QString &text)
 {
-    return programNamed(DesktopEntry::unitProgram(DesktopEntry::read(file).value_or(QByteArray())));
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('%') || i + 1 == text.size()) {
+            result += text.at(i);
+        } else if (text.at(++i) == QLatin1Char('h')) {
+            result += Locations::home();
+        } else {
+            result += QLatin1Char('%');
+            result += text.at(i);
+        }
+    }
+    return result;
+}
+
+// What a service unit runs, read as an autostart entry's Exec is: an
+// interpreter's script, "env" passed over, a relative script found from
+// the unit's working folder (the home for the user's units, the root for
+// the system's, unless the unit names one).
+std::optional<QString> programOfService(const QByteArray &file, bool personal)
+{
+    const QByteArray unit = DesktopEntry::read(file).value_or(QByteArray());
+    QStringList words = DesktopEntry::unitCommand(unit);
+    QString folder = DesktopEntry::groupValue(unit, "Service", "WorkingDirectory");
+    // "-": a folder that is missing is no failure.
+    if (folder.startsWith(QLatin1Char('-')))
+        folder.remove(0, 1);
+    if (folder.isEmpty())
+        folder = personal ? QStringLiteral("~") : QStringLiteral("/");
+    // "~" is the home of the account the unit runs as: the user's own for
+    // the user's units.
+    if (personal) {
+        for (QString &word : words)
+            word = withHome(word);
+        folder = folder == QLatin1String("~") ? Locations::home() : withHome(folder);
+    }
+    return Autostart::commandOf(std::move(words), folder).program;
+}
+
+// A path still holding a specifier ("%i", "%t") or a variable names what
+// only systemd knows when it starts the unit: never called missing.
+bool brokenUnitProgram(const std::optional<QString> &program)
+{
+    return brokenProgram(program) && !program->contains(QLatin1Char('%')) && !program->contains(QLatin1Char('$'));
 }
 
 // The service a timer, socket or path unit starts; nullopt for a service.
@@ -336,9 +372,9 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
     const std::optional<QString> started = serviceStartedBy(unit);
     if (started) {
         if (const std::optional<QByteArray> service = SystemdUnits::find(folders, *started))
-            item.program = programOfService(*service);
+            item.program = programOfService(*service, personal);
     } else {
-        item.program = programOfService(unit.file);
+        item.program = programOfService(unit.file, personal);
     }
     // The user's own file, or a unit only the user switched on: the user's
     // to remove. Anything the administrator switched on is theirs.
@@ -355,7 +391,7 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
         item.links = personal ? unit.sharedLinks : unit.ownLinks;
     }
     item.runAtLoad = unit.wanted;
-    item.broken = brokenProgram(item.program);
+    item.broken = brokenUnitProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
     item.running = runningUnits.contains(unit.name) || (started && runningUnits.contains(*started));
     return item;

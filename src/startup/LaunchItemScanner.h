@@ -54,8 +54,10 @@ using Runner = std::function<Process::Result(const QString &program, const QStri
 // shared); the files of that name in later folders are its `shadowed`.
 [[nodiscard]] QList<LaunchItem> readAutostartFolders(const QStringList &folders, const Autostart::Context &context);
 // One enabled systemd unit of `folders`, the user's session's when
-// `personal`. Its program is what it runs, or for a timer, socket or path
-// unit what the service it starts runs; it runs when its service does (for
+// `personal`. Its program is what it runs, read as an autostart entry's
+// Exec (an interpreter's script), or for a timer, socket or path unit what
+// the service it starts runs; it is broken when that is missing. It runs
+// when its service does (for
 // a template, any instance of it). A unit of the user's own, or one only
 // the user switched on, is theirs to remove; the administrator's own file
 // is removed with the password, a package's not at all.

@@ -181,6 +181,31 @@ TEST(DesktopEntry, WordsAreQuotedAsTheFirstIs)
         EXPECT_EQ(DesktopEntry::words(QString::fromUtf8(exec)), words) << exec;
 }
 
+// A unit's command line, split as systemd splits it: its quotes and
+// escapes, its prefixes, "@" giving the shown name; a line systemd would
+// refuse, or one with an escape not read here, names nothing.
+TEST(DesktopEntry, AUnitsCommandIsSplitAsSystemdSplitsIt)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"/bin/sh /abs/gone.sh", {"/bin/sh", "/abs/gone.sh"}},
+        {R"(-/bin/sh "/opt/Meu App/run.sh" 'a b')", {"/bin/sh", "/opt/Meu App/run.sh", "a b"}},
+        {R"(!!"/opt/Meu App/run" x)", {"/opt/Meu App/run", "x"}},
+        {R"(/bin/sh /opt/x" "y/run.sh)", {"/bin/sh", "/opt/x y/run.sh"}},
+        {R"(/bin/sh /opt/a\sb\\c\"d)", {"/bin/sh", R"(/opt/a b\c"d)"}},
+        {"@/bin/sh meu-sh /abs/run.sh", {"/bin/sh", "/abs/run.sh"}},
+        {"+:@/bin/true", {"/bin/true"}},
+        {"/bin/a x ; /bin/b y", {"/bin/a", "x"}},
+        {R"(/bin/a \; x)", {"/bin/a", ";", "x"}},
+        {"/bin/sh %h/run.sh $X", {"/bin/sh", "%h/run.sh", "$X"}},
+        {"/bin/sh '/never closed", {}},
+        {R"(/bin/sh /opt/\x41)", {}},
+        {"-", {}},
+        {"", {}},
+    };
+    for (const auto &[line, words] : cases)
+        EXPECT_EQ(DesktopEntry::unitCommand("[Service]\nExecStart=" + QByteArray(line) + '\n'), words) << line;
+}
+
 // A FIFO named like an application's entry hung the first launch; a 2 GB
 // file named like one froze the window while it was read whole.
 TEST(DesktopEntry, OnlyASmallRegularEntryGivesItsIcon)

@@ -269,6 +269,68 @@ TEST(LaunchItemScanner, DomainRawValues)
     EXPECT_EQ(domainFromRawValue("só você"), std::nullopt);
 }
 
+// A unit's ExecStart is read as an autostart entry's Exec: an interpreter
+// runs its script, which is what must be there, found from the unit's
+// working folder; a user unit's "%h" is the home. What only systemd knows
+// (another specifier, a variable) is never called missing.
+TEST(LaunchItemScanner, AUnitsCommandIsReadAsAnEntrysIs)
+{
+    TempHome home;
+    const QString root = home.mkdir("root");
+    Locations::setSystemRoot(root);
+    const QString h = home.path();
+    const QString present = home.write("bin/present script.sh");
+    home.write("w/rel.sh");
+    struct Case {
+        const char *name;
+        QByteArray service;
+        std::optional<QString> program;
+        bool broken;
+        bool personal = true;
+    };
+    const Case cases[] = {
+        {"gone", "ExecStart=/bin/sh /abs/gone.sh", "/abs/gone.sh", true},
+        {"there", "ExecStart=/bin/bash -e \"" + present.toUtf8() + "\" --now", present, false},
+        {"home", "ExecStart=/bin/sh '%h/bin/present script.sh'", present, false},
+        {"homeGone", "ExecStart=/bin/sh %h/gone.sh", h + "/gone.sh", true},
+        {"relativeFromHome", "ExecStart=sh gone.sh", h + "/gone.sh", true},
+        {"workingFolder", "WorkingDirectory=-%h/w\nExecStart=/bin/sh rel.sh", h + "/w/rel.sh", false},
+        {"prefixes", "ExecStart=-!/usr/bin/env FOO=1 /bin/sh /abs/gone.sh", "/abs/gone.sh", true},
+        // "@": the word after the program is only the name it is shown.
+        {"shownName", "ExecStart=@/bin/sh meu-sh /abs/gone.sh", "/abs/gone.sh", true},
+        {"escapedBlank", "ExecStart=/bin/sh " + QFileInfo(present).path().toUtf8() + "/present\\sscript.sh", present,
+         false},
+        {"code", "ExecStart=/bin/sh -c 'exec /abs/gone'", "/bin/sh", false},
+        {"program", "ExecStart=/abs/gone --x", "/abs/gone", true},
+        {"instance", "ExecStart=/bin/sh /opt/%i/run.sh", "/opt/%i/run.sh", false},
+        {"variable", "ExecStart=/bin/sh ${STATE}/run.sh", h + "/${STATE}/run.sh", false},
+        {"openQuote", "ExecStart=/bin/sh '/abs/gone.sh", std::nullopt, false},
+        // The system's units: "%h" is another account's home, the working
+        // folder the root.
+        {"systemHome", "ExecStart=/bin/sh %h/gone.sh", "/%h/gone.sh", false, false},
+        {"systemRelative", "ExecStart=/bin/sh gone-x.sh", "/gone-x.sh", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SystemdUnits::Folders folders = c.personal ? SystemdUnits::userFolders() : SystemdUnits::systemFolders();
+        const QString file = writeFile(folders.own + '/' + c.name + ".service", "[Service]\n" + c.service + '\n');
+        const SystemdUnits::Unit unit{QString(c.name) + ".service", QFile::encodeName(file), {}, {}, true, true};
+        const LaunchItem item = LaunchItemScanner::readUnit(unit, folders, c.personal, {});
+        EXPECT_EQ(item.program, c.program);
+        EXPECT_EQ(item.broken, c.broken);
+    }
+
+    // A timer is broken when the script of the service it starts is gone.
+    const SystemdUnits::Folders user = SystemdUnits::userFolders();
+    writeFile(user.own + "/tick.service", "[Service]\nExecStart=/bin/sh %h/gone.sh\n");
+    const QString timer = writeFile(user.own + "/tick.timer", "[Timer]\nOnCalendar=daily\n");
+    const LaunchItem item =
+        LaunchItemScanner::readUnit({"tick.timer", QFile::encodeName(timer), {}, {}, true, true}, user, true, {});
+    EXPECT_EQ(item.program, h + "/gone.sh");
+    EXPECT_TRUE(item.broken);
+    Locations::setSystemRoot({});
+}
+
 // A whole scan over a home and a system root of fixture files, with the
 // tools answered by recorded output.
 TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
