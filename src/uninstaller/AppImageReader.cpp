@@ -37,15 +37,16 @@ FileName parseFileName(const QString &fileName)
     return {base, {}};
 }
 
-QHash<QString, QString> integrations(const QString &applicationsFolder)
+QHash<QString, QByteArray> integrations(const QString &applicationsFolder)
 {
-    QByteArrayList names = TreeWalk::list(QFile::encodeName(applicationsFolder));
+    const QByteArray folder = QFile::encodeName(applicationsFolder);
+    QByteArrayList names = TreeWalk::list(folder);
     std::sort(names.begin(), names.end());
-    QHash<QString, QString> byProgram;
+    QHash<QString, QByteArray> byProgram;
     for (const QByteArray &name : std::as_const(names)) {
         if (!name.endsWith(".desktop"))
             continue;
-        const QString path = applicationsFolder + QLatin1Char('/') + QFile::decodeName(name);
+        const QByteArray path = folder + '/' + name;
         const std::optional<QByteArray> entry = DesktopEntry::read(path);
         if (!entry)
             continue;
@@ -72,21 +73,23 @@ QString identifierOf(const QString &entryPath)
 
 namespace {
 
-InstalledApp appOf(const QString &folder, const QString &path, const QHash<QString, QString> &entries,
+// The AppImage at `path` (the file system's bytes: a name that is not valid
+// text is measured and moved as itself; shown decoded).
+InstalledApp appOf(const QString &folder, const QByteArray &path, const QHash<QString, QByteArray> &entries,
                    const LastUsed::Reader &lastUsed)
 {
     InstalledApp app;
     app.kind = InstalledApp::Kind::appImage;
-    app.url = path;
+    app.locate(path);
     app.root = folder;
-    const FileName parsed = parseFileName(QFileInfo(path).fileName());
+    const FileName parsed = parseFileName(QFileInfo(app.url).fileName());
     app.name = parsed.name;
     app.version = parsed.version;
     app.bundleID = parsed.name.toLower();
-    if (const auto it = entries.constFind(QDir::cleanPath(path)); it != entries.cend()) {
+    if (const auto it = entries.constFind(QDir::cleanPath(app.url)); it != entries.cend()) {
         if (const std::optional<QByteArray> entry = DesktopEntry::read(*it)) {
-            app.desktopEntry = *it;
-            const QString id = identifierOf(*it);
+            app.desktopEntry = QFile::decodeName(*it);
+            const QString id = identifierOf(app.desktopEntry);
             if (!id.isEmpty())
                 app.bundleID = id;
             if (const QString name = DesktopEntry::value(*entry, "Name"); !name.isEmpty())
@@ -99,7 +102,7 @@ InstalledApp appOf(const QString &folder, const QString &path, const QHash<QStri
     app.names.append(app.name);
     if (!app.names.contains(parsed.name))
         app.names.append(parsed.name);
-    app.lastUsed = lastUsed.date(path);
+    app.lastUsed = lastUsed.date(app.url);
     return app;
 }
 
@@ -107,7 +110,7 @@ InstalledApp appOf(const QString &folder, const QString &path, const QHash<QStri
 
 QList<InstalledApp> installed(const LastUsed::Reader &lastUsed)
 {
-    const QHash<QString, QString> entries = integrations(Locations::applicationSupport() + QStringLiteral("/applications"));
+    const QHash<QString, QByteArray> entries = integrations(Locations::applicationSupport() + QStringLiteral("/applications"));
     QList<InstalledApp> apps;
     for (const QString &folder : Locations::appImageFolders()) {
         const QByteArray base = QFile::encodeName(folder);
@@ -120,7 +123,7 @@ QList<InstalledApp> installed(const LastUsed::Reader &lastUsed)
             // The header alone, a link refused, a FIFO never waited for.
             const RegularFile::Content head = RegularFile::head(path, 16, RegularFile::Links::Refuse);
             if (head.status == RegularFile::Status::Usable && hasSignature(head.bytes))
-                apps.append(appOf(folder, QFile::decodeName(path), entries, lastUsed));
+                apps.append(appOf(folder, path, entries, lastUsed));
         }
     }
     return apps;

@@ -31,9 +31,10 @@ struct FileName {
 [[nodiscard]] FileName parseFileName(const QString &fileName);
 
 // The integrating entry of each program: the cleaned absolute path an
-// entry's Exec or TryExec names, to the entry's path. Entries are taken in
-// name order; the first to name a program keeps it.
-[[nodiscard]] QHash<QString, QString> integrations(const QString &applicationsFolder);
+// entry's Exec or TryExec names, to the entry's path as the file system's
+// bytes. Entries are taken in name order; the first to name a program
+// keeps it.
+[[nodiscard]] QHash<QString, QByteArray> integrations(const QString &applicationsFolder);
 
 // The identifier an entry's file name gives: without ".desktop" and without
 // the integrators' "appimagekit_<hash>-" prefix.

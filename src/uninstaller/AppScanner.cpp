@@ -82,13 +82,8 @@ std::optional<InstalledApp> loadWith(const QByteArray &bundle, const LastUsed::R
     if (*id == QStringView(ownBundleID))
         return std::nullopt;
 
-    const QString bundlePath = QFile::decodeName(bundle);
-    app.url = bundlePath;
-    struct stat own {};
-    if (::lstat(bundle.constData(), &own) == 0)
-        app.seen = ItemIdentity::of(own);
-    if (QFile::encodeName(bundlePath) != bundle)
-        app.path = bundle;
+    app.locate(bundle);
+    const QString &bundlePath = app.url;
     app.bundleID = *id;
     const QString fileName = QFileInfo(bundlePath).fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));

@@ -1,11 +1,12 @@
 #include "BundleProcesses.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "NativePath.h"
+
 #include <QThread>
 
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -13,17 +14,19 @@ namespace {
 constexpr int settleMs = 300;
 
 // The bundle's path as the kernel gives executables: links resolved.
-QByteArray resolvedOf(const QString &bundlePath)
+QByteArray resolvedOf(const QByteArray &bundlePath)
 {
-    const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
-    return QFile::encodeName(resolved.isEmpty() ? QDir::cleanPath(bundlePath) : resolved);
+    char *real = ::realpath(bundlePath.constData(), nullptr);
+    const QByteArray resolved = real ? QByteArray(real) : NativePath::clean(bundlePath);
+    std::free(real);
+    return resolved;
 }
 
 } // namespace
 
 namespace BundleProcesses {
 
-QList<ProcessIdentity> inside(const QString &bundlePath)
+QList<ProcessIdentity> inside(const QByteArray &bundlePath)
 {
     const QByteArray path = resolvedOf(bundlePath);
     const QByteArray prefix = path + '/';
@@ -37,7 +40,7 @@ QList<ProcessIdentity> inside(const QString &bundlePath)
     return found;
 }
 
-void quit(const QString &bundlePath, ProcessStopper::Wait wait)
+void quit(const QByteArray &bundlePath, ProcessStopper::Wait wait)
 {
     const QList<ProcessIdentity> running = inside(bundlePath);
     if (running.isEmpty())

@@ -3,8 +3,8 @@
 #include "ProcessStopper.h"
 #include "ProcessTable.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QString>
 
 // This user's running programs whose executable lies inside an application
 // bundle, and quitting them before the bundle moves. Reads the process
@@ -15,13 +15,13 @@ namespace BundleProcesses {
 inline constexpr ProcessStopper::Wait quitWait{25, 200};
 
 // The processes of this user whose executable is inside `bundlePath` (the
-// path followed by "/", so "Acme.app2" is not inside "Acme.app"), or is that
-// file itself (an AppImage's runtime).
-[[nodiscard]] QList<ProcessIdentity> inside(const QString &bundlePath);
+// file system's bytes; the path followed by "/", so "Acme.app2" is not
+// inside "Acme.app"), or is that file itself (an AppImage's runtime).
+[[nodiscard]] QList<ProcessIdentity> inside(const QByteArray &bundlePath);
 
 // Asks each process inside the bundle to quit (SIGTERM), waits while any is
 // left for at most the wait, forces the rest (SIGKILL) and waits 0.3 s more.
 // Returns at once when none runs.
-void quit(const QString &bundlePath, ProcessStopper::Wait wait = quitWait);
+void quit(const QByteArray &bundlePath, ProcessStopper::Wait wait = quitWait);
 
 } // namespace BundleProcesses

@@ -39,6 +39,11 @@ struct InstalledApp
     QByteArray path = {};              // `url` as the file system's bytes, when its text loses some
     std::optional<ItemIdentity> seen = {}; // the bundle as the scan found it
 
+    // Sets `url` to `native` decoded, `path` to the bytes where that text
+    // loses some, and `seen` to the entry as it is now (itself, a link not
+    // followed).
+    void locate(const QByteArray &native);
+
     QString id() const { return url; }
     // The file system's bytes of `url`: a name that is not valid text moves
     // and is measured as itself.

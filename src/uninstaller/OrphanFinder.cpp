@@ -165,12 +165,13 @@ bool isFlatpakID(const QString &name)
 
 // The Icon= of every entry in the applications folders of the user and of
 // the system but the dead ones, whose pictures another launcher still shows.
-QSet<QString> liveIcons(const QSet<QString> &deadEntries)
+QSet<QString> liveIcons(const QSet<QByteArray> &deadEntries)
 {
     QSet<QString> icons;
     for (const QString &folder : Locations::applicationEntryFolders()) {
-        for (const QByteArray &name : TreeWalk::list(QFile::encodeName(folder))) {
-            const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
+        const QByteArray base = QFile::encodeName(folder);
+        for (const QByteArray &name : TreeWalk::list(base)) {
+            const QByteArray path = base + '/' + name;
             if (!name.endsWith(".desktop") || deadEntries.contains(path))
                 continue;
             if (const std::optional<QByteArray> entry = DesktopEntry::read(path))
@@ -208,8 +209,7 @@ bool startsMissingProgram(const QByteArray &entry)
 // icon that no other launcher shows. Each joins the group of its identifier.
 void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression &bundleIDPattern)
 {
-    const QString folder = Locations::applicationSupport() + QStringLiteral("/applications");
-    const QByteArray base = QFile::encodeName(folder);
+    const QByteArray base = QFile::encodeName(Locations::applicationSupport() + QStringLiteral("/applications"));
     QByteArrayList names = TreeWalk::list(base);
     std::sort(names.begin(), names.end());
     struct Dead {
@@ -218,15 +218,15 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
         QString icon;
     };
     QList<Dead> dead;
-    QSet<QString> deadPaths;
+    QSet<QByteArray> deadPaths;
     for (const QByteArray &name : std::as_const(names)) {
         if (!name.endsWith(".desktop"))
             continue;
-        const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
+        const QByteArray path = base + '/' + name;
         const std::optional<QByteArray> entry = DesktopEntry::read(path);
         if (!entry || !startsMissingProgram(*entry))
             continue;
-        QString key = AppImageReader::identifierOf(path).toLower();
+        QString key = AppImageReader::identifierOf(QFile::decodeName(name)).toLower();
         if (key.isEmpty())
             continue;
         if (bundleIDPattern.match(key).hasMatch())

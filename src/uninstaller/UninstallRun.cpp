@@ -111,7 +111,7 @@ void UninstallerModel::uninstall()
             run->kept.insert(item.id());
 
     TrashJob::Plan plan = RemovalPlan::of(run->items);
-    plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.url] { quitRunning(bundle); });
+    plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
     const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
     // Set by the job's first step when there is no flatpak to ask.
     auto noFlatpak = std::make_shared<std::atomic<bool>>(false);

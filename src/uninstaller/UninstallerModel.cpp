@@ -44,7 +44,7 @@ UninstallerModel::Engines UninstallerModel::Engines::real()
         &LeftoverFinder::identity,
         &LeftoverFinder::find,
         &OrphanFinder::find,
-        [](const QString &bundle) { BundleProcesses::quit(bundle); },
+        [](const QByteArray &bundle) { BundleProcesses::quit(bundle); },
         [] {
             const passwd *pw = ::getpwuid(::getuid());
             return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();

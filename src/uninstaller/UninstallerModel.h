@@ -96,8 +96,9 @@ public:
         std::function<AppIdentity(const InstalledApp &, const QList<InstalledApp> &)> identity;
         std::function<QList<Leftover>(const AppIdentity &)> find;
         std::function<QList<OrphanGroup>(const QList<InstalledApp> &)> orphans;
-        // Quits the programs running from inside a bundle, blocking.
-        std::function<void(const QString &bundlePath)> quitRunning;
+        // Quits the programs running from inside a bundle (its path's
+        // bytes), blocking.
+        std::function<void(const QByteArray &bundlePath)> quitRunning;
         std::function<QString()> loginName;
         // Asks Flatpak to remove a Flatpak application, blocking.
         std::function<FlatpakUninstall::Result(const InstalledApp &)> removeFlatpak;

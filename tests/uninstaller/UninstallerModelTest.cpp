@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,7 +65,7 @@ UninstallerModel::Engines fakeEngines(QList<InstalledApp> apps, std::function<QL
     };
     e.find = std::move(find);
     e.orphans = [](const QList<InstalledApp> &) { return QList<OrphanGroup>(); };
-    e.quitRunning = [](const QString &) {};
+    e.quitRunning = [](const QByteArray &) {};
     e.loginName = [] { return QStringLiteral("ana"); };
     return e;
 }
@@ -700,4 +702,103 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
                        "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
     EXPECT_EQ(QFileInfo(notes).size(), 500);
     EXPECT_EQ(trashed(), QStringList{"Acme.app"});
+}
+
+namespace {
+
+// A file of `bytes` at the byte path `path` holding `head` first.
+void writeAt(const QByteArray &path, const QByteArray &head, qint64 bytes)
+{
+    QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/'))));
+    QFile file;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write(head + QByteArray(bytes - head.size(), 'x'));
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+} // namespace
+
+// An AppImage and a launcher left by a deleted program are listed, measured,
+// moved and checked again as their own bytes, whatever their names hold: in
+// the Trash each keeps its name, and its restore path is written escaped.
+TEST(UninstallerNames, AnAppImageAndADeadLauncherOfAnyNameMoveAsThemselves)
+{
+    struct Case {
+        const char *name;
+        QByteArray stem; // the AppImage's name before its version
+        QString shown;
+        QByteArray launcher;
+    };
+    const Case cases[] = {
+        {"text", "CafeBar", QStringLiteral("CafeBar"), "CafeVelho.desktop"},
+        {"Latin-1", "Caf\xe9" "Bar", QStringLiteral("Caf\uFFFDBar"), "Caf\xe9" "Velho.desktop"},
+        {"no text at all", "\xff\xfe" "Bar", QStringLiteral("\uFFFD\uFFFDBar"), "\xff\xfe" "Velho.desktop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        GioHome::follow(home);
+        Permissoes::shared().reset();
+        const QByteArray h = QFile::encodeName(home.path());
+        const QByteArray image = h + "/AppImages/" + c.stem + "-1.0.AppImage";
+        writeAt(image, QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11), 50000);
+        // The launcher of a program deleted from a folder still there.
+        home.mkdir(QStringLiteral("Applications"));
+        const QByteArray launcher = h + "/.local/share/applications/" + c.launcher;
+        writeAt(launcher, "[Desktop Entry]\nType=Application\nExec=" + h + "/Applications/velho.AppImage %U\n", 100);
+        UninstallerModel model(UninstallerModel::Engines::real());
+
+        model.loadApps();
+        ASSERT_TRUE(waitUntil([&] { return !model.apps().isEmpty() && model.apps().first().size.has_value(); }));
+        ASSERT_EQ(model.apps().size(), 1);
+        const InstalledApp app = model.apps().first();
+        EXPECT_EQ(app.name, c.shown);
+        EXPECT_EQ(app.nativePath(), image);
+        EXPECT_GE(*app.size, 50000) << "measured as itself";
+        model.select(app);
+        ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        ASSERT_TRUE(model.report());
+        EXPECT_TRUE(model.report()->bundleGone);
+        EXPECT_EQ(model.report()->outcome.stayed, 0);
+
+        model.scanOrphans();
+        ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
+        ASSERT_EQ(model.orphans().size(), 1);
+        ASSERT_EQ(model.orphans().first().items.size(), 1);
+        EXPECT_EQ(model.orphans().first().items.first().nativePath(), launcher);
+        model.removeSelectedOrphans();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        EXPECT_EQ(model.report()->outcome.moved, 1);
+        EXPECT_EQ(model.report()->outcome.stayed, 0);
+
+        // On disk: each moved, under its own name, its path escaped.
+        const QByteArray trash = QFile::encodeName(Locations::trashFiles());
+        const QByteArray info = trash.left(trash.lastIndexOf('/')) + "/info/";
+        for (const QByteArray &path : {image, launcher}) {
+            const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+            EXPECT_FALSE(exists(path)) << "still in place";
+            EXPECT_TRUE(exists(trash + '/' + name)) << "not in the Trash";
+            QFile record;
+            const int fd = ::open((info + name + ".trashinfo").constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_TRUE(record.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            EXPECT_TRUE(record.readAll().contains("\nPath=" + path.toPercentEncoding("/") + '\n'));
+        }
+        // Checked again: neither is found any more.
+        model.loadApps();
+        ASSERT_TRUE(waitUntil([&] { return !model.loadingApps(); }));
+        EXPECT_TRUE(model.apps().isEmpty());
+        model.scanOrphans();
+        ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
+        EXPECT_TRUE(model.orphans().isEmpty());
+    }
 }
