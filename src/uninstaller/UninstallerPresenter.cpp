@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "CountText.h"
+#include "NativePath.h"
 #include "Words.h"
 
 #include <QFileInfo>
@@ -17,6 +18,8 @@ QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon)
     static const char *const kinds[] = {"bundle", "appImage", "flatpak"};
     QVariantMap map{
         {QStringLiteral("url"), app.url},
+        // What the file manager is handed: the file system's bytes.
+        {QStringLiteral("location"), NativePath::url(app.nativePath())},
         {QStringLiteral("name"), app.name},
         {QStringLiteral("bundleID"), app.bundleID},
         {QStringLiteral("version"), app.version},
@@ -38,7 +41,7 @@ QVariantMap leftover(const Leftover &item, bool needsAdmin)
 {
     return {
         {QStringLiteral("id"), item.id()},
-        {QStringLiteral("url"), item.url},
+        {QStringLiteral("location"), NativePath::url(item.nativePath())},
         {QStringLiteral("name"), QFileInfo(item.url).fileName()},
         {QStringLiteral("size"), item.size},
         {QStringLiteral("place"), item.place},

@@ -130,7 +130,7 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            url: row.item.url
+            url: row.item.location
         }
     }
 }

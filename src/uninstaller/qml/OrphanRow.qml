@@ -146,7 +146,7 @@ Column {
                     id: reveal
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    url: item.modelData.url
+                    url: item.modelData.location
                 }
             }
         }

@@ -453,7 +453,7 @@ Item {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: Words.local("Mostrar no Finder")
-                    onClicked: Reveal.inFileManager(pane.app.url)
+                    onClicked: Reveal.inFileManager(pane.app.location)
                 }
                 PrimaryButton {
                     id: uninstallButton
