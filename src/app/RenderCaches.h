@@ -10,10 +10,10 @@
 // index into memory: on a disk that fills while the window is open, the
 // next write into that map kills the process (SIGBUS), and a disk cleaner is
 // opened exactly when the disk is full. So the cache goes where the home's
-// disk filling cannot reach it: the session's runtime folder when that is
-// a real folder of this user on another disk than the home and its cache
-// folder, kept small, in a folder of ours there; otherwise it is off. A place the user chose (the
-// driver's variables already set) is kept. The toolkit's own caches
+// disk filling cannot reach it: a folder of ours, kept small, in the
+// session's runtime folder when that is a real folder of this user on
+// another disk than the home and its cache folder; otherwise it is off. A
+// place the user chose (the driver's variables already set) is kept. The toolkit's own caches
 // (compiled shaders, compiled QML) are written whole to a new file that is
 // renamed into place and only read through their maps: a full disk merely
 // leaves them unwritten.
