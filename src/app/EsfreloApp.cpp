@@ -58,18 +58,20 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
 
     // A second start brings the first window forward instead of opening
     // another. One that cannot tell whether another runs opens nothing: it
-    // would sweep the Trash journal under the other's moves.
+    // would sweep the Trash journal under the other's moves. Either way a
+    // start that opens nothing says why on the screen.
     SingleInstance instance;
     switch (instance.start()) {
     case SingleInstance::Start::First: break;
     case SingleInstance::Start::Woken: return 0;
     case SingleInstance::Start::Unheard:
-        qWarning("Varrelo is already running; its window could not be reached (%s)", qPrintable(instance.problem()));
-        return 0;
+        return tellNotOpened(QStringLiteral("O Varrelo já está aberto"), instance.problem(), 0);
     case SingleInstance::Start::Unknown:
-        qWarning("Varrelo cannot tell whether it is already running, and does not start (%s)",
-                 qPrintable(instance.problem()));
-        return 1;
+        return tellNotOpened(QStringLiteral("O Varrelo não abriu"),
+                             instance.problem()
+                                 + QStringLiteral("\n\nSem saber se outra janela dele está aberta, ele não abre: as "
+                                                  "duas mexeriam nos mesmos arquivos."),
+                             1);
     }
     // What a run killed in the middle of a move left reserved goes before
     // anything else moves, without holding up the window.
@@ -81,6 +83,21 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
     if (!app.openWindow())
         return 1;
     return QGuiApplication::exec();
+}
+
+int EsfreloApp::tellNotOpened(const QString &heading, const QString &reason, int status)
+{
+    qWarning("%s: %s", qPrintable(heading), qPrintable(reason));
+    prepareAppearance();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    engine.setInitialProperties({{QStringLiteral("heading"), heading}, {QStringLiteral("reason"), reason}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/StartProblem.qml")));
+    if (engine.rootObjects().isEmpty())
+        return status;
+    QGuiApplication::exec();
+    return status;
 }
 
 EsfreloApp::EsfreloApp(const QStringList &arguments, QObject *parent) : QObject(parent), m_arguments(arguments)

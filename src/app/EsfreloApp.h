@@ -42,6 +42,9 @@ public:
     void raiseWindow();
 
 private:
+    // A start that opens no window says why in a small one of its own,
+    // `heading` over `reason`, and ends with `status` once it is closed.
+    static int tellNotOpened(const QString &heading, const QString &reason, int status);
     void prepareIsland();
     void preparePermissions();
 

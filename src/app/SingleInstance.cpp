@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,8 +20,8 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,22 +40,6 @@ constexpr milliseconds answerTime{5000};
 constexpr char forward = 'F';
 constexpr char heard = '!';
 
-struct Address {
-    sockaddr_un address{};
-    socklen_t length = 0;
-};
-
-// The name in the abstract namespace: a leading zero byte, then the name.
-Address addressOf(const QByteArray &name)
-{
-    Address a;
-    a.address.sun_family = AF_UNIX;
-    const size_t size = std::min(size_t(name.size()), sizeof a.address.sun_path - 1);
-    memcpy(a.address.sun_path + 1, name.constData(), size);
-    a.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size);
-    return a;
-}
-
 // The user of the process at the other end of a connected socket, as the
 // kernel recorded it when that end connected or listened.
 std::optional<uid_t> peerUser(int fd)
@@ -64,22 +51,71 @@ std::optional<uid_t> peerUser(int fd)
     return peer.uid;
 }
 
-QString systemError(const char *what)
+QString systemError()
 {
-    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+    return QString::fromLocal8Bit(strerror(errno));
 }
+
+// "“nobody”, uid 65534", or the number alone when the account has no name.
+QString accountOf(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    const QString number = QStringLiteral("uid %1").arg(uid);
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return number;
+    return QStringLiteral("“") + QString::fromLocal8Bit(found->pw_name) + QStringLiteral("”, ") + number;
+}
+
+const QString channel = QStringLiteral("o canal com que o Varrelo descobre se já está aberto");
 
 } // namespace
 
-SingleInstance::SingleInstance(QString home, QObject *parent)
-    : QObject(parent), m_name(nameFor(home.isEmpty() ? Locations::home() : home))
+struct SingleInstance::Address {
+    sockaddr_un address{};
+    socklen_t length = 0;
+
+    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&address); }
+
+    // The name in the abstract namespace: a leading zero byte, then the name.
+    static Address abstract(const QByteArray &name)
+    {
+        Address a;
+        a.address.sun_family = AF_UNIX;
+        const size_t size = std::min(size_t(name.size()), sizeof a.address.sun_path - 1);
+        memcpy(a.address.sun_path + 1, name.constData(), size);
+        a.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size);
+        return a;
+    }
+
+    // The entry `name` of the open folder `folder`, reached through the
+    // descriptor itself: nothing on the folder's path is looked up again.
+    static Address inFolder(int folder, const QByteArray &name)
+    {
+        Address a;
+        a.address.sun_family = AF_UNIX;
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
+        const size_t size = std::min(size_t(path.size()), sizeof a.address.sun_path - 1);
+        memcpy(a.address.sun_path, path.constData(), size);
+        a.length = socklen_t(offsetof(sockaddr_un, sun_path) + size + 1);
+        return a;
+    }
+};
+
+SingleInstance::SingleInstance(QString home, QByteArray runtime, QObject *parent)
+    : QObject(parent), m_name(nameFor(home.isEmpty() ? Locations::home() : home)), m_runtime(std::move(runtime))
 {
 }
 
 SingleInstance::~SingleInstance()
 {
-    // The notifier goes before the socket it watches.
-    delete m_notifier;
+    // The notifiers go before the sockets they watch; the socket's entry
+    // goes while the lock still keeps every other start from binding one.
+    qDeleteAll(m_notifiers);
+    m_listening.clear();
+    if (m_folder && m_lock)
+        unlinkat(m_folder.get(), m_name.constData(), 0);
 }
 
 QByteArray SingleInstance::nameFor(const QString &home)
@@ -95,77 +131,201 @@ QByteArray SingleInstance::nameFor(const QString &home)
 
 SingleInstance::Start SingleInstance::start()
 {
-    const Address name = addressOf(m_name);
-    const auto address = reinterpret_cast<const sockaddr *>(&name.address);
+    FileDescriptor folder = privateFolder();
+    if (folder) {
+        if (std::optional<Start> reached = takeFolder(folder.get()))
+            return *reached;
+    }
+    const bool placed = m_lock.valid();
+    if (std::optional<Start> reached = takeKernelName(placed)) {
+        m_lock.reset();
+        // Where another account can hold it, the screen says where it could not.
+        if (*reached == Start::Unknown)
+            m_problem += m_runtime.isEmpty()
+                ? QStringLiteral(", e esta sessão não tem uma pasta de execução (XDG_RUNTIME_DIR), onde outra conta "
+                                 "não entra.")
+                : QStringLiteral(", e a pasta de execução desta sessão (") + QFile::decodeName(m_runtime)
+                    + QStringLiteral(") não pôde ser usada.");
+        return *reached;
+    }
+    if (!placed)
+        return Start::First;
+
+    // A socket a start that was killed left behind is not the name of any.
+    const Address address = Address::inFolder(folder.get(), m_name);
+    unlinkat(folder.get(), m_name.constData(), 0);
+    FileDescriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (own && ::bind(own.get(), address.get(), address.length) == 0 && ::listen(own.get(), 16) == 0) {
+        listenOn(std::move(own));
+        m_folder = std::move(folder);
+        return Start::First;
+    }
+    // The lock is let go, so later starts meet this one by the kernel's
+    // name; without that name either, none could.
+    qWarning("no socket in the runtime folder: %s", strerror(errno));
+    m_lock.reset();
+    if (m_listening.empty()) {
+        m_problem = QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
+            + QStringLiteral(").");
+        return Start::Unknown;
+    }
+    return Start::First;
+}
+
+FileDescriptor SingleInstance::privateFolder()
+{
+    if (!m_runtime.startsWith('/'))
+        return {};
+    FileDescriptor folder(::open(m_runtime.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder || fstat(folder.get(), &st) != 0) {
+        qWarning("the runtime folder %s cannot be used: %s", m_runtime.constData(), strerror(errno));
+        return {};
+    }
+    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        qWarning("the runtime folder %s is not this user's private folder", m_runtime.constData());
+        return {};
+    }
+    return folder;
+}
+
+std::optional<SingleInstance::Start> SingleInstance::takeFolder(int folder)
+{
+    const QByteArray lockName = m_name + ".lock";
+    const Address address = Address::inFolder(folder, m_name);
     const Clock::time_point deadline = Clock::now() + retryTime;
     for (;;) {
-        FileDescriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        if (!own) {
-            m_problem = systemError("no socket");
-            return Start::Unknown;
+        // Only this user makes entries here: whatever stands at the name is
+        // ours, and a link is not followed.
+        FileDescriptor lock(openat(folder, lockName.constData(),
+                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        struct stat st {};
+        if (!lock || fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            qWarning("no lock in the runtime folder: %s", lock ? "not a file" : strerror(errno));
+            return std::nullopt;
         }
-        if (::bind(own.get(), address, name.length) == 0) {
-            if (::listen(own.get(), 16) != 0) {
-                m_problem = systemError("cannot listen");
-                return Start::Unknown;
-            }
-            m_listening = std::move(own);
-            m_notifier = new QSocketNotifier(m_listening.get(), QSocketNotifier::Read, this);
-            connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::answer);
-            return Start::First;
+        // The lock goes with the process, however that ends.
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+            m_lock = std::move(lock);
+            return std::nullopt;
         }
-        if (errno != EADDRINUSE) {
-            m_problem = systemError("cannot take the name");
-            return Start::Unknown;
+        if (errno != EWOULDBLOCK) {
+            qWarning("the lock in the runtime folder cannot be taken: %s", strerror(errno));
+            return std::nullopt;
         }
-
-        // Taken: only a process of this user may be handed the request, and
-        // only one of this user may stop this start.
+        // Held: its start listens, or is about to, or has just ended.
         FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!peer) {
-            m_problem = systemError("no socket");
+            m_problem = QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
+                + QStringLiteral(").");
             return Start::Unknown;
         }
-        const timeval patience{retryTime.count() / 1000, long(retryTime.count() % 1000) * 1000};
-        setsockopt(peer.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-        if (::connect(peer.get(), address, name.length) != 0) {
-            if (errno == ECONNREFUSED && Clock::now() < deadline) {
-                std::this_thread::sleep_for(retryPause);
-                continue;
-            }
-            m_problem = systemError("the name is held, but its holder cannot be reached");
-            return Start::Unknown;
+        if (::connect(peer.get(), address.get(), address.length) == 0)
+            return handOver(peer.get());
+        if ((errno == ENOENT || errno == ECONNREFUSED) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(retryPause);
+            continue;
         }
-        const std::optional<uid_t> holder = peerUser(peer.get());
-        if (!holder) {
-            m_problem = systemError("the name is held, but its holder cannot be told");
-            return Start::Unknown;
-        }
-        if (*holder != geteuid()) {
-            m_problem = QStringLiteral("the name is held by the account of uid %1").arg(*holder);
-            return Start::Unknown;
-        }
-        if (::send(peer.get(), &forward, 1, MSG_NOSIGNAL) != 1) {
-            m_problem = systemError("the running start could not be asked");
-            return Start::Unheard;
-        }
-        pollfd reply{peer.get(), POLLIN, 0};
-        int ready = 0;
-        do
-            ready = ::poll(&reply, 1, int(answerTime.count()));
-        while (ready < 0 && errno == EINTR);
-        char byte = 0;
-        if (ready == 1 && ::read(peer.get(), &byte, 1) == 1 && byte == heard)
-            return Start::Woken;
-        m_problem = QStringLiteral("the running start did not answer");
+        m_problem = QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não deu pra falar com ela (")
+            + systemError() + QStringLiteral(").");
         return Start::Unheard;
     }
 }
 
-void SingleInstance::answer()
+std::optional<SingleInstance::Start> SingleInstance::takeKernelName(bool passOver)
+{
+    const auto fail = [this, passOver](const QString &why) -> std::optional<Start> {
+        if (passOver) {
+            qWarning("the kernel's name is passed over: %s", qPrintable(why));
+            return std::nullopt;
+        }
+        m_problem = why;
+        return Start::Unknown;
+    };
+    const Address name = Address::abstract(m_name);
+    const Clock::time_point deadline = Clock::now() + retryTime;
+    for (;;) {
+        FileDescriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!own)
+            return fail(QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
+                        + QLatin1Char(')'));
+        if (::bind(own.get(), name.get(), name.length) == 0) {
+            if (::listen(own.get(), 16) != 0)
+                return fail(QStringLiteral("Não deu pra abrir ") + channel + QStringLiteral(" (") + systemError()
+                            + QLatin1Char(')'));
+            listenOn(std::move(own));
+            return std::nullopt;
+        }
+        if (errno != EADDRINUSE)
+            return fail(QStringLiteral("Não deu pra abrir ") + channel + QStringLiteral(" (") + systemError()
+                        + QLatin1Char(')'));
+
+        // Taken: only a process of this user may be handed the request, and
+        // only one of this user may stop this start.
+        FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!peer)
+            return fail(QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
+                        + QLatin1Char(')'));
+        const timeval patience{retryTime.count() / 1000, long(retryTime.count() % 1000) * 1000};
+        setsockopt(peer.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        if (::connect(peer.get(), name.get(), name.length) != 0) {
+            if (errno == ECONNREFUSED && Clock::now() < deadline) {
+                std::this_thread::sleep_for(retryPause);
+                continue;
+            }
+            return fail(QStringLiteral("Outro programa está com o nome que o Varrelo usa pra saber se já está aberto, "
+                                       "e não responde (")
+                        + systemError() + QLatin1Char(')'));
+        }
+        const std::optional<uid_t> holder = peerUser(peer.get());
+        if (!holder)
+            return fail(QStringLiteral("Não deu pra saber quem está com o nome que o Varrelo usa pra saber se já está "
+                                       "aberto (")
+                        + systemError() + QLatin1Char(')'));
+        if (*holder != geteuid())
+            return fail(QStringLiteral("Outra conta deste computador (") + accountOf(*holder)
+                        + QStringLiteral(") está com o nome que o Varrelo usa pra saber se já está aberto"));
+        return handOver(peer.get());
+    }
+}
+
+SingleInstance::Start SingleInstance::handOver(int connected)
+{
+    if (peerUser(connected) != geteuid()) {
+        m_problem = QStringLiteral("Quem responde pelo Varrelo nesta sessão não é desta conta.");
+        return Start::Unknown;
+    }
+    const QString unheard = QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não respondeu ao "
+                                           "pedido pra aparecer.");
+    if (::send(connected, &forward, 1, MSG_NOSIGNAL) != 1) {
+        m_problem = unheard;
+        return Start::Unheard;
+    }
+    pollfd reply{connected, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&reply, 1, int(answerTime.count()));
+    while (ready < 0 && errno == EINTR);
+    char byte = 0;
+    if (ready == 1 && ::read(connected, &byte, 1) == 1 && byte == heard)
+        return Start::Woken;
+    m_problem = unheard;
+    return Start::Unheard;
+}
+
+void SingleInstance::listenOn(FileDescriptor socket)
+{
+    const int fd = socket.get();
+    m_listening.push_back(std::move(socket));
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_notifiers.push_back(notifier);
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd] { answer(fd); });
+}
+
+void SingleInstance::answer(int listening)
 {
     for (;;) {
-        FileDescriptor peer(::accept4(m_listening.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        FileDescriptor peer(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!peer) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -173,7 +333,9 @@ void SingleInstance::answer()
                 // Out of descriptors, say: later starts go unheard rather
                 // than this window spinning on a socket it cannot serve.
                 qWarning("later starts can no longer reach this one: %s", strerror(errno));
-                m_notifier->setEnabled(false);
+                for (QSocketNotifier *notifier : std::as_const(m_notifiers))
+                    if (notifier->socket() == listening)
+                        notifier->setEnabled(false);
             }
             return;
         }

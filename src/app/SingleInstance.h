@@ -6,17 +6,28 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 class QSocketNotifier;
 
-// One running application per user and home folder: the first start binds
-// an abstract Unix socket named from its user id and the identity (device
-// and inode) of the home folder it uses, and listens on it; a later start
-// finds the name taken, makes sure the holder runs as its own user, asks it
-// to bring its window forward and ends. The name lives in the kernel, not in
-// a folder: it needs no runtime folder and no writable disk, and it goes
-// with the process however that ends. Two windows could otherwise each move
-// what the other keeps, and each sweep the Trash journal of the other's
-// moves.
+// One running application per user and home folder. Two windows could
+// otherwise each move what the other keeps, and each sweep the Trash
+// journal of the other's moves.
+//
+// The first start holds a lock and listens on a socket in the session's
+// runtime folder ($XDG_RUNTIME_DIR), used only when it is a folder of this
+// user that only this user may enter, opened without following a link:
+// no other account can hold those names. A later start that finds the lock
+// held asks the holder to bring its window forward and ends.
+//
+// Beside it, every start uses an abstract Unix socket named from its user id
+// and the identity (device and inode) of the home folder: the kernel's
+// name, which needs no folder, no writable disk and goes with the process.
+// Through it starts that were told no runtime folder, or another one, meet
+// the first. Any account can compute that name and hold it, though: a
+// start with a private runtime folder passes over a name held by another
+// account, and one without cannot tell whether another start runs.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,24 +35,27 @@ class SingleInstance : public QObject
 
 public:
     enum class Start {
-        First,    // this start holds the name and listens for the later ones
-        Woken,    // a start of this user holds it, and brought its window forward
-        Unheard,  // a start of this user holds it, but did not answer in time
+        First,    // this start holds the names and listens for the later ones
+        Woken,    // a start of this user holds them, and brought its window forward
+        Unheard,  // a start of this user holds them, but did not answer in time
         Unknown,  // another account holds the name, or it could not be told
     };
 
     // `home` is the home folder the application uses, by default the one
-    // Locations gives.
-    explicit SingleInstance(QString home = {}, QObject *parent = nullptr);
+    // Locations gives; `runtime` the session's runtime folder as its bytes,
+    // empty for none.
+    explicit SingleInstance(QString home = {}, QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"),
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the name, or reaches the start that holds it.
+    // Takes the names, or reaches the start that holds them.
     [[nodiscard]] Start start();
-    // Why start() answered Unheard or Unknown, for the log.
+    // Why start() answered Unheard or Unknown, in words for the person at
+    // the screen.
     QString problem() const { return m_problem; }
 
-    // The abstract socket's name (without its leading zero byte) for a start
-    // of this user over `home`.
+    // The names (the abstract socket's, without its leading zero byte, and
+    // the runtime folder's entries) for a start of this user over `home`.
     static QByteArray nameFor(const QString &home);
 
 signals:
@@ -49,10 +63,28 @@ signals:
     void woken();
 
 private:
-    void answer();
+    struct Address;
+    // The session's runtime folder when it is this user's own and private.
+    FileDescriptor privateFolder();
+    // Takes the lock and the socket in the runtime folder `folder`, or
+    // reaches the start that holds them; nullopt when this start took them.
+    std::optional<Start> takeFolder(int folder);
+    // Takes the abstract name, or reaches the start of this user that holds
+    // it; nullopt when this start took it, or, with `passOver`, when another
+    // account holds it or its holder cannot be told.
+    std::optional<Start> takeKernelName(bool passOver);
+    // Asks the start at the other end of `connected` to come forward.
+    Start handOver(int connected);
+    void listenOn(FileDescriptor socket);
+    void answer(int listening);
 
     QByteArray m_name;
-    FileDescriptor m_listening;
-    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_runtime;
+    // The runtime folder while this start holds its lock there, to remove
+    // the socket at the end.
+    FileDescriptor m_folder;
+    FileDescriptor m_lock;
+    std::vector<FileDescriptor> m_listening;
+    std::vector<QSocketNotifier *> m_notifiers;
     QString m_problem;
 };

@@ -1,6 +1,8 @@
 // Two starts of the application over one home, whatever each is told of
 // its runtime folder and its cache: one window. The second brings the first
 // forward and ends.
+#include "OtherAccount.h"
+#include "SingleInstance.h"
 #include "StartedApp.h"
 #include "WaitUntil.h"
 
@@ -61,5 +63,40 @@ TEST(OneWindow, ASecondStartBringsTheFirstForwardAndEnds)
         EXPECT_FALSE(second.log().contains("frame rendered"));
         EXPECT_TRUE(waitUntil([&] { return !elsewhere.isActive(); }));
         EXPECT_TRUE(first.drew());
+    }
+}
+
+// Another account holding the kernel's name keeps no start with a private
+// runtime folder from opening; one without that folder opens no window of
+// its own but says why on the screen, and stays there until the person has
+// read it.
+TEST(OneWindow, ANameHeldByAnotherAccountIsToldOnScreenOrPassedOver)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "another account can only be played as root";
+    struct Case {
+        const char *name;
+        StartedApp::Adjust adjust;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"with a private runtime folder", {}, true},
+        {"without a runtime folder", withoutRuntime, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        OtherAccount holder(OtherAccount::squatter(SingleInstance::nameFor(home.path()), true));
+        ASSERT_TRUE(holder.ready());
+
+        StartedApp start(home.path(), c.adjust);
+        ASSERT_TRUE(start.drew());
+        const QByteArray log = start.log();
+        EXPECT_EQ(log.contains("O Varrelo não abriu"), !c.opens) << log.right(2000).constData();
+        if (!c.opens) {
+            EXPECT_TRUE(log.contains("“nobody”, uid 65534")) << log.right(2000).constData();
+            EXPECT_TRUE(log.contains("XDG_RUNTIME_DIR")) << log.right(2000).constData();
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "OtherAccount.h"
 #include "WaitUntil.h"
 
 #include <QFile>
@@ -7,16 +8,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <cstring>
+
 #include <future>
 
 namespace {
@@ -25,105 +23,92 @@ using Start = SingleInstance::Start;
 
 // A later start, on a thread of its own: the first answers from its event
 // loop, which the test runs meanwhile.
-std::future<Start> laterStart(const QString &home)
+std::future<Start> laterStart(const QString &home, const QByteArray &runtime = qgetenv("XDG_RUNTIME_DIR"))
 {
-    return std::async(std::launch::async, [home] { return SingleInstance(home).start(); });
+    return std::async(std::launch::async, [home, runtime] { return SingleInstance(home, runtime).start(); });
 }
 
-sockaddr_un abstractAddress(const QByteArray &name, socklen_t &length)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    return address;
-}
-
-// A process of the account "nobody", forked, running `body` (only system
-// calls: the test process has threads) and ending with the number it
-// answers. It tells the test it is ready through `ready()`.
-class OtherAccount
-{
-public:
-    static constexpr uid_t nobody = 65534;
-
-    template <typename Body>
-    explicit OtherAccount(Body body)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-                _exit(100);
-            _exit(body(fds[1]));
-        }
-        ::close(fds[1]);
-        m_ready = fds[0];
-    }
-    ~OtherAccount()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_ready >= 0)
-            ::close(m_ready);
-    }
-    OtherAccount(const OtherAccount &) = delete;
-    OtherAccount &operator=(const OtherAccount &) = delete;
-
-    // Whether the child said it is ready within the time-out.
-    bool ready() const
-    {
-        pollfd p{m_ready, POLLIN, 0};
-        char byte = 0;
-        return m_pid > 0 && ::poll(&p, 1, 10000) == 1 && ::read(m_ready, &byte, 1) == 1;
-    }
-    // The child's answer once it ended, the test's event loop running
-    // meanwhile; -1 when it did not end in time or died.
-    int answer()
-    {
-        int status = 0;
-        const bool ended = static_cast<bool>(waitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }));
-        if (!ended)
-            return -1;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_ready = -1;
+// A session's runtime folder as the session makes it: this user's, and only
+// this user's to enter.
+struct RuntimeFolder {
+    QTemporaryDir dir;
+    QByteArray path() const { return QFile::encodeName(dir.path()); }
 };
 
 } // namespace
 
 // One application per user and home: a second start over the same home
-// brings the first forward and ends; another home is another application;
-// once the first is gone the next start is the first again.
+// brings the first forward and ends, whether each was told the same runtime
+// folder, another one or none; another home is another application; once
+// the first is gone the next start is the first again, its entries in the
+// runtime folder gone with it.
 TEST(SingleInstance, ASecondStartOverTheSameHomeWakesTheFirstAndEnds)
 {
-    QTemporaryDir home;
-    QTemporaryDir otherHome;
-    ASSERT_TRUE(home.isValid() && otherHome.isValid());
-    {
-        SingleInstance first(home.path());
-        ASSERT_EQ(first.start(), Start::First);
-        QSignalSpy woken(&first, &SingleInstance::woken);
+    RuntimeFolder one;
+    RuntimeFolder two;
+    ASSERT_TRUE(one.dir.isValid() && two.dir.isValid());
+    struct Case {
+        const char *name;
+        QByteArray first;
+        QByteArray second;
+    };
+    const Case cases[] = {
+        {"no runtime folder", {}, {}},
+        {"one runtime folder", one.path(), one.path()},
+        {"two runtime folders", one.path(), two.path()},
+        {"the second without one", one.path(), {}},
+        {"the first without one", {}, one.path()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        ASSERT_TRUE(home.isValid() && otherHome.isValid());
+        {
+            SingleInstance first(home.path(), c.first);
+            ASSERT_EQ(first.start(), Start::First);
+            QSignalSpy woken(&first, &SingleInstance::woken);
 
-        std::future<Start> second = laterStart(home.path());
-        EXPECT_TRUE(woken.wait(10000));
-        EXPECT_EQ(second.get(), Start::Woken);
-        EXPECT_EQ(woken.size(), 1);
+            std::future<Start> second = laterStart(home.path(), c.second);
+            EXPECT_TRUE(woken.wait(10000));
+            EXPECT_EQ(second.get(), Start::Woken);
+            EXPECT_EQ(woken.size(), 1);
 
-        SingleInstance elsewhere(otherHome.path());
-        EXPECT_EQ(elsewhere.start(), Start::First);
+            SingleInstance elsewhere(otherHome.path(), c.second);
+            EXPECT_EQ(elsewhere.start(), Start::First);
+        }
+        EXPECT_FALSE(QFile::exists(one.dir.filePath(SingleInstance::nameFor(home.path()))));
+        SingleInstance later(home.path(), c.second);
+        EXPECT_EQ(later.start(), Start::First);
     }
-    SingleInstance later(home.path());
-    EXPECT_EQ(later.start(), Start::First);
+}
+
+// A start killed before it ended leaves its socket's entry in the runtime
+// folder, but no lock held and no one listening: the next start is the
+// first.
+TEST(SingleInstance, WhatAKilledStartLeftDoesNotStopTheNext)
+{
+    RuntimeFolder runtime;
+    QTemporaryDir home;
+    ASSERT_TRUE(runtime.dir.isValid() && home.isValid());
+    const QByteArray name = SingleInstance::nameFor(home.path());
+    QFile lock(runtime.dir.filePath(name + ".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = runtime.path() + '/' + name;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(left);
+
+    SingleInstance first(home.path(), runtime.path());
+    ASSERT_EQ(first.start(), Start::First);
+    QSignalSpy woken(&first, &SingleInstance::woken);
+    std::future<Start> second = laterStart(home.path(), runtime.path());
+    EXPECT_TRUE(woken.wait(10000));
+    EXPECT_EQ(second.get(), Start::Woken);
 }
 
 // The name is the kernel's, taken from the user and the folder the home
@@ -146,47 +131,70 @@ TEST(SingleInstance, TwoSpellingsOfOneHomeAreOneApplication)
     EXPECT_EQ(second.get(), Start::Woken);
 }
 
-// Another account that holds the name (listening on it, or only bound to
-// it) neither stops a start unnoticed nor is handed its request: the start
-// says it cannot tell, and the other end hears no byte.
-TEST(SingleInstance, ANameHeldByAnotherAccountIsNeitherObeyedNorAsked)
+// Another account can hold the kernel's name (it can work it out): it
+// never stops a start that has a private runtime folder, which opens and
+// is found there by the next; a start without one says it cannot tell,
+// naming the account and what the session lacks. The holder hears no byte.
+TEST(SingleInstance, ANameHeldByAnotherAccountStopsOnlyAStartWithoutAPrivateRuntimeFolder)
 {
     if (getuid() != 0)
         GTEST_SKIP() << "another account can only be played as root";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray name = SingleInstance::nameFor(home.path());
-    for (const bool listens : {true, false}) {
-        SCOPED_TRACE(listens ? "listening" : "only bound");
-        // Answers how many bytes the connection brought (0 when it did not
-        // come): none may.
-        OtherAccount squatter([&name, listens](int ready) {
-            socklen_t length = 0;
-            const sockaddr_un address = abstractAddress(name, length);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0
-                || (listens && ::listen(fd, 4) != 0))
-                return 101;
-            (void)!::write(ready, "r", 1);
-            if (!listens)
-                ::pause();
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20000) != 1)
-                return 102;
-            const int peer = ::accept(fd, nullptr, nullptr);
-            char bytes[16];
-            ssize_t total = 0;
-            for (ssize_t got; (got = ::read(peer, bytes, sizeof bytes)) > 0;)
-                total += got;
-            return int(total);
-        });
-        ASSERT_TRUE(squatter.ready());
-        SingleInstance start(home.path());
-        EXPECT_EQ(start.start(), Start::Unknown);
-        EXPECT_FALSE(start.problem().isEmpty());
-        if (listens) {
-            EXPECT_TRUE(start.problem().contains("65534")) << start.problem().toStdString();
-            EXPECT_EQ(squatter.answer(), 0);
+    enum class Runtime { None, Private, OpenToOthers, Link, Foreign };
+    struct Case {
+        const char *name;
+        Runtime runtime;
+        bool listens;
+        Start expected;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"no runtime folder, the holder listening", Runtime::None, true, Start::Unknown, "XDG_RUNTIME_DIR"},
+        {"no runtime folder, the holder only bound", Runtime::None, false, Start::Unknown, "XDG_RUNTIME_DIR"},
+        {"a private runtime folder, the holder listening", Runtime::Private, true, Start::First, ""},
+        {"a private runtime folder, the holder only bound", Runtime::Private, false, Start::First, ""},
+        {"a runtime folder others may enter", Runtime::OpenToOthers, true, Start::Unknown, "não pôde ser usada"},
+        {"a link to a private folder", Runtime::Link, true, Start::Unknown, "não pôde ser usada"},
+        {"another account's runtime folder", Runtime::Foreign, true, Start::Unknown, "não pôde ser usada"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        QTemporaryDir folders;
+        ASSERT_TRUE(home.isValid() && folders.isValid());
+        QByteArray runtime;
+        if (c.runtime != Runtime::None) {
+            const QByteArray folder = QFile::encodeName(folders.filePath("run"));
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+            runtime = folder;
+            if (c.runtime == Runtime::OpenToOthers) {
+                ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+            }
+            if (c.runtime == Runtime::Foreign) {
+                ASSERT_EQ(::chown(folder.constData(), OtherAccount::nobody, OtherAccount::nobody), 0);
+            }
+            if (c.runtime == Runtime::Link) {
+                runtime = QFile::encodeName(folders.filePath("link"));
+                ASSERT_EQ(::symlink(folder.constData(), runtime.constData()), 0);
+            }
+        }
+        OtherAccount holder(OtherAccount::squatter(SingleInstance::nameFor(home.path()), c.listens));
+        ASSERT_TRUE(holder.ready());
+
+        SingleInstance start(home.path(), runtime);
+        EXPECT_EQ(start.start(), c.expected);
+        if (c.expected == Start::First) {
+            QSignalSpy woken(&start, &SingleInstance::woken);
+            std::future<Start> second = laterStart(home.path(), runtime);
+            EXPECT_TRUE(woken.wait(10000));
+            EXPECT_EQ(second.get(), Start::Woken);
+        } else {
+            EXPECT_TRUE(start.problem().contains(c.says)) << start.problem().toStdString();
+            if (c.listens) {
+                EXPECT_TRUE(start.problem().contains("“nobody”, uid 65534")) << start.problem().toStdString();
+            }
+        }
+        if (c.listens) {
+            EXPECT_EQ(holder.answer(), 0);
         }
     }
 }
@@ -207,7 +215,7 @@ TEST(SingleInstance, TheFirstHearsOnlyItsOwnUser)
     // Answers 1 when the first wrote anything back, 0 when it closed.
     OtherAccount knocker([&name](int) {
         socklen_t length = 0;
-        const sockaddr_un address = abstractAddress(name, length);
+        const sockaddr_un address = OtherAccount::abstractAddress(name, length);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0)
             return 101;
