@@ -29,7 +29,7 @@ QString RunOutcome::note() const
     case Stop::Cancelled: return QStringLiteral("Você cancelou a senha de admin");
     case Stop::CannotAsk: return QStringLiteral("Não deu pra pedir a senha de admin");
     case Stop::AdminFailed: return QStringLiteral("O movimento com a senha de admin falhou");
-    case Stop::StepFailed: return QStringLiteral("Um passo falhou");
+    case Stop::StepFailed: return stopNote.isEmpty() ? QStringLiteral("Um passo falhou") : stopNote;
     case Stop::None: break;
     }
     if (stayed > 0)
@@ -61,6 +61,7 @@ RunOutcome &RunOutcome::operator+=(const RunOutcome &other)
     if (stop == Stop::None) {
         stop = other.stop;
         stopText = other.stopText;
+        stopNote = other.stopNote;
     }
     return *this;
 }

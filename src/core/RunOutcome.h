@@ -27,6 +27,9 @@ struct RunOutcome
     // Entries gone by their own tool's hand (a Flatpak removed by Flatpak):
     // never in a Trash, so never counted as moved.
     int removed = 0;
+    // The island's few words for a step that failed (StepFailed); "" says
+    // only that a step failed.
+    QString stopNote = {};
 
     bool operator==(const RunOutcome &) const = default;
 
@@ -37,8 +40,9 @@ struct RunOutcome
     // Lixeira" when some did, "Nada foi pra Lixeira" when none did.
     [[nodiscard]] QString title() const;
     // What the island says when not everything went: how a step that did
-    // not succeed ended (the password dismissed, not asked, or failed),
-    // else how many stayed; "" when everything went.
+    // not succeed ended (the password dismissed, not asked, or failed, or
+    // the failed step's own note), else how many stayed; "" when everything
+    // went.
     [[nodiscard]] QString note() const;
     // The page's account of what did not go: why the run stopped, then
     // which items stayed and why; "" when everything went.

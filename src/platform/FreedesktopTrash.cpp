@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace FreedesktopTrash {
 
@@ -342,7 +343,10 @@ Moved moveInto(const Folder &trash, int folderFd, const QByteArray &name, const 
 Moved refusedBy(const Folder &trash, State state)
 {
     const bool ownError = state == State::Unmade || state == State::Denied;
-    return Moved{.error = ownError && trash.error != 0 ? trash.error : EPERM, .trash = trash.path, .trashState = state};
+    return Moved{.error = ownError && trash.error != 0 ? trash.error : EPERM,
+                 .trash = trash.path,
+                 .trashState = state,
+                 .trashPart = trash.part};
 }
 
 } // namespace
@@ -354,7 +358,7 @@ QByteArray homeTrash()
 
 State open(const QByteArray &path, bool create, Folder &folder)
 {
-    folder = Folder{path, {}, {}, {}, {}, 0};
+    folder = Folder{path, {}, {}, {}, {}, 0, {}};
     const auto unmade = [&folder](int error) {
         folder.error = error;
         return State::Unmade;
@@ -381,13 +385,18 @@ State open(const QByteArray &path, bool create, Folder &folder)
         return State::Denied;
     }
     State state = openPart(parent.get(), nameOf(path).constData(), false, folder.dir, folder.error);
-    if (state == State::Usable)
-        state = openPart(folder.dir.get(), "files", create, folder.files, folder.error);
-    if (state == State::Usable)
-        state = openPart(folder.dir.get(), "info", create, folder.info, folder.error);
+    for (const auto &[name, fd] : {std::pair{"files", &folder.files}, std::pair{"info", &folder.info}}) {
+        if (state != State::Usable)
+            break;
+        state = openPart(folder.dir.get(), name, create, *fd, folder.error);
+        if (state != State::Usable)
+            folder.part = name;
+    }
     // Made a moment ago and gone again: it could not be made.
     if (create && state == State::Missing)
         return unmade(ENOENT);
+    if (!refused(state))
+        folder.part.clear();
     return state;
 }
 

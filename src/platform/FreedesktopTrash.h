@@ -32,6 +32,9 @@ struct Folder {
     FileDescriptor files;
     FileDescriptor info;
     int error = 0; // why it is Unmade or Denied, as an errno value
+    // Which of its parts stands in the way when one does ("files" or
+    // "info"); empty when the Trash folder itself does, or nothing.
+    QByteArray part = {};
 };
 
 // What stands where a Trash should be. Pages tell each one in its own words
@@ -89,8 +92,10 @@ struct Moved {
     // there with its restore entry.
     bool changed = false;
     // The item's Trash could not take it, and why: a refused state (error
-    // is the folder's for Unmade and Denied, EPERM for the others).
+    // is the folder's for Unmade and Denied, EPERM for the others), and the
+    // part of it that stands in the way (Folder::part).
     State trashState = State::Usable;
+    QByteArray trashPart = {};
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or

@@ -115,7 +115,7 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
     if (moved.changed)
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
     if (moved.trashState != FreedesktopTrash::State::Usable)
-        return MoveError{moved.error, moved.trash, moved.trashState};
+        return MoveError{moved.error, moved.trash, moved.trashState, moved.trashPart};
     // This system has no guard that refuses to move applications: a refused
     // rename is a matter of file rights (the administrator path), so it
     // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
@@ -212,6 +212,7 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
         result.outcome = AdminOutcome::Failed;
         result.trashState = state == FreedesktopTrash::State::Usable ? FreedesktopTrash::State::Denied : state;
         result.trashError = state == FreedesktopTrash::State::Usable ? errno : trash.error;
+        result.trashPart = trash.part;
         result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());
         return result;
     }

@@ -36,11 +36,13 @@ struct Result {
 // Why an item could not be moved to the Trash.
 struct MoveError {
     int posixCode = 0; // the POSIX error behind the failure, 0 when not known
-    // The Trash of the item's disk, when it could not take the item, and
-    // what stands there (a link, another user's, one that could not be
-    // made, ...); empty and Usable otherwise.
+    // The Trash of the item's disk, when it could not take the item, what
+    // stands there (a link, another user's, one that could not be made,
+    // ...) and which part of it ("files", "info"; empty for the folder
+    // itself); empty and Usable otherwise.
     QByteArray trash = {};
     FreedesktopTrash::State trashState = FreedesktopTrash::State::Usable;
+    QByteArray trashPart = {};
     // The entry was no longer the item its finder saw: it stayed, or, with
     // `replacementInTrash`, what stood in its place was renamed into the
     // Trash and could not be put back, so it is there with its restore entry.
@@ -132,6 +134,7 @@ struct AdminResult {
     // TrashUnusable.
     FreedesktopTrash::State trashState = FreedesktopTrash::State::Usable;
     int trashError = 0;
+    QByteArray trashPart = {};
 
     friend bool operator==(const AdminResult &, const AdminResult &) = default;
 };

@@ -37,8 +37,10 @@ Measured measureAll()
     Measured total;
     const QList<FreedesktopTrash::Place> trashes = TrashFolder::all();
     for (qsizetype i = 0; i < trashes.size(); ++i) {
-        const TrashFolder::Contents one = TrashFolder::measure(trashes[i].path);
-        const QString line = TrashProblem::barLine(one.state, one.error, trashes[i].path);
+        // The home Trash is made when missing, as the next move would make
+        // it: the bar says so before a move when it cannot be.
+        const TrashFolder::Contents one = TrashFolder::measure(trashes[i].path, i == 0);
+        const QString line = TrashProblem::barLine(one.state, one.error, trashes[i].path, one.part);
         if (i == 0) {
             total.contents.state = one.state;
             total.contents.error = one.error;

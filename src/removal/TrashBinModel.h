@@ -33,10 +33,10 @@ class TrashBinModel : public QObject
     // The last emptying found the Trash folder unchangeable and deleted
     // nothing.
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
-    // The home Trash's folders are real folders of this user, or are not
-    // there yet. When something else stands there (a link, another user's
-    // folder, a file) nothing is measured or emptied, and `problem` is the
-    // bar's line that says which.
+    // The home Trash's folders are real folders of this user (a measure
+    // makes them when missing). When something else stands there (a link,
+    // another user's folder, a file), or they cannot be made, nothing is
+    // measured or emptied, and `problem` is the bar's line that says which.
     Q_PROPERTY(bool usable READ usable NOTIFY usableChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY usableChanged)
     // A line for each other disk whose Trash of this user is there but may

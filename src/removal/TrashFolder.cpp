@@ -180,12 +180,13 @@ QList<FreedesktopTrash::Place> all()
     return FreedesktopTrash::places();
 }
 
-Contents measure(const QByteArray &trash)
+Contents measure(const QByteArray &trash, bool create)
 {
     Contents contents;
     FreedesktopTrash::Folder folder;
-    contents.state = FreedesktopTrash::open(trash, false, folder);
+    contents.state = FreedesktopTrash::open(trash, create, folder);
     contents.error = folder.error;
+    contents.part = folder.part;
     if (FreedesktopTrash::refused(contents.state))
         return contents;
     if (folder.files) {

@@ -36,14 +36,16 @@ struct Contents {
     // found it.
     FreedesktopTrash::State state = FreedesktopTrash::State::Usable;
     int error = 0;
+    QByteArray part = {}; // the part in the way (FreedesktopTrash::Folder::part)
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
 
 // The entries directly inside the "files" folder of the Trash `trash`,
 // without the metadata file. A Trash without "files", or one that cannot be
-// listed, holds nothing.
-[[nodiscard]] Contents measure(const QByteArray &trash);
+// listed, holds nothing. With `create`, what is missing of it is made first,
+// as a move would make it: one that cannot be made is Unmade, and says why.
+[[nodiscard]] Contents measure(const QByteArray &trash, bool create = false);
 
 // Deletes the item at `path` for good, a folder with everything inside it,
 // children before their folder. A symbolic link is deleted itself and never

@@ -95,7 +95,7 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
         qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
                  why.trash.constData(), strerror(why.posixCode));
         return TrashJob::Item{candidate.path, outcome, why.posixCode,
-                              TrashProblem::why(why.trashState, why.posixCode, why.trash)};
+                              TrashProblem::why(why.trashState, why.posixCode, why.trash, why.trashPart)};
     }
     return TrashJob::Item{candidate.path, outcome, why.posixCode, {}};
 }
@@ -137,7 +137,8 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
         item.outcome = Trash::Outcome::Failed;
         // Found before asking, or by the mover as root.
         item.refusal = admin.trashState != FreedesktopTrash::State::Usable
-                           ? TrashProblem::why(admin.trashState, admin.trashError, FreedesktopTrash::homeTrash())
+                           ? TrashProblem::why(admin.trashState, admin.trashError, FreedesktopTrash::homeTrash(),
+                                               admin.trashPart)
                            : TrashProblem::refusedByMover();
         break;
     case Verdict::Failed:

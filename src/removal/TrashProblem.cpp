@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace TrashProblem {
@@ -10,11 +11,15 @@ namespace TrashProblem {
 namespace {
 
 // The Trash as a sentence names it, without its article: the home Trash is
-// "the Trash folder", another disk's is named by where the disk is.
-QString nounOf(const QByteArray &trash)
+// "the Trash folder", another disk's is named by where the disk is; a part
+// of it in the way is named inside it.
+QString nounOf(const QByteArray &trash, const QByteArray &part)
 {
+    const QString inside = part.isEmpty()
+        ? QString()
+        : QStringLiteral("pasta “") + QFile::decodeName(part) + QStringLiteral("” da ");
     if (trash == FreedesktopTrash::homeTrash())
-        return QStringLiteral("pasta da Lixeira");
+        return part.isEmpty() ? QStringLiteral("pasta da Lixeira") : inside + QStringLiteral("Lixeira");
     const QByteArray uid = QByteArray::number(getuid());
     QByteArray disk = trash;
     for (const QByteArray &suffix : {QByteArray("/.Trash-") + uid, QByteArray("/.Trash/") + uid})
@@ -22,15 +27,33 @@ QString nounOf(const QByteArray &trash)
             disk.chop(suffix.size());
             break;
         }
-    return QStringLiteral("Lixeira do disco em ") + QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk);
+    return inside + QStringLiteral("Lixeira do disco em ") + QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk);
+}
+
+QString capitalised(const QString &text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+// Why a Trash could not be made, as the bar says it after naming the Trash.
+QString unmadeBecause(int error)
+{
+    switch (error) {
+    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
+    case EROFS: return QStringLiteral("o disco é só de leitura");
+    case EEXIST: return QStringLiteral("tem um arquivo no lugar dela");
+    case ENOTDIR: return QStringLiteral("um arquivo está no caminho dela");
+    case EACCES: case EPERM: return QStringLiteral("falta permissão na pasta onde ela fica");
+    default: return QString::fromLocal8Bit(strerror(error));
+    }
 }
 
 } // namespace
 
-QString why(FreedesktopTrash::State state, int error, const QByteArray &trash)
+QString why(FreedesktopTrash::State state, int error, const QByteArray &trash, const QByteArray &part)
 {
     using FreedesktopTrash::State;
-    const QString noun = nounOf(trash);
+    const QString noun = nounOf(trash, part);
     switch (state) {
     case State::Usable:
     case State::Missing: return {};
@@ -49,13 +72,17 @@ QString why(FreedesktopTrash::State state, int error, const QByteArray &trash)
     }
 }
 
-QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash)
+QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash, const QByteArray &part)
 {
-    const QString clause = why(state, error, trash);
+    const bool home = trash == FreedesktopTrash::homeTrash();
+    if (state == FreedesktopTrash::State::Unmade)
+        return QStringLiteral("A ") + nounOf(trash, part) + QStringLiteral(" não pode ser criada: ")
+            + unmadeBecause(error)
+            + (home ? QStringLiteral(". Nada pode ir pra Lixeira.") : QStringLiteral(". Nada desse disco pode ir pra Lixeira."));
+    const QString clause = why(state, error, trash, part);
     if (clause.isEmpty())
         return {};
-    const bool home = trash == FreedesktopTrash::homeTrash();
-    return clause.left(1).toUpper() + clause.mid(1)
+    return capitalised(clause)
         + (home ? QStringLiteral(": nada é medido nem apagado.") : QStringLiteral(": nada é medido nem apagado ali."));
 }
 
@@ -64,7 +91,7 @@ QString refusedByMover()
     FreedesktopTrash::Folder trash;
     const FreedesktopTrash::State state = FreedesktopTrash::open(FreedesktopTrash::homeTrash(), false, trash);
     if (FreedesktopTrash::refused(state))
-        return why(state, trash.error, trash.path);
+        return why(state, trash.error, trash.path, trash.part);
     // The mover takes a Trash only inside the home as the account database
     // names it, and only the very folder it was handed.
     return QStringLiteral("a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento");

@@ -12,13 +12,19 @@ namespace TrashProblem {
 
 // Why the Trash folder `trash` (the home Trash, or another disk's) can take
 // nothing, as a clause that follows "não foi pra Lixeira: " or stands in
-// brackets; `error` is what FreedesktopTrash found for Unmade and Denied.
-// "" for a Trash that may be used or is simply not there yet.
-[[nodiscard]] QString why(FreedesktopTrash::State state, int error, const QByteArray &trash);
+// brackets; `error` is what FreedesktopTrash found for Unmade and Denied,
+// `part` the part of the Trash in the way ("files", "info"; empty for the
+// folder itself). "" for a Trash that may be used or is simply not there
+// yet.
+[[nodiscard]] QString why(FreedesktopTrash::State state, int error, const QByteArray &trash,
+                          const QByteArray &part = {});
 
 // The Trash bar's line for it: the clause as a sentence, and that nothing
-// there is measured or emptied; "" when there is nothing to say.
-[[nodiscard]] QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash);
+// there is measured or emptied, or, for one that could not be made, that
+// it cannot be made, why, and that nothing can go there; "" when there is
+// nothing to say.
+[[nodiscard]] QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash,
+                              const QByteArray &part = {});
 
 // Why the mover, as root, would not use the home Trash it was handed: the
 // home Trash as this user finds it now, or, when it looks usable to the

@@ -85,4 +85,17 @@ QString text(const Result &result)
     return {};
 }
 
+QString note(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done: return {};
+    case Outcome::Missing: return QStringLiteral("O flatpak não está instalado");
+    case Outcome::Failed: return QStringLiteral("O Flatpak não removeu o app");
+    case Outcome::TimedOut: return QStringLiteral("O Flatpak não terminou");
+    case Outcome::StillInstalled: return QStringLiteral("O app continua instalado");
+    case Outcome::FailedRemoved: return QStringLiteral("O Flatpak falhou, mas removeu o app");
+    }
+    return {};
+}
+
 } // namespace FlatpakUninstall

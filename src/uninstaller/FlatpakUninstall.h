@@ -50,5 +50,7 @@ struct Result {
 // Why nothing moved, in words for the page, Flatpak's own among them; ""
 // for Done.
 [[nodiscard]] QString text(const Result &result);
+// The same in the few words of the island's note; "" for Done.
+[[nodiscard]] QString note(Outcome outcome);
 
 } // namespace FlatpakUninstall

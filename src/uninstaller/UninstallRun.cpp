@@ -170,6 +170,7 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFla
     stop.stop = RunOutcome::Stop::StepFailed;
     if (noFlatpak) {
         stop.stopText = FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
+        stop.stopNote = FlatpakUninstall::note(FlatpakUninstall::Outcome::Missing);
         cancelled(run, stop);
         return;
     }
@@ -179,6 +180,7 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFla
         else
             stop.stopText = TrashJob::reasonOf(run->stayed.constFirst(), run->admin);
         stop.stopText += QStringLiteral(", então o Flatpak não foi chamado");
+        stop.stopNote = QStringLiteral("O Flatpak não foi chamado");
         cancelled(run, stop);
         return;
     }
@@ -192,6 +194,7 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFla
         RunOutcome failed;
         failed.stop = RunOutcome::Stop::StepFailed;
         failed.stopText = FlatpakUninstall::text(result);
+        failed.stopNote = FlatpakUninstall::note(result.outcome);
         cancelled(run, failed);
     });
 }
@@ -306,6 +309,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         RunOutcome outcome = run->outcome(found);
         outcome.stop = stop.stop;
         outcome.stopText = stop.stopText;
+        outcome.stopNote = stop.stopNote;
         outcome.stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
         setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak});

@@ -194,7 +194,7 @@ TEST_F(RastrosWindow, WithAnUnusableTrashNothingMovesAndTheResultSaysWhy)
     EXPECT_FALSE(item("rastrosCelebration")->isVisible());
     ASSERT_NE(visibleItem("rastrosNothingMoved"), nullptr);
     const QString why = item("rastrosNothingMoved")->property("text").toString();
-    EXPECT_TRUE(why.contains("a pasta da Lixeira é um atalho")) << why.toStdString();
+    EXPECT_TRUE(why.contains("a pasta “files” da Lixeira é um atalho")) << why.toStdString();
     EXPECT_FALSE(why.contains("em uso")) << why.toStdString();
     EXPECT_TRUE(QDir(documents).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/.claude/debug/sessao.txt"));

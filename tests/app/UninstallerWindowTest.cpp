@@ -460,7 +460,7 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
     ASSERT_NE(outcome, nullptr);
     EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme não saiu: "))
         << outcome->property("title").toString().toStdString();
-    EXPECT_TRUE(outcome->property("text").toString().contains("a pasta da Lixeira é um atalho"))
+    EXPECT_TRUE(outcome->property("text").toString().contains("a pasta “files” da Lixeira é um atalho"))
         << outcome->property("text").toString().toStdString();
     EXPECT_FALSE(outcome->property("text").toString().contains("Reinicie"));
 }
@@ -576,16 +576,20 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         QByteArray tool;
         bool trashUnusable;
         const char *notice;
+        const char *note; // the island's
     };
     const Case cases[] = {
         {"flatpak fails", "echo 'error: Flatpak system operation Uninstall not allowed for user' >&2\nexit 1\n", false,
          "O Flatpak não removeu o app (o Flatpak disse: “error: Flatpak system operation Uninstall not allowed for "
-         "user”): os dados dele foram pra Lixeira, mas o app ficou."},
+         "user”): os dados dele foram pra Lixeira, mas o app ficou.",
+         "O Flatpak não removeu o app"},
         {"still installed", "echo 'Uninstall complete.'\n", false,
          "O Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”): os dados dele "
-         "foram pra Lixeira, mas o app ficou."},
+         "foram pra Lixeira, mas o app ficou.",
+         "O app continua instalado"},
         {"unusable Trash", "exit 0\n", true,
-         "A pasta da Lixeira é um atalho, então o Flatpak não foi chamado: nada foi pra Lixeira."},
+         "A pasta “files” da Lixeira é um atalho, então o Flatpak não foi chamado: nada foi pra Lixeira.",
+         "O Flatpak não foi chamado"},
     };
     watchIsland();
     for (const Case &c : cases) {
@@ -611,7 +615,7 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         ASSERT_NE(visibleItem("cancelledText"), nullptr);
         EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
         EXPECT_EQ(lastCompletion().titulo, c.trashUnusable ? "Nada foi pra Lixeira" : "Foram pra Lixeira · 1 item ficou");
-        EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
+        EXPECT_EQ(lastCompletion().aviso, QString::fromUtf8(c.note));
         EXPECT_EQ(lastCompletion().valor, c.trashUnusable ? std::nullopt : std::optional(model->report()->outcome.freed));
     }
 }
@@ -641,7 +645,7 @@ TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithI
               "O Flatpak falhou, mas removeu o app (o Flatpak disse: “error: Failed to uninstall "
               "com.example.Paleta.Locale”): o app saiu e os dados dele foram pra Lixeira.");
     EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
-    EXPECT_EQ(lastCompletion().aviso, "Um passo falhou");
+    EXPECT_EQ(lastCompletion().aviso, "O Flatpak falhou, mas removeu o app");
     EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
 }
 

@@ -4,6 +4,7 @@
 #include "GioHome.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "ScopedMount.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "Trash.h"
@@ -20,6 +21,9 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sys/mount.h>
 
 namespace {
 
@@ -134,9 +138,11 @@ TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
     EXPECT_FALSE(buttonEnabled());
 }
 
-// A Trash that cannot be used says what stands there (a link, a file in its
-// place, another disk's too, each by its disk), never counts what a link
-// leads to, and offers no emptying.
+// A Trash that cannot be used says what stands there (a link, naming the
+// folder that is one, a file in its place, another disk's too, each by its
+// disk), never counts what a link leads to, and offers no emptying. One
+// that cannot be made (a file on its way, a read-only disk) says so and why:
+// nothing can go there.
 TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
 {
     for (const char *name : {"a.odt", "b.pdf", "c.txt"})
@@ -149,36 +155,55 @@ TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
         f.write("30 1 8:17 / " + QFile::encodeName(disk) + " rw,relatime - ext4 /dev/sdb1 rw\n");
     }
     Locations::setMountTable(table);
+    std::unique_ptr<ScopedMount> readOnly;
     struct Case {
         const char *name;
-        std::function<void()> spoil;
+        std::function<bool()> spoil; // false: this machine cannot stage it
         const char *status;
-        const char *otherDisks;
+        const char *otherDisks; // "%1" the other disk
     };
+    const QString share = home.path() + "/.local/share";
     const Case cases[] = {
         {"files a link to the documents",
          [&] {
              home.mkdir(".local/share/Trash");
-             ASSERT_TRUE(QFile::link(home.path() + "/Documents", Locations::trashFiles()));
+             return QFile::link(home.path() + "/Documents", Locations::trashFiles());
          },
-         "A pasta da Lixeira é um atalho: nada é medido nem apagado.", ""},
-        {"a file where the Trash should be", [&] { home.write(".local/share/Trash", 10); },
-         "Tem um arquivo no lugar da pasta da Lixeira: nada é medido nem apagado.", ""},
-        {"another disk's Trash a file", [&] { home.write("disco/.Trash-" + QString::number(getuid()), 10); }, "Vazia",
-         "Tem um arquivo no lugar da Lixeira do disco em "},
+         "A pasta “files” da Lixeira é um atalho: nada é medido nem apagado.", ""},
+        {"a file where the Trash should be", [&] { return !home.write(".local/share/Trash", 10).isEmpty(); },
+         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira.", ""},
+        {"a file where the data folder should be",
+         [&] {
+             QDir(share).removeRecursively();
+             return !home.write(".local/share", 10).isEmpty();
+         },
+         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira.", ""},
+        {"the data folder on a read-only disk",
+         [&] {
+             readOnly = std::make_unique<ScopedMount>(share);
+             return readOnly->ok()
+                 && ::mount(nullptr, QFile::encodeName(share).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+         },
+         "A pasta da Lixeira não pode ser criada: o disco é só de leitura. Nada pode ir pra Lixeira.", ""},
+        {"another disk's Trash a file", [&] { return !home.write("disco/.Trash-" + QString::number(getuid()), 10).isEmpty(); },
+         "Vazia",
+         "A Lixeira do disco em %1 não pode ser criada: tem um arquivo no lugar dela. Nada desse disco pode ir pra Lixeira."},
     };
     open();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        readOnly.reset();
+        QFile::remove(share);
         QFile::remove(Locations::trashRoot());
         QDir(Locations::trashRoot()).removeRecursively();
         QFile::remove(disk + "/.Trash-" + QString::number(getuid()));
-        c.spoil();
+        if (!c.spoil()) {
+            std::cout << "skipped: " << c.name << " cannot be staged here\n";
+            continue;
+        }
         model.measure();
         waitForStatus(QString::fromUtf8(c.status));
-        const QString others = QByteArray(c.otherDisks).isEmpty()
-                                   ? QString()
-                                   : QString::fromUtf8(c.otherDisks) + disk + ": nada é medido nem apagado ali.";
+        const QString others = QString::fromUtf8(c.otherDisks).arg(disk);
         EXPECT_TRUE(waitUntil([&] { return item("otherDisksStatus")->property("text").toString() == others; }))
             << item("otherDisksStatus")->property("text").toString().toStdString();
         EXPECT_FALSE(buttonEnabled());

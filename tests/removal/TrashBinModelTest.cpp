@@ -318,7 +318,7 @@ TEST_F(TrashBinModelTest, ATrashWhoseFilesFolderIsALinkIsNeitherMeasuredNorEmpti
     model.setDesktopEmptier([&desktopAsked] { ++desktopAsked; });
     measured(model);
     EXPECT_FALSE(model.usable());
-    EXPECT_EQ(model.problem(), "A pasta da Lixeira é um atalho: nada é medido nem apagado.");
+    EXPECT_EQ(model.problem(), "A pasta “files” da Lixeira é um atalho: nada é medido nem apagado.");
     EXPECT_EQ(model.size(), 0);
     EXPECT_EQ(model.count(), 0);
 

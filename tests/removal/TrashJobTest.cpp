@@ -356,7 +356,7 @@ TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
                                          "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
     swapped = true;
     EXPECT_EQ(TrashJob::run(plan, movers).items,
-              QList<TrashJob::Item>{item(kept, Outcome::Failed, 0, "a pasta da Lixeira é um atalho")});
+              QList<TrashJob::Item>{item(kept, Outcome::Failed, 0, "a pasta “files” da Lixeira é um atalho")});
     EXPECT_TRUE(exists(kept));
 }
 

@@ -10,7 +10,9 @@
 
 // Each state of a Trash has one sentence: the clause a page puts after an
 // item's name, and the Trash bar's line. The home Trash is "a pasta da
-// Lixeira", another disk's is named by where the disk is.
+// Lixeira", another disk's is named by where the disk is, and a part of
+// either that stands in the way is named itself. A Trash that cannot be
+// made says so on the bar, with why and that nothing can go there.
 TEST(TrashProblem, EachStateOfATrashHasItsSentence)
 {
     using State = FreedesktopTrash::State;
@@ -22,41 +24,54 @@ TEST(TrashProblem, EachStateOfATrashHasItsSentence)
         State state;
         int error;
         QByteArray trash;
+        QByteArray part;
         const char *why;
         const char *bar;
     };
     const Case cases[] = {
-        {"usable", State::Usable, 0, homeTrash, "", ""},
-        {"not there yet", State::Missing, 0, homeTrash, "", ""},
-        {"a link", State::Link, 0, homeTrash, "a pasta da Lixeira é um atalho",
+        {"usable", State::Usable, 0, homeTrash, {}, "", ""},
+        {"not there yet", State::Missing, 0, homeTrash, {}, "", ""},
+        {"a link", State::Link, 0, homeTrash, {}, "a pasta da Lixeira é um atalho",
          "A pasta da Lixeira é um atalho: nada é medido nem apagado."},
-        {"another user's", State::Foreign, 0, homeTrash, "a pasta da Lixeira não é sua",
+        {"its files a link", State::Link, 0, homeTrash, "files", "a pasta “files” da Lixeira é um atalho",
+         "A pasta “files” da Lixeira é um atalho: nada é medido nem apagado."},
+        {"another user's", State::Foreign, 0, homeTrash, {}, "a pasta da Lixeira não é sua",
          "A pasta da Lixeira não é sua: nada é medido nem apagado."},
-        {"ours, but closed to us", State::Denied, EACCES, homeTrash, "sem permissão pra abrir a pasta da Lixeira",
+        {"its info another user's", State::Foreign, 0, homeTrash, "info", "a pasta “info” da Lixeira não é sua",
+         "A pasta “info” da Lixeira não é sua: nada é medido nem apagado."},
+        {"ours, but closed to us", State::Denied, EACCES, homeTrash, {}, "sem permissão pra abrir a pasta da Lixeira",
          "Sem permissão pra abrir a pasta da Lixeira: nada é medido nem apagado."},
-        {"a full disk", State::Unmade, ENOSPC, homeTrash, "faltou espaço no disco", "Faltou espaço no disco: nada é medido nem apagado."},
-        {"over quota", State::Unmade, EDQUOT, homeTrash, "faltou espaço no disco", "Faltou espaço no disco: nada é medido nem apagado."},
-        {"a file in its place", State::Unmade, EEXIST, homeTrash, "tem um arquivo no lugar da pasta da Lixeira",
-         "Tem um arquivo no lugar da pasta da Lixeira: nada é medido nem apagado."},
-        {"a file on its way", State::Unmade, ENOTDIR, homeTrash, "um arquivo está no caminho da pasta da Lixeira",
-         "Um arquivo está no caminho da pasta da Lixeira: nada é medido nem apagado."},
-        {"no permission to make it", State::Unmade, EACCES, homeTrash, "sem permissão pra criar a pasta da Lixeira",
-         "Sem permissão pra criar a pasta da Lixeira: nada é medido nem apagado."},
-        {"a read-only disk", State::Unmade, EROFS, homeTrash, "está num disco só de leitura",
-         "Está num disco só de leitura: nada é medido nem apagado."},
-        {"anything else", State::Unmade, EIO, homeTrash, "não deu pra criar a pasta da Lixeira",
-         "Não deu pra criar a pasta da Lixeira: nada é medido nem apagado."},
-        {"another disk's own, a link", State::Link, 0, "/media/pen/.Trash-" + uid,
+        {"a full disk", State::Unmade, ENOSPC, homeTrash, {}, "faltou espaço no disco",
+         "A pasta da Lixeira não pode ser criada: faltou espaço no disco. Nada pode ir pra Lixeira."},
+        {"over quota", State::Unmade, EDQUOT, homeTrash, {}, "faltou espaço no disco",
+         "A pasta da Lixeira não pode ser criada: faltou espaço no disco. Nada pode ir pra Lixeira."},
+        {"a file in its place", State::Unmade, EEXIST, homeTrash, {}, "tem um arquivo no lugar da pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+        {"a file in the place of its files", State::Unmade, EEXIST, homeTrash, "files",
+         "tem um arquivo no lugar da pasta “files” da Lixeira",
+         "A pasta “files” da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+        {"a file on its way", State::Unmade, ENOTDIR, homeTrash, {}, "um arquivo está no caminho da pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira."},
+        {"no permission to make it", State::Unmade, EACCES, homeTrash, {}, "sem permissão pra criar a pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: falta permissão na pasta onde ela fica. Nada pode ir pra Lixeira."},
+        {"a read-only disk", State::Unmade, EROFS, homeTrash, {}, "está num disco só de leitura",
+         "A pasta da Lixeira não pode ser criada: o disco é só de leitura. Nada pode ir pra Lixeira."},
+        {"anything else", State::Unmade, EIO, homeTrash, {}, "não deu pra criar a pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: Input/output error. Nada pode ir pra Lixeira."},
+        {"another disk's own, a link", State::Link, 0, "/media/pen/.Trash-" + uid, {},
          "a Lixeira do disco em /media/pen é um atalho", "A Lixeira do disco em /media/pen é um atalho: nada é medido nem apagado ali."},
-        {"another disk's shared one, a file in its place", State::Unmade, EEXIST, "/mnt/dados/.Trash/" + uid,
+        {"another disk's own, its files a link", State::Link, 0, "/media/pen/.Trash-" + uid, "files",
+         "a pasta “files” da Lixeira do disco em /media/pen é um atalho",
+         "A pasta “files” da Lixeira do disco em /media/pen é um atalho: nada é medido nem apagado ali."},
+        {"another disk's shared one, a file in its place", State::Unmade, EEXIST, "/mnt/dados/.Trash/" + uid, {},
          "tem um arquivo no lugar da Lixeira do disco em /mnt/dados",
-         "Tem um arquivo no lugar da Lixeira do disco em /mnt/dados: nada é medido nem apagado ali."},
-        {"the root disk's", State::Foreign, 0, "/.Trash-" + uid, "a Lixeira do disco em / não é sua",
+         "A Lixeira do disco em /mnt/dados não pode ser criada: tem um arquivo no lugar dela. Nada desse disco pode ir pra Lixeira."},
+        {"the root disk's", State::Foreign, 0, "/.Trash-" + uid, {}, "a Lixeira do disco em / não é sua",
          "A Lixeira do disco em / não é sua: nada é medido nem apagado ali."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TrashProblem::why(c.state, c.error, c.trash), QString::fromUtf8(c.why));
-        EXPECT_EQ(TrashProblem::barLine(c.state, c.error, c.trash), QString::fromUtf8(c.bar));
+        EXPECT_EQ(TrashProblem::why(c.state, c.error, c.trash, c.part), QString::fromUtf8(c.why));
+        EXPECT_EQ(TrashProblem::barLine(c.state, c.error, c.trash, c.part), QString::fromUtf8(c.bar));
     }
 }

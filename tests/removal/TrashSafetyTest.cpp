@@ -93,7 +93,8 @@ bool exists(const QString &path)
 
 // A home Trash whose parts are not real folders of the user takes nothing:
 // each item stays where it is, the page and the Trash bar learn what stands
-// there, and nothing is written into the folder a link points at.
+// there, naming the very folder, and nothing is written into the folder a
+// link points at.
 TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
 {
     struct Case {
@@ -101,44 +102,46 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
         std::function<void(const QString &trash, const QString &documents)> spoil;
         bool needsRoot;
         const char *reason;
+        const char *bar;
     };
-    const char *const link = "a pasta da Lixeira é um atalho";
-    const char *const file = "tem um arquivo no lugar da pasta da Lixeira";
     const Case cases[] = {
         {"files a link to Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(trash + "/info");
              QFile::link(documents, trash + "/files");
          },
-         false, link},
+         false, "a pasta “files” da Lixeira é um atalho", "A pasta “files” da Lixeira é um atalho: nada é medido nem apagado."},
         {"info a link to Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(trash + "/files");
              QFile::link(documents, trash + "/info");
          },
-         false, link},
+         false, "a pasta “info” da Lixeira é um atalho", "A pasta “info” da Lixeira é um atalho: nada é medido nem apagado."},
         {"the Trash itself a link into Documents",
          [](const QString &trash, const QString &documents) {
              QDir().mkpath(documents + "/files");
              QDir().mkpath(documents + "/info");
              QFile::link(documents, trash);
          },
-         false, link},
+         false, "a pasta da Lixeira é um atalho", "A pasta da Lixeira é um atalho: nada é medido nem apagado."},
         {"files a plain file",
          [](const QString &trash, const QString &) {
              QDir().mkpath(trash + "/info");
              writeFile(trash + "/files", "não é pasta");
          },
-         false, file},
+         false, "tem um arquivo no lugar da pasta “files” da Lixeira",
+         "A pasta “files” da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
         {"the Trash itself a plain file",
-         [](const QString &trash, const QString &) { writeFile(trash, "não é pasta"); }, false, file},
+         [](const QString &trash, const QString &) { writeFile(trash, "não é pasta"); }, false,
+         "tem um arquivo no lugar da pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
         {"files another user's folder",
          [](const QString &trash, const QString &) {
              QDir().mkpath(trash + "/files");
              QDir().mkpath(trash + "/info");
              ASSERT_EQ(::chown(native(trash + "/files").constData(), 12345, 12345), 0);
          },
-         true, "a pasta da Lixeira não é sua"},
+         true, "a pasta “files” da Lixeira não é sua", "A pasta “files” da Lixeira não é sua: nada é medido nem apagado."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,9 +171,8 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
         EXPECT_EQ(TrashJob::resultOf(report.items).moved, QStringList());
         const TrashFolder::Contents bar = TrashFolder::measure(native(Locations::trashRoot()));
         EXPECT_FALSE(bar.usable());
-        EXPECT_EQ(TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot())),
-                  QString::fromUtf8(c.reason).replace(0, 1, QString::fromUtf8(c.reason).left(1).toUpper())
-                      + ": nada é medido nem apagado.");
+        EXPECT_EQ(TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot()), bar.part),
+                  QString::fromUtf8(c.bar));
     }
 }
 
@@ -178,8 +180,9 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
 // is told as what stopped it: a full disk, a file where the data folder
 // should be, no permission to make it. Never as a Trash that is a link or
 // not the user's, by the plain move or by the administrator step (which
-// then asks for no password), nor by the Trash bar, for which a Trash not
-// there yet is simply empty. What could not go stays.
+// then asks for no password); the Trash bar, which makes it as a move
+// would, says it cannot be made, why, and that nothing can go there. What
+// could not go stays.
 TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
 {
     enum class Where { Here, OwnDisk, AsNobody };
@@ -188,7 +191,7 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
         Where where; // the home's ".local" a small full disk of its own, or driven as nobody
         std::function<void(const QString &local)> spoil;
         const char *reason; // "" when everything went
-        const char *bar;    // the Trash bar's line; "" for a Trash simply not there
+        const char *bar;    // the Trash bar's line; "" for a Trash made
     };
     const Case cases[] = {
         {"missing, so made", Where::Here, [](const QString &) {}, "", ""},
@@ -198,17 +201,19 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
              for (int n = 0; QFile(local + "/enche-" + QString::number(n)).open(QIODevice::WriteOnly); ++n) {
              }
          },
-         "faltou espaço no disco", ""},
+         "faltou espaço no disco",
+         "A pasta da Lixeira não pode ser criada: faltou espaço no disco. Nada pode ir pra Lixeira."},
         {"a file where the data folder should be", Where::Here,
          [](const QString &local) { writeFile(local + "/share", "não é pasta"); },
          "um arquivo está no caminho da pasta da Lixeira",
-         "Um arquivo está no caminho da pasta da Lixeira: nada é medido nem apagado."},
+         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira."},
         {"no permission in the data folder", Where::AsNobody,
          [](const QString &local) {
              QDir().mkpath(local + "/share");
              ASSERT_EQ(::chmod(native(local + "/share").constData(), 0555), 0);
          },
-         "sem permissão pra criar a pasta da Lixeira", ""},
+         "sem permissão pra criar a pasta da Lixeira",
+         "A pasta da Lixeira não pode ser criada: falta permissão na pasta onde ela fica. Nada pode ir pra Lixeira."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +238,7 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
             const TrashJob::Report admin = TrashJob::run(
                 adminPlan, {.admin = [&asked](const QByteArray &) { return asked = true, Trash::AdminRun{126, {}}; }});
             const TrashJob::Item adminItem = admin.items.value(0);
-            const TrashFolder::Contents bar = TrashFolder::measure(native(Locations::trashRoot()));
+            const TrashFolder::Contents bar = TrashFolder::measure(native(Locations::trashRoot()), true);
             return std::vector<qint64>{qint64(item.outcome),
                                        TrashJob::reasonOf(item, report.admin) == QString::fromUtf8(c.reason),
                                        exists(local + "/lixo.log"),
@@ -243,7 +248,7 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
                                        exists(local + "/servico.conf"),
                                        exists(Locations::trashRoot()),
                                        bar.usable(),
-                                       TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot()))
+                                       TrashProblem::barLine(bar.state, bar.error, native(Locations::trashRoot()), bar.part)
                                            == QString::fromUtf8(c.bar)};
         };
         std::optional<std::vector<qint64>> answers;
@@ -302,12 +307,12 @@ TEST(TrashSafety, AnotherUsersTrashFolderIsRefusedByName)
         mode_t mode;
         const char *reason;
     };
-    const char *const foreign = "a pasta da Lixeira não é sua";
     const Case cases[] = {
-        {"files another's", "/files", 12345, 0700, foreign},
-        {"info another's", "/info", 12345, 0700, foreign},
-        {"the Trash itself another's", "", 12345, 0700, foreign},
-        {"files the user's own, closed to the user", "/files", Unprivileged::nobody, 0, "sem permissão pra abrir a pasta da Lixeira"},
+        {"files another's", "/files", 12345, 0700, "a pasta “files” da Lixeira não é sua"},
+        {"info another's", "/info", 12345, 0700, "a pasta “info” da Lixeira não é sua"},
+        {"the Trash itself another's", "", 12345, 0700, "a pasta da Lixeira não é sua"},
+        {"files the user's own, closed to the user", "/files", Unprivileged::nobody, 0,
+         "sem permissão pra abrir a pasta “files” da Lixeira"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"NothingStays", Fault::None, 3, 0, RunOutcome::Stop::None, ""},
         ResultCase{"AFolderSwappedForALink", Fault::SwappedFolder, 1, 2, RunOutcome::Stop::None, "“editor”"},
         ResultCase{"AnUnusableTrash", Fault::UnusableTrash, 0, 3, RunOutcome::Stop::None,
-                   "a pasta da Lixeira é um atalho"},
+                   "a pasta “files” da Lixeira é um atalho"},
         ResultCase{"ADismissedPassword", Fault::DismissedPassword, 2, 1, RunOutcome::Stop::Cancelled,
                    "você cancelou a senha de admin"}),
     [](const ::testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });

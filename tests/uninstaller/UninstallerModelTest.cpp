@@ -362,17 +362,18 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
          "o movimento com a senha de admin falhou, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira",
          "O movimento com a senha de admin falhou"},
         {"a Trash that is a link", Tool::Removes, Data::BehindALinkedTrash, 0, false, Stop::StepFailed,
-         "a pasta da Lixeira é um atalho, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira", "Um passo falhou"},
+         "a pasta “files” da Lixeira é um atalho, então o Flatpak não foi chamado", 0, "Nada foi pra Lixeira",
+         "O Flatpak não foi chamado"},
         {"no flatpak", Tool::Missing, Data::Plain, 0, false, Stop::StepFailed,
-         "o flatpak não está instalado neste computador", 0, "Nada foi pra Lixeira", "Um passo falhou"},
+         "o flatpak não está instalado neste computador", 0, "Nada foi pra Lixeira", "O flatpak não está instalado"},
         {"refused", Tool::Fails, Data::Plain, 0, true, Stop::StepFailed,
          "o Flatpak não removeu o app (o Flatpak disse: “error: not allowed for user”)", 1, "Nem tudo foi pra Lixeira",
-         "Um passo falhou"},
+         "O Flatpak não removeu o app"},
         {"hanging", Tool::Hangs, Data::Plain, 0, true, Stop::StepFailed, "o Flatpak não terminou em 5 minutos", 1,
-         "Nem tudo foi pra Lixeira", "Um passo falhou"},
+         "Nem tudo foi pra Lixeira", "O Flatpak não terminou"},
         {"still installed", Tool::LeavesItInstalled, Data::Plain, 0, true, Stop::StepFailed,
          "o Flatpak terminou, mas o app continua instalado (o Flatpak disse: “Uninstall complete.”)", 1,
-         "Nem tudo foi pra Lixeira", "Um passo falhou"},
+         "Nem tudo foi pra Lixeira", "O app continua instalado"},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
