@@ -61,7 +61,8 @@ TrashJob::Plan planFor(const QList<RastroItem> &traces, const QString &home)
 
 // What the move came to: the bytes of the paths that reached the Trash, each
 // measured just before it moved, and the paths still in place. A path
-// already gone did not stay.
+// already gone did not stay; one the last look turned down did, whatever
+// its path leads to now (a searched folder swapped for a link to another).
 Cleaned measure(const TrashJob::Report &report)
 {
     Cleaned result;
@@ -75,7 +76,7 @@ Cleaned measure(const TrashJob::Report &report)
             ++moved;
             continue;
         }
-        if (!CandidateCheck::stillThere(move.path))
+        if (move.outcome != Trash::Outcome::Refused && !CandidateCheck::stillThere(move.path))
             continue;
         stayed.append(move);
         explained = explained || !move.refusal.isEmpty();

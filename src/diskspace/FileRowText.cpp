@@ -1,22 +1,13 @@
 #include "FileRowText.h"
 
 #include "Locations.h"
+#include "NativePath.h"
 #include "RelativeText.h"
 
 QString FileRowText::folder(const QString &path, const QString &home)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    QString parent = slash > 0 ? path.left(slash) : QStringLiteral("/");
-    QString prefix = home;
-    while (prefix.endsWith(QLatin1Char('/')))
-        prefix.chop(1);
-    if (home.isEmpty())
-        return parent;
-    if (parent == prefix || (prefix.isEmpty() && parent == QLatin1String("/")))
-        return QStringLiteral("~");
-    if (parent.startsWith(prefix + QLatin1Char('/')))
-        return QLatin1Char('~') + parent.mid(prefix.size());
-    return parent;
+    return NativePath::shown(slash > 0 ? path.left(slash) : QStringLiteral("/"), home);
 }
 
 QString FileRowText::opened(const std::optional<QDateTime> &lastOpened, const QDateTime &now)

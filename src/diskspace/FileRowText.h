@@ -10,9 +10,8 @@
 // The texts of the shared file row of the large-files and duplicates pages.
 namespace FileRowText {
 
-// The folder that holds `path`, with a leading `home` written "~". Only a
-// whole leading home counts: with home "/home/jo", "/home/joe/x" stays as it
-// is, where replacing every occurrence would read "~e".
+// The folder that holds `path`, with a leading `home` written "~"
+// (NativePath::shown).
 [[nodiscard]] QString folder(const QString &path, const QString &home);
 
 // The trailing word of a large file: "nunca aberto", or "aberto " and how

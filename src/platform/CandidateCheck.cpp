@@ -157,6 +157,11 @@ Result check(const SearchRoot &searchRoot, const QByteArray &candidate)
     return result;
 }
 
+bool stillThere(const SearchRoot &root, const QByteArray &path)
+{
+    return check(root, path).verdict != Verdict::Missing;
+}
+
 bool stillThere(const QByteArray &path)
 {
     QByteArray name;

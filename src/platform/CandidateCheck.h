@@ -52,5 +52,10 @@ struct Result {
 // as gone; one that cannot be looked at (no permission) counts as still
 // there, so a move that failed is never told as done.
 [[nodiscard]] bool stillThere(const QByteArray &path);
+// The same for a candidate found below `root`, looked at the way check()
+// reaches it: a way that changed since the search (the root or a folder on
+// it swapped for a link, or for another folder) says nothing of the item,
+// which counts as still there whatever that way leads to now.
+[[nodiscard]] bool stillThere(const SearchRoot &root, const QByteArray &path);
 
 } // namespace CandidateCheck

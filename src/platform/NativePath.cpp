@@ -63,4 +63,18 @@ bool isWithin(const QByteArray &path, const QByteArray &folder)
     return path == folder || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
+QString shown(const QString &path, const QString &home)
+{
+    if (home.isEmpty())
+        return path;
+    QString prefix = home;
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (path == prefix || (prefix.isEmpty() && path == QLatin1String("/")))
+        return QStringLiteral("~");
+    if (path.startsWith(prefix + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(prefix.size());
+    return path;
+}
+
 } // namespace NativePath

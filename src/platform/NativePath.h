@@ -28,4 +28,9 @@ namespace NativePath {
 // Whether `path` is `folder` or lies below it, both clean absolute paths.
 [[nodiscard]] bool isWithin(const QByteArray &path, const QByteArray &folder);
 
+// `path` as a page shows it, a leading `home` written "~". Only a whole
+// leading home counts: with home "/home/jo", "/home/joe/x" stays as it is.
+// An empty home leaves the path as it is.
+[[nodiscard]] QString shown(const QString &path, const QString &home);
+
 } // namespace NativePath

@@ -4,12 +4,14 @@
 #include "CountText.h"
 #include "FreedesktopTrash.h"
 #include "Later.h"
+#include "Locations.h"
 #include "NativePath.h"
 #include "PoolPriority.h"
 #include "Scanner.h"
 #include "TrashProblem.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtConcurrent>
 
 #include <sys/stat.h>
@@ -200,7 +202,8 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             return report;
         TrashJob::Candidate candidate = plan.candidates[i];
         Item &item = report.items[i];
-        const bool othersGone = std::none_of(candidate.after.begin(), candidate.after.end(), &CandidateCheck::stillThere);
+        const bool othersGone = std::none_of(candidate.after.begin(), candidate.after.end(),
+                                             [](const QByteArray &path) { return CandidateCheck::stillThere(path); });
         if (!othersGone)
             item = Item{candidate.path, Trash::Outcome::Refused, 0,
                         QStringLiteral("a entrada do sistema que ele desliga ficou")};
@@ -220,6 +223,23 @@ QString quotedName(const QByteArray &path)
     if (name.size() > 40)
         name = name.left(19) + QStringLiteral("…") + name.right(20);
     return QStringLiteral("“") + name + QStringLiteral("”");
+}
+
+// The quoted names of `items`, each followed by its folder where another
+// of them quotes the same: the person can tell them apart.
+QStringList quotedNames(const QList<TrashJob::Item> &items)
+{
+    QStringList names;
+    QHash<QString, int> times;
+    for (const TrashJob::Item &item : items)
+        ++times[names.emplace_back(quotedName(item.path))];
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (times.value(names[i]) > 1) {
+            const QByteArray &path = items[i].path;
+            const QByteArray folder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
+            names[i] += QStringLiteral(" em ") + NativePath::shown(QFile::decodeName(folder), Locations::home());
+        }
+    return names;
 }
 
 } // namespace
@@ -338,9 +358,10 @@ QString TrashJob::leftInPlaceText(const QList<Item> &stayed, std::optional<Trash
         return quotedName(stayed[0].path) + QStringLiteral(" não foi pra Lixeira: ") + reasonOf(stayed[0], admin)
             + QLatin1Char('.');
     constexpr qsizetype named = 3;
+    const QStringList names = quotedNames(stayed);
     QStringList parts;
     for (qsizetype i = 0; i < std::min(named, stayed.size()); ++i)
-        parts << quotedName(stayed[i].path) + QStringLiteral(" (") + reasonOf(stayed[i], admin) + QLatin1Char(')');
+        parts << names[i] + QStringLiteral(" (") + reasonOf(stayed[i], admin) + QLatin1Char(')');
     const qsizetype rest = stayed.size() - parts.size();
     const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : parts.takeLast();
     return countText(stayed.size()) + QStringLiteral(" itens não foram pra Lixeira: ")

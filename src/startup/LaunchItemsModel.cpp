@@ -207,7 +207,8 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
         const QFuture<Looked> looked = QtConcurrent::run([considered, movedUnits] {
             Looked found;
             for (const auto &[id, paths] : considered)
-                if (std::none_of(paths.begin(), paths.end(), CandidateCheck::stillThere))
+                if (std::none_of(paths.begin(), paths.end(),
+                                 [](const QByteArray &path) { return CandidateCheck::stillThere(path); }))
                     found.gone.insert(id);
             for (const LaunchItem &unit : movedUnits)
                 if (std::optional<StopFailure> failure = readBackShared(unit))

@@ -77,7 +77,7 @@ struct UninstallerModel::Run {
     {
         QSet<QString> gone;
         for (const Leftover &item : items)
-            if (!CandidateCheck::stillThere(item.nativePath()))
+            if (!CandidateCheck::stillThere(item.root, item.nativePath()))
                 gone.insert(item.id());
         return gone;
     }
@@ -241,6 +241,13 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         found.adminNeeded = RemovalPlan::adminNeeded(found.there);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();
+        // What did not go stays where the user saw it even where the search
+        // no longer reaches it (a folder on its way swapped for a link).
+        for (const Leftover &item : std::as_const(run->items))
+            if (!found.gone.contains(item.id()) && !run->kept.contains(item.id())
+                && std::none_of(found.there.cbegin(), found.there.cend(),
+                                [&](const Leftover &t) { return t.id() == item.id(); }))
+                found.leftovers.append(item);
         return found;
     });
     whenDone(search, this, [this, run](const Found &found) {
@@ -284,7 +291,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
     const QFuture<Found> look = QtConcurrent::run([run] {
         Found found;
         for (const Leftover &item : std::as_const(run->items))
-            if (CandidateCheck::stillThere(item.nativePath()))
+            if (CandidateCheck::stillThere(item.root, item.nativePath()))
                 found.leftovers.append(item);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();

@@ -91,7 +91,7 @@ void UninstallerModel::removeSelectedOrphans()
             Moved moved;
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Leftover &item = items[i];
-                if (CandidateCheck::stillThere(item.nativePath()))
+                if (CandidateCheck::stillThere(item.root, item.nativePath()))
                     moved.left.insert(item.id());
                 else if (i < report.items.size() && report.items[i].outcome == Trash::Outcome::Missing)
                     moved.gone.insert(item.id());

@@ -245,33 +245,64 @@ TEST_F(RastrosModelTest, AnAppStartedAfterTheSearchKeepsItsCache)
               "2 itens não foram pra Lixeira: “Crashpad” (Cursor está aberto) e “logs” (Cursor está aberto).");
 }
 
-// A tool's folder swapped for a link to one of the user's folders between
-// the search and the removal: the trace stays, said why, and the files
-// behind the link are untouched.
+// A folder on a trace's way, or the tool's folder the search looked in,
+// swapped for a link to one of the user's folders between the search and
+// the removal: the trace stays, said why, whether or not the folder the
+// link leads to holds the same names, and the files behind the link are
+// untouched.
 TEST_F(RastrosModelTest, ATraceBehindAFolderSwappedForALinkStays)
 {
-    searched();
-    for (const RastroItem &item : model.selecionados())
-        if (item.nome != QStringLiteral("Logs de depuração"))
-            model.alternar(item);
-    ASSERT_EQ(model.selecionados().size(), 1);
-    const QString notes = home.write("Documents/debug/a", 700);
-    ASSERT_TRUE(QDir().rename(home.path() + "/.claude/debug", home.path() + "/.claude/debug.old"));
-    ASSERT_TRUE(QFile::link(home.path() + "/Documents/debug", home.path() + "/.claude/debug"));
+    struct Case {
+        const char *name;
+        const char *swapped;  // relative to the home
+        bool namesThere;      // the link's folder holds the trace's names
+        const char *why;
+    };
+    const Case cases[] = {
+        {"its folder, the names there", ".claude/debug", true, "uma pasta no caminho é um link"},
+        {"its folder, the names not there", ".claude/debug", false, "uma pasta no caminho é um link"},
+        {"the searched folder, the names there", ".claude", true, "a pasta procurada mudou desde a busca"},
+        {"the searched folder, the names not there", ".claude", false, "a pasta procurada mudou desde a busca"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home.path() + "/Documents").removeRecursively();
+        QFile::remove(home.path() + "/.claude");
+        QFile::remove(home.path() + "/.claude/debug");
+        for (const char *moved : {".claude.old", ".claude/debug.old"}) {
+            if (QFileInfo::exists(home.path() + "/" + moved)) {
+                ASSERT_TRUE(QDir().rename(home.path() + "/" + moved, home.path() + "/" + QString(moved).chopped(4)));
+            }
+        }
+        searched();
+        for (const RastroItem &item : model.selecionados())
+            if (item.nome != QStringLiteral("Logs de depuração"))
+                model.alternar(item);
+        ASSERT_EQ(model.selecionados().size(), 1);
+        const QString swapped = home.path() + "/" + c.swapped;
+        const QString target = home.mkdir("Documents/alvo");
+        const QString inside = QString(c.swapped) == ".claude" ? "/debug/a" : "/a";
+        const QString notes = c.namesThere ? home.write("Documents/alvo" + inside, 700) : QString();
+        ASSERT_TRUE(QDir().rename(swapped, swapped + ".old"));
+        ASSERT_TRUE(QFile::link(target, swapped));
 
-    model.limpar();
-    waitFor(Fase::Feito);
-    EXPECT_EQ(model.falhas(), 1);
-    EXPECT_EQ(model.liberado(), 0);
-    EXPECT_EQ(model.leftInPlace(), "“a” não foi pra Lixeira: uma pasta no caminho é um link.");
-    // The island reads the same outcome: nothing moved, one stayed.
-    const std::optional<RunOutcome> island = model.activitySource()->report().outcome;
-    ASSERT_TRUE(island);
-    EXPECT_EQ(island->moved, 0);
-    EXPECT_EQ(island->stayed, 1);
-    EXPECT_EQ(island->title(), "Nada foi pra Lixeira");
-    EXPECT_EQ(QFileInfo(notes).size(), 700);
-    EXPECT_TRUE(trashed().isEmpty());
+        model.limpar();
+        waitFor(Fase::Feito);
+        EXPECT_EQ(model.falhas(), 1);
+        EXPECT_EQ(model.liberado(), 0);
+        EXPECT_EQ(model.leftInPlace(), "“a” não foi pra Lixeira: " + QString::fromUtf8(c.why) + ".");
+        // The island reads the same outcome: nothing moved, one stayed.
+        const std::optional<RunOutcome> island = model.activitySource()->report().outcome;
+        ASSERT_TRUE(island);
+        EXPECT_EQ(island->moved, 0);
+        EXPECT_EQ(island->stayed, 1);
+        EXPECT_EQ(island->title(), "Nada foi pra Lixeira");
+        if (c.namesThere) {
+            EXPECT_EQ(QFileInfo(notes).size(), 700);
+        }
+        EXPECT_TRUE(exists(QString(c.swapped) + ".old" + (QString(c.swapped) == ".claude" ? "/debug/a" : "/a")));
+        EXPECT_TRUE(trashed().isEmpty());
+    }
 }
 
 TEST_F(RastrosModelTest, CleaningNothingFreesNothing)

@@ -171,6 +171,41 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
     EXPECT_TRUE(QFileInfo(Locations::trashFiles() + "/keep.txt").isSymLink());
 }
 
+// A result names what stayed by its name; items that share one are told
+// apart by the folder each is in, the home written "~".
+TEST_F(TrashJobTest, ItemsOfOneNameAreToldApartByTheirFolder)
+{
+    const QByteArray h = QFile::encodeName(Locations::home());
+    const QString changed = "a pasta procurada mudou desde a busca";
+    const auto refused = [&](const QByteArray &path) { return item(path, Outcome::Refused, 0, changed); };
+    struct Case {
+        const char *name;
+        QList<TrashJob::Item> stayed;
+        QString text;
+    };
+    const Case cases[] = {
+        {"names of their own", {refused(h + "/.claude/a.txt"), refused(h + "/.claude/b.txt")},
+         "2 itens não foram pra Lixeira: “a.txt” (" + changed + ") e “b.txt” (" + changed + ")."},
+        {"one name in two folders",
+         {refused(h + "/.claude/projects/um/sessao.txt"), refused(h + "/.claude/projects/dois/sessao.txt")},
+         "2 itens não foram pra Lixeira: “sessao.txt” em ~/.claude/projects/um (" + changed
+             + ") e “sessao.txt” em ~/.claude/projects/dois (" + changed + ")."},
+        {"one name in more folders than are named",
+         {refused(h + "/p/um/s.txt"), refused(h + "/p/dois/s.txt"), refused(h + "/p/tres/s.txt"),
+          refused(h + "/p/quatro/s.txt")},
+         "4 itens não foram pra Lixeira: “s.txt” em ~/p/um (" + changed + "), “s.txt” em ~/p/dois (" + changed
+             + "), “s.txt” em ~/p/tres (" + changed + ") e mais 1."},
+        {"outside the home, beside one of its own name",
+         {refused("/srv/dados/s.txt"), refused(h + "/s.txt"), refused(h + "/t.txt")},
+         "3 itens não foram pra Lixeira: “s.txt” em /srv/dados (" + changed + "), “s.txt” em ~ (" + changed
+             + ") e “t.txt” (" + changed + ")."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrashJob::leftInPlaceText(c.stayed, std::nullopt), c.text);
+    }
+}
+
 // A folder on the way that lies on another file system is refused too.
 TEST_F(TrashJobTest, RefusesACandidateBehindAnotherDevice)
 {

@@ -666,43 +666,53 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
 }
 
 // A vendor folder swapped for a link to the user's documents between the
-// search and the removal: the leftover inside it stays, counted as left,
+// search and the removal: the leftover inside it stays, counted as left and
+// never as moved, whether or not the documents hold a folder of its name,
 // and the documents are untouched; the uninstall and the orphan removal
 // alike.
 TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
 {
-    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
-    const QString support = home.path() + QStringLiteral("/Library/Application Support");
-    home.write(QStringLiteral("Library/Application Support/Vendor/Acme/data"), 100);
-    const Leftover inVendor = leftoverAt(support + QStringLiteral("/Vendor/Acme"), 4096, true, support);
-    UninstallerModel::Engines e = engines({inVendor});
-    e.orphans = [&](const QList<InstalledApp> &) {
-        return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {inVendor}}};
-    };
-    UninstallerModel model(e);
-    model.setMovers(movers);
-    selectAndWait(model);
-    const QString notes = home.write(QStringLiteral("Documents/Acme/notas.txt"), 500);
-    ASSERT_TRUE(QDir().rename(support + QStringLiteral("/Vendor"), support + QStringLiteral("/Vendor.antes")));
-    ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/Documents"), support + QStringLiteral("/Vendor")));
+    for (const bool namesThere : {true, false}) {
+        SCOPED_TRACE(namesThere ? "the link's folder holds its name" : "the link's folder holds other things");
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+        app = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), QStringLiteral("Acme"));
+        const QString support = caseHome.path() + QStringLiteral("/Library/Application Support");
+        caseHome.write(QStringLiteral("Library/Application Support/Vendor/Acme/data"), 100);
+        const Leftover inVendor = leftoverAt(support + QStringLiteral("/Vendor/Acme"), 4096, true, support);
+        UninstallerModel::Engines e = engines({inVendor});
+        e.orphans = [&](const QList<InstalledApp> &) {
+            return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {inVendor}}};
+        };
+        UninstallerModel model(e);
+        model.setMovers(movers);
+        selectAndWait(model);
+        const QString notes = caseHome.write(namesThere ? QStringLiteral("Documents/Acme/notas.txt")
+                                                        : QStringLiteral("Documents/Outro/notas.txt"),
+                                             500);
+        ASSERT_TRUE(QDir().rename(support + QStringLiteral("/Vendor"), support + QStringLiteral("/Vendor.antes")));
+        ASSERT_TRUE(QFile::link(caseHome.path() + QStringLiteral("/Documents"), support + QStringLiteral("/Vendor")));
 
-    model.uninstall();
-    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(),
-              reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1, 1000, 1,
-                       "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
-    EXPECT_EQ(trashed(), QStringList{"Acme.app"});
-    EXPECT_EQ(QFileInfo(notes).size(), 500);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        EXPECT_EQ(model.report(),
+                  reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1, 1000, 1,
+                           "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
+        EXPECT_EQ(trashed(), QStringList{"Acme.app"});
+        EXPECT_EQ(QFileInfo(notes).size(), 500);
 
-    model.scanOrphans();
-    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
-    model.removeSelectedOrphans();
-    ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-    EXPECT_EQ(model.report(),
-              reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
-                       "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
-    EXPECT_EQ(QFileInfo(notes).size(), 500);
-    EXPECT_EQ(trashed(), QStringList{"Acme.app"});
+        model.scanOrphans();
+        ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
+        model.removeSelectedOrphans();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        EXPECT_EQ(model.report(),
+                  reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
+                           "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
+        EXPECT_EQ(QFileInfo(notes).size(), 500);
+        EXPECT_EQ(trashed(), QStringList{"Acme.app"});
+        EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/Vendor.antes/Acme/data")));
+    }
 }
 
 namespace {
