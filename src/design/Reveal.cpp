@@ -1,12 +1,62 @@
 #include "Reveal.h"
 
+#include "Locations.h"
+#include "NativePath.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QQmlEngine>
+
+namespace {
+
+void showOnTheBus(const QUrl &url, std::function<void(bool)> done)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        done(false);
+        return;
+    }
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    request << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
+    // Asynchronous, so a bus that takes its time never holds the window.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher *w) {
+                         done(!w->isError());
+                         w->deleteLater();
+                     });
+}
+
+bool openWithTheDesktop(const QUrl &folder)
+{
+    return QDesktopServices::openUrl(folder);
+}
+
+} // namespace
+
+Reveal &Reveal::shared()
+{
+    static Reveal reveal;
+    return reveal;
+}
+
+Reveal *Reveal::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+void Reveal::setDesktop(Desktop desktop)
+{
+    shared().m_desktop = std::move(desktop);
+}
 
 QUrl Reveal::folderOf(const QUrl &url)
 {
@@ -17,20 +67,18 @@ void Reveal::inFileManager(const QUrl &url)
 {
     if (!url.isLocalFile())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folderOf(url));
-        return;
-    }
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    request << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
-    // Asynchronous, so a bus that takes its time never holds the window.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [url](QDBusPendingCallWatcher *w) {
-        if (w->isError())
-            QDesktopServices::openUrl(folderOf(url));
-        w->deleteLater();
+    const Desktop &desktop = shared().m_desktop;
+    const auto showItems = desktop.showItems ? desktop.showItems : showOnTheBus;
+    const auto openFolder = desktop.openFolder ? desktop.openFolder : openWithTheDesktop;
+    showItems(url, [url, openFolder](bool shown) {
+        if (shown)
+            return;
+        const QUrl folder = folderOf(url);
+        if (openFolder(folder))
+            return;
+        emit shared().notShown(
+            QStringLiteral("Não deu pra mostrar na pasta"),
+            QStringLiteral("Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “")
+                + NativePath::shown(folder.toLocalFile(), Locations::home()) + QStringLiteral("”."));
     });
 }

@@ -4,17 +4,46 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
+class QJSEngine;
+class QQmlEngine;
+
 // Opens the desktop's file manager with an item selected: the freedesktop
 // FileManager1 service over the session bus, or, where no file manager
-// answers, the folder that holds the item. Reports nothing back.
+// answers, the folder that holds the item. Where neither shows anything,
+// notShown says so, for the window to tell the person.
 class Reveal : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_DISABLE_COPY_MOVE(Reveal)
 
 public:
+    static Reveal &shared();
+    static Reveal *create(QQmlEngine *, QJSEngine *);
+
     Q_INVOKABLE static void inFileManager(const QUrl &url);
     // The folder shown when the file manager service is missing.
     [[nodiscard]] static QUrl folderOf(const QUrl &url);
+
+    // What shows an item. `showItems` asks the file manager's service and
+    // answers through `done` whether it showed the item (default: the
+    // session bus, false without one); `openFolder` opens a folder and
+    // says whether anything took it (default: the desktop's URL opener). An
+    // empty part restores its default.
+    struct Desktop {
+        std::function<void(const QUrl &item, std::function<void(bool shown)> done)> showItems;
+        std::function<bool(const QUrl &folder)> openFolder;
+    };
+    static void setDesktop(Desktop desktop);
+
+signals:
+    // Nothing could show the item: `title` and `message` say so.
+    void notShown(const QString &title, const QString &message);
+
+private:
+    Reveal() = default;
+    Desktop m_desktop;
 };

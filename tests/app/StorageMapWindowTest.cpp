@@ -1,4 +1,5 @@
 #include "DiskPagesWindow.h"
+#include "Reveal.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -333,6 +334,63 @@ double contrast(const QColor &a, const QColor &b)
 }
 
 } // namespace
+
+// "Mostrar na pasta" goes to the file manager's service, else to whatever
+// opens the folder; where neither shows anything the window says so, naming
+// the folder, and the page stays as it was.
+TEST_F(DiskPagesWindow, AShowInFolderNothingCanShowIsToldOnScreen)
+{
+    allocate("Movies/filme.mov", 30'000'000);
+    struct Case {
+        const char *name;
+        bool serviceShows;
+        bool folderOpens;
+    };
+    const Case cases[] = {
+        {"the file manager shows it", true, false},
+        {"only its folder opens", false, true},
+        {"nothing can show it", false, false},
+    };
+    open("storage");
+    StorageModel *model = app->context()->storage();
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }, std::chrono::seconds(30)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QUrl> shown;
+        QList<QUrl> opened;
+        Reveal::setDesktop({[&](const QUrl &url, std::function<void(bool)> done) {
+                                shown << url;
+                                done(c.serviceShows);
+                            },
+                            [&](const QUrl &folder) {
+                                opened << folder;
+                                return c.folderOpens;
+                            }});
+        click(visibleItem("item-Movies"), Qt::RightButton);
+        click(visibleItem("menuReveal"));
+        EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+        EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(home.path() + "/Movies")});
+        EXPECT_EQ(opened, c.serviceShows ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(home.path())});
+        // The page has alerts of its own, hidden.
+        const auto shownNamed = [&](const char *name) {
+            return findItemWhere(app->window()->contentItem(),
+                                 [name](const QQuickItem *i) { return i->objectName() == name && i->isVisible(); });
+        };
+        if (!c.serviceShows && !c.folderOpens) {
+            ASSERT_TRUE(waitUntil([&] { return shownNamed("alertTitle") != nullptr; }));
+            EXPECT_EQ(shownNamed("alertTitle")->property("text").toString(), "Não deu pra mostrar na pasta");
+            const QQuickItem *loader = item("revealFailed");
+            ASSERT_NE(loader, nullptr);
+            EXPECT_EQ(loader->property("message").toString(),
+                      "Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “~”.");
+            click(shownNamed("alertOk"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return shownNamed("alertTitle") == nullptr; }));
+        EXPECT_NE(item("item-Movies"), nullptr);
+    }
+    Reveal::setDesktop({});
+}
 
 // The map's context menu is drawn in the theme in both appearances: its
 // entries read clearly on its panel, also the one under the pointer, and the

@@ -255,6 +255,30 @@ Item {
         }
     }
 
+    // An item no file manager could show, from any page: said over the
+    // window. The alert exists only while it says so.
+    Loader {
+        id: revealFailed
+        objectName: "revealFailed"
+        property string title
+        property string message
+        active: false
+        sourceComponent: FailureAlert {
+            title: revealFailed.title
+            message: revealFailed.message
+            Component.onCompleted: open()
+            onDismissed: revealFailed.active = false
+        }
+    }
+    Connections {
+        target: Reveal
+        function onNotShown(title: string, message: string) {
+            revealFailed.title = title
+            revealFailed.message = message
+            revealFailed.active = true
+        }
+    }
+
     // Overlays, bottom to top: first-use screen, permission card, palette.
     // Their views come with the subsystems that own them.
     Item {
