@@ -157,6 +157,14 @@ QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
     return sentences.join(QLatin1Char(' '));
 }
 
+// Whether removing the item moves files with the administrator password:
+// its own when it is shared, the shared entries it overrides otherwise.
+bool asksPassword(const LaunchItem &item)
+{
+    return item.removable && item.enablement.isEmpty()
+           && (item.domain != LaunchItem::Domain::user || !item.shadowed.isEmpty());
+}
+
 QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
 {
     QList<QVariantMap> maps;
@@ -170,7 +178,8 @@ QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
                             {QStringLiteral("runAtLoad"), item.runAtLoad},
                             {QStringLiteral("running"), item.running},
                             {QStringLiteral("removable"), item.removable},
-                            {QStringLiteral("switchOffOnly"), !item.enablement.isEmpty()}};
+                            {QStringLiteral("switchOffOnly"), !item.enablement.isEmpty()},
+                            {QStringLiteral("asksPassword"), asksPassword(item)}};
     }
     return maps;
 }
@@ -185,6 +194,12 @@ QUrl LaunchItemsModel::autostartFolder()
 int LaunchItemsModel::brokenCount() const
 {
     return int(std::count_if(m_items.begin(), m_items.end(), [](const LaunchItem &i) { return i.broken; }));
+}
+
+int LaunchItemsModel::brokenAskingPassword() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(),
+                             [](const LaunchItem &i) { return i.broken && asksPassword(i); }));
 }
 
 LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
@@ -221,11 +236,25 @@ LaunchItemsModel::LaunchItemsModel(QObject *parent) : QObject(parent)
 
 void LaunchItemsModel::scan()
 {
+    ++m_started;
     if (!m_scanning) {
         m_scanning = true;
         emit scanningChanged();
     }
     whenDone(QtConcurrent::run(&LaunchItemScanner::scan), this, [this](const QList<LaunchItem> &items) { apply(items); });
+}
+
+void LaunchItemsModel::reread()
+{
+    if (!m_scanned || m_scanning || m_removing)
+        return;
+    const quint64 reading = ++m_started;
+    whenDone(QtConcurrent::run(&LaunchItemScanner::scan), this, [this, reading](const QList<LaunchItem> &items) {
+        if (reading != m_started || m_scanning || m_removing || items == m_items)
+            return;
+        m_items = items;
+        emit itemsChanged();
+    });
 }
 
 void LaunchItemsModel::apply(const QList<LaunchItem> &items)
@@ -322,6 +351,7 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     m_asked.clear();
     for (const LaunchItem &item : items)
         m_asked << item.id();
+    ++m_started;
     m_removing = true;
     emit removingChanged();
     m_trashJob->start(std::move(plan));
@@ -352,14 +382,27 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looke
             notSwitchedOff.append(failure);
     // A shared unit's file went to the Trash either way.
     notSwitchedOff += found.readBack;
+    // An entry already gone when the job came to it (moved by another page
+    // since the list was read) went nowhere by this removal: said so.
+    QSet<QString> missing;
+    for (const TrashJob::Item &item : report.items)
+        if (item.outcome == Trash::Outcome::Missing)
+            missing.insert(NativePath::key(item.path));
+    QStringList alreadyGone;
     RunOutcome outcome = JobOutcome::stopped(report.admin);
+    for (const QString &id : std::as_const(m_asked)) {
+        if (missing.contains(id) && gone.contains(id))
+            alreadyGone << QStringLiteral("“") + id.mid(id.lastIndexOf(QLatin1Char('/')) + 1)
+                    + QStringLiteral("” já não existia.");
+        else
+            ++(gone.contains(id) ? outcome.moved : outcome.stayed);
+    }
     QStringList parts;
-    for (const QString &part : {TrashJob::leftInPlaceText(stayed, report.admin), notSwitchedOffText(notSwitchedOff)})
+    for (const QString &part : {TrashJob::leftInPlaceText(stayed, report.admin), notSwitchedOffText(notSwitchedOff),
+                                alreadyGone.join(QLatin1Char(' '))})
         if (!part.isEmpty())
             parts << part;
     outcome.stayedText = parts.join(QLatin1Char(' '));
-    for (const QString &id : std::as_const(m_asked))
-        ++(gone.contains(id) ? outcome.moved : outcome.stayed);
     m_outcome = outcome;
     m_items.removeIf([&gone](const LaunchItem &entry) { return gone.contains(entry.id()); });
     m_considering.clear();

@@ -28,9 +28,12 @@ class LaunchItemsModel : public QObject
 
     // One row per item, in list order, keyed by id (the file's path): id,
     // url (the file's address), label, owner, domain (its raw value),
-    // broken, runAtLoad, running.
+    // broken, runAtLoad, running, removable, switchOffOnly and asksPassword
+    // (removing it moves files with the administrator password).
     Q_PROPERTY(KeyedList *items READ itemList CONSTANT)
     Q_PROPERTY(int brokenCount READ brokenCount NOTIFY itemsChanged)
+    // The broken items whose removal asks for the administrator password.
+    Q_PROPERTY(int brokenAskingPassword READ brokenAskingPassword NOTIFY itemsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
     // A removal runs; another is not started meanwhile.
@@ -52,6 +55,7 @@ public:
     const QList<LaunchItem> &items() const { return m_items; }
     KeyedList *itemList() { return &m_itemList; }
     int brokenCount() const;
+    int brokenAskingPassword() const;
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }
     bool removing() const { return m_removing; }
@@ -64,6 +68,11 @@ public:
     // each applies its own result, so the last to end decides the list, and
     // scanning clears when the first ends.
     Q_INVOKABLE void scan();
+    // Reads the list again without showing a reading, for a page that
+    // shows it after another page may have moved an entry's file: the rows
+    // change when it is done. Only once a scan has finished, and never over
+    // a scan or a removal under way, whose own end decides the list.
+    Q_INVOKABLE void reread();
     // Stops one item and moves its file to the Trash; returns at once, the
     // list changes when the job is done. Ignored while a removal runs.
     void remove(const LaunchItem &item);
@@ -118,6 +127,9 @@ private:
     bool m_scanning = false;
     bool m_scanned = false;
     bool m_removing = false;
+    // Counts the readings and removals started: a quiet reading applies
+    // its list only when none started after it.
+    quint64 m_started = 0;
     RunOutcome m_outcome;
     TrashJob *m_trashJob = new TrashJob(this);
     QStringList m_considering; // ids the running removal drops when gone

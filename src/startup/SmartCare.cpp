@@ -138,8 +138,11 @@ void SmartCare::settleFreed()
         else
             total = orphans;
     }
-    if (total)
+    if (total) {
         setOutcome(total);
+        // What it moved may have been a startup entry's file.
+        m_launchItems->reread();
+    }
 }
 
 void SmartCare::setOutcome(const std::optional<RunOutcome> &outcome)

@@ -318,6 +318,35 @@ TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
     EXPECT_TRUE(model.items().isEmpty());
 }
 
+// Another page moved an entry's file since the list was read: reading the
+// list again quietly (no reading shown, no island) drops it, and a removal
+// asked of a row that was still listed says the entry was already gone
+// instead of counting it as moved.
+TEST_F(LaunchItemsModelTest, AnEntryAnotherPageMovedLeavesTheListAndIsNeverToldAsMoved)
+{
+    const QString autostart = home.path() + "/.config/autostart/";
+    writeFile(autostart + "relogio.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
+    writeFile(autostart + "agenda.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
+    scan();
+    ASSERT_EQ(ids().size(), 2);
+    const QString elsewhere = home.mkdir("elsewhere");
+
+    ASSERT_TRUE(QFile::rename(autostart + "relogio.desktop", elsewhere + "/relogio.desktop"));
+    QSignalSpy reading(&model, &LaunchItemsModel::scanningChanged);
+    model.reread();
+    EXPECT_TRUE(waitUntil([&] { return ids() == QStringList{"agenda.desktop"}; })) << ids().join(' ').toStdString();
+    EXPECT_EQ(reading.count(), 0);
+    EXPECT_EQ(model.activitySource()->report().work, ActivityReport::Work::None);
+
+    ASSERT_TRUE(QFile::rename(autostart + "agenda.desktop", elsewhere + "/agenda.desktop"));
+    model.remove(*find("agenda.desktop"));
+    removed();
+    EXPECT_TRUE(model.items().isEmpty());
+    EXPECT_EQ(model.outcome().moved, 0);
+    EXPECT_EQ(model.outcome().stayed, 0);
+    EXPECT_EQ(model.leftInPlace(), "“agenda.desktop” já não existia.");
+}
+
 // An entry whose file name is not valid text is listed like any other (its
 // file read, its program known), told apart from a twin that shows the same
 // text, and removing it moves that very file.

@@ -421,6 +421,71 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     EXPECT_EQ(item("brokenBanner"), nullptr);
 }
 
+// Another page moved an entry's file while the startup page was away: when
+// it comes back it reads its list again, and the entry is gone from it and
+// from Smart Care's count.
+TEST_F(StartupWindow, TheStartupPageReadsItsListAgainWhenItComesBack)
+{
+    launchctl.set(true);
+    const QString relogio = home.write(".config/autostart/relogio.desktop");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") != nullptr; }));
+    LaunchItemsModel *model = app->context()->launchItems();
+    const int listed = model->items().size();
+
+    app->context()->root()->select("largeFiles");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") == nullptr; }));
+    // As the map or the uninstaller would move it.
+    ASSERT_EQ(Trash::moveOne(QFile::encodeName(relogio)), Trash::Outcome::Moved);
+    app->context()->root()->select("launchItems");
+    ASSERT_TRUE(waitUntil([&] { return model->items().size() == listed - 1; }));
+    EXPECT_EQ(item("launchItem-relogio"), nullptr);
+    EXPECT_NE(item("launchItem-com.antigo"), nullptr);
+    EXPECT_FALSE(model->scanning());
+}
+
+// The removal dialogs say when the password will be asked: for a shared
+// entry, not for the user's own; for the broken ones, how many of them.
+TEST_F(StartupWindow, TheRemovalDialogsSayWhenThePasswordWillBeAsked)
+{
+    launchctl.set(true);
+    home.write(".config/autostart/relogio.desktop");
+    home.write("root/etc/xdg/autostart/todos.desktop");
+    const QString velho = home.write("root/etc/xdg/autostart/velho.desktop");
+    {
+        QFile f(velho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nExec=/opt/apagado/velho\n");
+    }
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr && item("launchItem-velho") != nullptr; }));
+    const QObject *one = app->window()->findChild<QObject *>("removeOneConfirm");
+    const QObject *broken = app->window()->findChild<QObject *>("removeBrokenConfirm");
+    ASSERT_TRUE(one && broken);
+    struct Case {
+        const char *row;
+        bool asks;
+    };
+    const Case cases[] = {{"launchItem-todos", true}, {"launchItem-relogio", false}, {"launchItem-com.antigo", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        click("remove", item(c.row));
+        ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+        EXPECT_EQ(one->property("message").toString().endsWith(" Mover pede a senha de admin."), c.asks)
+            << one->property("message").toString().toStdString();
+        click("confirmCancel");
+        ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+    }
+    click("removeBroken");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(text("confirmTitle"), "Remover 2 serviços quebrados?");
+    EXPECT_EQ(broken->property("message").toString(),
+              "Eles tentam abrir programas que já foram apagados. 1 deles pede a senha de admin.");
+    click("confirmCancel");
+}
+
 // A shared entry the password step could not move stays listed, and the
 // page says why instead of staying silent.
 TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)

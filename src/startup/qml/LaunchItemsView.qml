@@ -16,6 +16,11 @@ Item {
 
     readonly property string estado: model.scanning ? "lendo" : model.scanned ? "lista" : "convite"
 
+    // Another page may have moved an entry's file meanwhile: the list is
+    // read again, quietly, each time the page comes.
+    Component.onCompleted: model.reread()
+    onVisibleChanged: if (visible) model.reread()
+
     ModuleHeader {
         id: heading
         width: parent.width
@@ -212,9 +217,10 @@ Item {
         // promised to the Trash.
         readonly property bool switchOffOnly: view.toRemove !== null && view.toRemove.switchOffOnly
         title: (switchOffOnly ? "Desligar " : "Remover ") + (view.toRemove ? view.toRemove.owner : "") + "?"
-        message: switchOffOnly
-                 ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
-                 : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir.")
+        message: (switchOffOnly
+                  ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
+                  : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))
+                 + (view.toRemove !== null && view.toRemove.asksPassword ? " Mover pede a senha de admin." : "")
         actionText: switchOffOnly ? "Desligar" : "Desligar e mover pra Lixeira"
         onConfirmed: {
             const item = view.toRemove
@@ -229,7 +235,10 @@ Item {
         objectName: "removeBrokenConfirm"
         visible: view.confirmingBroken
         title: "Remover " + Formats.count(view.model.brokenCount) + " serviços quebrados?"
+        readonly property int asking: view.model.brokenAskingPassword
         message: "Eles tentam abrir programas que já foram apagados."
+                 + (asking === 1 ? " 1 deles pede a senha de admin."
+                    : asking > 1 ? " " + Formats.count(asking) + " deles pedem a senha de admin." : "")
         actionText: "Remover"
         onConfirmed: {
             view.confirmingBroken = false

@@ -36,7 +36,12 @@ Item {
         trashBin: view.trashBin
     }
 
-    Component.onCompleted: trashBin.measure()
+    // Its startup cell counts the list, which another page may have
+    // changed since it was read.
+    Component.onCompleted: {
+        trashBin.measure()
+        launchItems.reread()
+    }
 
     // "Analisar o Mac" and the progress ring share one frame: when one takes
     // the other's place, both travel between the two places with the spring
