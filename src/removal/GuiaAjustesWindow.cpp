@@ -34,7 +34,8 @@ GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Cont
     surfaceFormat.setAlphaBufferSize(8);
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
-    setResizeMode(QQuickView::SizeRootObjectToView);
+    // The content's own height: a long title takes more lines, never cut.
+    setResizeMode(QQuickView::SizeViewToRootObject);
     setInitialProperties({{QStringLiteral("c"), contentOf(conteudo)}});
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/Removal/GuiaAjustesView.qml")));
     if (QQuickItem *root = rootObject()) {
@@ -43,7 +44,7 @@ GuiaAjustesWindow::GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Cont
         connect(root, SIGNAL(botao()), this, SLOT(buttonPressed()), Qt::QueuedConnection);
         connect(root, SIGNAL(voltar()), this, SLOT(backPressed()), Qt::QueuedConnection);
     }
-    setGeometry(frame);
+    setPosition(frame.topLeft());
     // Shown without activating: the settings window keeps the focus.
     show();
 }

@@ -18,7 +18,8 @@ class GuiaAjustesWindow : public QQuickView, public GuiaAjustes::Panel
 
 public:
     // Builds the content in `engine` (kept by the caller) and shows the
-    // panel at `frame`, fading in. The panel belongs to `mainWindow`, so it
+    // panel at `frame`'s top left corner, fading in; it is as tall as its
+    // content needs, at least `frame`. The panel belongs to `mainWindow`, so it
     // never keeps the application running after the main window is closed.
     GuiaAjustesWindow(QQmlEngine *engine, const GuiaAjustes::Conteudo &conteudo, const QRect &frame,
                       QWindow *mainWindow);

@@ -311,6 +311,36 @@ TEST_F(PermissionViews, AGuideWithoutFooterOrActionShowsOnlyVoltar)
     EXPECT_EQ(action.count(), 1);
 }
 
+// Every guide the application shows says its title whole, however long the
+// words made it: it takes more lines, and the panel grows to hold them with
+// its buttons inside.
+TEST_F(PermissionViews, EveryGuideShowsItsTitleWhole)
+{
+    QList<GuiaAjustes::Conteudo> guides{GuiaAjustes::fullDiskAccess()};
+    for (const Pedido &request : {Pedido::gerenciarApps("Editor", false), Pedido::finder(false)}) {
+        ask(request);
+        Permissoes::shared().abrirAjustes();
+        ASSERT_FALSE(panels.isEmpty());
+        guides << panels.takeLast();
+        Permissoes::shared().reset();
+    }
+    for (const GuiaAjustes::Conteudo &guide : guides) {
+        SCOPED_TRACE(guide.titulo.toStdString());
+        open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
+             {{"conteudo", GuiaAjustesWindow::contentOf(guide)}});
+        const QQuickItem *title = item("guideTitle");
+        EXPECT_FALSE(title->property("truncated").toBool());
+        EXPECT_EQ(title->property("text").toString(), guide.titulo);
+        const qreal height = item("guide")->height();
+        EXPECT_GE(height, GuiaAjustes::panelSize.height());
+        for (const char *part : {"guideTitle", "guideSubtitle", "guideBack"}) {
+            const QQuickItem *shown = item(part);
+            EXPECT_LE(shown->mapToItem(item("guide"), QPointF(0, shown->height())).y(), height) << part;
+        }
+        engine.reset();
+    }
+}
+
 TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
 {
     open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",

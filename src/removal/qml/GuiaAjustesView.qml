@@ -16,8 +16,10 @@ Item {
     readonly property color escuro: Qt.rgba(0.08, 0.06, 0.05, 1)
     readonly property bool hasButton: c.botao !== null && c.botao !== undefined
 
+    // At least the panel's size; a title or sentence that needs more lines
+    // makes it taller, never cut.
     width: 360
-    height: 150
+    height: Math.max(150, content.implicitHeight + 40)
     opacity: 0
     Component.onCompleted: opacity = 1
     Behavior on opacity { NumberAnimation { duration: 350 } }
@@ -37,6 +39,7 @@ Item {
     }
 
     Column {
+        id: content
         x: 20
         y: 20
         width: parent.width - 40
@@ -100,7 +103,7 @@ Item {
                     text: guide.c.titulo
                     font: Fonts.corpo(15, Font.Bold)
                     color: guide.creme
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                 }
                 Text {
                     objectName: "guideSubtitle"
