@@ -65,8 +65,10 @@ QUrl Reveal::folderOf(const QUrl &url)
 
 void Reveal::inFileManager(const QUrl &url)
 {
-    if (!url.isLocalFile())
+    if (!url.isLocalFile()) {
+        qWarning("not a file to show in its folder: %s", qPrintable(url.toString()));
         return;
+    }
     const Desktop &desktop = shared().m_desktop;
     const auto showItems = desktop.showItems ? desktop.showItems : showOnTheBus;
     const auto openFolder = desktop.openFolder ? desktop.openFolder : openWithTheDesktop;

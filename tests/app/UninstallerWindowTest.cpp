@@ -2,6 +2,7 @@
 #include "IlhaController.h"
 #include "Locations.h"
 #include "PageWindow.h"
+#include "Reveal.h"
 #include "RefusingTrash.h"
 #include "Formats.h"
 #include "Trash.h"
@@ -430,6 +431,38 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
               (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
                            ".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", "Applications/Tool-2.0.AppImage"}));
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
+}
+
+// "Mostrar na pasta" hands the file manager the item's own file address:
+// the application's, and each leftover's.
+TEST_F(UninstallerWindow, ShowInFolderHandsTheFileManagerTheItem)
+{
+    QList<QUrl> shown;
+    Reveal::setDesktop({[&](const QUrl &url, std::function<void(bool)> done) {
+                            shown << url;
+                            done(true);
+                        },
+                        {}});
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Acme"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    struct Case {
+        const char *button;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"revealApp", "Applications/Acme.app"},
+        {"reveal-com.acmeware.acme.plist", "Library/Preferences/com.acmeware.acme.plist"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        shown.clear();
+        click(visibleItem(c.button));
+        EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+        EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(home.path() + "/" + c.path)});
+    }
+    Reveal::setDesktop({});
 }
 
 // With the Trash's files folder a link to the documents nothing moves: the

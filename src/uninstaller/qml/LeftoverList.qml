@@ -127,6 +127,7 @@ Column {
         }
         RevealButton {
             id: reveal
+            objectName: "reveal-" + row.item.name
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter

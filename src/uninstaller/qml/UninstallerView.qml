@@ -449,6 +449,7 @@ Item {
                 }
                 Button {
                     id: finder
+                    objectName: "revealApp"
                     anchors.right: uninstallButton.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
