@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -260,6 +262,76 @@ TEST_F(RastrosWindow, ANewAgeShowsTheSearchBeforeTheNewList)
     EXPECT_TRUE(heldStill);
     EXPECT_EQ(model()->fase(), Fase::Pronto);
     EXPECT_NE(text("total-2"), oldTotal);
+}
+
+// How much of `i` shows: its opacity times its parents', none when one of
+// them is hidden.
+qreal shownOpacity(const QQuickItem *i)
+{
+    qreal o = 1;
+    for (; i; i = i->parentItem()) {
+        if (!i->isVisible())
+            return 0;
+        o *= i->opacity();
+    }
+    return o;
+}
+
+// A new search over the list, by a new age or by "Procurar de novo", takes
+// the old list off at once: from the next frame until the new list is in,
+// no row, no group total and no bar of the old one shows, and "Limpar" is
+// never there to act on it. The old list used to fade out under the new
+// age, and its bar with "Limpar" stayed over the search.
+TEST_F(RastrosWindow, ANewSearchTakesTheOldListAndItsBarOffAtOnce)
+{
+    // Old at seven days, not at thirty.
+    old(".codex/sessions/2026/sessao.jsonl", 50'000, 10);
+    open();
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    QQuickItem *contents = item("rastrosContent");
+    ASSERT_NE(contents, nullptr);
+    const auto shown = [&] {
+        const auto *current = contents->property("current").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } searches[] = {
+        {"a new age", [&] { QMetaObject::invokeMethod(visibleItem("rastrosDias"), "activated", Q_ARG(int, 0)); }},
+        {"Procurar de novo", [&] { click(item("searchAgain")); }},
+    };
+    for (const auto &search : searches) {
+        SCOPED_TRACE(search.what);
+        ASSERT_TRUE(waitUntil([&] {
+            return shown() == "rastrosList" && contents->property("settled").toBool()
+                   && shownOpacity(item("rastrosBar")) == 1;
+        }));
+        search.act();
+        ASSERT_TRUE(waitForFrames(app->window(), 1));
+        QStringList faults;
+        ASSERT_TRUE(waitUntil([&] {
+            if (shown() == "rastrosList")
+                return true;
+            const QQuickItem *old = findItemWhere(app->window()->contentItem(), [](const QQuickItem *i) {
+                const QString name = i->objectName();
+                return (name.startsWith("rastro-") || name.startsWith("total-")) && shownOpacity(i) > 0;
+            });
+            if (old)
+                faults << old->objectName() + " shows";
+            if (shownOpacity(item("rastrosBar")) > 0)
+                faults << "the bar shows";
+            if (shownOpacity(item("limpar")) > 0 && item("limpar")->isEnabled())
+                faults << "Limpar is there";
+            return false;
+        }));
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+        EXPECT_EQ(model()->fase(), Fase::Pronto);
+    }
+    EXPECT_EQ(model()->dias(), 7);
+    EXPECT_NE(visibleItem("rastro-" + trace("Codex").id), nullptr);
 }
 
 // With "--procurar-rastros" the page searches when it comes on screen idle,

@@ -62,7 +62,7 @@ Item {
         Button {
             objectName: "searchAgain"
             visible: view.fase !== RastrosModel.Parado
-            enabled: !view.ocupado
+            enabled: !view.ocupado && view.shownFase !== RastrosModel.Procurando
             text: "Procurar de novo"
             onClicked: view.model.procurar()
         }
@@ -75,6 +75,9 @@ Item {
         width: parent.width
         height: parent.height - y
         key: view.shownFase
+        // A new search over the list (a new age, "Procurar de novo") takes
+        // the list off at once: nothing of it stays under the new question.
+        cuts: (from, to) => from === RastrosModel.Pronto && to === RastrosModel.Procurando
         viewComponent: view.shownFase === RastrosModel.Parado ? invite
                   : view.shownFase === RastrosModel.Procurando ? searching
                   : view.shownFase === RastrosModel.Pronto ? list
@@ -430,11 +433,14 @@ Item {
         id: bar
         objectName: "rastrosBar"
         width: parent.width
-        property real mostrar: view.shownFase === RastrosModel.Pronto ? 1 : 0
+        // It comes with the list on screen and leaves with it, at once when
+        // a new search cuts the list off.
+        readonly property bool listed: contents.shownKey === RastrosModel.Pronto
+        property real mostrar: listed ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
         opacity: mostrar
-        visible: mostrar > 0
+        visible: mostrar > 0 && contents.shownKey !== RastrosModel.Procurando
 
         leading: ActionSummary {
             objectName: "rastrosSummary"
@@ -445,7 +451,7 @@ Item {
             objectName: "limpar"
             text: "Limpar"
             fillColor: Theme.botao
-            enabled: view.pronto && view.model.tamanhoSelecionado !== 0
+            enabled: view.pronto && bar.listed && view.model.tamanhoSelecionado !== 0
             onClicked: view.confirmando = true
         }
     }

@@ -8,13 +8,16 @@ import Varrelo.Design
 //  - Desfoque: the old view fades out in 0.16 s (ease-in); the new one
 //    enters the same way after 0.16 s.
 // `viewComponent` is the view for the current key. `shownKey` is the key
-// of the view on screen, `settled` whether it has fully come in.
+// of the view on screen, `settled` whether it has fully come in. A swap
+// that `cuts(from, to)` allows is made at once: the old view goes and the
+// new one is there, settled, in the next frame.
 Item {
     id: swap
     enum Kind { Estado, Desfoque }
     property int kind: EstadoTransition.Estado
     property var key
     property Component viewComponent
+    property var cuts: (from, to) => false
     readonly property Item current: _current
     readonly property var shownKey: _shownKey
     readonly property bool settled: _settled
@@ -24,14 +27,18 @@ Item {
 
     function _swap() {
         const previous = _current
-        if (previous) {
+        const cut = previous !== null && cuts(_shownKey, key)
+        if (cut) {
+            previous.visible = false
+            previous.destroy()
+        } else if (previous) {
             const leaving = kind === EstadoTransition.Estado ? stateExit.createObject(swap, { target: previous })
                                                          : blurExit.createObject(swap, { target: previous })
             leaving.start()
         }
         _shownKey = key
         _current = viewComponent ? viewComponent.createObject(swap, { width: Qt.binding(() => swap.width), height: Qt.binding(() => swap.height) }) : null
-        _settled = !(_current && previous)
+        _settled = cut || !(_current && previous)
         if (!_settled) {
             const e = blurredEntry.createObject(swap, { target: _current, atraso: kind === EstadoTransition.Estado ? 300 : 160 })
             e.start()
