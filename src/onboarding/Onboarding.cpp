@@ -1,6 +1,7 @@
 #include "Onboarding.h"
 
 #include "DesktopPicture.h"
+#include "FirstFrame.h"
 #include "GuiaAjustes.h"
 
 #include "Locations.h"
@@ -100,6 +101,9 @@ Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options
         m_options.agora = secondsNow;
     g_current = this;
     m_vigia.setInterval(1000);
+    m_principalWait.setSingleShot(true);
+    m_principalWait.setInterval(principalWaitMs);
+    connect(&m_principalWait, &QTimer::timeout, this, &Onboarding::close);
     connect(&m_vigia, &QTimer::timeout, this, [this] {
         if (!Acesso::total())
             return;
@@ -156,7 +160,7 @@ void Onboarding::mostrar()
         screen = QGuiApplication::primaryScreen();
     if (!screen && !m_options.headless) {
         // Nothing to cover: the onboarding ends before it starts.
-        QTimer::singleShot(0, this, [this] { finish(false); });
+        QTimer::singleShot(0, this, &Onboarding::finish);
         return;
     }
     const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1440, 900);
@@ -217,6 +221,10 @@ void Onboarding::mostrar()
             m_janela->setGeometry(geometry);
             m_janela->showFullScreen();
             m_janela->requestActivate();
+            // Once this window is on screen, the main window draws beneath
+            // it, so that its picture is there when the onboarding ends.
+            connect(m_janela, &QQuickWindow::frameSwapped, this, &Onboarding::rehearse,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         }
     }
 
@@ -322,47 +330,98 @@ void Onboarding::terminar(bool escanear)
     m_escondeuApps = false;
 
     if (m_principal) {
+        endRehearsal();
         m_principal->setOpacity(0);
-        m_principal->show();
-        m_principal->raise();
     }
     if (m_janela) {
         m_janela->raise();
         m_janela->requestActivate();
     }
-    // Where no compositor blends windows, nothing under the onboarding's
-    // window shows through it: the backdrop fades out over a picture of the
-    // main window's first frame, drawn out of sight beneath, so the screen
-    // never goes blank. Where one does, that picture is what the main window
-    // shows anyway. The fade waits for it.
-    QQuickItem *content = m_principal && m_janela ? m_principal->contentItem() : nullptr;
-    // A window never shown has not sized its content yet; it is given this
-    // very size as it shows.
-    if (content && content->size().isEmpty())
-        content->setSize(m_principal->size());
+    handBack(escanear, onPermissionStep);
+}
+
+void Onboarding::rehearse()
+{
+    if (!m_principal || !m_janela || m_terminando || m_picture)
+        return;
+    // Drawn beneath the onboarding's window, which covers the screen: it
+    // takes no focus, and what only decorates it waits for its showing.
+    m_rehearsing = true;
+    m_principalFlags = m_principal->flags();
+    m_principal->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    m_principal->setOpacity(0);
+    showBeneath();
+}
+
+void Onboarding::showBeneath()
+{
+    // Unseen until the onboarding's window has gone. Lowered first: a
+    // window mapped over another is exposed again as that one rises, and an
+    // exposed window holds the application until the frame it is drawing is
+    // done.
+    FirstFrame::setUnseen(m_principal, true);
+    if (!m_principalFrames)
+        m_principalFrames = connect(m_principal, &QQuickWindow::frameSwapped, this, &Onboarding::principalDrew,
+                                    Qt::QueuedConnection);
+    if (m_principal->isVisible())
+        return;
+    m_principal->create();
+    m_principal->lower();
+    m_principal->show();
+}
+
+void Onboarding::principalDrew()
+{
+    if (!m_principal || !m_principal->isVisible())
+        return;
+    m_principalDrawn = true;
+    if (!m_picture)
+        takePicture();
+    if (std::exchange(m_closeDue, false))
+        close();
+}
+
+void Onboarding::takePicture()
+{
+    QQuickItem *content = m_principal->contentItem();
     m_picture = content ? content->grabToImage() : nullptr;
     if (!m_picture) {
-        handBack(escanear, onPermissionStep);
+        endRehearsal();
         return;
     }
-    connect(m_picture.data(), &QQuickItemGrabResult::ready, this,
-            [this, escanear, onPermissionStep] { handBack(escanear, onPermissionStep); });
-    m_pictureWait.setSingleShot(true);
-    connect(&m_pictureWait, &QTimer::timeout, this,
-            [this, escanear, onPermissionStep] { handBack(escanear, onPermissionStep); });
-    m_pictureWait.start(pictureWaitMs);
+    connect(m_picture.data(), &QQuickItemGrabResult::ready, this, [this] {
+        m_pictureReady = !m_picture->image().isNull();
+        emit principalPictureChanged();
+        endRehearsal();
+    });
+}
+
+void Onboarding::endRehearsal()
+{
+    if (!std::exchange(m_rehearsing, false) || !m_principal)
+        return;
+    m_principal->setFlags(m_principalFlags);
+    // Hidden again until the end, unless the end has begun.
+    if (!m_terminando) {
+        m_principal->hide();
+        m_principalDrawn = false;
+    }
 }
 
 QUrl Onboarding::principalPicture() const
 {
-    return m_picture && !m_picture->image().isNull() ? m_picture->url() : QUrl();
+    return m_pictureReady ? m_picture->url() : QUrl();
 }
 
 void Onboarding::handBack(bool escanear, bool onPermissionStep)
 {
-    if (std::exchange(m_handingBack, true))
-        return;
-    m_pictureWait.stop();
+    // Where no compositor blends windows, nothing under the onboarding's
+    // window shows through it: the backdrop fades out over the picture the
+    // main window drew beneath it, or over its colour while that picture
+    // is not taken yet, so the screen is never blank and the fade never
+    // waits. Where one does, that picture is what the main window shows.
+    m_escanear = escanear;
+    m_handingBack = true;
     if (m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
         m_principalArea = main.translated(-onb.topLeft());
@@ -376,22 +435,41 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
         m_principalFade->setEndValue(1.0);
         m_principalFade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this, escanear] {
-        if (!m_janela) {
-            finish(escanear);
-            return;
+    QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this] {
+        // The onboarding's window goes once the main window has drawn
+        // beneath it, never leaving a window that has not. It shows only
+        // now: a window drawing a frame holds the application up whenever
+        // it changes meanwhile, and the fade would stand still.
+        if (m_principal && m_janela) {
+            showBeneath();
+            if (!m_principalDrawn) {
+                m_closeDue = true;
+                m_principalWait.start();
+                return;
+            }
         }
-        auto *fade = new QPropertyAnimation(m_janela.data(), "opacity", this);
-        fade->setDuration(250);
-        fade->setEndValue(0.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-        // By the clock: animations step by frames, and frames come seldom
-        // while the main window draws its first ones.
-        QTimer::singleShot(250, this, [this, escanear] { finish(escanear); });
+        close();
     });
 }
 
-void Onboarding::finish(bool escanear)
+void Onboarding::close()
+{
+    m_closeDue = false;
+    m_principalWait.stop();
+    if (!m_janela) {
+        finish();
+        return;
+    }
+    auto *fade = new QPropertyAnimation(m_janela.data(), "opacity", this);
+    fade->setDuration(250);
+    fade->setEndValue(0.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // By the clock: animations step by frames, and frames come seldom
+    // while the main window draws its first ones.
+    QTimer::singleShot(250, this, &Onboarding::finish);
+}
+
+void Onboarding::finish()
 {
     if (m_janela) {
         m_janela->hide();
@@ -404,8 +482,10 @@ void Onboarding::finish(bool escanear)
         m_principal->show();
         m_principal->raise();
         m_principal->requestActivate();
+        FirstFrame::setUnseen(m_principal, false);
     }
     const Done done = m_aoTerminar;
+    const bool escanear = m_escanear;
     if (g_current == this)
         g_current = nullptr;
     deleteLater();

@@ -45,12 +45,12 @@ class Onboarding : public QObject
 
     // True once the end has begun.
     Q_PROPERTY(bool terminando READ terminando NOTIFY terminandoChanged)
-    // True once the main window has drawn under the onboarding: the backdrop
-    // and overlay fade out over its picture while the mascot flies home.
+    // True once the end has begun: the backdrop and overlay fade out over
+    // the main window's picture while the mascot flies home.
     Q_PROPERTY(bool handingBack READ handingBack NOTIFY handingBackChanged)
     // The main window's first frame, where it lies in this window, and the
     // colour it clears to (not part of the picture).
-    Q_PROPERTY(QUrl principalPicture READ principalPicture NOTIFY handingBackChanged)
+    Q_PROPERTY(QUrl principalPicture READ principalPicture NOTIFY principalPictureChanged)
     Q_PROPERTY(QRect principalArea READ principalArea NOTIFY handingBackChanged)
     Q_PROPERTY(QColor principalColor READ principalColor NOTIFY handingBackChanged)
 
@@ -73,10 +73,10 @@ public:
     // by listsSafari(), which a Linux home fails, so the step waits.
     static constexpr auto noAccessArgument = "--onboarding-sem-acesso";
 
-    // How long the end waits for the main window's first frame: seconds on
-    // a loaded machine whose software rasteriser compiles its shaders. Past
-    // it the hand-back goes on without the picture.
-    static constexpr int pictureWaitMs = 10000;
+    // How long the close waits, once its fade is over, for the main window
+    // to have drawn beneath: seconds on a loaded machine whose software
+    // rasteriser compiles its shaders. Past it the onboarding's window goes.
+    static constexpr int principalWaitMs = 10000;
 
     static bool precisa(const QStringList &arguments, double agora);
     static Onboarding *atual();
@@ -104,6 +104,7 @@ public:
 signals:
     void terminandoChanged();
     void handingBackChanged();
+    void principalPictureChanged();
 
 protected:
     // Every key pressed in the onboarding window, whatever item has focus.
@@ -112,8 +113,14 @@ protected:
 private:
     void mostrar();
     void showPointer(bool shown);
+    void rehearse();
+    void showBeneath();
+    void principalDrew();
+    void takePicture();
+    void endRehearsal();
     void handBack(bool escanear, bool onPermissionStep);
-    void finish(bool escanear);
+    void close();
+    void finish();
 
     QPointer<QQuickWindow> m_principal;
     Done m_aoTerminar;
@@ -122,9 +129,18 @@ private:
     std::unique_ptr<OnboardingScene> m_variz;
     QPointer<QQuickWindow> m_janela;
     QTimer m_vigia;
-    // Holds the hand-back until the main window's picture is taken.
-    QTimer m_pictureWait;
+    // The main window's picture, taken while it draws unseen beneath.
     QSharedPointer<QQuickItemGrabResult> m_picture;
+    bool m_pictureReady = false;
+    Qt::WindowFlags m_principalFlags;
+    bool m_rehearsing = false;
+    QMetaObject::Connection m_principalFrames;
+    // The main window has drawn since it last showed.
+    bool m_principalDrawn = false;
+    // The fade is over and the close waits for the main window to draw.
+    bool m_closeDue = false;
+    QTimer m_principalWait;
+    bool m_escanear = false;
     QPointer<QPropertyAnimation> m_principalFade;
     QRect m_principalArea;
     bool m_pedido = false;

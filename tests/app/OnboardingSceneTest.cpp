@@ -18,6 +18,7 @@
 #include "WriteFile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,7 +27,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -176,9 +181,10 @@ TEST_F(FirstLaunch, TheMascotWaitsBeyondTheLeftEdgeThenComesInFromThere)
 }
 
 // At the end the backdrop fades out over the main window, drawn beneath
-// first: the onboarding's window shows a picture of it where it lies, since
-// without a compositor nothing under a window shows through, and the main
-// window is on screen before the onboarding's window goes.
+// while the onboarding plays: the onboarding's window shows a picture of it
+// where it lies, since without a compositor nothing under a window shows
+// through, and the main window is on screen before the onboarding's window
+// goes.
 TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
 {
     pictureSetting(quadrantsFile());
@@ -191,6 +197,9 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
     QQuickWindow *principal = app->window();
     ASSERT_FALSE(principal->isVisible());
     ASSERT_TRUE(waitUntil([&] { return scene().logic().fase == Variz::Fase::permissao; }, std::chrono::seconds(40)));
+    // Its picture, drawn beneath while the onboarding plays.
+    ASSERT_TRUE(waitUntil([&] { return !onboarding->principalPicture().isEmpty(); }, std::chrono::seconds(40)));
+    EXPECT_FALSE(principal->isVisible());
 
     QImage uncovered;
     QRect area;
@@ -235,4 +244,99 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
     EXPECT_GT(panel.red(), 200) << panel.name().toStdString();
     EXPECT_LT(panel.green(), 150) << panel.name().toStdString();
     EXPECT_LT(panel.blue(), 90) << panel.name().toStdString();
+}
+
+namespace {
+
+// Holds every frame of a window on its render thread until let go, or
+// until `limit` has passed: a window whose first frame takes long.
+class HeldFrames
+{
+public:
+    HeldFrames(QQuickWindow *window, std::chrono::milliseconds limit) : m_limit(limit)
+    {
+        QObject::connect(window, &QQuickWindow::beforeRendering, &m_receiver, [this] {
+            std::unique_lock lock(m_mutex);
+            m_released.wait_for(lock, m_limit, [this] { return !m_holding; });
+            m_holding = false;
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &m_receiver, [this] { ++m_drawn; },
+                         Qt::DirectConnection);
+    }
+    ~HeldFrames() { release(); }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_released.notify_all();
+    }
+    // Frames the window has put out.
+    int drawn() const { return m_drawn; }
+
+private:
+    const std::chrono::milliseconds m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = true;
+    std::atomic<int> m_drawn = 0;
+    QObject m_receiver;
+};
+
+} // namespace
+
+// "Bora comer" starts the closing fade at once, however long the main
+// window takes to draw: the backdrop fades out over the picture the main
+// window drew beneath while the onboarding played, and the onboarding's
+// window goes only once the main window has drawn again beneath it. The
+// fade used to wait for a frame of the main window, seconds on a loaded
+// machine under a software renderer.
+TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
+{
+    // Drawn on render threads, as the application draws, so that a window
+    // slow to draw holds up no other.
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    pictureSetting(quadrantsFile());
+    Settings::setValue(Settings::pediuAcessoEm, double(QDateTime::currentSecsSinceEpoch()));
+    launch();
+    Onboarding *onboarding = Onboarding::atual();
+    QQuickWindow *janela = onboarding->janela();
+    QQuickWindow *principal = app->window();
+    ASSERT_TRUE(waitUntil([&] { return scene().logic().fase == Variz::Fase::permissao && onboarding->estado()->liberado(); },
+                          std::chrono::seconds(40)));
+    // By the time "Bora comer" can be pressed, the main window has drawn
+    // beneath and is hidden again.
+    const bool drewBeneath = waitUntil(
+        [&] { return !onboarding->principalPicture().isEmpty() && !principal->isVisible(); }, std::chrono::seconds(20));
+    EXPECT_TRUE(drewBeneath);
+    QQuickItem *backdrop = findItem(janela->contentItem(), QStringLiteral("backdrop"));
+    ASSERT_NE(backdrop, nullptr);
+
+    // From now on each frame of the main window takes ten seconds, unless
+    // let go.
+    HeldFrames held(principal, std::chrono::seconds(10));
+    std::atomic<int> frames = 0;
+    QObject counting;
+    QObject::connect(janela, &QQuickWindow::frameSwapped, &counting, [&] { ++frames; }, Qt::DirectConnection);
+    int principalFramesAtClose = -1;
+    QObject::connect(janela, &QWindow::visibleChanged, &counting, [&](bool visible) {
+        if (!visible)
+            principalFramesAtClose = held.drawn();
+    });
+    onboarding->estado()->aoContinuar();
+    EXPECT_TRUE(onboarding->handingBack());
+    // A frame under way, the one that starts the fade's clock, the one it
+    // shows in.
+    ASSERT_TRUE(waitUntil([&] { return frames >= 3 || held.drawn() > 0; }, std::chrono::seconds(20)));
+    const qreal cover = backdrop->opacity();
+    const int principalFrames = held.drawn();
+    held.release();
+    EXPECT_EQ(principalFrames, 0) << "the onboarding's window drew no frame while the main window drew one";
+    EXPECT_LT(cover, 1) << "the fade had not started three frames after the click";
+
+    ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
+    EXPECT_GE(principalFramesAtClose, 1) << "the onboarding's window went before the main window drew";
+    EXPECT_TRUE(principal->isVisible());
 }
