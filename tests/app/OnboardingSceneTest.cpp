@@ -9,6 +9,7 @@
 #include "DesktopSettings.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
+#include "HeldFrames.h"
 #include "Onboarding.h"
 #include "OnboardingScene.h"
 #include "Process.h"
@@ -29,9 +30,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -246,47 +245,6 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
     EXPECT_LT(panel.blue(), 90) << panel.name().toStdString();
 }
 
-namespace {
-
-// Holds every frame of a window on its render thread until let go, or
-// until `limit` has passed: a window whose first frame takes long.
-class HeldFrames
-{
-public:
-    HeldFrames(QQuickWindow *window, std::chrono::milliseconds limit) : m_limit(limit)
-    {
-        QObject::connect(window, &QQuickWindow::beforeRendering, &m_receiver, [this] {
-            std::unique_lock lock(m_mutex);
-            m_released.wait_for(lock, m_limit, [this] { return !m_holding; });
-            m_holding = false;
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, &m_receiver, [this] { ++m_drawn; },
-                         Qt::DirectConnection);
-    }
-    ~HeldFrames() { release(); }
-
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
-    // Frames the window has put out.
-    int drawn() const { return m_drawn; }
-
-private:
-    const std::chrono::milliseconds m_limit;
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_holding = true;
-    std::atomic<int> m_drawn = 0;
-    QObject m_receiver;
-};
-
-} // namespace
-
 // "Bora comer" starts the closing fade at once, however long the main
 // window takes to draw: the backdrop fades out over the picture the main
 // window drew beneath while the onboarding played, and the onboarding's
@@ -314,7 +272,7 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
     QQuickItem *backdrop = findItem(janela->contentItem(), QStringLiteral("backdrop"));
     ASSERT_NE(backdrop, nullptr);
 
-    // From now on each frame of the main window takes ten seconds, unless
+    // From now on the main window's next frame takes ten seconds, unless
     // let go.
     HeldFrames held(principal, std::chrono::seconds(10));
     std::atomic<int> frames = 0;

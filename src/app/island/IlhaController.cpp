@@ -22,6 +22,7 @@ void IlhaController::install(IlhaEnvironment environment)
 void IlhaController::reset()
 {
     m_fechar.cancel();
+    ++m_showing;
     m_mouse.cancel();
     m_painel.reset();
     m_frame = {};
@@ -32,6 +33,7 @@ void IlhaController::reset()
 void IlhaController::trabalhando(const Atividade &atividade)
 {
     m_fechar.cancel();
+    ++m_showing;
     mostrar();
     m_model.setEstado(atividade);
     m_model.setVisivel(true);
@@ -44,14 +46,28 @@ void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor
     m_model.setEstado(IlhaModel::Pronto{titulo, valor, aviso});
     m_model.setVisivel(true);
     m_model.setExpandida(true);
-    m_fechar.start(concludeDelayMs, [this] { esconder(); });
+    afterShown(concludeDelayMs, [this] { esconder(); });
 }
 
 void IlhaController::esconder()
 {
     m_model.setExpandida(false);
     m_model.setVisivel(false);
-    m_fechar.start(collapseDelayMs, [this] { collapse(); });
+    afterShown(collapseDelayMs, [this] { collapse(); });
+}
+
+void IlhaController::afterShown(qint64 ms, std::function<void()> step)
+{
+    m_fechar.cancel();
+    const quint64 showing = ++m_showing;
+    const auto start = [this, showing, ms, step = std::move(step)] {
+        if (showing == m_showing)
+            m_fechar.start(ms, step);
+    };
+    if (m_painel)
+        m_painel->whenOnScreen(start);
+    else
+        start();
 }
 
 void IlhaController::collapse()

@@ -53,6 +53,9 @@ public:
     // Draws the panel once where nobody sees it, so that its first showing
     // costs no more than any later one. A `place` meanwhile wins.
     virtual void prepare() = 0;
+    // Runs `fn` once a frame with what the panel holds now is on screen; at
+    // once where frames need no waiting for.
+    virtual void whenOnScreen(std::function<void()> fn) { fn(); }
 };
 
 // What the island needs of the desktop. The default has no screen at all.
@@ -124,6 +127,10 @@ private:
     std::optional<IlhaScreen> chooseScreen() const;
     bool makePanel();
     void collapse();
+    // Starts `step` after `ms`, counted from the first frame on screen of
+    // what the island holds now: a loaded machine draws it late, and the
+    // card would be cut short or withdraw unseen.
+    void afterShown(qint64 ms, std::function<void()> step);
     void scheduleMouse();
     void updateClicks();
 
@@ -133,5 +140,8 @@ private:
     QRect m_frame;
     QRect m_clickArea;
     DelayedStep m_fechar{this};
+    // Counts what the island was asked to show, so that a frame of an
+    // earlier showing starts no step of a later one.
+    quint64 m_showing = 0;
     DelayedStep m_mouse{this};
 };

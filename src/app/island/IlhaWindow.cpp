@@ -178,11 +178,28 @@ void IlhaWindow::hold(bool held)
         root->setProperty("held", held);
 }
 
+void IlhaWindow::whenOnScreen(std::function<void()> fn)
+{
+    if (!isVisible()) {
+        fn();
+        return;
+    }
+    if (!m_onStage) {
+        m_afterArrival.append(std::move(fn));
+        return;
+    }
+    m_afterFrame.append(std::move(fn));
+    m_frameAwaited = true;
+    update();
+}
+
 void IlhaWindow::synchronized()
 {
     // On the render thread, the GUI thread waiting.
     if (const int showing = m_awaited.exchange(0))
         m_synced = showing;
+    if (m_frameAwaited.exchange(false))
+        m_inFrame.append(std::exchange(m_afterFrame, {}));
     if (m_shape)
         m_shape->synchronized();
 }
@@ -192,6 +209,12 @@ void IlhaWindow::frameDrawn()
     // On the render thread.
     if (const int showing = std::exchange(m_synced, 0))
         QMetaObject::invokeMethod(this, [this, showing] { arrive(showing); }, Qt::QueuedConnection);
+    if (!m_inFrame.isEmpty()) {
+        QMetaObject::invokeMethod(this, [waiting = std::exchange(m_inFrame, {})] {
+            for (const std::function<void()> &fn : waiting)
+                fn();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void IlhaWindow::arrive(int showing)
@@ -202,10 +225,15 @@ void IlhaWindow::arrive(int showing)
     setGeometry(std::exchange(m_arrival, QRect()));
     raise();
     hold(false);
+    // What the panel holds grows out of the notch from here on.
+    for (const std::function<void()> &fn : std::exchange(m_afterArrival, {}))
+        fn();
 }
 
 void IlhaWindow::collapse()
 {
+    for (const std::function<void()> &fn : std::exchange(m_afterArrival, {}))
+        fn();
     m_onStage = false;
     m_arrival = QRect();
     m_awaited = 0;

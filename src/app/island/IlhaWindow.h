@@ -3,10 +3,12 @@
 #include "DrawnShape.h"
 #include "IlhaController.h"
 
+#include <QList>
 #include <QQuickView>
 #include <QRect>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,7 @@ public:
     void collapse() override;
     void acceptClicksIn(const QRect &box) override;
     void prepare() override;
+    void whenOnScreen(std::function<void()> fn) override;
 
     // Where clicks are taken now, in panel coordinates; empty: nowhere.
     // Without a compositor only what is drawn of it shows and takes them.
@@ -77,4 +80,11 @@ private:
     std::atomic<int> m_awaited = 0;
     // The showing whose frame the render thread is drawing; 0: none.
     int m_synced = 0;
+    // What waits for a frame on screen: until the panel is in place, then
+    // until the next frame is synchronised (GUI thread), then until that
+    // frame is out (render thread).
+    QList<std::function<void()>> m_afterArrival;
+    QList<std::function<void()>> m_afterFrame;
+    std::atomic<bool> m_frameAwaited = false;
+    QList<std::function<void()>> m_inFrame;
 };

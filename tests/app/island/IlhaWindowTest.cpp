@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "Clock.h"
 #include "EsfreloApp.h"
 #include "Humor.h"
 #include "IlhaController.h"
@@ -337,6 +338,49 @@ TEST_F(IlhaDrawnOnScreen, ShowsNothingOrTheIslandWithWhatItHolds)
         receiver.reset();
     }
     IlhaWindow::setBlending(std::nullopt);
+}
+
+// The completion card stays its four seconds from its first frame on
+// screen however late that frame comes, and its withdrawal has its 0.6 s
+// from its own first frame. The dwell used to count from the request: a
+// machine kept busy by the other window cut the card short by the time its
+// first frame took, and the withdrawal could end before a frame of it.
+TEST_F(IlhaOnScreen, TheCardStaysFourSecondsFromItsFirstFrameThenWithdraws)
+{
+    Clock &before = Clock::current();
+    ManualClock clock;
+    Clock::install(&clock);
+    const auto restore = qScopeGuard([&] { Clock::install(&before); });
+
+    qint64 firstShown = -1, withdrawn = -1, withdrawalShown = -1, takenAway = -1;
+    island().concluir(QStringLiteral("Foram pra Lixeira"), 112'000'000, QStringLiteral("1 item ficou"));
+    // A second and a half go by before the panel draws the card.
+    clock.advance(1500);
+    QObject watching;
+    QObject::connect(islandWindow(), &QQuickWindow::frameSwapped, &watching, [&] {
+        if (firstShown < 0 && islandWindow()->geometry() == topCentre())
+            firstShown = clock.nowMs();
+        if (withdrawn >= 0 && withdrawalShown < 0)
+            withdrawalShown = clock.nowMs();
+    }, Qt::QueuedConnection);
+    QObject::connect(&model(), &IlhaModel::visivelChanged, &watching, [&] {
+        if (!model().visivel())
+            withdrawn = clock.nowMs();
+    });
+    QObject::connect(islandWindow(), &QWindow::visibleChanged, &watching, [&](bool visible) {
+        if (!visible)
+            takenAway = clock.nowMs();
+    });
+    // Time moves on once the card is on screen.
+    ASSERT_TRUE(waitUntil([&] {
+        if (firstShown >= 0)
+            clock.advance(50);
+        return takenAway >= 0;
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(firstShown, 1500);
+    EXPECT_GE(withdrawn - firstShown, IlhaController::concludeDelayMs);
+    ASSERT_GE(withdrawalShown, 0);
+    EXPECT_GE(takenAway - withdrawalShown, IlhaController::collapseDelayMs);
 }
 
 // The application prepares the island by itself once its window has drawn.
