@@ -437,6 +437,9 @@ Item {
             objectName: "stats"
             width: page.largura
             padding: 6
+            // The card comes in with its first cell, never as an empty
+            // outline while its cells wait for their entrance.
+            opacity: junkCell.opacity
             Row {
                 id: cells
                 width: stats.largura
