@@ -433,9 +433,9 @@ Item {
         id: bar
         objectName: "rastrosBar"
         width: parent.width
-        // It comes with the list on screen and leaves with it, at once when
-        // a new search cuts the list off.
-        readonly property bool listed: contents.shownKey === RastrosModel.Pronto
+        // It comes once the list is in and leaves with it, at once when a
+        // new search cuts the list off.
+        readonly property bool listed: contents.shownKey === RastrosModel.Pronto && contents.settled
         property real mostrar: listed ? 1 : 0
         Behavior on mostrar { NumberAnimation { duration: Motion.springMs; easing: Motion.spring } }
         y: parent.height - height * mostrar
