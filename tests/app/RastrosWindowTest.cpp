@@ -98,7 +98,22 @@ protected:
         QQuickItem *c = item("confirmAction");
         return !c || !c->isVisible();
     }
-
+    // The page after one search, with a trace old at seven days and not at
+    // thirty, so a new age changes the list.
+    void searchedOnce()
+    {
+        old(".codex/sessions/2026/sessao.jsonl", 50'000, 10);
+        open();
+        click(visibleItem("procurar"));
+        waitFor(Fase::Pronto);
+        ASSERT_NE(item("rastrosContent"), nullptr);
+    }
+    // The name of what the page's contents show now: the list, the search...
+    QString shown() const
+    {
+        const auto *current = item("rastrosContent")->property("current").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    }
 };
 
 } // namespace
@@ -228,17 +243,8 @@ TEST_F(RastrosWindow, ANewAgeSearchesAgainOnlyWhenTheListIsReady)
 // its buttons off until the new one replaced it.
 TEST_F(RastrosWindow, ANewAgeShowsTheSearchBeforeTheNewList)
 {
-    // Old at seven days, not at thirty.
-    old(".codex/sessions/2026/sessao.jsonl", 50'000, 10);
-    open();
-    click(visibleItem("procurar"));
-    waitFor(Fase::Pronto);
+    searchedOnce();
     QQuickItem *contents = item("rastrosContent");
-    ASSERT_NE(contents, nullptr);
-    const auto shown = [&] {
-        const auto *current = contents->property("current").value<QQuickItem *>();
-        return current ? current->objectName() : QString();
-    };
     ASSERT_TRUE(waitUntil([&] { return shown() == "rastrosList" && contents->property("settled").toBool(); }));
 
     // The old list leaves as it was, whatever the new search finds meanwhile.
@@ -284,17 +290,8 @@ qreal shownOpacity(const QQuickItem *i)
 // age, and its bar with "Limpar" stayed over the search.
 TEST_F(RastrosWindow, ANewSearchTakesTheOldListAndItsBarOffAtOnce)
 {
-    // Old at seven days, not at thirty.
-    old(".codex/sessions/2026/sessao.jsonl", 50'000, 10);
-    open();
-    click(visibleItem("procurar"));
-    waitFor(Fase::Pronto);
+    searchedOnce();
     QQuickItem *contents = item("rastrosContent");
-    ASSERT_NE(contents, nullptr);
-    const auto shown = [&] {
-        const auto *current = contents->property("current").value<QQuickItem *>();
-        return current ? current->objectName() : QString();
-    };
     const struct {
         const char *what;
         std::function<void()> act;
