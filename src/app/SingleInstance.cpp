@@ -68,7 +68,13 @@ QString accountOf(uid_t uid)
     return QStringLiteral("“") + QString::fromLocal8Bit(found->pw_name) + QStringLiteral("”, ") + number;
 }
 
-const QString channel = QStringLiteral("o canal com que o Varrelo descobre se já está aberto");
+// "Não deu pra <doing> o canal …", with the system's reason for the last
+// call that failed.
+QString channelFailed(const char *doing)
+{
+    return QStringLiteral("Não deu pra ") + QLatin1String(doing)
+        + QStringLiteral(" o canal com que o Varrelo descobre se já está aberto (") + systemError() + QLatin1Char(')');
+}
 
 } // namespace
 
@@ -165,8 +171,7 @@ SingleInstance::Start SingleInstance::start()
     qWarning("no socket in the runtime folder: %s", strerror(errno));
     m_lock.reset();
     if (m_listening.empty()) {
-        m_problem = QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
-            + QStringLiteral(").");
+        m_problem = channelFailed("criar") + QLatin1Char('.');
         return Start::Unknown;
     }
     return Start::First;
@@ -216,8 +221,7 @@ std::optional<SingleInstance::Start> SingleInstance::takeFolder(int folder)
         // Held: its start listens, or is about to, or has just ended.
         FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!peer) {
-            m_problem = QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
-                + QStringLiteral(").");
+            m_problem = channelFailed("criar") + QLatin1Char('.');
             return Start::Unknown;
         }
         if (::connect(peer.get(), address.get(), address.length) == 0)
@@ -247,25 +251,21 @@ std::optional<SingleInstance::Start> SingleInstance::takeKernelName(bool passOve
     for (;;) {
         FileDescriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!own)
-            return fail(QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
-                        + QLatin1Char(')'));
+            return fail(channelFailed("criar"));
         if (::bind(own.get(), name.get(), name.length) == 0) {
             if (::listen(own.get(), 16) != 0)
-                return fail(QStringLiteral("Não deu pra abrir ") + channel + QStringLiteral(" (") + systemError()
-                            + QLatin1Char(')'));
+                return fail(channelFailed("abrir"));
             listenOn(std::move(own));
             return std::nullopt;
         }
         if (errno != EADDRINUSE)
-            return fail(QStringLiteral("Não deu pra abrir ") + channel + QStringLiteral(" (") + systemError()
-                        + QLatin1Char(')'));
+            return fail(channelFailed("abrir"));
 
         // Taken: only a process of this user may be handed the request, and
         // only one of this user may stop this start.
         FileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!peer)
-            return fail(QStringLiteral("Não deu pra criar ") + channel + QStringLiteral(" (") + systemError()
-                        + QLatin1Char(')'));
+            return fail(channelFailed("criar"));
         const timeval patience{retryTime.count() / 1000, long(retryTime.count() % 1000) * 1000};
         setsockopt(peer.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         if (::connect(peer.get(), name.get(), name.length) != 0) {
