@@ -32,8 +32,10 @@ QString RunOutcome::note() const
     case Stop::StepFailed: return stopNote.isEmpty() ? QStringLiteral("Um passo falhou") : stopNote;
     case Stop::None: break;
     }
-    if (stayed > 0)
-        return countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+    if (stayed > 0) {
+        const QString count = countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+        return stayedWhy.isEmpty() ? count : count + QStringLiteral(": ") + stayedWhy;
+    }
     if (moved + removed < 1)
         return QStringLiteral("Nada mudou");
     return {};
@@ -55,6 +57,9 @@ RunOutcome &RunOutcome::operator+=(const RunOutcome &other)
     moved += other.moved;
     removed += other.removed;
     freed += other.freed;
+    // One reason for both only when both stayed for it.
+    if (other.stayed > 0)
+        stayedWhy = stayed == 0 || stayedWhy == other.stayedWhy ? other.stayedWhy : QString();
     stayed += other.stayed;
     if (!other.stayedText.isEmpty())
         stayedText = stayedText.isEmpty() ? other.stayedText : stayedText + QLatin1Char(' ') + other.stayedText;

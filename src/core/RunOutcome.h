@@ -30,6 +30,9 @@ struct RunOutcome
     // The island's few words for a step that failed (StepFailed); "" says
     // only that a step failed.
     QString stopNote = {};
+    // The reason every entry that stayed shares, as the island adds it to
+    // their count; "" when none stayed or their reasons differ.
+    QString stayedWhy = {};
 
     bool operator==(const RunOutcome &) const = default;
 
@@ -41,8 +44,8 @@ struct RunOutcome
     [[nodiscard]] QString title() const;
     // What the island says when not everything went: how a step that did
     // not succeed ended (the password dismissed, not asked, or failed, or
-    // the failed step's own note), else how many stayed; "" when everything
-    // went.
+    // the failed step's own note), else how many stayed and, when they
+    // share one, why; "" when everything went.
     [[nodiscard]] QString note() const;
     // The page's account of what did not go: why the run stopped, then
     // which items stayed and why; "" when everything went.

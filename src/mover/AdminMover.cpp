@@ -86,26 +86,24 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
         return {Verdict::Changed, 0};
     if (st.st_dev != reach.dev)
         return {Verdict::OtherDevice, 0};
-    // A mount inside a folder would move with it, and what is given away
-    // with the folder would be what lies on that mount.
-    if (const Outcome inside = oneMount(entry.get(), st); inside.verdict != Verdict::Moved)
-        return inside;
-    // Nothing moves into the caller's reach that was out of it.
-    if (where->shared ? !allOpenToAll(entry.get(), st) : !allWithinReach(entry.get(), st, places.caller))
-        return {Verdict::NotReadable, 0};
+    // Nothing moves into the caller's reach that was out of it, and a mount
+    // inside a folder would move with it.
+    const TreeCheck checked =
+        where->shared ? checkOpenToAll(entry.get(), st) : checkWithinReach(entry.get(), st, places.caller);
+    if (checked.outcome.verdict != Verdict::Moved)
+        return checked.outcome;
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
 
-    // The service is switched off only once the item's place in the Trash
-    // is held: a Trash that cannot take it leaves it running.
-    const std::vector<std::string> stop = stopOf(*where, places.caller.uid);
     const Outcome moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, entry.get(), st,
-                                      places.caller.uid, now, [&stop] {
-                                          if (!stop.empty())
-                                              tellSystem(stop);
-                                      });
-    if (moved.verdict == Verdict::Moved)
-        handOver(entry.get(), st, places.caller);
+                                      places.caller, now);
+    if (moved.verdict != Verdict::Moved)
+        return moved;
+    handOver(entry.get(), st, places.caller, checked.folders);
+    // The service is switched off only once its file is in the Trash: one
+    // whose file stays keeps running.
+    if (const std::vector<std::string> stop = stopOf(*where, places.caller.uid); !stop.empty())
+        tellSystem(stop);
     return moved;
 }
 

@@ -54,7 +54,7 @@ std::optional<Account> accountOf(uid_t uid)
     if (!parts || parts->empty())
         return std::nullopt;
 
-    Account account{uid, std::move(*parts), {}};
+    Account account{uid, found->pw_gid, std::move(*parts), {}};
     // The groups the account database puts it in, as a login would give it.
     int count = 32;
     std::vector<gid_t> groups;

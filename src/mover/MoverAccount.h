@@ -14,6 +14,7 @@ namespace AdminMover {
 
 struct Account {
     uid_t uid = 0;
+    gid_t gid = 0; // its own group, which what it is given carries
     Parts home; // never "/" nor a path that is not plain
     std::vector<gid_t> groups; // its own group first
 

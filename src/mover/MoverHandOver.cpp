@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,23 +20,6 @@ namespace {
 // A walk by descriptors holds a few per level; below this many levels a
 // tree is neither looked into nor given.
 constexpr int maxDepth = 256;
-
-// Where a tree lies: its disk, and the mount of it the tree was reached by.
-struct Tree {
-    dev_t dev = 0;
-    std::uint64_t mount = 0;
-
-    // Whether the entry held by `fd` (looked at as `st`) is part of it.
-    [[nodiscard]] bool holds(int fd, const struct stat &st) const
-    {
-        return st.st_dev == dev && mountOf(fd) == mount;
-    }
-};
-
-Tree treeOf(int entry, const struct stat &st)
-{
-    return {st.st_dev, mountOf(entry)};
-}
 
 // Calls `visit` with each entry inside the folder `folderFd`, held
 // O_PATH|O_NOFOLLOW, until it answers false. False when the folder could
@@ -80,10 +64,16 @@ bool eachInside(int folderFd, const Visit &visit, int *error = nullptr)
     return whole;
 }
 
-// A disk's own parts (a btrfs subvolume has a device number of its own)
-// lie on the mount; only another mount inside is refused.
-Outcome oneMountAt(int entry, const struct stat &st, std::uint64_t mount, int depth)
+// Judges the entry held by `entry` (looked at as `st`) by `fits` before
+// anything inside it is looked at, then each entry inside a folder that
+// fits: one on another mount is refused, one of the same mount (a disk's
+// own parts, as a btrfs subvolume with a device number of its own) is
+// judged in turn. Each folder looked inside joins `checked`.
+template <typename Fits>
+Outcome walk(int entry, const struct stat &st, std::uint64_t mount, const Fits &fits, Checked &checked, int depth)
 {
+    if (!fits(entry, st))
+        return {Verdict::NotReadable, 0};
     if (!S_ISDIR(st.st_mode))
         return {Verdict::Moved, 0};
     if (depth >= maxDepth)
@@ -91,12 +81,13 @@ Outcome oneMountAt(int entry, const struct stat &st, std::uint64_t mount, int de
     const FileDescriptor folder(::openat(entry, ".", openFolder));
     if (!folder)
         return {Verdict::Failed, errno};
+    checked.add(st);
     Outcome outcome{Verdict::Moved, 0};
     int error = 0;
     const bool whole = eachInside(
         folder.get(),
         [&](int inner, const struct stat &innerSt) {
-            outcome = mountOf(inner) == mount ? oneMountAt(inner, innerSt, mount, depth + 1)
+            outcome = mountOf(inner) == mount ? walk(inner, innerSt, mount, fits, checked, depth + 1)
                                               : Outcome{Verdict::Failed, EBUSY};
             return outcome.verdict == Verdict::Moved;
         },
@@ -106,49 +97,40 @@ Outcome oneMountAt(int entry, const struct stat &st, std::uint64_t mount, int de
     return outcome;
 }
 
-// Whether `fits` holds for the entry and for everything inside it that lies
-// in `tree`, looked at folder by folder through descriptors.
 template <typename Fits>
-bool allFit(int entry, const struct stat &st, const Tree &tree, const Fits &fits, int depth = 0)
+TreeCheck check(int entry, const struct stat &st, const Fits &fits)
 {
-    if (!fits(entry, st))
-        return false;
-    if (!S_ISDIR(st.st_mode))
-        return true;
-    if (depth >= maxDepth)
-        return false;
-    const FileDescriptor folder(::openat(entry, ".", openFolder));
-    return folder && eachInside(folder.get(), [&](int inner, const struct stat &innerSt) {
-               return !tree.holds(inner, innerSt) || allFit(inner, innerSt, tree, fits, depth + 1);
-           });
+    TreeCheck result;
+    const std::uint64_t mount = mountOf(entry);
+    // A system that cannot tell mounts apart cannot tell what the tree is.
+    if (mount == 0) {
+        result.outcome = {Verdict::Failed, ENOSYS};
+        return result;
+    }
+    result.outcome = walk(entry, st, mount, fits, result.folders, 0);
+    result.folders.seal();
+    return result;
 }
 
-// Whether `caller` may list and enter the folder held by `fd`.
-bool listable(const Account &caller, int fd, const struct stat &st)
+// Each checked folder after everything inside it, so a folder stays root's
+// until its contents are done and nothing can be put in the place of what
+// was looked at: root's become the caller's, with the caller's group, which
+// a setgid folder then hands on. A folder that came into the tree since
+// its check, and all it holds, keeps its owner.
+void handOverAt(int entry, const struct stat &st, const Account &caller, std::uint64_t mount,
+                const Checked &checked, int depth)
 {
-    return S_ISDIR(st.st_mode) && caller.may(fd, st, R_OK | X_OK);
-}
-
-// A folder of root's that the caller may list and enter, after everything
-// inside it: the Trash's owner must be able to empty it. Nothing else
-// changes hands: a file keeps its owner, so what only root or another
-// account may read, write or connect to stays so; and a folder stays root's
-// until its contents are done, so nothing can be put in the place of what
-// was looked at.
-void handOverAt(int entry, const struct stat &st, const Account &caller, const Tree &tree, int depth)
-{
-    if (!listable(caller, entry, st) || depth >= maxDepth)
+    if (!S_ISDIR(st.st_mode) || !checked.holds(st) || mountOf(entry) != mount || depth >= maxDepth)
         return;
     const FileDescriptor folder(::openat(entry, ".", openFolder));
     if (!folder)
         return;
     eachInside(folder.get(), [&](int inner, const struct stat &innerSt) {
-        if (tree.holds(inner, innerSt))
-            handOverAt(inner, innerSt, caller, tree, depth + 1);
+        handOverAt(inner, innerSt, caller, mount, checked, depth + 1);
         return true;
     });
     if (st.st_uid == 0)
-        fchownat(entry, "", caller.uid, gid_t(-1), AT_EMPTY_PATH);
+        fchownat(entry, "", caller.uid, caller.gid, AT_EMPTY_PATH);
 }
 
 } // namespace
@@ -171,32 +153,36 @@ std::uint64_t mountOf(int fd)
     return st.stx_mnt_id;
 }
 
-Outcome oneMount(int entry, const struct stat &st)
+void Checked::add(const struct stat &st)
 {
-    if (!S_ISDIR(st.st_mode))
-        return {Verdict::Moved, 0};
-    const std::uint64_t mount = mountOf(entry);
-    // A system that cannot tell mounts apart cannot tell what the tree is.
-    if (mount == 0)
-        return {Verdict::Failed, ENOSYS};
-    return oneMountAt(entry, st, mount, 0);
+    m_folders.emplace_back(st.st_dev, st.st_ino);
 }
 
-bool allOpenToAll(int entry, const struct stat &st)
+void Checked::seal()
 {
-    return allFit(entry, st, treeOf(entry, st), openToAll);
+    std::sort(m_folders.begin(), m_folders.end());
 }
 
-bool allWithinReach(int entry, const struct stat &st, const Account &caller)
+bool Checked::holds(const struct stat &st) const
 {
-    return allFit(entry, st, treeOf(entry, st), [&caller](int fd, const struct stat &inner) {
-        return !S_ISDIR(inner.st_mode) || listable(caller, fd, inner);
+    return std::binary_search(m_folders.begin(), m_folders.end(), std::pair{st.st_dev, st.st_ino});
+}
+
+TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller)
+{
+    return check(entry, st, [&caller](int fd, const struct stat &inner) {
+        return !S_ISDIR(inner.st_mode) || caller.may(fd, inner, R_OK | X_OK);
     });
 }
 
-void handOver(int entry, const struct stat &st, const Account &caller)
+TreeCheck checkOpenToAll(int entry, const struct stat &st)
 {
-    handOverAt(entry, st, caller, treeOf(entry, st), 0);
+    return check(entry, st, openToAll);
+}
+
+void handOver(int entry, const struct stat &st, const Account &caller, const Checked &checked)
+{
+    handOverAt(entry, st, caller, mountOf(entry), checked, 0);
 }
 
 } // namespace AdminMover

@@ -7,6 +7,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // What the mover gives the user: only what the Trash needs for its owner to
 // empty it, root's folders; every file, link, FIFO, socket and device keeps
@@ -15,7 +17,10 @@
 // nothing they could not before, an item moves only when they could
 // already reach all of it: a shared item when every account could read all
 // of it, one of the home when the caller could list and enter each folder
-// in it. Every entry is looked at and changed through a descriptor of the
+// in it. Each folder is judged before anything in it is looked at, so
+// nothing about what a folder out of reach holds shows in the answer; and
+// only the folders so judged are given, never one that came into the tree
+// since. Every entry is looked at and changed through a descriptor of the
 // entry itself, never by a name. A tree is what lies on its own mount: a
 // folder bound there from elsewhere on the same disk has the same device
 // number, and a rename carries such a mount along with the folder holding
@@ -25,31 +30,45 @@ namespace AdminMover {
 // The mount the entry held by `fd` is on; 0 when the system cannot say.
 [[nodiscard]] std::uint64_t mountOf(int fd);
 
-// Whether everything inside the entry held by `entry` (looked at as `st`)
-// lies on its mount: Moved when it does; Failed with EBUSY, as the system
-// answers for a mount it is asked to move, when a disk is mounted or a
-// folder bound somewhere in it; Failed with why when it could not all be
-// looked at (a tree deeper than a walk by descriptors holds among them).
-[[nodiscard]] Outcome oneMount(int entry, const struct stat &st);
-
 // Whether every account could read the entry held by `fd` (looked at as
 // `st`): a folder that its owner, its group and everyone else may list and
 // enter, any other file they may all read, a link; never a device, nor an
 // entry with an access control list, which can shut out one account.
 [[nodiscard]] bool openToAll(int fd, const struct stat &st);
 
-// The same for the entry and everything inside it on its mount; a tree
-// deeper than a walk by descriptors holds is not.
-[[nodiscard]] bool allOpenToAll(int entry, const struct stat &st);
+// The folders a check looked inside, by identity.
+class Checked
+{
+public:
+    void add(const struct stat &st);
+    void seal();
+    [[nodiscard]] bool holds(const struct stat &st) const;
 
-// Whether `caller` may list and enter every folder of the entry and of
-// everything inside it on its mount, so that nothing in it is out of their
-// reach now; a tree deeper than a walk by descriptors holds is not.
-[[nodiscard]] bool allWithinReach(int entry, const struct stat &st, const Account &caller);
+private:
+    std::vector<std::pair<dev_t, ino_t>> m_folders;
+};
+
+struct TreeCheck {
+    // Moved when all of it may go; NotReadable at the first entry out of
+    // reach; Failed with EBUSY, as the system answers for a mount it is
+    // asked to move, when a disk is mounted or a folder bound somewhere in
+    // it; Failed with why when it could not all be looked at (a tree deeper
+    // than a walk by descriptors holds among them).
+    Outcome outcome{Verdict::Moved, 0};
+    Checked folders; // the folders looked inside, when it may go
+};
+
+// Checks the entry held by `entry` (looked at as `st`) and everything in
+// it: for an item of the caller's home, that `caller` may list and enter
+// each folder; for a shared item, that every account could read each entry
+// (openToAll).
+[[nodiscard]] TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller);
+[[nodiscard]] TreeCheck checkOpenToAll(int entry, const struct stat &st);
 
 // Gives `caller` the folders of root's in the moved entry held by `entry`
 // (opened O_PATH|O_NOFOLLOW, so a link is the link itself) and looked at as
-// `st`, each one they may list and enter, innermost first.
-void handOver(int entry, const struct stat &st, const Account &caller);
+// `st` that its check looked inside, innermost first, with the caller's own
+// group.
+void handOver(int entry, const struct stat &st, const Account &caller, const Checked &checked);
 
 } // namespace AdminMover

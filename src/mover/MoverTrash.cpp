@@ -119,11 +119,9 @@ bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolde
 }
 
 Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name, const std::string &path,
-                    int entry, const struct stat &st, uid_t uid, std::time_t now,
-                    const std::function<void()> &whenHeld)
+                    int entry, const struct stat &st, const Account &caller, std::time_t now)
 {
     const std::string text = infoText(path, now);
-    bool held = false;
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string inTrash = trashName(name, attempt);
         const std::string infoName = inTrash + ".trashinfo";
@@ -136,21 +134,21 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
         }
         // Taking back a restore entry of ours that no item came to: the
         // name is in the user's own folder, where they could remove it too.
-        if (!writeAll(info.get(), text) || fchown(info.get(), uid, gid_t(-1)) != 0) {
+        if (!writeAll(info.get(), text) || fchown(info.get(), caller.uid, caller.gid) != 0) {
             const int error = errno;
             unlinkat(trash.info.get(), infoName.c_str(), 0);
             return {Verdict::Failed, error};
-        }
-        if (!held) {
-            whenHeld();
-            held = true;
         }
         if (renameat2(folder, name.c_str(), trash.files.get(), inTrash.c_str(), RENAME_NOREPLACE) != 0) {
             const int error = errno;
             unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (error == EEXIST)
                 continue;
-            return {error == ENOENT ? Verdict::Missing : Verdict::Failed, error == ENOENT ? 0 : error};
+            // ENOENT is also the answer of a Trash folder removed meanwhile.
+            struct stat still {};
+            if (error == ENOENT && fstatat(folder, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                return {Verdict::Missing, 0};
+            return {Verdict::Failed, error};
         }
         return {inFiles(trash, entry, st.st_mode) ? Verdict::Moved : Verdict::Changed, 0};
     }

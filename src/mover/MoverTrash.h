@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "MoverAccount.h"
 #include "MoverPlaces.h"
 
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <string>
 
 // The caller's Trash, and the move of one item into it: the name taken by
@@ -33,16 +33,17 @@ struct TrashFolders {
 [[nodiscard]] bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash);
 
 // Moves the entry `name` of `folder` into the Trash, under its own name or
-// the next free one, with a restore entry for `path` given to `uid`.
+// the next free one, with a restore entry for `path` given to `caller`.
 // `entry` holds that entry as it was checked (O_PATH|O_NOFOLLOW, looked at
-// as `st`); `whenHeld` runs once its place in the Trash is held, just
-// before the rename. Whether the rename took it is told by `entry` itself,
-// never by a name in the Trash, which the user may change: when what the
-// rename took is something put in the item's place since the check, it
-// stays in the Trash with its restore entry, and the answer is Changed.
-// Nothing is ever renamed out of the Trash.
+// as `st`). Whether the rename took it is told by `entry` itself, never by
+// a name in the Trash, which the user may change: when what the rename took
+// is something put in the item's place since the check, it stays in the
+// Trash with its restore entry, and the answer is Changed. Missing only
+// when the item's name is gone from `folder`; a Trash whose folder went
+// away meanwhile is Failed with ENOENT. Nothing is ever renamed out of the
+// Trash.
 [[nodiscard]] Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name,
-                                  const std::string &path, int entry, const struct stat &st, uid_t uid,
-                                  std::time_t now, const std::function<void()> &whenHeld);
+                                  const std::string &path, int entry, const struct stat &st, const Account &caller,
+                                  std::time_t now);
 
 } // namespace AdminMover

@@ -17,6 +17,17 @@ RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
     return outcome;
 }
 
+QString sharedReason(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    if (stayed.isEmpty())
+        return {};
+    const QString first = TrashJob::reasonOf(stayed.constFirst(), admin);
+    for (const TrashJob::Item &item : stayed)
+        if (TrashJob::reasonOf(item, admin) != first)
+            return {};
+    return first;
+}
+
 RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
 {
     RunOutcome outcome = stopped(admin);
@@ -24,6 +35,9 @@ RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed, std:
     outcome.freed = freed;
     outcome.stayed = int(stayed.size());
     outcome.stayedText = TrashJob::leftInPlaceText(stayed, admin);
+    // A stop names why already.
+    if (outcome.stop == RunOutcome::Stop::None)
+        outcome.stayedWhy = sharedReason(stayed, admin);
     return outcome;
 }
 

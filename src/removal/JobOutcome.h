@@ -16,6 +16,9 @@ namespace JobOutcome {
 // words; None for a step that succeeded or did not run.
 [[nodiscard]] RunOutcome stopped(std::optional<Trash::AdminOutcome> admin);
 
+// The reason every item of `stayed` shares; "" for none or when they differ.
+[[nodiscard]] QString sharedReason(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin);
+
 // `moved` entries and `freed` bytes reached the Trash; `stayed` are the
 // items still in place, named with their reasons.
 [[nodiscard]] RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed,

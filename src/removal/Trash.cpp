@@ -234,11 +234,17 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
     } else {
         result.items.fill({}, items.size());
     }
-    // A mover that says it did everything while an item has no report did not.
+    // The mover ran to its end when it answered for every item, each with
+    // how it ended, and its status says the same: an item it left by its
+    // rules is told by that item's reason, not as a failed step. One that
+    // left an item unanswered, or says all went while one stayed, did not.
+    const bool answered = std::none_of(result.items.begin(), result.items.end(), [](const AdminMover::Outcome &o) {
+        return o.verdict == AdminMover::Verdict::NotRun;
+    });
     const bool allGone = std::all_of(result.items.begin(), result.items.end(), [](const AdminMover::Outcome &o) {
         return o.verdict == AdminMover::Verdict::Moved || o.verdict == AdminMover::Verdict::Missing;
     });
-    if (result.outcome == AdminOutcome::Done && !allGone)
+    if (result.outcome == AdminOutcome::Done && (!answered || allGone != (run.status == 0)))
         result.outcome = AdminOutcome::Failed;
     return result;
 }
@@ -246,7 +252,7 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
 AdminOutcome adminOutcomeOf(int exitStatus)
 {
     switch (exitStatus) {
-    case 0: return AdminOutcome::Done;
+    case 0: case 1: return AdminOutcome::Done;
     case 126: return AdminOutcome::Cancelled;
     case 127: case -1: return AdminOutcome::Unavailable;
     default: return AdminOutcome::Failed;

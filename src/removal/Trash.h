@@ -111,11 +111,12 @@ void record(Result &result, Outcome outcome, const QString &path);
 
 // How a move with the administrator password ended.
 enum class AdminOutcome {
-    Done,        // the mover ran and every item moved (or was already gone)
+    Done,        // the mover ran to its end: each item moved, was already
+                 // gone, or stayed with the mover's reason
     Cancelled,   // the user dismissed the password dialog
     Unavailable, // no way to ask for the password here: no pkexec, no
                  // authentication agent, or the system does not authorise it
-    Failed,      // the mover ran and an item stayed, or it never finished
+    Failed,      // the mover never finished, or its report does not hold
 };
 
 // One item for the administrator step: where it is, the folder it was found
@@ -151,8 +152,9 @@ constexpr int adminTimeoutSeconds = 300;
 
 // The outcome a privileged runner's exit status stands for: pkexec answers
 // 126 when the dialog is dismissed and 127 when it cannot authorise (no
-// agent, not allowed); the mover's own status (0, or 1 when an item stayed)
-// otherwise. Negative: pkexec is missing or could not start (-1), or it was
+// agent, not allowed); the mover's own status otherwise (0, or 1 when an
+// item stayed: both a mover that ran to its end, whose report then tells
+// each item). Negative: pkexec is missing or could not start (-1), or it was
 // ended after the time-out (-2).
 [[nodiscard]] AdminOutcome adminOutcomeOf(int exitStatus);
 

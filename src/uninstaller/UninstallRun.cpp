@@ -6,6 +6,8 @@
 #include "JobOutcome.h"
 #include "Later.h"
 #include "LeftoverFinder.h"
+#include "Locations.h"
+#include "NativePath.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -263,6 +265,9 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
+        // The job's reason holds only for what the job itself left.
+        if (outcome.stayed == run->stayed.size())
+            outcome.stayedWhy = JobOutcome::sharedReason(run->stayed, run->admin);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});
         if (bundleGone)
@@ -318,8 +323,12 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         outcome.stopText = stop.stopText;
         outcome.stopNote = stop.stopNote;
         outcome.stayed = int(found.leftovers.size()) + (found.bundleGone ? 0 : 1);
+        const QByteArray home = NativePath::clean(QFile::encodeName(Locations::home()));
+        const bool systemItemsLeft =
+            std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
+                        [&home](const Leftover &item) { return !NativePath::isWithin(item.nativePath(), home); });
         setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak});
+                         run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft});
         // A bundle that went before the step failed is not offered again:
         // the page turns to the report, with what stayed.
         if (found.bundleGone) {

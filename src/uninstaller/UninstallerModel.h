@@ -86,6 +86,9 @@ public:
         bool flatpak = false;
         // Leftovers the user unticked that the search again still found.
         int kept = 0;
+        // Whether a leftover still there lies outside the home: only such
+        // are the system's items.
+        bool systemItemsLeft = false;
         bool operator==(const Report &) const = default;
     };
 

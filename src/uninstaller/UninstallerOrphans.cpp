@@ -124,6 +124,8 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
             stayed.append(report.items[i]);
     RunOutcome outcome = JobOutcome::of(count, freed, stayed, report.admin);
     outcome.stayed = int(left.size());
+    if (outcome.stayed != stayed.size())
+        outcome.stayedWhy.clear();
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
         if (!m_orphanDeselected.contains(group.id()))

@@ -97,6 +97,15 @@ QString capitalised(const QString &text)
     return text.left(1).toUpper() + text.mid(1);
 }
 
+// What stayed behind the password: the system's items when one lies
+// outside the home, else the home's own that only the administrator could
+// move.
+QString leftWords(const UninstallerModel::Report &report)
+{
+    return report.systemItemsLeft ? QStringLiteral("itens do sistema")
+                                  : QStringLiteral("itens que só o admin pode mover");
+}
+
 } // namespace
 
 QVariantMap report(const UninstallerModel::Report &report)
@@ -140,7 +149,7 @@ QString text(const UninstallerModel::Report &report)
         if (report.flatpak)
             return why + (outcome.moved > 0 ? QStringLiteral(": o app saiu e os dados dele foram pra Lixeira.")
                                             : QStringLiteral(": o app saiu."));
-        return why + QStringLiteral(": o app foi pra Lixeira, mas itens do sistema ficaram.");
+        return why + QStringLiteral(": o app foi pra Lixeira, mas ") + leftWords(report) + QStringLiteral(" ficaram.");
     }
     if (outcome.stayed == 0)
         return bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. Conferi de novo: ")
@@ -162,7 +171,7 @@ QString notice(const UninstallerModel::Report &report)
     if (outcome.stayed == 1)
         return why + (report.flatpak ? QStringLiteral(": os dados dele foram pra Lixeira, mas o app ficou.")
                                      : QStringLiteral(": o resto foi pra Lixeira, mas o app ficou."));
-    return why + QStringLiteral(": o app e os itens do sistema ficaram.");
+    return why + QStringLiteral(": o app e os ") + leftWords(report) + QStringLiteral(" ficaram.");
 }
 
 } // namespace UninstallerPresenter

@@ -405,7 +405,42 @@ TEST_F(UninstallerWindow, AnAppWhoseBundleWentLeavesTheListAfterADismissedPasswo
     EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme saiu, mas "))
         << outcome->property("title").toString().toStdString();
     EXPECT_EQ(outcome->property("text").toString(),
-              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.");
+              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.");
+}
+
+// A leftover the mover leaves by its own rules (a part only root may read)
+// is told with the mover's reason, on the page and in the island: the step
+// ran and decided, nothing failed.
+TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
+{
+    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    constexpr uid_t otherUid = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), otherUid, otherUid), 0);
+    Trash::Movers movers = refusingOthers();
+    int asked = 0;
+    movers.admin = [&asked](const QByteArray &) {
+        ++asked;
+        return Trash::AdminRun{1, "0 not-readable 0\n"};
+    };
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(movers);
+
+    uninstallSelected("app-Acme");
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::None);
+    EXPECT_TRUE(QFile::exists(cache + "/cache.db"));
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Acme saiu, mas 1 itens ficaram");
+    EXPECT_EQ(told->property("text").toString(),
+              "“com.acmeware.acme” não foi pra Lixeira: tem partes que só o admin pode ler.");
+    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "1 item ficou: tem partes que só o admin pode ler");
 }
 
 // An AppImage moves as a bundle does, with its launcher, its icon and its
@@ -482,7 +517,7 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
     EXPECT_EQ(model->report()->outcome.freed, 0);
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
-    EXPECT_EQ(lastCompletion().aviso, "3 itens ficaram");
+    EXPECT_EQ(lastCompletion().aviso, "3 itens ficaram: a pasta “files” da Lixeira é um atalho");
     EXPECT_TRUE(QDir(documents).isEmpty());
     for (const char *kept : {"Applications/Acme.app/Contents/MacOS/Acme", "Library/Caches/com.acmeware.acme/cache.db",
                              "Library/Preferences/com.acmeware.acme.plist"})
@@ -534,7 +569,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     ASSERT_NE(told, nullptr);
     EXPECT_EQ(told->property("title").toString(), "Acme saiu, mas 1 itens ficaram");
     EXPECT_EQ(told->property("text").toString(),
-              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens do sistema ficaram.");
+              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.");
     EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira · 1 item ficou");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);

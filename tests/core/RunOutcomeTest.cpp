@@ -21,6 +21,9 @@ TEST(RunOutcome, TitleNoteAndTextFollowWhatHappened)
         {"some stayed", {2, 900, 1, "“a” não foi pra Lixeira: estava em uso.", Stop::None, {}},
          "Nem tudo foi pra Lixeira", "1 item ficou", "“a” não foi pra Lixeira: estava em uso."},
         {"none moved", {0, 0, 2, "x", Stop::None, {}}, "Nada foi pra Lixeira", "2 itens ficaram", "x"},
+        {"some stayed for one reason, left by the password step's rules",
+         {2, 900, 2, "x", Stop::None, {}, 0, {}, "tem partes que só o admin pode ler"}, "Nem tudo foi pra Lixeira",
+         "2 itens ficaram: tem partes que só o admin pode ler", "x"},
         {"dismissed, named by what stayed",
          {1, 10, 1, "“a” não foi pra Lixeira: você cancelou a senha de admin.", Stop::Cancelled,
           "você cancelou a senha de admin"},
@@ -56,4 +59,12 @@ TEST(RunOutcome, RunsAddUp)
     junk += RunOutcome{0, 0, 0, {}, RunOutcome::Stop::StepFailed, "outro", 1};
     EXPECT_EQ(junk, (RunOutcome{3, 800, 2, "“a” ficou. “b” ficou.", RunOutcome::Stop::Cancelled,
                                 "você cancelou a senha de admin", 1}));
+
+    // One reason for what stayed only while every part shares it.
+    RunOutcome shared{1, 10, 1, "“a” ficou.", RunOutcome::Stop::None, {}, 0, {}, "estava em uso"};
+    shared += RunOutcome{1, 10, 0, {}, RunOutcome::Stop::None, {}};
+    shared += RunOutcome{0, 0, 1, "“b” ficou.", RunOutcome::Stop::None, {}, 0, {}, "estava em uso"};
+    EXPECT_EQ(shared.stayedWhy, "estava em uso");
+    shared += RunOutcome{0, 0, 1, "“c” ficou.", RunOutcome::Stop::None, {}, 0, {}, "já não existia"};
+    EXPECT_EQ(shared.stayedWhy, "");
 }

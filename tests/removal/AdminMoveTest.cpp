@@ -223,8 +223,8 @@ TEST_F(AdminMoveTest, WhatChangedSinceTheListStays)
 
         const Trash::AdminResult result = Trash::moveWithAdmin(swapped.items, {.admin = AdminStandIn::moveHere});
 
-        const bool done = swap.verdict == Verdict::Missing;
-        EXPECT_EQ(result.outcome, done ? Trash::AdminOutcome::Done : Trash::AdminOutcome::Failed);
+        // The mover ran to its end and told each item: nothing failed.
+        EXPECT_EQ(result.outcome, Trash::AdminOutcome::Done);
         EXPECT_EQ(result.items, outcomes({swap.verdict, Verdict::Moved}));
         EXPECT_EQ(contents(swapped.outside + "/io.quadro.board/secret.txt"), "secret");
         EXPECT_EQ(contents(trashFiles() + "/other"), "other");
@@ -275,6 +275,38 @@ TEST_F(AdminMoveTest, ThePkexecRunnerTellsItsOutcomesApart)
     qputenv("PATH", savedPath);
     EXPECT_FALSE(exists(file));
     EXPECT_EQ(contents(trashFiles() + "/caf\xe9"), "x");
+}
+
+// A mover that ran to its end told every item how it ended, and its status
+// agrees: what it left by its rules is no failed step. One that left an
+// item untold, ended with another status, or whose status and report
+// disagree, failed.
+TEST_F(AdminMoveTest, TheStepFailedOnlyWhenTheMoverDidNotRunToItsEnd)
+{
+    const QByteArray first = native(home.write("a", 10));
+    const QByteArray second = native(home.write("b", 10));
+    const QByteArray root = native(home.path());
+    const QList<Trash::AdminItem> items{listed(root, first), listed(root, second)};
+    struct Case {
+        const char *what;
+        Trash::AdminRun run;
+        Trash::AdminOutcome outcome;
+    };
+    const Case cases[] = {
+        {"everything went", {0, "0 moved 0\n1 missing 0\n"}, Trash::AdminOutcome::Done},
+        {"one left by its rules", {1, "0 moved 0\n1 not-readable 0\n"}, Trash::AdminOutcome::Done},
+        {"one the system would not move", {1, "0 failed 16\n1 moved 0\n"}, Trash::AdminOutcome::Done},
+        {"one never reached", {1, "0 moved 0\n"}, Trash::AdminOutcome::Failed},
+        {"all went, by a status that says one stayed", {1, "0 moved 0\n1 moved 0\n"}, Trash::AdminOutcome::Failed},
+        {"one stayed, by a status that says all went", {0, "0 moved 0\n1 changed 0\n"}, Trash::AdminOutcome::Failed},
+        {"the list refused whole", {2, {}}, Trash::AdminOutcome::Failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trash::AdminResult result =
+            Trash::moveWithAdmin(items, {.admin = [&c](const QByteArray &) { return c.run; }});
+        EXPECT_EQ(result.outcome, c.outcome);
+    }
 }
 
 // A list that is not exactly one well-formed list, or not the caller's, is

@@ -142,6 +142,33 @@ protected:
 
     QByteArray at(const QString &relative) const { return native(home.path() + '/' + relative); }
 
+    // The list served by the mover in a child of this process, in mounts of
+    // its own where the account database gives the caller this home and the
+    // stand-in stands over systemctl, so that a step of `arm`'s (RenameHook)
+    // can come at the very moment it names. The status, the first item's
+    // verdict and its error.
+    std::optional<std::vector<qint64>> serveHere(const std::string &list, const std::function<void()> &arm) const
+    {
+        const AdminStandIn::Accounts accounts(user, home.path());
+        const QByteArray passwd = QFile::encodeName(accounts.path());
+        const QByteArray tool = QFile::encodeName(tools.filePath("systemctl"));
+        const QByteArray systemctl = QFile::encodeName(systemctlPath());
+        return inChild(
+            [&] {
+                return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                    && mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
+                    && (systemctl.isEmpty()
+                        || mount(tool.constData(), systemctl.constData(), nullptr, MS_BIND, nullptr) == 0);
+            },
+            [&] {
+                arm();
+                std::string report;
+                const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
+                const AdminMover::Outcome outcome = AdminMover::readReport(report, 1).front();
+                return std::vector<qint64>{status, qint64(outcome.verdict), outcome.error};
+            });
+    }
+
     TempHome home;
     const uid_t user = Unprivileged::nobody;
     QTemporaryDir tools;
@@ -458,7 +485,7 @@ TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
 
     const TrashJob::Report report = TrashJob::run(plan, movers);
 
-    EXPECT_EQ(report.admin, Trash::AdminOutcome::Failed);
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Done) << "the mover ran and decided";
     ASSERT_EQ(report.items.size(), 1);
     EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "tem partes que só o admin pode ler");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
@@ -467,12 +494,12 @@ TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
 
 // A service is switched off as the mover decides from the item itself: a
 // unit file directly in a shared folder of units, by that file's own name,
-// only once its place in the Trash is held. A Trash whose every name is
+// only once its file is in the Trash. A Trash whose every name is
 // taken leaves it running and where it is; a home file named like a system
 // unit moves as a file and stops nothing. The units are made in the
 // system's own folders (a rename never crosses a mount, so a folder bound
 // over them could not be moved from).
-TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsPlaceInTheTrashIsHeld)
+TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsFileIsInTheTrash)
 {
     if (systemctlPath().isEmpty())
         GTEST_SKIP() << "no systemctl on this system to stand in for";
@@ -516,13 +543,167 @@ TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsPlaceInTheTra
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 3),
               std::vector<AdminMover::Outcome>(3, {Verdict::Moved, 0}));
-    EXPECT_EQ(calls(), (QStringList{"disable --now -- " + systemName + " | in place: yes | held: yes",
-                                    "--global disable -- " + sharedName + " | in place: yes | held: yes"}));
+    EXPECT_EQ(calls(), (QStringList{"disable --now -- " + systemName + " | in place: no | held: yes",
+                                    "--global disable -- " + sharedName + " | in place: no | held: yes"}));
     for (const QByteArray &name : {QByteArray("ssh.service"), systemName, sharedName})
         EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, 0u) << name.toStdString() << ": a file keeps its owner";
     EXPECT_FALSE(exists(system) || exists(shared));
     EXPECT_EQ(restorePath(systemName), system);
     EXPECT_EQ(restorePath(sharedName), shared);
+}
+
+// A unit's file that does not reach the Trash leaves its service running,
+// whatever took it from the mover's hands once its restore entry was made:
+// the caller's own process removing its Trash's folder (the answer is then
+// the Trash's, never that the unit is gone), or the file gone by itself.
+TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    if (mountOf("/etc/systemd/system") != mountOf(native(home.path())))
+        GTEST_SKIP() << "the test's home and the shared folder of units are on different mounts here";
+    struct Case {
+        const char *what;
+        bool trashGoes; // else the unit's file goes
+        std::vector<qint64> answers;
+    };
+    const Case cases[] = {
+        {"the Trash's folder removed", true, {1, qint64(Verdict::Failed), ENOENT}},
+        {"the unit's file removed", false, {0, qint64(Verdict::Missing), 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryFile unit(QStringLiteral("/etc/systemd/system/varrelo-test-XXXXXX.service"));
+        ASSERT_TRUE(unit.open());
+        unit.write("[Service]\n");
+        unit.flush();
+        ::fchmod(unit.handle(), 0644);
+        const QByteArray path = native(unit.fileName());
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        AdminMover::Request request = requestFor(user, {});
+        request.items = {itemOf("/etc/systemd/system", path)};
+        const QByteArray gone = c.trashGoes ? trashFiles() : path;
+
+        const auto answers = serveHere(AdminMover::encode(request), [&] {
+            RenameHook::beforeRenamesOf(name, {[gone, c] {
+                                            if (c.trashGoes)
+                                                ::rmdir(gone.constData());
+                                            else
+                                                ::unlink(gone.constData());
+                                        }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, c.answers);
+        EXPECT_EQ(calls(), QStringList()) << "switched off while its file did not reach the Trash";
+        EXPECT_EQ(exists(path), c.trashGoes);
+        if (c.trashGoes) {
+            ASSERT_EQ(::mkdir(trashFiles().constData(), 0700), 0);
+            ASSERT_EQ(::chown(trashFiles().constData(), user, user), 0);
+        }
+        EXPECT_TRUE(trashIsEmpty());
+    }
+}
+
+// Only the folders the check looked at are given: a folder of the caller's
+// that holds root's, put into the item between its check and the hand-over,
+// keeps root's folders root's. What is given is the caller's by owner and
+// group, restore entry included, so a setgid folder hands on their group.
+TEST_F(MoverBounds, OnlyWhatWasCheckedIsGivenAndItIsTheCallersByGroupToo)
+{
+    const QByteArray cache = at(".cache");
+    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    const QByteArray item = cache + "/T";
+    ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(item.constData(), 02755), 0);
+    ASSERT_EQ(::mkdir((item + "/a").constData(), 0755), 0);
+    ASSERT_EQ(::lchown((item + "/a").constData(), user, user), 0);
+    const QByteArray mine = at("P");
+    ASSERT_EQ(::mkdir(mine.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((mine + "/S").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((mine + "/S/S2").constData(), 0700), 0);
+    ASSERT_TRUE(makeFile(mine + "/S/file", "root's", 0600));
+    ASSERT_EQ(::lchown(mine.constData(), user, user), 0);
+    AdminMover::Request request = requestFor(user, {});
+    request.items = {itemOf(cache, item)};
+    const QByteArray moved = trashFiles() + "/T";
+
+    const auto answers = serveHere(AdminMover::encode(request), [&] {
+        RenameHook::afterRenamesOf("T", {[mine, moved] { ::rename(mine.constData(), (moved + "/a/P").constData()); }});
+    });
+
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
+    const struct stat given = statOf(moved);
+    EXPECT_EQ(given.st_uid, user);
+    EXPECT_EQ(given.st_gid, user) << "the caller's own group";
+    EXPECT_EQ(given.st_mode & 07777, 02755u);
+    const struct stat info = statOf(native(Locations::trashInfo()) + "/T.trashinfo");
+    EXPECT_EQ(info.st_uid, user);
+    EXPECT_EQ(info.st_gid, user);
+    for (const QByteArray &kept : {QByteArray("/a/P/S"), QByteArray("/a/P/S/S2"), QByteArray("/a/P/S/file")}) {
+        EXPECT_EQ(statOf(moved + kept).st_uid, 0u) << kept.toStdString() << " came after the check";
+        EXPECT_EQ(statOf(moved + kept).st_gid, 0u) << kept.toStdString();
+    }
+    // What the caller makes in the folder given them is of their group.
+    const std::optional<qint64> made = Unprivileged::run([moved]() -> qint64 {
+        const int fd = ::open((moved + "/new").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -errno;
+        struct stat st {};
+        ::fstat(fd, &st);
+        ::close(fd);
+        return st.st_gid;
+    });
+    EXPECT_EQ(made, std::optional<qint64>(user));
+}
+
+// What a folder only root may list holds is not told: an empty one, one
+// with a disk mounted in it and one holding a chain deeper than any walk
+// all get the answer of an empty one, and nothing in them is looked at.
+TEST_F(MoverBounds, AFolderOnlyRootMayListAnswersAsAnEmptyOne)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray cache = at(".cache");
+    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    const QByteArray box = cache + "/box";
+    const QByteArray priv = box + "/priv";
+    struct Case {
+        const char *what;
+        std::function<bool()> fill; // fills `priv`
+        QList<AdminStandIn::Bind> binds;
+    };
+    const Case cases[] = {
+        {"nothing in it", [] { return true; }, {}},
+        {"a disk mounted in it", [priv] { return ::mkdir((priv + "/m").constData(), 0755) == 0; },
+         {{elsewhere.path(), QFile::decodeName(priv + "/m")}}},
+        {"a chain 300 folders deep",
+         [priv] {
+             QByteArray path = priv;
+             for (int depth = 0; depth < 300; ++depth)
+                 if (::mkdir((path += "/d").constData(), 0755) != 0)
+                     return false;
+             return true;
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::mkdir(box.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir(priv.constData(), 0700), 0);
+        ASSERT_TRUE(c.fill());
+
+        const Trash::AdminRun ran = run({itemOf(cache, box)}, c.binds);
+
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{Verdict::NotReadable, 0}}));
+        EXPECT_TRUE(exists(priv));
+        EXPECT_EQ(statOf(box).st_uid, 0u);
+        EXPECT_TRUE(trashIsEmpty());
+        ASSERT_TRUE(QDir(QFile::decodeName(box)).removeRecursively());
+    }
 }
 
 namespace {
@@ -689,7 +870,6 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
     const bool madeAutostart = !exists(autostart) && QDir().mkpath(QFile::decodeName(autostart));
     if (mountOf(autostart) != mountOf(native(home.path())))
         GTEST_SKIP() << "the test's home and " << autostart.constData() << " are on different mounts here";
-    const AdminStandIn::Accounts accounts(user, home.path());
     const QByteArray cache = at(".cache");
     ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
 
@@ -727,27 +907,15 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
         const std::string list = AdminMover::encode(request);
         const QByteArray exchanged = c.after ? trashFiles() + '/' + name : item;
 
-        const auto answers = inChild(
-            [&accounts] {
-                return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                    && mount(QFile::encodeName(accounts.path()).constData(), "/etc/passwd", nullptr, MS_BIND,
-                             nullptr)
-                    == 0;
-            },
-            [&] {
-                const auto exchange = [exchanged, mine] {
-                    syscall(SYS_renameat2, AT_FDCWD, exchanged.constData(), AT_FDCWD, mine.constData(),
-                            RENAME_EXCHANGE);
-                };
-                if (c.after)
-                    RenameHook::afterRenamesOf(name, {exchange});
-                else
-                    RenameHook::beforeRenamesOf(name, {exchange});
-                std::string report;
-                const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
-                const AdminMover::Outcome outcome = AdminMover::readReport(report, 1).front();
-                return std::vector<qint64>{status, qint64(outcome.verdict), outcome.error};
-            });
+        const auto answers = serveHere(list, [&] {
+            const auto exchange = [exchanged, mine] {
+                syscall(SYS_renameat2, AT_FDCWD, exchanged.constData(), AT_FDCWD, mine.constData(), RENAME_EXCHANGE);
+            };
+            if (c.after)
+                RenameHook::afterRenamesOf(name, {exchange});
+            else
+                RenameHook::beforeRenamesOf(name, {exchange});
+        });
 
         ASSERT_TRUE(answers);
         EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
@@ -810,10 +978,10 @@ TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
         struct stat st {};
         ASSERT_EQ(fstat(entry.get(), &st), 0);
 
-        EXPECT_EQ(AdminMover::allOpenToAll(entry.get(), st), c.open);
+        EXPECT_EQ(AdminMover::checkOpenToAll(entry.get(), st).outcome.verdict == Verdict::Moved, c.open);
     }
     const FileDescriptor device(::open("/dev/null", O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     ASSERT_EQ(fstat(device.get(), &st), 0);
-    EXPECT_FALSE(AdminMover::allOpenToAll(device.get(), st)) << "a device";
+    EXPECT_NE(AdminMover::checkOpenToAll(device.get(), st).outcome.verdict, Verdict::Moved) << "a device";
 }

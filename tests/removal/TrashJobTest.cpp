@@ -360,7 +360,7 @@ TEST_F(TrashJobTest, TheAdministratorStepMovesOnlyWhatIsStillWhatWasShown)
 
     const TrashJob::Report report = TrashJob::run(plan, movers);
 
-    EXPECT_EQ(report.admin, Trash::AdminOutcome::Failed);
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Done);
     EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(rewritten, Outcome::Refused, 0, "mudou desde a busca"),
                                                    item(swapped, Outcome::Refused, 0, "mudou desde a busca"),
                                                    item(kept, Outcome::Moved)}));
@@ -393,6 +393,17 @@ TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
     EXPECT_EQ(TrashJob::run(plan, movers).items,
               QList<TrashJob::Item>{item(kept, Outcome::Failed, 0, "a pasta “files” da Lixeira é um atalho")});
     EXPECT_TRUE(exists(kept));
+
+    // The Trash's folder gone under the mover: the item is still there, and
+    // the page says the Trash changed, never that the item was gone.
+    movers.admin = [](const QByteArray &) {
+        return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf({{AdminMover::Verdict::Failed, ENOENT}}))};
+    };
+    QFile::remove(Locations::trashFiles());
+    QDir().mkpath(Locations::trashFiles());
+    EXPECT_EQ(TrashJob::run(plan, movers).items,
+              QList<TrashJob::Item>{item(kept, Outcome::Failed, ENOENT,
+                                         "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
 }
 
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash

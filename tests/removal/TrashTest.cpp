@@ -168,14 +168,16 @@ TEST_F(TrashTest, ProbesAnswerFalseWithoutInformation)
 }
 
 // pkexec's answers: the dialog dismissed, no way to authorise here (no
-// agent, not allowed, no pkexec at all), the script's own failure, and a
-// run that never ended.
+// agent, not allowed, no pkexec at all); the mover's own, which ran to its
+// end whether an item stayed or not, or refused its list; and a run that
+// never ended.
 TEST_F(TrashTest, AdminOutcomesFromTheRunnersStatus)
 {
     const std::pair<int, Trash::AdminOutcome> cases[] = {
         {0, Trash::AdminOutcome::Done},          {126, Trash::AdminOutcome::Cancelled},
         {127, Trash::AdminOutcome::Unavailable}, {-1, Trash::AdminOutcome::Unavailable},
-        {1, Trash::AdminOutcome::Failed},        {-2, Trash::AdminOutcome::Failed},
+        {1, Trash::AdminOutcome::Done},          {2, Trash::AdminOutcome::Failed},
+        {-2, Trash::AdminOutcome::Failed},
     };
     for (const auto &[status, outcome] : cases)
         EXPECT_EQ(Trash::adminOutcomeOf(status), outcome) << status;

@@ -341,7 +341,7 @@ TEST_F(StartupWindow, SmartCareTellsWhatStayed)
             EXPECT_TRUE(detail.startsWith("Nem tudo foi pra Lixeira. “editor” não foi pra Lixeira: ")) << detail.toStdString();
             EXPECT_FALSE(detail.contains("Foi tudo"));
             EXPECT_EQ(completions.constLast().titulo, "Foram pra Lixeira");
-            EXPECT_EQ(completions.constLast().aviso, "1 item ficou");
+            EXPECT_EQ(completions.constLast().aviso, "1 item ficou: a pasta procurada mudou desde a busca");
             // The cell shows the number of the bytes that stayed, beside its unit.
             ASSERT_GT(app->context()->cleanup()->stayedSize(), 0);
             EXPECT_TRUE(Formats::bytes(double(app->context()->cleanup()->stayedSize())).startsWith(cellValue("cell-cleanup") + ' '))

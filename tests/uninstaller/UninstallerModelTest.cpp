@@ -151,8 +151,8 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
 {
     using Kind = UninstallerModel::Report::Kind;
     using Stop = RunOutcome::Stop;
-    const auto report = [](Kind kind, bool gone, bool flatpak, RunOutcome outcome, int kept = 0) {
-        return UninstallerModel::Report{kind, flatpak ? "Paleta" : "Acme", gone, outcome, flatpak, kept};
+    const auto report = [](Kind kind, bool gone, bool flatpak, RunOutcome outcome, int kept = 0, bool system = true) {
+        return UninstallerModel::Report{kind, flatpak ? "Paleta" : "Acme", gone, outcome, flatpak, kept, system};
     };
     struct Case {
         const char *name;
@@ -180,6 +180,16 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
          report(Kind::cancelled, false, false, {1, 4000, 2, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
          "Acme não saiu: 2 itens ficaram", "",
          "Você cancelou a senha de admin: o app e os itens do sistema ficaram."},
+        {"the password dismissed after the bundle went, the home's own items left",
+         report(Kind::cancelled, true, false, {2, 5000, 1, {}, Stop::Cancelled, "você cancelou a senha de admin"}, 0,
+                false),
+         "Acme saiu, mas 1 itens ficaram",
+         "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.", ""},
+        {"the password dismissed, the bundle protected, the home's own items left",
+         report(Kind::cancelled, false, false, {1, 4000, 2, {}, Stop::Cancelled, "você cancelou a senha de admin"}, 0,
+                false),
+         "Acme não saiu: 2 itens ficaram", "",
+         "Você cancelou a senha de admin: o app e os itens que só o admin pode mover ficaram."},
         {"the password dismissed, the protected bundle all that stayed",
          report(Kind::cancelled, false, false, {2, 4000, 1, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
          "Acme não saiu: 1 itens ficaram", "",
