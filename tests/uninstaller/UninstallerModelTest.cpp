@@ -542,8 +542,10 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     Permissoes::shared().responder(false);
     ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
 
-    EXPECT_EQ(model.report(), reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", false, 0, 0, 1,
-                       "“Acme.app” não foi pra Lixeira: sem permissão pra mover."));
+    UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", false, 0, 0, 1,
+                                                 "“Acme.app” não foi pra Lixeira: sem permissão pra mover.");
+    expected.outcome.stayedWhy = "sem permissão pra mover";
+    EXPECT_EQ(model.report(), expected);
     EXPECT_EQ(model.selectedID(), app.url);
     EXPECT_EQ(model.apps().size(), 1);
 }
@@ -706,9 +708,10 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
 
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-        EXPECT_EQ(model.report(),
-                  reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1, 1000, 1,
-                           "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
+        UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1,
+                                                     1000, 1, "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
+        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+        EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
         EXPECT_EQ(QFileInfo(notes).size(), 500);
 
@@ -716,9 +719,10 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
         model.removeSelectedOrphans();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
-        EXPECT_EQ(model.report(),
-                  reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
-                           "“Acme” não foi pra Lixeira: uma pasta no caminho é um link."));
+        expected = reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
+                            "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
+        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+        EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(QFileInfo(notes).size(), 500);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
         EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/Vendor.antes/Acme/data")));
