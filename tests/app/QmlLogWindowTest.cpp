@@ -24,7 +24,8 @@
 // (a call to a name that does not exist, an override of a final member, a
 // binding loop) only shows as a line in it. These tests open every page and
 // the demonstration screens in both appearances, press each page's main
-// control, and fail on any such line.
+// control, and fail on any such line. Each page's empty states are also laid
+// out narrow, as for a moment while a window is being made.
 
 namespace {
 
@@ -130,6 +131,30 @@ protected:
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Lays every empty state of the page out at each width from 0 to 300
+    // points, as while a window is being made or a page enters, and puts it
+    // back: a width that loops through the texts shows only that narrow.
+    void narrowEmptyStates() const
+    {
+        QList<QQuickItem *> states;
+        QList<QQuickItem *> todo{app->window()->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            for (const QMetaObject *m = i->metaObject(); m; m = m->superClass())
+                if (QByteArray(m->className()).startsWith("EmptyState_QML")) {
+                    states.append(i);
+                    break;
+                }
+            todo.append(i->childItems());
+        }
+        for (QQuickItem *state : std::as_const(states)) {
+            const qreal width = state->width();
+            for (int w = 0; w <= 300; ++w)
+                state->setWidth(w);
+            state->setWidth(width);
+        }
+    }
+
     // No work left in any model, any confirmation cancelled, and a few frames
     // drawn since, so what the work changed has been laid out and painted.
     void settle() const
@@ -213,6 +238,8 @@ TEST_F(QmlLog, EveryPageAndItsMainControlInBothAppearances)
                 root->select(raw);
                 ASSERT_TRUE(waitUntil([&] { return pageShown(raw); })) << raw.toStdString();
                 settle();
+                Log::setStep(raw + QStringLiteral(" narrow") + appearance);
+                narrowEmptyStates();
                 Log::setStep(raw + QStringLiteral(" pressed") + appearance);
                 press(kMainControl.at(m));
                 settle();

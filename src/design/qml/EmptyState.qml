@@ -67,8 +67,16 @@ Item {
             Column {
                 id: texts
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(area.width, Math.max(titleText.visible ? titleText.implicitWidth : 0, Math.min(420, sentence.implicitWidth)))
+                // From the texts' widths on one line, measured apart: a
+                // wrapped text's own implicit width changes with the width
+                // given to it when that is narrower than a word, and would
+                // loop back here.
+                width: Math.min(area.width, Math.ceil(Math.max(titleText.visible ? titleLine.advanceWidth : 0,
+                                                               Math.min(420, sentenceLine.advanceWidth))))
                 spacing: 8
+
+                TextMetrics { id: titleLine; font: titleText.font; text: titleText.text }
+                TextMetrics { id: sentenceLine; font: sentence.font; text: sentence.text }
 
                 Text {
                     id: titleText
