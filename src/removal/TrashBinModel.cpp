@@ -121,6 +121,8 @@ void TrashBinModel::startMeasure(std::function<void()> done)
         const TrashFolder::Contents &contents = measured.contents;
         if (number > m_measureApplied) {
             m_measureApplied = number;
+            if (m_emptying && !m_emptyingSize && number <= m_measuresBeforeEmptying)
+                m_emptyingSize = contents.size;
             setSize(contents.size);
             setCount(contents.count);
             setUsable(contents.usable(), measured.problem);
@@ -257,6 +259,8 @@ void TrashBinModel::setEmptying(bool emptying)
     if (emptying == m_emptying)
         return;
     m_emptying = emptying;
+    m_emptyingSize = emptying ? m_size : std::nullopt;
+    m_measuresBeforeEmptying = m_measuresStarted;
     emit emptyingChanged();
 }
 
@@ -286,7 +290,7 @@ void TrashBinModel::setReadOnly(bool readOnly)
 
 ActivityReport TrashBinModel::activityReport() const
 {
-    ActivityReport r = m_emptying ? ActivityReport::emptying(m_size) : ActivityReport();
+    ActivityReport r = m_emptying ? ActivityReport::emptying(m_emptyingSize) : ActivityReport();
     r.freed = m_lastFreed;
     if (m_lastFreed)
         r.stayed = m_leftBehind;

@@ -114,6 +114,11 @@ private:
     void setDiskProblems(const QStringList &lines);
 
     std::optional<qint64> m_size;
+    // The size of the Trash being emptied, for the island: the size when the
+    // emptying began, or the first measure begun before it, not the measure
+    // that closes it.
+    std::optional<qint64> m_emptyingSize;
+    quint64 m_measuresBeforeEmptying = 0;
     int m_count = 0;
     bool m_emptying = false;
     std::optional<qint64> m_lastFreed;

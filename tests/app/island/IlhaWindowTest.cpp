@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "Clock.h"
 #include "EsfreloApp.h"
+#include "Formats.h"
 #include "Humor.h"
 #include "IlhaController.h"
 #include "IlhaWindow.h"
@@ -10,8 +11,11 @@
 #include "RootController.h"
 #include "RunOutcome.h"
 #include "TempHome.h"
+#include "Trash.h"
+#include "TrashBinModel.h"
 #include "WaitUntil.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -504,6 +508,47 @@ TEST_F(IlhaOnScreen, ARealJunkScanShowsItsProgressThenTheCleanItsBytes)
     EXPECT_GT(app->context()->cleanup()->freed(), 0);
     EXPECT_EQ(model().valor(), app->context()->cleanup()->freed());
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library/Logs/exemplo.log"));
+}
+
+// Emptying a measured Trash shows its size from start to end, also after
+// the measure that closes the emptying found it empty; never the dots.
+TEST_F(IlhaOnScreen, EmptyingTheTrashShowsItsSizeThroughout)
+{
+    for (const char *name : {"a.bin", "b.bin"})
+        ASSERT_EQ(Trash::moveOne(QFile::encodeName(home.write(QString::fromLatin1(name), 400'000))),
+                  Trash::Outcome::Moved);
+    TrashBinModel *trash = app->context()->trashBin();
+    trash->measure();
+    ASSERT_TRUE(waitUntil([&] { return trash->count() == 2 && trash->size() > 0; }));
+    const qint64 size = *trash->size();
+
+    QList<std::optional<qint64>> shown;
+    QObject listener;
+    QObject::connect(&model(), &IlhaModel::estadoChanged, &listener, [&] {
+        if (model().titulo() == "Esvaziando a Lixeira")
+            shown.append(model().valor());
+    });
+    int barFrames = 0;
+    int dotFrames = 0;
+    trash->empty();
+    ASSERT_TRUE(waitUntil([&] {
+        if (trash->emptying() && model().titulo() == "Esvaziando a Lixeira" && item("bar")
+            && item("bar")->opacity() == 1) {
+            ++barFrames;
+            if (!item("barValue"))
+                ++dotFrames;
+            else
+                EXPECT_EQ(item("barValue")->property("texto").toString(), Formats::bytes(size));
+        }
+        return model().pronto() && model().titulo() == "Apagado de vez";
+    }));
+    EXPECT_EQ(trash->count(), 0);
+    ASSERT_FALSE(shown.isEmpty());
+    for (const std::optional<qint64> &valor : std::as_const(shown))
+        EXPECT_EQ(valor, size);
+    EXPECT_GT(barFrames, 0);
+    EXPECT_EQ(dotFrames, 0) << "of " << barFrames;
+    EXPECT_EQ(model().valor(), size);
 }
 
 TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
