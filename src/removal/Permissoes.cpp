@@ -117,7 +117,8 @@ void Permissoes::vigiar(quint64 request)
     m_vigia.start(vigiaIntervalMs, [this, request] {
         if (request != m_request || !GuiaAjustes::shared().painel())
             return;
-        if (finder() == EstadoFinder::liberado) {
+        const EstadoFinder estado = request == m_demoRequest ? m_demoFinder : finder();
+        if (estado == EstadoFinder::liberado) {
             m_guideFor = 0;
             GuiaAjustes::shared().closePanel();
             bringToFront();
@@ -130,8 +131,17 @@ void Permissoes::vigiar(quint64 request)
 
 void Permissoes::demo(const QStringList &arguments)
 {
-    if (const auto pedido = demoRequest(arguments))
-        perguntar(*pedido, {});
+    const auto pedido = demoRequest(arguments);
+    if (!pedido)
+        return;
+    perguntar(*pedido, {});
+    m_demoRequest = m_request;
+    m_demoFinder = pedido->negado ? EstadoFinder::negado : EstadoFinder::pendente;
+}
+
+void Permissoes::setDemoFinder(EstadoFinder estado)
+{
+    m_demoFinder = estado;
 }
 
 std::optional<Permissoes::Pedido> Permissoes::demoRequest(const QStringList &arguments)
@@ -177,6 +187,7 @@ void Permissoes::reset()
     m_vigia.cancel();
     m_resposta = {};
     m_guideFor = 0;
+    m_demoRequest = 0;
     setPedido(std::nullopt);
 }
 

@@ -80,8 +80,13 @@ public:
     // permission is granted, while the guide panel stays on screen.
     Q_INVOKABLE void abrirAjustes();
     // "--demo-permissao" followed by "finder-negado", "apps" or anything else
-    // opens a sample request; the answer is ignored.
+    // opens a sample request; the answer is ignored. The watch of its guide
+    // reads the permission the demo plays (denied for "finder-negado"), not
+    // this desktop's, which is always granted: the panel stays until the
+    // user closes it or that permission changes.
     void demo(const QStringList &arguments);
+    // Changes the permission the demo plays.
+    void setDemoFinder(EstadoFinder estado);
 
     // The sample request the launch arguments ask for, if any.
     static std::optional<Pedido> demoRequest(const QStringList &arguments);
@@ -117,6 +122,9 @@ private:
     // request they were opened for.
     quint64 m_request = 0;
     quint64 m_guideFor = 0;
+    // The demo's request, and the permission its watch reads.
+    quint64 m_demoRequest = 0;
+    EstadoFinder m_demoFinder = EstadoFinder::negado;
     DelayedStep m_vigia{this};
     std::function<void()> m_bringToFront;
 };

@@ -367,6 +367,34 @@ TEST_F(Window, DemoPermissaoShowsItsCard)
     EXPECT_TRUE(waitUntil([&] { return item("permissionTitle") == nullptr; }));
 }
 
+// This desktop grants the permission at once; the demo plays it denied, so
+// its guide stays on screen past the watch's ticks until "Voltar".
+TEST_F(Window, DemoPermissaoFinderNegadoBringsTheGuideThatStays)
+{
+    open({"--demo-permissao", "finder-negado"});
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *primary = item("permissionPrimary");
+        return primary && primary->isVisible() && primary->opacity() == 1;
+    }));
+    click(item("permissionPrimary"));
+    ASSERT_TRUE(waitUntil([] { return GuiaAjustes::shared().painel() != nullptr; }));
+    GuiaAjustes::Panel *shown = GuiaAjustes::shared().painel();
+    auto *panel = dynamic_cast<QQuickWindow *>(shown);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QTest::qWait(3 * Permissoes::vigiaIntervalMs);
+    ASSERT_EQ(GuiaAjustes::shared().painel(), shown);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(Permissoes::shared().waiting());
+
+    QQuickItem *back = findItem(panel->contentItem(), QStringLiteral("guideBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(panel, Qt::LeftButton, {},
+                      back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([] { return GuiaAjustes::shared().painel() == nullptr; }));
+    EXPECT_FALSE(Permissoes::shared().waiting());
+}
+
 TEST_F(Window, Screenshots)
 {
     const ShotFolder shots;

@@ -252,6 +252,33 @@ TEST_F(GuideFixture, GrantingFinderInTheSettingsAnswersYesWithinATick)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
+// The demo's Finder guide watches the permission the demo plays, not this
+// desktop's (granted): it stays until that permission changes.
+TEST_F(GuideFixture, TheDemosGuideStaysUntilTheDemosPermissionChanges)
+{
+    Permissoes::setFinderOverride(Estado::liberado);
+    broker().demo({"varrelo", "--demo-permissao", "finder-negado"});
+    ASSERT_EQ(broker().pedido(), Pedido::finder(true));
+    broker().abrirAjustes();
+    clock.advance(5000);
+    EXPECT_NE(panel(), nullptr);
+    EXPECT_TRUE(broker().waiting());
+    broker().setDemoFinder(Estado::liberado);
+    clock.advance(1000);
+    EXPECT_EQ(panelsAlive, 0);
+    EXPECT_FALSE(broker().waiting());
+    EXPECT_EQ(broughtToFront, 1);
+
+    // A request of the application's own after the demo reads the desktop's.
+    Permissoes::setFinderOverride(Estado::negado);
+    broker().setDemoFinder(Estado::negado);
+    auto *answer = ask(Pedido::finder(true));
+    broker().abrirAjustes();
+    Permissoes::setFinderOverride(Estado::liberado);
+    clock.advance(1000);
+    EXPECT_EQ(*answer, std::vector<bool>{true});
+}
+
 TEST_F(GuideFixture, TheFinderWatchStopsWhenItsPanelIsGone)
 {
     Permissoes::setFinderOverride(Estado::pendente);
