@@ -1,5 +1,6 @@
 #include "DuplicatesModel.h"
 
+#include "CandidateCheck.h"
 #include "DuplicateFinder.h"
 #include "Events.h"
 #include "JobOutcome.h"
@@ -8,7 +9,9 @@
 #include <QHash>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 const QStringList DuplicatesModel::protectedFragments = {
     QStringLiteral("/User Data/"), QStringLiteral(".draft/"), QStringLiteral("/Application Support/"),
@@ -193,10 +196,24 @@ void DuplicatesModel::trashMarked()
         groupsToMove->append(std::move(group));
     }
     setKeptBack(0);
+    m_foundGone = std::make_shared<QSet<QString>>();
     if (plan.candidates.isEmpty()) {
         finishMove({});
         return;
     }
+    // Every other listed copy is looked at too: one that another program
+    // deleted since the search (a copy that stays among them) leaves its
+    // group with the copies that moved.
+    QList<DupFile> staying;
+    for (const DupGroup &g : groups())
+        for (const DupFile &f : g.files)
+            if (!m_moving.contains(f.id()))
+                staying.append(f);
+    plan.before.append([staying, gone = m_foundGone] {
+        for (const DupFile &f : staying)
+            if (!CandidateCheck::stillThere(f.root, f.nativePath()))
+                gone->insert(f.id());
+    });
     // On the job's thread, when a group's first copy comes up: each of its
     // copies is read again beside the copies that stay, and only a copy whose
     // content one of them still holds moves.
@@ -246,18 +263,30 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
 
     // A copy already gone leaves its group as one moved does.
-    const QSet<QString> gone = TrashJob::goneKeys(report.items);
+    const QSet<QString> gone =
+        TrashJob::goneKeys(report.items) + *std::exchange(m_foundGone, std::make_shared<QSet<QString>>());
+    m_marked.subtract(gone);
     QList<DupGroup> kept;
+    QSet<QString> listed;
     for (const DupGroup &g : groups()) {
         DupGroup rest;
         rest.size = g.size;
         for (const DupFile &f : g.files)
             if (!gone.contains(f.id()))
                 rest.files.append(f);
-        if (rest.files.size() >= 2)
-            kept.append(std::move(rest));
+        if (rest.files.size() < 2)
+            continue;
+        // The copy that stayed is gone and every copy left is marked: the
+        // oldest of them stays, as a search would have it.
+        if (std::all_of(rest.files.cbegin(), rest.files.cend(),
+                        [this](const DupFile &f) { return m_marked.contains(f.id()); }))
+            m_marked.remove(rest.files.first().id());
+        for (const DupFile &f : std::as_const(rest.files))
+            listed.insert(f.id());
+        kept.append(std::move(rest));
     }
-    m_marked.subtract(gone);
+    // A copy whose group is gone is marked no more.
+    m_marked.intersect(listed);
     m_groups.reset(std::move(kept), &m_marked);
     emit markedChanged();
     emit lastFreedChanged();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -115,6 +116,9 @@ private:
     QString m_leftInPlace;
     RunOutcome m_outcome;
     QHash<QString, qint64> m_moving; // the copies being moved, with their size
+    // The listed copies that do not move and were found gone by the move's
+    // look before it (filled on the job's thread, read once it is done).
+    std::shared_ptr<QSet<QString>> m_foundGone = std::make_shared<QSet<QString>>();
     int m_keptBack = 0;
     // Progress texts come faster than the window draws: only the latest
     // waits here, and one queued call shows it.

@@ -145,6 +145,46 @@ TEST_F(DiskPagesWindow, ACopyWhoseKeptCopyChangedStaysAndThePageSaysSo)
     EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
 }
 
+// Another program deleted the copies that stay before the move: their
+// marked copies stay where they are, and no group lists a deleted copy. A
+// group of three keeps its two copies on disk, the older now the one that
+// stays; a group of two has one copy left and is no group any more.
+TEST_F(DiskPagesWindow, AKeptCopyDeletedBeforeTheMoveIsNoLongerListed)
+{
+    const QString keptOfThree = copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    const QString second = copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    const QString third = copy("Downloads/foto (1).jpg", 'a', 2'000'000, 3);
+    const QString keptOfTwo = copy("Pictures/video.bin", 'b', 3'000'000, 200);
+    const QString lone = copy("Desktop/video.bin", 'b', 3'000'000, 20);
+    open("duplicates");
+    DuplicatesModel *model = app->context()->duplicates();
+    model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop", home.path() + "/Downloads"});
+    clickAtRest("scan");
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+    ASSERT_EQ(model->groups().size(), 2);
+    ASSERT_EQ(model->marked(), QSet<QString>({second, third, lone}));
+
+    ASSERT_TRUE(QFile::remove(keptOfThree));
+    ASSERT_TRUE(QFile::remove(keptOfTwo));
+    clickAtRest("moveCopies");
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    click(item("confirmAction"));
+    ASSERT_NE(visibleItem("alertTitle"), nullptr);
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(second) && QFileInfo::exists(third) && QFileInfo::exists(lone));
+
+    ASSERT_EQ(model->groups().size(), 1);
+    QStringList listed;
+    for (const DupFile &f : model->groups().first().files)
+        listed << f.url;
+    EXPECT_EQ(listed, (QStringList{second, third}));
+    ASSERT_TRUE(waitUntil([&] { return item("copy-0-1") && !item("copy-0-2"); }));
+    EXPECT_EQ(findItem(item("copy-0-0"), "fileTrailing")->property("text").toString(), "fica");
+    EXPECT_FALSE(item("copy-0-0")->property("marked").toBool());
+    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
+    EXPECT_EQ(model->marked(), QSet<QString>({third}));
+}
+
 // Saves each disk page in its states, light and dark, for looking at.
 TEST_F(DiskPagesWindow, Screenshots)
 {
