@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -370,6 +371,10 @@ TEST_P(SmartCareResult, TellsWhatStayedAndWhy)
         ASSERT_TRUE(QFile::link(home.path() + "/cache.real", home.path() + "/.cache"));
     }
     if (c.fault == Fault::UnusableTrash) {
+        // The analysis started measures of the Trash in the background, and
+        // a measure makes the home Trash's folders when they are missing:
+        // none may run between the removal and the link.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
         home.mkdir(".local/share/Trash/info");
         QDir(home.path() + "/.local/share/Trash/files").removeRecursively();
         ASSERT_TRUE(QFile::link(home.mkdir("Documents"), home.path() + "/.local/share/Trash/files"));
