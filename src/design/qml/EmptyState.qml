@@ -69,8 +69,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 // From the texts' widths on one line, measured apart: a
                 // wrapped text's own implicit width changes with the width
-                // given to it when that is narrower than a word, and would
-                // loop back here.
+                // given to it when that is only a few points, as while a
+                // page is laid out before its window has its size, and
+                // would loop back here.
                 width: Math.min(area.width, Math.ceil(Math.max(titleText.visible ? titleLine.advanceWidth : 0,
                                                                Math.min(420, sentenceLine.advanceWidth))))
                 spacing: 8
