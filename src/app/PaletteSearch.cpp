@@ -4,6 +4,7 @@
 #include "Locations.h"
 
 #include <QDesktopServices>
+#include <QUrl>
 #include <algorithm>
 
 bool PaletteCommand::matches(const QStringList &words) const
@@ -58,16 +59,6 @@ QList<int> PaletteSearch::results(const QJSValue &commands, const QString &query
                      c.property(QStringLiteral("onlyWhenSearching")).toBool()});
     }
     return PaletteFilter::results(list, query);
-}
-
-QUrl PaletteSearch::fileUrl(const QUrl &location)
-{
-    return location.isLocalFile() ? location : QUrl::fromLocalFile(location.toString());
-}
-
-QString PaletteSearch::path(const QUrl &location)
-{
-    return fileUrl(location).toLocalFile();
 }
 
 void PaletteSearch::openTrash()

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // One command-palette entry as far as the search reads it; its icon, chip
@@ -52,11 +51,6 @@ public:
     // `commands` is the view's array of entries ({id, title, subtitle,
     // keywords, onlyWhenSearching, ...}); answers the indices shown.
     Q_INVOKABLE static QList<int> results(const QJSValue &commands, const QString &query);
-
-    // An application's location as a file URL and as a path, whether it
-    // came as either.
-    Q_INVOKABLE static QUrl fileUrl(const QUrl &location);
-    Q_INVOKABLE static QString path(const QUrl &location);
 
     // The user's Trash folder in the file manager, made first where it was
     // never used; a failure is quiet.

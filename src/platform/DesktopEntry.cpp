@@ -1,6 +1,7 @@
 #include "DesktopEntry.h"
 
 #include "Locations.h"
+#include "NativePath.h"
 #include "RegularFile.h"
 
 #include <QFileInfo>
@@ -128,6 +129,18 @@ QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView 
 QString value(const QByteArray &entry, QByteArrayView key)
 {
     return groupValue(entry, "Desktop Entry", key);
+}
+
+QString valueKey(const QByteArray &entry, QByteArrayView key)
+{
+    QString found;
+    eachKey(entry, "Desktop Entry", [&](const QByteArray &name, const QByteArray &value) {
+        if (name != key)
+            return true;
+        found = NativePath::key(value);
+        return false;
+    });
+    return found;
 }
 
 std::optional<QByteArray> read(const QString &path)

@@ -29,6 +29,10 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // The same in the entry's [Desktop Entry] group.
 [[nodiscard]] QString value(const QByteArray &entry, QByteArrayView key);
 
+// The same value as its bytes' key (NativePath::key): a path in it that is
+// not text is compared byte for byte, never as it reads.
+[[nodiscard]] QString valueKey(const QByteArray &entry, QByteArrayView key);
+
 // The bytes of the file at `path` when it is a usable entry (a regular
 // file, a link followed, within maxSize); nullopt otherwise.
 [[nodiscard]] std::optional<QByteArray> read(const QString &path);

@@ -35,6 +35,39 @@ QString key(const QByteArray &path)
     return out;
 }
 
+QByteArray bytes(const QString &key)
+{
+    QByteArray out;
+    out.reserve(key.size());
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        if (c.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate()) {
+            out.append(QStringView(key).mid(i, 2).toUtf8());
+            ++i;
+        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            out.append(char(c.unicode() - 0xDC00));
+        } else {
+            out.append(QStringView(&c, 1).toUtf8());
+        }
+    }
+    return out;
+}
+
+QString shownKey(const QString &key)
+{
+    return key.isValidUtf16() ? key : QString::fromUtf8(bytes(key));
+}
+
+QString folded(const QString &key)
+{
+    return key.isValidUtf16() ? key.toLower() : key;
+}
+
+QString folded(const QByteArray &name)
+{
+    return folded(key(name));
+}
+
 QUrl url(const QByteArray &path)
 {
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);

@@ -16,6 +16,19 @@ namespace NativePath {
 // (U+DC80 to U+DCFF), which no valid UTF-8 decodes to. For keys, not display.
 [[nodiscard]] QString key(const QByteArray &path);
 
+// The bytes a key stands for: key(bytes(k)) == k for every key.
+[[nodiscard]] QByteArray bytes(const QString &key);
+
+// A key as a page shows it: each byte that is not text one replacement
+// character, as QFile::decodeName shows it.
+[[nodiscard]] QString shownKey(const QString &key);
+
+// A name's key as the searches compare names ignoring case: lower-cased
+// when it is text; a name with bytes that are not text keeps its case, so
+// only the very same bytes match it.
+[[nodiscard]] QString folded(const QString &key);
+[[nodiscard]] QString folded(const QByteArray &name);
+
 // The file URL of `path`, its bytes percent-encoded as they are, for handing
 // the file to the desktop (the file manager's "show items").
 [[nodiscard]] QUrl url(const QByteArray &path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,16 @@
 struct AppIdentity
 {
     QString appURL;                 // the bundle's path
-    QStringList ids;                // own and nested identifiers, lower-cased, once each
-    QStringList names;              // distinctive names, lower-cased, once each
-    std::optional<QString> executable; // lower-cased
+    QByteArray appPath;             // the same as the file system's bytes; "" for appURL's encoding
+    // Names and identifiers are keys folded as NativePath::folded folds them:
+    // lower-cased text, or the bytes of a name that is not text as they are.
+    QStringList ids;                // own and nested identifiers, once each
+    QStringList names;              // distinctive names, once each
+    std::optional<QString> executable;
     std::optional<QString> teamID;  // case kept
     bool teamShared = false;        // another installed application has the same team
-    QStringList otherIDs;           // the others' identifiers, lower-cased, in list order
-    QSet<QString> otherNames;       // the others' names, lower-cased
+    QStringList otherIDs;           // the others' identifiers, in list order
+    QSet<QString> otherNames;       // the others' names
     QSet<QString> soloVendors;      // vendor words of `ids` no other application has
     QString iconName;               // the theme icon its desktop entry names, case kept; "" for none
 

@@ -2,12 +2,12 @@
 
 #include "DesktopEntry.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "RegularFile.h"
 #include "TreeWalk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -51,7 +51,7 @@ QHash<QString, QByteArray> integrations(const QString &applicationsFolder)
         if (!entry)
             continue;
         for (const char *field : {"Exec", "TryExec"}) {
-            const QString program = DesktopEntry::program(DesktopEntry::value(*entry, field));
+            const QString program = DesktopEntry::program(DesktopEntry::valueKey(*entry, field));
             if (!QDir::isAbsolutePath(program))
                 continue;
             const QString key = QDir::cleanPath(program);
@@ -62,13 +62,14 @@ QHash<QString, QByteArray> integrations(const QString &applicationsFolder)
     return byProgram;
 }
 
-QString identifierOf(const QString &entryPath)
+QString identifierOf(const QByteArray &entryPath)
 {
-    QString id = QFileInfo(entryPath).fileName();
+    // Over the bytes, one character each: the prefix is plain ASCII.
+    QString id = QString::fromLatin1(entryPath.mid(entryPath.lastIndexOf('/') + 1));
     id.chop(QStringLiteral(".desktop").size());
     static const QRegularExpression integrator(QStringLiteral("^appimagekit_[0-9a-fA-F]+-"));
     id.remove(integrator);
-    return id;
+    return NativePath::key(id.toLatin1());
 }
 
 namespace {
@@ -82,26 +83,32 @@ InstalledApp appOf(const QString &folder, const QByteArray &path, const QHash<QS
     app.kind = InstalledApp::Kind::appImage;
     app.locate(path);
     app.root = folder;
-    const FileName parsed = parseFileName(QFileInfo(app.url).fileName());
-    app.name = parsed.name;
-    app.version = parsed.version;
-    app.bundleID = parsed.name.toLower();
-    if (const auto it = entries.constFind(QDir::cleanPath(app.url)); it != entries.cend()) {
+    // Parsed over the file name's bytes, one character each, so that a name
+    // that is not text keeps them; the markers looked for are plain ASCII.
+    const FileName parsed = parseFileName(QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1)));
+    const QString nameKey = NativePath::key(parsed.name.toLatin1());
+    app.name = NativePath::shownKey(nameKey);
+    app.version = QString::fromUtf8(parsed.version.toLatin1());
+    app.bundleID = NativePath::folded(nameKey);
+    QString firstName = nameKey;
+    if (const auto it = entries.constFind(QDir::cleanPath(app.id())); it != entries.cend()) {
         if (const std::optional<QByteArray> entry = DesktopEntry::read(*it)) {
             app.desktopEntry = QFile::decodeName(*it);
-            const QString id = identifierOf(app.desktopEntry);
+            const QString id = identifierOf(*it);
             if (!id.isEmpty())
                 app.bundleID = id;
-            if (const QString name = DesktopEntry::value(*entry, "Name"); !name.isEmpty())
+            if (const QString name = DesktopEntry::value(*entry, "Name"); !name.isEmpty()) {
                 app.name = name;
+                firstName = name;
+            }
             if (const QString version = DesktopEntry::value(*entry, "X-AppImage-Version"); !version.isEmpty())
                 app.version = version;
             app.iconName = DesktopEntry::value(*entry, "Icon");
         }
     }
-    app.names.append(app.name);
-    if (!app.names.contains(parsed.name))
-        app.names.append(parsed.name);
+    app.names.append(firstName);
+    if (!app.names.contains(nameKey))
+        app.names.append(nameKey);
     app.lastUsed = lastUsed.date(app.url);
     return app;
 }

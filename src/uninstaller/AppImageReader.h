@@ -31,14 +31,15 @@ struct FileName {
 [[nodiscard]] FileName parseFileName(const QString &fileName);
 
 // The integrating entry of each program: the cleaned absolute path an
-// entry's Exec or TryExec names, to the entry's path as the file system's
-// bytes. Entries are taken in name order; the first to name a program
+// entry's Exec or TryExec names, as its bytes' key (NativePath::key), to the
+// entry's path as the file system's bytes. Entries are taken in name order; the first to name a program
 // keeps it.
 [[nodiscard]] QHash<QString, QByteArray> integrations(const QString &applicationsFolder);
 
 // The identifier an entry's file name gives: without ".desktop" and without
-// the integrators' "appimagekit_<hash>-" prefix.
-[[nodiscard]] QString identifierOf(const QString &entryPath);
+// the integrators' "appimagekit_<hash>-" prefix; its bytes' key
+// (NativePath::key), so that names that differ in bytes give two.
+[[nodiscard]] QString identifierOf(const QByteArray &entryPath);
 
 // The AppImages directly in the AppImage folders, in folder order and then
 // name order. A link is left out: it is not the application, and moving it

@@ -11,7 +11,6 @@
 
 #include <QCollator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -85,12 +84,13 @@ std::optional<InstalledApp> loadWith(const QByteArray &bundle, const LastUsed::R
     app.locate(bundle);
     const QString &bundlePath = app.url;
     app.bundleID = *id;
-    const QString fileName = QFileInfo(bundlePath).fileName();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    app.name = dot > 0 ? fileName.left(dot) : fileName;
+    const QByteArray fileName = bundle.mid(bundle.lastIndexOf('/') + 1);
+    const qsizetype dot = fileName.lastIndexOf('.');
+    const QString nameKey = NativePath::key(dot > 0 ? fileName.left(dot) : fileName);
+    app.name = NativePath::shownKey(nameKey);
     app.executable = PropertyList::string(*info, QStringLiteral("CFBundleExecutable"));
     app.version = PropertyList::string(*info, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
-    app.names.append(app.name);
+    app.names.append(nameKey);
     for (const std::optional<QString> &candidate :
          {PropertyList::string(*info, QStringLiteral("CFBundleName")),
           PropertyList::string(*info, QStringLiteral("CFBundleDisplayName")), app.executable}) {
@@ -214,12 +214,17 @@ void setTeamIDReader(std::function<std::optional<QString>(const QString &)> read
 
 QStringList embeddedIDs(const QString &bundlePath)
 {
+    return embeddedIDs(QFile::encodeName(bundlePath));
+}
+
+QStringList embeddedIDs(const QByteArray &bundle)
+{
     QStringList ids;
-    const QByteArray contents = QFile::encodeName(bundlePath) + "/Contents";
+    const QByteArray contents = bundle + "/Contents";
     walkContents(contents, 1, ids);
     // Privileged helper tools, named after their identifiers.
     for (const QByteArray &name : TreeWalk::list(contents + "/Library/LaunchServices")) {
-        const QString text = QFile::decodeName(name);
+        const QString text = NativePath::key(name);
         if (!ids.contains(text))
             ids.append(text);
     }

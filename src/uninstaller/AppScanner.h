@@ -41,6 +41,9 @@ void setTeamIDReader(std::function<std::optional<QString>(const QString &bundleP
 // localisations, interface files, asset catalogues or shader libraries) and
 // the names in Contents/Library/LaunchServices. Each once, in no set order.
 [[nodiscard]] QStringList embeddedIDs(const QString &bundlePath);
+// The same of the bundle at `bundle`, the file system's bytes; a helper's
+// name that is not text is its bytes' key (NativePath::key).
+[[nodiscard]] QStringList embeddedIDs(const QByteArray &bundle);
 
 // The identifier a bundle's Info.plist gives (Contents/Info.plist, or
 // Info.plist at the top of a flat bundle); nullopt when it has none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemIdentity.h"
+#include "NativePath.h"
 #include "SearchRoot.h"
 
 #include <QByteArray>
@@ -24,7 +25,8 @@ struct InstalledApp
     QString name;                      // the bundle's file name without ".app"; the desktop entry's Name
     QString bundleID;
     QString version;                   // "CFBundleShortVersionString", or ""
-    QStringList names;                 // distinct candidate names, as found
+    QStringList names;                 // distinct candidate names, as found; one from a file name is its
+                                       // bytes' key (NativePath::key); the first stands for `name`
     std::optional<QString> executable; // "CFBundleExecutable"
     bool isAppStore = false;           // holds Contents/_MASReceipt
     std::optional<qint64> size;        // filled in later by the model
@@ -44,7 +46,9 @@ struct InstalledApp
     // followed).
     void locate(const QByteArray &native);
 
-    QString id() const { return url; }
+    // Two paths that differ in their bytes are two applications, however
+    // alike they read.
+    QString id() const { return NativePath::key(nativePath()); }
     // The file system's bytes of `url`: a name that is not valid text moves
     // and is measured as itself.
     QByteArray nativePath() const { return path.isEmpty() ? QFile::encodeName(url) : path; }

@@ -35,7 +35,8 @@ struct Leftover
 // and folders of a vendor none of whose applications is installed.
 struct OrphanGroup
 {
-    QString bundleID; // the root identifier, or "<vendor> — atualizador"
+    QString bundleID; // the root identifier, or "<vendor> — atualizador"; from a name that is not
+                      // text, its bytes' key (NativePath::key), shown by NativePath::shownKey
     QList<Leftover> items;
 
     QString id() const { return bundleID; }

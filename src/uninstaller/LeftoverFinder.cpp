@@ -1,6 +1,7 @@
 #include "LeftoverFinder.h"
 
 #include "AppScanner.h"
+#include "NativePath.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -42,11 +43,12 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
 {
     AppIdentity identity;
     identity.appURL = app.url;
+    identity.appPath = app.nativePath();
     identity.teamID = AppScanner::teamID(app.url);
 
     QList<const InstalledApp *> rest;
     for (const InstalledApp &other : others) {
-        if (other.url != app.url)
+        if (other.id() != app.id())
             rest.append(&other);
     }
     if (identity.teamID) {
@@ -63,9 +65,9 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     // in the reverse-domain shape.
     QStringList idList;
     if (app.kind != InstalledApp::Kind::appImage || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3)
-        idList.append(app.bundleID.toLower());
-    for (const QString &id : AppScanner::embeddedIDs(app.url))
-        idList.append(id.toLower());
+        idList.append(NativePath::folded(app.bundleID));
+    for (const QString &id : AppScanner::embeddedIDs(app.nativePath()))
+        idList.append(NativePath::folded(id));
     for (const QString &id : std::as_const(idList)) {
         if (!identity.ids.contains(id))
             identity.ids.append(id);
@@ -73,20 +75,20 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
 
     QSet<QString> otherVendors;
     for (const InstalledApp *other : std::as_const(rest)) {
-        identity.otherNames.insert(other->name.toLower());
-        identity.otherIDs.append(other->bundleID.toLower());
-        if (std::optional<QString> vendor = vendorOf(other->bundleID.toLower()))
+        identity.otherNames.insert(NativePath::folded(other->names.isEmpty() ? other->name : other->names.first()));
+        identity.otherIDs.append(NativePath::folded(other->bundleID));
+        if (std::optional<QString> vendor = vendorOf(NativePath::folded(other->bundleID)))
             otherVendors.insert(*vendor);
     }
 
     for (const QString &name : app.names) {
-        const QString lower = name.toLower();
+        const QString lower = NativePath::folded(name);
         if (characterCount(lower) >= 4 && !genericNames().contains(lower) && !identity.otherNames.contains(lower)
             && !identity.names.contains(lower))
             identity.names.append(lower);
     }
     if (app.executable)
-        identity.executable = app.executable->toLower();
+        identity.executable = NativePath::folded(*app.executable);
     // A path names a picture, not a theme icon.
     if (!app.iconName.contains(QLatin1Char('/')))
         identity.iconName = app.iconName;

@@ -3,6 +3,7 @@
 #include "DesktopEntry.h"
 #include "LeftoverPlaces.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "PropertyList.h"
 #include "ReceiptFiles.h"
 #include "Scanner.h"
@@ -38,7 +39,8 @@ QString stripExtensions(QString key)
 class LeftoverSearch
 {
 public:
-    explicit LeftoverSearch(const AppIdentity &identity) : I(identity)
+    explicit LeftoverSearch(const AppIdentity &identity)
+        : I(identity), m_appPath(I.appPath.isEmpty() ? QFile::encodeName(I.appURL) : I.appPath)
     {
         for (const QString &id : I.ids) {
             if (std::optional<QString> vendor = vendorOf(id))
@@ -95,7 +97,9 @@ private:
     // needs it.
     void visit(const Place &place, const QByteArray &folder, QByteArrayView name)
     {
-        const QString key = stripExtensions(QString::fromUtf8(name).toLower());
+        // Compared as its bytes: a name that is not text matches only the
+        // very same bytes.
+        const QString key = stripExtensions(NativePath::folded(name.toByteArray()));
         const auto path = [&] { return QByteArray(folder).append(name); };
         switch (place.rule) {
         case Rule::Id:
@@ -171,7 +175,7 @@ private:
     void icons(const QString &place)
     {
         XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
-            if (name == I.iconName || matchesID(name.toLower()))
+            if (name == I.iconName || matchesID(NativePath::folded(name)))
                 add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
         });
     }
@@ -199,9 +203,9 @@ private:
         const QString key = NativePath::key(path);
         if (m_found.contains(key))
             return;
-        const QString url = QFile::decodeName(path);
-        if (url.startsWith(I.appURL + QLatin1Char('/')) || isProtected(path))
+        if (path.startsWith(m_appPath + '/') || isProtected(path))
             return;
+        const QString url = QFile::decodeName(path);
         std::optional<ItemIdentity> seen;
         const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
         m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen});
@@ -226,7 +230,7 @@ private:
             if (name.startsWith('.'))
                 continue;
             visible.append(name);
-            const QString lower = QFile::decodeName(name).toLower();
+            const QString lower = NativePath::folded(name);
             if (isAppName(vendor, lower) || matchesID(lower) || (solo && isVendorService(lower)))
                 mine.append(name);
         }
@@ -251,7 +255,7 @@ private:
         for (const QByteArray &name : TreeWalk::list(row, folderName)) {
             if (name.startsWith('.'))
                 continue;
-            const QString lower = QFile::decodeName(name).toLower();
+            const QString lower = NativePath::folded(name);
             if (!isVendorService(lower) && !isAppName(key, lower))
                 return;
             any = true;
@@ -279,7 +283,7 @@ private:
     void launch(const QByteArray &path, const QString &key, const Place &row)
     {
         const QString &place = row.label;
-        if (matchesID(key) || pointsToApp(QFile::decodeName(path))) {
+        if (matchesID(key) || pointsToApp(path)) {
             add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
             return;
         }
@@ -296,15 +300,15 @@ private:
     // program inside the bundle, or an associated identifier. The program
     // must be the bundle or lie inside it: "/Applications/Acme.app2/..." is
     // another application's.
-    bool pointsToApp(const QString &path) const
+    bool pointsToApp(const QByteArray &path) const
     {
-        if (path.endsWith(QLatin1String(".desktop"))) {
+        if (path.endsWith(".desktop")) {
             const std::optional<QByteArray> entry = DesktopEntry::read(path);
             return entry
-                   && (isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "Exec")))
-                       || isInsideApp(DesktopEntry::program(DesktopEntry::value(*entry, "TryExec"))));
+                   && (isInsideApp(DesktopEntry::program(DesktopEntry::valueKey(*entry, "Exec")))
+                       || isInsideApp(DesktopEntry::program(DesktopEntry::valueKey(*entry, "TryExec"))));
         }
-        if (XdgPlaces::isUnit(path)) {
+        if (XdgPlaces::isUnit(QFile::decodeName(path))) {
             const std::optional<QByteArray> unit = DesktopEntry::read(path);
             return unit && isInsideApp(DesktopEntry::unitProgram(*unit));
         }
@@ -345,13 +349,14 @@ private:
 
     // Whether a program is the application (an AppImage) or lies inside it
     // (a bundle). Compared once "." and ".." are resolved in the text, so
-    // "<bundle>/../../etc/passwd" is not taken for something inside it.
+    // "<bundle>/../../etc/passwd" is not taken for something inside it, and
+    // as keys of the bytes, so a look-alike name is another program.
     bool isInsideApp(const QString &program) const
     {
         if (!QDir::isAbsolutePath(program))
             return false;
         const QString resolved = QDir::cleanPath(program);
-        const QString app = QDir::cleanPath(I.appURL);
+        const QString app = QDir::cleanPath(NativePath::key(m_appPath));
         return resolved == app || resolved.startsWith(app + QLatin1Char('/'));
     }
 
@@ -363,6 +368,7 @@ private:
     };
 
     const AppIdentity &I;
+    QByteArray m_appPath; // the application's own path, never a leftover nor inside one
     QSet<QString> m_vendors;
     QList<GroupPattern> m_groupPatterns;
     QString m_teamPrefix;

@@ -7,12 +7,12 @@
 #include "FlatpakReader.h"
 #include "LeftoverFinder.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "Scanner.h"
 #include "TreeWalk.h"
 #include "XdgPlaces.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -82,7 +82,7 @@ void sortBySize(QList<Leftover> &items)
 std::optional<QByteArray> vendorFolderIn(const QByteArray &folder, const QString &vendor)
 {
     for (const QByteArray &name : TreeWalk::list(folder)) {
-        if (QFile::decodeName(name).toLower() == vendor)
+        if (NativePath::folded(name) == vendor)
             return name;
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
         for (const QByteArray &name : TreeWalk::list(base)) {
             if (!name.endsWith(".plist"))
                 continue;
-            const QString key = QFile::decodeName(name).toLower().chopped(6);
+            const QString key = NativePath::folded(name).chopped(6);
             const std::optional<QString> vendor = LeftoverFinder::vendorOf(key);
             if (!vendor || !LeftoverFinder::isVendorService(key) || !orphaned(*vendor))
                 continue;
@@ -144,7 +144,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
             // Listed below its support folder: a vendor folder that is a link
             // or another mount shows nothing of what lies behind it.
             for (const QByteArray &entry : TreeWalk::list(base, *name)) {
-                if (LeftoverFinder::isVendorService(QFile::decodeName(entry).toLower()))
+                if (LeftoverFinder::isVendorService(NativePath::folded(entry)))
                     items.append(leftover(base, base + '/' + *name + '/' + entry, folder.label, updaterReason()));
             }
         }
@@ -191,15 +191,15 @@ bool startsMissingProgram(const QByteArray &entry)
     const QString type = DesktopEntry::value(entry, "Type");
     if (!type.isEmpty() && type != QLatin1String("Application"))
         return false;
-    QString program = DesktopEntry::program(DesktopEntry::value(entry, "TryExec"));
+    // Looked at as its own bytes: a name that is not text is that file.
+    QString program = DesktopEntry::program(DesktopEntry::valueKey(entry, "TryExec"));
     if (program.isEmpty())
-        program = DesktopEntry::program(DesktopEntry::value(entry, "Exec"));
+        program = DesktopEntry::program(DesktopEntry::valueKey(entry, "Exec"));
     if (!QDir::isAbsolutePath(program))
         return false;
-    program = QDir::cleanPath(program);
     struct stat st;
-    const QByteArray native = QFile::encodeName(program);
-    const QByteArray folder = QFile::encodeName(QFileInfo(program).path());
+    const QByteArray native = NativePath::clean(NativePath::bytes(program));
+    const QByteArray folder = native.left(std::max<qsizetype>(1, native.lastIndexOf('/')));
     return ::stat(native.constData(), &st) != 0 && errno == ENOENT && ::stat(folder.constData(), &st) == 0
            && S_ISDIR(st.st_mode);
 }
@@ -226,7 +226,7 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
         const std::optional<QByteArray> entry = DesktopEntry::read(path);
         if (!entry || !startsMissingProgram(*entry))
             continue;
-        QString key = AppImageReader::identifierOf(QFile::decodeName(name)).toLower();
+        QString key = NativePath::folded(AppImageReader::identifierOf(name));
         if (key.isEmpty())
             continue;
         if (bundleIDPattern.match(key).hasMatch())
@@ -260,9 +260,9 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
 {
     QSet<QString> installedIDs;
     for (const InstalledApp &app : installed) {
-        installedIDs.insert(app.bundleID.toLower());
-        for (const QString &id : AppScanner::embeddedIDs(app.url))
-            installedIDs.insert(id.toLower());
+        installedIDs.insert(NativePath::folded(app.bundleID));
+        for (const QString &id : AppScanner::embeddedIDs(app.nativePath()))
+            installedIDs.insert(NativePath::folded(id));
     }
 
     static const QRegularExpression bundleIDPattern(QStringLiteral("^[a-z0-9-]+\\.[a-z0-9-]+\\.[a-z0-9.\\-]+$"));
@@ -290,7 +290,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     for (const Folder &folder : places) {
         const QByteArray base = QFile::encodeName(folder.path);
         for (const QByteArray &name : TreeWalk::list(base)) {
-            const QString key = stripSuffixes(QFile::decodeName(name).toLower());
+            const QString key = stripSuffixes(NativePath::folded(name));
             if (!bundleIDPattern.match(key).hasMatch())
                 continue;
             if (key.startsWith(QLatin1String("com.apple.")) || key.startsWith(QLatin1String("group.com.apple.")))
@@ -312,7 +312,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     // A Flatpak's data folder is left when no installation has the Flatpak.
     const QByteArray flatpakData = QFile::encodeName(Locations::home() + QStringLiteral("/.var/app"));
     for (const QByteArray &name : TreeWalk::list(flatpakData)) {
-        const QString id = QFile::decodeName(name);
+        const QString id = NativePath::key(name);
         if (!isFlatpakID(id) || isClaimed(id.toLower(), installedIDs)
             || FlatpakReader::isDeployed(Locations::userFlatpak(), id)
             || FlatpakReader::isDeployed(Locations::systemFlatpak(), id))

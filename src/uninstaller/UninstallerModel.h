@@ -140,7 +140,7 @@ public:
     bool fullDiskAccess() const { return m_fullDiskAccess; }
 
     Q_INVOKABLE void loadApps();
-    // Takes an application as `apps` gives it (its url identifies it).
+    // Takes an application as `apps` gives it (its id identifies it).
     Q_INVOKABLE void select(const QVariant &app);
     void select(const InstalledApp &app);
     // Flips a leftover (a map with "id") or an orphan group (a map with "bundleID").

@@ -17,11 +17,13 @@ QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon)
 {
     static const char *const kinds[] = {"bundle", "appImage", "flatpak"};
     QVariantMap map{
+        // What the page selects by: two paths that read alike are two.
+        {QStringLiteral("id"), app.id()},
         {QStringLiteral("url"), app.url},
         // What the file manager is handed: the file system's bytes.
         {QStringLiteral("location"), NativePath::url(app.nativePath())},
         {QStringLiteral("name"), app.name},
-        {QStringLiteral("bundleID"), app.bundleID},
+        {QStringLiteral("bundleID"), NativePath::shownKey(app.bundleID)},
         {QStringLiteral("version"), app.version},
         {QStringLiteral("isAppStore"), app.isAppStore},
         {QStringLiteral("kind"), QString::fromLatin1(kinds[int(app.kind)])},
@@ -82,6 +84,7 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
         }
         rows.append(QVariantMap{
             {QStringLiteral("bundleID"), group.bundleID},
+            {QStringLiteral("title"), NativePath::shownKey(group.bundleID)},
             {QStringLiteral("total"), group.total()},
             {QStringLiteral("needsAdmin"), needsAdmin},
             {QStringLiteral("items"), items},

@@ -20,8 +20,8 @@ struct Found {
 
 void UninstallerModel::select(const QVariant &app)
 {
-    const QString url = app.toMap().value(QStringLiteral("url")).toString();
-    const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(), [&](const InstalledApp &a) { return a.url == url; });
+    const QString id = app.toMap().value(QStringLiteral("id")).toString();
+    const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(), [&](const InstalledApp &a) { return a.id() == id; });
     if (it != m_apps.cend())
         select(*it);
 }

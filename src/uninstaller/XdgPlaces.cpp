@@ -1,6 +1,7 @@
 #include "XdgPlaces.h"
 
 #include "Locations.h"
+#include "NativePath.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray
         for (const QByteArray &size : TreeWalk::list(icons, theme)) {
             const QByteArray apps = theme + '/' + size + "/apps";
             for (const QByteArray &file : TreeWalk::list(icons, apps)) {
-                QString name = QFile::decodeName(file);
+                QString name = NativePath::key(file);
                 const auto extension = std::find_if(std::begin(extensions), std::end(extensions),
                                                     [&](QLatin1String e) { return name.endsWith(e); });
                 if (extension == std::end(extensions))

@@ -19,7 +19,7 @@ namespace XdgPlaces {
 // Calls `visit` with each picture of the icon themes below `icons` (a
 // ".../share/icons" folder): its path below that folder
 // ("<theme>/<size>/apps/<file>") and its icon name (the file name without
-// ".png", ".svg", ".svgz" or ".xpm"). Each folder is listed from `icons`
+// ".png", ".svg", ".svgz" or ".xpm", as its bytes' key, NativePath::key). Each folder is listed from `icons`
 // without crossing a link or a mount.
 void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit);
 

@@ -2,6 +2,7 @@
 #include "EsfreloApp.h"
 #include "FindItem.h"
 #include "KeyCaps.h"
+#include "NativePath.h"
 #include "PaletteSearch.h"
 #include "ShotFolder.h"
 #include "TempHome.h"
@@ -294,16 +295,17 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
     ASSERT_TRUE(commands);
     QJSEngine *engine = qjsEngine(commands);
     QJSValue apps = engine->newArray(2);
-    QJSValue code = engine->newObject();
-    code.setProperty("url", "/Applications/Código.app");
-    code.setProperty("name", "Código");
-    code.setProperty("bundleID", "com.exemplo.codigo");
-    apps.setProperty(0, code);
-    QJSValue notesApp = engine->newObject();
-    notesApp.setProperty("url", QString::fromUtf8(QUrl::fromLocalFile("/home/u/Applications/Notas.app").toEncoded()));
-    notesApp.setProperty("name", "Notas");
-    notesApp.setProperty("bundleID", "org.notas");
-    apps.setProperty(1, notesApp);
+    // As the uninstaller's list gives them: an id and a file address.
+    const auto installed = [&](const QByteArray &path, const QString &name, const QString &bundleID) {
+        QJSValue app = engine->newObject();
+        app.setProperty("id", QString::fromUtf8(path));
+        app.setProperty("location", engine->toScriptValue(NativePath::url(path)));
+        app.setProperty("name", name);
+        app.setProperty("bundleID", bundleID);
+        return app;
+    };
+    apps.setProperty(0, installed("/Applications/Código.app", "Código", "com.exemplo.codigo"));
+    apps.setProperty(1, installed("/home/u/Applications/Notas.app", "Notas", "org.notas"));
 
     QVariant built;
     ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),

@@ -1,7 +1,11 @@
 #include "AdminStandIn.h"
+#include "AppScanner.h"
 #include "FlatpakUninstall.h"
 #include "GioHome.h"
+#include "LeftoverFinder.h"
 #include "Locations.h"
+#include "NativePath.h"
+#include "OrphanFinder.h"
 #include "Permissoes.h"
 #include "Printers.h"
 #include "TempHome.h"
@@ -734,7 +738,9 @@ namespace {
 // A file of `bytes` at the byte path `path` holding `head` first.
 void writeAt(const QByteArray &path, const QByteArray &head, qint64 bytes)
 {
-    QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/'))));
+    // The folders on the way as their bytes too.
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
     QFile file;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
     ASSERT_GE(fd, 0) << path.constData();
@@ -825,5 +831,103 @@ TEST(UninstallerNames, AnAppImageAndADeadLauncherOfAnyNameMoveAsThemselves)
         model.scanOrphans();
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
         EXPECT_TRUE(model.orphans().isEmpty());
+    }
+}
+
+namespace {
+
+const QByteArray appImageHead("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
+
+// The leftovers found for `app` among the installed `apps`, as paths below
+// the home `h`.
+QByteArrayList leftoversBelow(const InstalledApp &app, const QList<InstalledApp> &apps, const QByteArray &h)
+{
+    QByteArrayList paths;
+    for (const Leftover &item : LeftoverFinder::find(LeftoverFinder::identity(app, apps)))
+        paths.append(item.nativePath().mid(h.size() + 1));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+} // namespace
+
+// An application's name is compared as its bytes: one that is not text
+// claims only a folder of the very same bytes, never one that reads the same
+// once decoded, nor one that differs only in case; a name that is text keeps
+// matching regardless of case.
+TEST(UninstallerNames, LeftoversMatchOnlyTheNamesOwnBytes)
+{
+    struct Case {
+        const char *name;
+        QByteArray stem;
+        QByteArrayList folders;
+        QByteArrayList found;
+    };
+    const Case cases[] = {
+        {"Latin-1", "Ma\xe7\xe3", {"Ma\xe7\xe3", "Ma\xf1\xf3", "MA\xe7\xe3"}, {".config/Ma\xe7\xe3"}},
+        {"text", "Maçã", {"MAÇÃ", "Maca", "Ma\xe7\xe3"}, {".config/MAÇÃ"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QByteArray h = QFile::encodeName(home.path());
+        writeAt(h + "/Applications/" + c.stem + "-0.9.AppImage", appImageHead, 5000);
+        for (const QByteArray &folder : c.folders)
+            writeAt(h + "/.config/" + folder + "/outro.txt", "x", 100);
+        const QList<InstalledApp> apps = AppScanner::installedApps();
+        ASSERT_EQ(apps.size(), 1);
+        EXPECT_EQ(leftoversBelow(apps.first(), apps, h), c.found);
+    }
+}
+
+// Two AppImages whose names read alike are two applications: each has its
+// own identity, is selected as itself and claims only its own folder.
+TEST(UninstallerNames, TwoApplicationsThatReadAlikeAreTwo)
+{
+    TempHome home;
+    const QByteArray h = QFile::encodeName(home.path());
+    for (const QByteArray &stem : {QByteArray("Ma\xe7\xe3"), QByteArray("Ma\xf1\xf3")}) {
+        writeAt(h + "/Applications/" + stem + "-0.9.AppImage", appImageHead, 5000);
+        writeAt(h + "/.config/" + stem + "/dados.txt", "x", 100);
+    }
+    const QList<InstalledApp> apps = AppScanner::installedApps();
+    ASSERT_EQ(apps.size(), 2);
+    EXPECT_EQ(apps[0].url, apps[1].url) << "they read alike";
+    EXPECT_NE(apps[0].id(), apps[1].id());
+    for (const InstalledApp &app : apps) {
+        const QByteArray stem = app.nativePath().mid(h.size() + 14).chopped(int(sizeof("-0.9.AppImage") - 1));
+        EXPECT_EQ(leftoversBelow(app, apps, h), QByteArrayList{".config/" + stem}) << stem.toHex().toStdString();
+    }
+
+    UninstallerModel model(UninstallerModel::Engines::real());
+    model.loadApps();
+    ASSERT_TRUE(waitUntil([&] { return !model.loadingApps() && model.apps().size() == 2; }));
+    const InstalledApp second = model.apps().at(1);
+    model.select(QVariant(UninstallerPresenter::app(second, {})));
+    EXPECT_EQ(model.selectedID(), second.id());
+    ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+    ASSERT_EQ(model.leftovers().size(), 1);
+    EXPECT_EQ(model.leftovers().first().nativePath(), h + "/.config/" + second.nativePath().mid(h.size() + 14).chopped(13));
+}
+
+// Launchers of deleted programs whose names read alike are two groups, each
+// keyed by its own bytes and titled as it reads.
+TEST(UninstallerNames, OrphanGroupsAreKeyedByTheNamesBytes)
+{
+    TempHome home;
+    const QByteArray h = QFile::encodeName(home.path());
+    home.mkdir(QStringLiteral("Applications"));
+    for (const QByteArray &name : {QByteArray("Velh\xe9"), QByteArray("Velh\xe8")})
+        writeAt(h + "/.local/share/applications/" + name + ".desktop",
+                "[Desktop Entry]\nType=Application\nExec=" + h + "/Applications/" + name + ".AppImage\n", 100);
+    const QList<OrphanGroup> groups = OrphanFinder::find({});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_NE(groups[0].id(), groups[1].id());
+    for (const OrphanGroup &group : groups) {
+        ASSERT_EQ(group.items.size(), 1);
+        EXPECT_EQ(NativePath::bytes(group.bundleID) + ".desktop", group.items.first().nativePath().mid(h.size() + 27));
+        const QVariantMap row = UninstallerPresenter::orphans({group}, {}).first();
+        EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("Velh\uFFFD"));
+        EXPECT_EQ(row.value(QStringLiteral("bundleID")).toString(), group.bundleID);
     }
 }

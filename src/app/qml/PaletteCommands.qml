@@ -62,10 +62,9 @@ QtObject {
         action("do.trash", "Abrir a Lixeira", Words.local("no Finder"), "trash", "lixo", () => PaletteSearch.openTrash())
 
         for (const app of apps) {
-            const location = PaletteSearch.fileUrl(app.url)
             out.push({
-                id: "app." + PaletteSearch.path(location), title: "Desinstalar " + app.name, subtitle: "",
-                symbol: "arrow.right", appURL: location, appIcon: app.icon, appPicture: app.picture, shortcut: "",
+                id: "app." + app.id, title: "Desinstalar " + app.name, subtitle: "",
+                symbol: "arrow.right", appURL: app.location, appIcon: app.icon, appPicture: app.picture, shortcut: "",
                 section: "Apps", keywords: app.bundleID,
                 onlyWhenSearching: true, run: () => {
                     raiz.goTo("uninstaller")

@@ -44,7 +44,7 @@ Column {
             spacing: 2
             Text {
                 width: parent.width
-                text: row.group.bundleID
+                text: row.group.title
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight

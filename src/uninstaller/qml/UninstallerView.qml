@@ -19,7 +19,7 @@ Item {
     readonly property var selectedApp: {
         const apps = model.apps
         for (let i = 0; i < apps.length; ++i)
-            if (apps[i].url === model.selectedID)
+            if (apps[i].id === model.selectedID)
                 return apps[i]
         return null
     }
@@ -190,7 +190,7 @@ Item {
     component AppRow: Item {
         id: row
         required property var app
-        readonly property bool chosen: app.url === view.model.selectedID
+        readonly property bool chosen: app.id === view.model.selectedID
         objectName: "app-" + app.name
         height: 2 + Math.max(26, names.implicitHeight) + 2 + 8
 
@@ -207,7 +207,7 @@ Item {
             onClicked: {
                 // Looked up in the whole list, not the filtered one.
                 for (const app of view.model.apps)
-                    if (app.url === row.app.url) {
+                    if (app.id === row.app.id) {
                         view.model.select(app)
                         return
                     }
