@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "Locations.h"
+#include "NativePath.h"
 #include "ProcFile.h"
 #include "Process.h"
 #include "ProcessPaths.h"
@@ -8,7 +9,6 @@
 #include "ProcessTable.h"
 #include "RegularFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -104,7 +104,7 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
         return {};
 
     const uid_t user = ::getuid();
-    const QString home = QDir::cleanPath(Locations::home());
+    const QByteArray home = NativePath::clean(QFile::encodeName(Locations::home()));
     const ProcessTable table(roots.proc);
     QSet<qint32> seen;
     QList<DevServer> out;
@@ -126,11 +126,13 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
         DevServer s;
         s.process = p;
         s.ports = ports;
-        const QString cwd = QFile::decodeName(table.workingFolder(p.pid));
-        if (!cwd.isEmpty() && cwd != QLatin1String("/") && QDir::cleanPath(cwd) != home)
+        // Kept as its bytes: the folder button hands the file manager that
+        // very folder.
+        const QByteArray cwd = table.workingFolder(p.pid);
+        if (!cwd.isEmpty() && cwd != "/" && NativePath::clean(cwd) != home)
             s.folder = cwd;
         s.command = QString::fromUtf8(table.arguments(p.pid).join(' ')).trimmed();
-        s.project = lastComponent(s.folder.value_or(p.path));
+        s.project = lastComponent(s.folder ? QFile::decodeName(*s.folder) : p.path);
         if (s.command.isEmpty())
             s.command = lastComponent(p.path);
         if (const auto formula = s.brewFormula()) {

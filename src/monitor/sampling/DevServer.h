@@ -2,6 +2,7 @@
 
 #include "ProcInfo.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -11,7 +12,7 @@ struct DevServer {
     ProcInfo process;
     QList<int> ports;
     QString project;
-    std::optional<QString> folder;
+    std::optional<QByteArray> folder; // its working folder, the file system's bytes
     QString command;
 
     qint32 id() const { return process.pid; }

@@ -1,5 +1,7 @@
 #include "MonitorPresenter.h"
 
+#include "NativePath.h"
+
 #include <QUrl>
 
 namespace MonitorPresenter {
@@ -61,8 +63,9 @@ QVariantMap server(const DevServer &s)
                   {QStringLiteral("project"), s.project},
                   {QStringLiteral("command"), s.command},
                   {QStringLiteral("idle"), s.idle()}};
+    // The folder's file address, built from its bytes.
     if (s.folder)
-        m.insert(QStringLiteral("folder"), *s.folder);
+        m.insert(QStringLiteral("folder"), NativePath::url(*s.folder));
     if (const auto formula = s.brewFormula())
         m.insert(QStringLiteral("brewFormula"), *formula);
     return m;

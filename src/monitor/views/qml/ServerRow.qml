@@ -77,7 +77,8 @@ Item {
             id: reveal
             anchors.verticalCenter: parent.verticalCenter
             visible: row.server !== undefined && row.server.folder !== undefined
-            url: visible ? "file://" + row.server.folder : ""
+            // The presenter's file address, built from the folder's bytes.
+            url: visible ? row.server.folder : ""
         }
         Item {
             id: state
