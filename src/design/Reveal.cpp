@@ -9,7 +9,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QFile>
 #include <QQmlEngine>
 
 namespace {
@@ -34,9 +34,16 @@ void showOnTheBus(const QUrl &url, std::function<void(bool)> done)
                      });
 }
 
-bool openWithTheDesktop(const QUrl &folder)
+// A file address's path as its bytes; toLocalFile would read a name that is
+// not text as replacement characters, which name another file.
+QByteArray pathOf(const QUrl &url)
 {
-    return QDesktopServices::openUrl(folder);
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+bool openWithTheDesktop(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -60,7 +67,9 @@ void Reveal::setDesktop(Desktop desktop)
 
 QUrl Reveal::folderOf(const QUrl &url)
 {
-    return QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath());
+    const QByteArray path = pathOf(url);
+    const qsizetype slash = path.lastIndexOf('/');
+    return NativePath::url(slash > 0 ? path.left(slash) : QByteArray("/"));
 }
 
 void Reveal::inFileManager(const QUrl &url)
@@ -78,9 +87,18 @@ void Reveal::inFileManager(const QUrl &url)
         const QUrl folder = folderOf(url);
         if (openFolder(folder))
             return;
-        emit shared().notShown(
-            QStringLiteral("Não deu pra mostrar na pasta"),
-            QStringLiteral("Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “")
-                + NativePath::shown(folder.toLocalFile(), Locations::home()) + QStringLiteral("”."));
+        emit shared().notShown(QStringLiteral("Não deu pra mostrar na pasta"),
+                               QStringLiteral("Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “")
+                                   + NativePath::shown(QFile::decodeName(pathOf(folder)), Locations::home())
+                                   + QStringLiteral("”."));
     });
+}
+
+void Reveal::inBrowser(const QUrl &page)
+{
+    const Desktop &desktop = shared().m_desktop;
+    if ((desktop.openPage ? desktop.openPage : openWithTheDesktop)(page))
+        return;
+    emit shared().notShown(QStringLiteral("Não deu pra abrir a página"),
+                           QStringLiteral("Nenhum navegador abriu “") + page.toString() + QStringLiteral("”."));
 }

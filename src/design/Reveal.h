@@ -11,8 +11,9 @@ class QQmlEngine;
 
 // Opens the desktop's file manager with an item selected: the freedesktop
 // FileManager1 service over the session bus, or, where no file manager
-// answers, the folder that holds the item. Where neither shows anything,
-// notShown says so, for the window to tell the person.
+// answers, the folder that holds the item. Opens a web page in the
+// desktop's browser. Where nothing shows it, notShown says so, for the
+// window to tell the person.
 class Reveal : public QObject
 {
     Q_OBJECT
@@ -25,17 +26,20 @@ public:
     static Reveal *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE static void inFileManager(const QUrl &url);
-    // The folder shown when the file manager service is missing.
+    Q_INVOKABLE static void inBrowser(const QUrl &page);
+    // The folder shown when the file manager service is missing, built
+    // from the address's bytes.
     [[nodiscard]] static QUrl folderOf(const QUrl &url);
 
     // What shows an item. `showItems` asks the file manager's service and
     // answers through `done` whether it showed the item (default: the
     // session bus, false without one); `openFolder` opens a folder and
-    // says whether anything took it (default: the desktop's URL opener). An
-    // empty part restores its default.
+    // `openPage` a web page, each saying whether anything took it (default:
+    // the desktop's URL opener). An empty part restores its default.
     struct Desktop {
         std::function<void(const QUrl &item, std::function<void(bool shown)> done)> showItems;
         std::function<bool(const QUrl &folder)> openFolder;
+        std::function<bool(const QUrl &page)> openPage = {};
     };
     static void setDesktop(Desktop desktop);
 

@@ -3,6 +3,7 @@
 #include "FindItem.h"
 #include "IPhoneModel.h"
 #include "Ponte.h"
+#include "Reveal.h"
 #include "ShotFolder.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
@@ -320,4 +321,33 @@ TEST_F(PhoneView, Screenshots)
         }
     }
     Theme::shared().setEscuro(false);
+}
+
+// "Me avisa quando sair" hands the product page to the browser; where no
+// browser takes it, an alert over the window says so, as a folder no file
+// manager could show does.
+TEST_F(ComingSoonWindow, TheNoticeButtonSaysWhenNoBrowserOpensThePage)
+{
+    page->setProperty("ativo", false);
+    const QUrl product(QStringLiteral("https://varrelo.app/#iphone"));
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "a browser opens it" : "no browser");
+        QList<QUrl> pages;
+        Reveal::setDesktop({{}, {}, [&](const QUrl &p) {
+                                pages << p;
+                                return opens;
+                            }});
+        QQuickItem *button = findItem(page, "avisar");
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+        EXPECT_EQ(pages, QList<QUrl>{product});
+        const QQuickItem *alert = findItem(app->window()->contentItem(), "revealFailed");
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->property("active").toBool(), !opens);
+        if (!opens) {
+            EXPECT_EQ(alert->property("title").toString(), "Não deu pra abrir a página");
+            EXPECT_EQ(alert->property("message").toString(), "Nenhum navegador abriu “https://varrelo.app/#iphone”.");
+        }
+    }
+    Reveal::setDesktop({});
 }

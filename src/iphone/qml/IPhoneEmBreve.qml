@@ -202,7 +202,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Me avisa quando sair"
                         fillColor: Theme.botao
-                        onClicked: Qt.openUrlExternally(page.productPage + "#iphone")
+                        onClicked: Reveal.inBrowser(page.productPage + "#iphone")
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
