@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -38,14 +39,17 @@ void nameApplication()
 
 int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
 {
-    QStringList arguments;
+    // As their bytes: a name that is not text is looked for as itself.
+    QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     if (const auto choice = SelfChecks::choose(arguments)) {
         // No GUI application: a check runs where no display is reachable.
         QCoreApplication core(argc, argv);
         nameApplication();
-        QTextStream out(stdout);
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 1;
         return SelfChecks::run(*choice, checks, out);
     }
 

@@ -6,6 +6,9 @@
 #include "RastrosCheck.h"
 #include "UninstallerChecks.h"
 
+#include <QFile>
+#include <QTextStream>
+
 #include <cstdio>
 
 namespace SelfChecks {
@@ -14,8 +17,9 @@ namespace {
 
 // A whole decimal integer, optionally signed; anything else (blanks, a
 // fraction, a word) is not one.
-std::optional<int> decimal(const QString &text)
+std::optional<int> decimal(const QByteArray &bytes)
 {
+    const QString text = QString::fromUtf8(bytes);
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return std::nullopt;
     bool ok = false;
@@ -23,11 +27,21 @@ std::optional<int> decimal(const QString &text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+// The report of a check that writes text.
+template <typename Check>
+int asText(QIODevice &out, Check check)
+{
+    QTextStream text(&out);
+    check(text);
+    text.flush();
+    return 0;
+}
+
 } // namespace
 
-std::optional<Choice> choose(const QStringList &arguments)
+std::optional<Choice> choose(const QByteArrayList &arguments)
 {
-    const auto has = [&](const char *argument) { return arguments.contains(QLatin1String(argument)); };
+    const auto has = [&](const char *argument) { return arguments.contains(QByteArray(argument)); };
     if (has("--check-nuvem"))
         return Choice{Check::nuvem};
     if (has("--check-monitor"))
@@ -37,7 +51,7 @@ std::optional<Choice> choose(const QStringList &arguments)
     if (has("--check-orphans"))
         return Choice{Check::orphans};
 
-    if (const qsizetype p = arguments.indexOf(QLatin1String("--check-rastros")); p >= 0) {
+    if (const qsizetype p = arguments.indexOf("--check-rastros"); p >= 0) {
         Choice c{Check::rastros};
         if (p + 1 < arguments.size())
             c.home = arguments.at(p + 1);
@@ -47,7 +61,7 @@ std::optional<Choice> choose(const QStringList &arguments)
         return c;
     }
 
-    if (const qsizetype p = arguments.indexOf(QLatin1String("--check-leftovers")); p >= 0 && p + 2 < arguments.size()) {
+    if (const qsizetype p = arguments.indexOf("--check-leftovers"); p >= 0 && p + 2 < arguments.size()) {
         Choice c{Check::leftovers};
         c.bundleID = arguments.at(p + 1);
         c.name = arguments.at(p + 2);
@@ -59,32 +73,21 @@ std::optional<Choice> choose(const QStringList &arguments)
 const Table &installed()
 {
     static const Table table{
-        {Check::nuvem,
-         [](QTextStream &out, const Choice &) {
-             checkNuvem(out);
-             return 0;
-         }},
+        {Check::nuvem, [](QIODevice &out, const Choice &) { return asText(out, [](QTextStream &t) { checkNuvem(t); }); }},
         {Check::monitor,
-         [](QTextStream &out, const Choice &) {
-             MonitorConferencia::rodar(out);
-             return 0;
-         }},
-        {Check::ponte,
-         [](QTextStream &out, const Choice &) {
-             checkPonte(out);
-             return 0;
-         }},
+         [](QIODevice &out, const Choice &) { return asText(out, [](QTextStream &t) { MonitorConferencia::rodar(t); }); }},
+        {Check::ponte, [](QIODevice &out, const Choice &) { return asText(out, [](QTextStream &t) { checkPonte(t); }); }},
         {Check::orphans,
-         [](QTextStream &out, const Choice &) {
+         [](QIODevice &out, const Choice &) {
              UninstallerChecks::checkOrphans(out);
              return 0;
          }},
         {Check::rastros,
-         [](QTextStream &out, const Choice &c) {
-             return checkRastros(c.home.value_or(Locations::home()), c.dias, c.caminhos, out);
+         [](QIODevice &out, const Choice &c) {
+             return checkRastros(c.home.value_or(QFile::encodeName(Locations::home())), c.dias, c.caminhos, out);
          }},
         {Check::leftovers,
-         [](QTextStream &out, const Choice &c) {
+         [](QIODevice &out, const Choice &c) {
              UninstallerChecks::checkLeftovers(c.bundleID, c.name, out);
              return 0;
          }},
@@ -92,16 +95,14 @@ const Table &installed()
     return table;
 }
 
-int run(const Choice &choice, const Table &table, QTextStream &out)
+int run(const Choice &choice, const Table &table, QIODevice &out)
 {
     const auto runner = table.find(choice.check);
     if (runner == table.end()) {
         std::fputs("varrelo: this build has no such check\n", stderr);
         return 1;
     }
-    const int status = runner->second(out, choice);
-    out.flush();
-    return status;
+    return runner->second(out, choice);
 }
 
 } // namespace SelfChecks

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QTextStream>
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QIODevice>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,16 +16,18 @@ enum class Check { nuvem, monitor, ponte, orphans, rastros, leftovers };
 
 struct Choice {
     Check check;
+    // Arguments are kept as their bytes: a name that is not text is looked
+    // for as itself.
     // "--check-rastros": the argument after it as given (a relative path is
     // the runner's to resolve), absent for the user's home; the one after
     // that as days when it is a decimal integer, else 30; "--caminhos"
     // anywhere among the arguments.
-    std::optional<QString> home{};
+    std::optional<QByteArray> home{};
     int dias = 30;
     bool caminhos = false;
     // "--check-leftovers": the two arguments after it.
-    QString bundleID{};
-    QString name{};
+    QByteArray bundleID{};
+    QByteArray name{};
 
     bool operator==(const Choice &) const = default;
 };
@@ -34,11 +36,12 @@ struct Choice {
 // case, values taken after the first occurrence; none when the application
 // starts normally ("--check-leftovers" with fewer than two arguments after
 // it is no check).
-[[nodiscard]] std::optional<Choice> choose(const QStringList &arguments);
+[[nodiscard]] std::optional<Choice> choose(const QByteArrayList &arguments);
 
 // A check writes its report to `out` and answers the exit status: 0, or 1
-// when the report shows a fault.
-using Runner = std::function<int(QTextStream &out, const Choice &choice)>;
+// when the report shows a fault. Paths are written as their own bytes, so a
+// path printed can be used as it is; the rest is UTF-8 text.
+using Runner = std::function<int(QIODevice &out, const Choice &choice)>;
 using Table = std::map<Check, Runner>;
 
 // The checks of the subsystems this build holds.
@@ -46,6 +49,6 @@ const Table &installed();
 
 // Runs the chosen check from `table` and answers its exit status. A check
 // this build does not hold says so on standard error and answers 1.
-[[nodiscard]] int run(const Choice &choice, const Table &table, QTextStream &out);
+[[nodiscard]] int run(const Choice &choice, const Table &table, QIODevice &out);
 
 } // namespace SelfChecks

@@ -1,34 +1,43 @@
 #include "RastrosCheck.h"
 
 #include "BytesText.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
 
-int checkRastros(const QString &given, int dias, bool withPaths, QTextStream &out)
+int checkRastros(const QByteArray &given, int dias, bool withPaths, QIODevice &out)
 {
-    const QString home = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-    return reportRastros(Rastros::varrer(home, dias), home, withPaths, out);
+    const QByteArray absolute = given.startsWith('/') ? given : QFile::encodeName(QDir::currentPath()) + '/' + given;
+    const QByteArray home = NativePath::clean(absolute);
+    // The scan takes its home as text: one whose bytes the text loses would
+    // be another folder.
+    const QString text = QFile::decodeName(home);
+    if (QFile::encodeName(text) != home) {
+        out.write("ERRO: o nome da pasta não é texto, nada foi procurado: " + home + '\n');
+        return 1;
+    }
+    return reportRastros(Rastros::varrer(text, dias), text, withPaths, out);
 }
 
-int reportRastros(const QList<RastroItem> &items, const QString &home, bool withPaths, QTextStream &out)
+int reportRastros(const QList<RastroItem> &items, const QString &home, bool withPaths, QIODevice &out)
 {
     // A correct scan never returns a protected path; printing one is a failure.
     int status = 0;
     for (const RastroItem &item : items) {
-        out << Rastros::grupoName(item.grupo) << '\t' << bytesText(item.size) << '\t' << item.ferramenta << '\t'
-            << item.nome << '\t' << item.urls.size() << " caminhos" << '\t' << item.fechar.value_or(QStringLiteral("-"))
-            << '\n';
+        out.write((Rastros::grupoName(item.grupo) + '\t' + bytesText(item.size) + '\t' + item.ferramenta + '\t'
+                   + item.nome + '\t' + QString::number(item.urls.size()) + QStringLiteral(" caminhos") + '\t'
+                   + item.fechar.value_or(QStringLiteral("-")) + '\n')
+                      .toUtf8());
         for (const QByteArray &url : item.urls) {
             if (!Rastros::stillRemovable(url, home)) {
-                out << "  ERRO PROTEGIDO: " << QFile::decodeName(url) << '\n';
+                out.write("  ERRO PROTEGIDO: " + url + '\n');
                 status = 1;
             }
         }
         if (withPaths)
             for (const QByteArray &url : item.urls)
-                out << "  " << QFile::decodeName(url) << '\n';
+                out.write("  " + url + '\n');
     }
-    out.flush();
     return status;
 }

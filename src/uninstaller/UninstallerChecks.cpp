@@ -3,49 +3,50 @@
 #include "AppScanner.h"
 #include "BytesText.h"
 #include "LeftoverFinder.h"
+#include "NativePath.h"
 #include "OrphanFinder.h"
 
 #include <algorithm>
 
 namespace UninstallerChecks {
 
-void checkOrphans(QTextStream &out)
+void checkOrphans(QIODevice &out)
 {
     for (const OrphanGroup &group : OrphanFinder::find(AppScanner::installedApps())) {
         if (!group.bundleID.contains(QLatin1String("atualizador")))
             continue;
-        out << group.bundleID << ": " << bytesText(group.total()) << '\n';
+        out.write(NativePath::bytes(group.bundleID) + ": " + bytesText(group.total()).toUtf8() + '\n');
         for (const Leftover &item : group.items)
-            out << "   " << item.url << '\n';
+            out.write("   " + item.nativePath() + '\n');
     }
-    out.flush();
 }
 
-void checkLeftovers(const QString &bundleID, const QString &name, QTextStream &out)
+void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevice &out)
 {
     // The installed application of that identifier, as the page finds it;
     // else one that need not exist, whose path stands for its identity only.
+    const QString id = NativePath::folded(bundleID);
     const QList<InstalledApp> installed = AppScanner::installedApps();
-    const auto it = std::find_if(installed.cbegin(), installed.cend(), [&](const InstalledApp &a) {
-        return a.bundleID.compare(bundleID, Qt::CaseInsensitive) == 0;
-    });
+    const auto it = std::find_if(installed.cbegin(), installed.cend(),
+                                 [&](const InstalledApp &a) { return NativePath::folded(a.bundleID) == id; });
     InstalledApp app;
     if (it != installed.cend()) {
         app = *it;
     } else {
-        app.url = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
-        app.name = name;
-        app.bundleID = bundleID;
-        app.names = {name};
-        app.executable = name;
+        const QString nameKey = NativePath::key(name);
+        app.path = "/Applications/" + name + ".app";
+        app.url = QFile::decodeName(app.path);
+        app.name = NativePath::shownKey(nameKey);
+        app.bundleID = NativePath::key(bundleID);
+        app.names = {nameKey};
+        app.executable = nameKey;
     }
     const QList<Leftover> leftovers = LeftoverFinder::find(LeftoverFinder::identity(app, installed));
     for (const Leftover &item : leftovers) {
-        out << (item.defaultOn ? "[x] " : "[ ] ") << bytesText(item.size) << '\t' << item.url
-            << QStringLiteral("  — ") << item.reason << '\n';
+        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + item.nativePath()
+                  + "  — " + item.reason.toUtf8() + '\n');
     }
-    out << leftovers.size() << " itens\n";
-    out.flush();
+    out.write(QByteArray::number(leftovers.size()) + " itens\n");
 }
 
 } // namespace UninstallerChecks

@@ -1,22 +1,23 @@
 #pragma once
 
-#include <QString>
-#include <QTextStream>
+#include <QByteArray>
+#include <QIODevice>
 
 // The uninstaller's two self-checks: reports of the leftover searches over
 // the real folders, written to `out` (standard output when run from the
-// launch arguments). Neither opens a window or changes anything.
+// launch arguments), every path as its own bytes so that it can be used as
+// printed. Neither opens a window or changes anything.
 namespace UninstallerChecks {
 
 // The vendor-updater groups of the orphan search: "<key>: <bytes>" and then
 // "   <path>" per item, for each group whose key holds "atualizador".
-void checkOrphans(QTextStream &out);
+void checkOrphans(QIODevice &out);
 
-// The leftovers of an application given by identifier and name: the
-// installed application of that identifier (ignoring case) when there is
-// one, as the page searches it, else one made of the two that need not
-// exist. "[x] " or "[ ] ", the bytes, a tab, the path, "  — " and the
-// reason, one line each; then "<count> itens".
-void checkLeftovers(const QString &bundleID, const QString &name, QTextStream &out);
+// The leftovers of an application given by identifier and name, both as
+// their bytes: the installed application of that identifier (ignoring case
+// when it is text) when there is one, as the page searches it, else one made
+// of the two that need not exist. "[x] " or "[ ] ", the bytes, a tab, the
+// path, "  — " and the reason, one line each; then "<count> itens".
+void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevice &out);
 
 } // namespace UninstallerChecks

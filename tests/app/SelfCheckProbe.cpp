@@ -6,11 +6,12 @@
 
 namespace {
 
-int probe(QTextStream &out, const SelfChecks::Choice &c)
+int probe(QIODevice &out, const SelfChecks::Choice &c)
 {
-    out << int(c.check) << " home=" << c.home.value_or(QStringLiteral("(home)")) << " dias=" << c.dias
-        << " caminhos=" << c.caminhos << " id=" << c.bundleID << " name=" << c.name << '\n';
-    return c.name == QLatin1String("falha") ? 1 : 0;
+    out.write(QByteArray::number(int(c.check)) + " home=" + c.home.value_or("(home)") + " dias="
+              + QByteArray::number(c.dias) + " caminhos=" + QByteArray::number(int(c.caminhos)) + " id=" + c.bundleID
+              + " name=" + c.name + '\n');
+    return c.name == "falha" ? 1 : 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SelfChecks.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using SelfChecks::Choice;
 
 namespace {
 
-Choice tracesCheck(std::optional<QString> home, int days, bool withPaths)
+Choice tracesCheck(std::optional<QByteArray> home, int days, bool withPaths)
 {
     Choice c{Check::rastros};
     c.home = std::move(home);
@@ -18,7 +19,7 @@ Choice tracesCheck(std::optional<QString> home, int days, bool withPaths)
     return c;
 }
 
-Choice leftovers(const QString &id, const QString &name)
+Choice leftovers(const QByteArray &id, const QByteArray &name)
 {
     Choice c{Check::leftovers};
     c.bundleID = id;
@@ -31,7 +32,7 @@ Choice leftovers(const QString &id, const QString &name)
 TEST(SelfChecks, TheFirstApplicableArgumentWinsAndValuesFollowItsFirstOccurrence)
 {
     const struct {
-        QStringList arguments;
+        QByteArrayList arguments;
         std::optional<Choice> choice;
     } cases[] = {
         {{}, std::nullopt},
@@ -57,19 +58,23 @@ TEST(SelfChecks, TheFirstApplicableArgumentWinsAndValuesFollowItsFirstOccurrence
         {{"--check-leftovers"}, std::nullopt},
         {{"--check-leftovers", "com.x", "X"}, leftovers("com.x", "X")},
         {{"--check-leftovers", "com.x", "X", "--check-leftovers", "com.y", "Y"}, leftovers("com.x", "X")},
+        // Names that are not text are kept as their bytes.
+        {{"--check-leftovers", "Ma\xe7\xe3", "Ma\xe7\xe3"}, leftovers("Ma\xe7\xe3", "Ma\xe7\xe3")},
+        {{"--check-rastros", "casa\xff", "7"}, tracesCheck("casa\xff", 7, false)},
     };
     for (const auto &c : cases) {
-        const QStringList arguments = QStringList{"/usr/bin/varrelo"} + c.arguments;
+        const QByteArrayList arguments = QByteArrayList{"/usr/bin/varrelo"} + c.arguments;
         EXPECT_EQ(SelfChecks::choose(arguments), c.choice) << arguments.join(' ').toStdString();
     }
 }
 
 TEST(SelfChecks, RunAnswersTheCheckStatusAndAMissingCheckIsAFailure)
 {
-    QString text;
-    QTextStream out(&text);
-    const SelfChecks::Table table{{Check::orphans, [](QTextStream &o, const Choice &) {
-                                       o << "com.x.atualizador: 1 KB\n";
+    QByteArray text;
+    QBuffer out(&text);
+    out.open(QIODevice::WriteOnly);
+    const SelfChecks::Table table{{Check::orphans, [](QIODevice &o, const Choice &) {
+                                       o.write("com.x.atualizador: 1 KB\n");
                                        return 1;
                                    }}};
     EXPECT_EQ(SelfChecks::run(Choice{Check::orphans}, table, out), 1);
@@ -82,13 +87,14 @@ namespace {
 struct Outcome {
     bool finished = false;
     int status = -1;
-    QString out;
+    QByteArray out;
     QString err;
 };
 
 // The probe's start-up in a child process that no display is reachable
 // from: a check prints and ends, the application start fails at the window.
-Outcome launch(const QStringList &arguments)
+// `program` may be a shell that starts the probe.
+Outcome launch(const QStringList &arguments, const QString &program = QStringLiteral(SELF_CHECK_PROBE))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -96,11 +102,11 @@ Outcome launch(const QStringList &arguments)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(QStringLiteral(SELF_CHECK_PROBE), arguments);
+    child.start(program, arguments);
     Outcome o;
     o.finished = child.waitForFinished(30000);
     o.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    o.out = QString::fromUtf8(child.readAllStandardOutput());
+    o.out = child.readAllStandardOutput();
     o.err = QString::fromUtf8(child.readAllStandardError());
     return o;
 }
@@ -129,7 +135,7 @@ TEST(SelfChecks, ACheckPrintsToStandardOutputAndEndsWithoutAWindow)
         const std::string args = c.arguments.join(' ').toStdString();
         ASSERT_TRUE(o.finished) << args;
         EXPECT_EQ(o.status, c.status) << args << "\n" << o.err.toStdString();
-        EXPECT_EQ(o.out, QString::fromUtf8(c.out)) << args;
+        EXPECT_EQ(o.out, QByteArray(c.out)) << args;
         EXPECT_FALSE(o.err.contains("display")) << args << "\n" << o.err.toStdString();
     }
 }
@@ -142,4 +148,16 @@ TEST(SelfChecks, LeftoversWithOneArgumentStartsTheApplication)
     EXPECT_TRUE(o.out.isEmpty());
     // It went for the window, which needs the display it was not given.
     EXPECT_TRUE(o.err.contains("display")) << o.err.toStdString();
+}
+
+// Arguments that are not text reach the check as their bytes, as a shell
+// hands them on, and come back out as the same bytes.
+TEST(SelfChecks, ArgumentsThatAreNotTextReachTheCheckAsTheirBytes)
+{
+    const Outcome o = launch({"-c", "exec \"$0\" --check-leftovers \"$(printf 'Ma\\347\\343')\" \"$(printf 'Ma\\361\\363')\"",
+                              SELF_CHECK_PROBE},
+                             "/bin/sh");
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QByteArray("5 home=(home) dias=30 caminhos=0 id=Ma\xe7\xe3 name=Ma\xf1\xf3\n"));
 }

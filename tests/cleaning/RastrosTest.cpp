@@ -6,13 +6,14 @@
 #include "ScopedMount.h"
 #include "TempHome.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -26,6 +27,19 @@ constexpr qint64 hour = 3600;
 constexpr qint64 day = 24 * hour;
 
 // A home with agent folders in it, each entry's age set by hand.
+// A self-check's report written to memory, as its bytes.
+struct Report {
+    QByteArray bytes;
+    QBuffer device{&bytes};
+    Report() { device.open(QIODevice::WriteOnly); }
+    QString text() const { return QString::fromUtf8(bytes); }
+    void clear()
+    {
+        bytes.clear();
+        device.seek(0);
+    }
+};
+
 class AgentHome
 {
 public:
@@ -511,14 +525,14 @@ TEST(Rastros, ProtectedDataIsNeitherProposedNorMovedLater)
     for (const Verdict &v : verdicts)
         EXPECT_EQ(Rastros::stillRemovable(QFile::encodeName(h + v.path), h), v.removable) << v.path;
 
-    QString text;
-    QTextStream out(&text);
+    Report report;
+    QIODevice &out = report.device;
     const QStringList refused{repeated, h + "/.claude/debug/a", h + "/.claude/telemetry/t",
                               h + "/.claude/telemetry/t/metricas.json", h + "/.claude/debug/trancada/locked"};
     EXPECT_EQ(reportRastros({handMade(refused + QStringList{h + "/.claude/cache/c"})}, h, false, out), 1);
     for (const QString &path : refused)
-        EXPECT_TRUE(text.contains("  ERRO PROTEGIDO: " + path + '\n')) << path.toStdString();
-    EXPECT_FALSE(text.contains("/.claude/cache/c"));
+        EXPECT_TRUE(report.text().contains("  ERRO PROTEGIDO: " + path + '\n')) << path.toStdString();
+    EXPECT_FALSE(report.text().contains("/.claude/cache/c"));
 }
 
 // A file system mounted inside a candidate folder, or a folder of the same
@@ -543,10 +557,10 @@ TEST(Rastros, AMountInsideACandidateKeepsItInPlace)
     EXPECT_EQ(allPaths(home.scan(), h), QStringList{".claude/shell-snapshots/plain"});
     for (const char *folder : {"/.claude/debug/old", "/.claude/cache/old"})
         EXPECT_FALSE(Rastros::stillRemovable(QFile::encodeName(h + folder), h)) << folder;
-    QString text;
-    QTextStream out(&text);
+    Report report;
+    QIODevice &out = report.device;
     EXPECT_EQ(reportRastros({handMade({h + "/.claude/debug/old"})}, h, false, out), 1);
-    EXPECT_TRUE(text.contains("ERRO PROTEGIDO: " + h + "/.claude/debug/old\n"));
+    EXPECT_TRUE(report.text().contains("ERRO PROTEGIDO: " + h + "/.claude/debug/old\n"));
 }
 
 // A trace that is or holds a cache the running application uses (here the
@@ -581,15 +595,15 @@ TEST(Rastros, SelfCheckPrintsOneLinePerTrace)
     home.file("Library/Application Support/Cursor/Crashpad/b", 0, 1000);
     home.file(".claude/settings.json", 0);
 
-    QString text;
-    QTextStream out(&text);
-    EXPECT_EQ(checkRastros(h, 7, false, out), 0);
-    EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+    Report report;
+    QIODevice &out = report.device;
+    EXPECT_EQ(checkRastros(QFile::encodeName(h), 7, false, out), 0);
+    EXPECT_EQ(report.text(), "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n");
 
-    text.clear();
-    EXPECT_EQ(checkRastros(h, 30, true, out), 0);
-    EXPECT_EQ(text, "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+    report.clear();
+    EXPECT_EQ(checkRastros(QFile::encodeName(h), 30, true, out), 0);
+    EXPECT_EQ(report.text(), "baixados\t20 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "  " + h + "/.npm/_npx\n"
                     "lixo\t8 KB\tCursor\tCache e logs do app\t2 caminhos\tCursor\n"
                     "  " + h + "/Library/Application Support/Cursor/Crashpad\n"
@@ -601,9 +615,31 @@ TEST(Rastros, SelfCheckPrintsOneLinePerTrace)
     QDir::setCurrent(h);
     QDir().mkpath("--caminhos/.npm/_npx");
     home.file("--caminhos/.npm/_npx/a", 0);
-    text.clear();
+    report.clear();
     EXPECT_EQ(checkRastros("--caminhos", 30, true, out), 0);
     QDir::setCurrent(before);
-    EXPECT_EQ(text, "baixados\t4 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
+    EXPECT_EQ(report.text(), "baixados\t4 KB\tFerramentas\tPacotes do npx\t1 caminhos\t-\n"
                     "  " + h + "/--caminhos/.npm/_npx\n");
+}
+
+// A path that is not text is printed as its own bytes, so it can be used as
+// printed; a home whose name is not text is not scanned, and says so.
+TEST(Rastros, SelfCheckPrintsPathsAsTheirBytes)
+{
+    AgentHome home;
+    const QString h = home.path();
+    const QByteArray hb = QFile::encodeName(h);
+    home.file(".claude/shell-snapshots/staging.sh", 3 * day, 4000);
+    const QByteArray named = hb + "/.claude/shell-snapshots/sess\xe3o-\xe9.sh";
+    ASSERT_EQ(::rename((hb + "/.claude/shell-snapshots/staging.sh").constData(), named.constData()), 0);
+
+    Report report;
+    EXPECT_EQ(checkRastros(hb, 30, true, report.device), 0);
+    EXPECT_TRUE(report.bytes.contains("\n  " + named + '\n')) << report.bytes.toStdString();
+
+    const QByteArray odd = hb + "/n\xe3o";
+    ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+    Report refused;
+    EXPECT_EQ(checkRastros(odd, 30, true, refused.device), 1);
+    EXPECT_EQ(refused.bytes, "ERRO: o nome da pasta n\xc3\xa3o \xc3\xa9 texto, nada foi procurado: " + odd + '\n');
 }

@@ -2,11 +2,12 @@
 // root, in a process with no display, for the checks' tests.
 //   uninstaller_check_driver HOME ROOT orphans
 //   uninstaller_check_driver HOME ROOT leftovers ID NAME
+// ID and NAME are taken as their bytes.
 #include "Locations.h"
 #include "UninstallerChecks.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QFile>
 
 #include <cstdio>
 
@@ -18,11 +19,13 @@ int main(int argc, char **argv)
         return 2;
     Locations::setHome(args[0]);
     Locations::setSystemRoot(args[1]);
-    QTextStream out(stdout);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 2;
     if (args[2] == QLatin1String("orphans"))
         UninstallerChecks::checkOrphans(out);
-    else if (args[2] == QLatin1String("leftovers") && args.size() >= 5)
-        UninstallerChecks::checkLeftovers(args[3], args[4], out);
+    else if (args[2] == QLatin1String("leftovers") && argc >= 6)
+        UninstallerChecks::checkLeftovers(argv[4], argv[5], out);
     else
         return 2;
     return 0;

@@ -1,13 +1,23 @@
 #include "FinderFixture.h"
 #include "UninstallerChecks.h"
 
+#include <QBuffer>
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A report written to memory, as the bytes a check wrote.
+struct Report {
+    QByteArray bytes;
+    QBuffer device{&bytes};
+    Report() { device.open(QIODevice::WriteOnly); }
+    QString text() const { return QString::fromUtf8(bytes); }
+};
 
 class ChecksTest : public ::testing::Test
 {
@@ -48,22 +58,20 @@ protected:
 
 TEST_F(ChecksTest, LeftoversPrintOneLinePerItemAndTheCount)
 {
-    QString text;
-    QTextStream out(&text);
-    UninstallerChecks::checkLeftovers(QStringLiteral("com.acme.editor"), QStringLiteral("Editor"), out);
-    EXPECT_EQ(text, expectedLeftovers());
+    Report first;
+    UninstallerChecks::checkLeftovers("com.acme.editor", "Editor", first.device);
+    EXPECT_EQ(first.text(), expectedLeftovers());
 
-    text.clear();
-    UninstallerChecks::checkLeftovers(QStringLiteral("org.nothing.here"), QStringLiteral("Nothing"), out);
-    EXPECT_EQ(text, QStringLiteral("0 itens\n"));
+    Report none;
+    UninstallerChecks::checkLeftovers("org.nothing.here", "Nothing", none.device);
+    EXPECT_EQ(none.text(), QStringLiteral("0 itens\n"));
 }
 
 TEST_F(ChecksTest, OrphansPrintOnlyTheVendorUpdaterGroups)
 {
-    QString text;
-    QTextStream out(&text);
-    UninstallerChecks::checkOrphans(out);
-    EXPECT_EQ(text, expectedOrphans());
+    Report report;
+    UninstallerChecks::checkOrphans(report.device);
+    EXPECT_EQ(report.text(), expectedOrphans());
 }
 
 // An installed application is searched as the page searches it: its own
@@ -73,9 +81,9 @@ TEST_F(ChecksTest, LeftoversOfAnInstalledApplicationAreThePagesLeftovers)
 {
     makeBundle(f.editorURL(), {QStringLiteral("com.acme.editor"), {{QStringLiteral("CFBundleExecutable"), QStringLiteral("Editor")}}});
     makeFile(f.h(QStringLiteral("Library/Application Support/Editor/data")), 4096);
-    QString text;
-    QTextStream out(&text);
-    UninstallerChecks::checkLeftovers(QStringLiteral("COM.acme.Editor"), QStringLiteral("Editor"), out);
+    Report report;
+    UninstallerChecks::checkLeftovers("COM.acme.Editor", "Editor", report.device);
+    const QString text = report.text();
 
     QStringList page;
     const QList<InstalledApp> installed = AppScanner::installedApps();
@@ -88,6 +96,29 @@ TEST_F(ChecksTest, LeftoversOfAnInstalledApplicationAreThePagesLeftovers)
     for (const QString &path : std::as_const(page))
         EXPECT_TRUE(text.contains(QLatin1Char('\t') + path + QStringLiteral("  — "))) << path.toStdString();
     EXPECT_TRUE(text.endsWith(QString::number(page.size()) + QStringLiteral(" itens\n")));
+}
+
+// Names are taken and printed as their bytes: given a name that is not
+// text, the check lists only the folder of those very bytes, not one that
+// reads the same, and prints its path as it is on disk.
+TEST_F(ChecksTest, LeftoversOfANameThatIsNotTextAreItsOwnBytes)
+{
+    const QByteArray h = QFile::encodeName(f.home.path());
+    const QByteArray image = h + "/Applications/Ma\xe7\xe3-0.9.AppImage";
+    makeAppImage(f.h(QStringLiteral("Applications/staging.AppImage")));
+    ASSERT_EQ(::rename((h + "/Applications/staging.AppImage").constData(), image.constData()), 0);
+    for (const QByteArray &name : {QByteArray("Ma\xe7\xe3"), QByteArray("Ma\xf1\xf3")}) {
+        makeFile(f.h(QStringLiteral(".config/staging/outro.txt")), 4096);
+        ASSERT_EQ(::rename((h + "/.config/staging").constData(), (h + "/.config/" + name).constData()), 0);
+    }
+
+    Report report;
+    UninstallerChecks::checkLeftovers("Ma\xe7\xe3", "Ma\xe7\xe3", report.device);
+    const QByteArrayList lines = report.bytes.split('\n');
+    ASSERT_EQ(lines.size(), 3) << report.bytes.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[x] ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith('\t' + h + "/.config/Ma\xe7\xe3  — Nome do app")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "1 itens");
 }
 
 // The checks need no window: the driver is a plain core application.
