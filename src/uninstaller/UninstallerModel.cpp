@@ -30,7 +30,7 @@ Loaded loadWith(const std::function<QList<InstalledApp>()> &installedApps)
     Loaded loaded{installedApps(), {}};
     for (const InstalledApp &app : std::as_const(loaded.apps))
         if (AppIcons::Source icon = AppIcons::sourceOf(app); !icon.path.isEmpty())
-            loaded.icons.insert(app.url, std::move(icon));
+            loaded.icons.insert(app.id(), std::move(icon));
     return loaded;
 }
 
@@ -116,14 +116,14 @@ void UninstallerModel::computeSizes()
             return;
         }
         const InstalledApp app = pending->takeFirst();
-        const QString path = app.url;
+        const QString id = app.id();
         const QFuture<qint64> sizing =
             QtConcurrent::task([sizeOf = m_engines.sizeOf, native = app.nativePath()] { return sizeOf(native); })
             .withPriority(PoolPriority::utility)
             .spawn();
-        whenDone(sizing, this, [this, path, next](qint64 size) {
+        whenDone(sizing, this, [this, id, next](qint64 size) {
             const auto it = std::find_if(m_apps.begin(), m_apps.end(),
-                                         [&](const InstalledApp &app) { return app.url == path; });
+                                         [&](const InstalledApp &app) { return app.id() == id; });
             if (it != m_apps.end()) {
                 it->size = size;
                 emit appsChanged();
@@ -165,7 +165,7 @@ QVariantList UninstallerModel::appsForQml() const
 {
     QVariantList list;
     for (const InstalledApp &app : m_apps)
-        list.append(UninstallerPresenter::app(app, m_icons.value(app.url)));
+        list.append(UninstallerPresenter::app(app, m_icons.value(app.id())));
     return list;
 }
 
@@ -173,7 +173,7 @@ void UninstallerModel::showFilteredApps()
 {
     QList<QVariantMap> rows;
     for (const InstalledApp &app : filteredApps())
-        rows.append(UninstallerPresenter::app(app, m_icons.value(app.url)));
+        rows.append(UninstallerPresenter::app(app, m_icons.value(app.id())));
     m_filteredAppList.setRows(rows);
 }
 

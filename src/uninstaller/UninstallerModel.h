@@ -234,7 +234,7 @@ private:
     Engines m_engines;
     Trash::Movers m_movers;
     QList<InstalledApp> m_apps;
-    QHash<QString, AppIcons::Source> m_icons; // application path → what shows it
+    QHash<QString, AppIcons::Source> m_icons; // application id → what shows it
     bool m_loadingApps = false;
     QString m_search;
     std::optional<QString> m_selectedID;
@@ -254,7 +254,7 @@ private:
     qint64 m_selectedOrphanSize = 0;
     bool m_fullDiskAccess = true;
     bool m_sizing = false;
-    KeyedList m_filteredAppList{QStringLiteral("url")};
+    KeyedList m_filteredAppList{QStringLiteral("id")};
     KeyedList m_leftoverGroupList{QStringLiteral("place")};
     KeyedList m_remainingGroupList{QStringLiteral("place")};
     KeyedList m_orphanList{QStringLiteral("bundleID")};

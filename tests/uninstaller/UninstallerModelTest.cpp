@@ -899,9 +899,13 @@ TEST(UninstallerNames, TwoApplicationsThatReadAlikeAreTwo)
         EXPECT_EQ(leftoversBelow(app, apps, h), QByteArrayList{".config/" + stem}) << stem.toHex().toStdString();
     }
 
+    // Each is measured, listed and selected as itself.
     UninstallerModel model(UninstallerModel::Engines::real());
     model.loadApps();
-    ASSERT_TRUE(waitUntil([&] { return !model.loadingApps() && model.apps().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.apps().size() == 2 && model.apps()[0].size && model.apps()[1].size;
+    }));
+    EXPECT_EQ(model.filteredAppList()->rowCount(), 2);
     const InstalledApp second = model.apps().at(1);
     model.select(QVariant(UninstallerPresenter::app(second, {})));
     EXPECT_EQ(model.selectedID(), second.id());
