@@ -915,15 +915,17 @@ TEST(UninstallerNames, TwoApplicationsThatReadAlikeAreTwo)
 }
 
 // Launchers of deleted programs whose names read alike are two groups, each
-// keyed by its own bytes and titled as it reads.
+// keyed by its own bytes and titled as it reads; a launcher whose program is
+// there under a name that is not text is no orphan.
 TEST(UninstallerNames, OrphanGroupsAreKeyedByTheNamesBytes)
 {
     TempHome home;
     const QByteArray h = QFile::encodeName(home.path());
     home.mkdir(QStringLiteral("Applications"));
-    for (const QByteArray &name : {QByteArray("Velh\xe9"), QByteArray("Velh\xe8")})
+    for (const QByteArray &name : {QByteArray("Velh\xe9"), QByteArray("Velh\xe8"), QByteArray("Vivo\xe9")})
         writeAt(h + "/.local/share/applications/" + name + ".desktop",
                 "[Desktop Entry]\nType=Application\nExec=" + h + "/Applications/" + name + ".AppImage\n", 100);
+    writeAt(h + "/Applications/Vivo\xe9.AppImage", "#!/bin/sh\n", 100);
     const QList<OrphanGroup> groups = OrphanFinder::find({});
     ASSERT_EQ(groups.size(), 2);
     EXPECT_NE(groups[0].id(), groups[1].id());
