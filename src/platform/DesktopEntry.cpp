@@ -98,6 +98,19 @@ std::optional<QString> unitWordAt(const QString &line, qsizetype &at)
     return word;
 }
 
+// The first value of `key` in `group`, as the file's bytes; "" for none.
+QByteArray groupBytes(const QByteArray &file, QByteArrayView group, QByteArrayView key)
+{
+    QByteArray found;
+    eachKey(file, group, [&](const QByteArray &name, const QByteArray &value) {
+        if (name != key)
+            return true;
+        found = value;
+        return false;
+    });
+    return found;
+}
+
 } // namespace
 
 namespace DesktopEntry {
@@ -116,14 +129,7 @@ QHash<QString, QString> group(const QByteArray &file, QByteArrayView group)
 
 QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key)
 {
-    QString found;
-    eachKey(file, group, [&](const QByteArray &name, const QByteArray &value) {
-        if (name != key)
-            return true;
-        found = QString::fromUtf8(value);
-        return false;
-    });
-    return found;
+    return QString::fromUtf8(groupBytes(file, group, key));
 }
 
 QString value(const QByteArray &entry, QByteArrayView key)
@@ -133,14 +139,7 @@ QString value(const QByteArray &entry, QByteArrayView key)
 
 QString valueKey(const QByteArray &entry, QByteArrayView key)
 {
-    QString found;
-    eachKey(entry, "Desktop Entry", [&](const QByteArray &name, const QByteArray &value) {
-        if (name != key)
-            return true;
-        found = NativePath::key(value);
-        return false;
-    });
-    return found;
+    return NativePath::key(groupBytes(entry, "Desktop Entry", key));
 }
 
 std::optional<QByteArray> read(const QString &path)
