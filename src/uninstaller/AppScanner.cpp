@@ -212,11 +212,6 @@ void setTeamIDReader(std::function<std::optional<QString>(const QString &)> read
     teamSeam().reader = std::move(reader);
 }
 
-QStringList embeddedIDs(const QString &bundlePath)
-{
-    return embeddedIDs(QFile::encodeName(bundlePath));
-}
-
 QStringList embeddedIDs(const QByteArray &bundle)
 {
     QStringList ids;

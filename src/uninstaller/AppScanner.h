@@ -40,9 +40,8 @@ void setTeamIDReader(std::function<std::optional<QString>(const QString &bundleP
 // .xpc down to 8 levels below Contents, never inside frameworks, libraries,
 // localisations, interface files, asset catalogues or shader libraries) and
 // the names in Contents/Library/LaunchServices. Each once, in no set order.
-[[nodiscard]] QStringList embeddedIDs(const QString &bundlePath);
-// The same of the bundle at `bundle`, the file system's bytes; a helper's
-// name that is not text is its bytes' key (NativePath::key).
+// `bundle` is the file system's bytes; a helper's name that is not text is
+// its bytes' key (NativePath::key).
 [[nodiscard]] QStringList embeddedIDs(const QByteArray &bundle);
 
 // The identifier a bundle's Info.plist gives (Contents/Info.plist, or

@@ -175,7 +175,7 @@ TEST_F(AppScannerTest, EmbeddedIdentifiersComeFromNestedBundlesAndHelperTools)
     makeFile(contents + QStringLiteral("/Library/LaunchServices/com.acme.suite.helper"));
     makeFile(contents + QStringLiteral("/Library/LaunchServices/.com.acme.hidden.helper"));
 
-    QStringList ids = AppScanner::embeddedIDs(suite);
+    QStringList ids = AppScanner::embeddedIDs(QFile::encodeName(suite));
     ids.sort();
     EXPECT_EQ(ids, (QStringList{QStringLiteral(".com.acme.hidden.helper"), QStringLiteral("com.acme.fetch"),
                                 QStringLiteral("com.acme.inner"), QStringLiteral("com.acme.inner.share"),
