@@ -17,15 +17,16 @@ RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
     return outcome;
 }
 
-QString sharedReason(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+void tellWhy(RunOutcome &outcome, const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
 {
-    if (stayed.isEmpty())
-        return {};
+    outcome.stayedWhy.clear();
+    if (stayed.isEmpty() || outcome.stop != RunOutcome::Stop::None || outcome.stayed != stayed.size())
+        return;
     const QString first = TrashJob::reasonOf(stayed.constFirst(), admin);
     for (const TrashJob::Item &item : stayed)
         if (TrashJob::reasonOf(item, admin) != first)
-            return {};
-    return first;
+            return;
+    outcome.stayedWhy = first;
 }
 
 RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
@@ -35,9 +36,7 @@ RunOutcome of(int moved, qint64 freed, const QList<TrashJob::Item> &stayed, std:
     outcome.freed = freed;
     outcome.stayed = int(stayed.size());
     outcome.stayedText = TrashJob::leftInPlaceText(stayed, admin);
-    // A stop names why already.
-    if (outcome.stop == RunOutcome::Stop::None)
-        outcome.stayedWhy = sharedReason(stayed, admin);
+    tellWhy(outcome, stayed, admin);
     return outcome;
 }
 

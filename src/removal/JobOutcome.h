@@ -16,8 +16,9 @@ namespace JobOutcome {
 // words; None for a step that succeeded or did not run.
 [[nodiscard]] RunOutcome stopped(std::optional<Trash::AdminOutcome> admin);
 
-// The reason every item of `stayed` shares; "" for none or when they differ.
-[[nodiscard]] QString sharedReason(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin);
+// Sets `outcome`'s stayedWhy to the reason every item of `stayed` shares,
+// when they are all that stayed and no stop names why already; else "".
+void tellWhy(RunOutcome &outcome, const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin);
 
 // `moved` entries and `freed` bytes reached the Trash; `stayed` are the
 // items still in place, named with their reasons.

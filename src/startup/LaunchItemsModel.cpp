@@ -403,8 +403,9 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looke
         if (!part.isEmpty())
             parts << part;
     outcome.stayedText = parts.join(QLatin1Char(' '));
-    if (outcome.stop == RunOutcome::Stop::None && notSwitchedOff.isEmpty() && outcome.stayed == stayed.size())
-        outcome.stayedWhy = JobOutcome::sharedReason(stayed, report.admin);
+    // A service left running is a reason of its own.
+    if (notSwitchedOff.isEmpty())
+        JobOutcome::tellWhy(outcome, stayed, report.admin);
     m_outcome = outcome;
     m_items.removeIf([&gone](const LaunchItem &entry) { return gone.contains(entry.id()); });
     m_considering.clear();

@@ -265,9 +265,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
-        // The job's reason holds only for what the job itself left.
-        if (outcome.stayed == run->stayed.size())
-            outcome.stayedWhy = JobOutcome::sharedReason(run->stayed, run->admin);
+        JobOutcome::tellWhy(outcome, run->stayed, run->admin);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});
         if (bundleGone)

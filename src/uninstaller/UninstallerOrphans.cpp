@@ -124,8 +124,7 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
             stayed.append(report.items[i]);
     RunOutcome outcome = JobOutcome::of(count, freed, stayed, report.admin);
     outcome.stayed = int(left.size());
-    if (outcome.stayed != stayed.size())
-        outcome.stayedWhy.clear();
+    JobOutcome::tellWhy(outcome, stayed, report.admin);
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
         if (!m_orphanDeselected.contains(group.id()))
