@@ -61,7 +61,7 @@ enum class Verdict {
     OtherDevice,   // a folder on the way, or the item, is another mount
     OutsideRoot,   // the path does not lie below the folder it was found under
     RootChanged,   // the folder it was found under is a link, or another one now
-    TrashUnusable, // the Trash is a link, not this user's, or not in their home
+    TrashUnusable, // the Trash is a link, not this user's, not in their home, or went away during the move
     Failed,        // the system refused the move (error says why)
     NotRun,        // the mover never reached it (dismissed, cannot ask, ended early)
     NotAllowed,    // not in a place the mover acts in; nothing was looked at

@@ -144,10 +144,13 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
             unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (error == EEXIST)
                 continue;
-            // ENOENT is also the answer of a Trash folder removed meanwhile.
-            struct stat still {};
-            if (error == ENOENT && fstatat(folder, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-                return {Verdict::Missing, 0};
+            // ENOENT is also the answer of a Trash folder removed meanwhile:
+            // the item is missing only when its own name is gone.
+            if (error == ENOENT) {
+                struct stat still {};
+                const bool gone = fstatat(folder, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+                return {gone ? Verdict::Missing : Verdict::TrashUnusable, 0};
+            }
             return {Verdict::Failed, error};
         }
         return {inFiles(trash, entry, st.st_mode) ? Verdict::Moved : Verdict::Changed, 0};

@@ -40,7 +40,7 @@ struct TrashFolders {
 // is something put in the item's place since the check, it stays in the
 // Trash with its restore entry, and the answer is Changed. Missing only
 // when the item's name is gone from `folder`; a Trash whose folder went
-// away meanwhile is Failed with ENOENT. Nothing is ever renamed out of the
+// away meanwhile is TrashUnusable. Nothing is ever renamed out of the
 // Trash.
 [[nodiscard]] Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name,
                                   const std::string &path, int entry, const struct stat &st, const Account &caller,

@@ -146,10 +146,6 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::Failed:
         item.outcome = Trash::Outcome::Failed;
         item.posixCode = outcome.error;
-        // The mover answers ENOENT for an item still in place only when the
-        // Trash's folder went away under it.
-        if (outcome.error == ENOENT)
-            item.refusal = TrashProblem::refusedByMover();
         break;
     case Verdict::NotRun: break;
     }

@@ -568,7 +568,7 @@ TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
         std::vector<qint64> answers;
     };
     const Case cases[] = {
-        {"the Trash's folder removed", true, {1, qint64(Verdict::Failed), ENOENT}},
+        {"the Trash's folder removed", true, {1, qint64(Verdict::TrashUnusable), 0}},
         {"the unit's file removed", false, {0, qint64(Verdict::Missing), 0}},
     };
     for (const Case &c : cases) {

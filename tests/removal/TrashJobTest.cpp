@@ -394,15 +394,14 @@ TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
               QList<TrashJob::Item>{item(kept, Outcome::Failed, 0, "a pasta “files” da Lixeira é um atalho")});
     EXPECT_TRUE(exists(kept));
 
-    // The Trash's folder gone under the mover: the item is still there, and
-    // the page says the Trash changed, never that the item was gone.
-    movers.admin = [](const QByteArray &) {
-        return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf({{AdminMover::Verdict::Failed, ENOENT}}))};
-    };
+    // The Trash's folder gone under the mover, and made again since: the
+    // item is still there, and the page says the Trash changed, never that
+    // the item was gone.
+    swapped = false;
     QFile::remove(Locations::trashFiles());
     QDir().mkpath(Locations::trashFiles());
     EXPECT_EQ(TrashJob::run(plan, movers).items,
-              QList<TrashJob::Item>{item(kept, Outcome::Failed, ENOENT,
+              QList<TrashJob::Item>{item(kept, Outcome::Failed, 0,
                                          "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
 }
 
