@@ -98,9 +98,4 @@ constexpr std::size_t maxItems = 100000;
 // dismissed dialog and one that cannot be shown.
 [[nodiscard]] int serve(std::string_view input, std::string &report, const char *pkexecUid);
 
-// The name an item takes in the Trash on its `attempt`th try: its own, then
-// followed by a space and the number, cut between characters where the
-// restore entry's name would not fit.
-[[nodiscard]] std::string trashName(const std::string &name, int attempt);
-
 } // namespace AdminMover

@@ -5,6 +5,7 @@
 #include "MountTable.h"
 #include "OwnFile.h"
 #include "RegularFile.h"
+#include "TrashName.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -251,7 +252,8 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
     Moved moved{0, trash.path};
     const Reserving reserving;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QByteArray entry = trashName(name, attempt);
+        const QByteArray entry =
+            QByteArray::fromStdString(TrashName::of(std::string_view(name.constData(), size_t(name.size())), attempt));
         const QByteArray infoName = entry + infoSuffix;
         writeDown(trash, infoName);
         FileDescriptor info(openat(trash.info.get(), infoName.constData(),
@@ -478,21 +480,6 @@ Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const Q
     return reserveAndPlace(trash, name, text, [&](const QByteArray &entry) {
         return mkdirat(trash.files.get(), entry.constData(), 0700) == 0 ? 0 : errno;
     });
-}
-
-QByteArray trashName(const QByteArray &name, int attempt)
-{
-    const QByteArray number = attempt > 1 ? ' ' + QByteArray::number(attempt) : QByteArray();
-    const qsizetype room = NAME_MAX - infoSuffix.size() - number.size();
-    if (name.size() <= room)
-        return name + number;
-    // Never cut in the middle of a UTF-8 sequence; a cut name always carries
-    // its number, so it never stands for the whole one.
-    const QByteArray tag = number.isEmpty() ? QByteArray(" 1") : number;
-    qsizetype keep = NAME_MAX - infoSuffix.size() - tag.size();
-    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return name.left(keep) + tag;
 }
 
 QByteArray infoText(const QByteArray &path, const QDateTime &when)

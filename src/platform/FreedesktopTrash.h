@@ -116,11 +116,6 @@ struct Moved {
 // it back at `originalPath`, deleted at `when`.
 [[nodiscard]] Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const QDateTime &when);
 
-// The name an item takes in a Trash on its `attempt`th try (1 for the
-// first): its own name, then the name followed by a space and the number,
-// cut (between characters) where the restore entry's name would not fit.
-[[nodiscard]] QByteArray trashName(const QByteArray &name, int attempt);
-
 // The restore entry of an item deleted at `when`: its path (absolute, or
 // relative to the disk's top folder) percent-encoded.
 [[nodiscard]] QByteArray infoText(const QByteArray &path, const QDateTime &when);

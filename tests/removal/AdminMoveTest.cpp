@@ -564,6 +564,35 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyTheirFoldersAreGiven
     EXPECT_EQ(statOf(outside + "/linked").st_uid, 0u);
 }
 
+// A name too long for its restore entry moves under its cut, the restore
+// entry keeping the whole name: cut between characters when it is text, by
+// its bytes when it is not.
+TEST_F(AdminMoverAsRoot, ANameTooLongForItsRestoreEntryMovesUnderItsCut)
+{
+    const QByteArray folder = at("Library");
+    ASSERT_TRUE(makeCallersFolder(folder));
+    const QByteArray accented = QByteArray("é").repeated(127) + 'x'; // 255 bytes
+    const QByteArray notText(255, '\xA0');
+    const std::pair<QByteArray, QByteArray> names[] = {{accented, accented.left(242) + " 1"},
+                                                       {notText, notText.left(243) + " 1"}};
+    QList<Trash::AdminItem> items;
+    for (const auto &[name, inTrash] : names) {
+        ASSERT_TRUE(makeFile(folder + '/' + name, name, 0600));
+        items << listed(folder, folder + '/' + name);
+    }
+
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(items, outcomes), 0);
+
+    EXPECT_EQ(outcomes, std::vector<AdminMover::Outcome>(items.size(), {Verdict::Moved, 0}));
+    for (const auto &[name, inTrash] : names) {
+        SCOPED_TRACE(name.left(8).toHex().toStdString());
+        EXPECT_FALSE(exists(folder + '/' + name));
+        EXPECT_EQ(contents(trashFiles() + '/' + inTrash), name);
+        EXPECT_EQ(restorePath(inTrash), folder + '/' + name);
+    }
+}
+
 // pkexec names its caller: a list for another account is refused whole.
 TEST_F(AdminMoverAsRoot, AListForAnotherAccountThanTheCallersMovesNothing)
 {

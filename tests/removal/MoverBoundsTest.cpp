@@ -7,6 +7,7 @@
 #include "RenameHook.h"
 #include "TempHome.h"
 #include "TrashJob.h"
+#include "TrashName.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -522,7 +523,7 @@ TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsFileIsInTheTr
     const QByteArray info = native(Locations::trashInfo());
     QByteArrayList taken;
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        taken << info + '/' + QByteArray::fromStdString(AdminMover::trashName(systemName.toStdString(), attempt))
+        taken << info + '/' + QByteArray::fromStdString(TrashName::of(systemName.toStdString(), attempt))
                      + ".trashinfo";
         ASSERT_TRUE(makeFile(taken.back(), "taken"));
     }

@@ -9,6 +9,7 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
+#include "TrashName.h"
 #include "TrashProblem.h"
 #include "Unprivileged.h"
 
@@ -380,11 +381,14 @@ TEST(TrashSafety, ATakenNameIsNeverReplaced)
     EXPECT_EQ(QDir(info).entryList(QDir::Files).size(), 3);
 }
 
-// Names whose restore entry would not fit are cut between characters, and
-// keep their number.
+// Names whose restore entry would not fit are cut, and keep their number:
+// between characters when they are text, by bytes when they are not, never
+// to nothing.
 TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
 {
     const QByteArray accented = QByteArray("é").repeated(200); // 400 bytes
+    const QByteArray notText(255, '\xA0');
+    const QByteArray textThenNot = QByteArray("é").repeated(127) + '\xFF'; // 255 bytes
     const struct {
         QByteArray name;
         int attempt;
@@ -395,13 +399,18 @@ TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
         {"com.velhoapp.player", 3, "com.velhoapp.player 3"},
         {QByteArray(255, 'a'), 1, QByteArray(NAME_MAX - 10 - 2, 'a') + " 1"},
         {accented, 12, accented.left(NAME_MAX - 10 - 3) + " 12"},
+        {notText, 1, notText.left(NAME_MAX - 10 - 2) + " 1"},
+        {notText, 3, notText.left(NAME_MAX - 10 - 2) + " 3"},
+        {textThenNot, 1, textThenNot.left(NAME_MAX - 10 - 2) + " 1"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name.left(20).toStdString());
-        const QByteArray name = FreedesktopTrash::trashName(c.name, c.attempt);
+        SCOPED_TRACE(c.name.left(20).toHex().toStdString());
+        const QByteArray name = QByteArray::fromStdString(TrashName::of(c.name.toStdString(), c.attempt));
         EXPECT_EQ(name, c.expected);
         EXPECT_LE(name.size() + 10, NAME_MAX);
-        EXPECT_TRUE(QString::fromUtf8(name).toUtf8() == name) << "cut inside a character";
+        if (TrashName::isUtf8(c.name.toStdString())) {
+            EXPECT_TRUE(TrashName::isUtf8(name.toStdString())) << "cut inside a character";
+        }
     }
 }
 
@@ -492,7 +501,7 @@ TEST(TrashSafety, APathLongerThanTheLimitMoves)
     ASSERT_EQ(report.items.size(), 1);
     EXPECT_EQ(report.items[0].outcome, Outcome::Moved);
     EXPECT_GT(report.items[0].bytes, 0);
-    EXPECT_TRUE(exists(Locations::trashFiles() + "/" + QFile::decodeName(FreedesktopTrash::trashName(name, 1))));
+    EXPECT_TRUE(exists(Locations::trashFiles() + "/" + QString::fromStdString(TrashName::of(name.toStdString(), 1))));
     EXPECT_FALSE(Trash::needsAdmin(path));
 }
 
