@@ -67,6 +67,9 @@ enum class Verdict {
     NotAllowed,    // not in a place the mover acts in; nothing was looked at
     NotReadable,   // something on its way or in it the user could not reach by themselves
                    // (for a shared item: that not everyone could read)
+    OtherAccount,  // something in it is another account's than the user's or root's
+    LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
+    HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
 };
 
 struct Outcome {

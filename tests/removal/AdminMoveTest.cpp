@@ -400,7 +400,10 @@ TEST_F(AdminMoverAsRoot, WhatChangedSinceTheListStaysAndNothingOutsideIsGivenAwa
 {
     for (const Swap &swap : swaps) {
         SCOPED_TRACE(swap.what);
-        const Swapped swapped(swap, handOverWithTrash);
+        const Swapped swapped(swap, [](const TempHome &own) {
+            handOverWithTrash(own);
+            makeCallersFolder(native(own.path()) + "/Library");
+        });
 
         std::vector<AdminMover::Outcome> outcomes;
         EXPECT_EQ(run(swapped.items, outcomes), swap.verdict == Verdict::Missing ? 0 : 1);
@@ -450,7 +453,7 @@ TEST_F(AdminMoverAsRoot, AHomeReachedThroughALinkTakesItsItemsIntoTheTrashTheApp
     Locations::setHome(QFile::decodeName(linked));
     handOverWithTrash(home);
     const QByteArray library = linked + "/Library";
-    ASSERT_EQ(::mkdir(library.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(library));
     ASSERT_TRUE(makeFile(library + "/stamped", "stamped", 0600));
     ASSERT_TRUE(makeFile(library + "/by-path", "by path", 0600));
     const QList<Trash::AdminItem> items{
@@ -519,7 +522,8 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyTheirFoldersAreGiven
     const QByteArray outside = native(outsideDir.path());
     ASSERT_TRUE(makeFile(outside + "/target", "root only", 0600));
     ASSERT_TRUE(makeFile(outside + "/linked", "root only", 0600));
-    const QByteArray folder = native(home.mkdir("Library"));
+    const QByteArray folder = at("Library");
+    ASSERT_TRUE(makeCallersFolder(folder));
     QList<Trash::AdminItem> items;
     for (const QByteArray &name : hostileNames) {
         ASSERT_TRUE(makeFile(folder + '/' + name, name, 0600));

@@ -406,6 +406,35 @@ TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
                                          "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
 }
 
+// Each reason of its own the mover keeps an item by reaches the page in its
+// own words, and the step itself did not fail.
+TEST_F(TrashJobTest, TheMoversReasonsReachThePage)
+{
+    const QByteArray kept = native("kept");
+    home.write("kept", 10);
+    TrashJob::Plan plan;
+    plan.candidates = {{root, kept, true}};
+    const std::pair<AdminMover::Verdict, const char *> cases[] = {
+        {AdminMover::Verdict::OtherAccount, "tem partes de outra conta"},
+        {AdminMover::Verdict::LockedIn, "você não pode tirar da pasta em que está"},
+        {AdminMover::Verdict::HoldsMount, "tem outro disco montado dentro"},
+    };
+    for (const auto &[verdict, words] : cases) {
+        SCOPED_TRACE(words);
+        const Trash::Movers movers{.admin = [verdict](const QByteArray &) {
+            return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf({{verdict, 0}}))};
+        }};
+
+        const TrashJob::Report report = TrashJob::run(plan, movers);
+
+        EXPECT_EQ(report.admin, Trash::AdminOutcome::Done);
+        ASSERT_EQ(report.items.size(), 1);
+        EXPECT_TRUE(TrashJob::stayed(report.items[0]));
+        EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), QString::fromUtf8(words));
+        EXPECT_TRUE(exists(kept));
+    }
+}
+
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
 // under its own bytes; one too long for its restore entry is cut by its
 // bytes, and its restore entry keeps the whole name.
