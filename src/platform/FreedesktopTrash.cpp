@@ -155,6 +155,18 @@ QByteArray topOf(const QByteArray &path)
     return top;
 }
 
+// Whether the mount table has a mount point below the folder `name` of
+// `folderFd`, found where the kernel has that folder, or at `originalPath`
+// where it cannot say (a path too long to name).
+bool holdsMount(int folderFd, const QByteArray &name, const QByteArray &originalPath)
+{
+    const QByteArray real = realPathOf(folderFd);
+    const QByteArray below = (real.isEmpty() ? originalPath : (real == "/" ? QByteArray() : real) + '/' + name) + '/';
+    const QList<MountTable::Mount> mounts = MountTable::read();
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&below](const MountTable::Mount &mount) { return mount.point.startsWith(below); });
+}
+
 // The journal of reservations, in our state folder: a line per reservation
 // (its restore entry's path, percent-encoded), kept only while a move is
 // under way.
@@ -438,6 +450,8 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         return Moved{errno};
     if (seen && !seen->sameAs(item))
         return Moved{.error = ESTALE, .changed = true};
+    if (S_ISDIR(item.st_mode) && holdsMount(folderFd, name, originalPath))
+        return Moved{.error = EBUSY, .holdsMount = true};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {

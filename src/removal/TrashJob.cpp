@@ -93,6 +93,10 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
                                   ? QStringLiteral("mudou desde a busca, e o que estava no lugar foi pra Lixeira")
                                   : QStringLiteral("mudou desde a busca")};
     }
+    if (why.holdsMount) {
+        qWarning("not moved to the Trash: %s (something is mounted inside it)", candidate.path.constData());
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::mountInsideText()};
+    }
     if (why.trashState != FreedesktopTrash::State::Usable) {
         qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
                  why.trash.constData(), strerror(why.posixCode));

@@ -414,6 +414,64 @@ TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
     }
 }
 
+// A folder with a disk mounted inside stays where it is, named, the disk
+// still mounted there, and the rest of the batch moves: the rename would
+// carry that disk into the Trash, where an emptying would reach into it.
+// Run as an account without privileges, the folder root's, so no password
+// is asked for it either.
+TEST(TrashSafety, AFolderHoldingAMountStaysAndTheRestMoves)
+{
+    TempHome home;
+    const QString h = home.path();
+    writeFile(h + "/.cache/montado/proprio", "junk");
+    QDir().mkpath(h + "/.cache/montado/dentro");
+    writeFile(h + "/.cache/outro/lixo", "junk");
+    Unprivileged::handOver(h);
+    const QByteArray montado = native(h + "/.cache/montado");
+    if (getuid() == 0) {
+        ASSERT_EQ(::lchown(montado.constData(), 0, 0), 0);
+    }
+    const QByteArray outro = native(h + "/.cache/outro");
+    const QByteArray dentro = montado + "/dentro";
+    const SearchRoot root = SearchRoot::stamp(native(h + "/.cache"));
+    const auto mountRoot = [](const QByteArray &path) {
+        struct statx st {};
+        return statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, 0, &st) == 0
+            && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    };
+
+    const auto answers = inChild(
+        [&] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && mount("varrelo-test", dentro.constData(), "tmpfs", 0, "size=1m") == 0
+                && setgroups(0, nullptr) == 0 && setgid(Unprivileged::nobody) == 0
+                && setuid(Unprivileged::nobody) == 0;
+        },
+        [&] {
+            Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+            TrashJob::Plan plan;
+            plan.candidates = {{root, montado, false, {}}, {root, outro, false, {}}};
+            plan.admin = true;
+            int asked = 0;
+            const TrashJob::Report report = TrashJob::run(plan, {.admin = [&asked](const QByteArray &) {
+                                                                   ++asked;
+                                                                   return Trash::AdminRun{};
+                                                               }});
+            return std::vector<qint64>{qint64(report.items.value(0).outcome),
+                                       TrashJob::reasonOf(report.items.value(0), report.admin)
+                                           == QStringLiteral("tem outro disco montado dentro"),
+                                       qint64(report.items.value(1).outcome), mountRoot(dentro), asked};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounts of our own are not permitted here";
+
+    EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, qint64(Outcome::Moved), 1, 0}));
+    EXPECT_EQ(contents(h + "/.cache/montado/proprio"), "junk");
+    EXPECT_FALSE(exists(Locations::trashFiles() + "/montado"));
+    EXPECT_FALSE(exists(h + "/.cache/outro"));
+    EXPECT_EQ(contents(Locations::trashFiles() + "/outro/lixo"), "junk");
+}
+
 // The folder a finder searched is held to what the search found: swapped
 // for a link, or for another folder, since, it lets nothing move, while a
 // root that was a link at the search is followed to the same folder only.
