@@ -86,12 +86,20 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
         return {Verdict::Changed, 0};
     if (st.st_dev != reach.dev)
         return {Verdict::OtherDevice, 0};
-    // Nothing moves into the caller's reach that was out of it, and a mount
-    // inside a folder would move with it.
-    const TreeCheck checked =
-        where->shared ? checkOpenToAll(entry.get(), st) : checkWithinReach(entry.get(), st, places.caller);
+    // Nothing moves into the caller's reach that was out of it, nothing of
+    // a third account's moves, and a mount inside a folder would move with
+    // it.
+    const TreeCheck checked = where->shared ? checkOpenToAll(entry.get(), st, places.caller)
+                                            : checkWithinReach(entry.get(), st, places.caller);
     if (checked.outcome.verdict != Verdict::Moved)
         return checked.outcome;
+    // An item of the home moves only out of a folder the caller could take
+    // it out of: the password lends root's hands for root's entries, never
+    // a way past a folder the caller may not change.
+    struct stat folder {};
+    if (!where->shared
+        && (fstat(reach.folder.get(), &folder) != 0 || !places.caller.mayTakeOut(reach.folder.get(), folder, st)))
+        return {Verdict::LockedIn, 0};
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
 

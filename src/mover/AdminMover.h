@@ -67,6 +67,9 @@ enum class Verdict {
     NotAllowed,    // not in a place the mover acts in; nothing was looked at
     NotReadable,   // something on its way or in it the user could not reach by themselves
                    // (for a shared item: that not everyone could read)
+    OtherAccount,  // something in it is another account's than the user's or root's
+    LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
+    HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
 };
 
 struct Outcome {
@@ -97,10 +100,5 @@ constexpr std::size_t maxItems = 100000;
 // a list refused whole. Never 126 or 127, which pkexec keeps for a
 // dismissed dialog and one that cannot be shown.
 [[nodiscard]] int serve(std::string_view input, std::string &report, const char *pkexecUid);
-
-// The name an item takes in the Trash on its `attempt`th try: its own, then
-// followed by a space and the number, cut between characters where the
-// restore entry's name would not fit.
-[[nodiscard]] std::string trashName(const std::string &name, int attempt);
 
 } // namespace AdminMover

@@ -35,6 +35,13 @@ bool Account::may(int fd, const struct stat &st, int want) const
     return (granted & asked) == asked;
 }
 
+bool Account::mayTakeOut(int folderFd, const struct stat &folder, const struct stat &item) const
+{
+    if (!may(folderFd, folder, W_OK | X_OK))
+        return false;
+    return uid == 0 || !(folder.st_mode & S_ISVTX) || item.st_uid == uid || folder.st_uid == uid;
+}
+
 std::optional<Account> accountOf(uid_t uid)
 {
     const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -24,6 +24,12 @@ struct Account {
     // never one with an access list, which can let one account in or keep
     // it out apart from the mode.
     [[nodiscard]] bool may(int fd, const struct stat &st, int want) const;
+
+    // Whether the account could take the entry looked at as `item` out of
+    // the folder held by `folderFd` (looked at as `folder`) by itself: a
+    // folder it may write and enter, and when the folder is sticky, only
+    // an entry of its own or any entry of a folder of its own.
+    [[nodiscard]] bool mayTakeOut(int folderFd, const struct stat &folder, const struct stat &item) const;
 };
 
 // The account `uid`, with its home and groups; nullopt when it has no home

@@ -64,16 +64,17 @@ bool eachInside(int folderFd, const Visit &visit, int *error = nullptr)
     return whole;
 }
 
-// Judges the entry held by `entry` (looked at as `st`) by `fits` before
-// anything inside it is looked at, then each entry inside a folder that
-// fits: one on another mount is refused, one of the same mount (a disk's
-// own parts, as a btrfs subvolume with a device number of its own) is
-// judged in turn. Each folder looked inside joins `checked`.
+// Judges the entry held by `entry` (looked at as `st`) by `fits`, which
+// answers Moved for one that may go, before anything inside it is looked
+// at, then each entry inside a folder that fits: one on another mount is
+// refused, one of the same mount (a disk's own parts, as a btrfs subvolume
+// with a device number of its own) is judged in turn. Each folder looked
+// inside joins `checked`.
 template <typename Fits>
 Outcome walk(int entry, const struct stat &st, std::uint64_t mount, const Fits &fits, Checked &checked, int depth)
 {
-    if (!fits(entry, st))
-        return {Verdict::NotReadable, 0};
+    if (const Verdict verdict = fits(entry, st); verdict != Verdict::Moved)
+        return {verdict, 0};
     if (!S_ISDIR(st.st_mode))
         return {Verdict::Moved, 0};
     if (depth >= maxDepth)
@@ -88,7 +89,7 @@ Outcome walk(int entry, const struct stat &st, std::uint64_t mount, const Fits &
         folder.get(),
         [&](int inner, const struct stat &innerSt) {
             outcome = mountOf(inner) == mount ? walk(inner, innerSt, mount, fits, checked, depth + 1)
-                                              : Outcome{Verdict::Failed, EBUSY};
+                                              : Outcome{Verdict::HoldsMount, 0};
             return outcome.verdict == Verdict::Moved;
         },
         &error);
@@ -133,6 +134,13 @@ void handOverAt(int entry, const struct stat &st, const Account &caller, std::ui
         fchownat(entry, "", caller.uid, caller.gid, AT_EMPTY_PATH);
 }
 
+// Whether the entry looked at as `st` is the caller's own or root's: what
+// is a third account's is never the caller's to take.
+bool callersOrRoots(const struct stat &st, const Account &caller)
+{
+    return st.st_uid == 0 || st.st_uid == caller.uid;
+}
+
 } // namespace
 
 bool openToAll(int fd, const struct stat &st)
@@ -171,13 +179,19 @@ bool Checked::holds(const struct stat &st) const
 TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller)
 {
     return check(entry, st, [&caller](int fd, const struct stat &inner) {
-        return !S_ISDIR(inner.st_mode) || caller.may(fd, inner, R_OK | X_OK);
+        if (!callersOrRoots(inner, caller))
+            return Verdict::OtherAccount;
+        return !S_ISDIR(inner.st_mode) || caller.may(fd, inner, R_OK | X_OK) ? Verdict::Moved : Verdict::NotReadable;
     });
 }
 
-TreeCheck checkOpenToAll(int entry, const struct stat &st)
+TreeCheck checkOpenToAll(int entry, const struct stat &st, const Account &caller)
 {
-    return check(entry, st, openToAll);
+    return check(entry, st, [&caller](int fd, const struct stat &inner) {
+        if (!callersOrRoots(inner, caller))
+            return Verdict::OtherAccount;
+        return openToAll(fd, inner) ? Verdict::Moved : Verdict::NotReadable;
+    });
 }
 
 void handOver(int entry, const struct stat &st, const Account &caller, const Checked &checked)

@@ -98,6 +98,9 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::NotRun, "not-run"},
     {Verdict::NotAllowed, "not-allowed"},
     {Verdict::NotReadable, "not-readable"},
+    {Verdict::OtherAccount, "other-account"},
+    {Verdict::LockedIn, "locked-in"},
+    {Verdict::HoldsMount, "holds-mount"},
 };
 
 } // namespace

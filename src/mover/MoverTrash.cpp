@@ -2,11 +2,11 @@
 
 #include "MoverHandOver.h"
 #include "MoverReach.h"
+#include "TrashName.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -123,7 +123,7 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
 {
     const std::string text = infoText(path, now);
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const std::string inTrash = trashName(name, attempt);
+        const std::string inTrash = TrashName::of(name, attempt);
         const std::string infoName = inTrash + ".trashinfo";
         const FileDescriptor info(
             ::openat(trash.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -156,18 +156,6 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
         return {inFiles(trash, entry, st.st_mode) ? Verdict::Moved : Verdict::Changed, 0};
     }
     return {Verdict::Failed, EEXIST};
-}
-
-std::string trashName(const std::string &name, int attempt)
-{
-    const std::string suffix = attempt > 1 ? ' ' + std::to_string(attempt) : std::string();
-    const std::size_t room = NAME_MAX - std::string_view(".trashinfo").size() - suffix.size();
-    std::size_t keep = std::min(name.size(), room);
-    // Never cut inside a UTF-8 character: step back over continuation bytes.
-    if (keep < name.size())
-        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-            --keep;
-    return name.substr(0, keep) + suffix;
 }
 
 } // namespace AdminMover

@@ -5,6 +5,7 @@
 #include "MountTable.h"
 #include "OwnFile.h"
 #include "RegularFile.h"
+#include "TrashName.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -154,6 +155,18 @@ QByteArray topOf(const QByteArray &path)
     return top;
 }
 
+// Whether the mount table has a mount point below the folder `name` of
+// `folderFd`, found where the kernel has that folder, or at `originalPath`
+// where it cannot say (a path too long to name).
+bool holdsMount(int folderFd, const QByteArray &name, const QByteArray &originalPath)
+{
+    const QByteArray real = realPathOf(folderFd);
+    const QByteArray below = (real.isEmpty() ? originalPath : (real == "/" ? QByteArray() : real) + '/' + name) + '/';
+    const QList<MountTable::Mount> mounts = MountTable::read();
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&below](const MountTable::Mount &mount) { return mount.point.startsWith(below); });
+}
+
 // The journal of reservations, in our state folder: a line per reservation
 // (its restore entry's path, percent-encoded), kept only while a move is
 // under way.
@@ -251,7 +264,8 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
     Moved moved{0, trash.path};
     const Reserving reserving;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QByteArray entry = trashName(name, attempt);
+        const QByteArray entry =
+            QByteArray::fromStdString(TrashName::of(std::string_view(name.constData(), size_t(name.size())), attempt));
         const QByteArray infoName = entry + infoSuffix;
         writeDown(trash, infoName);
         FileDescriptor info(openat(trash.info.get(), infoName.constData(),
@@ -436,6 +450,8 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         return Moved{errno};
     if (seen && !seen->sameAs(item))
         return Moved{.error = ESTALE, .changed = true};
+    if (S_ISDIR(item.st_mode) && holdsMount(folderFd, name, originalPath))
+        return Moved{.error = EBUSY, .holdsMount = true};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {
@@ -478,21 +494,6 @@ Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const Q
     return reserveAndPlace(trash, name, text, [&](const QByteArray &entry) {
         return mkdirat(trash.files.get(), entry.constData(), 0700) == 0 ? 0 : errno;
     });
-}
-
-QByteArray trashName(const QByteArray &name, int attempt)
-{
-    const QByteArray number = attempt > 1 ? ' ' + QByteArray::number(attempt) : QByteArray();
-    const qsizetype room = NAME_MAX - infoSuffix.size() - number.size();
-    if (name.size() <= room)
-        return name + number;
-    // Never cut in the middle of a UTF-8 sequence; a cut name always carries
-    // its number, so it never stands for the whole one.
-    const QByteArray tag = number.isEmpty() ? QByteArray(" 1") : number;
-    qsizetype keep = NAME_MAX - infoSuffix.size() - tag.size();
-    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return name.left(keep) + tag;
 }
 
 QByteArray infoText(const QByteArray &path, const QDateTime &when)

@@ -96,6 +96,10 @@ struct Moved {
     // part of it that stands in the way (Folder::part).
     State trashState = State::Usable;
     QByteArray trashPart = {};
+    // A folder with a disk mounted (or a folder bound) somewhere inside it
+    // stays where it is (error is EBUSY then): the rename would carry the
+    // mount into the Trash, where an emptying would reach into that disk.
+    bool holdsMount = false;
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or
@@ -105,7 +109,8 @@ struct Moved {
 // "files" with RENAME_NOREPLACE; a name taken in either folder moves on to
 // the next ("name 2", "name 3", ...) and a failure after the reservation
 // takes the reservation back. An item whose disk has no Trash this user may
-// use stays where it is. With `seen`, the entry is looked at right before
+// use stays where it is, and so does a folder that holds a mount point by
+// the mount table (Moved::holdsMount). With `seen`, the entry is looked at right before
 // the rename and what the rename took right after it: one that is no longer
 // `seen` stays, or is put back where it was.
 [[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
@@ -115,11 +120,6 @@ struct Moved {
 // name after it, with the restore entry that lets the desktop show and put
 // it back at `originalPath`, deleted at `when`.
 [[nodiscard]] Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const QDateTime &when);
-
-// The name an item takes in a Trash on its `attempt`th try (1 for the
-// first): its own name, then the name followed by a space and the number,
-// cut (between characters) where the restore entry's name would not fit.
-[[nodiscard]] QByteArray trashName(const QByteArray &name, int attempt);
 
 // The restore entry of an item deleted at `when`: its path (absolute, or
 // relative to the disk's top folder) percent-encoded.

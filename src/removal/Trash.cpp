@@ -114,6 +114,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return std::nullopt;
     if (moved.changed)
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
+    if (moved.holdsMount)
+        return MoveError{.posixCode = moved.error, .holdsMount = true};
     if (moved.trashState != FreedesktopTrash::State::Usable)
         return MoveError{moved.error, moved.trash, moved.trashState, moved.trashPart};
     // This system has no guard that refuses to move applications: a refused
@@ -136,6 +138,9 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
         *why = *error;
     if (error->changed)
         return Outcome::Refused;
+    // No password moves it either: the mount would go along.
+    if (error->holdsMount)
+        return Outcome::Failed;
     // Gone between the look and the move.
     if (error->posixCode == ENOENT && fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
         && errno == ENOENT)

@@ -48,6 +48,8 @@ struct MoveError {
     // Trash and could not be put back, so it is there with its restore entry.
     bool changed = false;
     bool replacementInTrash = false;
+    // A folder with something mounted inside it, which stays where it is.
+    bool holdsMount = false;
 };
 
 // How a run of the administrator step's mover ended.
@@ -72,8 +74,9 @@ struct Movers {
 // entry `name` of the open folder `folderFd`, to the Trash of its disk, with
 // the entry the desktop needs to put it back at `path`: never over anything,
 // never copied across devices, never into a Trash that is a link or not
-// this user's, never an entry that is no longer `seen` at the rename
-// (FreedesktopTrash::move). nullopt on success.
+// this user's, never an entry that is no longer `seen` at the rename, never
+// a folder with a disk mounted inside (FreedesktopTrash::move). nullopt on
+// success.
 [[nodiscard]] std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path,
                                                  const Movers &movers = {},
                                                  const std::optional<ItemIdentity> &seen = std::nullopt);

@@ -1,12 +1,14 @@
 #include "TrashBinModel.h"
 
 #include "Clock.h"
+#include "CountText.h"
 #include "Later.h"
 #include "Locations.h"
 #include "Permissoes.h"
 #include "PoolPriority.h"
 #include "Trash.h"
 #include "TrashFolder.h"
+#include "TrashJob.h"
 #include "TrashProblem.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,7 @@ Measured measureAll()
         }
         total.contents.size += one.size;
         total.contents.count += one.count;
+        total.contents.mounted += one.mounted;
     }
     return total;
 }
@@ -71,7 +74,7 @@ TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
         }
         total.stayed += one.stayed;
         total.deleted += one.deleted;
-        total.mounts |= one.mounts;
+        total.mounted += one.mounted;
         readOnly |= one.readOnly;
     }
     total.readOnly = readOnly && total.deleted == 0;
@@ -127,6 +130,7 @@ void TrashBinModel::startMeasure(std::function<void()> done)
             setCount(contents.count);
             setUsable(contents.usable(), measured.problem);
             setDiskProblems(measured.diskProblems);
+            setMounted(contents.mounted);
             // What the last emptying reported belongs to it: a newer
             // measure that finds items takes its place.
             if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -152,7 +156,7 @@ void TrashBinModel::empty()
     whenDone(work, this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
         // The desktop's emptying follows no such rule about mounts or
         // links, and cannot change a Trash we could not change.
-        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || emptying.mounts) {
+        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || !emptying.mounted.isEmpty()) {
             finishEmptying(sizeBefore, countBefore, emptying);
             return;
         }
@@ -226,6 +230,31 @@ void TrashBinModel::setDiskProblems(const QStringList &lines)
         return;
     m_diskProblems = lines;
     emit diskProblemsChanged();
+}
+
+void TrashBinModel::setMounted(const QByteArrayList &names)
+{
+    if (names == m_mounted)
+        return;
+    m_mounted = names;
+    emit mountedChanged();
+}
+
+QString TrashBinModel::mountedText() const
+{
+    if (m_mounted.isEmpty())
+        return {};
+    const QString why = TrashJob::mountInsideText();
+    if (m_mounted.size() == 1)
+        return TrashJob::quotedName(m_mounted[0]) + QStringLiteral(" fica na Lixeira: ") + why + QLatin1Char('.');
+    constexpr qsizetype named = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(named, m_mounted.size()); ++i)
+        names << TrashJob::quotedName(m_mounted[i]);
+    const qsizetype rest = m_mounted.size() - names.size();
+    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last
+        + QStringLiteral(" ficam na Lixeira: cada um ") + why + QLatin1Char('.');
 }
 
 void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)

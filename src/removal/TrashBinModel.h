@@ -42,6 +42,11 @@ class TrashBinModel : public QObject
     // A line for each other disk whose Trash of this user is there but may
     // not be used: nothing of it is measured or emptied.
     Q_PROPERTY(QStringList diskProblems READ diskProblems NOTIFY diskProblemsChanged)
+    // The entries something mounted inside keeps in the Trash (an emptying
+    // deletes around the mount and never reaches into it), how many, and a
+    // sentence that names them and says why; "" for none.
+    Q_PROPERTY(int mountedCount READ mountedCount NOTIFY mountedChanged)
+    Q_PROPERTY(QString mountedText READ mountedText NOTIFY mountedChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -62,6 +67,8 @@ public:
     bool usable() const { return m_usable; }
     QString problem() const { return m_problem; }
     QStringList diskProblems() const { return m_diskProblems; }
+    int mountedCount() const { return int(m_mounted.size()); }
+    QString mountedText() const;
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -94,6 +101,7 @@ signals:
     void readOnlyChanged();
     void usableChanged();
     void diskProblemsChanged();
+    void mountedChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascotSad();
@@ -112,6 +120,7 @@ private:
     void setReadOnly(bool readOnly);
     void setUsable(bool usable, const QString &problem);
     void setDiskProblems(const QStringList &lines);
+    void setMounted(const QByteArrayList &names);
 
     std::optional<qint64> m_size;
     // The size of the Trash being emptied, for the island: the size when the
@@ -127,6 +136,7 @@ private:
     bool m_usable = true;
     QString m_problem;
     QStringList m_diskProblems;
+    QByteArrayList m_mounted;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;

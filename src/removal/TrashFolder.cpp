@@ -192,7 +192,10 @@ Contents measure(const QByteArray &trash, bool create)
     if (folder.files) {
         EntryWalk measure(EntryWalk::Mode::Measure);
         for (const QByteArray &name : entriesOf(folder.files.get())) {
+            measure.mounts = false;
             measure.walk(folder.files.get(), name.constData());
+            if (measure.mounts)
+                contents.mounted << name;
             ++contents.count;
         }
         contents.size = measure.total;
@@ -234,7 +237,8 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
         unlockAt(folder, name.constData());
         bool mounts = false;
         const bool gone = remove ? remove(folderPath + name) : removeAt(folder, name.constData(), &mounts);
-        result.mounts |= mounts;
+        if (mounts)
+            result.mounted << name;
         if (!gone) {
             ++result.stayed;
             continue;

@@ -37,6 +37,9 @@ struct Contents {
     FreedesktopTrash::State state = FreedesktopTrash::State::Usable;
     int error = 0;
     QByteArray part = {}; // the part in the way (FreedesktopTrash::Folder::part)
+    // The entries with something mounted inside them (or mounted there
+    // themselves), which an emptying leaves, by their names in "files".
+    QByteArrayList mounted = {};
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
@@ -63,7 +66,7 @@ struct Emptying {
     int deleted = 0;       // entries deleted for good
     bool readOnly = false; // the Trash holds entries but cannot be changed: nothing was tried
     bool unusable = false; // it, its "files" or "info" is refused (FreedesktopTrash::refused): nothing was tried
-    bool mounts = false;   // something mounted inside an entry kept it
+    QByteArrayList mounted = {}; // the entries something mounted inside kept, by their names in "files"
 };
 
 // Deletes every entry of the Trash's "files" but the metadata file, each

@@ -93,6 +93,10 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
                                   ? QStringLiteral("mudou desde a busca, e o que estava no lugar foi pra Lixeira")
                                   : QStringLiteral("mudou desde a busca")};
     }
+    if (why.holdsMount) {
+        qWarning("not moved to the Trash: %s (something is mounted inside it)", candidate.path.constData());
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::mountInsideText()};
+    }
     if (why.trashState != FreedesktopTrash::State::Usable) {
         qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
                  why.trash.constData(), strerror(why.posixCode));
@@ -135,6 +139,12 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::RootChanged: refused(refusalOf(CandidateCheck::Verdict::RootChanged)); break;
     case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
+    case Verdict::OtherAccount: refused(QStringLiteral("tem partes de outra conta")); break;
+    case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
+    case Verdict::HoldsMount:
+        item.outcome = Trash::Outcome::Failed;
+        item.refusal = TrashJob::mountInsideText();
+        break;
     case Verdict::TrashUnusable:
         item.outcome = Trash::Outcome::Failed;
         // Found before asking, or by the mover as root.
@@ -216,15 +226,6 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     return report;
 }
 
-// An item's name as a result quotes it, long ones shortened in the middle.
-QString quotedName(const QByteArray &path)
-{
-    QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-    if (name.size() > 40)
-        name = name.left(19) + QStringLiteral("…") + name.right(20);
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
-
 // The quoted names of `items`, each followed by its folder where another
 // of them quotes the same: the person can tell them apart.
 QStringList quotedNames(const QList<TrashJob::Item> &items)
@@ -232,7 +233,7 @@ QStringList quotedNames(const QList<TrashJob::Item> &items)
     QStringList names;
     QHash<QString, int> times;
     for (const TrashJob::Item &item : items)
-        ++times[names.emplace_back(quotedName(item.path))];
+        ++times[names.emplace_back(TrashJob::quotedName(item.path))];
     for (qsizetype i = 0; i < items.size(); ++i)
         if (times.value(names[i]) > 1) {
             const QByteArray &path = items[i].path;
@@ -348,6 +349,19 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     case EINVAL: return QStringLiteral("o disco não deixa mover sem o risco de substituir");
     default: return QStringLiteral("o sistema não deixou mover");
     }
+}
+
+QString TrashJob::quotedName(const QByteArray &path)
+{
+    QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    if (name.size() > 40)
+        name = name.left(19) + QStringLiteral("…") + name.right(20);
+    return QStringLiteral("“") + name + QStringLiteral("”");
+}
+
+QString TrashJob::mountInsideText()
+{
+    return QStringLiteral("tem outro disco montado dentro");
 }
 
 QString TrashJob::leftInPlaceText(const QList<Item> &stayed, std::optional<Trash::AdminOutcome> admin)

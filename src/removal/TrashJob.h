@@ -119,6 +119,10 @@ public:
     [[nodiscard]] static QString reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin);
     // How an administrator step that did not succeed ended, in words.
     [[nodiscard]] static QString adminText(Trash::AdminOutcome outcome);
+    // Why a folder with a disk mounted inside it stays, wherever it is.
+    [[nodiscard]] static QString mountInsideText();
+    // An item's name as a result quotes it, long ones shortened in the middle.
+    [[nodiscard]] static QString quotedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for
     // one, up to three named and a count of the rest for more; "" for none.
     [[nodiscard]] static QString leftInPlaceText(const QList<Item> &stayed,

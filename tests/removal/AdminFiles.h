@@ -104,6 +104,14 @@ inline bool trashIsEmpty()
     return QDir(Locations::trashFiles()).isEmpty(all) && QDir(Locations::trashInfo()).isEmpty(all);
 }
 
+// A folder of the unprivileged account's, as its own folders in its home
+// are: the items root moves for it lie in them.
+inline bool makeCallersFolder(const QByteArray &path)
+{
+    return ::mkdir(path.constData(), 0755) == 0
+        && ::chown(path.constData(), Unprivileged::nobody, Unprivileged::nobody) == 0;
+}
+
 // The Trash made, then the home given to the unprivileged account as its
 // own, so that what root makes in it afterwards is root's.
 inline void handOverWithTrash(const TempHome &home)

@@ -400,7 +400,10 @@ TEST_F(AdminMoverAsRoot, WhatChangedSinceTheListStaysAndNothingOutsideIsGivenAwa
 {
     for (const Swap &swap : swaps) {
         SCOPED_TRACE(swap.what);
-        const Swapped swapped(swap, handOverWithTrash);
+        const Swapped swapped(swap, [](const TempHome &own) {
+            handOverWithTrash(own);
+            makeCallersFolder(native(own.path()) + "/Library");
+        });
 
         std::vector<AdminMover::Outcome> outcomes;
         EXPECT_EQ(run(swapped.items, outcomes), swap.verdict == Verdict::Missing ? 0 : 1);
@@ -450,7 +453,7 @@ TEST_F(AdminMoverAsRoot, AHomeReachedThroughALinkTakesItsItemsIntoTheTrashTheApp
     Locations::setHome(QFile::decodeName(linked));
     handOverWithTrash(home);
     const QByteArray library = linked + "/Library";
-    ASSERT_EQ(::mkdir(library.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(library));
     ASSERT_TRUE(makeFile(library + "/stamped", "stamped", 0600));
     ASSERT_TRUE(makeFile(library + "/by-path", "by path", 0600));
     const QList<Trash::AdminItem> items{
@@ -519,7 +522,8 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyTheirFoldersAreGiven
     const QByteArray outside = native(outsideDir.path());
     ASSERT_TRUE(makeFile(outside + "/target", "root only", 0600));
     ASSERT_TRUE(makeFile(outside + "/linked", "root only", 0600));
-    const QByteArray folder = native(home.mkdir("Library"));
+    const QByteArray folder = at("Library");
+    ASSERT_TRUE(makeCallersFolder(folder));
     QList<Trash::AdminItem> items;
     for (const QByteArray &name : hostileNames) {
         ASSERT_TRUE(makeFile(folder + '/' + name, name, 0600));
@@ -562,6 +566,35 @@ TEST_F(AdminMoverAsRoot, HostileNamesMoveAsThemselvesAndOnlyTheirFoldersAreGiven
     EXPECT_EQ(target.st_uid, 0u);
     EXPECT_EQ(target.st_mode & 07777, 0600u);
     EXPECT_EQ(statOf(outside + "/linked").st_uid, 0u);
+}
+
+// A name too long for its restore entry moves under its cut, the restore
+// entry keeping the whole name: cut between characters when it is text, by
+// its bytes when it is not.
+TEST_F(AdminMoverAsRoot, ANameTooLongForItsRestoreEntryMovesUnderItsCut)
+{
+    const QByteArray folder = at("Library");
+    ASSERT_TRUE(makeCallersFolder(folder));
+    const QByteArray accented = QByteArray("é").repeated(127) + 'x'; // 255 bytes
+    const QByteArray notText(255, '\xA0');
+    const std::pair<QByteArray, QByteArray> names[] = {{accented, accented.left(242) + " 1"},
+                                                       {notText, notText.left(243) + " 1"}};
+    QList<Trash::AdminItem> items;
+    for (const auto &[name, inTrash] : names) {
+        ASSERT_TRUE(makeFile(folder + '/' + name, name, 0600));
+        items << listed(folder, folder + '/' + name);
+    }
+
+    std::vector<AdminMover::Outcome> outcomes;
+    EXPECT_EQ(run(items, outcomes), 0);
+
+    EXPECT_EQ(outcomes, std::vector<AdminMover::Outcome>(items.size(), {Verdict::Moved, 0}));
+    for (const auto &[name, inTrash] : names) {
+        SCOPED_TRACE(name.left(8).toHex().toStdString());
+        EXPECT_FALSE(exists(folder + '/' + name));
+        EXPECT_EQ(contents(trashFiles() + '/' + inTrash), name);
+        EXPECT_EQ(restorePath(inTrash), folder + '/' + name);
+    }
 }
 
 // pkexec names its caller: a list for another account is refused whole.

@@ -7,6 +7,7 @@
 #include "RenameHook.h"
 #include "TempHome.h"
 #include "TrashJob.h"
+#include "TrashName.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -328,7 +329,7 @@ TEST_F(MoverBounds, ALeftoverWithAMountInsideStays)
 
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
-              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EBUSY}}));
+              (std::vector<AdminMover::Outcome>{{Verdict::HoldsMount, 0}}));
     EXPECT_TRUE(exists(leftover));
     EXPECT_EQ(statOf(leftover).st_uid, 0u);
     EXPECT_EQ(statOf(secret).st_uid, 0u);
@@ -522,7 +523,7 @@ TEST_F(MoverBounds, AServiceIsSwitchedOffFromItsOwnPlaceOnlyOnceItsFileIsInTheTr
     const QByteArray info = native(Locations::trashInfo());
     QByteArrayList taken;
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        taken << info + '/' + QByteArray::fromStdString(AdminMover::trashName(systemName.toStdString(), attempt))
+        taken << info + '/' + QByteArray::fromStdString(TrashName::of(systemName.toStdString(), attempt))
                      + ".trashinfo";
         ASSERT_TRUE(makeFile(taken.back(), "taken"));
     }
@@ -612,7 +613,7 @@ TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
 TEST_F(MoverBounds, OnlyWhatWasCheckedIsGivenAndItIsTheCallersByGroupToo)
 {
     const QByteArray cache = at(".cache");
-    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(cache));
     const QByteArray item = cache + "/T";
     ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
     ASSERT_EQ(::chmod(item.constData(), 02755), 0);
@@ -666,7 +667,7 @@ TEST_F(MoverBounds, AFolderOnlyRootMayListAnswersAsAnEmptyOne)
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     const QByteArray cache = at(".cache");
-    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(cache));
     const QByteArray box = cache + "/box";
     const QByteArray priv = box + "/priv";
     struct Case {
@@ -760,10 +761,10 @@ std::map<QByteArray, Held> heldIn(const QByteArray &tree)
 
 // Nothing moves into the caller's reach that was out of it: a folder of
 // root's in their home moves only when they could list and enter every
-// folder in it, and then only root's folders are given them, so the Trash
-// can be emptied; every file, FIFO and socket keeps its owner and mode, and
-// another account's folder stays theirs. One they could not list or enter,
-// or that holds one, stays where it is.
+// folder in it and nothing in it is another account's, and then only root's
+// folders are given them, so the Trash can be emptied; every file, FIFO and
+// socket keeps its owner and mode. One they could not list or enter, or
+// that holds one, or anything of another account's, stays where it is.
 TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
 {
     const uid_t other = 64124;
@@ -798,7 +799,13 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
                  && ::lchown((box + "/theirs").constData(), other, other) == 0
                  && ::lchown((box + "/theirs/note").constData(), other, other) == 0;
          },
-         Verdict::Moved},
+         Verdict::OtherAccount},
+        {"another account's file everyone may read, in a folder of root's",
+         [other](const QByteArray &box) {
+             return ::mkdir((box + "/open").constData(), 0755) == 0 && makeFile(box + "/open/note", "n", 0644)
+                 && ::lchown((box + "/open/note").constData(), other, other) == 0;
+         },
+         Verdict::OtherAccount},
         {"another account's folder only it may enter",
          [other](const QByteArray &box) {
              return ::mkdir((box + "/theirs").constData(), 0700) == 0
@@ -806,7 +813,7 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
                  && ::lchown((box + "/theirs").constData(), other, other) == 0
                  && ::lchown((box + "/theirs/secret").constData(), other, other) == 0;
          },
-         Verdict::NotReadable},
+         Verdict::OtherAccount},
         {"a folder only root may enter, holding a file anyone may read",
          [](const QByteArray &box) {
              return ::mkdir((box + "/closed").constData(), 0700) == 0 && makeFile(box + "/closed/open", "o", 0644);
@@ -825,7 +832,7 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
          Verdict::NotReadable},
     };
     const QByteArray cache = at(".cache");
-    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(cache));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray box = cache + "/box";
@@ -855,6 +862,91 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
     }
 }
 
+namespace {
+
+// Whether the unprivileged caller could move the entry at `path` into their
+// own folder `into` by themselves: 0 (and it is put back), or why not.
+qint64 callerMoves(const QByteArray &path, const QByteArray &into)
+{
+    return Unprivileged::run([path, into]() -> qint64 {
+               const QByteArray to = into + "/moved-by-the-caller";
+               if (::rename(path.constData(), to.constData()) != 0)
+                   return errno;
+               ::rename(to.constData(), path.constData());
+               return 0;
+           })
+        .value_or(-1);
+}
+
+} // namespace
+
+// Root moves nothing the caller could not move by themselves: anything of
+// a third account's, wherever it lies, and anything out of a folder the
+// caller may not change (root's, or, when sticky, root's or another's entry
+// in it) stays where it is, its owner's. The caller's own entry in a sticky
+// folder, and root's folder in a folder of the caller's, move.
+TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
+{
+    const uid_t other = 64124;
+    const auto owned = [](const QByteArray &path, uid_t uid) { return ::lchown(path.constData(), uid, uid) == 0; };
+    const QByteArray cache = at(".cache");
+    const QByteArray shared = at("compartilhado"); // root's, sticky, anyone may write in it
+    const QByteArray roots = at("raiz");           // root's, only root may write in it
+    ASSERT_TRUE(makeCallersFolder(cache));
+    ASSERT_TRUE(::mkdir(shared.constData(), 0755) == 0 && ::chmod(shared.constData(), 01777) == 0);
+    ASSERT_EQ(::mkdir(roots.constData(), 0755), 0);
+    ASSERT_TRUE(makeFile(shared + "/notas.txt", "notas", 0600) && owned(shared + "/notas.txt", other));
+    ASSERT_TRUE(::mkdir((shared + "/projeto2").constData(), 0755) == 0
+                && makeFile(shared + "/projeto2/main.c", "int main;", 0644)
+                && owned(shared + "/projeto2/main.c", other) && owned(shared + "/projeto2", other));
+    ASSERT_TRUE(makeFile(shared + "/do-admin", "root's", 0644));
+    ASSERT_TRUE(makeFile(shared + "/meu", "the caller's", 0644) && owned(shared + "/meu", user));
+    ASSERT_TRUE(makeFile(roots + "/segredo", "theirs", 0600) && owned(roots + "/segredo", other));
+    ASSERT_TRUE(makeFile(roots + "/config", "root's", 0644));
+    ASSERT_TRUE(::mkdir((cache + "/box").constData(), 0755) == 0 && makeFile(cache + "/box/token", "root's", 0600));
+    struct Case {
+        const char *what;
+        QByteArray path;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"another account's file in a sticky folder", shared + "/notas.txt", Verdict::OtherAccount},
+        {"another account's folder in a sticky folder", shared + "/projeto2", Verdict::OtherAccount},
+        {"root's file in a sticky folder", shared + "/do-admin", Verdict::LockedIn},
+        {"another account's file in a folder of root's", roots + "/segredo", Verdict::OtherAccount},
+        {"root's file in a folder of root's", roots + "/config", Verdict::LockedIn},
+        {"the caller's own file in a sticky folder", shared + "/meu", Verdict::Moved},
+        {"root's folder in a folder of the caller's", cache + "/box", Verdict::Moved},
+    };
+    std::vector<AdminMover::Item> items;
+    std::vector<AdminMover::Outcome> expected;
+    std::vector<uid_t> owners;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.verdict != Verdict::Moved) {
+            EXPECT_NE(callerMoves(c.path, cache), 0) << "the caller could move it themselves";
+        }
+        items.push_back(itemOf(native(home.path()), c.path));
+        expected.push_back({c.verdict, 0});
+        owners.push_back(statOf(c.path).st_uid);
+    }
+
+    const Trash::AdminRun ran = run(items);
+
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), items.size()), expected);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        const bool moved = c.verdict == Verdict::Moved;
+        const QByteArray inTrash = trashFiles() + c.path.mid(c.path.lastIndexOf('/'));
+        EXPECT_EQ(exists(c.path), !moved);
+        EXPECT_EQ(exists(inTrash), moved);
+        EXPECT_EQ(statOf(moved ? inTrash : c.path).st_uid, moved && owners[i] == 0 ? user : owners[i]);
+    }
+    EXPECT_EQ(statOf(shared + "/projeto2/main.c").st_uid, other);
+}
+
 // What the rename took is told by the entry the mover checked, never by a
 // name in the Trash, which the caller may change at any moment: an entry of
 // theirs exchanged into the Trash just after the rename, or put in the
@@ -871,7 +963,7 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
     if (mountOf(autostart) != mountOf(native(home.path())))
         GTEST_SKIP() << "the test's home and " << autostart.constData() << " are on different mounts here";
     const QByteArray cache = at(".cache");
-    ASSERT_EQ(::mkdir(cache.constData(), 0755), 0);
+    ASSERT_TRUE(makeCallersFolder(cache));
 
     struct Case {
         const char *what;
@@ -943,7 +1035,8 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
 
 // What is given from a shared place must be open to every account: each
 // folder one that anyone may list and enter, each file one anyone may read,
-// no access list, no device; a link is only its own text.
+// no access list, no device, nothing of a third account's; a link is only
+// its own text.
 TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
 {
     struct Case {
@@ -964,7 +1057,11 @@ TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
          [](const QByteArray &tree) { return ::chmod((tree + "/folder/file").constData(), 0604) == 0; }, false},
         {"a file an access list keeps from one account",
          [](const QByteArray &tree) { return shutOut(tree + "/folder/file", Unprivileged::nobody); }, false},
+        {"a file anyone may read, of another account's",
+         [](const QByteArray &tree) { return ::lchown((tree + "/folder/file").constData(), 64124, 64124) == 0; },
+         false},
     };
+    const AdminMover::Account caller{Unprivileged::nobody, Unprivileged::nobody, {}, {}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -978,10 +1075,10 @@ TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
         struct stat st {};
         ASSERT_EQ(fstat(entry.get(), &st), 0);
 
-        EXPECT_EQ(AdminMover::checkOpenToAll(entry.get(), st).outcome.verdict == Verdict::Moved, c.open);
+        EXPECT_EQ(AdminMover::checkOpenToAll(entry.get(), st, caller).outcome.verdict == Verdict::Moved, c.open);
     }
     const FileDescriptor device(::open("/dev/null", O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     ASSERT_EQ(fstat(device.get(), &st), 0);
-    EXPECT_NE(AdminMover::checkOpenToAll(device.get(), st).outcome.verdict, Verdict::Moved) << "a device";
+    EXPECT_NE(AdminMover::checkOpenToAll(device.get(), st, caller).outcome.verdict, Verdict::Moved) << "a device";
 }

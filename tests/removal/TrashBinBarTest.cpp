@@ -131,6 +131,35 @@ TEST_F(TrashBinBarTest, WhatStayedIsShownEvenWhenItMeasuresNothing)
     EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash.fill");
 }
 
+// An entry with a disk mounted inside is emptied around that disk, never
+// into it, and stays: the bar names it and says why, beside what else the
+// Trash holds and in place of the count once it is all that is left.
+TEST_F(TrashBinBarTest, AnEntryAMountKeepsIsNamedWithWhy)
+{
+    trash("solto");
+    home.write(".local/share/Trash/files/montado/proprio", 20000);
+    home.write(".local/share/Trash/info/montado.trashinfo", 10);
+    const ScopedMount disk(Locations::trashFiles() + "/montado/dentro");
+    if (!disk.ok())
+        GTEST_SKIP() << "mounts are not permitted here";
+    QFile onDisk(Locations::trashFiles() + "/montado/dentro/do-disco");
+    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    onDisk.close();
+    const QString why = QStringLiteral("“montado” fica na Lixeira: tem outro disco montado dentro.");
+    open();
+    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), why);
+
+    empty();
+
+    waitForStatus(why);
+    EXPECT_TRUE(onDisk.exists()) << "the emptying reached into the disk";
+    EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/montado/proprio"));
+    EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/solto"));
+    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), "");
+    EXPECT_EQ(model.leftBehind(), 1);
+}
+
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
 {
     open();

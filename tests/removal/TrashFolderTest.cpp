@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -151,8 +152,8 @@ TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)
 }
 
 // What is mounted inside the Trash, as an entry or deeper, is neither counted
-// nor deleted: the entries holding it stay, with their restore entries, and
-// everything else goes.
+// nor deleted: the entries holding it stay, named, with their restore
+// entries, and everything else goes.
 TEST(TrashFolder, WhatIsMountedInsideTheTrashIsLeftInPlace)
 {
     TempHome home;
@@ -175,18 +176,24 @@ TEST(TrashFolder, WhatIsMountedInsideTheTrashIsLeftInPlace)
             const TrashFolder::Contents before = TrashFolder::measure(trash);
             const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
             const TrashFolder::Contents after = TrashFolder::measure(trash);
-            return std::vector<qint64>{before.count, before.size, emptying.stayed, emptying.mounts,
-                                       after.count, after.size};
+            const auto kept = [](QByteArrayList names) {
+                std::sort(names.begin(), names.end());
+                return names == QByteArrayList{"folder", "mounted"};
+            };
+            return std::vector<qint64>{before.count, before.size, emptying.stayed, kept(emptying.mounted),
+                                       after.count, after.size, kept(before.mounted), kept(after.mounted)};
         });
     if (!answers)
         GTEST_SKIP() << "mounts of our own are not permitted here";
-    ASSERT_EQ(answers->size(), 6u);
+    ASSERT_EQ(answers->size(), 8u);
     EXPECT_EQ((*answers)[0], 3);
     EXPECT_EQ((*answers)[1], counted);
     EXPECT_EQ((*answers)[2], 2);
     EXPECT_EQ((*answers)[3], 1);
     EXPECT_EQ((*answers)[4], 2);
     EXPECT_EQ((*answers)[5], 0);
+    EXPECT_EQ((*answers)[6], 1) << "the entries a mount keeps, named by the measure";
+    EXPECT_EQ((*answers)[7], 1);
 
     EXPECT_TRUE(QFileInfo::exists(keep));
     EXPECT_TRUE(QFileInfo::exists(deep));

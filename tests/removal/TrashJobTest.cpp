@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -405,31 +406,77 @@ TEST_F(TrashJobTest, AMoverThatRefusedTheTrashIsToldWhy)
                                          "a pasta da Lixeira fica fora da sua pasta pessoal ou mudou durante o movimento")});
 }
 
+// Each reason of its own the mover keeps an item by reaches the page in its
+// own words, and the step itself did not fail.
+TEST_F(TrashJobTest, TheMoversReasonsReachThePage)
+{
+    const QByteArray kept = native("kept");
+    home.write("kept", 10);
+    TrashJob::Plan plan;
+    plan.candidates = {{root, kept, true}};
+    const std::pair<AdminMover::Verdict, const char *> cases[] = {
+        {AdminMover::Verdict::OtherAccount, "tem partes de outra conta"},
+        {AdminMover::Verdict::LockedIn, "você não pode tirar da pasta em que está"},
+        {AdminMover::Verdict::HoldsMount, "tem outro disco montado dentro"},
+    };
+    for (const auto &[verdict, words] : cases) {
+        SCOPED_TRACE(words);
+        const Trash::Movers movers{.admin = [verdict](const QByteArray &) {
+            return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf({{verdict, 0}}))};
+        }};
+
+        const TrashJob::Report report = TrashJob::run(plan, movers);
+
+        EXPECT_EQ(report.admin, Trash::AdminOutcome::Done);
+        ASSERT_EQ(report.items.size(), 1);
+        EXPECT_TRUE(TrashJob::stayed(report.items[0]));
+        EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), QString::fromUtf8(words));
+        EXPECT_TRUE(exists(kept));
+    }
+}
+
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
-// under its own bytes.
+// under its own bytes; one too long for its restore entry is cut by its
+// bytes, and its restore entry keeps the whole name.
 TEST_F(TrashJobTest, MovesANameThatIsNotUtf8)
 {
-    const QByteArray name("caf\xe9");
-    const QByteArray path = root + '/' + name;
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const QByteArray data(10000, 'x');
-    ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
-    ::close(fd);
-    struct stat st;
-    ASSERT_EQ(lstat(path.constData(), &st), 0);
-    EXPECT_EQ(Scanner::allocatedSize(path), qint64(st.st_blocks) * 512);
-    EXPECT_EQ(Scanner::allocatedSize(root), qint64(st.st_blocks) * 512);
+    const struct {
+        QByteArray name;
+        QByteArray inTrash;
+    } cases[] = {
+        {"caf\xe9", "caf\xe9"},
+        {QByteArray(255, '\xA0'), QByteArray(243, '\xA0') + " 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.left(8).toHex().toStdString());
+        const QByteArray path = root + '/' + c.name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray data(10000, 'x');
+        ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
+        ::close(fd);
+        struct stat st;
+        ASSERT_EQ(lstat(path.constData(), &st), 0);
+        EXPECT_EQ(Scanner::allocatedSize(path), qint64(st.st_blocks) * 512);
 
-    EXPECT_EQ(run(fromHome({path})).items, QList<TrashJob::Item>({item(path, Outcome::Moved)}));
-    EXPECT_NE(lstat(path.constData(), &st), 0);
-    const QByteArray files = QFile::encodeName(Locations::trashFiles());
-    EXPECT_EQ(lstat((files + '/' + name).constData(), &st), 0);
-    EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
-    // Emptying works on the same bytes, and leaves nothing the temporary
-    // folder's clean-up could not remove.
-    EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
-    EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
+        EXPECT_EQ(run(fromHome({path})).items, QList<TrashJob::Item>({item(path, Outcome::Moved)}));
+        EXPECT_NE(lstat(path.constData(), &st), 0);
+        const QByteArray files = QFile::encodeName(Locations::trashFiles());
+        EXPECT_EQ(lstat((files + '/' + c.inTrash).constData(), &st), 0);
+        const int info =
+            ::open((QFile::encodeName(Locations::trashInfo()) + '/' + c.inTrash + ".trashinfo").constData(),
+                   O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(info, 0);
+        QByteArray text(8192, '\0');
+        text.truncate(std::max<ssize_t>(0, ::read(info, text.data(), size_t(text.size()))));
+        ::close(info);
+        EXPECT_TRUE(text.contains("\nPath=" + path.toPercentEncoding("/") + '\n')) << "the whole name is kept";
+        EXPECT_EQ(TrashFolder::measure(QFile::encodeName(Locations::trashRoot())).count, 1);
+        // Emptying works on the same bytes, and leaves nothing the temporary
+        // folder's clean-up could not remove.
+        EXPECT_EQ(TrashFolder::empty(QFile::encodeName(Locations::trashRoot())).stayed, 0);
+        EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
+    }
 }
 
 // An item is held to what its finder saw: one replaced since the scan (a new

@@ -9,6 +9,7 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
+#include "TrashName.h"
 #include "TrashProblem.h"
 #include "Unprivileged.h"
 
@@ -380,11 +381,14 @@ TEST(TrashSafety, ATakenNameIsNeverReplaced)
     EXPECT_EQ(QDir(info).entryList(QDir::Files).size(), 3);
 }
 
-// Names whose restore entry would not fit are cut between characters, and
-// keep their number.
+// Names whose restore entry would not fit are cut, and keep their number:
+// between characters when they are text, by bytes when they are not, never
+// to nothing.
 TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
 {
     const QByteArray accented = QByteArray("é").repeated(200); // 400 bytes
+    const QByteArray notText(255, '\xA0');
+    const QByteArray textThenNot = QByteArray("é").repeated(127) + '\xFF'; // 255 bytes
     const struct {
         QByteArray name;
         int attempt;
@@ -395,14 +399,77 @@ TEST(TrashSafety, TrashNamesKeepTheWholeNameAndFitTheFolder)
         {"com.velhoapp.player", 3, "com.velhoapp.player 3"},
         {QByteArray(255, 'a'), 1, QByteArray(NAME_MAX - 10 - 2, 'a') + " 1"},
         {accented, 12, accented.left(NAME_MAX - 10 - 3) + " 12"},
+        {notText, 1, notText.left(NAME_MAX - 10 - 2) + " 1"},
+        {notText, 3, notText.left(NAME_MAX - 10 - 2) + " 3"},
+        {textThenNot, 1, textThenNot.left(NAME_MAX - 10 - 2) + " 1"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name.left(20).toStdString());
-        const QByteArray name = FreedesktopTrash::trashName(c.name, c.attempt);
+        SCOPED_TRACE(c.name.left(20).toHex().toStdString());
+        const QByteArray name = QByteArray::fromStdString(TrashName::of(c.name.toStdString(), c.attempt));
         EXPECT_EQ(name, c.expected);
         EXPECT_LE(name.size() + 10, NAME_MAX);
-        EXPECT_TRUE(QString::fromUtf8(name).toUtf8() == name) << "cut inside a character";
+        if (TrashName::isUtf8(c.name.toStdString())) {
+            EXPECT_TRUE(TrashName::isUtf8(name.toStdString())) << "cut inside a character";
+        }
     }
+}
+
+// A folder with a disk mounted inside stays where it is, named, the disk
+// still mounted there, and the rest of the batch moves: the rename would
+// carry that disk into the Trash, where an emptying would reach into it.
+// Run as an account without privileges, the folder root's, so no password
+// is asked for it either.
+TEST(TrashSafety, AFolderHoldingAMountStaysAndTheRestMoves)
+{
+    TempHome home;
+    const QString h = home.path();
+    writeFile(h + "/.cache/montado/proprio", "junk");
+    QDir().mkpath(h + "/.cache/montado/dentro");
+    writeFile(h + "/.cache/outro/lixo", "junk");
+    Unprivileged::handOver(h);
+    const QByteArray montado = native(h + "/.cache/montado");
+    if (getuid() == 0) {
+        ASSERT_EQ(::lchown(montado.constData(), 0, 0), 0);
+    }
+    const QByteArray outro = native(h + "/.cache/outro");
+    const QByteArray dentro = montado + "/dentro";
+    const SearchRoot root = SearchRoot::stamp(native(h + "/.cache"));
+    const auto mountRoot = [](const QByteArray &path) {
+        struct statx st {};
+        return statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, 0, &st) == 0
+            && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    };
+
+    const auto answers = inChild(
+        [&] {
+            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && mount("varrelo-test", dentro.constData(), "tmpfs", 0, "size=1m") == 0
+                && setgroups(0, nullptr) == 0 && setgid(Unprivileged::nobody) == 0
+                && setuid(Unprivileged::nobody) == 0;
+        },
+        [&] {
+            Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));
+            TrashJob::Plan plan;
+            plan.candidates = {{root, montado, false, {}}, {root, outro, false, {}}};
+            plan.admin = true;
+            int asked = 0;
+            const TrashJob::Report report = TrashJob::run(plan, {.admin = [&asked](const QByteArray &) {
+                                                                   ++asked;
+                                                                   return Trash::AdminRun{};
+                                                               }});
+            return std::vector<qint64>{qint64(report.items.value(0).outcome),
+                                       TrashJob::reasonOf(report.items.value(0), report.admin)
+                                           == QStringLiteral("tem outro disco montado dentro"),
+                                       qint64(report.items.value(1).outcome), mountRoot(dentro), asked};
+        });
+    if (!answers)
+        GTEST_SKIP() << "mounts of our own are not permitted here";
+
+    EXPECT_EQ(*answers, (std::vector<qint64>{qint64(Outcome::Failed), 1, qint64(Outcome::Moved), 1, 0}));
+    EXPECT_EQ(contents(h + "/.cache/montado/proprio"), "junk");
+    EXPECT_FALSE(exists(Locations::trashFiles() + "/montado"));
+    EXPECT_FALSE(exists(h + "/.cache/outro"));
+    EXPECT_EQ(contents(Locations::trashFiles() + "/outro/lixo"), "junk");
 }
 
 // The folder a finder searched is held to what the search found: swapped
@@ -492,7 +559,7 @@ TEST(TrashSafety, APathLongerThanTheLimitMoves)
     ASSERT_EQ(report.items.size(), 1);
     EXPECT_EQ(report.items[0].outcome, Outcome::Moved);
     EXPECT_GT(report.items[0].bytes, 0);
-    EXPECT_TRUE(exists(Locations::trashFiles() + "/" + QFile::decodeName(FreedesktopTrash::trashName(name, 1))));
+    EXPECT_TRUE(exists(Locations::trashFiles() + "/" + QString::fromStdString(TrashName::of(name.toStdString(), 1))));
     EXPECT_FALSE(Trash::needsAdmin(path));
 }
 

@@ -30,10 +30,19 @@ Item {
             return "Medindo…"
         if (!hasAnything)
             return "Vazia"
+        // All that is left is what a mount keeps: which, and why.
+        if (model.mountedCount > 0 && model.mountedCount === model.count)
+            return model.mountedText
         return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
     }
-    // Other disks whose Trash is there but may not be used, each named.
-    readonly property string otherDisks: model.diskProblems.join(" ")
+    // Other disks whose Trash is there but may not be used, each named, and
+    // the entries a mount keeps when the status does not name them.
+    readonly property string otherDisks: {
+        const lines = model.diskProblems.slice()
+        if (model.mountedText !== "" && status !== model.mountedText)
+            lines.push(model.mountedText)
+        return lines.join(" ")
+    }
 
     implicitWidth: 20 + row.implicitWidth + 20
     implicitHeight: 14 + row.implicitHeight + 14
@@ -73,6 +82,8 @@ Item {
                 objectName: "trashStatus"
                 width: parent.width
                 text: bar.status
+                // Entries' names come from the disk: never markup.
+                textFormat: Text.PlainText
                 font: Fonts.corpo(12)
                 color: Theme.suave
                 elide: Text.ElideRight
@@ -82,6 +93,7 @@ Item {
                 width: parent.width
                 visible: text !== ""
                 text: bar.otherDisks
+                textFormat: Text.PlainText
                 font: Fonts.corpo(12)
                 color: Theme.suave
                 wrapMode: Text.Wrap
