@@ -20,10 +20,14 @@ DEST/pares  20,000 files of 4 KiB, all the same size, half of them in 5,000
             pairs of real copies: the per-file cost of confirming copies.
 DEST/milhao a home of a million small files like cem-mil's: whether the
             storage map's window keeps drawing through a long scan.
+DEST/mistos 100,000 files of 1 to 64 KiB of random bytes, one in twenty a
+            copy of an earlier one: most sizes hold two or three files, so
+            the duplicate search's reads cannot gather by size.
 
   gentree.py DEST --seed N --trees cem-mil pequenos
   gentree.py DEST --seed N --trees pares
   gentree.py DEST --seed N --trees milhao
+  gentree.py DEST --seed N --trees mistos
 
 The first three are made together from one generator, as they always were;
 each later tree has a generator of its own, seeded from N and its name, so
@@ -183,12 +187,30 @@ def small_pairs_tree(root, rng, files=20_000, pairs=5_000, size=4096):
         write(os.path.join(root, f"p{i // 500}", f"par{i}.bin"), body)
 
 
+def mixed_sizes_tree(root, rng, files=100_000):
+    """Files of random sizes from 1 to 64 KiB, one in twenty a copy of an
+    earlier file, in folders up to four deep."""
+    dirs = [os.path.join(root, *(f"d{rng.randrange(8)}" for _ in range(rng.randint(0, 3))), f"p{i}")
+            for i in range(files // 12)]
+    made = []
+    for i in range(files):
+        if made and rng.random() < 0.05:
+            with open(rng.choice(made), "rb") as f:
+                body = f.read()
+        else:
+            body = rng.randbytes(rng.randint(1024, 65536))
+        path = os.path.join(rng.choice(dirs), f"f{i}.dat")
+        write(path, body)
+        made.append(path)
+
+
 # Made on their own, each from its own generator.
 LATER = {
     "cem-mil": small_files_tree,
     "pequenos": small_copies_tree,
     "pares": small_pairs_tree,
     "milhao": lambda root, rng: small_files_tree(root, rng, 1_000_000),
+    "mistos": mixed_sizes_tree,
 }
 
 

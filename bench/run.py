@@ -7,7 +7,7 @@ so a change in the machine's load falls on all of them alike.
   run.py DRIVER DATA [--runs N]
 
 DATA is what gentree.py made: DATA/mapa, DATA/copias, DATA/iguais,
-DATA/cem-mil, DATA/pequenos and DATA/pares. Each row carries the machine's
+DATA/cem-mil, DATA/pequenos, DATA/pares and DATA/mistos. Each row carries the machine's
 load (the one-minute average of /proc/loadavg) as its runs ended: a ratio
 taken on a busy machine says less than one taken on a quiet one.
 """
@@ -210,6 +210,17 @@ def main():
         ], lambda name, cmd, shell: (f"same {len(ours_pairs)} groups" if groups(output(cmd, shell)) == ours_pairs
                                      else failures.append(f"small pairs differ from {name}") or "GROUPS DIFFER"),
             f"{len(ours_pairs)} groups")
+
+    # 100,000 small files of mixed sizes, a few in each size: what reading
+    # them costs when they cannot gather by size, and the memory the search
+    # keeps per file.
+    mistos = os.path.abspath(os.path.join(a.data, "mistos"))
+    ours_mixed = groups(output([driver, "dups", "1", mistos]))
+    compare("mixed sizes", [driver, "dups", "1", mistos], [
+        ("jdupes", ["jdupes", "-r", "-A", "-q", mistos], False),
+    ], lambda name, cmd, shell: (f"same {len(ours_mixed)} groups" if groups(output(cmd, shell)) == ours_mixed
+                                 else failures.append(f"mixed sizes differ from {name}") or "GROUPS DIFFER"),
+        f"{len(ours_mixed)} groups")
 
     print(f"\n{'engine':<13} {'program':<17} {'median s':>9} {'cpu s':>7} {'peak MiB':>9} {'tool/ours':>10} "
           f"{'load':>6}  result")

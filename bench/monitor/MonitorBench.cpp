@@ -5,7 +5,9 @@
 //   monitor_bench [--runs N] [--extra N]
 //
 // Prints the median processor time (user + system) and wall time of each,
-// and the ratio of a pass to one ps run.
+// and the ratio of a pass to one ps run. Each round runs every one of them
+// once, in turn, so a change in the machine's load falls on all alike; the
+// load average is printed beside the figures.
 #include "AppGroup.h"
 #include "ColetorProcessos.h"
 #include "DevServer.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -58,17 +61,21 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-Cost measure(int runs, int who, const std::function<void()> &work)
-{
+// One kind of work, timed once a round.
+struct Timed {
+    int who;
+    std::function<void()> work;
     std::vector<double> cpu, wall;
-    for (int i = 0; i < runs; ++i) {
+
+    void once()
+    {
         const double c0 = cpuOf(who), w0 = wallNow();
         work();
         cpu.push_back((cpuOf(who) - c0) * 1000);
         wall.push_back((wallNow() - w0) * 1000);
     }
-    return {median(cpu), median(wall)};
-}
+    Cost cost() const { return {median(cpu), median(wall)}; }
+};
 
 void runTool(const std::vector<const char *> &argv)
 {
@@ -131,11 +138,26 @@ int main(int argc, char **argv)
         groupCount = groups.size();
     };
 
-    const Cost first = measure(1, RUSAGE_SELF, [&] { pass(true); });
-    const Cost normal = measure(runs, RUSAGE_SELF, [&] { pass(false); });
-    const Cost full = measure(runs, RUSAGE_SELF, [&] { pass(true); });
-    const Cost ps = measure(runs, RUSAGE_CHILDREN, [] { runTool({"ps", "-e", "-o", "pid,ppid,uid,rss,pcpu,time,comm"}); });
-    const Cost top = measure(runs, RUSAGE_CHILDREN, [] { runTool({"top", "-b", "-n", "1"}); });
+    Timed firstPass{RUSAGE_SELF, [&] { pass(true); }, {}, {}};
+    firstPass.once();
+    Timed passes[] = {
+        {RUSAGE_SELF, [&] { pass(false); }, {}, {}},
+        {RUSAGE_SELF, [&] { pass(true); }, {}, {}},
+        {RUSAGE_CHILDREN, [] { runTool({"ps", "-e", "-o", "pid,ppid,uid,rss,pcpu,time,comm"}); }, {}, {}},
+        {RUSAGE_CHILDREN, [] { runTool({"top", "-b", "-n", "1"}); }, {}, {}},
+    };
+    double loads[3] = {};
+    getloadavg(loads, 1);
+    const double loadBefore = loads[0];
+    for (int i = 0; i < runs; ++i)
+        for (Timed &t : passes)
+            t.once();
+    getloadavg(loads, 1);
+    const Cost first = firstPass.cost();
+    const Cost normal = passes[0].cost();
+    const Cost full = passes[1].cost();
+    const Cost ps = passes[2].cost();
+    const Cost top = passes[3].cost();
 
     for (pid_t pid : sleepers)
         kill(pid, SIGKILL);
@@ -150,5 +172,7 @@ int main(int argc, char **argv)
     std::printf("%-34s %9.2f %9.2f\n", "ps -e -o ...", ps.cpuMs, ps.wallMs);
     std::printf("%-34s %9.2f %9.2f\n", "top -b -n 1", top.cpuMs, top.wallMs);
     std::printf("pass / ps: cpu %.2f, wall %.2f\n", normal.cpuMs / std::max(ps.cpuMs, 1e-9), normal.wallMs / std::max(ps.wallMs, 1e-9));
+    std::printf("pass with servers and sensors / ps: cpu %.2f\n", full.cpuMs / std::max(ps.cpuMs, 1e-9));
+    std::printf("load average %.1f before, %.1f after, on %d cores\n", loadBefore, loads[0], cores);
     return 0;
 }

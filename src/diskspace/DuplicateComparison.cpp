@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -37,6 +38,9 @@ constexpr qint64 heldLimit = 16 * chunkBytes;
 constexpr size_t runFiles = 256;
 constexpr qint64 runBytes = 16 * chunkBytes;
 constexpr qint64 largestRange = 8 * chunkBytes;
+// Bytes of small files read together at most: each thread keeps a buffer
+// this large, and a batch of the ring then still takes a dozen or more files.
+constexpr qint64 togetherBytes = chunkBytes / 2;
 
 // Whole files read at once, at most this many bytes of them: two or more
 // files, so one can be compared with the others.
@@ -79,6 +83,23 @@ std::vector<Set> equalWhole(Set open, qint64 size, WholeReader &reader, std::vec
         open = std::move(rest);
     }
     return out;
+}
+
+// Whole files read at once, split into the runs of two or more with equal
+// bytes; a file that could not be read drops out.
+std::vector<Set> equalRead(std::span<const WholeReader::Read> reads, qint64 size)
+{
+    std::vector<const WholeReader::Read *> readable;
+    for (const WholeReader::Read &r : reads)
+        if (r.ok)
+            readable.push_back(&r);
+    std::vector<Set> runs;
+    for (const std::vector<size_t> &run : equalRuns(readable.size(), size, [&](size_t n) { return readable[n]->to; })) {
+        Set &same = runs.emplace_back();
+        for (size_t n : run)
+            same.push_back(readable[n]->file);
+    }
+    return runs;
 }
 
 struct HashKey
@@ -125,10 +146,32 @@ std::vector<std::vector<size_t>> split(const std::vector<std::optional<XXH128_ha
 Comparison::Comparison(std::vector<std::unique_ptr<Size>> &sizes, const Progress &progress, int threads)
     : m_sizes(sizes), m_progress(progress), m_threads(threads)
 {
-    for (auto &s : m_sizes)
-        start(*s, std::move(s->sets), Pass::Prefix, 0, s->size <= wholeUpTo ? s->size : prefixBytes);
-    for (auto &s : m_sizes)
-        jobs(*s, [this](Job job) { m_queue.push_back(job); });
+    // Sizes of a few small files each go together, in order, as many as
+    // one batch of the ring reads: on a tree of mixed sizes most sizes have
+    // two or three files, and a job each would cost a system call each.
+    // They need no pass of their own.
+    for (size_t i = 0; i < m_sizes.size();) {
+        size_t end = i;
+        size_t files = 0;
+        qint64 bytes = 0;
+        for (; end < m_sizes.size(); ++end) {
+            const Size &s = *m_sizes[end];
+            const size_t count = s.sets.front().size();
+            if (s.size > wholeUpTo || files + count > WholeReader::batch
+                || bytes + s.size * qint64(count) > togetherBytes)
+                break;
+            files += count;
+            bytes += s.size * qint64(count);
+        }
+        if (end > i) {
+            m_queue.push_back(Job{m_sizes[i].get(), 0, 0, end - i});
+            i = end;
+            continue;
+        }
+        Size &s = *m_sizes[i++];
+        start(s, std::move(s.sets), Pass::Prefix, 0, s.size <= wholeUpTo ? s.size : prefixBytes);
+        jobs(s, [this](Job job) { m_queue.push_back(job); });
+    }
 }
 
 void Comparison::run()
@@ -150,11 +193,13 @@ void Comparison::jobs(Size &s, Add add) const
     const size_t count = s.pass == Pass::Exact ? s.sets.size() : s.files.size();
     size_t perJob = 1;
     // Sets of small files, mostly pairs, are as quick to compare as a file
-    // to hash: a job takes a run of them too.
+    // to hash: a job takes a run of them too. Files read whole go at least
+    // as many to a job as one read takes, each job costing a system call.
     if (s.pass != Pass::Exact || s.size <= wholeUpTo) {
         const qint64 length = s.pass == Pass::Exact ? 2 * s.size : s.length;
         const qint64 shares = qint64(count / (size_t(m_threads) * 4));
-        perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, length)), 1,
+        const qint64 least = s.pass == Pass::Prefix && s.length == s.size ? qint64(filesPerRead(s.size)) : 1;
+        perJob = size_t(std::clamp<qint64>(std::min(shares, runBytes / std::max<qint64>(1, length)), least,
                                            qint64(runFiles)));
     }
     for (size_t first = 0; first < count; first += perJob)
@@ -180,15 +225,22 @@ void Comparison::start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset,
     s.left = exact ? s.sets.size() : s.files.size();
 }
 
-// Each first-pass job: the size's text goes out, and its first job sets
-// memory aside for small files' bytes. The jobs after it wait here for that.
-void Comparison::begin(Size &s)
+// The texts of the sizes up to `s` go out, each once, in order.
+void Comparison::announce(const Size &s)
 {
     std::lock_guard lock(m_beginMutex);
     while (m_announced < s.number) {
         ++m_announced;
         m_progress(QStringLiteral("Comparando %1 de %2…").arg(m_announced).arg(m_sizes.size()));
     }
+}
+
+// Each first-pass job: the size's text goes out, and its first job sets
+// memory aside for small files' bytes. The jobs after it wait here for that.
+void Comparison::begin(Size &s)
+{
+    announce(s);
+    std::lock_guard lock(m_beginMutex);
     if (s.begun)
         return;
     s.begun = true;
@@ -270,22 +322,49 @@ void Comparison::compareWhole(Size &s, const Job &job, WholeReader &reader, std:
             for (const Candidate *c : s.sets[k])
                 reads.push_back({c, buffer.data() + size * reads.size()});
         reader.read(reads);
-        const WholeReader::Read *at = reads.data();
+        size_t at = 0;
         for (size_t k = i; k < end; ++k) {
-            std::vector<const WholeReader::Read *> readable;
-            for (const WholeReader::Read *r = at; r != at + s.sets[k].size(); ++r)
-                if (r->ok)
-                    readable.push_back(r);
+            s.compared[k] = equalRead(std::span(reads).subspan(at, s.sets[k].size()), s.size);
             at += s.sets[k].size();
-            for (const std::vector<size_t> &run :
-                 equalRuns(readable.size(), s.size, [&](size_t n) { return readable[n]->to; })) {
-                Set &same = s.compared[k].emplace_back();
-                for (size_t n : run)
-                    same.push_back(readable[n]->file);
-            }
         }
         i = end;
     }
+}
+
+// Every file of a job's sizes read at once, and each size split into its
+// runs of equal bytes right there: these sizes are then done.
+void Comparison::readTogether(const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                              std::vector<char> &buffer)
+{
+    const auto sizes = std::span(m_sizes).subspan(size_t(job.size->number - 1), job.sizes);
+    size_t bytes = 0;
+    for (const auto &s : sizes) {
+        announce(*s);
+        bytes += size_t(s->size) * s->sets.front().size();
+    }
+    // Room for any such job at once: a buffer grown step by step would end
+    // up to twice as large.
+    buffer.reserve(size_t(togetherBytes));
+    buffer.resize(std::max<size_t>(bytes, 1));
+    reads.clear();
+    size_t at = 0;
+    for (const auto &s : sizes) {
+        for (const Candidate *c : s->sets.front()) {
+            reads.push_back({c, buffer.data() + at});
+            at += size_t(s->size);
+        }
+    }
+    reader.read(reads);
+    at = 0;
+    for (const auto &s : sizes) {
+        const size_t count = s->sets.front().size();
+        s->groups = equalRead(std::span(reads).subspan(at, count), s->size);
+        at += count;
+    }
+    std::lock_guard lock(m_mutex);
+    m_open -= sizes.size();
+    if (m_open == 0)
+        m_wake.notify_all();
 }
 
 void Comparison::work()
@@ -304,6 +383,12 @@ void Comparison::work()
                 return;
             job = m_queue.front();
             m_queue.pop_front();
+        }
+        if (job.sizes > 0) {
+            if (!whole)
+                whole.emplace();
+            readTogether(job, *whole, reads, buffer);
+            continue;
         }
         Size &s = *job.size;
         switch (s.pass) {

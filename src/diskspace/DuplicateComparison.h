@@ -24,7 +24,8 @@ namespace DuplicateFinder {
 // of growing ranges after them; last, each set byte for byte. Small files
 // are read whole, many per system call, and compared by the bytes that read
 // brought while they fit in memory kept for them, else read again as whole
-// sets.
+// sets. Sizes of a few small files each are read together, several sizes to
+// a job, and compared within it.
 class Comparison
 {
 public:
@@ -37,7 +38,7 @@ public:
         Pass pass = Pass::Prefix;
         qint64 offset = 0;                     // the range hashed by this pass
         qint64 length = 0;
-        std::vector<Set> sets;                 // the sets this pass splits
+        std::vector<Set> sets;                 // the sets this pass splits; read together: its one set
         Set files;                             // the files of this pass, flat
         std::vector<std::optional<XXH128_hash_t>> keys;
         std::vector<size_t> setStarts;         // where each set starts in `files`
@@ -57,18 +58,23 @@ public:
 
 private:
     // Files [first, last) of a hash pass, or the sets [first, last) of an
-    // exact pass.
+    // exact pass; or, when `sizes` is more than 0, every file of that many
+    // sizes from `size` on, read together and compared at once.
     struct Job
     {
         Size *size;
         size_t first;
         size_t last;
+        size_t sizes = 0;
     };
 
     template<typename Add>
     void jobs(Size &s, Add add) const;
     static void start(Size &s, std::vector<Set> sets, Pass pass, qint64 offset, qint64 length);
+    void announce(const Size &s);
     void begin(Size &s);
+    void readTogether(const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
+                      std::vector<char> &buffer);
     std::vector<Set> sameHeld(const Size &s) const;
     static void hashWhole(Size &s, const Job &job, WholeReader &reader, std::vector<WholeReader::Read> &reads,
                           std::vector<char> &buffer);

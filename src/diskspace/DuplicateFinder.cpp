@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -69,6 +68,8 @@ public:
         std::unique_ptr<Found> found(static_cast<Found *>(dir.state));
         if (found->empty())
             return;
+        // Kept for the whole search: without the room its growth left.
+        found->shrink_to_fit();
         std::lock_guard lock(m_mutex);
         m_folders.push_back(std::move(found));
     }
@@ -161,19 +162,23 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
         std::erase(all, nullptr);
     }
 
-    std::map<qint64, Set, std::greater<>> bySize;
-    for (const Candidate *c : all)
-        bySize[c->size].push_back(c);
-    std::erase_if(bySize, [](const auto &entry) { return entry.second.size() < 2; });
-
+    // Largest size first, each size's files in the order found; a size of
+    // one file compares with nothing. Sorted, not a table: no allocation per
+    // size left out.
+    std::stable_sort(all.begin(), all.end(), [](const Candidate *a, const Candidate *b) { return a->size > b->size; });
     std::vector<std::unique_ptr<Comparison::Size>> sizes;
-    for (auto &[size, files] : bySize) {
-        auto s = std::make_unique<Comparison::Size>();
-        s->number = int(sizes.size()) + 1;
-        s->size = size;
-        s->sets.push_back(std::move(files));
-        sizes.push_back(std::move(s));
+    for (auto from = all.begin(); from != all.end();) {
+        const auto to = std::find_if(from, all.end(), [&](const Candidate *c) { return c->size != (*from)->size; });
+        if (to - from >= 2) {
+            auto s = std::make_unique<Comparison::Size>();
+            s->number = int(sizes.size()) + 1;
+            s->size = (*from)->size;
+            s->sets.emplace_back(from, to);
+            sizes.push_back(std::move(s));
+        }
+        from = to;
     }
+    all = {};
     Comparison(sizes, progress, std::max(1, QThread::idealThreadCount())).run();
 
     QList<DupGroup> groups;

@@ -121,6 +121,9 @@ void WholeReader::readBatch(std::span<Read> reads)
     if (queued == 0)
         return;
 
+    // One call submits the batch and waits for every entry of it, then every
+    // completion is collected; a wait cut short by a signal, or a batch the
+    // kernel took only in part (it then waits for nothing), goes round again.
     // Every entry the kernel took is waited for: until then it may still
     // write into the buffers.
     unsigned taken = 0;
@@ -128,7 +131,8 @@ void WholeReader::readBatch(std::span<Read> reads)
     bool broken = false;
     while (done < taken || (!broken && taken < queued)) {
         io_uring_cqe *first = nullptr;
-        const int n = broken ? io_uring_wait_cqe_nr(ring, &first, 1) : io_uring_submit_and_wait(ring, 1);
+        const int n = broken ? io_uring_wait_cqe_nr(ring, &first, taken - done)
+                             : io_uring_submit_and_wait(ring, queued - done);
         if (n > 0 && !broken)
             taken += unsigned(n);
         else if (n < 0 && !passing(n) && !broken)

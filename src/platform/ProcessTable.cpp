@@ -10,7 +10,9 @@
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 using namespace ProcText;
@@ -120,6 +122,9 @@ ProcessTable::ProcessTable(QString procRoot)
       m_pageSize(std::max(1L, ::sysconf(_SC_PAGESIZE))),
       m_user(::getuid())
 {
+    struct statfs fs {};
+    if (m_procFd >= 0 && ::fstatfs(m_procFd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+        m_records = RegularFile::Record::Kernel;
 }
 
 ProcessTable::~ProcessTable()
@@ -165,7 +170,7 @@ QList<ProcessEntry> ProcessTable::list()
             continue;
         StatFields st;
         struct stat owner {};
-        const long n = RegularFile::readAt(pidFd, "stat", buffer, sizeof buffer);
+        const long n = RegularFile::readAt(pidFd, "stat", buffer, sizeof buffer, m_records);
         if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(pidFd, &owner) != 0) {
             ::close(pidFd);
             continue;
@@ -183,7 +188,9 @@ QList<ProcessEntry> ProcessTable::list()
 
         // The program is read on every listing, since exec changes it under
         // the same pid and start time; the rest is read again only then.
-        const std::size_t exeLength = p.kernelThread ? 0 : executableAt(pidFd, exe, sizeof exe);
+        // The kernel shows another user's program to root alone.
+        const bool shown = !p.kernelThread && (m_user == 0 || owner.st_uid == m_user);
+        const std::size_t exeLength = shown ? executableAt(pidFd, exe, sizeof exe) : 0;
         const std::string_view current(exe, exeLength);
         Known &known = m_known[p.pid];
         // A process may rename itself without an exec.
@@ -210,7 +217,8 @@ QList<ProcessEntry> ProcessTable::list()
         p.path = known.path;
         p.appId = known.appId;
 
-        const long m = RegularFile::readAt(pidFd, "statm", buffer, sizeof buffer);
+        // A kernel thread has no memory of its own: its statm reads all zeros.
+        const long m = p.kernelThread ? -1 : RegularFile::readAt(pidFd, "statm", buffer, sizeof buffer, m_records);
         if (m > 0) {
             std::size_t pos = 0;
             const std::string_view text(buffer, size_t(m));
@@ -220,7 +228,7 @@ QList<ProcessEntry> ProcessTable::list()
                 p.memory = qint64(resident > shared ? resident - shared : 0) * m_pageSize;
         }
         if (owner.st_uid == m_user) {
-            const long io = RegularFile::readAt(pidFd, "io", buffer, sizeof buffer);
+            const long io = RegularFile::readAt(pidFd, "io", buffer, sizeof buffer, m_records);
             if (io > 0)
                 p.io = ioCounters(std::string_view(buffer, size_t(io)));
         }

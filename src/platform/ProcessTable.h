@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "ProcFile.h"
+#include "RegularFile.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -117,6 +118,9 @@ private:
     };
     QString m_root;
     int m_procFd = -1;
+    // The root is the kernel's process file system, not a tree standing in
+    // for it: its records are read without checking each one.
+    RegularFile::Record m_records = RegularFile::Record::Checked;
     ProcFile m_uptime;
     QHash<qint32, Known> m_known;
     long m_ticksPerSecond;

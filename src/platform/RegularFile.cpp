@@ -207,7 +207,7 @@ int open(const QString &path, Links links)
     return fd;
 }
 
-long readAt(int dirFd, const char *relative, char *buffer, std::size_t size)
+long readAt(int dirFd, const char *relative, char *buffer, std::size_t size, Record record)
 {
     if (size == 0)
         return -1;
@@ -215,7 +215,7 @@ long readAt(int dirFd, const char *relative, char *buffer, std::size_t size)
     if (fd < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (record == Record::Checked && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
     }
@@ -228,9 +228,10 @@ long readAt(int dirFd, const char *relative, char *buffer, std::size_t size)
             ::close(fd);
             return -1;
         }
-        if (n == 0)
-            break;
         length += std::size_t(n);
+        // A kernel record came whole: a second read would only find its end.
+        if (n == 0 || record == Record::Kernel)
+            break;
     }
     ::close(fd);
     buffer[length] = '\0';

@@ -66,11 +66,16 @@ struct Content {
 // it is missing or not a regular file. The caller closes it.
 [[nodiscard]] int open(const QString &path, Links links);
 
+// How readAt takes its file: any file, read only when it is a regular file,
+// to its end; or a record of the process file system (a /proc/<pid>/stat,
+// statm or io), a regular file the kernel makes whole at each read, opened
+// and read once without a status read. Only for a folder known to be /proc.
+enum class Record { Checked, Kernel };
 // Reads a small file relative to a folder descriptor into `buffer`
 // (NUL-terminated, at most size - 1 bytes, the rest of a longer file left
 // unread). Returns the length, -1 when it is not a regular file or cannot be
 // read. Allocates nothing: the monitor's per-process path.
-long readAt(int dirFd, const char *relative, char *buffer, std::size_t size);
+long readAt(int dirFd, const char *relative, char *buffer, std::size_t size, Record record = Record::Checked);
 
 // A few words for a log line: "not a regular file", "larger than the cap", ...
 QString describe(Status status);

@@ -13,6 +13,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using Fixture::content;
 
@@ -311,6 +312,54 @@ TEST(DuplicateFinder, SmallFilesAreComparedByTheirOneRead)
         });
         EXPECT_EQ(nameSets(groups), QList<QSet<QString>>({{"copia-a", "copia-b"}})) << size;
     }
+}
+
+// Sizes of a few small files each are read many sizes at a time: copies
+// still group only with their own size's, a file alike but for its last
+// byte never joins them, and one that grew, shrank or went between the
+// listing and the reading joins nothing, whichever files it is read with.
+TEST(DuplicateFinder, SmallFilesOfManySizesReadTogetherKeepOnlyTheirCopies)
+{
+    TempHome home;
+    const QString r = home.mkdir("raiz");
+    QList<QSet<QString>> expected;
+    // More files than one read of the ring takes, three of each size; the
+    // files that change share a size with some of them.
+    for (qint64 size = 100; size < 140; ++size) {
+        const QByteArray body = content(size, int(size));
+        QByteArray last = body;
+        last[size - 1] = char(last[size - 1] ^ 1);
+        writeFile(r + QString("/p%1/copia-a-%2").arg(size % 5).arg(size), body);
+        writeFile(r + QString("/p%1/copia-b-%2").arg(size % 3).arg(size), body);
+        writeFile(r + QString("/quase-%1").arg(size), last);
+        expected.append({QString("copia-a-%1").arg(size), QString("copia-b-%1").arg(size)});
+    }
+    for (const char *name : {"cresce", "encolhe", "some"})
+        for (const char *copy : {"-a", "-b"})
+            writeFile(r + "/" + name + copy, content(120, 70 + name[0]));
+    bool changed = false;
+    const auto groups = DuplicateFinder::find({r}, 1, [&](const QString &text) {
+        if (!text.startsWith("Comparando") || std::exchange(changed, true))
+            return;
+        QFile grown(r + "/cresce-b");
+        ASSERT_TRUE(grown.open(QIODevice::Append));
+        grown.write("x");
+        grown.close();
+        ASSERT_TRUE(QFile::resize(r + "/encolhe-b", 119));
+        ASSERT_TRUE(QFile::remove(r + "/some-b"));
+    });
+    // Each group as its names in order, the groups in order.
+    const auto sorted = [](const QList<QSet<QString>> &sets) {
+        QStringList out;
+        for (const QSet<QString> &set : sets) {
+            QStringList names(set.begin(), set.end());
+            names.sort();
+            out.append(names.join(' '));
+        }
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(sorted(nameSets(groups)), sorted(expected));
 }
 
 // What stands in a listed file's place by the time it is read is neither

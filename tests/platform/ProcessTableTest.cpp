@@ -273,6 +273,11 @@ TEST(ProcessTable, AgreesWithPs)
         ++compared;
     }
     EXPECT_GT(compared, 2);
+    // Its own memory and storage counters, which ps does not show.
+    const ProcessEntry self = after.value(qint32(getpid()));
+    EXPECT_GT(self.memory, 0);
+    ASSERT_TRUE(self.io);
+    EXPECT_FALSE(self.executable.isEmpty());
 }
 
 TEST(ProcessStopper, NeverSignalsTheseProcesses)
