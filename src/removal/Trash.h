@@ -48,6 +48,10 @@ struct MoveError {
     // Trash and could not be put back, so it is there with its restore entry.
     bool changed = false;
     bool replacementInTrash = false;
+    // The move could not be written down in the Trash journal
+    // (FreedesktopTrash::Moved::journalError, also in `posixCode`): the
+    // item stayed, whatever its rights.
+    bool unjournaled = false;
 };
 
 // How a run of the administrator step's mover ended.
