@@ -53,10 +53,11 @@ int EsfreloApp::main(int &argc, char **argv, const SelfChecks::Table &checks)
         return SelfChecks::run(*choice, checks, out);
     }
 
-    // The GL stack reads where its caches go as it loads.
+    // The GL stack reads where its caches go as it loads; the toolkit's
+    // own are named after the application.
+    nameApplication();
     RenderCaches::place();
     QGuiApplication qapp(argc, argv);
-    nameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("varrelo"));
     QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 

@@ -1,14 +1,25 @@
 #include "RenderCaches.h"
 
+#include "FileDescriptor.h"
 #include "OwnFile.h"
+#include "TreeWalk.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QtGlobal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace RenderCaches {
 
@@ -16,6 +27,12 @@ namespace {
 
 // Our folder in the runtime folder, which the drivers are handed.
 constexpr char folderName[] = "varrelo-shaders";
+// The size of Mesa's cache index ("mesa_shader_cache/index"): a count of
+// bytes, then 65,536 keys of 20 bytes.
+constexpr off_t mesaIndexSize = 8 + 65536 * 20;
+// Far more than the toolkit's programs of this application take: a disk
+// with less is full, and its writes there would fail unseen.
+constexpr qint64 programCacheRoom = 16 << 20;
 
 // Whether the runtime folder is on a disk of its own, which the home's
 // filling cannot reach.
@@ -40,6 +57,94 @@ dev_t deviceOfNearest(QByteArray path)
 bool setInEnvironment(const char *name)
 {
     return qEnvironmentVariableIsSet(name);
+}
+
+// Looks at everything inside a cache folder of ours before a driver or the
+// toolkit opens it by its path: what is this user's and not a plain folder
+// or a file with something in it under one name goes; anything of another
+// account's, or another mount, is refused.
+class CacheCheck final : public TreeWalk::Visitor
+{
+public:
+    explicit CacheCheck(dev_t device) : m_device(device) {}
+
+    bool visit(const TreeWalk::Entry &e) override
+    {
+        if (e.st.stx_uid != getuid() || TreeWalk::isMountPoint(e.st, m_device)) {
+            refuse(e.name, "another account's or another disk's");
+            return false;
+        }
+        if (TreeWalk::isDirectory(e.st))
+            return true;
+        if (TreeWalk::isRegular(e.st) && e.st.stx_nlink == 1 && e.st.stx_size > 0)
+            return false;
+        // A link, a FIFO, a device, a second name of a file, or a file a
+        // full disk left empty: unlinking the name leaves what it leads to
+        // as it was.
+        if (unlinkat(e.dirFd, e.name, 0) != 0)
+            refuse(e.name, std::strerror(errno));
+        return false;
+    }
+
+    // A folder that cannot be listed could hide anything a driver reaches
+    // by its path.
+    void leave(int, const char *name, bool opened) override
+    {
+        if (!opened)
+            refuse(name, "a folder that cannot be listed");
+    }
+
+    bool refused = false;
+
+private:
+    void refuse(const char *name, const char *why)
+    {
+        qWarning("Shader cache off: %s in it is %s", name, why);
+        refused = true;
+    }
+
+    const dev_t m_device;
+};
+
+// Mesa's cache index, made when missing and given all its room on the disk
+// before Mesa maps it. False when the disk has no room for it.
+bool backMesaIndex(int folderFd)
+{
+    if (mkdirat(folderFd, "mesa_shader_cache", 0700) != 0 && errno != EEXIST)
+        return false;
+    const FileDescriptor cache(openat(folderFd, "mesa_shader_cache", TreeWalk::openFlags));
+    if (!cache)
+        return false;
+    const FileDescriptor index(
+        openat(cache.get(), "index", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    struct stat st {};
+    if (!index || fstat(index.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() || st.st_nlink != 1)
+        return false;
+    if (const int error = posix_fallocate(index.get(), 0, std::max(st.st_size, mesaIndexSize))) {
+        qWarning("Shader cache off: no room for its index - %s", std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+// The cache folder `name` of ours in `base`, made when missing, opened
+// without following a link, and everything inside it looked at; invalid
+// when it may not be used.
+FileDescriptor checkedFolder(const QString &base, const char *name)
+{
+    FileDescriptor folder = OwnFile::openFolder(base, name, OwnFile::Create::Yes);
+    struct stat st {};
+    if (!folder || fstat(folder.get(), &st) != 0)
+        return {};
+    CacheCheck check(st.st_dev);
+    TreeWalk::Options options;
+    options.mask = STATX_UID | STATX_NLINK | STATX_SIZE;
+    options.reportLinks = true;
+    options.sameDevice = false;
+    const int walked = dup(folder.get());
+    if (walked < 0 || !TreeWalk(check, options).run(walked) || check.refused)
+        return {};
+    return folder;
 }
 
 } // namespace
@@ -74,7 +179,24 @@ Variables choose(const Devices &devices, const QByteArray &runtime, bool (*isSet
 
 bool ownFolderIn(const QByteArray &runtime)
 {
-    return OwnFile::openFolder(QFile::decodeName(runtime), folderName, OwnFile::Create::Yes).valid();
+    const FileDescriptor folder = checkedFolder(QFile::decodeName(runtime), folderName);
+    return folder && backMesaIndex(folder.get());
+}
+
+bool programCacheUsable(const QStringList &folders)
+{
+    for (const QString &path : folders) {
+        const QFileInfo folder(path);
+        const FileDescriptor checked = checkedFolder(folder.path(), QFile::encodeName(folder.fileName()).constData());
+        struct statvfs disk {};
+        if (!checked || fstatvfs(checked.get(), &disk) != 0)
+            return false;
+        if (qint64(disk.f_bavail) * qint64(disk.f_frsize) < programCacheRoom) {
+            qWarning("Program cache off: its disk is full");
+            return false;
+        }
+    }
+    return true;
 }
 
 void place()
@@ -94,6 +216,12 @@ void place()
         devices.runtime = 0;
     for (const auto &[name, value] : choose(devices, runtime, setInEnvironment))
         setenv(name.constData(), value.constData(), 1);
+    // The toolkit keeps its programs in the shared cache folder, and in the
+    // application's own once a write there failed.
+    const QString programs = QStringLiteral("/qtshadercache-") + QSysInfo::buildAbi();
+    if (!programCacheUsable({QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + programs,
+                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + programs}))
+        QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 
 } // namespace RenderCaches

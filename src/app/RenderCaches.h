@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -13,10 +14,11 @@
 // disk filling cannot reach it: a folder of ours, kept small, in the
 // session's runtime folder when that is a real folder of this user on
 // another disk than the home and its cache folder; otherwise it is off. A
-// place the user chose (the driver's variables already set) is kept. The toolkit's own caches
-// (compiled shaders, compiled QML) are written whole to a new file that is
-// renamed into place and only read through their maps: a full disk merely
-// leaves them unwritten.
+// place the user chose (the driver's variables already set) is kept. The
+// toolkit's own program cache in the home's cache folder writes through a
+// link at its folder and misses a write a full disk refused, leaving an
+// empty file under the final name: it is used only where its folders are
+// ours and checked, on a disk with room to spare.
 namespace RenderCaches {
 
 // What stands where the choice is made: each folder's device, 0 when it is
@@ -37,10 +39,27 @@ using Variables = QList<QPair<QByteArray, QByteArray>>;
 // the drivers' caches: made when missing, and then opened as every folder
 // of ours is, without following a link, and used only when it is a folder
 // of this user. A link at its name would have the drivers write wherever
-// it points. Logs why it cannot.
+// it points. The drivers then open what is inside by its path, links and
+// all, so everything inside is looked at first, never through a link:
+// folders and files of this user are kept (a file only under its one name),
+// and anything else of this user's (a link, a FIFO, a device, a second
+// name of a file) is unlinked, which leaves what it points to as it was.
+// Something of another account's inside, or a mount, keeps the cache off.
+// Mesa's index, which it maps into memory, is then given all its room on
+// the disk, so a disk that fills can never leave a page of that map
+// without a place to go (a write there would kill the process); a disk
+// without that room keeps the cache off. Logs why it cannot.
 [[nodiscard]] bool ownFolderIn(const QByteArray &runtime);
 
-// Sets them for this process. Call before the GUI application is made.
+// Whether the toolkit's program cache may be used: each of its `folders`
+// (absolute) made when missing and opened without following a link, a
+// folder of this user, everything inside looked at as in ownFolderIn (a
+// file a full disk left empty goes too), on a disk with room to spare.
+[[nodiscard]] bool programCacheUsable(const QStringList &folders);
+
+// Sets them for this process, and turns the toolkit's program cache off
+// where it may not be used. Call before the GUI application is made, once
+// the application has its name.
 void place();
 
 } // namespace RenderCaches

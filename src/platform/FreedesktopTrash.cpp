@@ -222,23 +222,44 @@ public:
     Q_DISABLE_COPY_MOVE(Reserving)
 };
 
+// Why our state folder could not be opened for the journal, as journalError
+// tells it.
+int journalFolderError()
+{
+    const QByteArray base = QFile::encodeName(Locations::state());
+    if (const int error = OwnFile::makeFolders(base))
+        return error;
+    const QByteArray path = base + "/Varrelo";
+    struct stat st {};
+    if (lstat(path.constData(), &st) != 0)
+        return mkdir(path.constData(), 0700) != 0 && errno != EEXIST ? errno : EACCES;
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return st.st_uid != getuid() ? EPERM : EACCES;
+}
+
 // Writes down a reservation about to be made, so that a run killed before
 // its move can take it back at the next start. The journal is written
 // whole through the write guard: what stands in its place that is not a
-// journal of ours is set aside unread, and the journal starts again.
-void writeDown(const Folder &trash, const QByteArray &infoName)
+// journal of ours is set aside unread, and the journal starts again. 0, or
+// why it could not be written down (as Moved::journalError tells it).
+int writeDown(const Folder &trash, const QByteArray &infoName)
 {
     const QByteArray line = (trash.path + "/info/" + infoName).toPercentEncoding("/") + '\n';
     std::lock_guard lock(journalState().mutex);
     const FileDescriptor folder = journalFolder(true);
     if (!folder)
-        return;
+        return journalFolderError();
     const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
     if (journal.status != RegularFile::Status::Usable && journal.status != RegularFile::Status::Missing)
         OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status));
     // A kill leaves the journal whole in the system's hands: no flush to
     // the disk for each of thousands of items.
-    OwnFile::write(folder.get(), journalName, journal.bytes + line, OwnFile::Flush::ToSystem);
+    if (!OwnFile::write(folder.get(), journalName, journal.bytes + line, OwnFile::Flush::ToSystem))
+        return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 // The restore path of an item of a disk's Trash: relative to the disk's top
@@ -267,7 +288,13 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
         const QByteArray entry =
             QByteArray::fromStdString(TrashName::of(std::string_view(name.constData(), size_t(name.size())), attempt));
         const QByteArray infoName = entry + infoSuffix;
-        writeDown(trash, infoName);
+        // A reservation a kill could leave behind unrecorded is not made:
+        // the item stays.
+        if (const int error = writeDown(trash, infoName)) {
+            moved.journalError = error;
+            moved.error = error;
+            return moved;
+        }
         FileDescriptor info(openat(trash.info.get(), infoName.constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!info) {
@@ -417,13 +444,16 @@ State open(const QByteArray &path, bool create, Folder &folder)
 QList<Place> places()
 {
     QList<Place> found;
+    QList<dev_t> disks; // each place's disk, as the mount table gives it; 0 for the home Trash
     QSet<FileIdentity> seen;
-    const auto add = [&](const QByteArray &path, const QByteArray &disk) {
+    const auto add = [&](const QByteArray &path, const QByteArray &disk, dev_t device) {
         struct stat st {};
         if (fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
             // The home Trash is listed even before it is made.
-            if (disk.isEmpty())
+            if (disk.isEmpty()) {
                 found.append(Place{path, disk, true});
+                disks.append(0);
+            }
             return;
         }
         const FileIdentity identity{st.st_dev, st.st_ino};
@@ -432,15 +462,28 @@ QList<Place> places()
         seen.insert(identity);
         Folder folder;
         found.append(Place{path, disk, !refused(open(path, false, folder))});
+        disks.append(device);
     };
-    add(homeTrash(), {});
+    add(homeTrash(), {}, 0);
     for (const MountTable::Mount &mount : MountTable::read()) {
         if (holdsNoTrash(mount.type))
             continue;
         for (const QByteArray &trash : diskTrashes(mount.point))
-            add(trash, mount.point);
+            add(trash, mount.point, mount.device);
     }
-    return found;
+    // A disk mounted twice (a bind mount of one of its folders too) is
+    // judged once: when its Trash may not be used through one mount, none
+    // of its Trashes is measured or emptied through another, and only what
+    // is refused is listed, as the Trash bar names it.
+    QSet<dev_t> refusedDisks;
+    for (qsizetype i = 1; i < found.size(); ++i)
+        if (!found[i].usable && disks[i] != 0)
+            refusedDisks.insert(disks[i]);
+    QList<Place> judged{found.first()};
+    for (qsizetype i = 1; i < found.size(); ++i)
+        if (!found[i].usable || !refusedDisks.contains(disks[i]))
+            judged.append(found[i]);
+    return judged;
 }
 
 Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath, const std::optional<ItemIdentity> &seen)

@@ -78,7 +78,9 @@ struct Place {
 // The home Trash first (even when it does not exist yet), then the Trash of
 // this user on each other mounted disk that has one, each once, usable or
 // not. A ".Trash/<uid>" counts only below a ".Trash" that may be used.
-// Kernel views (/proc, /sys, ...) hold none.
+// Kernel views (/proc, /sys, ...) hold none. A disk mounted at several
+// places is one disk: when a Trash of it is refused, only its refused ones
+// are listed, so none of it is measured or emptied through another mount.
 [[nodiscard]] QList<Place> places();
 
 // How a move ended.
@@ -100,6 +102,12 @@ struct Moved {
     // stays where it is (error is EBUSY then): the rename would carry the
     // mount into the Trash, where an emptying would reach into that disk.
     bool holdsMount = false;
+    // The reservation could not be written down in the journal (below), so
+    // nothing was reserved and the item stayed: why, as an errno value
+    // (ELOOP when our folder there is a link, EPERM when it is another
+    // user's, ENOTDIR when it is not a folder, ENOSPC for a full disk, ...),
+    // and `error` says the same. 0 otherwise.
+    int journalError = 0;
 };
 
 // Moves the entry `name` of the open folder `folderFd` (a file, a folder or
@@ -128,7 +136,8 @@ struct Moved {
 // A reservation is written down in a journal of ours
 // ($XDG_STATE_HOME/Varrelo/trash-reservations) before it is made, so that
 // one left by a run killed between the two steps is taken back at the next
-// start; the journal goes whenever no move is under way. The journal is
+// start; the journal goes whenever no move is under way. A reservation that
+// cannot be written down there is not made, and the item stays. The journal is
 // read as anything else could stand in its place: opened from its folder
 // without following a link or waiting, only a regular file of this user
 // within a bound; anything else is renamed aside, unread. A line is acted

@@ -172,7 +172,9 @@ bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush)
             break;
     }
     if (!fd) {
-        qWarning().noquote() << "Could not write" << QFile::decodeName(name) << "-" << errorText(errno);
+        const int error = errno;
+        qWarning().noquote() << "Could not write" << QFile::decodeName(name) << "-" << errorText(error);
+        errno = error;
         return false;
     }
     bool written = writeAll(fd.get(), bytes) && (flush == Flush::ToSystem || ::fsync(fd.get()) == 0);
@@ -187,6 +189,7 @@ bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush)
         error = errno;
     ::unlinkat(folderFd, temp.constData(), 0);
     qWarning().noquote() << "Could not write" << QFile::decodeName(name) << "-" << errorText(error);
+    errno = error;
     return false;
 }
 

@@ -47,8 +47,9 @@ struct Place {
 [[nodiscard]] FileDescriptor openFolder(const QString &base, const char *folder, Create create);
 
 // Replaces the entry `name` of the open folder `folderFd` by a regular file
-// of this user holding `bytes`. Returns whether it did; a failure is logged
-// and leaves what stood at the name as it was (or set aside).
+// of this user holding `bytes`. Returns whether it did; a failure is logged,
+// with errno saying why, and leaves what stood at the name as it was (or set
+// aside).
 bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush);
 
 // Renames the entry `name` of `folderFd` to "<name>.unreadable", or the

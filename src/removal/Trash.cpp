@@ -118,6 +118,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return MoveError{.posixCode = moved.error, .holdsMount = true};
     if (moved.trashState != FreedesktopTrash::State::Usable)
         return MoveError{moved.error, moved.trash, moved.trashState, moved.trashPart};
+    if (moved.journalError != 0)
+        return MoveError{.posixCode = moved.journalError, .trash = moved.trash, .unjournaled = true};
     // This system has no guard that refuses to move applications: a refused
     // rename is a matter of file rights (the administrator path), so it
     // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
@@ -145,8 +147,9 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
     if (error->posixCode == ENOENT && fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
         && errno == ENOENT)
         return Outcome::Missing;
-    // A Trash that may not be used or made is no matter of the item's rights.
-    if (error->trashState != FreedesktopTrash::State::Usable)
+    // A Trash that may not be used or made, or a journal that cannot be
+    // written, is no matter of the item's rights.
+    if (error->trashState != FreedesktopTrash::State::Usable || error->unjournaled)
         return Outcome::Failed;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;

@@ -50,6 +50,10 @@ struct MoveError {
     bool replacementInTrash = false;
     // A folder with something mounted inside it, which stays where it is.
     bool holdsMount = false;
+    // The move could not be written down in the Trash journal
+    // (FreedesktopTrash::Moved::journalError, also in `posixCode`): the
+    // item stayed, whatever its rights.
+    bool unjournaled = false;
 };
 
 // How a run of the administrator step's mover ended.

@@ -103,6 +103,11 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
         return TrashJob::Item{candidate.path, outcome, why.posixCode,
                               TrashProblem::why(why.trashState, why.posixCode, why.trash, why.trashPart)};
     }
+    if (why.unjournaled) {
+        qWarning("not moved to the Trash: %s (the move could not be written down: %s)", candidate.path.constData(),
+                 strerror(why.posixCode));
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashProblem::unjournaled(why.posixCode)};
+    }
     return TrashJob::Item{candidate.path, outcome, why.posixCode, {}};
 }
 

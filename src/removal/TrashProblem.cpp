@@ -1,5 +1,8 @@
 #include "TrashProblem.h"
 
+#include "Locations.h"
+#include "NativePath.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -84,6 +87,22 @@ QString barLine(FreedesktopTrash::State state, int error, const QByteArray &tras
         return {};
     return capitalised(clause)
         + (home ? QStringLiteral(": nada é medido nem apagado.") : QStringLiteral(": nada é medido nem apagado ali."));
+}
+
+QString unjournaled(int error)
+{
+    const QString folder = NativePath::shown(Locations::state() + QStringLiteral("/Varrelo"), Locations::home());
+    const QString noted = QStringLiteral("não deu pra anotar a ida pra Lixeira em ") + folder;
+    switch (error) {
+    // As every move a full disk stops is told.
+    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
+    case ELOOP: return noted + QStringLiteral(", que é um atalho");
+    case EPERM: return noted + QStringLiteral(", que não é sua");
+    case ENOTDIR: case EEXIST: return noted + QStringLiteral(": tem um arquivo no lugar da pasta");
+    case EROFS: return noted + QStringLiteral(": o disco é só de leitura");
+    case EACCES: return noted + QStringLiteral(": falta permissão");
+    default: return noted;
+    }
 }
 
 QString refusedByMover()

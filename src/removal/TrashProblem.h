@@ -26,6 +26,11 @@ namespace TrashProblem {
 [[nodiscard]] QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash,
                               const QByteArray &part = {});
 
+// Why a move that could not be written down in the Trash journal (in our
+// state folder) did not happen, as a clause that follows "não foi pra
+// Lixeira: "; `error` as FreedesktopTrash::Moved::journalError gives it.
+[[nodiscard]] QString unjournaled(int error);
+
 // Why the mover, as root, would not use the home Trash it was handed: the
 // home Trash as this user finds it now, or, when it looks usable to the
 // user, that it lies outside the home or changed meanwhile.

@@ -1,8 +1,9 @@
 // The window over a home on a small disk of its own that fills while the
-// window is open: the window lives on, drawing new pages, and the junk page
-// says what stayed and why. The disk is mounted before the application
-// exists, so the GL stack's caches are placed as the application places them
-// at its start.
+// window is open, its runtime folder on another small disk that fills too:
+// the window lives on, drawing new pages, and the junk page says what
+// stayed and why. The disks are mounted before
+// the application exists, so the GL stack's caches are placed as the
+// application places them at its start.
 #include "AppContext.h"
 #include "PageWindow.h"
 #include "RenderCaches.h"
@@ -23,13 +24,15 @@
 
 namespace {
 
-// The small disk the home lives on; empty when it could not be mounted.
+// The small disks the home and the runtime folder live on; empty when they
+// could not be mounted.
 std::string g_disk;
+std::string g_runtime;
 
-// Writes to a file on the disk until the disk has no room left.
-bool fillDisk()
+// Writes to a file on `disk` until it has no room left.
+bool fillDisk(const std::string &disk)
 {
-    const std::string filler = g_disk + "/enchimento";
+    const std::string filler = disk + "/enchimento";
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -61,7 +64,8 @@ TEST_F(FullDiskWindow, TheWindowLivesAndThePageSaysWhatStayed)
     open("cleanup");
     click(visibleItem("scan"));
     ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Ready; }));
-    ASSERT_TRUE(fillDisk());
+    ASSERT_TRUE(fillDisk(g_disk));
+    ASSERT_TRUE(fillDisk(g_runtime));
 
     clickAtRest("clean");
     ASSERT_NE(visibleItem("confirmAction"), nullptr);
@@ -99,9 +103,11 @@ int main(int argc, char **argv)
     char runtime[] = "/tmp/varrelo-sessao-XXXXXX";
     if (!mkdtemp(disk) || !mkdtemp(runtime))
         return 1;
-    const bool mounted = ::mount("varrelo-test", disk, "tmpfs", 0, "size=24m") == 0;
+    const bool mounted = ::mount("varrelo-test", disk, "tmpfs", 0, "size=24m") == 0
+        && ::mount("varrelo-test", runtime, "tmpfs", 0, "size=8m,mode=700") == 0;
     if (mounted) {
         g_disk = disk;
+        g_runtime = runtime;
         const std::string home = g_disk + "/home";
         ::mkdir(home.c_str(), 0700);
         // Every folder of the session on the small disk, the runtime folder
@@ -121,8 +127,8 @@ int main(int argc, char **argv)
         failed = RUN_ALL_TESTS();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (mounted)
-        ::umount2(disk, MNT_DETACH);
+    ::umount2(disk, MNT_DETACH);
+    ::umount2(runtime, MNT_DETACH);
     ::rmdir(disk);
     QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
     return failed;

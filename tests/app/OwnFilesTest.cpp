@@ -135,7 +135,10 @@ void moveOneItem(JournalSeen &seen)
     RenameHook::beforeRenamesOf("lixo.log", {[&seen] { seen = {ownRegular(journalPath()), fileBytes(journalPath())}; }});
     const FreedesktopTrash::Moved moved =
         FreedesktopTrash::move(folder.get(), "lixo.log", native(cache + "/lixo.log"), std::nullopt);
-    EXPECT_EQ(moved.error, 0) << "the move goes on whatever its journal met";
+    // The item moves only once its reservation is written down; one that
+    // cannot be says why, and the item stays.
+    EXPECT_EQ(moved.error == 0, seen.ownRegular) << "moved without its journal";
+    EXPECT_EQ(moved.journalError, moved.error);
 }
 
 // What stands at the file's name (or at its folder's) before the write.

@@ -1,11 +1,13 @@
 #include "HostileFiles.h"
 #include "RenderCaches.h"
+#include "ScopedMount.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -106,6 +108,75 @@ TEST(RenderCaches, TheDriversAreHandedOnlyAFolderOfOurs)
         EXPECT_TRUE(QDir(documents).isEmpty()) << "written through the link";
         if (c.stands == Stands::DanglingLink) {
             EXPECT_FALSE(QFileInfo::exists(documents));
+        }
+    }
+}
+
+// The toolkit's program cache, used only where what is inside its folders
+// leads no read or write elsewhere: a file a full disk left empty, a link
+// to a document and a FIFO inside go (the document stays as it was, and
+// nothing waits on the FIFO); a folder that is a link, or a disk with no
+// room to spare, keeps the cache off.
+TEST(RenderCaches, TheProgramCacheIsUsedOnlyWhereItsFilesAreItsOwn)
+{
+    enum class Stands { EmptyFile, LinkToDocument, Fifo, FolderALink, FullDisk };
+    struct Case {
+        const char *name;
+        Stands stands;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"an empty file", Stands::EmptyFile, true},
+        {"a link to a document", Stands::LinkToDocument, true},
+        {"a FIFO", Stands::Fifo, true},
+        {"the folder a link to the documents", Stands::FolderALink, false},
+        {"its disk full", Stands::FullDisk, false},
+    };
+    const QByteArray precious = "lista de compras";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString documents = dir.path() + "/Documents";
+        QDir().mkpath(documents);
+        QFile document(documents + "/notas.txt");
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write(precious);
+        document.close();
+        std::unique_ptr<ScopedMount> disk;
+        const QString cache = dir.path() + "/cache/qtshadercache-abi";
+        QDir().mkpath(dir.path() + "/cache");
+        const QString entry = cache + "/0621e0970d7157fef42f5ac0635c9aff58343607";
+        switch (c.stands) {
+        case Stands::EmptyFile:
+            QDir().mkpath(cache);
+            ASSERT_TRUE(QFile(entry).open(QIODevice::WriteOnly));
+            break;
+        case Stands::LinkToDocument: ASSERT_TRUE(HostileFiles::makeLink(documents + "/notas.txt", entry)); break;
+        case Stands::Fifo: ASSERT_TRUE(HostileFiles::makeFifo(entry)); break;
+        case Stands::FolderALink: ASSERT_TRUE(HostileFiles::makeLink(documents, cache)); break;
+        case Stands::FullDisk: {
+            disk = std::make_unique<ScopedMount>(dir.path() + "/cache");
+            if (!disk->ok())
+                GTEST_SKIP() << "a disk of its own needs root (mount -t tmpfs)";
+            QFile filler(dir.path() + "/cache/enchimento");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 16, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            break;
+        }
+        }
+
+        EXPECT_EQ(RenderCaches::programCacheUsable({cache}), c.usable);
+
+        QFile kept(documents + "/notas.txt");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), precious);
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"notas.txt"});
+        if (c.usable) {
+            struct stat st {};
+            EXPECT_NE(::lstat(QFile::encodeName(entry).constData(), &st), 0) << "what was there went";
         }
     }
 }

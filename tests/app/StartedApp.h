@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ public:
     using Adjust = std::function<void(QProcessEnvironment &)>;
 
     // `adjust` has the last word on the environment.
-    explicit StartedApp(const QString &home, const Adjust &adjust = {})
+    explicit StartedApp(const QString &home, const Adjust &adjust = {},
+                        const QStringList &arguments = {"--abrir", "cleanup"})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -37,7 +39,7 @@ public:
             adjust(env);
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::SeparateChannels);
-        m_app.start(VARRELO_BINARY, {"--abrir", "cleanup"});
+        m_app.start(VARRELO_BINARY, arguments);
     }
     ~StartedApp()
     {
@@ -68,6 +70,8 @@ public:
             return std::nullopt;
         return m_app.exitCode();
     }
+
+    bool running() const { return m_app.state() != QProcess::NotRunning; }
 
     // What it wrote on its error output so far.
     QByteArray log()

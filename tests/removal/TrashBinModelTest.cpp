@@ -358,3 +358,56 @@ TEST_F(TrashBinModelTest, TheTrashOfAnotherDiskCountsAndEmpties)
     EXPECT_FALSE(QFileInfo::exists(diskTrash + "/info/longe.bin.trashinfo"));
     EXPECT_TRUE(QFileInfo::exists(diskTrash + "/files"));
 }
+
+// One disk mounted at two places (the second a folder of it bound
+// elsewhere): its Trash is judged once. When the Trash at one mount is a
+// link, the bar names it and nothing of that disk is measured or emptied,
+// not even the Trash reached through the other mount; when both may be
+// used, both are measured and emptied.
+TEST_F(TrashBinModelTest, OneDiskMountedTwiceIsMeasuredAndEmptiedThroughEveryMountOrNone)
+{
+    struct Case {
+        const char *name;
+        bool link; // the Trash at the disk's first mount a link to the other's
+    };
+    const Case cases[] = {{"the Trash at one mount a link", true}, {"both Trashes real folders", false}};
+    const QString own = "/.Trash-" + QString::number(getuid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.link ? "disco-atalho" : "disco";
+        const QString disk = home.mkdir(name);
+        const QString bound = home.mkdir(name + "/dados");
+        const QString far = home.write(name + "/dados" + own + "/files/longe.bin", 30000);
+        home.write(name + "/dados" + own + "/info/longe.bin.trashinfo", 10);
+        if (c.link) {
+            ASSERT_TRUE(QFile::link("dados" + own, disk + own));
+        } else {
+            home.write(name + own + "/files/perto.bin", 30000);
+            home.mkdir(name + own + "/info");
+        }
+        const QString table = home.write(name + "-mountinfo", 0);
+        {
+            QFile f(table);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("30 1 8:17 / " + QFile::encodeName(disk) + " rw,relatime - ext4 /dev/sdb1 rw\n"
+                    "31 1 8:17 /dados " + QFile::encodeName(bound) + " rw,relatime - ext4 /dev/sdb1 rw\n");
+        }
+        Locations::setMountTable(table);
+        TrashBinModel model({}, nullptr);
+        measured(model);
+        if (c.link) {
+            EXPECT_EQ(model.count(), 0);
+            EXPECT_EQ(model.size(), 0);
+            EXPECT_EQ(model.diskProblems(),
+                      QStringList{"A Lixeira do disco em " + disk + " é um atalho: nada é medido nem apagado ali."});
+        } else {
+            EXPECT_EQ(model.count(), 2);
+            EXPECT_EQ(model.size(), Scanner::allocatedSize(far) + Scanner::allocatedSize(disk + own + "/files/perto.bin"));
+            EXPECT_TRUE(model.diskProblems().isEmpty());
+        }
+
+        emptied(model);
+        EXPECT_EQ(QFileInfo::exists(far), c.link);
+        EXPECT_FALSE(QFileInfo::exists(disk + own + "/files/perto.bin"));
+    }
+}

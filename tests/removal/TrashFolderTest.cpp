@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -319,15 +320,18 @@ TEST(TrashFolder, ATrashWhoseFoldersAreNotRealFoldersOfTheUserIsLeftAlone)
 namespace {
 
 // A mount table with one line per (mount point, type), its points written
-// as the kernel escapes them.
+// as the kernel escapes them; each point a disk of its own.
 QString mountTable(const TempHome &home, const QList<QPair<QByteArray, QByteArray>> &mounts)
 {
     QByteArray text;
     int id = 20;
+    QMap<QByteArray, int> disks;
     for (const auto &[point, type] : mounts) {
         QByteArray escaped = point;
         escaped.replace(" ", "\\040");
-        text += QByteArray::number(id++) + " 1 8:1 / " + escaped + " rw,relatime shared:1 - " + type + " /dev/x rw\n";
+        const int disk = disks.contains(point) ? disks[point] : disks.insert(point, int(disks.size()) + 1).value();
+        text += QByteArray::number(id++) + " 1 8:" + QByteArray::number(disk) + " / " + escaped
+                + " rw,relatime shared:1 - " + type + " /dev/x rw\n";
     }
     const QString path = home.write("mountinfo", 0);
     QFile f(path);

@@ -9,6 +9,7 @@
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
+#include "Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -433,6 +434,58 @@ TEST_F(TrashJobTest, TheMoversReasonsReachThePage)
         EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), QString::fromUtf8(words));
         EXPECT_TRUE(exists(kept));
     }
+}
+
+// A move is written down in the Trash journal before it is made: where the
+// journal cannot be written (our state folder a link to the documents, a
+// file in its place, a state folder the user may not write), nothing moves,
+// the page says why, and nothing is made through the link.
+TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
+{
+    const QString state = home.mkdir(".local/state");
+    const QString ours = state + "/Varrelo";
+    const QString documents = home.mkdir("Documents");
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+        int error;
+        QString why;
+    };
+    const QString noted = "não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo";
+    const Case cases[] = {
+        {"our state folder a link to the documents", [&] { ASSERT_TRUE(QFile::link(documents, ours)); }, ELOOP,
+         noted + ", que é um atalho"},
+        {"a file in its place", [&] { home.write(".local/state/Varrelo", 10); }, ENOTDIR,
+         noted + ": tem um arquivo no lugar da pasta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ours);
+        c.spoil();
+        const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+        EXPECT_EQ(TrashJob::run(fromHome({kept}), {}).items,
+                  QList<TrashJob::Item>{item(kept, Outcome::Failed, c.error, c.why)});
+        EXPECT_TRUE(exists(kept));
+        EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
+        EXPECT_TRUE(QDir(Locations::trashRoot() + "/info").isEmpty()) << "no reservation left unrecorded";
+        EXPECT_TRUE(QDir(documents).isEmpty());
+    }
+
+    // A state folder the user may not write, as an ordinary user finds it.
+    QFile::remove(ours);
+    const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashRoot() + "/info");
+    Unprivileged::handOver(home.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0500), 0);
+    const std::optional<qint64> stayed = Unprivileged::run([&] {
+        const QList<TrashJob::Item> items = TrashJob::run(fromHome({kept}), {}).items;
+        return qint64(items.size() == 1 && items[0].outcome == Outcome::Failed
+                      && items[0].refusal == noted + ": falta permissão" && exists(kept));
+    });
+    ::chmod(QFile::encodeName(state).constData(), 0700);
+    ASSERT_TRUE(stayed.has_value());
+    EXPECT_EQ(*stayed, 1);
 }
 
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
