@@ -118,9 +118,14 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
 {
     switch (ended.tipo) {
     case Atividade::Tipo::procura: {
-        // With the junk analysis ready, the bytes ticked across the models.
-        std::optional<qint64> bytes = ended.valor;
-        if (std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
+        // What the page that searched found, as it reads now: the bytes the
+        // search was last told with may be older than its result. With the
+        // junk analysis ready, the bytes ticked across the models, unless
+        // the search found bytes that total leaves out (agent traces).
+        const ActivityReport *searcher = source >= 0 && source < now.size() ? &now[source] : nullptr;
+        std::optional<qint64> bytes = searcher && searcher->found ? searcher->found : ended.valor;
+        const bool foundApart = searcher && searcher->found.value_or(0) >= 1 && searcher->selected < 1;
+        if (!foundApart && std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
             qint64 sum = 0;
             for (const ActivityReport &r : now)
                 sum += r.selected;

@@ -299,6 +299,8 @@ ActivityReport RastrosModel::activityReport() const
         r = ActivityReport::searching(QStringLiteral("Seguindo os rastros"));
     if (m_fase == Fase::Feito)
         r.outcome = m_outcome;
+    if (m_fase == Fase::Pronto)
+        r.found = m_tamanhoSelecionado;
     r.freedCountsUnseen = true;
     return r;
 }

@@ -39,6 +39,9 @@ struct ActivityReport
     bool freedCountsUnseen = false;
     // Bytes the model's findings have ticked for removal.
     qint64 selected = 0;
+    // What the model's last finished search found, ticked, as its page
+    // shows it; absent before one finished. A search's completion gives it.
+    std::optional<qint64> found;
     // The model's analysis is ready: a search that ends then reports the bytes
     // ticked across every model instead of its own.
     bool analysisReady = false;

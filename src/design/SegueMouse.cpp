@@ -69,6 +69,7 @@ void SegueMouse::enter(QPointF p)
     m_y = {p.y(), 0, 0, p.y(), 0};
     m_springRunning = false;
     m_forcaTween.begin(m_forca, 1.0, now, 500, bezier(0, 0, 0.58, 1));
+    emit dentroChanged();
     emit changed();
     run();
 }
@@ -103,6 +104,7 @@ void SegueMouse::leave()
     // quick return jumps the light to the new place.
     m_forcaTween.begin(m_forca, 0.0, Clock::current().nowMs(), 700, bezier(0.42, 0, 0.58, 1));
     m_dentro = false;
+    emit dentroChanged();
     emit changed();
     run();
 }

@@ -21,7 +21,9 @@ class SegueMouse : public QObject
     Q_PROPERTY(bool ativo READ ativo WRITE setAtivo NOTIFY ativoChanged)
     Q_PROPERTY(QPointF ponto READ ponto NOTIFY changed)
     Q_PROPERTY(qreal forca READ forca NOTIFY changed)
-    Q_PROPERTY(bool dentro READ dentro NOTIFY changed)
+    // Its own signal: what reads it (a backdrop's clock) is not woken on
+    // every frame of the light.
+    Q_PROPERTY(bool dentro READ dentro NOTIFY dentroChanged)
     Q_PROPERTY(QPointF clique READ clique NOTIFY changed)
     Q_PROPERTY(qreal toque READ toque NOTIFY changed)
 
@@ -49,6 +51,7 @@ public:
 signals:
     void ativoChanged();
     void changed();
+    void dentroChanged();
 
 private:
     struct Tween {

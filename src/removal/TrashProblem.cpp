@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace TrashProblem {
@@ -38,19 +37,6 @@ QString capitalised(const QString &text)
     return text.left(1).toUpper() + text.mid(1);
 }
 
-// Why a Trash could not be made, as the bar says it after naming the Trash.
-QString unmadeBecause(int error)
-{
-    switch (error) {
-    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
-    case EROFS: return QStringLiteral("o disco é só de leitura");
-    case EEXIST: return QStringLiteral("tem um arquivo no lugar dela");
-    case ENOTDIR: return QStringLiteral("um arquivo está no caminho dela");
-    case EACCES: case EPERM: return QStringLiteral("falta permissão na pasta onde ela fica");
-    default: return QString::fromLocal8Bit(strerror(error));
-    }
-}
-
 } // namespace
 
 QString why(FreedesktopTrash::State state, int error, const QByteArray &trash, const QByteArray &part)
@@ -78,11 +64,15 @@ QString why(FreedesktopTrash::State state, int error, const QByteArray &trash, c
 QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash, const QByteArray &part)
 {
     const bool home = trash == FreedesktopTrash::homeTrash();
-    if (state == FreedesktopTrash::State::Unmade)
-        return QStringLiteral("A ") + nounOf(trash, part) + QStringLiteral(" não pode ser criada: ")
-            + unmadeBecause(error)
-            + (home ? QStringLiteral(". Nada pode ir pra Lixeira.") : QStringLiteral(". Nada desse disco pode ir pra Lixeira."));
     const QString clause = why(state, error, trash, part);
+    if (state == FreedesktopTrash::State::Unmade) {
+        // The move's own reason; one that names no Trash (a full or
+        // read-only disk) follows the Trash it kept from being made.
+        const QString noun = nounOf(trash, part);
+        return (clause.contains(noun) ? capitalised(clause)
+                                      : QStringLiteral("A ") + noun + QStringLiteral(" não pode ser criada: ") + clause)
+            + (home ? QStringLiteral(". Nada pode ir pra Lixeira.") : QStringLiteral(". Nada desse disco pode ir pra Lixeira."));
+    }
     if (clause.isEmpty())
         return {};
     return capitalised(clause)

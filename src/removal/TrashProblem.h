@@ -20,9 +20,9 @@ namespace TrashProblem {
                           const QByteArray &part = {});
 
 // The Trash bar's line for it: the clause as a sentence, and that nothing
-// there is measured or emptied, or, for one that could not be made, that
-// it cannot be made, why, and that nothing can go there; "" when there is
-// nothing to say.
+// there is measured or emptied, or, for one that could not be made, the
+// clause a move gives (after the Trash's name where it names none) and
+// that nothing can go there; "" when there is nothing to say.
 [[nodiscard]] QString barLine(FreedesktopTrash::State state, int error, const QByteArray &trash,
                               const QByteArray &part = {});
 

@@ -3,7 +3,6 @@
 #include "BytesText.h"
 #include "CountText.h"
 #include "NativePath.h"
-#include "Words.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -159,7 +158,14 @@ QString text(const UninstallerModel::Report &report)
             + (report.kept > 0 ? QStringLiteral("só ficou o que você desmarcou.") : QStringLiteral("não sobrou nada."));
     if (!outcome.text().isEmpty())
         return outcome.text();
-    return Words::local(QStringLiteral("Esses itens estão em uso ou protegidos pelo macOS. Reinicie o Mac e desinstale de novo."));
+    // Nothing refused them: they were back, or new, when the search ran
+    // again. An application that left the list cannot be uninstalled again;
+    // its items are shown where they are.
+    const QString found = QStringLiteral("Conferi de novo e esses itens continuavam lá: ");
+    if (report.bundleGone)
+        return found + QStringLiteral("o app pode ter criado eles de novo enquanto fechava. "
+                                      "O botão de pasta de cada um mostra onde ele está.");
+    return found + QStringLiteral("o app pode estar aberto. Feche o app e desinstale de novo.");
 }
 
 QString notice(const UninstallerModel::Report &report)

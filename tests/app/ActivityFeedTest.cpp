@@ -88,6 +88,21 @@ ActivityReport leftoversTicked(qint64 selected)
     r.selected = selected;
     return r;
 }
+// A finished leftover search: its groups ticked as the page shows them.
+ActivityReport leftoversFound(qint64 selected)
+{
+    ActivityReport r = leftoversTicked(selected);
+    r.found = selected;
+    return r;
+}
+// A finished trace search, with what its page ticked.
+ActivityReport tracesFound(qint64 ticked)
+{
+    ActivityReport r;
+    r.found = ticked;
+    r.freedCountsUnseen = true;
+    return r;
+}
 
 // One report per model, and its source, in the order the application ranks
 // their searches.
@@ -351,6 +366,29 @@ TEST_F(Feed, SearchCompletionBytes)
          [](Models &x) { x.duplicates = {}; }, std::nullopt},
         {"disk map keeps its last size", [](Models &x) { x.disk = searching("Medindo o disco", 42); },
          [](Models &x) { x.disk = {}; }, 42},
+        // A search whose bytes come with its result: the island gives what
+        // the page found, never "Tudo certo" over a page that found some.
+        {"traces found", [](Models &x) { x.traces = searching("Seguindo os rastros"); },
+         [](Models &x) { x.traces = tracesFound(3'100'000); }, 3'100'000},
+        {"traces found nothing", [](Models &x) { x.traces = searching("Seguindo os rastros"); },
+         [](Models &x) { x.traces = tracesFound(0); }, 0},
+        {"traces found with the junk ready",
+         [](Models &x) {
+             x.traces = searching("Seguindo os rastros");
+             x.junk = junkReady(900);
+         },
+         [](Models &x) { x.traces = tracesFound(557'000); }, 557'000},
+        {"leftovers found on the first search, told 0 while it ran",
+         [](Models &x) { x.leftovers = findingLeftovers(0); }, [](Models &x) { x.leftovers = leftoversFound(20'000); },
+         20'000},
+        {"leftovers gone on a search again, told the old selection while it ran",
+         [](Models &x) { x.leftovers = findingLeftovers(20'000); }, [](Models &x) { x.leftovers = leftoversFound(0); }, 0},
+        {"leftovers found with the junk ready",
+         [](Models &x) {
+             x.leftovers = findingLeftovers(0);
+             x.junk = junkReady(900);
+         },
+         [](Models &x) { x.leftovers = leftoversFound(100); }, 1000},
     };
     for (const Case &c : cases) {
         o = {};

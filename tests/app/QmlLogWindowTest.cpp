@@ -253,6 +253,50 @@ TEST_F(QmlLog, EveryPageAndItsMainControlInBothAppearances)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// The palette's list shrinks and grows over a resting pointer: the dotted
+// backdrop beneath takes and loses the pointer as rows leave and come back
+// under it, while its clock starts and stops, a frame at a time.
+TEST_F(QmlLog, ThePaletteFilteredOverABackdropUnderAStillPointer)
+{
+    for (const bool dark : {false, true}) {
+        const QString appearance = dark ? QStringLiteral(" (dark)") : QStringLiteral(" (light)");
+        Theme::shared().setEscuro(dark);
+        Log::setStep(QStringLiteral("start") + appearance);
+        start({QStringLiteral("--abrir"), QStringLiteral("smartCare")});
+        app->window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+        ASSERT_TRUE(waitUntil([&] { return pageShown(QStringLiteral("smartCare")); }));
+        QQuickItem *backdrop = item(QStringLiteral("heroBackdrop"));
+        ASSERT_NE(backdrop, nullptr);
+        // Where the palette's full list lies over the backdrop.
+        const QPointF rest = backdrop->mapToScene({backdrop->width() / 2, backdrop->height() - 20});
+        QTest::mouseMove(app->window(), rest.toPoint());
+        EXPECT_TRUE(waitForFrames(app->window(), 3));
+        for (int round = 0; round < 3; ++round) {
+            Log::setStep(QStringLiteral("palette over the backdrop, round %1").arg(round) + appearance);
+            QTest::keyClick(app->window(), Qt::Key_K, Qt::ControlModifier);
+            ASSERT_TRUE(waitUntil([&] {
+                QQuickItem *field = item(QStringLiteral("paletteField"));
+                return field && field->hasActiveFocus();
+            }));
+            for (const QString &search : {QStringLiteral("espaco"), QString(), QStringLiteral("LIMPEZA")}) {
+                QQuickItem *field = item(QStringLiteral("paletteField"));
+                field->setProperty("text", QString());
+                for (const QChar c : search) {
+                    QTest::keyClick(app->window(), c.toLatin1());
+                    waitForFrames(app->window(), 1);
+                }
+                EXPECT_TRUE(waitForFrames(app->window(), 4));
+            }
+            QTest::keyClick(app->window(), Qt::Key_Escape);
+            EXPECT_TRUE(waitForFrames(app->window(), 4));
+        }
+        app.reset();
+    }
+    const QStringList faults = Log::faults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(QmlLog, TheDemonstrationScreensInBothAppearances)
 {
     const QList<QStringList> demos = {

@@ -3,6 +3,7 @@
 #include "RefusingTrash.h"
 #include "Events.h"
 #include "Formats.h"
+#include "IslandCompletions.h"
 #include "Locations.h"
 #include "RunningApps.h"
 #include "Trash.h"
@@ -117,6 +118,20 @@ protected:
 };
 
 } // namespace
+
+// The island's card after a search gives what the page ticked, never "Tudo
+// certo" over a page that found traces.
+TEST_F(RastrosWindow, TheIslandGivesWhatTheSearchTicked)
+{
+    IslandCompletions island;
+    open();
+    click(visibleItem("procurar"));
+    waitFor(Fase::Pronto);
+    ASSERT_TRUE(waitUntil([&] { return !island.list.isEmpty(); }));
+    EXPECT_EQ(island.list.constLast().titulo, "Análise pronta");
+    ASSERT_GE(model()->tamanhoSelecionado(), 1);
+    EXPECT_EQ(island.list.constLast().valor, model()->tamanhoSelecionado());
+}
 
 TEST_F(RastrosWindow, SearchShowsTheGroupsAndMovesOnlyTheTickedTracesToTheTrash)
 {

@@ -531,6 +531,14 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
     EXPECT_TRUE(outcome->property("text").toString().contains("a pasta “files” da Lixeira é um atalho"))
         << outcome->property("text").toString().toStdString();
     EXPECT_FALSE(outcome->property("text").toString().contains("Reinicie"));
+    // What stayed is listed, with no ticks: no action follows them there.
+    const auto shownIn = [report](const char *prefix) {
+        return findItemWhere(report, [prefix](const QQuickItem *i) {
+            return i->objectName().startsWith(QLatin1String(prefix)) && i->isVisible();
+        });
+    };
+    EXPECT_NE(shownIn("leftover-"), nullptr);
+    EXPECT_EQ(shownIn("tick-"), nullptr);
 }
 
 // A password dismissed at a stand-in pkexec: the uninstaller says so and

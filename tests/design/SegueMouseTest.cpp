@@ -1,6 +1,8 @@
 #include "Clock.h"
 #include "SegueMouse.h"
 
+#include <QMetaProperty>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +26,10 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
     SegueMouse light;
     EXPECT_EQ(light.ponto(), SegueMouse::rest);
     EXPECT_EQ(light.clique(), SegueMouse::rest);
+    // `dentro` tells only its own changes, never each frame of the light:
+    // a binding on it would run again while its own change is applied.
+    const QMetaObject *meta = light.metaObject();
+    QSignalSpy dentroTold(&light, meta->property(meta->indexOfProperty("dentro")).notifySignal());
 
     light.enter({10, 20});
     EXPECT_TRUE(light.dentro());
@@ -41,11 +47,13 @@ TEST(SegueMouse, EnterMoveLeaveAndClick)
     r.advance(light, 3000);
     EXPECT_NEAR(light.ponto().x(), 110, 0.01);
 
+    EXPECT_EQ(dentroTold.count(), 1);
     light.leave();
     EXPECT_FALSE(light.dentro());
     r.advance(light, 700);
     EXPECT_EQ(light.forca(), 0);
     EXPECT_NEAR(light.ponto().x(), 110, 0.01);
+    EXPECT_EQ(dentroTold.count(), 2);
 
     light.click({5, 6});
     EXPECT_EQ(light.clique(), QPointF(5, 6));

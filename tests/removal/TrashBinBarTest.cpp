@@ -114,21 +114,25 @@ TEST_F(TrashBinBarTest, TheFreedLineGivesWayToWhatTheTrashHoldsNow)
     EXPECT_TRUE(buttonEnabled());
 }
 
-// An entry that stayed but measures nothing is still in the Trash: never
-// "Vazia" with the button off.
-TEST_F(TrashBinBarTest, WhatStayedIsShownEvenWhenItMeasuresNothing)
+// Entries that measure nothing hold no bytes: the bar reads "Vazia" with
+// the empty icon, yet they are in the Trash, and the emptying stays on for
+// them, also after one that left them.
+TEST_F(TrashBinBarTest, EntriesThatMeasureNothingReadVaziaAndCanStillBeEmptied)
 {
     home.mkdir(".local/share/Trash/files/empty-folder");
     open();
-    waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
+    ASSERT_TRUE(waitUntil([&] { return model.size().has_value(); }));
+    EXPECT_EQ(model.count(), 1);
+    waitForStatus("Vazia");
+    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash");
     EXPECT_TRUE(buttonEnabled());
     model.setEntryRemover([](const QByteArray &) { return false; });
     model.setDesktopEmptier([] {});
     empty();
-    waitForStatus(" em 1 itens, ainda ocupando espaço no disco");
-    EXPECT_NE(status(), "Vazia");
+    EXPECT_EQ(model.count(), 1);
+    waitForStatus("Vazia");
+    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash");
     EXPECT_TRUE(buttonEnabled());
-    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash.fill");
 }
 
 // An entry with a disk mounted inside is emptied around that disk, never
@@ -200,23 +204,23 @@ TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
          },
          "A pasta “files” da Lixeira é um atalho: nada é medido nem apagado.", ""},
         {"a file where the Trash should be", [&] { return !home.write(".local/share/Trash", 10).isEmpty(); },
-         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira.", ""},
+         "Tem um arquivo no lugar da pasta da Lixeira. Nada pode ir pra Lixeira.", ""},
         {"a file where the data folder should be",
          [&] {
              QDir(share).removeRecursively();
              return !home.write(".local/share", 10).isEmpty();
          },
-         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira.", ""},
+         "Um arquivo está no caminho da pasta da Lixeira. Nada pode ir pra Lixeira.", ""},
         {"the data folder on a read-only disk",
          [&] {
              readOnly = std::make_unique<ScopedMount>(share);
              return readOnly->ok()
                  && ::mount(nullptr, QFile::encodeName(share).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
          },
-         "A pasta da Lixeira não pode ser criada: o disco é só de leitura. Nada pode ir pra Lixeira.", ""},
+         "A pasta da Lixeira não pode ser criada: está num disco só de leitura. Nada pode ir pra Lixeira.", ""},
         {"another disk's Trash a file", [&] { return !home.write("disco/.Trash-" + QString::number(getuid()), 10).isEmpty(); },
          "Vazia",
-         "A Lixeira do disco em %1 não pode ser criada: tem um arquivo no lugar dela. Nada desse disco pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da Lixeira do disco em %1. Nada desse disco pode ir pra Lixeira."},
     };
     open();
     for (const Case &c : cases) {
@@ -239,11 +243,16 @@ TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
     }
 }
 
-// Counts are written the Brazilian way.
-TEST_F(TrashBinBarTest, ALargeCountHasItsThousandsSeparated)
+// The count is a plain number, on the bar and in its question.
+TEST_F(TrashBinBarTest, TheCountIsAPlainNumber)
 {
     for (int i = 0; i < 1002; ++i)
         home.write(QString(".local/share/Trash/files/f%1").arg(i), 1);
     open();
-    waitForStatus(" em 1.002 itens, ainda ocupando espaço no disco");
+    waitForStatus(" em 1002 itens, ainda ocupando espaço no disco");
+    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash.fill");
+    const QObject *question = window->findChild<QObject *>("trashConfirm");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->property("message").toString(),
+              "Os 1002 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer.");
 }

@@ -12,7 +12,8 @@
 // item's name, and the Trash bar's line. The home Trash is "a pasta da
 // Lixeira", another disk's is named by where the disk is, and a part of
 // either that stands in the way is named itself. A Trash that cannot be
-// made says so on the bar, with why and that nothing can go there.
+// made says so on the bar in the move's words, and that nothing can go
+// there.
 TEST(TrashProblem, EachStateOfATrashHasItsSentence)
 {
     using State = FreedesktopTrash::State;
@@ -46,18 +47,18 @@ TEST(TrashProblem, EachStateOfATrashHasItsSentence)
         {"over quota", State::Unmade, EDQUOT, homeTrash, {}, "faltou espaço no disco",
          "A pasta da Lixeira não pode ser criada: faltou espaço no disco. Nada pode ir pra Lixeira."},
         {"a file in its place", State::Unmade, EEXIST, homeTrash, {}, "tem um arquivo no lugar da pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"a file in the place of its files", State::Unmade, EEXIST, homeTrash, "files",
          "tem um arquivo no lugar da pasta “files” da Lixeira",
-         "A pasta “files” da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da pasta “files” da Lixeira. Nada pode ir pra Lixeira."},
         {"a file on its way", State::Unmade, ENOTDIR, homeTrash, {}, "um arquivo está no caminho da pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira."},
+         "Um arquivo está no caminho da pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"no permission to make it", State::Unmade, EACCES, homeTrash, {}, "sem permissão pra criar a pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: falta permissão na pasta onde ela fica. Nada pode ir pra Lixeira."},
+         "Sem permissão pra criar a pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"a read-only disk", State::Unmade, EROFS, homeTrash, {}, "está num disco só de leitura",
-         "A pasta da Lixeira não pode ser criada: o disco é só de leitura. Nada pode ir pra Lixeira."},
+         "A pasta da Lixeira não pode ser criada: está num disco só de leitura. Nada pode ir pra Lixeira."},
         {"anything else", State::Unmade, EIO, homeTrash, {}, "não deu pra criar a pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: Input/output error. Nada pode ir pra Lixeira."},
+         "Não deu pra criar a pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"another disk's own, a link", State::Link, 0, "/media/pen/.Trash-" + uid, {},
          "a Lixeira do disco em /media/pen é um atalho", "A Lixeira do disco em /media/pen é um atalho: nada é medido nem apagado ali."},
         {"another disk's own, its files a link", State::Link, 0, "/media/pen/.Trash-" + uid, "files",
@@ -65,7 +66,7 @@ TEST(TrashProblem, EachStateOfATrashHasItsSentence)
          "A pasta “files” da Lixeira do disco em /media/pen é um atalho: nada é medido nem apagado ali."},
         {"another disk's shared one, a file in its place", State::Unmade, EEXIST, "/mnt/dados/.Trash/" + uid, {},
          "tem um arquivo no lugar da Lixeira do disco em /mnt/dados",
-         "A Lixeira do disco em /mnt/dados não pode ser criada: tem um arquivo no lugar dela. Nada desse disco pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da Lixeira do disco em /mnt/dados. Nada desse disco pode ir pra Lixeira."},
         {"the root disk's", State::Foreign, 0, "/.Trash-" + uid, {}, "a Lixeira do disco em / não é sua",
          "A Lixeira do disco em / não é sua: nada é medido nem apagado ali."},
     };

@@ -131,11 +131,11 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
              writeFile(trash + "/files", "não é pasta");
          },
          false, "tem um arquivo no lugar da pasta “files” da Lixeira",
-         "A pasta “files” da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da pasta “files” da Lixeira. Nada pode ir pra Lixeira."},
         {"the Trash itself a plain file",
          [](const QString &trash, const QString &) { writeFile(trash, "não é pasta"); }, false,
          "tem um arquivo no lugar da pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: tem um arquivo no lugar dela. Nada pode ir pra Lixeira."},
+         "Tem um arquivo no lugar da pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"files another user's folder",
          [](const QString &trash, const QString &) {
              QDir().mkpath(trash + "/files");
@@ -182,8 +182,8 @@ TEST(TrashSafety, AnUnusableHomeTrashTakesNothing)
 // should be, no permission to make it. Never as a Trash that is a link or
 // not the user's, by the plain move or by the administrator step (which
 // then asks for no password); the Trash bar, which makes it as a move
-// would, says it cannot be made, why, and that nothing can go there. What
-// could not go stays.
+// would, gives the move's reason and that nothing can go there. What could
+// not go stays.
 TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
 {
     enum class Where { Here, OwnDisk, AsNobody };
@@ -207,14 +207,14 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
         {"a file where the data folder should be", Where::Here,
          [](const QString &local) { writeFile(local + "/share", "não é pasta"); },
          "um arquivo está no caminho da pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: um arquivo está no caminho dela. Nada pode ir pra Lixeira."},
+         "Um arquivo está no caminho da pasta da Lixeira. Nada pode ir pra Lixeira."},
         {"no permission in the data folder", Where::AsNobody,
          [](const QString &local) {
              QDir().mkpath(local + "/share");
              ASSERT_EQ(::chmod(native(local + "/share").constData(), 0555), 0);
          },
          "sem permissão pra criar a pasta da Lixeira",
-         "A pasta da Lixeira não pode ser criada: falta permissão na pasta onde ela fica. Nada pode ir pra Lixeira."},
+         "Sem permissão pra criar a pasta da Lixeira. Nada pode ir pra Lixeira."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

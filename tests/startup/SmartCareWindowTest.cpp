@@ -8,6 +8,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "Reveal.h"
 #include "Scanner.h"
 #include "ShotFolder.h"
 #include "TempHome.h"
@@ -594,6 +595,44 @@ TEST_F(StartupWindow, ASwitchOffThatDidNotHappenIsToldWhereTheUserLooks)
         return top >= 0 && top + note->height() <= page->height();
     })) << "the note is out of view";
     EXPECT_TRUE(QFileInfo::exists(wants + "/dirmngr.service"));
+}
+
+// Where neither the file manager nor any program shows a folder, the
+// settings button says so in the same alert as a row's folder button, and
+// both hand over their own item.
+TEST_F(StartupWindow, AFolderThatCannotBeShownIsSaidSo)
+{
+    launchctl.set(true);
+    const QString relogio = home.write(".config/autostart/relogio.desktop");
+    QList<QUrl> handed;
+    Reveal::setDesktop({[&](const QUrl &url, std::function<void(bool)> done) {
+                            handed << url;
+                            done(false);
+                        },
+                        [](const QUrl &) { return false; }});
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") != nullptr; }));
+    struct Case {
+        const char *name;
+        std::function<void()> press;
+        QString item;
+    };
+    const Case cases[] = {
+        {"settings", [&] { click("settings"); }, home.path() + "/.config/autostart"},
+        {"a row's folder", [&] { click("reveal", item("launchItem-relogio")); }, relogio},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        c.press();
+        ASSERT_TRUE(waitUntil([&] { return shown("alertTitle"); }));
+        EXPECT_EQ(text("alertTitle"), "Não deu pra mostrar na pasta");
+        EXPECT_EQ(handed, QList<QUrl>{QUrl::fromLocalFile(c.item)});
+        click("alertOk");
+        ASSERT_TRUE(waitUntil([&] { return item("alertTitle") == nullptr; }));
+    }
+    Reveal::setDesktop({});
 }
 
 // Saves both pages in their states, light and dark, for looking at.

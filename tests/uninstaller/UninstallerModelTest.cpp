@@ -173,9 +173,16 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
         {"an item in use stayed",
          report(Kind::uninstalled, true, false, {2, 5000, 1, "“x” não foi pra Lixeira: estava em uso.", Stop::None, {}}),
          "Acme saiu, mas 1 itens ficaram", "“x” não foi pra Lixeira: estava em uso.", ""},
-        {"the bundle refused", report(Kind::uninstalled, false, false, {1, 4000, 1, {}, Stop::None, {}}),
-         "Acme não saiu: 1 itens ficaram",
-         "Esses itens estão em uso ou protegidos pelo sistema. Reinicie o computador e desinstale de novo.", ""},
+        {"the bundle still there, nothing refused",
+         report(Kind::uninstalled, false, false, {1, 4000, 1, {}, Stop::None, {}}), "Acme não saiu: 1 itens ficaram",
+         "Conferi de novo e esses itens continuavam lá: o app pode estar aberto. Feche o app e desinstale de novo.", ""},
+        // The app left the list: it cannot be uninstalled again, and its
+        // folder is neither in use nor protected.
+        {"a folder back once the bundle went", report(Kind::uninstalled, true, false, {3, 5000, 1, {}, Stop::None, {}}),
+         "Acme saiu, mas 1 itens ficaram",
+         "Conferi de novo e esses itens continuavam lá: o app pode ter criado eles de novo enquanto fechava. "
+         "O botão de pasta de cada um mostra onde ele está.",
+         ""},
         {"the password dismissed after the bundle went",
          report(Kind::cancelled, true, false, {2, 5000, 1, {}, Stop::Cancelled, "você cancelou a senha de admin"}),
          "Acme saiu, mas 1 itens ficaram",

@@ -22,6 +22,14 @@ bool isApplicationKey(const QString &key)
     return key.endsWith(QLatin1String(".app")) || key.startsWith(QLatin1String("app:"));
 }
 
+// This very process is among them: the application never offers to end
+// itself, whatever it was started as.
+bool holdsSelf(const QList<ProcInfo> &processes)
+{
+    const qint32 self = qint32(::getpid());
+    return std::any_of(processes.begin(), processes.end(), [self](const ProcInfo &p) { return p.pid == self; });
+}
+
 } // namespace
 
 qint64 AppGroup::totalMemory() const
@@ -34,11 +42,11 @@ qint64 AppGroup::totalMemory() const
 
 bool AppGroup::canQuit() const
 {
+    if (holdsSelf(processes))
+        return false;
     if (id.startsWith(QLatin1String("app:"))) {
         const uid_t user = ::getuid();
-        const qint32 self = qint32(::getpid());
-        return std::none_of(processes.begin(), processes.end(),
-                            [&](const ProcInfo &p) { return p.pid == self || p.uid != user; });
+        return std::all_of(processes.begin(), processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
     }
     if (!appURL)
         return false;
@@ -50,7 +58,7 @@ bool AppGroup::canQuit() const
 bool AppGroup::canStop() const
 {
     const uid_t user = ::getuid();
-    return id.startsWith(QLatin1String("proc:"))
+    return id.startsWith(QLatin1String("proc:")) && !holdsSelf(processes)
            && std::all_of(processes.begin(), processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
 }
 

@@ -18,7 +18,8 @@ struct AppGroup {
     // An application the user may ask to quit: a bundle, or an application
     // launched by the desktop; never the system's own, never ourselves.
     bool canQuit() const;
-    // A group of the user's own processes of one executable.
+    // A group of the user's own processes of one executable, this process
+    // not among them.
     bool canStop() const;
     friend bool operator==(const AppGroup &, const AppGroup &) = default;
 };

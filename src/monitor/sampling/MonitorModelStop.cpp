@@ -7,7 +7,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <unistd.h>
 
 // Quitting an application and stopping a dev server or a group of the
 // user's processes, and the refusal the page shows when one stays.
@@ -19,9 +18,7 @@ void MonitorModel::quit(const QVariantMap &group, bool forcar)
 
 void MonitorModel::quit(const AppGroup &group, bool forcar)
 {
-    const uid_t user = ::getuid();
-    const bool own = std::all_of(group.processes.begin(), group.processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
-    if (group.id.startsWith(QLatin1String("proc:")) && own) {
+    if (group.canStop()) {
         ProcessScanner::stopInTurn(group.processes, this, [this, name = group.name](const QList<ProcessStopper::Result> &results) {
             noteRefusal(name, results);
             refresh();

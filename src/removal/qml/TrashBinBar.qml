@@ -13,9 +13,11 @@ Item {
 
     readonly property var tamanho: model.size
     readonly property bool medido: tamanho !== undefined && tamanho !== null
-    // Entries that measure nothing (empty folders, links, what a mount
-    // kept) are still in the Trash.
-    readonly property bool hasAnything: medido && (tamanho >= 1 || model.count > 0)
+    // Below a byte the Trash reads empty; yet entries that measure nothing
+    // (empty folders, links, what a mount kept) are still in it, and can
+    // still be emptied.
+    readonly property bool holdsBytes: medido && tamanho >= 1
+    readonly property bool hasAnything: holdsBytes || (medido && model.count > 0)
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
@@ -28,12 +30,12 @@ Item {
             return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
-        if (!hasAnything)
-            return "Vazia"
         // All that is left is what a mount keeps: which, and why.
         if (model.mountedCount > 0 && model.mountedCount === model.count)
             return model.mountedText
-        return Formats.bytes(tamanho) + " em " + Formats.count(model.count) + " itens, ainda ocupando espaço no disco"
+        if (!holdsBytes)
+            return "Vazia"
+        return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
     // Other disks whose Trash is there but may not be used, each named, and
     // the entries a mount keeps when the status does not name them.
@@ -64,7 +66,7 @@ Item {
             Symbol {
                 objectName: "trashIcon"
                 anchors.centerIn: parent
-                name: bar.hasAnything ? "trash.fill" : "trash"
+                name: bar.holdsBytes ? "trash.fill" : "trash"
                 pointSize: 17
                 color: Theme.suave
             }
@@ -113,7 +115,7 @@ Item {
         objectName: "trashConfirm"
         visible: bar.confirming
         title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
-        message: "Os " + Formats.count(bar.model.count) + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         actionText: "Esvaziar Lixeira"
         onConfirmed: {
             bar.confirming = false

@@ -98,6 +98,7 @@ Item {
                 color: Theme.suave
             }
             RevealButton {
+                objectName: "reveal"
                 anchors.verticalCenter: parent.verticalCenter
                 url: row.item.url
             }

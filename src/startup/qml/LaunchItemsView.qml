@@ -34,7 +34,9 @@ Item {
             Button {
                 objectName: "settings"
                 text: Words.local("Ajustes do Sistema…")
-                onClicked: Qt.openUrlExternally(view.model.autostartFolder)
+                // Shown as every folder button shows its item: where
+                // nothing can, the window says so.
+                onClicked: Reveal.inFileManager(view.model.autostartFolder)
             }
             Button {
                 objectName: "refresh"

@@ -108,6 +108,7 @@ Item {
 
             CardBackground {}
             Halftone {
+                objectName: "heroBackdrop"
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 170

@@ -11,6 +11,8 @@ Column {
     required property UninstallerModel model
     // Rows {place, items} as the model groups them.
     required property KeyedList groups
+    // Off where no action follows the ticks (the items a report lists).
+    property bool ticks: true
     spacing: 16
 
     Text {
@@ -67,7 +69,9 @@ Column {
         CheckBox {
             id: tick
             objectName: "tick-" + row.item.name
+            visible: list.ticks
             x: 8
+            width: visible ? implicitWidth : 0
             anchors.verticalCenter: parent.verticalCenter
             checked: list.model.deselected.indexOf(row.item.id) < 0
             onToggled: {
@@ -78,7 +82,7 @@ Column {
         Column {
             id: lines
             anchors.left: tick.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: list.ticks ? 10 : 0
             anchors.right: size.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter

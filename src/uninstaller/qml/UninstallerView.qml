@@ -318,6 +318,7 @@ Item {
                     width: leftList.availableWidth - 28
                     model: view.model
                     groups: view.model.remainingGroups
+                    ticks: false
                 }
             }
         }

@@ -131,3 +131,39 @@ TEST(MonitorModel, WhatQmlReadsComesBackToQuit)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
+
+// The monitor is one of the processes it lists: whatever group holds it (a
+// program of its own name, a desktop application, a bundle), that group
+// offers neither quitting nor stopping, and a request for it that reaches
+// the model anyway ends nothing and has nothing to report.
+TEST(MonitorModel, ItNeverOffersToEndItself)
+{
+    FakeMonitor f;
+    const std::optional<ProcInfo> self = listedProcess(getpid());
+    ASSERT_TRUE(self);
+    const pid_t child = Children::spawn("exec sleep 30");
+    const std::optional<ProcInfo> sibling = listedSleeper(child);
+    ASSERT_TRUE(sibling);
+    MonitorModel::Pass pass;
+    pass.groups = {AppGroup{"proc:monitorapp", "monitorapp", std::nullopt, {*self}},
+                   AppGroup{"proc:sleep", "sleep", std::nullopt, {*sibling, *self}},
+                   AppGroup{"app:monitorapp", "monitorapp", std::nullopt, {*self}},
+                   AppGroup{"/opt/Monitor.app", "Monitor", QUrl::fromLocalFile("/opt/Monitor.app"), {*self}}};
+    f.model->aplicar(pass, true);
+    const QList<QVariantMap> rows = f.model->groupRows()->rows();
+    ASSERT_EQ(rows.size(), pass.groups.size());
+    for (const QVariantMap &row : rows) {
+        SCOPED_TRACE(row.value("id").toString().toStdString());
+        EXPECT_EQ(row.value("canQuit"), false);
+        EXPECT_EQ(row.value("canStop"), false);
+        for (const bool forcar : {false, true}) {
+            f.model->quit(row, forcar);
+            f.clock.advance(5000);
+            ASSERT_TRUE(waitForBackgroundWork());
+            EXPECT_FALSE(f.model->refusal());
+        }
+    }
+    EXPECT_TRUE(Children::running(child));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
