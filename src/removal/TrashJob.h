@@ -67,6 +67,11 @@ public:
         // Each item is measured just before it moves, so a result can say
         // what reached the Trash (Item::bytes).
         bool measure = false;
+        // When set, the candidates go all or none: each is looked at before
+        // any moves, what needs the administrator moves first, and once one
+        // stays no other is tried; those kept back stay (Refused) with these
+        // words. Its candidates wait for none (`after`).
+        QString allOrNone = {};
     };
 
     struct Item {
@@ -119,6 +124,8 @@ public:
     [[nodiscard]] static QString reasonOf(const Item &item, std::optional<Trash::AdminOutcome> admin);
     // How an administrator step that did not succeed ended, in words.
     [[nodiscard]] static QString adminText(Trash::AdminOutcome outcome);
+    // An item's name as a result quotes it, long ones shortened in the middle.
+    [[nodiscard]] static QString quotedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for
     // one, up to three named and a count of the rest for more; "" for none.
     [[nodiscard]] static QString leftInPlaceText(const QList<Item> &stayed,
