@@ -81,6 +81,13 @@ QString state()
     return xdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
 }
 
+QStringList ownFolders()
+{
+    const QString own = QStringLiteral("/Varrelo");
+    return {config() + own, applicationSupport() + own, state() + own, cache() + own,
+            applicationSupport() + QStringLiteral("/Esfrelo")};
+}
+
 QStringList applicationFolders()
 {
     return {system(QStringLiteral("/Applications")), home() + QStringLiteral("/Applications")};

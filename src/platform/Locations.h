@@ -29,6 +29,10 @@ QString cache();
 QString config();
 // The user's state folder ($XDG_STATE_HOME, ~/.local/state by default).
 QString state();
+// The folders of the application's own files: "Varrelo" in the
+// configuration, data, state and cache folders, and the phone's "Esfrelo"
+// in the data folder.
+QStringList ownFolders();
 // The folders of this machine's own applications: the bundles' application
 // folders (the system's, then the home's) and the folders AppImages are kept
 // in directly (~/Applications, ~/AppImages, ~/.local/bin, ~/bin).

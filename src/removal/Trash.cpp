@@ -75,19 +75,6 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
-// Whether moving the entry `name` of the open folder `folderFd` needs the
-// administrator: the folder is not writable by us, or the entry is another
-// account's.
-bool needsAdminAt(int folderFd, const QByteArray &name)
-{
-    if (faccessat(folderFd, ".", W_OK, 0) != 0)
-        return true;
-    struct stat st {};
-    if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return st.st_uid != getuid();
-}
-
 // The folder holding `path`, opened as the path leads, and the item's name.
 FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
 {
@@ -185,6 +172,16 @@ Result move(const QStringList &paths, const Movers &movers)
     for (const QString &path : paths)
         record(result, moveOne(QFile::encodeName(path), nullptr, movers), path);
     return result;
+}
+
+bool needsAdminAt(int folderFd, const QByteArray &name)
+{
+    if (faccessat(folderFd, ".", W_OK, 0) != 0)
+        return true;
+    struct stat st {};
+    if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return st.st_uid != getuid();
 }
 
 bool needsAdmin(const QString &path)

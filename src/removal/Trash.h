@@ -111,6 +111,8 @@ void record(Result &result, Outcome outcome, const QString &path);
 // not writable by us, or it belongs to another account.
 [[nodiscard]] bool needsAdmin(const QString &path);
 [[nodiscard]] bool needsAdmin(const QByteArray &path);
+// The same for the entry `name` of the open folder `folderFd`.
+[[nodiscard]] bool needsAdminAt(int folderFd, const QByteArray &name);
 
 // Whether a failed move is the system refusing to move an application
 // bundle (".app" refused with EPERM).

@@ -166,6 +166,82 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     }
 }
 
+// A plan whose candidates go all or none, its steps done. Every candidate
+// is looked at first, and one turned down keeps all the others where they
+// are. What needs the administrator goes next, in one prompt, so a password
+// not given or an item the mover leaves by its rules keeps the rest in
+// place; then the others, each looked at again just before it moves, the
+// first that stays keeping back those after it.
+TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Movers &movers,
+                                  const std::function<bool()> &stopped)
+{
+    using Item = TrashJob::Item;
+    TrashJob::Report report;
+    QList<TrashJob::Candidate> candidates = plan.candidates;
+    QList<qsizetype> forAdmin; // indexes of the candidates the administrator moves
+    QList<Trash::AdminItem> adminItems;
+    QList<qsizetype> plain;
+    bool held = false;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        CandidateCheck::Result reach;
+        std::optional<Item> stop = lastLook(candidates[i], plan.check, reach);
+        std::optional<Trash::AdminItem> admin;
+        if (!stop && (candidates[i].adminOnly || Trash::needsAdminAt(reach.folder.get(), reach.name))) {
+            admin = adminItemOf(candidates[i], reach);
+            if (!admin)
+                stop = Item{candidates[i].path, Trash::Outcome::Missing, 0, {}};
+        }
+        if (stop) {
+            held = held || TrashJob::stayed(*stop);
+            report.items.append(*stop);
+            continue;
+        }
+        report.items.append(Item{candidates[i].path, Trash::Outcome::NeedsAdmin, 0, {}});
+        if (admin) {
+            forAdmin.append(i);
+            adminItems.append(std::move(*admin));
+        } else {
+            plain.append(i);
+        }
+    }
+    const auto keepBack = [&](const QList<qsizetype> &indexes) {
+        for (qsizetype i : indexes)
+            report.items[i] = Item{candidates[i].path, Trash::Outcome::Refused, 0, plan.allOrNone};
+    };
+    if (held || stopped() || (!forAdmin.isEmpty() && !plan.admin)) {
+        keepBack(held || stopped() ? forAdmin + plain : plain);
+        return report;
+    }
+    if (!forAdmin.isEmpty()) {
+        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
+        report.admin = admin.outcome;
+        for (qsizetype n = 0; n < forAdmin.size(); ++n) {
+            Item &item = report.items[forAdmin[n]];
+            settle(item, admin.items.value(n), admin);
+            held = held || TrashJob::stayed(item);
+        }
+        if (held) {
+            keepBack(plain);
+            return report;
+        }
+    }
+    for (qsizetype n = 0; n < plain.size(); ++n) {
+        const qsizetype i = plain[n];
+        CandidateCheck::Result reach;
+        if (stopped()) {
+            keepBack(plain.mid(n));
+            return report;
+        }
+        const std::optional<Item> stop = lastLook(candidates[i], plan.check, reach);
+        report.items[i] = stop ? *stop : moveReached(candidates[i], reach, plan.measure, movers);
+        if (TrashJob::stayed(report.items[i])) {
+            keepBack(plain.mid(n + 1));
+            return report;
+        }
+    }
+    return report;
+}
+
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
 TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
@@ -173,6 +249,8 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
         step();
+    if (!plan.allOrNone.isEmpty())
+        return performAllOrNone(plan, movers, stopped);
 
     TrashJob::Report report;
     report.items.reserve(plan.candidates.size());

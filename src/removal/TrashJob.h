@@ -67,6 +67,11 @@ public:
         // Each item is measured just before it moves, so a result can say
         // what reached the Trash (Item::bytes).
         bool measure = false;
+        // When set, the candidates go all or none: each is looked at before
+        // any moves, what needs the administrator moves first, and once one
+        // stays no other is tried; those kept back stay (Refused) with these
+        // words. Its candidates wait for none (`after`).
+        QString allOrNone = {};
     };
 
     struct Item {

@@ -17,6 +17,8 @@ struct AppIdentity
     // Names and identifiers are keys folded as NativePath::folded folds them:
     // lower-cased text, or the bytes of a name that is not text as they are.
     QStringList ids;                // own and nested identifiers, once each
+    QString ownID;                  // its own identifier as written, case kept, when in `ids`; a Flatpak's
+                                    // data folder is named by it exactly
     QStringList names;              // distinctive names, once each
     std::optional<QString> executable;
     std::optional<QString> teamID;  // case kept
@@ -24,7 +26,8 @@ struct AppIdentity
     QStringList otherIDs;           // the others' identifiers, in list order
     QSet<QString> otherNames;       // the others' names
     QSet<QString> soloVendors;      // vendor words of `ids` no other application has
-    QString iconName;               // the theme icon its desktop entry names, case kept; "" for none
+    QString iconName;               // the theme icon its desktop entry names, its bytes' key
+                                    // (NativePath::key), case kept; "" for none
 
     bool operator==(const AppIdentity &) const = default;
 };

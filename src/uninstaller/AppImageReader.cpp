@@ -103,7 +103,7 @@ InstalledApp appOf(const QString &folder, const QByteArray &path, const QHash<QS
             }
             if (const QString version = DesktopEntry::value(*entry, "X-AppImage-Version"); !version.isEmpty())
                 app.version = version;
-            app.iconName = DesktopEntry::value(*entry, "Icon");
+            app.iconName = DesktopEntry::valueKey(*entry, "Icon");
         }
     }
     app.names.append(firstName);

@@ -105,7 +105,7 @@ QList<InstalledApp> installed(const QString &installation, bool systemWide, cons
             app.desktopEntry = entryPath;
             if (const QString entryName = DesktopEntry::value(*entry, "Name"); !entryName.isEmpty())
                 app.name = entryName;
-            app.iconName = DesktopEntry::value(*entry, "Icon");
+            app.iconName = DesktopEntry::valueKey(*entry, "Icon");
         }
         app.names = {app.name};
         if (const QString program = command(metadata.bytes); !program.isEmpty())

@@ -36,7 +36,8 @@ struct InstalledApp
     Kind kind = Kind::bundle;
     bool systemWide = false;           // a Flatpak of the machine's installation, not the user's
     QString desktopEntry = {};         // the entry that integrates an AppImage or a Flatpak exports
-    QString iconName = {};             // that entry's Icon=: a theme name or a picture's path
+    QString iconName = {};             // that entry's Icon=: a theme name or a picture's path, as its
+                                       // bytes' key (NativePath::key)
     QString origin = {};               // the remote a Flatpak came from; "" when unknown
     QByteArray path = {};              // `url` as the file system's bytes, when its text loses some
     std::optional<ItemIdentity> seen = {}; // the bundle as the scan found it

@@ -64,8 +64,10 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     // identifier it would claim every "code.<anything>", so it counts only
     // in the reverse-domain shape.
     QStringList idList;
-    if (app.kind != InstalledApp::Kind::appImage || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3)
+    if (app.kind != InstalledApp::Kind::appImage || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3) {
         idList.append(NativePath::folded(app.bundleID));
+        identity.ownID = app.bundleID;
+    }
     for (const QString &id : AppScanner::embeddedIDs(app.nativePath()))
         idList.append(NativePath::folded(id));
     for (const QString &id : std::as_const(idList)) {

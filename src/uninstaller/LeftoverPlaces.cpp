@@ -74,7 +74,7 @@ QList<Place> all()
         {data, XdgPlaces::shown(data), Rule::IdOrName},
         {Locations::cache(), XdgPlaces::shown(Locations::cache()), Rule::IdOrName},
         {Locations::state(), XdgPlaces::shown(Locations::state()), Rule::IdOrName},
-        {Locations::home() + QStringLiteral("/.var/app"), QStringLiteral("~/.var/app"), Rule::Id},
+        {Locations::home() + QStringLiteral("/.var/app"), QStringLiteral("~/.var/app"), Rule::ExactId},
         {data + QStringLiteral("/applications"), QStringLiteral("Atalhos"), Rule::Launch, QStringLiteral("Atalho do app")},
         {data + QStringLiteral("/icons"), QStringLiteral("Ícones"), Rule::Icon},
         {config + QStringLiteral("/autostart"), QStringLiteral("Início automático"), Rule::Launch},

@@ -10,8 +10,10 @@ namespace LeftoverPlaces {
 
 // Icon is the `id` rule over the pictures of the icon themes
 // (<theme>/<size>/apps/<name>.<ext>), which also takes the pictures named
-// like the application's desktop entry's Icon=.
-enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot, Icon };
+// like the application's desktop entry's Icon=. ExactId takes only the
+// name that is the application's own identifier as written: Flatpak tells
+// "org.x.Duplo" from "org.x.duplo".
+enum class Rule { Id, IdOrName, Group, Launch, Crash, Receipt, VendorRoot, Icon, ExactId };
 
 struct Place {
     QString folder;

@@ -7,8 +7,8 @@
 #include "PropertyList.h"
 #include "ReceiptFiles.h"
 #include "Scanner.h"
+#include "SharedFolders.h"
 #include "TreeWalk.h"
-#include "UserDirs.h"
 #include "XdgPlaces.h"
 
 #include <QDir>
@@ -53,6 +53,7 @@ public:
         m_otherLengths.reserve(I.otherIDs.size());
         for (const QString &other : I.otherIDs)
             m_otherLengths.append(characterCount(other));
+        m_otherKeys = QSet<QString>(I.otherIDs.cbegin(), I.otherIDs.cend()) + I.otherNames;
     }
 
     void run()
@@ -60,7 +61,8 @@ public:
         // The one listing of a search that sees every entry of the Library
         // folders: no list is built.
         const QList<Place> rows = LeftoverPlaces::all();
-        protect(rows);
+        for (const Place &place : rows)
+            m_shared.keep(QFile::encodeName(place.folder));
         for (const Place &place : rows) {
             m_searched = QFile::encodeName(place.folder);
             m_searchedRoot = SearchRoot::stamp(m_searched);
@@ -101,7 +103,15 @@ private:
         // very same bytes.
         const QString key = stripExtensions(NativePath::folded(name.toByteArray()));
         const auto path = [&] { return QByteArray(folder).append(name); };
+        // Where the name is exactly another installed application's, it is
+        // not told apart from that one's: nothing is offered.
+        if (place.rule != Rule::ExactId && m_otherKeys.contains(key))
+            return;
         switch (place.rule) {
+        case Rule::ExactId:
+            if (!I.ownID.isEmpty() && NativePath::key(name.toByteArray()) == I.ownID)
+                add(path(), place.label, QStringLiteral("Bundle id do app"), true);
+            break;
         case Rule::Id:
             if (matchesID(key))
                 add(path(), place.label, QStringLiteral("Bundle id do app"), true);
@@ -112,7 +122,7 @@ private:
             else if (I.names.contains(key)
                      || (key.contains(QLatin1Char(' ')) && I.names.contains(QString(key).remove(QLatin1Char(' ')))))
                 add(path(), place.label, QStringLiteral("Nome do app"), true);
-            else if (m_vendors.contains(key))
+            else if (m_vendors.contains(key) && !m_shared.covers(path()))
                 vendorFolder(folder, name.toByteArray(), key, place.label);
             break;
         case Rule::Group:
@@ -152,24 +162,6 @@ private:
         }
     }
 
-    // Folders no leftover may be or hold: the user's own folders, the Trash,
-    // the home, the Flatpak installation and every folder searched here.
-    void protect(const QList<Place> &rows)
-    {
-        m_protected = UserDirs::all();
-        for (const QString &folder : {Locations::home(), Locations::trashRoot(), Locations::userFlatpak()})
-            m_protected.append(QFile::encodeName(QDir::cleanPath(folder)));
-        for (const Place &place : rows)
-            m_protected.append(QFile::encodeName(QDir::cleanPath(place.folder)));
-    }
-
-    bool isProtected(const QByteArray &path) const
-    {
-        return std::any_of(m_protected.cbegin(), m_protected.cend(), [&](const QByteArray &folder) {
-            return folder == path || (folder.startsWith(path) && folder.at(path.size()) == '/');
-        });
-    }
-
     // The pictures of the icon themes below the searched folder named after
     // an identifier or the entry's Icon=.
     void icons(const QString &place)
@@ -181,7 +173,9 @@ private:
     }
 
     // The first own identifier the key equals or continues with a dot,
-    // unless a longer identifier of another application claims it too.
+    // unless an identifier of another application as long or longer claims
+    // it too: the same identifier (two applications that differ only in
+    // case) leaves the name to neither.
     bool matchesID(const QString &key) const
     {
         const auto claims = [&](const QString &id) {
@@ -192,7 +186,7 @@ private:
             return false;
         const int length = characterCount(*own);
         for (qsizetype i = 0; i < I.otherIDs.size(); ++i) {
-            if (m_otherLengths.at(i) > length && claims(I.otherIDs.at(i)))
+            if (m_otherLengths.at(i) >= length && claims(I.otherIDs.at(i)))
                 return false;
         }
         return true;
@@ -203,7 +197,7 @@ private:
         const QString key = NativePath::key(path);
         if (m_found.contains(key))
             return;
-        if (path.startsWith(m_appPath + '/') || isProtected(path))
+        if (path.startsWith(m_appPath + '/') || m_shared.covers(path))
             return;
         const QString url = QFile::decodeName(path);
         std::optional<ItemIdentity> seen;
@@ -373,11 +367,12 @@ private:
     QList<GroupPattern> m_groupPatterns;
     QString m_teamPrefix;
     QList<int> m_otherLengths; // characters of each of I.otherIDs
+    QSet<QString> m_otherKeys;  // the other applications' identifiers and names
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
     SearchRoot m_searchedRoot; // the same, as the search found it
-    QByteArrayList m_protected;
+    SharedFolders m_shared; // never offered, nor what holds the folders searched
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Locations.h"
 #include "NativePath.h"
 #include "Scanner.h"
+#include "SharedFolders.h"
 #include "TreeWalk.h"
 #include "XdgPlaces.h"
 
@@ -29,6 +30,10 @@ namespace {
 struct Folder {
     QString path;
     QString label;
+    // Names there are an application's only as D-Bus and Flatpak write an
+    // application's id: this machine's own folders hold many dotted names
+    // that are none ("python3.11.extra").
+    bool applicationIDs = false;
 };
 
 const QString &updaterReason()
@@ -154,9 +159,10 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
     return groups;
 }
 
-// Whether a name is a Flatpak application id: three pieces or more of
-// letters, digits, "_" and "-", none empty, none starting with a digit.
-bool isFlatpakID(const QString &name)
+// Whether a name is an application id as D-Bus and Flatpak write it: three
+// pieces or more of letters, digits, "_" and "-", none empty, none starting
+// with a digit.
+bool isApplicationID(const QString &name)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*){2,}$"));
@@ -164,7 +170,8 @@ bool isFlatpakID(const QString &name)
 }
 
 // The Icon= of every entry in the applications folders of the user and of
-// the system but the dead ones, whose pictures another launcher still shows.
+// the system but the dead ones, whose pictures another launcher still shows;
+// each as its bytes' key, as the pictures' names are.
 QSet<QString> liveIcons(const QSet<QByteArray> &deadEntries)
 {
     QSet<QString> icons;
@@ -175,7 +182,7 @@ QSet<QString> liveIcons(const QSet<QByteArray> &deadEntries)
             if (!name.endsWith(".desktop") || deadEntries.contains(path))
                 continue;
             if (const std::optional<QByteArray> entry = DesktopEntry::read(path))
-                icons.insert(DesktopEntry::value(*entry, "Icon"));
+                icons.insert(DesktopEntry::valueKey(*entry, "Icon"));
         }
     }
     return icons;
@@ -231,7 +238,7 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
             continue;
         if (bundleIDPattern.match(key).hasMatch())
             key = rootID(key);
-        dead.append({name, key, DesktopEntry::value(*entry, "Icon")});
+        dead.append({name, key, DesktopEntry::valueKey(*entry, "Icon")});
         deadPaths.insert(path);
     }
     if (dead.isEmpty())
@@ -278,10 +285,10 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
         {lib + QStringLiteral("/Cookies"), QStringLiteral("Cookies")},
         {lib + QStringLiteral("/Application Scripts"), QStringLiteral("Scripts")},
         {lib + QStringLiteral("/Logs"), QStringLiteral("Logs")},
-        {Locations::config(), XdgPlaces::shown(Locations::config())},
-        {Locations::applicationSupport(), XdgPlaces::shown(Locations::applicationSupport())},
-        {Locations::cache(), XdgPlaces::shown(Locations::cache())},
-        {Locations::state(), XdgPlaces::shown(Locations::state())},
+        {Locations::config(), XdgPlaces::shown(Locations::config()), true},
+        {Locations::applicationSupport(), XdgPlaces::shown(Locations::applicationSupport()), true},
+        {Locations::cache(), XdgPlaces::shown(Locations::cache()), true},
+        {Locations::state(), XdgPlaces::shown(Locations::state()), true},
     };
 
     AppLookup lookup;
@@ -291,7 +298,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
         const QByteArray base = QFile::encodeName(folder.path);
         for (const QByteArray &name : TreeWalk::list(base)) {
             const QString key = stripSuffixes(NativePath::folded(name));
-            if (!bundleIDPattern.match(key).hasMatch())
+            if (!bundleIDPattern.match(key).hasMatch() || (folder.applicationIDs && !isApplicationID(key)))
                 continue;
             if (key.startsWith(QLatin1String("com.apple.")) || key.startsWith(QLatin1String("group.com.apple.")))
                 continue;
@@ -313,7 +320,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     const QByteArray flatpakData = QFile::encodeName(Locations::home() + QStringLiteral("/.var/app"));
     for (const QByteArray &name : TreeWalk::list(flatpakData)) {
         const QString id = NativePath::key(name);
-        if (!isFlatpakID(id) || isClaimed(id.toLower(), installedIDs)
+        if (!isApplicationID(id) || isClaimed(id.toLower(), installedIDs)
             || FlatpakReader::isDeployed(Locations::userFlatpak(), id)
             || FlatpakReader::isDeployed(Locations::systemFlatpak(), id))
             continue;
@@ -328,7 +335,13 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     for (OrphanGroup &group : vendorUpdaters(installedIDs))
         groups.insert(group.bundleID, std::move(group));
 
-    QList<OrphanGroup> result = groups.values();
+    const SharedFolders shared;
+    QList<OrphanGroup> result;
+    for (OrphanGroup &group : groups) {
+        group.items.removeIf([&](const Leftover &item) { return shared.covers(item.nativePath()); });
+        if (!group.items.isEmpty())
+            result.append(std::move(group));
+    }
     std::stable_sort(result.begin(), result.end(),
                      [](const OrphanGroup &a, const OrphanGroup &b) { return a.total() > b.total(); });
     return result;

@@ -49,7 +49,7 @@ QSet<QString> adminNeeded(const QList<Leftover> &leftovers)
 {
     QSet<QString> ids;
     for (const Leftover &item : leftovers)
-        if (Trash::needsAdmin(item.url))
+        if (Trash::needsAdmin(item.nativePath()))
             ids.insert(item.id());
     return ids;
 }

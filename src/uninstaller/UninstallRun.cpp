@@ -29,6 +29,13 @@ struct Found {
     QSet<QString> gone; // ids of the run's items no longer there
 };
 
+// Why an item of a Flatpak's data stayed when another part of it could not go.
+const QString &keptWithTheRest()
+{
+    static const QString words = QStringLiteral("ficou com o resto dos dados do app");
+    return words;
+}
+
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
 // shows it, anything else its bundle.
 bool appGone(const InstalledApp &app)
@@ -119,8 +126,11 @@ void UninstallerModel::uninstall()
     auto noFlatpak = std::make_shared<std::atomic<bool>>(false);
     if (flatpak) {
         // Flatpak removes the application and that cannot be taken back, so
-        // it is asked last, once the data has gone (finishFlatpak). Where
-        // there is no flatpak to ask, nothing stops and nothing moves.
+        // it is asked last, once the data has gone (finishFlatpak); and an
+        // application that stays keeps all of its data, so the data goes
+        // whole or not at all. Where there is no flatpak to ask, nothing
+        // stops and nothing moves.
+        plan.allOrNone = keptWithTheRest();
         for (TrashJob::Step &step : plan.before)
             step = [step, noFlatpak] {
                 if (!*noFlatpak)
@@ -177,10 +187,20 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFla
         return;
     }
     if (!run->stayed.isEmpty()) {
+        // Told by what kept the rest back: the password step, else the first
+        // item that could not go, named unless its Trash is what refused it.
+        const auto cause = std::find_if(run->stayed.cbegin(), run->stayed.cend(), [](const TrashJob::Item &item) {
+            return item.refusal != keptWithTheRest();
+        });
         if (run->admin && *run->admin != Trash::AdminOutcome::Done)
             stop = JobOutcome::stopped(run->admin);
+        else if (cause == run->stayed.cend())
+            stop.stopText = keptWithTheRest();
+        else if (cause->outcome == Trash::Outcome::Failed && !cause->refusal.isEmpty())
+            stop.stopText = TrashJob::reasonOf(*cause, run->admin);
         else
-            stop.stopText = TrashJob::reasonOf(run->stayed.constFirst(), run->admin);
+            stop.stopText = TrashJob::quotedName(cause->path) + QStringLiteral(" não podia ir pra Lixeira (")
+                            + TrashJob::reasonOf(*cause, run->admin) + QLatin1Char(')');
         stop.stopText += QStringLiteral(", então o Flatpak não foi chamado");
         stop.stopNote = QStringLiteral("O Flatpak não foi chamado");
         cancelled(run, stop);

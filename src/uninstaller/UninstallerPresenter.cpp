@@ -180,6 +180,9 @@ QString notice(const UninstallerModel::Report &report)
     if (outcome.stayed == 1)
         return why + (report.flatpak ? QStringLiteral(": os dados dele foram pra Lixeira, mas o app ficou.")
                                      : QStringLiteral(": o resto foi pra Lixeira, mas o app ficou."));
+    // A Flatpak's data is left whole; only a move that failed midway parts it.
+    if (report.flatpak)
+        return why + QStringLiteral(": parte dos dados dele foi pra Lixeira, mas o app e o resto ficaram.");
     return why + QStringLiteral(": o app e os ") + leftWords(report) + QStringLiteral(" ficaram.");
 }
 

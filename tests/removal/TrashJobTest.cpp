@@ -339,6 +339,81 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     chmod(native("ro").constData(), 0755);
 }
 
+// A plan that goes all or none: every candidate is looked at before any
+// moves, and the password step comes first, so one candidate turned down or
+// a password not given keeps every other where it is; the others move only
+// after it, the first that stays keeping back those after it.
+TEST_F(TrashJobTest, AnAllOrNonePlanKeepsTheRestBackOnceOneStays)
+{
+    const QString words = QStringLiteral("ficou com o resto");
+    enum class Stop { None, TurnedDown, Dismissed, PlainFails };
+    struct Case {
+        const char *name;
+        Stop stop;
+        bool asked;                  // the password step was asked
+        QList<Outcome> outcomes;     // first, locked, second, last
+    };
+    const Case cases[] = {
+        {"everything goes", Stop::None, true, {Outcome::Moved, Outcome::Moved, Outcome::Moved, Outcome::Moved}},
+        {"one turned down at the first look", Stop::TurnedDown, false,
+         {Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused}},
+        {"the password dismissed", Stop::Dismissed, true,
+         {Outcome::Refused, Outcome::NeedsAdmin, Outcome::Refused, Outcome::Refused}},
+        {"a plain move that fails", Stop::PlainFails, true,
+         {Outcome::Moved, Outcome::Moved, Outcome::Failed, Outcome::Refused}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray first = QFile::encodeName(home.write("first", 10));
+        const QByteArray locked = QFile::encodeName(home.write("ro/locked", 10));
+        const QByteArray second = QFile::encodeName(home.write("second", 10));
+        const QByteArray last = QFile::encodeName(home.write("last", 10));
+        if (getuid() == 0)
+            ASSERT_EQ(lchown(locked.constData(), 65534, 65534), 0);
+        else
+            ASSERT_EQ(chmod(native("ro").constData(), 0555), 0);
+        bool plainMovedFirst = false;
+        Trash::Movers movers{.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
+            if (path.endsWith("locked") || (c.stop == Stop::PlainFails && path.endsWith("second")))
+                return Trash::MoveError{EIO};
+            QFile::remove(path);
+            return std::nullopt;
+        }};
+        QList<QByteArrayList> prompts;
+        movers.admin = [&](const QByteArray &input) {
+            prompts << AdminStandIn::pathsOf(input);
+            plainMovedFirst = !exists(first);
+            if (c.stop == Stop::Dismissed)
+                return Trash::AdminRun{126, {}};
+            chmod(native("ro").constData(), 0755);
+            QFile::remove(QFile::decodeName(locked));
+            return AdminStandIn::reportGone(input);
+        };
+        TrashJob::Plan plan = fromHome({first, locked, second, last});
+        plan.admin = true;
+        plan.allOrNone = words;
+        if (c.stop == Stop::TurnedDown)
+            plan.candidates[2].seen = ItemIdentity{};
+
+        const TrashJob::Report report = TrashJob::run(plan, movers);
+        EXPECT_EQ(prompts, c.asked ? QList<QByteArrayList>{{locked}} : QList<QByteArrayList>{});
+        EXPECT_FALSE(plainMovedFirst) << "the password step comes before any other move";
+        ASSERT_EQ(report.items.size(), 4);
+        const QByteArrayList paths{first, locked, second, last};
+        for (qsizetype i = 0; i < 4; ++i) {
+            EXPECT_EQ(report.items[i].outcome, c.outcomes[i]) << paths[i].constData();
+            EXPECT_EQ(exists(paths[i]), TrashJob::stayed(report.items[i])) << paths[i].constData();
+        }
+        // Kept back for another that stayed: told by the plan's words.
+        const qsizetype kept = c.stop == Stop::TurnedDown ? 0 : 3;
+        if (c.stop != Stop::None)
+            EXPECT_EQ(TrashJob::reasonOf(report.items[kept], report.admin), words);
+        if (c.stop == Stop::TurnedDown)
+            EXPECT_EQ(report.items[2].refusal, "mudou desde a busca");
+        chmod(native("ro").constData(), 0755);
+    }
+}
+
 // The mover is handed each item as it was shown: as its finder saw it, or
 // else as the job's last look found it, so a file rewritten since the scan,
 // or swapped while the password dialog is open, stays with its reason.

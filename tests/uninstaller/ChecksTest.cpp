@@ -1,4 +1,5 @@
 #include "FinderFixture.h"
+#include "Printers.h"
 #include "UninstallerChecks.h"
 
 #include <QBuffer>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,84 @@ TEST_F(ChecksTest, LeftoversOfANameThatIsNotTextAreItsOwnBytes)
     EXPECT_TRUE(lines[0].startsWith("[x] ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith('\t' + h + "/.config/Ma\xe7\xe3  — Nome do app")) << lines[0].toStdString();
     EXPECT_EQ(lines[1], "1 itens");
+}
+
+// An application never takes what is not its own alone: a folder the
+// desktop shares, however the application is named; this application's own
+// folders; a folder that is exactly another installed application's, as of
+// two Flatpaks whose ids differ only in case, where only the one data folder
+// named by the exact id is its. What is its own is still offered.
+TEST(ChecksLinux, LeftoversAreOnlyTheApplicationsOwn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FinderFixture &)> setup;
+        QByteArray id;
+        QByteArray appName;
+        QStringList offered; // "~/path  — reason", sorted
+    };
+    // The launcher an integrator writes for an AppImage.
+    const auto launcher = [](FinderFixture &f, const QString &name, const QString &program) {
+        makeDesktopEntry(f.h(QStringLiteral(".local/share/applications/appimagekit_ab12-") + name + QStringLiteral(".desktop")),
+                         {{"Name", name}, {"Exec", program}});
+    };
+    const Case cases[] = {
+        {"an AppImage named like the desktop's keyrings",
+         [&](FinderFixture &f) {
+             const QString image = makeAppImage(f.h(QStringLiteral("Applications/Keyrings-2.0.AppImage")));
+             launcher(f, QStringLiteral("Keyrings"), image);
+             makeFile(f.h(QStringLiteral(".local/share/keyrings/login.keyring")), 4096);
+             makeFile(f.h(QStringLiteral(".config/keyrings/x")), 4096);
+         },
+         "keyrings", "Keyrings",
+         {"~/.local/share/applications/appimagekit_ab12-Keyrings.desktop  — Atalho do app"}},
+        {"a Flatpak named Fonts",
+         [](FinderFixture &f) {
+             makeFlatpak(f.h(QStringLiteral(".local/share/flatpak")), QStringLiteral("org.example.Tipos"),
+                         {QStringLiteral("Fonts")});
+             makeFile(f.h(QStringLiteral(".local/share/fonts/Inter.ttf")), 4096);
+             makeFile(f.h(QStringLiteral(".cache/fontconfig/x")), 4096);
+             makeFile(f.h(QStringLiteral(".var/app/org.example.Tipos/config/x")), 4096);
+         },
+         "org.example.Tipos", "Fonts", {"~/.var/app/org.example.Tipos  — Bundle id do app"}},
+        {"an AppImage named like this application",
+         [&](FinderFixture &f) {
+             const QString image = makeAppImage(f.h(QStringLiteral("AppImages/Varrelo-1.0.AppImage")));
+             launcher(f, QStringLiteral("Varrelo"), image);
+             for (const char *own : {".config/Varrelo/Varrelo.conf", ".local/share/Varrelo/monitor-historico.json",
+                                     ".local/state/Varrelo/trash-reservations", ".cache/Varrelo/x",
+                                     ".local/share/Esfrelo/iphone.json"})
+                 makeFile(f.h(QString::fromUtf8(own)), 4096);
+         },
+         "varrelo", "Varrelo", {"~/.local/share/applications/appimagekit_ab12-Varrelo.desktop  — Atalho do app"}},
+        {"two Flatpaks whose ids differ only in case",
+         [](FinderFixture &f) {
+             for (const QString &id : {QStringLiteral("org.x.Duplo"), QStringLiteral("org.x.duplo")}) {
+                 makeFlatpak(f.h(QStringLiteral(".local/share/flatpak")), id, {QStringLiteral("Duplo")});
+                 makeFile(f.h(QStringLiteral(".var/app/") + id + QStringLiteral("/data/x")), 4096);
+             }
+             makeFile(f.h(QStringLiteral(".config/org.x.duplo/x")), 4096);
+             makeFile(f.h(QStringLiteral(".config/Duplo/x")), 4096);
+         },
+         "org.x.Duplo", "Duplo", {"~/.var/app/org.x.Duplo  — Bundle id do app"}},
+    };
+    qunsetenv("TMPDIR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FinderFixture f;
+        c.setup(f);
+        Report report;
+        UninstallerChecks::checkLeftovers(c.id, c.appName, report.device);
+        QStringList offered;
+        for (const QString &line : report.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.endsWith(QLatin1String(" itens")))
+                continue;
+            offered.append(f.shown(line.section(QLatin1Char('\t'), 1)));
+        }
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(report.text().endsWith(QString::number(c.offered.size()) + QStringLiteral(" itens\n")));
+    }
 }
 
 // The checks need no window: the driver is a plain core application.

@@ -165,8 +165,13 @@ TEST_F(OrphanFinderTest, AFlatpaksDataIsLeftWhenNoInstallationHasIt)
                            "org.x.y: ~/.var/app/org.x.Y.Plugin | ~/.var/app | Flatpak org.x.Y.Plugin não está mais instalado | x"}));
 }
 
+// In this machine's own folders only a name written as an application's id
+// is a deleted application's: dotted names with a piece that starts with a
+// digit, such as versions, are not.
 TEST_F(OrphanFinderTest, ReverseDomainFoldersOfTheXdgFoldersJoinTheirApplicationsGroup)
 {
+    makeFolder(f.h(QStringLiteral(".local/share/python3.11.extra")));
+    makeFile(f.h(QStringLiteral(".cache/node.18.cache/x")), 100);
     makeFile(f.h(QStringLiteral(".config/com.velhoapp.Player/x")), 100);
     makeFile(f.h(QStringLiteral(".local/share/com.velhoapp.player/x")), 100);
     makeFile(f.h(QStringLiteral(".local/state/com.velhoapp.player.log")), 100);

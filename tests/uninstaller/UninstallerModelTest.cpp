@@ -250,8 +250,10 @@ protected:
     {
         UninstallerModel::Engines e = fakeEngines({app}, [candidates](const AppIdentity &) {
             QList<Leftover> found;
+            // By its bytes: a name that is not text is there as itself.
+            struct stat st {};
             for (const Leftover &item : candidates)
-                if (QFileInfo::exists(item.url))
+                if (::stat(item.nativePath().constData(), &st) == 0)
                     found << item;
             return found;
         });
@@ -484,6 +486,129 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
         EXPECT_EQ(model.selectedID(), gone ? std::nullopt : std::optional(flatpak.url));
     }
     qputenv("PATH", path);
+}
+
+// An installed Flatpak keeps all its data or none: what needs the password
+// is asked for before any of its data moves, so a password dismissed or a
+// root-owned folder the mover leaves by its rules keeps its own data folder
+// where it is too, and Flatpak is not asked. Given the password, both go
+// and Flatpak removes it.
+TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
+{
+    struct Case {
+        const char *name;
+        std::function<Trash::AdminRun(const QByteArray &)> admin; // the password step
+        bool gone;
+        const char *notice;
+    };
+    const auto moveAll = [](const QByteArray &input) {
+        for (const QByteArray &item : AdminStandIn::pathsOf(input))
+            QFile::rename(QFile::decodeName(item),
+                          Locations::trashFiles() + QLatin1Char('/') + QFileInfo(QFile::decodeName(item)).fileName());
+        return AdminStandIn::reportGone(input);
+    };
+    const Case cases[] = {
+        {"the password dismissed", [](const QByteArray &) { return Trash::AdminRun{126, {}}; }, false,
+         "Você cancelou a senha de admin, então o Flatpak não foi chamado: nada foi pra Lixeira."},
+        {"the root-owned folder left by the mover's rules",
+         [](const QByteArray &input) {
+             const std::vector<AdminMover::Outcome> left(AdminStandIn::pathsOf(input).size(),
+                                                         {AdminMover::Verdict::NotReadable, 0});
+             return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf(left))};
+         },
+         false,
+         "“Borracha” não podia ir pra Lixeira (tem partes que só o admin pode ler), então o Flatpak não foi chamado: "
+         "nada foi pra Lixeira."},
+        {"the password given", moveAll, true, ""},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        const QString apps = caseHome.path() + QStringLiteral("/.local/share/flatpak/app");
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        const QString record = caseHome.path() + QStringLiteral("/calls");
+        QFile tool(bin + QStringLiteral("/flatpak"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n/bin/rm -rf '%2'/\"$4\"\n")
+                       .arg(record, apps)
+                       .toUtf8());
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+        caseHome.write(QStringLiteral(".local/share/flatpak/app/org.example.Borracha/current/active/metadata"), 100);
+        InstalledApp flatpak = appAt(apps + QStringLiteral("/org.example.Borracha"), QStringLiteral("Borracha"), 50000);
+        flatpak.kind = InstalledApp::Kind::flatpak;
+        flatpak.bundleID = QStringLiteral("org.example.Borracha");
+        caseHome.write(QStringLiteral(".var/app/org.example.Borracha/config/x"), 100);
+        caseHome.write(QStringLiteral(".config/Borracha/x"), 100);
+        const Leftover own = leftoverAt(caseHome.path() + QStringLiteral("/.var/app/org.example.Borracha"), 4096);
+        const Leftover rootOwned = leftoverAt(caseHome.path() + QStringLiteral("/.config/Borracha"), 4096);
+        ASSERT_EQ(::lchown(QFile::encodeName(rootOwned.url).constData(), otherUid, otherUid), 0);
+        movers = {};
+        refuseForeign();
+        adminAsked.clear();
+        UninstallerModel::Engines e = engines({own, rootOwned});
+        movers.admin = [&](const QByteArray &input) {
+            adminAsked << AdminStandIn::pathsOf(input);
+            QDir().mkpath(Locations::trashFiles());
+            return c.admin(input);
+        };
+        e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
+        e.removeFlatpak = [](const InstalledApp &a) { return FlatpakUninstall::run(a, std::chrono::seconds(1)); };
+        e.flatpakFound = &FlatpakUninstall::found;
+        UninstallerModel model(e);
+        model.setMovers(movers);
+        selectAndWait(model);
+
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+        EXPECT_EQ(adminAsked, QList<QByteArrayList>{{QFile::encodeName(rootOwned.url)}});
+        QFile calls(record);
+        EXPECT_EQ(calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray(),
+                  c.gone ? QByteArray("uninstall --noninteractive --user org.example.Borracha\n") : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(own.url), !c.gone);
+        EXPECT_EQ(QFileInfo::exists(rootOwned.url), !c.gone);
+        EXPECT_EQ(trashed().size(), c.gone ? 2 : 0);
+        const RunOutcome &outcome = model.report()->outcome;
+        EXPECT_EQ(outcome.moved, c.gone ? 2 : 0);
+        EXPECT_EQ(outcome.title(), c.gone ? "Foi tudo pra Lixeira" : "Nada foi pra Lixeira");
+        EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(model.apps().size(), c.gone ? 0 : 1);
+    }
+    qputenv("PATH", path);
+}
+
+// The lock and the password go by an item's bytes: a root-owned folder whose
+// name is not text is marked as needing the password and handed to the
+// password step, as one whose name is text is.
+TEST_F(UninstallRunTest, ARootOwnedItemNeedsThePasswordWhateverItsNameHolds)
+{
+    for (const QByteArray &name : {QByteArray("Ma\xc3\xb1\xc3\xb3"), QByteArray("Ma\xf1\xf3")}) {
+        SCOPED_TRACE(name.toHex().constData());
+        const QByteArray path = QFile::encodeName(home.mkdir(QStringLiteral(".cache"))) + '/' + name;
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        ASSERT_EQ(::lchown(path.constData(), otherUid, otherUid), 0);
+        Leftover item = leftoverAt(QFile::decodeName(path), 4096);
+        item.path = path;
+        refuseForeign();
+        adminStatus = 126;
+        adminAsked.clear();
+        UninstallerModel model(engines({item}));
+        model.setMovers(movers);
+        selectAndWait(model);
+        EXPECT_EQ(model.selectedAdminCount(), 1);
+        ASSERT_EQ(model.leftoverGroupList()->rowCount(), 1);
+        const QVariantList rows = model.leftoverGroupList()->rows().first().value(QStringLiteral("items")).toList();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows.first().toMap().value(QStringLiteral("needsAdmin")).toBool());
+
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        EXPECT_EQ(adminAsked, QList<QByteArrayList>{{path}});
+        ::rmdir(path.constData());
+    }
 }
 
 TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
@@ -919,6 +1044,49 @@ TEST(UninstallerNames, TwoApplicationsThatReadAlikeAreTwo)
     ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
     ASSERT_EQ(model.leftovers().size(), 1);
     EXPECT_EQ(model.leftovers().first().nativePath(), h + "/.config/" + second.nativePath().mid(h.size() + 14).chopped(13));
+}
+
+// An icon is its application's by the very bytes its launcher's Icon= names:
+// listed with the application, and in the orphan tab's group once the
+// application is gone; a picture whose name only reads the same is not.
+TEST(UninstallerNames, AnIconGoesByTheBytesItsLauncherNames)
+{
+    struct Case {
+        const char *name;
+        QByteArray stem; // the AppImage's name before its version
+        QByteArray icon;
+        QByteArray lookAlike;
+    };
+    const Case cases[] = {
+        {"text", "CafeBar", "appimagekit_ab12_cafebar", "appimagekit_ab12_caf\xe9" "bar"},
+        {"Latin-1", "Caf\xe9" "Bar", "appimagekit_ab12_caf\xe9" "bar", "appimagekit_ab12_caf\xf1" "bar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QByteArray h = QFile::encodeName(home.path());
+        const QByteArray image = h + "/Applications/" + c.stem + "-1.0.AppImage";
+        writeAt(image, appImageHead, 5000);
+        const QByteArray launcher = ".local/share/applications/appimagekit_ab12-" + c.stem + ".desktop";
+        writeAt(h + '/' + launcher, "[Desktop Entry]\nType=Application\nExec=" + image + " %U\nIcon=" + c.icon + '\n', 100);
+        const QByteArray icons = ".local/share/icons/hicolor/256x256/apps/";
+        writeAt(h + '/' + icons + c.icon + ".png", "png", 300);
+        writeAt(h + '/' + icons + c.lookAlike + ".png", "png", 300);
+        const QByteArrayList expected{launcher, icons + c.icon + ".png"};
+
+        const QList<InstalledApp> apps = AppScanner::installedApps();
+        ASSERT_EQ(apps.size(), 1);
+        EXPECT_EQ(leftoversBelow(apps.first(), apps, h), expected);
+
+        ASSERT_EQ(::unlink(image.constData()), 0);
+        const QList<OrphanGroup> groups = OrphanFinder::find({});
+        ASSERT_EQ(groups.size(), 1);
+        QByteArrayList grouped;
+        for (const Leftover &item : groups.first().items)
+            grouped.append(item.nativePath().mid(h.size() + 1));
+        std::sort(grouped.begin(), grouped.end());
+        EXPECT_EQ(grouped, expected);
+    }
 }
 
 // Launchers of deleted programs whose names read alike are two groups, each
