@@ -8,19 +8,18 @@
 #include "PageWindow.h"
 #include "RenderCaches.h"
 #include "RootController.h"
+#include "WriteFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <vector>
 
 namespace {
 
@@ -28,21 +27,6 @@ namespace {
 // could not be mounted.
 std::string g_disk;
 std::string g_runtime;
-
-// Writes to a file on `disk` until it has no room left.
-bool fillDisk(const std::string &disk)
-{
-    const std::string filler = disk + "/enchimento";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const std::vector<char> block(1 << 16, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    ::close(fd);
-    return full;
-}
 
 class FullDiskWindow : public PageWindow
 {
@@ -64,8 +48,8 @@ TEST_F(FullDiskWindow, TheWindowLivesAndThePageSaysWhatStayed)
     open("cleanup");
     click(visibleItem("scan"));
     ASSERT_TRUE(waitUntil([&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Ready; }));
-    ASSERT_TRUE(fillDisk(g_disk));
-    ASSERT_TRUE(fillDisk(g_runtime));
+    ASSERT_TRUE(fillDisk(QString::fromStdString(g_disk)));
+    ASSERT_TRUE(fillDisk(QString::fromStdString(g_runtime)));
 
     clickAtRest("clean");
     ASSERT_NE(visibleItem("confirmAction"), nullptr);

@@ -1,6 +1,7 @@
 #include "HostileFiles.h"
 #include "RenderCaches.h"
 #include "ScopedMount.h"
+#include "WriteFile.h"
 
 #include <QTemporaryDir>
 
@@ -158,11 +159,7 @@ TEST(RenderCaches, TheProgramCacheIsUsedOnlyWhereItsFilesAreItsOwn)
             disk = std::make_unique<ScopedMount>(dir.path() + "/cache");
             if (!disk->ok())
                 GTEST_SKIP() << "a disk of its own needs root (mount -t tmpfs)";
-            QFile filler(dir.path() + "/cache/enchimento");
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(1 << 16, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            ASSERT_TRUE(fillDisk(dir.path() + "/cache"));
             break;
         }
         }

@@ -15,14 +15,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -32,20 +30,6 @@ const QString mesaCache = "/varrelo-shaders/mesa_shader_cache";
 StartedApp::Adjust runtimeAt(const QString &runtime)
 {
     return [runtime](QProcessEnvironment &env) { env.insert("XDG_RUNTIME_DIR", runtime); };
-}
-
-// Writes to a file in `folder` until its disk has no room left.
-bool fill(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder + "/enchimento").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const std::vector<char> block(1 << 16, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    ::close(fd);
-    return full;
 }
 
 // The window drew, and is still up a while later, as the drivers go on
@@ -142,7 +126,7 @@ TEST_F(ShaderCacheStart, AFullRuntimeDiskDoesNotBringTheWindowDown)
             StartedApp first(home.path(), runtimeAt(runtime));
             ASSERT_TRUE(drewAndLives(first));
         }
-        ASSERT_TRUE(fill(runtime));
+        ASSERT_TRUE(fillDisk(runtime));
 
         StartedApp app(home.path(), runtimeAt(runtime), {"--onboarding"});
         EXPECT_TRUE(drewAndLives(app));
@@ -158,7 +142,7 @@ TEST_F(ShaderCacheStart, AFullHomeDiskLeavesNoEmptyCacheFile)
     const ScopedMount homeDisk(full);
     ASSERT_TRUE(homeDisk.ok());
     QDir().mkpath(full + "/.cache");
-    ASSERT_TRUE(fill(full));
+    ASSERT_TRUE(fillDisk(full));
 
     {
         StartedApp app(full, runtimeAt(runtime));

@@ -23,3 +23,16 @@ inline QByteArray fileBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
+
+// Writes to a new file in `folder` until its disk has no room left; false
+// when the disk never said it was full.
+inline bool fillDisk(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/enchimento"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(1 << 16, 'x');
+    while (filler.write(block) > 0) {
+    }
+    return filler.error() == QFileDevice::WriteError;
+}
