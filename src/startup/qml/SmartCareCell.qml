@@ -43,8 +43,9 @@ AbstractButton {
 
             Row {
                 width: parent.width
+                spacing: 4
                 Label {
-                    width: parent.width - arrow.width - 4
+                    width: parent.width - arrow.width - parent.spacing
                     text: cell.title
                     font: Fonts.corpo(13, Font.Medium)
                     color: Theme.tinta
@@ -92,9 +93,10 @@ AbstractButton {
 
             Row {
                 width: parent.width
+                spacing: 6
                 Label {
                     objectName: "cellDetail"
-                    width: parent.width - badge.width - 6
+                    width: parent.width - badge.width - parent.spacing
                     text: cell.detail
                     font: Fonts.corpo(12)
                     color: Theme.suave

@@ -85,6 +85,10 @@ Item {
                     objectName: "tileDetail"
                     width: parent.width
                     text: tile.detail
+                    // A narrow card shrinks its line rather than cut the
+                    // figures at its end.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPointSize: Math.ceil(font.pointSize * 0.7)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: Fonts.corpo(12)
