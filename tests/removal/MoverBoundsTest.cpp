@@ -27,6 +27,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -604,6 +605,69 @@ TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
         }
         EXPECT_TRUE(trashIsEmpty());
     }
+}
+
+// Whether the rename took a unit's file into the Trash is told by what the
+// mover holds, never by the paths the kernel gives: the caller renaming
+// their Trash's "files" aside right after the rename, beside it or below a
+// path longer than the system can name, leaves the file in the Trash, told
+// moved, and its service switched off.
+TEST_F(MoverBounds, TheTrashsFilesRenamedAsideRightAfterTheRenameStillTellsMoved)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    if (mountOf("/etc/systemd/system") != mountOf(native(home.path())))
+        GTEST_SKIP() << "the test's home and the shared folder of units are on different mounts here";
+    // A chain of folders on the Trash's disk deeper than any path the
+    // system names, held by descriptors.
+    const QByteArray step(200, 'p');
+    std::vector<FileDescriptor> chain;
+    chain.emplace_back(::open(native(home.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype length = home.path().size(); length <= PATH_MAX; length += step.size() + 1) {
+        ASSERT_EQ(::mkdirat(chain.back().get(), step.constData(), 0700), 0);
+        chain.emplace_back(::openat(chain.back().get(), step.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(chain.back());
+    }
+    const int deep = chain.back().get();
+    struct Case {
+        const char *what;
+        int folder; // where "files" goes, as "files.aside"
+    };
+    const int trash = ::open(FreedesktopTrash::homeTrash().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(trash, 0);
+    const FileDescriptor heldTrash(trash);
+    const Case cases[] = {
+        {"beside it", trash},
+        {"below a path longer than the system names", deep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryFile unit(QStringLiteral("/etc/systemd/system/varrelo-test-XXXXXX.service"));
+        ASSERT_TRUE(unit.open());
+        unit.write("[Service]\n");
+        unit.flush();
+        ::fchmod(unit.handle(), 0644);
+        const QByteArray path = native(unit.fileName());
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        AdminMover::Request request = requestFor(user, {});
+        request.items = {itemOf("/etc/systemd/system", path)};
+        QFile::remove(tools.filePath("calls"));
+
+        const auto answers = serveHere(AdminMover::encode(request), [&] {
+            RenameHook::afterRenamesOf(name, {[trash, c] { ::renameat(trash, "files", c.folder, "files.aside"); }});
+        });
+
+        ASSERT_EQ(::renameat(c.folder, "files.aside", trash, "files"), 0) << "files was not renamed aside";
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
+        EXPECT_EQ(calls(), QStringList{"disable --now -- " + name + " | in place: no | held: yes"});
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(restorePath(name), path);
+        ASSERT_EQ(::unlink((trashFiles() + '/' + name).constData()), 0);
+        ASSERT_EQ(::unlink((native(Locations::trashInfo()) + '/' + name + ".trashinfo").constData()), 0);
+    }
+    for (std::size_t level = chain.size() - 1; level > 0; --level)
+        ASSERT_EQ(::unlinkat(chain[level - 1].get(), step.constData(), AT_REMOVEDIR), 0);
 }
 
 // Only the folders the check looked at are given: a folder of the caller's
