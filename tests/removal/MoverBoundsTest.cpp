@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 
 using AdminMover::Verdict;
@@ -668,6 +669,54 @@ TEST_F(MoverBounds, TheTrashsFilesRenamedAsideRightAfterTheRenameStillTellsMoved
     }
     for (std::size_t level = chain.size() - 1; level > 0; --level)
         ASSERT_EQ(::unlinkat(chain[level - 1].get(), step.constData(), AT_REMOVEDIR), 0);
+}
+
+// An administrator's copy of a unit that still has a file of its name where
+// the service manager loads units from (the vendor's, which the copy
+// overrode) goes to the Trash without its unit being switched off: the
+// vendor's unit takes over, and the report says so.
+TEST_F(MoverBounds, AnOverrideOfAVendorUnitMovesWithoutSwitchingTheUnitOff)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    struct Case {
+        const char *what;
+        const char *place;  // where the administrator's copy is
+        const char *vendor; // where the vendor's is, a folder of the test bound over it
+    };
+    const Case cases[] = {
+        {"a system unit over the vendor's", "/etc/systemd/system", "/usr/lib/systemd/system"},
+        {"a unit of every user's session over the vendor's", "/etc/systemd/user", "/usr/lib/systemd/user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (mountOf(c.place) != mountOf(native(home.path())) || !S_ISDIR(statOf(c.vendor).st_mode)) {
+            std::cout << "skipped: " << c.what << " cannot be staged here\n";
+            continue;
+        }
+        QTemporaryFile unit(QString::fromLatin1(c.place) + QStringLiteral("/varrelo-test-XXXXXX.service"));
+        ASSERT_TRUE(unit.open());
+        unit.write("[Service]\nExecStart=/bin/true\n");
+        unit.flush();
+        ::fchmod(unit.handle(), 0644);
+        const QByteArray path = native(unit.fileName());
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        QTemporaryDir vendor;
+        ::chmod(native(vendor.path()).constData(), 0755);
+        ASSERT_TRUE(makeFile(native(vendor.path()) + '/' + name, "[Service]\n", 0644));
+        QFile::remove(tools.filePath("calls"));
+
+        const Trash::AdminRun ran = run({itemOf(c.place, path)}, {{vendor.path(), QString::fromLatin1(c.vendor)}});
+
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0, true}}));
+        EXPECT_EQ(calls(), QStringList()) << "switched off while the vendor's unit takes over";
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(restorePath(name), path);
+        ASSERT_EQ(::unlink((trashFiles() + '/' + name).constData()), 0);
+        ASSERT_EQ(::unlink((native(Locations::trashInfo()) + '/' + name + ".trashinfo").constData()), 0);
+    }
 }
 
 // Only the folders the check looked at are given: a folder of the caller's
