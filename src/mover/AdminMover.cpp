@@ -103,15 +103,20 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
 
-    const Outcome moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, entry.get(), st,
-                                      places.caller, now);
+    Outcome moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, entry.get(), st,
+                                places.caller, now);
     if (moved.verdict != Verdict::Moved)
         return moved;
     handOver(entry.get(), st, places.caller, checked.folders);
     // The service is switched off only once its file is in the Trash: one
-    // whose file stays keeps running.
-    if (const std::vector<std::string> stop = stopOf(*where, places.caller.uid); !stop.empty())
-        tellSystem(stop);
+    // whose file stays keeps running. One that still has a file of its name
+    // (the vendor's, which the moved one overrode) goes on as that one:
+    // switching it off would switch off the vendor's unit for good.
+    if (const std::vector<std::string> stop = stopOf(*where, places.caller.uid); !stop.empty()) {
+        moved.unitFileRemains = unitFileRemains(*where);
+        if (!moved.unitFileRemains)
+            tellSystem(stop);
+    }
     return moved;
 }
 

@@ -75,6 +75,9 @@ enum class Verdict {
 struct Outcome {
     Verdict verdict = Verdict::NotRun;
     int error = 0; // the POSIX error of a Failed move
+    // A unit's file Moved, whose service was left as it is: another file of
+    // its name (the vendor's, which the moved one overrode) still loads.
+    bool unitFileRemains = false;
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
 
@@ -88,7 +91,8 @@ constexpr std::size_t maxItems = 100000;
 [[nodiscard]] std::optional<Request> decode(std::string_view input);
 
 // The report on standard output: a line per item, "<index> <verdict>
-// <error>", and how it is read back; an item without a line is NotRun.
+// <error>", followed by " unit-file-remains" for a unit left on, and how
+// it is read back; an item without a line is NotRun.
 [[nodiscard]] std::string reportOf(const std::vector<Outcome> &outcomes);
 [[nodiscard]] std::vector<Outcome> readReport(std::string_view report, std::size_t count);
 

@@ -103,6 +103,9 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::HoldsMount, "holds-mount"},
 };
 
+// Said after a Moved unit's line when its service was left as it is.
+constexpr std::string_view unitFileRemainsWord = "unit-file-remains";
+
 } // namespace
 
 std::string encode(const Request &request)
@@ -170,7 +173,10 @@ std::string reportOf(const std::vector<Outcome> &outcomes)
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         for (const auto &[verdict, word] : verdictWords) {
             if (verdict == outcomes[i].verdict) {
-                out += std::to_string(i) + ' ' + std::string(word) + ' ' + std::to_string(outcomes[i].error) + '\n';
+                out += std::to_string(i) + ' ' + std::string(word) + ' ' + std::to_string(outcomes[i].error);
+                if (outcomes[i].unitFileRemains)
+                    out += ' ' + std::string(unitFileRemainsWord);
+                out += '\n';
                 break;
             }
         }
@@ -185,22 +191,23 @@ std::vector<Outcome> readReport(std::string_view report, std::size_t count)
         const std::size_t end = report.find('\n');
         std::string_view line = report.substr(0, end);
         report = end == std::string_view::npos ? std::string_view() : report.substr(end + 1);
-        const std::size_t first = line.find(' ');
-        const std::size_t second = line.rfind(' ');
-        if (first == std::string_view::npos || second == first)
+        std::vector<std::string_view> fields;
+        for (std::size_t space; (space = line.find(' ')) != std::string_view::npos; line.remove_prefix(space + 1))
+            fields.push_back(line.substr(0, space));
+        fields.push_back(line);
+        if (fields.size() < 3 || fields.size() > 4 || (fields.size() == 4 && fields[3] != unitFileRemainsWord))
             continue;
         std::size_t index = 0;
         int error = 0;
-        const std::string_view indexText = line.substr(0, first);
-        const std::string_view errorText = line.substr(second + 1);
-        const std::string_view word = line.substr(first + 1, second - first - 1);
+        const std::string_view indexText = fields[0];
+        const std::string_view errorText = fields[2];
         if (std::from_chars(indexText.data(), indexText.data() + indexText.size(), index).ec != std::errc()
             || std::from_chars(errorText.data(), errorText.data() + errorText.size(), error).ec != std::errc()
             || index >= count)
             continue;
         for (const auto &[verdict, known] : verdictWords)
-            if (known == word)
-                outcomes[index] = {verdict, error};
+            if (known == fields[1])
+                outcomes[index] = {verdict, error, fields.size() == 4};
     }
     return outcomes;
 }

@@ -1,8 +1,10 @@
 #include "MoverPlaces.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <span>
 
 namespace AdminMover {
 
@@ -23,6 +25,25 @@ constexpr SharedPlace sharedPlaces[] = {
     {"/Library", 0, Kind::Any, Stop::None},
     {"/Applications", 2, Kind::Bundle, Stop::None},
     {"/private/var/db/receipts", 1, Kind::Any, Stop::None},
+};
+
+// The other folders the service manager loads units from, fixed for the
+// system and for every user's session alike (runtime, the local
+// administrator's, the vendor's; a system without a merged /usr keeps the
+// vendor's in /lib).
+constexpr std::string_view otherSystemUnitFolders[] = {
+    "/run/systemd/system",
+    "/usr/local/lib/systemd/system",
+    "/usr/lib/systemd/system",
+    "/lib/systemd/system",
+};
+constexpr std::string_view otherUserUnitFolders[] = {
+    "/etc/xdg/systemd/user",
+    "/run/systemd/user",
+    "/usr/local/share/systemd/user",
+    "/usr/share/systemd/user",
+    "/usr/local/lib/systemd/user",
+    "/usr/lib/systemd/user",
 };
 
 bool fits(Kind kind, const std::string &name, mode_t seen)
@@ -107,6 +128,24 @@ std::vector<std::string> stopOf(const Where &where, uid_t uid)
     case Stop::LaunchdUser: return {"launchctl", "bootout", "gui/" + std::to_string(uid), pathOf(where.parts)};
     }
     return {};
+}
+
+bool unitFileRemains(const Where &where)
+{
+    if (!where.shared || where.parts.size() != where.base + 1)
+        return false;
+    std::span<const std::string_view> folders;
+    switch (where.shared->stop) {
+    case Stop::SystemUnit: folders = otherSystemUnitFolders; break;
+    case Stop::GlobalUserUnit: folders = otherUserUnitFolders; break;
+    default: return false;
+    }
+    // A link there counts too: an alias of another unit, or one masked.
+    struct stat st {};
+    return std::any_of(folders.begin(), folders.end(), [&](std::string_view folder) {
+        return fstatat(AT_FDCWD, (std::string(folder) + '/' + where.parts.back()).c_str(), &st, AT_SYMLINK_NOFOLLOW)
+            == 0;
+    });
 }
 
 } // namespace AdminMover

@@ -73,4 +73,10 @@ struct Where {
 // place that has a service manager. Empty for none.
 [[nodiscard]] std::vector<std::string> stopOf(const Where &where, uid_t uid);
 
+// Whether the unit an item of a shared folder of units stands for has
+// another file of its name where the service manager loads units of that
+// scope from (the vendor's, which the item overrode): once the item is in
+// the Trash, that one is the unit.
+[[nodiscard]] bool unitFileRemains(const Where &where);
+
 } // namespace AdminMover

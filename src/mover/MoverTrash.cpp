@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -59,34 +57,24 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// The path the kernel gives for what `fd` holds, where it is now.
-std::string kernelPathOf(int fd)
+// Whether the entry held by `entry` (looked at as `st`) lies in the held
+// `files` now, where the rename put it as `inTrash`: the entry at that name
+// of the held folder is that very one, or, for a folder, its own ".." is
+// the held folder (the user may rename entries in their own Trash). Only
+// what the mover holds tells it, never a path: the user may rename their
+// Trash's folders at any moment, and the held folder is the one the rename
+// went into wherever it is now.
+bool inFiles(const TrashFolders &trash, const std::string &inTrash, int entry, const struct stat &st)
 {
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    std::string path(PATH_MAX, '\0');
-    const ssize_t size = readlink(link, path.data(), path.size());
-    if (size <= 0 || std::size_t(size) >= path.size())
-        return {};
-    path.resize(std::size_t(size));
-    return path;
-}
-
-// Whether the entry held by `entry` (a `kind` of entry) lies in the Trash's
-// `files` now: a folder tells by its own "..", the folder that holds it;
-// any other entry by the path the kernel keeps for the descriptor, which
-// follows the entry wherever it is renamed.
-bool inFiles(const TrashFolders &trash, int entry, mode_t kind)
-{
-    if (S_ISDIR(kind)) {
-        const FileDescriptor parent(::openat(entry, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        struct stat st {};
-        return parent && fstat(parent.get(), &st) == 0 && st.st_dev == trash.dev && st.st_ino == trash.filesIno;
-    }
-    const std::string files = kernelPathOf(trash.files.get());
-    const std::string place = kernelPathOf(entry);
-    const std::size_t slash = place.rfind('/');
-    return !files.empty() && slash != std::string::npos && std::string_view(place).substr(0, slash) == files;
+    struct stat there {};
+    if (fstatat(trash.files.get(), inTrash.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev
+        && there.st_ino == st.st_ino)
+        return true;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    const FileDescriptor parent(::openat(entry, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat up {};
+    return parent && fstat(parent.get(), &up) == 0 && up.st_dev == trash.dev && up.st_ino == trash.filesIno;
 }
 
 } // namespace
@@ -153,7 +141,7 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
             }
             return {Verdict::Failed, error};
         }
-        return {inFiles(trash, entry, st.st_mode) ? Verdict::Moved : Verdict::Changed, 0};
+        return {inFiles(trash, inTrash, entry, st) ? Verdict::Moved : Verdict::Changed, 0};
     }
     return {Verdict::Failed, EEXIST};
 }

@@ -35,10 +35,11 @@ struct TrashFolders {
 // Moves the entry `name` of `folder` into the Trash, under its own name or
 // the next free one, with a restore entry for `path` given to `caller`.
 // `entry` holds that entry as it was checked (O_PATH|O_NOFOLLOW, looked at
-// as `st`). Whether the rename took it is told by `entry` itself, never by
-// a name in the Trash, which the user may change: when what the rename took
-// is something put in the item's place since the check, it stays in the
-// Trash with its restore entry, and the answer is Changed. Missing only
+// as `st`). Whether the rename took it is told by what the mover holds
+// (`entry` and the held `files`), never by a path, which the user may
+// change: when what the rename took is something put in the item's place
+// since the check, it stays in the Trash with its restore entry, and the
+// answer is Changed. Missing only
 // when the item's name is gone from `folder`; a Trash whose folder went
 // away meanwhile is TrashUnusable. Nothing is ever renamed out of the
 // Trash.

@@ -135,7 +135,10 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     };
     item.posixCode = 0;
     switch (outcome.verdict) {
-    case Verdict::Moved: item.outcome = Trash::Outcome::Moved; break;
+    case Verdict::Moved:
+        item.outcome = Trash::Outcome::Moved;
+        item.unitFileRemains = outcome.unitFileRemains;
+        break;
     case Verdict::Missing: item.outcome = Trash::Outcome::Missing; break;
     case Verdict::Changed: refused(QStringLiteral("mudou desde a busca")); break;
     case Verdict::LinkedFolder: refused(refusalOf(CandidateCheck::Verdict::LinkedFolder)); break;

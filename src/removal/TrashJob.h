@@ -85,6 +85,10 @@ public:
         // Allocated bytes of a moved item, measured just before it moved,
         // when the plan asked to measure; 0 otherwise.
         qint64 bytes = 0;
+        // A shared unit's file the administrator step moved without
+        // switching the unit off: another file of its name (the vendor's,
+        // which it overrode) loads in its place.
+        bool unitFileRemains = false;
         friend bool operator==(const Item &, const Item &) = default;
     };
 

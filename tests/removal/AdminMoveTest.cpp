@@ -352,10 +352,11 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
 
     // A report line that is not one, or names no item, is left out: the item
     // counts as never reached.
-    EXPECT_EQ(AdminMover::readReport("0 moved 0\nx\n5 moved 0\n1 nonsense 0\n", 2),
+    EXPECT_EQ(AdminMover::readReport("0 moved 0\nx\n5 moved 0\n1 nonsense 0\n1 moved 0 nonsense\n", 2),
               (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0}, {Verdict::NotRun, 0}}));
-    EXPECT_EQ(AdminMover::readReport(AdminMover::reportOf({{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}), 2),
-              (std::vector<AdminMover::Outcome>{{Verdict::Failed, EXDEV}, {Verdict::Changed, 0}}));
+    const std::vector<AdminMover::Outcome> told{
+        {Verdict::Failed, EXDEV}, {Verdict::Changed, 0}, {Verdict::Moved, 0, true}, {Verdict::Moved, 0}};
+    EXPECT_EQ(AdminMover::readReport(AdminMover::reportOf(told), told.size()), told);
 }
 
 // As root, as pkexec runs it: the real mover over fixtures whose swap happens

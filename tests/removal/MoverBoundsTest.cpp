@@ -27,10 +27,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 
 using AdminMover::Verdict;
@@ -128,9 +130,15 @@ protected:
     // The list of `items` run for `user`, with its home's Trash.
     Trash::AdminRun run(const std::vector<AdminMover::Item> &items, const QList<AdminStandIn::Bind> &binds = {}) const
     {
+        return runFor(user, home.path(), QByteArray::fromStdString(listOf(items)), binds);
+    }
+
+    // The list of `items` for `user`, with its home's Trash, as the mover reads it.
+    std::string listOf(std::vector<AdminMover::Item> items) const
+    {
         AdminMover::Request request = requestFor(user, {});
-        request.items = items;
-        return runFor(user, home.path(), QByteArray::fromStdString(AdminMover::encode(request)), binds);
+        request.items = std::move(items);
+        return AdminMover::encode(request);
     }
 
     QStringList calls() const
@@ -173,6 +181,25 @@ protected:
     TempHome home;
     const uid_t user = Unprivileged::nobody;
     QTemporaryDir tools;
+};
+
+// A unit's file everyone may read, made in one of the system's own shared
+// folders of units for as long as it lives (a rename never crosses a
+// mount, so a folder bound over them could not be moved from); its path is
+// empty when it could not be made.
+struct UnitFile {
+    explicit UnitFile(const char *folder)
+        : file(QString::fromLatin1(folder) + QStringLiteral("/varrelo-test-XXXXXX.service"))
+    {
+        if (file.open() && file.write("[Service]\n") > 0 && file.flush() && ::fchmod(file.handle(), 0644) == 0) {
+            path = native(file.fileName());
+            name = path.mid(path.lastIndexOf('/') + 1);
+        }
+    }
+
+    QTemporaryFile file;
+    QByteArray path;
+    QByteArray name;
 };
 
 // A folder of the test bound over one of the shared folders the mover acts
@@ -574,18 +601,13 @@ TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryFile unit(QStringLiteral("/etc/systemd/system/varrelo-test-XXXXXX.service"));
-        ASSERT_TRUE(unit.open());
-        unit.write("[Service]\n");
-        unit.flush();
-        ::fchmod(unit.handle(), 0644);
-        const QByteArray path = native(unit.fileName());
-        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-        AdminMover::Request request = requestFor(user, {});
-        request.items = {itemOf("/etc/systemd/system", path)};
+        const UnitFile unit("/etc/systemd/system");
+        ASSERT_FALSE(unit.path.isEmpty());
+        const QByteArray &path = unit.path;
+        const QByteArray &name = unit.name;
         const QByteArray gone = c.trashGoes ? trashFiles() : path;
 
-        const auto answers = serveHere(AdminMover::encode(request), [&] {
+        const auto answers = serveHere(listOf({itemOf("/etc/systemd/system", path)}), [&] {
             RenameHook::beforeRenamesOf(name, {[gone, c] {
                                             if (c.trashGoes)
                                                 ::rmdir(gone.constData());
@@ -603,6 +625,107 @@ TEST_F(MoverBounds, AServiceWhoseFileDoesNotReachTheTrashKeepsRunning)
             ASSERT_EQ(::chown(trashFiles().constData(), user, user), 0);
         }
         EXPECT_TRUE(trashIsEmpty());
+    }
+}
+
+// Whether the rename took a unit's file into the Trash is told by what the
+// mover holds, never by the paths the kernel gives: the caller renaming
+// their Trash's "files" aside right after the rename, beside it or below a
+// path longer than the system can name, leaves the file in the Trash, told
+// moved, and its service switched off.
+TEST_F(MoverBounds, TheTrashsFilesRenamedAsideRightAfterTheRenameStillTellsMoved)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    if (mountOf("/etc/systemd/system") != mountOf(native(home.path())))
+        GTEST_SKIP() << "the test's home and the shared folder of units are on different mounts here";
+    // A chain of folders on the Trash's disk deeper than any path the
+    // system names, held by descriptors.
+    const QByteArray step(200, 'p');
+    std::vector<FileDescriptor> chain;
+    chain.emplace_back(::open(native(home.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype length = home.path().size(); length <= PATH_MAX; length += step.size() + 1) {
+        ASSERT_EQ(::mkdirat(chain.back().get(), step.constData(), 0700), 0);
+        chain.emplace_back(::openat(chain.back().get(), step.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(chain.back());
+    }
+    const int deep = chain.back().get();
+    struct Case {
+        const char *what;
+        int folder; // where "files" goes, as "files.aside"
+    };
+    const int trash = ::open(FreedesktopTrash::homeTrash().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(trash, 0);
+    const FileDescriptor heldTrash(trash);
+    const Case cases[] = {
+        {"beside it", trash},
+        {"below a path longer than the system names", deep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const UnitFile unit("/etc/systemd/system");
+        ASSERT_FALSE(unit.path.isEmpty());
+        QFile::remove(tools.filePath("calls"));
+
+        const auto answers = serveHere(listOf({itemOf("/etc/systemd/system", unit.path)}), [&] {
+            RenameHook::afterRenamesOf(unit.name,
+                                       {[trash, c] { ::renameat(trash, "files", c.folder, "files.aside"); }});
+        });
+
+        ASSERT_EQ(::renameat(c.folder, "files.aside", trash, "files"), 0) << "files was not renamed aside";
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
+        EXPECT_EQ(calls(), QStringList{"disable --now -- " + unit.name + " | in place: no | held: yes"});
+        EXPECT_FALSE(exists(unit.path));
+        EXPECT_EQ(restorePath(unit.name), unit.path);
+        ASSERT_EQ(::unlink((trashFiles() + '/' + unit.name).constData()), 0);
+        ASSERT_EQ(::unlink((native(Locations::trashInfo()) + '/' + unit.name + ".trashinfo").constData()), 0);
+    }
+    for (std::size_t level = chain.size() - 1; level > 0; --level)
+        ASSERT_EQ(::unlinkat(chain[level - 1].get(), step.constData(), AT_REMOVEDIR), 0);
+}
+
+// An administrator's copy of a unit that still has a file of its name where
+// the service manager loads units from (the vendor's, which the copy
+// overrode) goes to the Trash without its unit being switched off: the
+// vendor's unit takes over, and the report says so.
+TEST_F(MoverBounds, AnOverrideOfAVendorUnitMovesWithoutSwitchingTheUnitOff)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    struct Case {
+        const char *what;
+        const char *place;  // where the administrator's copy is
+        const char *vendor; // where the vendor's is, a folder of the test bound over it
+    };
+    const Case cases[] = {
+        {"a system unit over the vendor's", "/etc/systemd/system", "/usr/lib/systemd/system"},
+        {"a unit of every user's session over the vendor's", "/etc/systemd/user", "/usr/lib/systemd/user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (mountOf(c.place) != mountOf(native(home.path())) || !S_ISDIR(statOf(c.vendor).st_mode)) {
+            std::cout << "skipped: " << c.what << " cannot be staged here\n";
+            continue;
+        }
+        const UnitFile unit(c.place);
+        ASSERT_FALSE(unit.path.isEmpty());
+        QTemporaryDir vendor;
+        ::chmod(native(vendor.path()).constData(), 0755);
+        ASSERT_TRUE(makeFile(native(vendor.path()) + '/' + unit.name, "[Service]\n", 0644));
+        QFile::remove(tools.filePath("calls"));
+
+        const Trash::AdminRun ran =
+            run({itemOf(c.place, unit.path)}, {{vendor.path(), QString::fromLatin1(c.vendor)}});
+
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 1),
+                  (std::vector<AdminMover::Outcome>{{Verdict::Moved, 0, true}}));
+        EXPECT_EQ(calls(), QStringList()) << "switched off while the vendor's unit takes over";
+        EXPECT_FALSE(exists(unit.path));
+        EXPECT_EQ(restorePath(unit.name), unit.path);
+        ASSERT_EQ(::unlink((trashFiles() + '/' + unit.name).constData()), 0);
+        ASSERT_EQ(::unlink((native(Locations::trashInfo()) + '/' + unit.name + ".trashinfo").constData()), 0);
     }
 }
 

@@ -563,6 +563,33 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
     EXPECT_EQ(*stayed, 1);
 }
 
+// A unit's file the mover moved without switching the unit off, since the
+// vendor's file of its name takes over, is told moved, and the page learns
+// that its unit was left on.
+TEST_F(TrashJobTest, AUnitLeftOnForTheVendorsIsToldMovedAndLeftOn)
+{
+    const QByteArray override = native("x.service");
+    const QByteArray plain = native("y.service");
+    home.write("x.service", 10);
+    home.write("y.service", 10);
+    TrashJob::Plan plan;
+    plan.candidates = {{root, override, true}, {root, plain, true}};
+    const Trash::Movers movers{.admin = [&](const QByteArray &) {
+        ::unlink(override.constData());
+        ::unlink(plain.constData());
+        return Trash::AdminRun{0, QByteArray::fromStdString(AdminMover::reportOf(
+                                      {{AdminMover::Verdict::Moved, 0, true}, {AdminMover::Verdict::Moved, 0}}))};
+    }};
+
+    const TrashJob::Report report = TrashJob::run(plan, movers);
+
+    ASSERT_EQ(report.items.size(), 2);
+    EXPECT_EQ(report.items[0].outcome, Outcome::Moved);
+    EXPECT_TRUE(report.items[0].unitFileRemains);
+    EXPECT_EQ(report.items[1].outcome, Outcome::Moved);
+    EXPECT_FALSE(report.items[1].unitFileRemains);
+}
+
 // A name that is not valid UTF-8 is measured and moved by the desktop's Trash
 // under its own bytes; one too long for its restore entry is cut by its
 // bytes, and its restore entry keeps the whole name.
