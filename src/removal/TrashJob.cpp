@@ -158,6 +158,12 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
         step();
+    const auto settled = [&plan](const Item &item) {
+        if (item.outcome != Trash::Outcome::Moved)
+            return;
+        if (const auto then = plan.whenMoved.constFind(item.path); then != plan.whenMoved.cend())
+            (*then)();
+    };
 
     TrashJob::Report report;
     report.items.reserve(plan.candidates.size());
@@ -188,13 +194,16 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
                 last = Item{candidate.path, Trash::Outcome::Missing, 0, {}};
             }
         }
+        settled(last);
     }
 
     if (!forAdmin.isEmpty() && !stopped()) {
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
         report.admin = admin.outcome;
-        for (qsizetype n = 0; n < forAdmin.size(); ++n)
+        for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             settle(report.items[forAdmin[n]], admin.items.value(n), admin);
+            settled(report.items[forAdmin[n]]);
+        }
     }
 
     for (qsizetype i : std::as_const(waiting)) {
@@ -211,6 +220,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             CandidateCheck::Result reach;
             std::optional<Item> stop = lastLook(candidate, plan.check, reach);
             item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
+            settled(item);
         }
     }
     return report;
