@@ -59,6 +59,7 @@ struct ProcessIdentity {
     quint32 uid = 0;
     QByteArray executable;
     static ProcessIdentity of(const ProcessEntry &e) { return {e.pid, e.startTicks, e.uid, e.executable}; }
+    friend bool operator==(const ProcessIdentity &, const ProcessIdentity &) = default;
 };
 
 // The process table read from /proc (its root from Locations, or given) with

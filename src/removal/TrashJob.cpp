@@ -169,6 +169,16 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     }
 }
 
+// Runs what follows a candidate's move (Plan::whenMoved), only once that
+// candidate is in the Trash.
+void settled(const TrashJob::Plan &plan, const TrashJob::Item &item)
+{
+    if (item.outcome != Trash::Outcome::Moved)
+        return;
+    if (const auto then = plan.whenMoved.constFind(item.path); then != plan.whenMoved.cend())
+        (*then)();
+}
+
 // A plan whose candidates go all or none, its steps done. Every candidate
 // is looked at first, and one turned down keeps all the others where they
 // are. What needs the administrator goes next, in one prompt, so a password
@@ -221,6 +231,7 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             Item &item = report.items[forAdmin[n]];
             settle(item, admin.items.value(n), admin);
+            settled(plan, item);
             held = held || TrashJob::stayed(item);
         }
         if (held) {
@@ -237,6 +248,7 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
         }
         const std::optional<Item> stop = lastLook(candidates[i], plan.check, reach);
         report.items[i] = stop ? *stop : moveReached(candidates[i], reach, plan.measure, movers);
+        settled(plan, report.items[i]);
         if (TrashJob::stayed(report.items[i])) {
             keepBack(plain.mid(n + 1));
             return report;
@@ -284,13 +296,16 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
                 last = Item{candidate.path, Trash::Outcome::Missing, 0, {}};
             }
         }
+        settled(plan, last);
     }
 
     if (!forAdmin.isEmpty() && !stopped()) {
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
         report.admin = admin.outcome;
-        for (qsizetype n = 0; n < forAdmin.size(); ++n)
+        for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             settle(report.items[forAdmin[n]], admin.items.value(n), admin);
+            settled(plan, report.items[forAdmin[n]]);
+        }
     }
 
     for (qsizetype i : std::as_const(waiting)) {
@@ -307,6 +322,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             CandidateCheck::Result reach;
             std::optional<Item> stop = lastLook(candidate, plan.check, reach);
             item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
+            settled(plan, item);
         }
     }
     return report;

@@ -5,6 +5,7 @@
 #include "Trash.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -15,13 +16,14 @@
 #include <optional>
 
 // The one way a page moves items to the Trash. A job runs on a worker thread,
-// never on the GUI thread: first its "before" steps (stopping a service,
-// quitting an application), then each candidate in order, looked at once more
-// from the root its finder searched and moved if it passes, then, when asked,
-// what only the administrator may move in one password prompt. Each item's
-// outcome and the administrator step's comes back to the GUI thread with the
-// job's signals. Paths are the file system's bytes, so a name that is not
-// valid text moves like any other.
+// never on the GUI thread: first its "before" steps (quitting an
+// application), then each candidate in order, looked at once more from the
+// root its finder searched and moved if it passes, then, when asked, what
+// only the administrator may move in one password prompt. What follows an
+// item's move (switching its service off) runs only once that item is in the
+// Trash. Each item's outcome and the administrator step's comes back to the
+// GUI thread with the job's signals. Paths are the file system's bytes, so a
+// name that is not valid text moves like any other.
 class TrashJob : public QObject
 {
     Q_OBJECT
@@ -49,8 +51,7 @@ public:
         friend bool operator==(const Candidate &, const Candidate &) = default;
     };
 
-    // Work run on the job's thread before any item moves; what it answers is
-    // not looked at.
+    // Work run on the job's thread; what it answers is not looked at.
     using Step = std::function<void()>;
     // A caller's own last look at one item just before it moves: the reason,
     // in words for the page, why it must not move now; nullopt when it may.
@@ -58,6 +59,7 @@ public:
 
     struct Plan {
         QList<Candidate> candidates;
+        // Run before any item moves.
         QList<Step> before;
         // What a plain move finds needing the administrator password is
         // moved with it after the rest, in one prompt together with the
@@ -72,6 +74,11 @@ public:
         // stays no other is tried; those kept back stay (Refused) with these
         // words. Its candidates wait for none (`after`).
         QString allOrNone = {};
+        // Work for one candidate, by its path, run on the job's thread once
+        // that candidate is in the Trash (its outcome Moved, by the plain
+        // move or the administrator's) and never otherwise: a service whose
+        // file stays is left as it was.
+        QHash<QByteArray, Step> whenMoved = {};
     };
 
     struct Item {

@@ -299,9 +299,9 @@ Command commandOf(QStringList words, const QString &folder)
     return {QFile::decodeName(scriptPath(executable, QFile::encodeName(dir), *script)), true};
 }
 
-QSet<QString> runningPrograms(const QString &proc)
+QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc)
 {
-    QSet<QString> programs;
+    QHash<QString, QList<ProcessIdentity>> programs;
     const uid_t me = ::getuid();
     ProcessTable table(proc);
     for (const ProcessEntry &p : table.list()) {
@@ -309,7 +309,7 @@ QSet<QString> runningPrograms(const QString &proc)
             continue;
         const QString exe = p.executable.isEmpty() ? QString() : canonical(QFile::decodeName(p.executable));
         if (!exe.isEmpty())
-            programs << exe;
+            programs[exe] << ProcessIdentity::of(p);
         // A shell or another interpreter runs the script its command line
         // names, after its options; a relative path is relative to its
         // working folder. Any other program given a path ("tail -f
@@ -326,7 +326,7 @@ QSet<QString> runningPrograms(const QString &proc)
         }
         const QString path = canonical(QFile::decodeName(script));
         if (!path.isEmpty())
-            programs << path;
+            programs[path] << ProcessIdentity::of(p);
     }
     return programs;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ProcessTable.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,9 @@ namespace Autostart {
 struct Context {
     // $XDG_CURRENT_DESKTOP, split at its colons.
     QStringList desktops;
-    // The programs this user's processes run, as canonical paths.
-    QSet<QString> runningPrograms;
+    // The programs this user's processes run, as canonical paths, each with
+    // the processes that run it.
+    QHash<QString, QList<ProcessIdentity>> runningPrograms;
 };
 
 // The context of this session, read from the environment and from `proc`.
@@ -62,7 +65,7 @@ struct Command {
 // executable and, for a shell or another interpreter, the script it runs
 // (the first word after its options and their values, as commandOf()
 // reads it, relative to its working folder unless absolute), as canonical
-// paths.
-[[nodiscard]] QSet<QString> runningPrograms(const QString &proc);
+// paths, each with the processes that run it.
+[[nodiscard]] QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc);
 
 } // namespace Autostart

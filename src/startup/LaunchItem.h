@@ -2,12 +2,14 @@
 
 #include "ItemIdentity.h"
 #include "NativePath.h"
+#include "ProcessTable.h"
 #include "SearchRoot.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QString>
 #include <QByteArrayList>
+#include <QFile>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -27,6 +29,9 @@ struct LaunchItem {
     bool broken = false;
     bool runAtLoad = false;
     bool running = false;
+    // An autostart entry's: the processes of the user's that ran its program
+    // when the scan looked (what made it running), which its removal stops.
+    QList<ProcessIdentity> processes;
     Source source = Source::launchd;
     QByteArray path; // the same path as the file system's bytes, for actions
     // The folder holding the file, as the scan found it; a removal is held
@@ -43,10 +48,6 @@ struct LaunchItem {
     // switched on: the user's links that do it. Removing the item switches
     // it off with systemctl, which takes these links away; the file stays.
     QByteArrayList enablement;
-    // A unit's links that switch it on, each gone once systemctl has
-    // switched it off: the user's for a unit of the user's; for a shared
-    // one, those in the administrator's folder of its scope.
-    QByteArrayList links;
     // Whether the page may offer to remove it: false for a unit of a package
     // that the system or the administrator switched on.
     bool removable = true;

@@ -337,7 +337,9 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     item.owner = ownerOf(item.program, item.label);
     const std::optional<QString> resolved =
         item.program && command.runsAsProgram ? Autostart::resolve(*item.program) : std::nullopt;
-    item.running = resolved && context.runningPrograms.contains(*resolved);
+    if (resolved)
+        item.processes = context.runningPrograms.value(*resolved);
+    item.running = !item.processes.isEmpty();
     return item;
 }
 
@@ -380,15 +382,11 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
     // to remove. Anything the administrator switched on is theirs.
     if (personal && (unit.fileInOwn || unit.sharedLinks.isEmpty())) {
         item.domain = LaunchItem::Domain::user;
-        item.links = unit.ownLinks;
         if (!unit.fileInOwn)
             item.enablement = unit.ownLinks;
     } else {
         item.domain = personal ? LaunchItem::Domain::agent : LaunchItem::Domain::daemon;
         item.removable = personal ? unit.fileInShared : unit.fileInOwn;
-        // What the administrator's systemctl takes away: the system's own
-        // links, or those enabling it for every user.
-        item.links = personal ? unit.sharedLinks : unit.ownLinks;
     }
     item.runAtLoad = unit.wanted;
     item.broken = brokenUnitProgram(item.program);

@@ -7,6 +7,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "ProcessStopper.h"
 #include "SystemdUnits.h"
 
 #include <QFuture>
@@ -47,6 +48,13 @@ QString systemctl()
     return Locations::system(QStringLiteral("/usr/bin/systemctl"));
 }
 
+// What switches a user unit off and stops it.
+QStringList disableArguments(const LaunchItem &item)
+{
+    return {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"),
+            item.label};
+}
+
 // Whether a unit that no longer starts by itself stopped, read back in its
 // scope (the system's, or the user's session): nothing when it did; else
 // that it runs, or may, until what ends it: leaving the session, or for a
@@ -55,6 +63,7 @@ QString systemctl()
 std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item, bool system,
                                                           const std::optional<QString> &failure)
 {
+    using Kind = LaunchItemsModel::StopFailure::Kind;
     const QStringList scope = system ? QStringList() : QStringList{QStringLiteral("--user")};
     const QString until =
         system ? QStringLiteral("até você reiniciar o computador") : QStringLiteral("até você sair da sessão");
@@ -69,74 +78,118 @@ std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item
                                          runs      ? QStringLiteral("continua rodando ") + until
                                          : failure ? mayRun + QStringLiteral(" (") + *failure + QLatin1Char(')')
                                                    : mayRun,
-                                         true};
+                                         Kind::mayRun};
 }
 
-// Stops a service of the user's own, the way its kind is stopped, and says
-// what did not happen; nothing when it is off. launchd refuses an agent that
-// was not loaded, so its answer says nothing; an autostart entry has nothing
-// running to stop. systemctl is not taken at its word, whether it failed or
-// said it was done: whether a link still switches the unit on, and whether
-// it still runs, is read back.
-std::optional<LaunchItemsModel::StopFailure> stopUserService(const LaunchItem &item)
+// A unit whose file went to the Trash while another file of its name still
+// loads (the file overrode a copy of the system's): systemd takes that copy
+// by the unit's name, as it stands, with the links that switch it on.
+// Nothing when none loads.
+std::optional<LaunchItemsModel::StopFailure> takenOver(const LaunchItem &item, const SystemdUnits::Folders &folders)
 {
-    switch (item.source) {
-    case LaunchItem::Source::launchd:
+    const std::optional<QByteArray> file = SystemdUnits::loadedFile(folders, item.label);
+    if (!file)
+        return std::nullopt;
+    const QString folder = QFile::decodeName(file->left(file->lastIndexOf('/')));
+    const QString yours = Locations::applicationSupport() + QStringLiteral("/systemd/user");
+    const QString where = folder == folders.own || folder == yours
+                              ? QStringLiteral("de ") + NativePath::shown(folder, Locations::home())
+                              : QStringLiteral("do sistema");
+    return LaunchItemsModel::StopFailure{item.id(), item.label, where, LaunchItemsModel::StopFailure::Kind::takenOver};
+}
+
+// Switches off what has no file of its own to move first: a launchd agent,
+// whose stop lasts the session, or a package's unit the user switched on,
+// whose file stays with the package. Says what did not happen; nothing
+// when it is off. launchd refuses an agent that was not loaded, so its
+// answer says nothing. systemctl is not taken at its word, whether it failed
+// or said it was done: whether a link still switches the unit on, and
+// whether it still runs, is read back.
+std::optional<LaunchItemsModel::StopFailure> switchOffInPlace(const LaunchItem &item)
+{
+    if (item.source == LaunchItem::Source::launchd) {
         (void)LaunchItemScanner::run(
             Locations::system(QStringLiteral("/bin/launchctl")),
             {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
-        break;
-    case LaunchItem::Source::systemd: {
-        const QStringList disable = {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
-                                     QStringLiteral("--"), item.label};
-        const std::optional<QString> failure = failureOf(LaunchItemScanner::run(systemctl(), disable));
-        // Without links of its own to look at, only systemctl's answer
-        // tells whether it is switched off.
-        if (item.links.isEmpty() ? failure.has_value() : anyThere(item.links))
-            return LaunchItemsModel::StopFailure{
-                item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
-                false};
-        return stillRunning(item, false, failure);
+        return std::nullopt;
     }
-    case LaunchItem::Source::autostart:
-        break;
+    const std::optional<QString> failure = failureOf(LaunchItemScanner::run(systemctl(), disableArguments(item)));
+    if (anyThere(item.enablement))
+        return LaunchItemsModel::StopFailure{
+            item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
+            LaunchItemsModel::StopFailure::Kind::notSwitchedOff};
+    return stillRunning(item, false, failure);
+}
+
+// What follows the move of a user's unit file to the Trash: it is switched
+// off and stopped, unless another copy of it loads in its place. systemctl
+// takes away the links named after a unit whose file is gone; links it
+// leaves (it failed) name that file alone and start nothing.
+std::optional<LaunchItemsModel::StopFailure> switchOffMovedUnit(const LaunchItem &item)
+{
+    if (std::optional<LaunchItemsModel::StopFailure> taken = takenOver(item, SystemdUnits::userFolders()))
+        return taken;
+    return stillRunning(item, false, failureOf(LaunchItemScanner::run(systemctl(), disableArguments(item))));
+}
+
+// What follows the move of an autostart entry to the Trash: the processes
+// the scan saw running its program are stopped, each held to what was
+// listed (pid, start, owner, program). One that could not be stopped runs
+// on until the session ends; one that now runs another program, or hides
+// which, may.
+std::optional<LaunchItemsModel::StopFailure> stopEntryProcesses(const LaunchItem &item)
+{
+    using Result = ProcessStopper::Result;
+    bool runs = false;
+    bool mayRun = false;
+    for (const Result result : ProcessStopper::stopAll(item.processes)) {
+        switch (result) {
+        case Result::ended: case Result::killed: case Result::gone: break;
+        case Result::changed: case Result::hidden: mayRun = true; break;
+        case Result::sent: case Result::refused: case Result::failed: runs = true; break;
+        }
     }
-    return std::nullopt;
+    if (!runs && !mayRun)
+        return std::nullopt;
+    return LaunchItemsModel::StopFailure{item.id(), item.label,
+                                         runs ? QStringLiteral("continua rodando até você sair da sessão")
+                                              : QStringLiteral("pode continuar rodando até você sair da sessão"),
+                                         LaunchItemsModel::StopFailure::Kind::mayRun};
 }
 
 // A shared unit is switched off by the administrator step, as root, just
-// before its file goes to the Trash; systemctl's answer stays with it.
+// after its file goes to the Trash; systemctl's answer stays with it.
 bool switchedOffByMover(const LaunchItem &item)
 {
     return item.source == LaunchItem::Source::systemd && item.domain != LaunchItem::Domain::user;
 }
 
 // What is true of a shared unit once the administrator step moved its
-// file: whether its links still switch it on and, when they are gone,
-// whether it still runs: a system service, in the system; one switched off
-// for every user (which that step does not stop), in this user's session.
+// file: whether another copy of it loads in its place (links left behind
+// switch it on only then: systemd takes a link by its name, and the moved
+// file was the one it loaded) and, when none does, whether it still runs:
+// a system service, in the system; one switched off for every user (which
+// that step does not stop), in this user's session.
 std::optional<LaunchItemsModel::StopFailure> readBackShared(const LaunchItem &item)
 {
     const bool system = item.domain == LaunchItem::Domain::daemon;
-    // Links left behind switch it on only while a file of that unit still
-    // loads from one of systemd's folders (another copy of it): systemd
-    // takes a link by its name, and the moved file was the one it loaded.
-    const SystemdUnits::Folders folders = system ? SystemdUnits::systemFolders() : SystemdUnits::userFolders();
-    if (anyThere(item.links)
-        && (SystemdUnits::find(folders, item.label) || SystemdUnits::find(folders, SystemdUnits::templateOf(item.label))))
-        return LaunchItemsModel::StopFailure{item.id(), item.label, QStringLiteral("ele continua ligado"), false};
+    if (std::optional<LaunchItemsModel::StopFailure> taken =
+            takenOver(item, system ? SystemdUnits::systemFolders() : SystemdUnits::userFolders()))
+        return taken;
     return stillRunning(item, system, std::nullopt);
 }
 
 // "Não deu pra desligar “a” e “b”: why." for each reason, in order of the
 // first item that gave it; for a service switched off that may still run,
-// "“a” não abre mais sozinho, mas why."
+// "“a” não abre mais sozinho, mas why."; for one another copy took over,
+// "“a” volta a ser o why."
 QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
 {
-    QList<std::pair<bool, QString>> reasons;
-    QHash<std::pair<bool, QString>, QStringList> names;
+    using Kind = LaunchItemsModel::StopFailure::Kind;
+    QList<std::pair<int, QString>> reasons;
+    QHash<std::pair<int, QString>, QStringList> names;
     for (const LaunchItemsModel::StopFailure &failure : failures) {
-        const std::pair<bool, QString> key{failure.switchedOff, failure.why};
+        const std::pair<int, QString> key{int(failure.kind), failure.why};
         if (!names.contains(key))
             reasons << key;
         names[key] << QStringLiteral("“") + failure.label + QStringLiteral("”");
@@ -145,14 +198,23 @@ QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
     for (const auto &key : std::as_const(reasons)) {
         QStringList list = names.value(key);
         const QString last = list.takeLast();
-        const QString joined = list.isEmpty() ? last : list.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
-        if (key.first)
-            sentences << joined + (list.isEmpty() ? QStringLiteral(" não abre mais sozinho, mas ")
-                                                  : QStringLiteral(" não abrem mais sozinhos, mas "))
-                    + key.second + QLatin1Char('.');
-        else
+        const bool one = list.isEmpty();
+        const QString joined = one ? last : list.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+        switch (Kind(key.first)) {
+        case Kind::notSwitchedOff:
             sentences << QStringLiteral("Não deu pra desligar ") + joined + QStringLiteral(": ") + key.second
                     + QLatin1Char('.');
+            break;
+        case Kind::mayRun:
+            sentences << joined + (one ? QStringLiteral(" não abre mais sozinho, mas ")
+                                       : QStringLiteral(" não abrem mais sozinhos, mas "))
+                    + key.second + QLatin1Char('.');
+            break;
+        case Kind::takenOver:
+            sentences << joined + (one ? QStringLiteral(" volta a ser o ") : QStringLiteral(" voltam a ser os "))
+                    + key.second + QLatin1Char('.');
+            break;
+        }
     }
     return sentences.join(QLatin1Char(' '));
 }
@@ -307,29 +369,37 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
 {
     if (m_removing)
         return;
-    // The user's services all stop before any file moves; the shared ones
-    // go in one administrator move, which stops them itself (what it did is
-    // read back once it is over). A file of the user's whose service did
-    // not stop stays where it is.
+    // A service is switched off only once its file is in the Trash: one
+    // whose file stays is left as it was, the file's reason told. What has
+    // no file of its own to move (a package's unit the user switched on, a
+    // launchd agent) is switched off first; the shared units are switched
+    // off by the administrator step itself (what it did is read back once
+    // it is over).
     auto stops = std::make_shared<StopFailures>();
     m_switchedByMover.clear();
     TrashJob::Plan plan;
     const auto folderOf = [](const QByteArray &path) { return path.left(path.lastIndexOf('/')); };
+    const auto told = [stops](std::optional<StopFailure> (*step)(const LaunchItem &), const LaunchItem &item) {
+        return [stops, step, item] {
+            if (std::optional<StopFailure> failure = step(item))
+                stops->failed.append(*failure);
+        };
+    };
     for (const LaunchItem &item : items) {
         if (!item.removable) {
-            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema"), false});
+            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema")});
             continue;
         }
         const QByteArray path = item.nativePath();
         const bool shared = item.domain != LaunchItem::Domain::user;
-        if (!shared) {
-            plan.before.append([item, stops] {
-                if (std::optional<StopFailure> failure = stopUserService(item))
-                    stops->failed.append(*failure);
-            });
-        } else if (switchedOffByMover(item)) {
+        if (item.source == LaunchItem::Source::launchd ? !shared : !item.enablement.isEmpty())
+            plan.before.append(told(switchOffInPlace, item));
+        else if (item.source == LaunchItem::Source::autostart && !item.processes.isEmpty())
+            plan.whenMoved.insert(path, told(stopEntryProcesses, item));
+        else if (switchedOffByMover(item))
             m_switchedByMover << item;
-        }
+        else if (item.source == LaunchItem::Source::systemd)
+            plan.whenMoved.insert(path, told(switchOffMovedUnit, item));
         // Switched on by the user, its file a package's: switching it off
         // is all there is to do.
         if (!item.enablement.isEmpty())
@@ -342,10 +412,6 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
         const SearchRoot folder = item.folder.path.isEmpty() ? SearchRoot(folderOf(path)) : item.folder;
         plan.candidates.append({folder, path, shared, shared ? QByteArrayList{} : item.shadowed, item.seen});
     }
-    // The steps have all run, on the job's thread, before the first look.
-    plan.check = [stops](const QByteArray &path) -> std::optional<QString> {
-        return stops->reasonFor(NativePath::key(path));
-    };
     m_stopFailures = stops;
     m_considering = consider;
     m_asked.clear();
@@ -357,28 +423,19 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     m_trashJob->start(std::move(plan));
 }
 
-std::optional<QString> LaunchItemsModel::StopFailures::reasonFor(const QString &id) const
-{
-    for (const StopFailure &failure : failed)
-        if (failure.id == id && !failure.switchedOff)
-            return failure.why;
-    return std::nullopt;
-}
-
 void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looked &found)
 {
     const QSet<QString> &gone = found.gone;
-    // A file kept because its service did not stop is told as that.
     QList<TrashJob::Item> stayed;
     for (const TrashJob::Item &item : report.items)
-        if (item.outcome != Trash::Outcome::Moved && item.outcome != Trash::Outcome::Missing
-            && !m_stopFailures->reasonFor(NativePath::key(item.path)))
+        if (TrashJob::stayed(item))
             stayed.append(item);
-    // A service switched off that may still run is told whether or not its
-    // row leaves; one not switched off only while it stays.
+    // A service switched off that may still run, or taken over by another
+    // copy, is told whether or not its row leaves; one not switched off
+    // only while it stays.
     QList<StopFailure> notSwitchedOff;
     for (const StopFailure &failure : std::as_const(m_stopFailures->failed))
-        if (failure.switchedOff || !gone.contains(failure.id))
+        if (failure.kind != StopFailure::Kind::notSwitchedOff || !gone.contains(failure.id))
             notSwitchedOff.append(failure);
     // A shared unit's file went to the Trash either way.
     notSwitchedOff += found.readBack;

@@ -16,9 +16,10 @@
 
 // The startup items: what the last scan found, whether a scan runs and
 // whether one has ever finished. Scans and removals run off the GUI thread;
-// a removal is one Trash job that stops each service, moves its file to the
-// Trash (the shared ones with the administrator password) and then drops
-// from the list only what is really gone. Removals never scan again.
+// a removal is one Trash job that moves each file to the Trash (the shared
+// ones with the administrator password), switches off and stops each
+// service whose file went, and then drops from the list only what is
+// really gone. Removals never scan again.
 class LaunchItemsModel : public QObject
 {
     Q_OBJECT
@@ -73,25 +74,29 @@ public:
     // change when it is done. Only once a scan has finished, and never over
     // a scan or a removal under way, whose own end decides the list.
     Q_INVOKABLE void reread();
-    // Stops one item and moves its file to the Trash; returns at once, the
-    // list changes when the job is done. Ignored while a removal runs.
+    // Moves one item's file to the Trash and then stops its service;
+    // returns at once, the list changes when the job is done. Ignored while
+    // a removal runs.
     void remove(const LaunchItem &item);
     Q_INVOKABLE void remove(const QString &id);
-    // The same for every broken item: the user's services are all stopped
-    // before one move of their files, and the shared ones go in one
-    // administrator move (one password prompt).
+    // The same for every broken item: the user's files in one move, the
+    // shared ones in one administrator move (one password prompt).
     Q_INVOKABLE void removeAllBroken();
 
     // What the activity feed reads of this model's work.
     ActivitySource *activitySource() { return &m_activitySource; }
 
-    // A service a removal did not switch off, and why, in words for the
-    // page; or, switchedOff, one that no longer starts but may still run.
+    // What a removal did not do to a service, in words for the page.
     struct StopFailure {
+        enum class Kind {
+            notSwitchedOff, // it still starts by itself; `why` says why
+            mayRun,         // it no longer starts, but runs or may: `why`
+            takenOver,      // its file went and another copy loads in its place: `why` names where
+        };
         QString id;
         QString label;
         QString why;
-        bool switchedOff = false;
+        Kind kind = Kind::notSwitchedOff;
     };
 
 signals:
@@ -115,11 +120,9 @@ private:
     void finishRemoval(const TrashJob::Report &report, const Looked &found);
 
     // What the running removal could not switch off. Its job's steps write
-    // it on the job's thread; it is read there by the job's last look at
-    // each file, after every step, and here once the job has finished.
+    // it on the job's thread; it is read here once the job has finished.
     struct StopFailures {
         QList<StopFailure> failed;
-        std::optional<QString> reasonFor(const QString &id) const;
     };
 
     QList<LaunchItem> m_items;

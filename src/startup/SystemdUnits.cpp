@@ -165,6 +165,14 @@ std::optional<QByteArray> find(const Folders &folders, const QString &name)
     return std::nullopt;
 }
 
+std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name)
+{
+    if (std::optional<QByteArray> own = find(folders, name))
+        return own;
+    const QString from = templateOf(name);
+    return from == name ? std::nullopt : find(folders, from);
+}
+
 QList<Unit> enabled(const Folders &folders)
 {
     // Each unit's enabling links, in the order the first was found.

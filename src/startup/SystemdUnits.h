@@ -59,6 +59,10 @@ struct Unit {
 // masked there.
 [[nodiscard]] std::optional<QByteArray> find(const Folders &folders, const QString &name);
 
+// The file systemd loads for a unit's name now: its own, else for an
+// instance its template's; nullopt when there is none.
+[[nodiscard]] std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name);
+
 // The template an instance comes from ("getty@tty1.service" gives
 // "getty@.service"); other names as they are.
 [[nodiscard]] QString templateOf(const QString &name);

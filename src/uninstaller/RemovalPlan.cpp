@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "Process.h"
+#include "SystemdUnits.h"
 #include "Trash.h"
 
 #include <QDir>
@@ -21,11 +22,15 @@ TrashJob::Plan of(const QList<Leftover> &items)
                 if (!Trash::needsAdmin(path))
                     Trash::bootoutUserAgent(url);
             });
-        // A user unit is stopped and switched off first, its answer not
-        // looked at; a name that reads as an option is not handed over.
+        // A user unit is stopped and switched off only once its file is in
+        // the Trash, its answer not looked at, and not while another file of
+        // its name loads in its place (the file overrode the system's copy);
+        // a name that reads as an option is not handed over.
         const QString unit = QFileInfo(item.url).fileName();
         if (QFileInfo(item.url).path() == units && !unit.startsWith(QLatin1Char('-')))
-            plan.before.append([unit] {
+            plan.whenMoved.insert(item.nativePath(), [unit] {
+                if (SystemdUnits::loadedFile(SystemdUnits::userFolders(), unit))
+                    return;
                 Process::Options options;
                 options.timeout = std::chrono::minutes(2);
                 (void)Process::run(QStringLiteral("systemctl"),

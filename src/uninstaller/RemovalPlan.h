@@ -12,9 +12,9 @@
 namespace RemovalPlan {
 
 // The move of `items`, each from the folder searched to find it: per-user
-// launch agents are unloaded and the user's systemd units stopped and
-// disabled first (the administrator's script unloads the shared ones), and
-// what needs the password is moved with it.
+// launch agents are unloaded first (the administrator's script unloads the
+// shared ones), the user's systemd units stopped and disabled once their
+// file is in the Trash, and what needs the password is moved with it.
 [[nodiscard]] TrashJob::Plan of(const QList<Leftover> &items);
 
 // The candidates the system refused to move as applications, given the

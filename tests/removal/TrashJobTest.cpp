@@ -256,6 +256,65 @@ TEST_F(TrashJobTest, StepsRunFirstAndTheCallersCheckTurnsItemsDown)
     EXPECT_TRUE(exists(b));
 }
 
+// What follows an item's move (switching its service off) runs on the
+// job's thread for each item that went to the Trash, by the plain move, by
+// the password step or after the items it waits for, and for no other:
+// never for one that failed, was turned down, was already gone, or that a
+// dismissed password left in place.
+TEST_F(TrashJobTest, WhatFollowsAMoveRunsOnlyForWhatWentToTheTrash)
+{
+    struct Case {
+        int status; // what the password step answers
+        QStringList followed;
+    };
+    const Case cases[] = {
+        {0, {"moved", "shared", "waits"}},
+        {126, {"moved"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        const QByteArray moved = QFile::encodeName(home.write("moved", 10));
+        const QByteArray failed = QFile::encodeName(home.write("failed", 10));
+        const QByteArray turnedDown = QFile::encodeName(home.write("turned-down", 10));
+        const QByteArray missing = native("missing");
+        const QByteArray shared = QFile::encodeName(home.write("shared", 10));
+        const QByteArray waits = QFile::encodeName(home.write("waits", 10));
+        job.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
+                           if (path.endsWith("failed"))
+                               return Trash::MoveError{EIO};
+                           QFile::remove(path);
+                           return std::nullopt;
+                       },
+                       .admin = [&](const QByteArray &input) {
+                           if (c.status != 0)
+                               return Trash::AdminRun{c.status, {}};
+                           QFile::remove(QFile::decodeName(shared));
+                           return AdminStandIn::reportGone(input);
+                       }});
+        TrashJob::Plan plan = fromHome({moved, failed, turnedDown, missing});
+        plan.candidates.append({root, shared, true});
+        plan.candidates.append({root, waits, false, {shared}});
+        plan.check = [](const QByteArray &path) -> std::optional<QString> {
+            if (path.endsWith("turned-down"))
+                return QStringLiteral("o app está aberto");
+            return std::nullopt;
+        };
+        QStringList followed;
+        bool onTheJobsThread = true;
+        for (const QByteArray &path : {moved, failed, turnedDown, missing, shared, waits})
+            plan.whenMoved.insert(path, [&, path] {
+                followed << QFileInfo(QFile::decodeName(path)).fileName();
+                onTheJobsThread = onTheJobsThread && QThread::currentThread() != QCoreApplication::instance()->thread();
+            });
+
+        const TrashJob::Report report = run(plan);
+        EXPECT_EQ(followed, c.followed);
+        EXPECT_TRUE(onTheJobsThread);
+        EXPECT_EQ(report.items.value(1), item(failed, Outcome::Failed, EIO));
+        EXPECT_EQ(report.items.value(5).outcome, c.status == 0 ? Outcome::Moved : Outcome::Refused);
+    }
+}
+
 // What needs the password, and what may only move with it, goes in one
 // prompt after the rest; how that prompt ended is part of the report and of
 // every reason given for what stayed.

@@ -174,7 +174,11 @@ TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
     }
     writeFile(proc + "/self", "not a process");
 
-    EXPECT_EQ(Autostart::runningPrograms(proc), expected);
+    const QHash<QString, QList<ProcessIdentity>> running = Autostart::runningPrograms(proc);
+    const QList<QString> programs = running.keys();
+    EXPECT_EQ(QSet<QString>(programs.begin(), programs.end()), expected);
+    // Each with the processes that run it: pid 13 runs dash and its script.
+    EXPECT_EQ(running.value(canonical(bin + "/start.sh")), (QList<ProcessIdentity>{{13, 100, getuid(), QFile::encodeName(dash)}}));
 }
 
 TEST(Autostart, ResolvingACommandsProgram)
@@ -284,7 +288,7 @@ TEST(Autostart, BashFindsABareScriptOnPath)
     };
     process("10", bash, {"bash", "meuscript"});
     process("11", dash, {"sh", "local.sh"});
-    const QSet<QString> running = Autostart::runningPrograms(proc);
+    const QHash<QString, QList<ProcessIdentity>> running = Autostart::runningPrograms(proc);
     EXPECT_TRUE(running.contains(QFileInfo(onPath).canonicalFilePath()));
     EXPECT_TRUE(running.contains(QFileInfo(here).canonicalFilePath()));
     EXPECT_FALSE(running.contains(QFileInfo(tools + "/local.sh").canonicalFilePath()));
@@ -317,7 +321,7 @@ TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)
     const QString kde = writeFile(shared + "/kde.desktop", exec + "OnlyShowIn=KDE;\n");
     const QString userOnly = writeFile(user + "/userOnly.desktop", exec);
 
-    const Autostart::Context context{{"GNOME"}, {QFileInfo(tool).canonicalFilePath()}};
+    const Autostart::Context context{{"GNOME"}, {{QFileInfo(tool).canonicalFilePath(), {{10, 100, 0, "tool"}}}}};
     QList<LaunchItem> items = LaunchItemScanner::readAutostartFolders({user, vendor, shared}, context);
     std::sort(items.begin(), items.end(), [](const LaunchItem &a, const LaunchItem &b) { return a.label < b.label; });
 

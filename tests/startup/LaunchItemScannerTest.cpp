@@ -186,7 +186,9 @@ TEST(LaunchItemScanner, AutostartEntries)
     const QString other = home.write("other/tool");
     const QString script = home.write("bin/e.sh");
     // Some shell of the user's runs, and the tool.
-    const Autostart::Context context{{}, {QFileInfo(tool).canonicalFilePath(), *Autostart::resolve("sh")}};
+    const ProcessIdentity toolProcess{10, 100, 1000, QFile::encodeName(tool)};
+    const Autostart::Context context{
+        {}, {{QFileInfo(tool).canonicalFilePath(), {toolProcess}}, {*Autostart::resolve("sh"), {{11, 100, 1000, "/bin/sh"}}}}};
     struct Case {
         const char *name;
         QByteArray text;
@@ -227,6 +229,8 @@ TEST(LaunchItemScanner, AutostartEntries)
         EXPECT_EQ(item.broken, c.broken);
         EXPECT_EQ(item.runAtLoad, c.runAtLoad);
         EXPECT_EQ(item.running, c.running);
+        // What it stops when removed: the processes that made it running.
+        EXPECT_EQ(item.processes, c.running ? QList<ProcessIdentity>{toolProcess} : QList<ProcessIdentity>());
         EXPECT_EQ(item.domain, Domain::agent);
         EXPECT_EQ(item.source, LaunchItem::Source::autostart);
     }

@@ -1,4 +1,5 @@
 #include "AdminStandIn.h"
+#include "Children.h"
 #include "Events.h"
 #include "GioHome.h"
 #include "LaunchItemScanner.h"
@@ -18,8 +19,11 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -164,7 +168,7 @@ TEST_F(LaunchItemsModelTest, StartsEmptyAndNotScanned)
     EXPECT_EQ(model.brokenCount(), 0);
 }
 
-TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAsksOnceForTheShared)
+TEST_F(LaunchItemsModelTest, RemoveAllBrokenMovesUserFilesSwitchingOffWhatWentThenAsksOnceForTheShared)
 {
     const QString userBroken = writeFile(userAgents + "/u.plist", plist("/Applications/Gone.app/Contents/MacOS/u"));
     writeFile(userAgents + "/healthy.plist", plist("/bin/sh"));
@@ -182,12 +186,13 @@ TEST_F(LaunchItemsModelTest, RemoveAllBrokenStopsUserServicesThenMovesThemThenAs
     removed();
 
     // In list order: owners "a", "d.service", "gone" (the property list,
-    // scanned first), "gone" (the autostart entry), "gone.service".
+    // scanned first), "gone" (the autostart entry), "gone.service", whose
+    // unit is switched off once its file went.
     ASSERT_EQ(log.size(), 7) << log.join('\n').toStdString();
     EXPECT_EQ(log[0], "run launchctl bootout gui/" + QString::number(getuid()) + ' ' + userBroken);
-    EXPECT_EQ(log[1], "run systemctl --user disable --now -- gone.service");
-    EXPECT_EQ(log[2], "run systemctl --user is-active -- gone.service");
-    EXPECT_EQ(QStringList(log.mid(3, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
+    EXPECT_EQ(QStringList(log.mid(1, 3)), (QStringList{"move " + userBroken, "move " + entry, "move " + unit}));
+    EXPECT_EQ(log[4], "run systemctl --user disable --now -- gone.service");
+    EXPECT_EQ(log[5], "run systemctl --user is-active -- gone.service");
     EXPECT_EQ(log[6], "admin move " + agent + "; move " + daemon);
     // The password prompt was dismissed: the shared items stay, the moved
     // ones leave, the healthy one is untouched.
@@ -305,17 +310,61 @@ TEST_F(LaunchItemsModelTest, RemovingASharedEntryThatOverridesAnother)
         << log[0].toStdString();
 }
 
-TEST_F(LaunchItemsModelTest, RemovingAnItemAlreadyGoneStillStopsItAndDropsIt)
+// A unit whose file does not reach the Trash keeps its service as it was:
+// no systemctl runs, its links stay, and the page gives the file's own
+// reason. One already gone when the job came to it went nowhere by this
+// removal, and its row leaves.
+TEST_F(LaunchItemsModelTest, AUnitWhoseFileDoesNotReachTheTrashKeepsItsService)
 {
-    const QString path = writeFile(home.path() + "/.config/systemd/user/s.service", "[Service]\nExecStart=/bin/sh\n");
-    enable(home.path() + "/.config/systemd/user", "s.service", "../s.service");
-    scan();
-    QFile::remove(path);
-    model.remove(path);
-    removed();
-    EXPECT_EQ(log, (QStringList{"run systemctl --user disable --now -- s.service",
-                                "run systemctl --user is-active -- s.service"}));
-    EXPECT_TRUE(model.items().isEmpty());
+    enum class Happens { TrashIsAFile, ReplacedSinceTheScan, AlreadyGone };
+    struct Case {
+        const char *name;
+        Happens happens;
+        bool allBroken; // "Remover os quebrados", else the row's own "Remover"
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the Trash is a file", Happens::TrashIsAFile, true,
+         "“velho-agente.service” não foi pra Lixeira: tem um arquivo no lugar da pasta da Lixeira."},
+        {"replaced between the dialog and the move", Happens::ReplacedSinceTheScan, false,
+         "“velho-agente.service” não foi pra Lixeira: mudou desde a busca."},
+        {"already gone", Happens::AlreadyGone, false, "“velho-agente.service” já não existia."},
+    };
+    GioHome::follow(home);
+    model.setMovers({});
+    const QString units = home.path() + "/.config/systemd/user";
+    const QString file = units + "/velho-agente.service";
+    const QString link = units + "/default.target.wants/velho-agente.service";
+    const QString trash = home.path() + "/.local/share/Trash";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, "[Service]\nExecStart=/gone/agente\n");
+        enable(units, "velho-agente.service", "../velho-agente.service");
+        scan();
+        log.clear();
+        switch (c.happens) {
+        case Happens::TrashIsAFile: writeFile(trash, "not a folder"); break;
+        case Happens::ReplacedSinceTheScan:
+            ASSERT_TRUE(QFile::remove(file));
+            writeFile(file, "[Service]\nExecStart=/usr/bin/other\n");
+            break;
+        case Happens::AlreadyGone: ASSERT_TRUE(QFile::remove(file)); break;
+        }
+
+        if (c.allBroken)
+            model.removeAllBroken();
+        else
+            model.remove(*find("velho-agente.service"));
+        removed();
+
+        EXPECT_EQ(log, QStringList()) << "no systemctl ran";
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "its link stays";
+        EXPECT_EQ(model.leftInPlace(), QString::fromUtf8(c.told));
+        EXPECT_EQ(ids().isEmpty(), c.happens == Happens::AlreadyGone);
+        QFile::remove(trash);
+        QFile::remove(file);
+        QFile::remove(link);
+    }
 }
 
 // Another page moved an entry's file since the list was read: reading the
@@ -481,13 +530,10 @@ TEST_F(LaunchItemsModelTest, SwitchingOffAPackagesUnitTheUserSwitchedOn)
     EXPECT_EQ(model.leftInPlace(), "");
 }
 
-// A systemctl that did not switch the service off is said so, whether it
-// failed or said it was done, and the user's unit file stays where it is:
-// it would be gone while its service still starts.
-TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
+// A package's unit that systemctl did not switch off is said so, whether
+// it failed or said it was done, and its row stays.
+TEST_F(LaunchItemsModelTest, APackagesUnitThatDidNotSwitchOffIsSaidAndStays)
 {
-    const QString own = writeFile(home.path() + "/.config/systemd/user/mine.service", "[Service]\nExecStart=/bin/sh\n");
-    enable(home.path() + "/.config/systemd/user", "mine.service", "../mine.service");
     writeFile(root + "/usr/lib/systemd/user/pkg.service", "[Service]\nExecStart=/bin/sh\n");
     enable(home.path() + "/.config/systemd/user", "pkg.service", "/usr/lib/systemd/user/pkg.service");
     Process::Result notStarted;
@@ -504,13 +550,10 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
         answer = [result = result](const QStringList &) { return result; };
         scan();
         log.clear();
-        for (const QString &name : {QStringLiteral("mine.service"), QStringLiteral("pkg.service")}) {
-            model.remove(*find(name));
-            removed();
-            EXPECT_EQ(model.leftInPlace(), QString("Não deu pra desligar “%1”: %2.").arg(name, why));
-        }
-        EXPECT_EQ(ids(), (QStringList{"mine.service", "pkg.service"}));
-        EXPECT_TRUE(QFile::exists(own));
+        model.remove(*find("pkg.service"));
+        removed();
+        EXPECT_EQ(model.leftInPlace(), QString("Não deu pra desligar “pkg.service”: %1.").arg(why));
+        EXPECT_EQ(ids(), QStringList{"pkg.service"});
         EXPECT_FALSE(log.join('\n').contains("move")) << log.join('\n').toStdString();
     }
 }
@@ -518,9 +561,10 @@ TEST_F(LaunchItemsModelTest, AServiceThatDidNotSwitchOffIsSaidAndStays)
 // A fake systemctl at the system root, where the application calls it by
 // its full path, run through the real runner: it takes the link away (or
 // not) and then fails as with no session bus, or says it was done. What
-// happened is read back from the disk and told whatever it answered, the
-// row leaves only when the unit no longer starts, and a package's unit is
-// offered as switched off, never as moved.
+// happened is read back and told whatever it answered. A package's unit is
+// offered as switched off, never as moved, and its row leaves only when it
+// no longer starts; the user's own unit is switched off only once its file
+// is in the Trash, where links left behind name nothing and start nothing.
 TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
 {
     struct Case {
@@ -542,11 +586,14 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
         {"still running", "meu.service", false, true, 1, "active",
          "“meu.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
         {"stopped after all", "meu.service", false, true, 1, "inactive", ""},
-        {"link still there", "meu.service", false, false, 1, "", "Não deu pra desligar “meu.service”: o systemctl falhou."},
+        {"a package's link still there", "dirmngr.service", true, false, 1, "",
+         "Não deu pra desligar “dirmngr.service”: o systemctl falhou."},
+        {"the user's link still there", "meu.service", false, false, 1, "",
+         "“meu.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão (o systemctl "
+         "falhou)."},
         {"done, a package's link still there", "dirmngr.service", true, false, 0, "inactive",
          "Não deu pra desligar “dirmngr.service”: o systemctl disse que sim, mas ele continua ligado."},
-        {"done, the user's link still there", "meu.service", false, false, 0, "inactive",
-         "Não deu pra desligar “meu.service”: o systemctl disse que sim, mas ele continua ligado."},
+        {"done, the user's link still there", "meu.service", false, false, 0, "inactive", ""},
         {"done, still running", "meu.service", false, true, 0, "active",
          "“meu.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
         {"done, state unknown", "dirmngr.service", true, true, 0, "",
@@ -566,14 +613,14 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
         const QString calls = one.home.path() + "/systemctl-calls";
         one.systemctl(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
                                      "case \"$2\" in\n"
-                                     "disable) %2 %3;;\n"
+                                     "disable) [ -e '%5' ] && echo 'its file is there' >> '%1'; %2 %3;;\n"
                                      "is-active) printf '%4\\n'; exit 3;;\n"
                                      "esac\nexit 0\n")
                           .arg(calls, c.takesLink ? "rm -f '" + link + "';" : QString(),
                                c.status == 0 ? QStringLiteral("exit 0")
                                              : QStringLiteral("echo 'Failed to connect to bus: No medium found' >&2; exit %1")
                                                    .arg(c.status),
-                               QString::fromUtf8(c.state)));
+                               QString::fromUtf8(c.state), file));
         LaunchItemsModel items;
         items.scan();
         ASSERT_TRUE(waitUntil([&] { return !items.scanning(); }));
@@ -584,26 +631,29 @@ TEST_F(LaunchItemsModelTest, WhatSystemctlDidIsReadBackAndTold)
         items.remove(items.items().first().id());
         ASSERT_TRUE(waitUntil([&] { return !items.removing(); }));
         EXPECT_EQ(items.leftInPlace(), QString::fromUtf8(c.told));
-        EXPECT_EQ(items.items().isEmpty(), c.takesLink) << "a row leaves only when the unit no longer starts";
-        EXPECT_EQ(items.outcome().moved, c.takesLink ? 1 : 0);
-        EXPECT_EQ(items.outcome().stayed, c.takesLink ? 0 : 1);
-        EXPECT_TRUE(QFile::exists(link) != c.takesLink);
-        // A package's file stays; the user's own goes to the Trash once the
-        // unit is switched off, and stays while it is not.
-        EXPECT_EQ(QFile::exists(file), c.packages || !c.takesLink);
-        QFile record(calls);
-        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(record.readAll().contains(QByteArray("--user disable --now -- ") + c.unit));
+        const bool leaves = !c.packages || c.takesLink;
+        EXPECT_EQ(items.items().isEmpty(), leaves) << "a package's row leaves only when the unit no longer starts";
+        EXPECT_EQ(items.outcome().moved, leaves ? 1 : 0);
+        EXPECT_EQ(items.outcome().stayed, leaves ? 0 : 1);
+        EXPECT_TRUE(QFileInfo(link).isSymLink() != c.takesLink);
+        // A package's file stays; the user's own is in the Trash before
+        // systemctl is asked.
+        EXPECT_EQ(QFile::exists(file), c.packages);
+        const QByteArray record = fileBytes(calls);
+        EXPECT_TRUE(record.contains(QByteArray("--user disable --now -- ") + c.unit));
+        EXPECT_EQ(record.contains("its file is there"), c.packages);
     }
 }
 
 // A shared unit is switched off by the administrator step, as root, which
-// does not tell what systemctl answered: what it did is read back from its
-// links and, once they are gone, from a fake systemctl at the system root,
-// where the application calls it by its full path (the system's own units,
-// or this user's session for units of every user). It is told in the same
-// words as the user's own; its file went to the Trash, so its row leaves
-// whatever was found.
+// does not tell what systemctl answered: what it did is read back. While a
+// package's copy of the unit loads in place of the moved file, that copy
+// takes over with the links left behind; otherwise whether it still runs
+// is asked of a fake systemctl at the system root, where the application
+// calls it by its full path (the system's own units, or this user's
+// session for units of every user). It is told in the same words as the
+// user's own; its file went to the Trash, so its row leaves whatever was
+// found.
 TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
 {
     struct Case {
@@ -617,19 +667,17 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
     const Case cases[] = {
         {"disable said done, still active", true, true, false, "active",
          "“d.service” não abre mais sozinho, mas continua rodando até você reiniciar o computador."},
-        {"links stayed, a package's copy loads", true, false, true, "inactive",
-         "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"links stayed, a package's copy loads", true, false, true, "inactive", "“d.service” volta a ser o do sistema."},
         {"links stayed, naming nothing left", true, false, false, "inactive", ""},
         {"links stayed, naming nothing left, still active", true, false, false, "active",
          "“d.service” não abre mais sozinho, mas continua rodando até você reiniciar o computador."},
         {"truly off", true, true, false, "inactive", ""},
-        {"systemctl missing", true, false, true, nullptr, "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"systemctl missing", true, false, true, nullptr, "“d.service” volta a ser o do sistema."},
         {"links gone, no systemctl to ask", true, true, false, nullptr,
          "“d.service” não abre mais sozinho, mas pode continuar rodando até você reiniciar o computador."},
         {"every user's, still running in this session", false, true, false, "activating",
          "“d.service” não abre mais sozinho, mas continua rodando até você sair da sessão."},
-        {"every user's, links stayed", false, false, true, "inactive",
-         "Não deu pra desligar “d.service”: ele continua ligado."},
+        {"every user's, links stayed", false, false, true, "inactive", "“d.service” volta a ser o do sistema."},
         {"every user's, truly off", false, true, false, "failed", ""},
         {"every user's, no systemctl to ask", false, true, false, nullptr,
          "“d.service” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
@@ -674,8 +722,115 @@ TEST_F(LaunchItemsModelTest, WhatTheAdministratorStepDidToASharedUnitIsReadBack)
         EXPECT_TRUE(QFile::exists(aside + "/d.service"));
         const QString asked = c.system ? "is-active -- d.service" : "--user is-active -- d.service";
         const QByteArray askedAfter = QFile::exists(calls) ? fileBytes(calls) : QByteArray();
-        EXPECT_EQ(askedAfter, c.state && (c.takesLinks || !c.packageCopy) ? (asked + "\n").toUtf8() : QByteArray())
+        EXPECT_EQ(askedAfter, c.state && !c.packageCopy ? (asked + "\n").toUtf8() : QByteArray())
             << "whether it runs is asked once it no longer starts";
+    }
+}
+
+// The user's unit file that overrides another copy of the unit goes to the
+// Trash, and that copy takes over as it stands: nothing is switched off,
+// its links stay, and the page says which copy it is now.
+TEST_F(LaunchItemsModelTest, AnOverrideOfAnotherCopyGoesWithoutSwitchingTheUnitOff)
+{
+    struct Case {
+        const char *name;
+        const char *copy; // where the other copy is, from the home or the system root
+        bool inHome;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"a package's copy", "/usr/lib/systemd/user", false, "“x.service” volta a ser o do sistema."},
+        {"the administrator's copy", "/etc/systemd/user", false, "“x.service” volta a ser o do sistema."},
+        {"a copy in the user's data folder", "/.local/share/systemd/user", true,
+         "“x.service” volta a ser o de ~/.local/share/systemd/user."},
+    };
+    const QString units = home.path() + "/.config/systemd/user";
+    const QString link = units + "/default.target.wants/x.service";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mine = writeFile(units + "/x.service", "[Service]\nExecStart=/bin/sh\n");
+        const QString copy = writeFile((c.inHome ? home.path() : root) + c.copy + "/x.service",
+                                       "[Service]\nExecStart=/bin/true\n");
+        enable(units, "x.service", "../x.service");
+        scan();
+        ASSERT_EQ(ids(), QStringList{"x.service"});
+        log.clear();
+
+        model.remove(*find("x.service"));
+        removed();
+
+        EXPECT_EQ(log, QStringList{"move " + mine}) << "no systemctl ran";
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(ids().isEmpty());
+        EXPECT_EQ(model.leftInPlace(), QString::fromUtf8(c.told));
+        QFile::remove(copy);
+        QFile::remove(link);
+        QFile::remove(home.path() + "/aside/x.service");
+    }
+}
+
+// An autostart entry the page marked running has the processes it marked
+// stopped once its file is in the Trash, each held to what was listed:
+// never while its file stays, and never a process that runs another
+// program since the list was read, which the page says may keep running
+// until the session ends.
+TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
+{
+    struct Case {
+        const char *name;
+        bool trashUsable;
+        bool execsSleep; // the script gives its process to another program after the scan
+        bool stopped;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"a script it started", true, false, true, ""},
+        {"its file stays", false, false, false,
+         "“here.desktop” não foi pra Lixeira: tem um arquivo no lugar da pasta da Lixeira."},
+        {"running another program since", true, true, false,
+         "“here” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
+    };
+    GioHome::follow(home);
+    model.setMovers({});
+    ASSERT_TRUE(QFile::link("/proc", root + "/proc"));
+    const QString go = home.path() + "/go";
+    const QString script =
+        writeFile(home.path() + "/here.sh", ("while [ ! -e '" + go + "' ]; do sleep 0.1; done\nexec sleep 30\n").toUtf8());
+    const QString entry = home.path() + "/.config/autostart/here.desktop";
+    const QString trash = home.path() + "/.local/share/Trash";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(entry, ("[Desktop Entry]\nType=Application\nExec=/bin/sh " + script + "\n").toUtf8());
+        pid_t pid = 0;
+        const QByteArray path = QFile::encodeName(script);
+        const char *argv[] = {"/bin/sh", path.constData(), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ), 0);
+        if (!c.trashUsable) {
+            QDir(trash).removeRecursively();
+            writeFile(trash, "not a folder");
+        }
+        // The shell shows its script once it has started it.
+        ASSERT_TRUE(waitUntil([&] {
+            scan();
+            return find("here.desktop") && find("here.desktop")->running;
+        }));
+        if (c.execsSleep) {
+            writeFile(go, "");
+            const QString exe = "/proc/" + QString::number(pid) + "/exe";
+            ASSERT_TRUE(waitUntil([&] { return QFileInfo(exe).symLinkTarget().endsWith("/sleep"); }));
+        }
+
+        model.remove(*find("here.desktop"));
+        removed();
+
+        EXPECT_EQ(model.leftInPlace(), QString::fromUtf8(c.told));
+        EXPECT_EQ(QFile::exists(entry), !c.trashUsable);
+        EXPECT_EQ(!Children::running(pid), c.stopped);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        QFile::remove(go);
+        QFile::remove(trash);
+        QFile::remove(entry);
     }
 }
 

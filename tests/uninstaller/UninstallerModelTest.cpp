@@ -745,6 +745,98 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     EXPECT_EQ(model.report(), before);
 }
 
+// An application's systemd user unit is switched off only once its file is
+// in the Trash, by the uninstall, a Flatpak's uninstall and the orphan
+// removal alike: a file the Trash cannot take, or one that overrides a
+// copy that still loads in its place, leaves its unit and links as they
+// were. A stand-in systemctl first on PATH logs every call, and whether the
+// unit's file was still there when it was called.
+TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
+{
+    enum class Run { Uninstall, Flatpak, Orphans };
+    struct Case {
+        const char *name;
+        Run run;
+        bool trashIsAFile;
+        bool packageCopy; // a package's copy of the unit loads once the file went
+        bool switchedOff;
+    };
+    const Case cases[] = {
+        {"uninstalled", Run::Uninstall, false, false, true},
+        {"uninstall, the Trash a file", Run::Uninstall, true, false, false},
+        {"uninstall, a package's copy", Run::Uninstall, false, true, false},
+        {"a Flatpak, the Trash a file", Run::Flatpak, true, false, false},
+        {"orphans", Run::Orphans, false, false, true},
+        {"orphans, the Trash a file", Run::Orphans, true, false, false},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
+        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
+                             + QStringLiteral("/com.example.acme.service");
+        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        if (c.packageCopy)
+            caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
+        if (c.trashIsAFile)
+            caseHome.write(QStringLiteral(".local/share/Trash"), 10);
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        const QString record = caseHome.path() + QStringLiteral("/calls");
+        QFile tool(bin + QStringLiteral("/systemctl"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                  "[ -e '%2' ] && echo 'its file is there' >> '%1'\nexit 0\n")
+                       .arg(record, file)
+                       .toUtf8());
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+
+        const Leftover unit = leftoverAt(file, 4096);
+        UninstallerModel::Engines e = engines({unit});
+        bool flatpakAsked = false;
+        if (c.run == Run::Flatpak) {
+            InstalledApp flatpak = appAt(caseHome.mkdir(QStringLiteral(".local/share/flatpak/app/com.example.acme")),
+                                         QStringLiteral("Acme"));
+            flatpak.kind = InstalledApp::Kind::flatpak;
+            e.installedApps = [flatpak] { return QList<InstalledApp>{flatpak}; };
+            e.flatpakFound = [] { return true; };
+            e.removeFlatpak = [&](const InstalledApp &) {
+                flatpakAsked = true;
+                return FlatpakUninstall::Result{FlatpakUninstall::Outcome::Done};
+            };
+        } else {
+            const InstalledApp bundle = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), "Acme");
+            caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 10);
+            e.installedApps = [bundle] { return QList<InstalledApp>{bundle}; };
+        }
+        e.orphans = [&](const QList<InstalledApp> &) {
+            return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {unit}}};
+        };
+        UninstallerModel model(e);
+        if (c.run == Run::Orphans) {
+            model.scanOrphans();
+            ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+            model.removeSelectedOrphans();
+        } else {
+            selectAndWait(model);
+            model.uninstall();
+        }
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+        QFile calls(record);
+        const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
+        EXPECT_EQ(recorded, c.switchedOff ? QByteArray("--user disable --now com.example.acme.service\n") : QByteArray())
+            << "switched off once its file is in the Trash, never before";
+        EXPECT_EQ(QFileInfo::exists(file), c.trashIsAFile);
+        EXPECT_FALSE(flatpakAsked);
+    }
+    qputenv("PATH", path);
+}
+
 // How the password step ended is told apart wherever it is used: dismissed
 // by the user, no way to ask for it here, or the script failed. Only the
 // first is worded as the user's choice.
