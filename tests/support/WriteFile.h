@@ -34,5 +34,6 @@ inline bool fillDisk(const QString &folder)
     const QByteArray block(1 << 16, 'x');
     while (filler.write(block) > 0) {
     }
-    return filler.error() == QFileDevice::WriteError;
+    // Qt tells a full disk (ENOSPC) as a resource error.
+    return filler.error() == QFileDevice::ResourceError || filler.error() == QFileDevice::WriteError;
 }
