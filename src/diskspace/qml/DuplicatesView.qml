@@ -152,7 +152,7 @@ Item {
                 width: list.largura
                 spacing: 8
 
-                Text {
+                PlainText {
                     leftPadding: 4
                     // Each copy's length; what moving the others frees is
                     // what they occupy on disk.

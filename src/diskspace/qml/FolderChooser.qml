@@ -101,7 +101,7 @@ Popup {
                     enabled: chooser.current !== "/"
                     onClicked: chooser.openFolder(FolderListing.parentOf(chooser.current))
                 }
-                Text {
+                PlainText {
                     objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
@@ -149,7 +149,7 @@ Popup {
                                 name: "folder.fill"
                                 color: Theme.suave
                             }
-                            Text {
+                            PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: FolderListing.nameOf(entry.modelData)
                                 font: Fonts.corpo(13)
@@ -178,7 +178,7 @@ Popup {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: chooser.multiple && chooser.ticked.length > 0
                     text: chooser.ticked.map(f => FolderListing.nameOf(f)).join(", ")

@@ -177,7 +177,7 @@ Item {
                         width: 14
                         height: 14
                     }
-                    Text {
+                    PlainText {
                         objectName: "pendingText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, column.width - 22)
@@ -270,7 +270,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: rowContent.width - 8 - 16 - sizeText.width - 3 * rowContent.spacing
                                         spacing: 1
-                                        Text {
+                                        PlainText {
                                             width: parent.width
                                             text: itemRow.node?.name ?? ""
                                             font: Fonts.corpo(13)
@@ -278,7 +278,7 @@ Item {
                                             elide: Text.ElideMiddle
                                             maximumLineCount: 1
                                         }
-                                        Text {
+                                        PlainText {
                                             width: parent.width
                                             visible: (itemRow.node?.note ?? "") !== ""
                                             text: itemRow.node?.note ?? ""
@@ -289,7 +289,7 @@ Item {
                                             maximumLineCount: 2
                                         }
                                     }
-                                    Text {
+                                    PlainText {
                                         id: sizeText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: Formats.bytes(itemRow.node?.size ?? 0)

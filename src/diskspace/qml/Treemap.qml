@@ -62,7 +62,7 @@ Item {
                 width: parent.width - 16
                 spacing: 1
                 visible: TreemapLayout.showsLabel(block.width, block.height)
-                Text {
+                PlainText {
                     width: parent.width
                     text: block.node?.name ?? ""
                     font: Fonts.corpo(11, Font.Bold)
@@ -70,7 +70,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: Formats.bytes(block.node?.size ?? 0)
                     font: Fonts.corpo(10)

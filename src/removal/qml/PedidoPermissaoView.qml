@@ -120,7 +120,7 @@ Item {
                     font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.6)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     objectName: "permissionText"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -140,7 +140,7 @@ Item {
                 height: pathText.implicitHeight + 12
                 radius: height / 2
                 color: Theme.withAlpha(Theme.linha, 0.6)
-                Text {
+                PlainText {
                     id: pathText
                     anchors.centerIn: parent
                     text: card.caminho

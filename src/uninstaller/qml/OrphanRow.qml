@@ -42,7 +42,7 @@ Column {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            PlainText {
                 width: parent.width
                 text: row.group.title
                 font: Fonts.corpo(13, Font.Medium)
@@ -52,7 +52,7 @@ Column {
             }
             Row {
                 spacing: 4
-                Text {
+                PlainText {
                     objectName: "orphanCount"
                     text: Formats.counted(row.group.items.length, "item", "itens")
                     font: Fonts.corpo(11)
@@ -64,7 +64,7 @@ Column {
                 }
             }
         }
-        Text {
+        PlainText {
             id: total
             anchors.right: chevron.left
             anchors.rightMargin: 12
@@ -103,7 +103,7 @@ Column {
                 required property var modelData
                 width: parent.width
                 height: 4 + Math.max(name.implicitHeight, reveal.height) + 4
-                Text {
+                PlainText {
                     id: place
                     width: 130
                     anchors.verticalCenter: parent.verticalCenter
@@ -120,7 +120,7 @@ Column {
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                PlainText {
                     id: name
                     anchors.left: place.right
                     anchors.leftMargin: 10
@@ -133,7 +133,7 @@ Column {
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
-                Text {
+                PlainText {
                     id: size
                     anchors.right: reveal.left
                     anchors.rightMargin: 10

@@ -228,7 +228,7 @@ Item {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Text {
+            PlainText {
                 width: parent.width
                 text: row.app.name
                 font: Fonts.corpo(13)
@@ -236,7 +236,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 visible: row.app.lastUsed !== undefined
                 width: parent.width
                 text: visible ? "Aberto " + Formats.relativeTextNamed(row.app.lastUsed) : ""
@@ -245,7 +245,7 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        Text {
+        PlainText {
             id: size
             anchors.right: parent.right
             anchors.rightMargin: 8
@@ -353,7 +353,7 @@ Item {
                         anchors.rightMargin: 20
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Text {
+                        PlainText {
                             width: parent.width
                             text: pane.app.name
                             font: Fonts.titulo(22, Font.DemiBold)
@@ -363,6 +363,7 @@ Item {
                         TextEdit {
                             objectName: "appLine"
                             width: parent.width
+                            textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
                             text: pane.app.bundleID + " · versão " + pane.app.version
@@ -380,7 +381,7 @@ Item {
                     height: visible ? implicitHeight + 8 : 0
                     spacing: 6
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
-                    Text {
+                    PlainText {
                         objectName: "cancelledText"
                         // How the password or the Flatpak step ended, in its
                         // own words, then what went.

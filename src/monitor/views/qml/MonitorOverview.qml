@@ -302,7 +302,7 @@ Flickable {
                                         grupo: topRow.grupo
                                         tamanho: 22
                                     }
-                                    Text {
+                                    PlainText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 170
                                         text: topRow.grupo ? topRow.grupo.name : ""
