@@ -1,5 +1,7 @@
 #include "TrashProblem.h"
 
+#include "OutsideText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -27,7 +29,8 @@ QString nounOf(const QByteArray &trash, const QByteArray &part)
             disk.chop(suffix.size());
             break;
         }
-    return inside + QStringLiteral("Lixeira do disco em ") + QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk);
+    return inside + QStringLiteral("Lixeira do disco em ")
+           + outsideText(QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk));
 }
 
 QString capitalised(const QString &text)

@@ -148,7 +148,7 @@ FocusScope {
                 width: parent.width - 40
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: "Nada com “" + sheet.query + "”."
+                text: "Nada com “" + Formats.outside(sheet.query) + "”."
                 font: Fonts.corpo(13)
                 color: Theme.suave
             }

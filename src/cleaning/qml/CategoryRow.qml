@@ -154,7 +154,7 @@ Column {
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         width: entry.width - entryMark.width - entrySize.width - reveal.width - 3 * entry.spacing
-                        text: entry.name
+                        text: Formats.outside(entry.name)
                         font: Fonts.corpo(13)
                         color: Theme.tinta
                         elide: Text.ElideMiddle

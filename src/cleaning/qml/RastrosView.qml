@@ -350,7 +350,7 @@ Item {
             spacing: 1
             PlainText {
                 width: parent.width
-                text: linha.item.nome
+                text: Formats.outside(linha.item.nome)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight

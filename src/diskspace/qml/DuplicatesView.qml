@@ -85,7 +85,7 @@ Item {
         EmptyState {
             symbol: "square.on.square.dashed"
             title: "Achar arquivos repetidos"
-            text: "Em " + view.model.roots.map(r => FolderListing.nameOf(r)).join(", ")
+            text: "Em " + view.model.roots.map(r => Formats.outside(FolderListing.nameOf(r))).join(", ")
                   + ". O mais antigo de cada grupo sempre fica."
             morros: true
             PrimaryButton {

@@ -60,7 +60,7 @@ Item {
             spacing: 2
             PlainText {
                 width: parent.width
-                text: row.fileName
+                text: Formats.outside(row.fileName)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideMiddle

@@ -105,7 +105,7 @@ Popup {
                     objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
-                    text: chooser.current
+                    text: Formats.outside(chooser.current)
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
                     elide: Text.ElideLeft
@@ -151,7 +151,7 @@ Popup {
                             }
                             PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: FolderListing.nameOf(entry.modelData)
+                                text: Formats.outside(FolderListing.nameOf(entry.modelData))
                                 font: Fonts.corpo(13)
                                 color: Theme.tinta
                             }
@@ -181,7 +181,7 @@ Popup {
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: chooser.multiple && chooser.ticked.length > 0
-                    text: chooser.ticked.map(f => FolderListing.nameOf(f)).join(", ")
+                    text: chooser.ticked.map(f => Formats.outside(FolderListing.nameOf(f))).join(", ")
                     font: Fonts.corpo(12)
                     color: Theme.suave
                     elide: Text.ElideRight

@@ -64,7 +64,7 @@ Item {
                 visible: TreemapLayout.showsLabel(block.width, block.height)
                 PlainText {
                     width: parent.width
-                    text: block.node?.name ?? ""
+                    text: Formats.outside(block.node?.name ?? "")
                     font: Fonts.corpo(11, Font.Bold)
                     color: block.colours.texto
                     elide: Text.ElideRight
@@ -99,7 +99,7 @@ Item {
             TapHandler { onTapped: map.open(block.node) }
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: !block.node ? "" : block.node.name + " — " + Formats.bytes(block.node.size)
+            ToolTip.text: !block.node ? "" : Formats.outside(block.node.name) + " — " + Formats.bytes(block.node.size)
                                              + (block.node.note !== "" ? "\n" + block.node.note : "")
 
             // A block on its way out has no index left.

@@ -58,7 +58,7 @@ Item {
             PlainText {
                 visible: strip.showsPanel
                 anchors.verticalCenter: parent.verticalCenter
-                text: strip.showsPanel ? strip.ponte.outro.modelo + " · " + strip.ponte.outro.sistema : ""
+                text: strip.showsPanel ? Formats.outside(strip.ponte.outro.modelo) + " · " + Formats.outside(strip.ponte.outro.sistema) : ""
                 font: Fonts.corpo(12)
                 color: Theme.suave
             }

@@ -254,12 +254,12 @@ Item {
             }
         }
         PlainText {
-            text: page.s.name
+            text: Formats.outside(page.s.name)
             font: Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
             color: Theme.tinta
         }
         PlainText {
-            text: page.s.model + " · iOS " + page.s.iosVersion
+            text: Formats.outside(page.s.model) + " · iOS " + Formats.outside(page.s.iosVersion)
             font: Fonts.corpo(13)
             color: Theme.suave
         }
@@ -365,7 +365,7 @@ Item {
                     spacing: 5
                     PlainText {
                         width: parent.width
-                        text: appRow.modelData.name
+                        text: Formats.outside(appRow.modelData.name)
                         font: Fonts.corpo(13, Font.Medium)
                         color: Theme.tinta
                         elide: Text.ElideRight

@@ -88,7 +88,7 @@ Column {
                 spacing: 4
                 PlainText {
                     width: Math.min(implicitWidth, parent.width - (lock.visible ? lock.width + 4 : 0))
-                    text: row.item.name
+                    text: Formats.outside(row.item.name)
                     font: Fonts.corpo(13)
                     color: Theme.tinta
                     elide: Text.ElideMiddle

@@ -44,7 +44,7 @@ Column {
             spacing: 2
             PlainText {
                 width: parent.width
-                text: row.group.title
+                text: Formats.outside(row.group.title)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight
@@ -127,7 +127,7 @@ Column {
                     anchors.right: itemLock.visible ? itemLock.left : size.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: item.modelData.name
+                    text: Formats.outside(item.modelData.name)
                     font: Fonts.corpo(12)
                     color: Theme.tinta
                     elide: Text.ElideMiddle

@@ -230,7 +230,7 @@ Item {
             spacing: 1
             PlainText {
                 width: parent.width
-                text: row.app.name
+                text: Formats.outside(row.app.name)
                 font: Fonts.corpo(13)
                 color: Theme.tinta
                 elide: Text.ElideRight
@@ -355,7 +355,7 @@ Item {
                         spacing: 4
                         PlainText {
                             width: parent.width
-                            text: pane.app.name
+                            text: Formats.outside(pane.app.name)
                             font: Fonts.titulo(22, Font.DemiBold)
                             color: Theme.tinta
                             elide: Text.ElideRight
@@ -366,7 +366,7 @@ Item {
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
-                            text: pane.app.bundleID + " · versão " + pane.app.version
+                            text: Formats.outside(pane.app.bundleID) + " · versão " + Formats.outside(pane.app.version)
                                   + (pane.app.isAppStore ? " · App Store" : "")
                             font: Fonts.corpo(11)
                             color: Theme.suave
@@ -487,7 +487,7 @@ Item {
     ConfirmDialog {
         objectName: "uninstallConfirm"
         visible: view.confirming
-        title: "Desinstalar " + (view.selectedApp ? view.selectedApp.name : "") + "?"
+        title: "Desinstalar " + (view.selectedApp ? Formats.outside(view.selectedApp.name) : "") + "?"
         // A Flatpak is removed by Flatpak, not moved: only what it left goes
         // to the Trash. Protected items are counted either way.
         readonly property string protectedItems: view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
@@ -495,7 +495,7 @@ Item {
                                                  : ""
         message: view.selectedApp && view.selectedApp.kind === "flatpak"
                  ? "O Flatpak remove o app; dá pra instalar de novo pelo "
-                   + (view.selectedApp.origin !== "" ? view.selectedApp.origin : "Flatpak")
+                   + (view.selectedApp.origin !== "" ? Formats.outside(view.selectedApp.origin) : "Flatpak")
                    + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
                    + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")

@@ -88,7 +88,7 @@ Item {
                             objectName: "appName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width - 22 - 10 - count.implicitWidth - 70 - 90 - 52 - 7 * 10 - 14)
-                            text: entry.grupo.name
+                            text: Formats.outside(entry.grupo.name)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font: Fonts.corpo(13)

@@ -79,7 +79,7 @@ Item {
                 spacing: 1
                 PlainText {
                     width: parent.width
-                    text: row.grupo ? row.grupo.name : ""
+                    text: row.grupo ? Formats.outside(row.grupo.name) : ""
                     elide: Text.ElideRight
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
@@ -166,7 +166,7 @@ Item {
                     PlainText {
                         id: nome
                         width: Math.min(implicitWidth, parent.width - pid.width - valor.width - 24)
-                        text: modelData.nome
+                        text: Formats.outside(modelData.nome)
                         elide: Text.ElideMiddle
                         font: Fonts.corpo(11)
                         color: Theme.suave

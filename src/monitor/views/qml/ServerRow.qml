@@ -48,7 +48,7 @@ Item {
             spacing: 2
             PlainText {
                 width: parent.width
-                text: row.server ? row.server.project : ""
+                text: row.server ? Formats.outside(row.server.project) : ""
                 elide: Text.ElideRight
                 font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
@@ -64,7 +64,7 @@ Item {
             HoverHandler { id: textHover }
             ToolTip.visible: textHover.hovered && row.server !== undefined && row.server.command !== ""
             ToolTip.delay: 600
-            ToolTip.text: row.server ? row.server.command : ""
+            ToolTip.text: row.server ? Formats.outside(row.server.command) : ""
         }
         PlainText {
             id: memory
