@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "Locations.h"
+#include "OutsideText.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -65,7 +66,7 @@ QString accountOf(uid_t uid)
     const QString number = QStringLiteral("uid %1").arg(uid);
     if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
         return number;
-    return QStringLiteral("“") + QString::fromLocal8Bit(found->pw_name) + QStringLiteral("”, ") + number;
+    return QStringLiteral("“") + outsideText(QString::fromLocal8Bit(found->pw_name)) + QStringLiteral("”, ") + number;
 }
 
 // "Não deu pra <doing> o canal …", with the system's reason for the last
@@ -150,7 +151,7 @@ SingleInstance::Start SingleInstance::start()
             m_problem += m_runtime.isEmpty()
                 ? QStringLiteral(", e esta sessão não tem uma pasta de execução (XDG_RUNTIME_DIR), onde outra conta "
                                  "não entra.")
-                : QStringLiteral(", e a pasta de execução desta sessão (") + QFile::decodeName(m_runtime)
+                : QStringLiteral(", e a pasta de execução desta sessão (") + outsideText(QFile::decodeName(m_runtime))
                     + QStringLiteral(") não pôde ser usada.");
         return *reached;
     }

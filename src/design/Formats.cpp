@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "CountText.h"
+#include "OutsideText.h"
 #include "RelativeText.h"
 
 QString Formats::bytes(double bytes) { return bytesText(bytesFromDouble(bytes)); }
@@ -33,3 +34,5 @@ QString Formats::headline(const QString &title, const QColor &accent)
     const QString colour = accent.name(accent.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb);
     return escaped + QStringLiteral("<font color=\"") + colour + QStringLiteral("\">.</font>");
 }
+
+QString Formats::outside(const QString &text) { return outsideText(text); }

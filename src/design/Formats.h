@@ -13,6 +13,7 @@
 //   Formats.counted(1, "item", "itens")     "1 item"
 //   Formats.relativeTextNamed(data)         "ontem"
 //   Formats.headline(frase, Theme.accent)   frase + an accent "." (styled text)
+//   Formats.outside(app.name)              a name from outside, as shown (outsideText)
 class Formats : public QObject
 {
     Q_OBJECT
@@ -31,4 +32,8 @@ public:
     // ends a sentence already ("Medindo a rede…") gets none; the title is
     // escaped, so a name in it shows as written.
     Q_INVOKABLE static QString headline(const QString &title, const QColor &accent);
+    // Text from outside (a name, a path, a command line) as a page shows it:
+    // its bidirectional controls written out, right-to-left text isolated
+    // (outsideText). Once, on the outside text itself.
+    Q_INVOKABLE static QString outside(const QString &text);
 };

@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -89,7 +90,7 @@ void Reveal::inFileManager(const QUrl &url)
             return;
         emit shared().notShown(QStringLiteral("Não deu pra mostrar na pasta"),
                                QStringLiteral("Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “")
-                                   + NativePath::shown(QFile::decodeName(pathOf(folder)), Locations::home())
+                                   + outsideText(NativePath::shown(QFile::decodeName(pathOf(folder)), Locations::home()))
                                    + QStringLiteral("”."));
     });
 }
@@ -100,5 +101,5 @@ void Reveal::inBrowser(const QUrl &page)
     if ((desktop.openPage ? desktop.openPage : openWithTheDesktop)(page))
         return;
     emit shared().notShown(QStringLiteral("Não deu pra abrir a página"),
-                           QStringLiteral("Nenhum navegador abriu “") + page.toString() + QStringLiteral("”."));
+                           QStringLiteral("Nenhum navegador abriu “") + outsideText(page.toString()) + QStringLiteral("”."));
 }

@@ -2,12 +2,13 @@
 
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "RelativeText.h"
 
 QString FileRowText::folder(const QString &path, const QString &home)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return NativePath::shown(slash > 0 ? path.left(slash) : QStringLiteral("/"), home);
+    return outsideText(NativePath::shown(slash > 0 ? path.left(slash) : QStringLiteral("/"), home));
 }
 
 QString FileRowText::opened(const std::optional<QDateTime> &lastOpened, const QDateTime &now)

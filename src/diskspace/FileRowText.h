@@ -11,7 +11,7 @@
 namespace FileRowText {
 
 // The folder that holds `path`, with a leading `home` written "~"
-// (NativePath::shown).
+// (NativePath::shown), as outside text is shown (outsideText).
 [[nodiscard]] QString folder(const QString &path, const QString &home);
 
 // The trailing word of a large file: "nunca aberto", or "aberto " and how

@@ -6,6 +6,7 @@
 #include "Later.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "PoolPriority.h"
 #include "Scanner.h"
 #include "TrashProblem.h"
@@ -13,9 +14,6 @@
 #include <QFile>
 #include <QHash>
 #include <QtConcurrent>
-
-#include <sys/stat.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -340,7 +338,7 @@ QStringList quotedNames(const QList<TrashJob::Item> &items)
         if (times.value(names[i]) > 1) {
             const QByteArray &path = items[i].path;
             const QByteArray folder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
-            names[i] += QStringLiteral(" em ") + NativePath::shown(QFile::decodeName(folder), Locations::home());
+            names[i] += QStringLiteral(" em ") + outsideText(NativePath::shown(QFile::decodeName(folder), Locations::home()));
         }
     return names;
 }
@@ -458,7 +456,7 @@ QString TrashJob::quotedName(const QByteArray &path)
     QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
     if (name.size() > 40)
         name = name.left(19) + QStringLiteral("…") + name.right(20);
-    return QStringLiteral("“") + name + QStringLiteral("”");
+    return QStringLiteral("“") + outsideText(name) + QStringLiteral("”");
 }
 
 QString TrashJob::mountInsideText()

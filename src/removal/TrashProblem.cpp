@@ -2,6 +2,7 @@
 
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 
 #include <QFile>
 
@@ -29,7 +30,8 @@ QString nounOf(const QByteArray &trash, const QByteArray &part)
             disk.chop(suffix.size());
             break;
         }
-    return inside + QStringLiteral("Lixeira do disco em ") + QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk);
+    return inside + QStringLiteral("Lixeira do disco em ")
+           + outsideText(QFile::decodeName(disk.isEmpty() ? QByteArray("/") : disk));
 }
 
 QString capitalised(const QString &text)

@@ -7,6 +7,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "ProcessStopper.h"
 #include "SystemdUnits.h"
 
@@ -76,7 +77,7 @@ std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item
     const QString mayRun = QStringLiteral("pode continuar rodando ") + until;
     return LaunchItemsModel::StopFailure{item.id(), item.label,
                                          runs      ? QStringLiteral("continua rodando ") + until
-                                         : failure ? mayRun + QStringLiteral(" (") + *failure + QLatin1Char(')')
+                                         : failure ? mayRun + QStringLiteral(" (") + outsideText(*failure) + QLatin1Char(')')
                                                    : mayRun,
                                          Kind::mayRun};
 }
@@ -192,7 +193,7 @@ QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
         const std::pair<int, QString> key{int(failure.kind), failure.why};
         if (!names.contains(key))
             reasons << key;
-        names[key] << QStringLiteral("“") + failure.label + QStringLiteral("”");
+        names[key] << QStringLiteral("“") + outsideText(failure.label) + QStringLiteral("”");
     }
     QStringList sentences;
     for (const auto &key : std::as_const(reasons)) {
@@ -449,7 +450,7 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looke
     RunOutcome outcome = JobOutcome::stopped(report.admin);
     for (const QString &id : std::as_const(m_asked)) {
         if (missing.contains(id) && gone.contains(id))
-            alreadyGone << QStringLiteral("“") + id.mid(id.lastIndexOf(QLatin1Char('/')) + 1)
+            alreadyGone << QStringLiteral("“") + outsideText(id.mid(id.lastIndexOf(QLatin1Char('/')) + 1))
                     + QStringLiteral("” já não existia.");
         else
             ++(gone.contains(id) ? outcome.moved : outcome.stayed);

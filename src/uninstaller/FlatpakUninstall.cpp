@@ -1,5 +1,6 @@
 #include "FlatpakUninstall.h"
 
+#include "OutsideText.h"
 #include "Process.h"
 
 #include <QFile>
@@ -70,7 +71,7 @@ Result run(const InstalledApp &app, std::chrono::milliseconds limit)
 
 QString text(const Result &result)
 {
-    const QString said = result.words.isEmpty() ? QString() : QStringLiteral(" (o Flatpak disse: “") + result.words + QStringLiteral("”)");
+    const QString said = result.words.isEmpty() ? QString() : QStringLiteral(" (o Flatpak disse: “") + outsideText(result.words) + QStringLiteral("”)");
     switch (result.outcome) {
     case Outcome::Done: return {};
     case Outcome::Missing: return QStringLiteral("o flatpak não está instalado neste computador");

@@ -3,6 +3,8 @@
 #include "BytesText.h"
 #include "CountText.h"
 #include "NativePath.h"
+#include "OutsideText.h"
+#include "Words.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -131,15 +133,16 @@ QVariantMap report(const UninstallerModel::Report &report)
 QString title(const UninstallerModel::Report &report)
 {
     const int left = report.outcome.stayed;
+    const QString name = outsideText(report.name);
     if (left == 0) {
         // What the user unticked, or a step that did not succeed, leaves
         // it short of "por completo".
         const bool whole = report.kept == 0 && report.outcome.stop == RunOutcome::Stop::None;
-        return report.name + (whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu"));
+        return name + (whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu"));
     }
     if (report.bundleGone)
-        return report.name + QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
-    return report.name + QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
+        return name + QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
+    return name + QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
 }
 
 QString text(const UninstallerModel::Report &report)

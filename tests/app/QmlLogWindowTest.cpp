@@ -1,16 +1,22 @@
 #include "AppContext.h"
 #include "EsfreloApp.h"
 #include "FindItem.h"
+#include "Fixtures.h"
 #include "GioHome.h"
+#include "HostileFiles.h"
 #include "Locations.h"
+#include "LoopbackListener.h"
 #include "Module.h"
+#include "OutsideTexts.h"
 #include "RootController.h"
 #include "TempHome.h"
 #include "Theme.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
+#include "WriteFile.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,14 +24,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 // The application's log is read by nobody while it runs, so a QML fault
 // (a call to a name that does not exist, an override of a final member, a
 // binding loop) only shows as a line in it. These tests open every page and
 // the demonstration screens in both appearances, press each page's main
 // control, and fail on any such line. Each page's empty states are also laid
-// out narrow, as for a moment while a window is being made.
+// out narrow, as for a moment while a window is being made. Over a home whose
+// names, launchers and processes look like markup, every page shows them as
+// written.
 
 namespace {
 
@@ -321,6 +331,88 @@ TEST_F(QmlLog, TheDemonstrationScreensInBothAppearances)
     }
     const QStringList faults = Log::faults();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Names of files and folders, a launcher, an autostart entry and a
+// conversation's folder that look like markup and hold a right-to-left
+// override: each page that shows one shows it plain, with the override
+// written out, and loads nothing it names. (The monitor's own lists are
+// tried over a model fed by hand: a test run as root has all its processes
+// in the system's group.)
+TEST_F(QmlLog, EveryPageShowsOutsideTextAsWritten)
+{
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.listening());
+    const QString tag = QStringLiteral("<u>");
+    // A tag, an override and a right-to-left letter.
+    const QString name = tag + QStringLiteral("Mau\u202E\u05D0");
+    Locations::setSystemRoot(home.mkdir(QStringLiteral("sistema")));
+    home.write(QStringLiteral(".cache/") + name + QStringLiteral("/dados.bin"), 64 * 1024);
+    {
+        // Large: its blocks allocated, at once.
+        const int fd = ::open(QFile::encodeName(home.write(QStringLiteral("Documents/") + name + QStringLiteral(".bin"))).constData(),
+                              O_WRONLY);
+        EXPECT_EQ(::posix_fallocate(fd, 0, 120'000'000), 0);
+        ::close(fd);
+    }
+    home.write(QStringLiteral("Documents/") + name + QStringLiteral(".dat"), 2'000'000);
+    home.write(QStringLiteral("Documents/copia/") + name + QStringLiteral(".dat"), 2'000'000);
+    home.write(name + QStringLiteral("/guardado.bin"), 4096);
+    const QString image = makeAppImage(home.path() + QStringLiteral("/Applications/Mau-1.0.AppImage"));
+    makeDesktopEntry(home.path() + QStringLiteral("/.local/share/applications/appimagekit_ab12-Mau.desktop"),
+                     {{"Type", "Application"},
+                      {"Name", QStringLiteral("<img src=\"") + listener.address(QStringLiteral("u.png")) + QStringLiteral("\">") + name},
+                      {"Exec", QLatin1Char('"') + image + QStringLiteral("\" %U")}});
+    makeDesktopEntry(home.path() + QStringLiteral("/.config/autostart/") + name + QStringLiteral(".desktop"),
+                     {{"Type", "Application"}, {"Name", name}, {"Exec", QStringLiteral("/opt/") + name + QStringLiteral("/run")}});
+    home.write(QStringLiteral("Library/Caches/com.") + tag + QStringLiteral("Mau.player/data"), 30000);
+    const QString conversation = writeFile(home.path() + QStringLiteral("/.claude/projects/-srv-mau/1.jsonl"),
+                                           "{\"cwd\":\"/srv/" + name.toUtf8() + "\"}\n");
+    ASSERT_TRUE(HostileFiles::ageTimes(conversation, 400));
+    QStringList faults;
+    const auto look = [&](const QString &where) {
+        const QList<QQuickItem *> texts = OutsideTexts::holding(app->window()->contentItem(), QStringLiteral("Mau"));
+        for (const QString &fault : OutsideTexts::faults(texts, tag))
+            faults << where + QStringLiteral(": ") + fault;
+    };
+    const auto shows = [&] { return !OutsideTexts::holding(app->window()->contentItem(), QStringLiteral("Mau")).isEmpty(); };
+
+    start({QStringLiteral("--abrir"), QStringLiteral("cleanup")});
+    RootController *root = app->context()->root();
+    for (const Module m : {Module::cleanup, Module::rastros, Module::uninstaller, Module::storage, Module::duplicates,
+                           Module::largeFiles, Module::launchItems}) {
+        const QString raw = Modules::rawValue(m);
+        root->select(raw);
+        ASSERT_TRUE(waitUntil([&] { return pageShown(raw); })) << raw.toStdString();
+        settle();
+        if (m == Module::uninstaller) {
+            ASSERT_TRUE(waitUntil(shows));
+            look(raw);
+        }
+        press(kMainControl.at(m));
+        settle();
+        // The junk page lists a category's entries once it is opened.
+        for (QQuickItem *row = nullptr;
+             (row = findItemWhere(app->window()->contentItem(), [](const QQuickItem *i) {
+                  return i->objectName().startsWith(QStringLiteral("category-")) && !i->property("expanded").toBool()
+                         && i->property("hasItems").toBool();
+              }));)
+            row->setProperty("expanded", true);
+        ASSERT_TRUE(waitUntil(shows)) << raw.toStdString();
+        look(raw + QStringLiteral(" pressed"));
+    }
+    // The palette lists the applications while a search is typed.
+    root->select(QStringLiteral("cleanup"));
+    root->setPaletteOpen(true);
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = item(QStringLiteral("paletteField"))) != nullptr; }));
+    field->setProperty("text", QStringLiteral("mau"));
+    ASSERT_TRUE(waitUntil(shows)) << "palette";
+    look(QStringLiteral("palette"));
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
+    Locations::setSystemRoot({});
 }
 
 #include "QmlLogWindowTest.moc"

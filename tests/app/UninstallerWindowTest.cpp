@@ -1,6 +1,8 @@
 #include "AppContext.h"
 #include "IlhaController.h"
 #include "Locations.h"
+#include "LoopbackListener.h"
+#include "OutsideTexts.h"
 #include "PageWindow.h"
 #include "Reveal.h"
 #include "RefusingTrash.h"
@@ -466,6 +468,31 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
               (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
                            ".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", "Applications/Tool-2.0.AppImage"}));
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
+}
+
+// A launcher is written by whoever made the application: a name in it that
+// looks like markup is shown as written, and opening the page loads nothing
+// it names.
+TEST_F(UninstallerWindow, ALauncherNameThatLooksLikeMarkupLoadsNothing)
+{
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.listening());
+    const QString name = QStringLiteral("<img src=\"") + listener.address(QStringLiteral("u.png")) + QStringLiteral("\">Mau");
+    const QString image = writeAppImage("Applications/Mau-1.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_ab12-Mau.desktop",
+               "Name=" + name.toUtf8() + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+
+    open();
+    QQuickItem *row = visibleItem("app-" + name);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    const QList<QQuickItem *> texts = OutsideTexts::holding(row, "Mau");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first()->property("text").toString(), name);
+    const QStringList faults = OutsideTexts::faults(texts, "<img");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    // An image a text loads is asked for right after its layout.
+    EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
 }
 
 // "Mostrar na pasta" hands the file manager the item's own file address:

@@ -3,6 +3,8 @@
 #include "Theme.h"
 #include "Fonts.h"
 #include "FindItem.h"
+#include "LoopbackListener.h"
+#include "OutsideTexts.h"
 #include "SymbolImageProvider.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
@@ -204,6 +206,51 @@ TEST_F(Style, TooltipsFollowTheTheme)
     }
     Theme::shared().setEscuro(false);
     EXPECT_EQ(part("contentItem")->property("font").value<QFont>().family(), Fonts::corpoFamily);
+}
+
+// Every control of the style and the design system shows a text that looks
+// like markup as it is written, and loads no image it names.
+TEST_F(Style, ControlsShowMarkupAsWrittenAndLoadNothing)
+{
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.listening());
+    const QString shown = QStringLiteral("<img src=\"") + listener.address(QStringLiteral("s.png"))
+                          + QStringLiteral("\"><b>Mau</b>");
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Varrelo.Design
+        Column {
+            required property string shown
+            Button { text: parent.shown }
+            CheckBox { text: parent.shown }
+            MenuItem { text: parent.shown }
+            Label { text: parent.shown }
+            PlainText { text: parent.shown }
+            PrimaryButton { text: parent.shown }
+            LinkButton { text: parent.shown }
+            SectionTitle { text: parent.shown }
+            Item {
+                width: 200; height: 40
+                ToolTip { text: parent.parent.shown; visible: true }
+            }
+        }
+    )", {});
+    std::unique_ptr<QObject> holder(component.createWithInitialProperties({{QStringLiteral("shown"), shown}}));
+    ASSERT_TRUE(holder) << component.errorString().toStdString();
+    qobject_cast<QQuickItem *>(holder.get())->setParentItem(window->contentItem());
+    ASSERT_TRUE(waitForFrames(window, 3));
+
+    // The tooltip's text lies in the window's overlay, below its content.
+    const QList<QQuickItem *> texts = OutsideTexts::holding(window->contentItem(), QStringLiteral("Mau"));
+    EXPECT_GE(texts.size(), 9);
+    for (const QQuickItem *text : texts)
+        EXPECT_EQ(text->property("text").toString(), shown);
+    const QStringList faults = OutsideTexts::faults(texts, QStringLiteral("<img"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    // An image a text loads is asked for right after its layout.
+    EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
 }
 
 TEST_F(Style, StateSwapWaitsForTheExitThenEnters)

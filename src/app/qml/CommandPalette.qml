@@ -97,7 +97,7 @@ FocusScope {
                     selectedTextColor: Theme.tinta
                     clip: true
 
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: field.text === ""
                         text: "O que você quer fazer?"
@@ -142,13 +142,13 @@ FocusScope {
             height: 90
             visible: sheet.results.length === 0
 
-            Text {
+            PlainText {
                 objectName: "paletteNothing"
                 anchors.centerIn: parent
                 width: parent.width - 40
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: "Nada com “" + sheet.query + "”."
+                text: "Nada com “" + Formats.outside(sheet.query) + "”."
                 font: Fonts.corpo(13)
                 color: Theme.suave
             }
@@ -178,7 +178,7 @@ FocusScope {
                     || sheet.results[entry.index - 1].section !== entry.modelData.section
                 width: ListView.view.width - 16
 
-                Text {
+                PlainText {
                     visible: entry.headed
                     leftPadding: 12
                     rightPadding: 12
@@ -250,7 +250,7 @@ FocusScope {
                         required property var modelData
                         spacing: 5
                         KeyChip { text: parent.modelData[0] }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: parent.modelData[1]
                             font: Fonts.corpo(11)

@@ -12,7 +12,7 @@ Rectangle {
     radius: 6
     color: claro ? Qt.rgba(1, 1, 1, 0.2) : Theme.painel
 
-    Text {
+    PlainText {
         id: labelText
         anchors.centerIn: parent
         font: Fonts.corpo(11, Font.Medium)

@@ -6,7 +6,7 @@ import Varrelo.App
 Item {
     required property string moduleId
 
-    Text {
+    PlainText {
         x: 40
         y: 8
         text: Modules.title(parent.moduleId)

@@ -63,7 +63,7 @@ QtObject {
 
         for (const app of apps) {
             out.push({
-                id: "app." + app.id, title: "Desinstalar " + app.name, subtitle: "",
+                id: "app." + app.id, title: "Desinstalar " + Formats.outside(app.name), subtitle: "",
                 symbol: "arrow.right", appURL: app.location, appIcon: app.icon, appPicture: app.picture, shortcut: "",
                 section: "Apps", keywords: app.bundleID,
                 onlyWhenSearching: true, run: () => {

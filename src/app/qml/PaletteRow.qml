@@ -50,7 +50,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             id: titleText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, content.width - iconBox.width - chip.width - 3 * content.spacing)
@@ -60,7 +60,7 @@ Item {
             elide: Text.ElideRight
         }
 
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.command.subtitle !== ""
             width: Math.max(0, content.width - iconBox.width - titleText.width - chip.width - 4 * content.spacing)

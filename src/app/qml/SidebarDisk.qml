@@ -60,7 +60,7 @@ Item {
             width: parent.width
             height: labelText.implicitHeight
 
-            Text {
+            PlainText {
                 id: labelText
                 text: "Disco"
                 font: Fonts.corpo(13, Font.Bold)

@@ -8,7 +8,7 @@ Item {
     implicitHeight: textLabel.implicitHeight + 14 + 3
     height: visible ? implicitHeight : 0
 
-    Text {
+    PlainText {
         id: textLabel
         x: 12
         y: 14

@@ -71,7 +71,7 @@ Item {
                 weight: Font.Bold
                 color: "white"
             }
-            Text {
+            PlainText {
                 id: labelText
                 x: glyph.width + 6
                 text: "iPhone"
@@ -95,7 +95,7 @@ Item {
             cor: card.fracao > 0.9 ? Qt.rgba(1, 210 / 255, 122 / 255, 1) : "white"
             trilho: Qt.rgba(1, 1, 1, 0.26)
         }
-        Text {
+        PlainText {
             visible: card.hasReading
             text: card.statusText
             font: Fonts.corpo(10, Font.Medium)

@@ -43,7 +43,7 @@ T.AbstractButton {
                     color: "white"
                 }
             }
-            Text {
+            PlainText {
                 text: Modules.title(row.module)
                 font: Fonts.corpo(14, Font.DemiBold)
                 color: "white"
@@ -63,7 +63,7 @@ T.AbstractButton {
                 height: 15
                 radius: 7.5
                 color: "white"
-                Text {
+                PlainText {
                     id: badgeText
                     anchors.centerIn: parent
                     text: row.selo

@@ -28,7 +28,7 @@ T.AbstractButton {
                 color: Qt.rgba(1, 1, 1, 0.9)
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 text: "Buscar ou fazer…"
                 font: Fonts.corpo(13)
                 color: Qt.rgba(1, 1, 1, 0.9)

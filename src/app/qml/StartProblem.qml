@@ -34,7 +34,7 @@ ApplicationWindow {
                 symbol: "exclamationmark.triangle"
                 color: Theme.aviso
             }
-            Text {
+            PlainText {
                 objectName: "startHeading"
                 anchors.verticalCenter: parent.verticalCenter
                 text: window.heading
@@ -42,7 +42,7 @@ ApplicationWindow {
                 color: Theme.tinta
             }
         }
-        Text {
+        PlainText {
             objectName: "startReason"
             width: parent.width
             text: window.reason

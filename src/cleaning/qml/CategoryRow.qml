@@ -62,12 +62,12 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: contents.width - mark.width - 26 - rightSide.width - 3 * contents.spacing
                 spacing: 2
-                Text {
+                PlainText {
                     text: row.name
                     font: Fonts.corpo(14, Font.Medium)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: row.detail
                     font: Fonts.corpo(12)
@@ -151,16 +151,16 @@ Column {
                             checked = Qt.binding(() => entry.selected)
                         }
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         width: entry.width - entryMark.width - entrySize.width - reveal.width - 3 * entry.spacing
-                        text: entry.name
+                        text: Formats.outside(entry.name)
                         font: Fonts.corpo(13)
                         color: Theme.tinta
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                     }
-                    Text {
+                    PlainText {
                         id: entrySize
                         anchors.verticalCenter: parent.verticalCenter
                         text: Formats.bytes(entry.size)
@@ -174,7 +174,7 @@ Column {
                     }
                 }
             }
-            Text {
+            PlainText {
                 objectName: "smaller-" + row.categoryId
                 visible: row.itemCount > row.limit
                 width: parent.width

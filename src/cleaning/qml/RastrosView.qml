@@ -157,12 +157,12 @@ Item {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text {
+                        PlainText {
                             text: "Nunca entram na lista"
                             font: Fonts.corpo(14, Font.Medium)
                             color: Theme.tinta
                         }
-                        Text {
+                        PlainText {
                             text: "Memórias, skills, plugins, configurações, logins e conversas recentes."
                             font: Fonts.corpo(12)
                             color: Theme.suave
@@ -195,7 +195,7 @@ Item {
                 border.width: 1
                 border.color: Theme.linha
             }
-            contentItem: Text {
+            contentItem: PlainText {
                 leftPadding: 10
                 text: age.displayText
                 font: age.font
@@ -216,7 +216,7 @@ Item {
                 required property string modelData
                 width: age.width
                 highlighted: age.highlightedIndex === index
-                contentItem: Text {
+                contentItem: PlainText {
                     text: option.modelData
                     font: age.font
                     color: Theme.tinta
@@ -257,12 +257,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 28 - extraSlot.width - total.width - 2 * 12
                     spacing: 2
-                    Text {
+                    PlainText {
                         text: secao.titulo
                         font: Fonts.corpo(14, Font.DemiBold)
                         color: Theme.tinta
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: secao.explanation
                         font: Fonts.corpo(12)
@@ -290,7 +290,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "vazio-" + secao.grupo
                 visible: secao.itens.length === 0
                 x: 14
@@ -348,15 +348,15 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Text {
+            PlainText {
                 width: parent.width
-                text: linha.item.nome
+                text: Formats.outside(linha.item.nome)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 objectName: "linha2-" + linha.item.id
                 width: parent.width
                 text: linha.aberto ? linha.item.ferramenta + " · Feche o app pra limpar isto"
@@ -367,7 +367,7 @@ Item {
                 maximumLineCount: 1
             }
         }
-        Text {
+        PlainText {
             id: size
             anchors.right: reveal.left
             anchors.rightMargin: 12

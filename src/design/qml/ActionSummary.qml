@@ -20,7 +20,7 @@ Item {
         size: 22
         corUnidade: Theme.suave
     }
-    Text {
+    PlainText {
         id: captionText
         x: number.implicitWidth + 8
         anchors.baseline: number.baseline

@@ -25,7 +25,7 @@ Item {
         cor: number.cor
         animated: number.animated
     }
-    Text {
+    PlainText {
         id: unitText
         visible: number.unit !== ""
         x: textLabel.width + 3

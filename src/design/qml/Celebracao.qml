@@ -88,7 +88,7 @@ Item {
                 valor: panel.mostrado
                 tamanho: 54
             }
-            Text {
+            PlainText {
                 id: labelText
                 x: number.implicitWidth + 10
                 anchors.baseline: number.baseline
@@ -98,7 +98,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             visible: panel.detalhe !== undefined
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(420, implicitWidth)

@@ -4,7 +4,7 @@ import Varrelo.Design
 // A byte count that counts up to a new value on the spring and goes
 // straight down to a smaller one. The spring's overshoot is never shown:
 // no figure beyond the value it heads for.
-Text {
+PlainText {
     id: figure
     property real valor: 0
     // The figure on screen.

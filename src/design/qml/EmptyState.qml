@@ -79,7 +79,7 @@ Item {
                 TextMetrics { id: titleLine; font: titleText.font; text: titleText.text }
                 TextMetrics { id: sentenceLine; font: sentence.font; text: sentence.text }
 
-                Text {
+                PlainText {
                     id: titleText
                     visible: emptyState.title !== ""
                     width: parent.width
@@ -89,7 +89,7 @@ Item {
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Text {
+                PlainText {
                     id: sentence
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(parent.width, 420)

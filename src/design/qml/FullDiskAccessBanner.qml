@@ -22,14 +22,14 @@ Surface {
         width: Math.max(0, banner.largura - x - 12 - button.width)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text {
+        PlainText {
             width: parent.width
             text: "Libere o Acesso Total ao Disco"
             font: Fonts.corpo(13, Font.DemiBold)
             color: Theme.tinta
             elide: Text.ElideRight
         }
-        Text {
+        PlainText {
             width: parent.width
             text: Words.local("Sem isso o macOS esconde os dados dos outros apps e os restos aparecem com 0 KB. Depois de liberar, feche e abra o Varrelo.")
             font: Fonts.corpo(12)

@@ -14,7 +14,7 @@ T.Button {
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: link.text
         font: link.font
         color: link.current ? Theme.tinta : link.hovered ? Theme.marcaTexto : Theme.suave

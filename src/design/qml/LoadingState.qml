@@ -39,7 +39,7 @@ Item {
             id: indicatorItem
             anchors.horizontalCenter: parent.horizontalCenter
         }
-        Text {
+        PlainText {
             id: sentence
             width: parent.width
             text: loadingState.text

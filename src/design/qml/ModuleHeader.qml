@@ -32,7 +32,7 @@ Item {
         width: Math.max(0, Math.min(heading.width, 1144) - 64)
         spacing: 18
 
-        Text {
+        PlainText {
             id: eyebrowText
             text: heading.eyebrow
             font: Fonts.spaced(Fonts.corpo(10.5, Font.DemiBold), 1.7)
@@ -57,7 +57,7 @@ Item {
                     width: implicitWidth
                     height: implicitHeight
 
-                    Text {
+                    PlainText {
                         id: titleText
                         text: heading.title
                         font: Fonts.spaced(Fonts.titulo(38, Font.Bold), -1.5)
@@ -65,7 +65,7 @@ Item {
                         opacity: heading.entrada
                         transform: Translate { y: 12 * (1 - heading.entrada) }
                     }
-                    Text {
+                    PlainText {
                         id: dot
                         x: titleText.implicitWidth
                         anchors.baseline: titleText.baseline
@@ -80,7 +80,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                PlainText {
                     id: subtitleText
                     width: parent.width
                     text: heading.subtitle

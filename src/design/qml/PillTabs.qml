@@ -101,7 +101,7 @@ Item {
                     opacity: pill.hovered && !pill.chosen ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: Motion.quickMs; easing: Motion.quick } }
                 }
-                Text {
+                PlainText {
                     id: labelText
                     anchors.centerIn: parent
                     text: pill.modelData.titulo

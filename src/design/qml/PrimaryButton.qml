@@ -34,7 +34,7 @@ T.Button {
     contentItem: Item {
         implicitWidth: labelText.implicitWidth
         implicitHeight: labelText.implicitHeight
-        Text {
+        PlainText {
             x: 0
             y: 0.5
             text: button.text
@@ -43,7 +43,7 @@ T.Button {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: 0.5
         }
-        Text {
+        PlainText {
             id: labelText
             anchors.centerIn: parent
             text: button.text

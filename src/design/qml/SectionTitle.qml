@@ -2,7 +2,7 @@ import QtQuick
 import Varrelo.Design
 
 // A section heading in the title face, 15 semibold.
-Text {
+PlainText {
     font: Fonts.titulo(15, Font.DemiBold)
     color: Theme.tinta
 }

@@ -79,7 +79,7 @@ Item {
                     font: root.tabularFont
                     text: cell.character
                 }
-                Text {
+                PlainText {
                     visible: cell.rolling && cell.rollsOut && cell.p < 1
                     y: -cell.height * cell.p
                     width: parent.width
@@ -88,7 +88,7 @@ Item {
                     font: root.tabularFont
                     color: root.cor
                 }
-                Text {
+                PlainText {
                     y: cell.rolling && cell.rollsIn ? cell.height * (1 - cell.p) : 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

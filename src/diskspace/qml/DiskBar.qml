@@ -17,7 +17,7 @@ Column {
         cor: Theme.accent
         trilho: Theme.linha
     }
-    Text {
+    PlainText {
         objectName: "diskText"
         text: bar.disk ? Formats.bytes(bar.used) + " usados de " + Formats.bytes(bar.disk.total) + " · "
                          + Formats.bytes(bar.disk.free) + " livres" : ""

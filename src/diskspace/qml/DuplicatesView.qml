@@ -85,7 +85,7 @@ Item {
         EmptyState {
             symbol: "square.on.square.dashed"
             title: "Achar arquivos repetidos"
-            text: "Em " + view.model.roots.map(r => FolderListing.nameOf(r)).join(", ")
+            text: "Em " + view.model.roots.map(r => Formats.outside(FolderListing.nameOf(r))).join(", ")
                   + ". O mais antigo de cada grupo sempre fica."
             morros: true
             PrimaryButton {
@@ -152,7 +152,7 @@ Item {
                 width: list.largura
                 spacing: 8
 
-                Text {
+                PlainText {
                     leftPadding: 4
                     // Each copy's length; what moving the others frees is
                     // what they occupy on disk.

@@ -58,15 +58,15 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, contents.width - mark.width - 26 - rightSide.width - 4 * contents.spacing)
             spacing: 2
-            Text {
+            PlainText {
                 width: parent.width
-                text: row.fileName
+                text: Formats.outside(row.fileName)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 objectName: "fileFolder"
                 width: parent.width
                 text: FileRowTexts.folder(row.url)
@@ -80,7 +80,7 @@ Item {
             id: rightSide
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            Text {
+            PlainText {
                 objectName: "fileTrailing"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.trailing !== ""
@@ -88,7 +88,7 @@ Item {
                 font: Fonts.corpo(12)
                 color: row.trailing === "fica" ? Theme.accent : Theme.suave
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.hasSize
                 width: 76

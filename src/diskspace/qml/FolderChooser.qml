@@ -101,11 +101,11 @@ Popup {
                     enabled: chooser.current !== "/"
                     onClicked: chooser.openFolder(FolderListing.parentOf(chooser.current))
                 }
-                Text {
+                PlainText {
                     objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
-                    text: chooser.current
+                    text: Formats.outside(chooser.current)
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
                     elide: Text.ElideLeft
@@ -149,9 +149,9 @@ Popup {
                                 name: "folder.fill"
                                 color: Theme.suave
                             }
-                            Text {
+                            PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: FolderListing.nameOf(entry.modelData)
+                                text: Formats.outside(FolderListing.nameOf(entry.modelData))
                                 font: Fonts.corpo(13)
                                 color: Theme.tinta
                             }
@@ -178,10 +178,10 @@ Popup {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: chooser.multiple && chooser.ticked.length > 0
-                    text: chooser.ticked.map(f => FolderListing.nameOf(f)).join(", ")
+                    text: chooser.ticked.map(f => Formats.outside(FolderListing.nameOf(f))).join(", ")
                     font: Fonts.corpo(12)
                     color: Theme.suave
                     elide: Text.ElideRight

@@ -26,7 +26,7 @@ Item {
     // "Ainda medindo: " and the first four of `count` names, then how many
     // more.
     function pendingText(first, count) {
-        let text = "Ainda medindo: " + first.slice(0, 4).join(", ")
+        let text = "Ainda medindo: " + first.slice(0, 4).map(name => Formats.outside(name)).join(", ")
         if (count >= 5)
             text += " e mais " + (count - 4)
         return text
@@ -120,7 +120,7 @@ Item {
     Component {
         id: measuring
         LoadingState {
-            text: "Medindo " + FolderListing.nameOf(view.model.rootUrl) + "…"
+            text: "Medindo " + Formats.outside(FolderListing.nameOf(view.model.rootUrl)) + "…"
             morros: true
         }
     }
@@ -159,8 +159,8 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 current: crumb.index === view.model.path.length - 1
                                 text: crumb.index === 0
-                                      ? crumb.modelData.name + " (" + Formats.bytes(crumb.modelData.size) + ")"
-                                      : crumb.modelData.name
+                                      ? Formats.outside(crumb.modelData.name) + " (" + Formats.bytes(crumb.modelData.size) + ")"
+                                      : Formats.outside(crumb.modelData.name)
                                 onClicked: view.model.goTo(crumb.index)
                             }
                         }
@@ -177,7 +177,7 @@ Item {
                         width: 14
                         height: 14
                     }
-                    Text {
+                    PlainText {
                         objectName: "pendingText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, column.width - 22)
@@ -270,15 +270,15 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: rowContent.width - 8 - 16 - sizeText.width - 3 * rowContent.spacing
                                         spacing: 1
-                                        Text {
+                                        PlainText {
                                             width: parent.width
-                                            text: itemRow.node?.name ?? ""
+                                            text: Formats.outside(itemRow.node?.name ?? "")
                                             font: Fonts.corpo(13)
                                             color: Theme.tinta
                                             elide: Text.ElideMiddle
                                             maximumLineCount: 1
                                         }
-                                        Text {
+                                        PlainText {
                                             width: parent.width
                                             visible: (itemRow.node?.note ?? "") !== ""
                                             text: itemRow.node?.note ?? ""
@@ -289,7 +289,7 @@ Item {
                                             maximumLineCount: 2
                                         }
                                     }
-                                    Text {
+                                    PlainText {
                                         id: sizeText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: Formats.bytes(itemRow.node?.size ?? 0)
@@ -367,7 +367,7 @@ Item {
     ConfirmDialog {
         objectName: "storageConfirm"
         visible: view.toTrash !== null
-        title: view.toTrash ? "Mover \"" + view.toTrash.name + "\" (" + Formats.bytes(view.toTrash.size) + ") pra Lixeira?" : ""
+        title: view.toTrash ? "Mover \"" + Formats.outside(view.toTrash.name) + "\" (" + Formats.bytes(view.toTrash.size) + ") pra Lixeira?" : ""
         message: "Dá pra recuperar pela Lixeira até você esvaziá-la."
         actionText: "Mover pra Lixeira"
         onConfirmed: view.moveConfirmed()

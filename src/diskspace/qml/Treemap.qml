@@ -62,15 +62,15 @@ Item {
                 width: parent.width - 16
                 spacing: 1
                 visible: TreemapLayout.showsLabel(block.width, block.height)
-                Text {
+                PlainText {
                     width: parent.width
-                    text: block.node?.name ?? ""
+                    text: Formats.outside(block.node?.name ?? "")
                     font: Fonts.corpo(11, Font.Bold)
                     color: block.colours.texto
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: Formats.bytes(block.node?.size ?? 0)
                     font: Fonts.corpo(10)
@@ -99,7 +99,7 @@ Item {
             TapHandler { onTapped: map.open(block.node) }
             ToolTip.visible: hover.hovered
             ToolTip.delay: 600
-            ToolTip.text: !block.node ? "" : block.node.name + " — " + Formats.bytes(block.node.size)
+            ToolTip.text: !block.node ? "" : Formats.outside(block.node.name) + " — " + Formats.bytes(block.node.size)
                                              + (block.node.note !== "" ? "\n" + block.node.note : "")
 
             // A block on its way out has no index left.

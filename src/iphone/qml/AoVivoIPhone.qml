@@ -47,7 +47,7 @@ Item {
                     onRunningChanged: if (!running) dot.opacity = 1
                 }
             }
-            Text {
+            PlainText {
                 objectName: "liveLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: strip.ponte.estado === "conectado" ? "AO VIVO"
@@ -55,10 +55,10 @@ Item {
                 font: Fonts.spaced(Fonts.corpo(11, Font.Bold), 1.2)
                 color: strip.live ? Theme.ok : Theme.suave
             }
-            Text {
+            PlainText {
                 visible: strip.showsPanel
                 anchors.verticalCenter: parent.verticalCenter
-                text: strip.showsPanel ? strip.ponte.outro.modelo + " · " + strip.ponte.outro.sistema : ""
+                text: strip.showsPanel ? Formats.outside(strip.ponte.outro.modelo) + " · " + Formats.outside(strip.ponte.outro.sistema) : ""
                 font: Fonts.corpo(12)
                 color: Theme.suave
             }
@@ -82,7 +82,7 @@ Item {
                 y: -20 * (1 - entrance.value)
                 visible: opacity > 0
             }
-            Text {
+            PlainText {
                 id: invitation
                 objectName: "invitation"
                 width: parent.width

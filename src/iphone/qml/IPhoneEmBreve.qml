@@ -162,14 +162,14 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 8
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: "Limpar fotos vai virar\num jogo de arrastar."
                         font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.8)
                         color: Theme.tinta
                         wrapMode: Text.WordWrap
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: "Esquerda apaga, direita fica. Ele já separa o que costuma ser lixo."
                         font: Fonts.corpo(14)
@@ -207,7 +207,7 @@ Item {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 1
-                        Text {
+                        PlainText {
                             text: "nessa demo, já liberou"
                             font: Fonts.corpo(11)
                             color: Theme.suave
@@ -274,12 +274,12 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 14
             spacing: 2
-            Text {
+            PlainText {
                 text: card.info.rotulo
                 font: Fonts.corpo(13, Font.Bold)
                 color: "white"
             }
-            Text {
+            PlainText {
                 visible: card.info.tamanho >= 1
                 text: Formats.bytes(card.info.tamanho)
                 font: Fonts.corpo(11)
@@ -297,7 +297,7 @@ Item {
             color: "white"
             rotation: kept ? -12 : 12
             opacity: card.info.gone ? 1 : 0
-            Text {
+            PlainText {
                 id: stamp
                 anchors.centerIn: parent
                 text: parent.kept ? "FICA" : "APAGA"
@@ -355,12 +355,12 @@ Item {
         Column {
             width: feature.width - 34 - 12
             spacing: 2
-            Text {
+            PlainText {
                 text: feature.title
                 font: Fonts.corpo(14, Font.DemiBold)
                 color: Theme.tinta
             }
-            Text {
+            PlainText {
                 width: parent.width
                 text: feature.text
                 font: Fonts.corpo(12.5)

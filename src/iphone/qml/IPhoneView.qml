@@ -156,7 +156,7 @@ Item {
                 Row {
                     spacing: 12
                     IconTile { symbol: "wifi.slash"; color: Theme.aviso }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.model.problema
                         font: Fonts.corpo(13, Font.Medium)
@@ -177,7 +177,7 @@ Item {
                     width: parent.width
                     height: appsTitle.height
                     SectionTitle { id: appsTitle; text: "Apps por tamanho" }
-                    Text {
+                    PlainText {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Formats.count(page.s.apps.length) + " apps · " + Formats.bytes(appsSection.total)
@@ -197,7 +197,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: "Pra liberar espaço de um app: Ajustes › Geral › Armazenamento do iPhone › Desinstalar app (mantém os dados) ou Apagar."
                     font: Fonts.corpo(11)
@@ -225,7 +225,7 @@ Item {
                     radius: 3.5
                     color: page.model.live ? Theme.ok : Theme.withAlpha(Theme.suave, 0.5)
                 }
-                Text {
+                PlainText {
                     objectName: "estado"
                     text: page.model.reading ? "Lendo agora…"
                           : page.model.live ? "Conectado pelo " + page.s.via
@@ -246,20 +246,20 @@ Item {
                     weight: Font.DemiBold
                     color: parent.tint
                 }
-                Text {
+                PlainText {
                     text: page.s.battery + "%"
                     font: Fonts.corpo(12, Font.DemiBold)
                     color: parent.tint
                 }
             }
         }
-        Text {
-            text: page.s.name
+        PlainText {
+            text: Formats.outside(page.s.name)
             font: Fonts.spaced(Fonts.titulo(22, Font.Bold), -0.5)
             color: Theme.tinta
         }
-        Text {
-            text: page.s.model + " · iOS " + page.s.iosVersion
+        PlainText {
+            text: Formats.outside(page.s.model) + " · iOS " + Formats.outside(page.s.iosVersion)
             font: Fonts.corpo(13)
             color: Theme.suave
         }
@@ -270,14 +270,14 @@ Item {
                 valor: page.s.free
                 tamanho: 48
             }
-            Text {
+            PlainText {
                 anchors.baseline: freeBytes.baseline
                 text: "livres de " + Formats.bytes(page.s.total)
                 font: Fonts.corpo(13)
                 color: Theme.suave
             }
         }
-        Text {
+        PlainText {
             visible: IPhonePageText.nearlyFull(page.s.free, page.s.total)
             width: parent.width
             text: "Quase cheio. Abaixo de 5% o iPhone fica lento e para de fazer backup."
@@ -316,13 +316,13 @@ Item {
                         color: page.colorOf(legendRow.modelData.id)
                     }
                 }
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: legendRow.modelData.titulo
                     font: Fonts.corpo(13, Font.Medium)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: legendRow.modelData.id === "fotos" && page.s.mediaCount > 0
                     text: Formats.count(page.s.mediaCount) + " no aparelho"
@@ -330,7 +330,7 @@ Item {
                     color: Theme.suave
                 }
             }
-            Text {
+            PlainText {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
@@ -363,9 +363,9 @@ Item {
                     width: parent.width - 110 - 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
-                    Text {
+                    PlainText {
                         width: parent.width
-                        text: appRow.modelData.name
+                        text: Formats.outside(appRow.modelData.name)
                         font: Fonts.corpo(13, Font.Medium)
                         color: Theme.tinta
                         elide: Text.ElideRight
@@ -384,13 +384,13 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 110
                     spacing: 2
-                    Text {
+                    PlainText {
                         anchors.right: parent.right
                         text: Formats.bytes(appRow.total)
                         font: Fonts.tabular(Fonts.corpo(13, Font.DemiBold))
                         color: Theme.tinta
                     }
-                    Text {
+                    PlainText {
                         anchors.right: parent.right
                         text: "dados " + Formats.bytes(appRow.modelData.dataSize)
                         font: Fonts.corpo(11)

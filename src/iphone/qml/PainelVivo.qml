@@ -80,7 +80,7 @@ Item {
                     weight: Font.Bold
                     color: blockView.tint
                 }
-                Text {
+                PlainText {
                     text: blockView.block.titulo
                     font: Fonts.corpo(12, Font.Bold)
                     color: blockView.tint
@@ -91,7 +91,7 @@ Item {
                 texto: blockView.block.valor
                 fonte: Fonts.titulo(blockView.block.tamanho, Font.Bold)
             }
-            Text {
+            PlainText {
                 visible: !blockView.block.numeric
                 width: parent.width
                 text: blockView.block.valor
@@ -114,7 +114,7 @@ Item {
                 fracao: blockView.block.fracao
                 cor: blockView.tint
             }
-            Text {
+            PlainText {
                 visible: blockView.block.linha !== ""
                 width: parent.width
                 text: blockView.block.linha

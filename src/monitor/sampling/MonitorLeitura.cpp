@@ -1,6 +1,7 @@
 #include "MonitorLeitura.h"
 
 #include "BytesText.h"
+#include "OutsideText.h"
 #include "Words.h"
 
 #include <QHash>
@@ -179,9 +180,9 @@ QString leaderName(const Leader &l, const Measure &m)
             if (m(p) > m(*top))
                 top = &p;
         }
-        return NomesDoSistema::descrever(*top);
+        return outsideText(NomesDoSistema::descrever(*top));
     }
-    return l.group->name;
+    return outsideText(l.group->name);
 }
 
 const Measure cpuOf = [](const ProcInfo &p) { return p.cpu; };
@@ -206,7 +207,7 @@ Leitura cpu(const EntradaLeitura &e)
     const QString name = leaderName(l, cpuOf);
     const auto held = e.cpuAltaHa.constFind(l.group->id);
     if (held != e.cpuAltaHa.constEnd() && held.value() >= 60 && !l.isSystem())
-        return {l.group->name + QStringLiteral(" tá segurando a CPU há ") + MonitorView::duration(held.value()),
+        return {outsideText(l.group->name) + QStringLiteral(" tá segurando a CPU há ") + MonitorView::duration(held.value()),
                 fixed(share, 0) + Words::local(QStringLiteral("% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar.")),
                 share > 40 ? Tom::alerta : Tom::atencao};
     if (total > 85)
@@ -226,7 +227,7 @@ Leitura memoria(const EntradaLeitura &e)
     const Leader l = leaderByMemory(e.grupos);
     if (!l.group)
         return {QStringLiteral("Memória tranquila"), QString(), Tom::calmo};
-    const QString name = l.isSystem() ? Words::local(QStringLiteral("o macOS")) : l.group->name;
+    const QString name = l.isSystem() ? Words::local(QStringLiteral("o macOS")) : outsideText(l.group->name);
     const QString swap = e.snapshot.swapUsado > 1000000000
                              ? QStringLiteral(" Já tem ") + memoryBytes(e.snapshot.swapUsado) + QStringLiteral(" indo pro disco (swap).")
                              : QString();
@@ -320,10 +321,10 @@ Leitura bateria(const EntradaLeitura &e)
                                          : QStringLiteral("calculando quanto dura");
     if (b.onAC)
         return {(b.charging ? QStringLiteral("Carregando: ") : QStringLiteral("Na tomada: ")) + QString::number(b.percent) + QLatin1Char('%'),
-                l.group ? QStringLiteral("Quem mais gasta agora é ") + l.group->name + QLatin1Char('.') : QString(), Tom::calmo};
+                l.group ? QStringLiteral("Quem mais gasta agora é ") + outsideText(l.group->name) + QLatin1Char('.') : QString(), Tom::calmo};
     const double power = b.watts ? std::abs(*b.watts) : 0;
     if (b.percent > 14) {
-        const QString spender = l.group ? QLatin1Char(' ') + (l.isSystem() ? Words::local(QStringLiteral("O macOS")) : l.group->name)
+        const QString spender = l.group ? QLatin1Char(' ') + (l.isSystem() ? Words::local(QStringLiteral("O macOS")) : outsideText(l.group->name))
                                               + QStringLiteral(" é quem mais gasta entre os apps.")
                                         : QString();
         return {capitalised(phrase) + QStringLiteral(" nesse ritmo"),
@@ -340,7 +341,7 @@ Leitura temperatura(const EntradaLeitura &e)
         return {Words::local(QStringLiteral("Sem sensores neste Mac")), QString(), Tom::calmo};
     const QString t = fixed(*e.temperaturas->chipMaximo, 0) + QStringLiteral(" °C");
     const Leader l = leaderBy(e.grupos, wattsOf);
-    const QString heat = l.group ? QStringLiteral(" Quem mais gera calor é ") + (l.isSystem() ? Words::local(QStringLiteral("o macOS")) : l.group->name)
+    const QString heat = l.group ? QStringLiteral(" Quem mais gera calor é ") + (l.isSystem() ? Words::local(QStringLiteral("o macOS")) : outsideText(l.group->name))
                                        + QLatin1Char('.')
                                  : QString();
     switch (e.temperaturas->termico) {

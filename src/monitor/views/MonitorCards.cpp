@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "MonitorLeitura.h"
+#include "OutsideText.h"
 #include "Symbols.h"
 #include "Words.h"
 
@@ -349,7 +350,7 @@ QVariantMap MonitorCards::appRow(const QVariantMap &group)
     for (const QVariant &v : processes.mid(0, 15)) {
         const QVariantMap p = v.toMap();
         children.append(QVariantMap{{QStringLiteral("pid"), p.value(QStringLiteral("pid"))},
-                                  {QStringLiteral("nome"), QFileInfo(p.value(QStringLiteral("path")).toString()).fileName()},
+                                  {QStringLiteral("nome"), outsideText(QFileInfo(p.value(QStringLiteral("path")).toString()).fileName())},
                                   {QStringLiteral("pidText"), QString::asprintf("pid %d", p.value(QStringLiteral("pid")).toInt())},
                                   {QStringLiteral("cpu"), fixed(p.value(QStringLiteral("cpu")).toDouble(), 1) + QLatin1Char('%')},
                                   {QStringLiteral("memoria"), memoryText(p.value(QStringLiteral("memory")).toDouble())}});
@@ -366,7 +367,7 @@ QVariantMap MonitorCards::appRow(const QVariantMap &group)
 QString MonitorCards::quitTitle(const QVariant &group, bool forcar)
 {
     return (forcar ? QStringLiteral("Forçar encerramento de") : QStringLiteral("Fechar")) + QLatin1Char(' ')
-           + group.toMap().value(QStringLiteral("name")).toString() + QLatin1Char('?');
+           + outsideText(group.toMap().value(QStringLiteral("name")).toString()) + QLatin1Char('?');
 }
 
 QString MonitorCards::quitAction(bool forcar) { return forcar ? QStringLiteral("Forçar encerramento") : QStringLiteral("Fechar"); }
@@ -405,7 +406,8 @@ QVariantMap MonitorCards::serverRow(const QVariantMap &server)
     const QVariantMap p = server.value(QStringLiteral("process")).toMap();
     const QVariantList ports = server.value(QStringLiteral("ports")).toList();
     const double cpu = num(p, "cpu");
-    const QString name = has(server, "brewFormula") ? QStringLiteral("Homebrew") : QFileInfo(p.value(QStringLiteral("path")).toString()).fileName();
+    const QString name = has(server, "brewFormula") ? QStringLiteral("Homebrew")
+                                                    : outsideText(QFileInfo(p.value(QStringLiteral("path")).toString()).fileName());
     const QString run = MonitorView::duration(num(p, "uptime"));
     QString detalhe;
     if (cpu >= 1)
@@ -423,7 +425,7 @@ QVariantMap MonitorCards::serverRow(const QVariantMap &server)
 
 QString MonitorCards::stopTitle(const QVariant &server)
 {
-    return QStringLiteral("Parar ") + server.toMap().value(QStringLiteral("project")).toString() + QLatin1Char('?');
+    return QStringLiteral("Parar ") + outsideText(server.toMap().value(QStringLiteral("project")).toString()) + QLatin1Char('?');
 }
 
 QString MonitorCards::stopMessage(const QVariant &server)
@@ -434,7 +436,7 @@ QString MonitorCards::stopMessage(const QVariant &server)
     const QString message = QStringLiteral("Libera ") + memoryText(num(s.value(QStringLiteral("process")).toMap(), "memory")) + QStringLiteral(" e a porta ")
                             + joinedPorts(s) + QLatin1Char('.');
     if (has(s, "brewFormula"))
-        return message + Words::local(QStringLiteral(" Ele para de ligar sozinho com o Mac. Pra voltar: brew services start ")) + s.value(QStringLiteral("brewFormula")).toString();
+        return message + Words::local(QStringLiteral(" Ele para de ligar sozinho com o Mac. Pra voltar: brew services start ")) + outsideText(s.value(QStringLiteral("brewFormula")).toString());
     return message + QStringLiteral(" Dá pra ligar de novo no terminal.");
 }
 
@@ -443,7 +445,7 @@ QString MonitorCards::refusalTitle(const QVariant &refusal)
     const QVariantMap r = refusal.toMap();
     const bool brew = r.value(QStringLiteral("reason")).toString().startsWith(QLatin1String("brew"));
     return (brew ? QStringLiteral("Não deu pra parar ") : QStringLiteral("Não deu pra encerrar "))
-        + r.value(QStringLiteral("name")).toString();
+        + outsideText(r.value(QStringLiteral("name")).toString());
 }
 
 QString MonitorCards::refusalMessage(const QVariant &refusal)
@@ -455,7 +457,7 @@ QString MonitorCards::refusalMessage(const QVariant &refusal)
         return QStringLiteral("O Homebrew não respondeu a tempo, e o serviço pode continuar rodando.");
     if (reason == QLatin1String("brewFailed"))
         return QStringLiteral("O Homebrew não conseguiu parar o serviço. Pra tentar no terminal: brew services stop ")
-            + refusal.toMap().value(QStringLiteral("name")).toString();
+            + outsideText(refusal.toMap().value(QStringLiteral("name")).toString());
     if (reason == QLatin1String("changed"))
         return QStringLiteral("O processo passou a rodar outro programa desde a última leitura, então ficou como estava. "
                               "A lista já mostra o que ele roda agora: confira e tente de novo.");

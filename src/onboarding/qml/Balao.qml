@@ -23,7 +23,7 @@ Item {
         height: label.implicitHeight + 22
         radius: 16
         color: OnboardingColors.creme
-        Text {
+        PlainText {
             id: label
             anchors.centerIn: parent
             text: balloon.texto

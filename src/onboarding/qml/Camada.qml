@@ -68,7 +68,7 @@ Item {
                 lineChange.restart()
             }
 
-            component LineText: Text {
+            component LineText: PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 font: Fonts.corpo(13, Font.Medium)
                 color: Qt.rgba(OnboardingColors.creme.r, OnboardingColors.creme.g, OnboardingColors.creme.b, 0.4)

@@ -37,7 +37,7 @@ T.Button {
     contentItem: Row {
         spacing: button.keyCap !== "" ? 6 : 8
         layoutDirection: button.symbolFirst ? Qt.RightToLeft : Qt.LeftToRight
-        Text {
+        PlainText {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: button.text

@@ -58,7 +58,7 @@ Item {
             source: "qrc:/qt/qml/Varrelo/Design/varrelo.svg"
             sourceSize: Qt.size(60, 60)
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Varrelo"
             font: Fonts.corpo(14, Font.Medium)

@@ -47,7 +47,7 @@ T.Button {
 
     contentItem: Row {
         spacing: 10
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             font: button.font

@@ -18,7 +18,7 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.25)
     }
-    Text {
+    PlainText {
         id: label
         anchors.centerIn: parent
         text: cap.texto

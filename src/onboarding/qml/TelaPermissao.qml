@@ -16,13 +16,13 @@ Item {
 
     function creamAt(a) { return Qt.rgba(creme.r, creme.g, creme.b, a) }
 
-    component TitleText: Text {
+    component TitleText: PlainText {
         anchors.horizontalCenter: parent.horizontalCenter
         horizontalAlignment: Text.AlignHCenter
         font: Fonts.titulo(46, Font.ExtraBold)
         color: step.creme
     }
-    component ExplanationText: Text {
+    component ExplanationText: PlainText {
         anchors.horizontalCenter: parent.horizontalCenter
         horizontalAlignment: Text.AlignHCenter
         width: Math.min(implicitWidth, step.width * 0.8)
@@ -139,7 +139,7 @@ Item {
                         weight: Font.DemiBold
                         color: OnboardingColors.laranjaOnb
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.modelData[1]
                         font: Fonts.corpo(13, Font.Medium)

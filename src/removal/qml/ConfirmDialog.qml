@@ -77,7 +77,7 @@ Popup {
             Column {
                 width: parent.width
                 spacing: 8
-                Text {
+                PlainText {
                     objectName: "confirmTitle"
                     width: parent.width
                     text: dialog._closing ? dialog._closingTitle : dialog.title
@@ -85,7 +85,7 @@ Popup {
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                 }
-                Text {
+                PlainText {
                     objectName: "confirmMessage"
                     visible: text !== ""
                     width: parent.width

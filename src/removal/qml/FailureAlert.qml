@@ -44,7 +44,7 @@ Popup {
             Column {
                 width: parent.width
                 spacing: 8
-                Text {
+                PlainText {
                     objectName: "alertTitle"
                     width: parent.width
                     text: alert.title
@@ -52,7 +52,7 @@ Popup {
                     color: Theme.tinta
                     wrapMode: Text.WordWrap
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: alert.message
                     font: Fonts.corpo(13)

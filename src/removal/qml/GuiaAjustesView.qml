@@ -97,7 +97,7 @@ Item {
                 width: parent.width - 56 - 14
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 3
-                Text {
+                PlainText {
                     objectName: "guideTitle"
                     width: parent.width
                     text: guide.c.titulo
@@ -105,7 +105,7 @@ Item {
                     color: guide.creme
                     wrapMode: Text.WordWrap
                 }
-                Text {
+                PlainText {
                     objectName: "guideSubtitle"
                     width: parent.width
                     text: guide.c.subtitulo
@@ -120,7 +120,7 @@ Item {
             width: parent.width
             height: 32
 
-            Text {
+            PlainText {
                 objectName: "guideFooter"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -143,7 +143,7 @@ Item {
                     rightPadding: 12
                     text: "Voltar"
                     font: Fonts.corpo(13, Font.DemiBold)
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: back.text
                         font: back.font
                         color: Theme.withAlpha(guide.creme, 0.6)
@@ -161,7 +161,7 @@ Item {
                     rightPadding: 16
                     text: guide.hasButton ? guide.c.botao : ""
                     font: Fonts.corpo(13, Font.Bold)
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: action.text
                         font: action.font
                         color: guide.escuro

@@ -17,7 +17,7 @@ Item {
     readonly property bool finderAllowed: pedido.finder && !pedido.negado
     readonly property string titulo: pedido.finder
                                      ? (pedido.negado ? Words.local("O Finder não deixou") : Words.local("Posso chamar o Finder"))
-                                     : Words.local("O macOS segurou o ") + pedido.app
+                                     : Words.local("O macOS segurou o ") + Formats.outside(pedido.app)
     readonly property string explanation: pedido.finder
         ? (pedido.negado
            ? Words.local("Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de esvaziar.")
@@ -120,7 +120,7 @@ Item {
                     font: Fonts.spaced(Fonts.titulo(26, Font.Bold), -0.6)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     objectName: "permissionText"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -140,7 +140,7 @@ Item {
                 height: pathText.implicitHeight + 12
                 radius: height / 2
                 color: Theme.withAlpha(Theme.linha, 0.6)
-                Text {
+                PlainText {
                     id: pathText
                     anchors.centerIn: parent
                     text: card.caminho

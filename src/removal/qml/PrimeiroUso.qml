@@ -148,7 +148,7 @@ Item {
             Column {
                 width: parent.width
                 spacing: 10
-                Text {
+                PlainText {
                     objectName: "firstUseEyebrow"
                     text: screen.liberado ? "PRONTO" : "ANTES DE COMEÇAR"
                     font: Fonts.spaced(Fonts.corpo(10.5, Font.DemiBold), 1.7)
@@ -166,7 +166,7 @@ Item {
                     font: Fonts.spaced(Fonts.titulo(36, Font.Bold), -1.2)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     objectName: "firstUseExplanation"
                     width: parent.width
                     text: Words.local("Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O Varrelo acharia bem menos lixo do que existe.")
@@ -202,7 +202,7 @@ Item {
                                 color: Theme.accent
                             }
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: reassurance.modelData.texto
                             font: Fonts.corpo(13)
@@ -215,7 +215,7 @@ Item {
             Column {
                 width: parent.width
                 spacing: 8
-                Text {
+                PlainText {
                     text: Words.local("Ajustes › Privacidade e Segurança › Acesso Total ao Disco")
                     font: Fonts.corpo(11)
                     color: Theme.suave
@@ -235,7 +235,7 @@ Item {
                         url: watch.ownProgram
                         size: 26
                     }
-                    Text {
+                    PlainText {
                         x: 14 + 26 + 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Varrelo"
@@ -299,7 +299,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 id: hint
                 objectName: "firstUseHint"
                 readonly property bool shows: screen.abriuAjustes && !screen.liberado

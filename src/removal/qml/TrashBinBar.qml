@@ -75,12 +75,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 26 - button.width - 2 * row.spacing
             spacing: 1
-            Text {
+            PlainText {
                 text: "Lixeira"
                 font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }
-            Text {
+            PlainText {
                 objectName: "trashStatus"
                 width: parent.width
                 text: bar.status
@@ -90,7 +90,7 @@ Item {
                 color: Theme.suave
                 elide: Text.ElideRight
             }
-            Text {
+            PlainText {
                 objectName: "otherDisksStatus"
                 width: parent.width
                 visible: text !== ""

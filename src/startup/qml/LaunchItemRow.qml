@@ -51,7 +51,7 @@ Item {
                 Label {
                     id: owner
                     width: Math.min(implicitWidth, parent.width - (gone.visible ? gone.width + 6 : 0))
-                    text: row.item.owner
+                    text: Formats.outside(row.item.owner)
                     font: Fonts.corpo(13, Font.Medium)
                     color: Theme.tinta
                     elide: Text.ElideRight
@@ -68,7 +68,7 @@ Item {
             }
             Label {
                 width: parent.width
-                text: row.item.label
+                text: Formats.outside(row.item.label)
                 font.family: "monospace"
                 font.pixelSize: 11
                 color: Theme.suave

@@ -218,7 +218,7 @@ Item {
         // A package's unit is switched off and its file stays: nothing is
         // promised to the Trash.
         readonly property bool switchOffOnly: view.toRemove !== null && view.toRemove.switchOffOnly
-        title: (switchOffOnly ? "Desligar " : "Remover ") + (view.toRemove ? view.toRemove.owner : "") + "?"
+        title: (switchOffOnly ? "Desligar " : "Remover ") + (view.toRemove ? Formats.outside(view.toRemove.owner) : "") + "?"
         message: (switchOffOnly
                   ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
                   : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))

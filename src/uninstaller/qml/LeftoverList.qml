@@ -15,7 +15,7 @@ Column {
     property bool ticks: true
     spacing: 16
 
-    Text {
+    PlainText {
         objectName: "noLeftovers"
         visible: list.groups.count === 0
         width: list.width
@@ -35,7 +35,7 @@ Column {
             objectName: "place-" + row.place
             width: list.width
             spacing: 4
-            Text {
+            PlainText {
                 leftPadding: 6
                 text: group.row.place
                 font: Fonts.corpo(11, Font.DemiBold)
@@ -90,9 +90,9 @@ Column {
             Row {
                 width: parent.width
                 spacing: 4
-                Text {
+                PlainText {
                     width: Math.min(implicitWidth, parent.width - (lock.visible ? lock.width + 4 : 0))
-                    text: row.item.name
+                    text: Formats.outside(row.item.name)
                     font: Fonts.corpo(13)
                     color: Theme.tinta
                     elide: Text.ElideMiddle
@@ -111,7 +111,7 @@ Column {
                     ToolTip.text: "Precisa da senha de admin"
                 }
             }
-            Text {
+            PlainText {
                 objectName: "reason-" + row.item.name
                 width: parent.width
                 text: row.item.reason
@@ -120,7 +120,7 @@ Column {
                 elide: Text.ElideRight
             }
         }
-        Text {
+        PlainText {
             id: size
             anchors.right: reveal.left
             anchors.rightMargin: 10

@@ -42,9 +42,9 @@ Column {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            PlainText {
                 width: parent.width
-                text: row.group.title
+                text: Formats.outside(row.group.title)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight
@@ -52,7 +52,7 @@ Column {
             }
             Row {
                 spacing: 4
-                Text {
+                PlainText {
                     objectName: "orphanCount"
                     text: Formats.counted(row.group.items.length, "item", "itens")
                     font: Fonts.corpo(11)
@@ -64,7 +64,7 @@ Column {
                 }
             }
         }
-        Text {
+        PlainText {
             id: total
             anchors.right: chevron.left
             anchors.rightMargin: 12
@@ -103,7 +103,7 @@ Column {
                 required property var modelData
                 width: parent.width
                 height: 4 + Math.max(name.implicitHeight, reveal.height) + 4
-                Text {
+                PlainText {
                     id: place
                     width: 130
                     anchors.verticalCenter: parent.verticalCenter
@@ -120,20 +120,20 @@ Column {
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                PlainText {
                     id: name
                     anchors.left: place.right
                     anchors.leftMargin: 10
                     anchors.right: itemLock.visible ? itemLock.left : size.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: item.modelData.name
+                    text: Formats.outside(item.modelData.name)
                     font: Fonts.corpo(12)
                     color: Theme.tinta
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
-                Text {
+                PlainText {
                     id: size
                     anchors.right: reveal.left
                     anchors.rightMargin: 10

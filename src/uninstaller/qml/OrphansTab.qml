@@ -87,7 +87,7 @@ Item {
                             symbol: "exclamationmark.triangle"
                             color: Theme.aviso
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - noteIcon.width - parent.spacing
                             text: note.visible ? tab.report.outcome.text : ""
@@ -97,7 +97,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                PlainText {
                     objectName: "passwordNote"
                     visible: tab.model.orphansNeedAdmin
                     width: page.largura
@@ -140,7 +140,7 @@ Item {
                 width: parent.width
                 anchors.bottom: parent.bottom
                 leading: [
-                    Text {
+                    PlainText {
                         objectName: "orphansOutcome"
                         visible: tab.orphansReport
                         width: Math.min(implicitWidth, orphansBar.leadingRoom)

@@ -228,15 +228,15 @@ Item {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Text {
+            PlainText {
                 width: parent.width
-                text: row.app.name
+                text: Formats.outside(row.app.name)
                 font: Fonts.corpo(13)
                 color: Theme.tinta
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 visible: row.app.lastUsed !== undefined
                 width: parent.width
                 text: visible ? "Aberto " + Formats.relativeTextNamed(row.app.lastUsed) : ""
@@ -245,7 +245,7 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        Text {
+        PlainText {
             id: size
             anchors.right: parent.right
             anchors.rightMargin: 8
@@ -354,9 +354,9 @@ Item {
                         anchors.rightMargin: 20
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Text {
+                        PlainText {
                             width: parent.width
-                            text: pane.app.name
+                            text: Formats.outside(pane.app.name)
                             font: Fonts.titulo(22, Font.DemiBold)
                             color: Theme.tinta
                             elide: Text.ElideRight
@@ -364,9 +364,10 @@ Item {
                         TextEdit {
                             objectName: "appLine"
                             width: parent.width
+                            textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
-                            text: pane.app.bundleID + " · versão " + pane.app.version
+                            text: Formats.outside(pane.app.bundleID) + " · versão " + Formats.outside(pane.app.version)
                                   + (pane.app.isAppStore ? " · App Store" : "")
                             font: Fonts.corpo(11)
                             color: Theme.suave
@@ -381,7 +382,7 @@ Item {
                     height: visible ? implicitHeight + 8 : 0
                     spacing: 6
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
-                    Text {
+                    PlainText {
                         objectName: "cancelledText"
                         // How the password or the Flatpak step ended, in its
                         // own words, then what went.
@@ -487,7 +488,7 @@ Item {
     ConfirmDialog {
         objectName: "uninstallConfirm"
         visible: view.confirming
-        title: "Desinstalar " + (view.selectedApp ? view.selectedApp.name : "") + "?"
+        title: "Desinstalar " + (view.selectedApp ? Formats.outside(view.selectedApp.name) : "") + "?"
         // A Flatpak is removed by Flatpak, not moved: only what it left goes
         // to the Trash. Protected items are counted either way.
         readonly property string protectedItems: view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
@@ -495,7 +496,7 @@ Item {
                                                  : ""
         message: view.selectedApp && view.selectedApp.kind === "flatpak"
                  ? "O Flatpak remove o app; dá pra instalar de novo pelo "
-                   + (view.selectedApp.origin !== "" ? view.selectedApp.origin : "Flatpak")
+                   + (view.selectedApp.origin !== "" ? Formats.outside(view.selectedApp.origin) : "Flatpak")
                    + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
                    + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")

@@ -1,4 +1,6 @@
+#include "LoopbackListener.h"
 #include "MonitorWindow.h"
+#include "OutsideTexts.h"
 
 #include <QPointer>
 
@@ -269,4 +271,54 @@ TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
     view->setProperty("tab", 1);
     EXPECT_FALSE(model()->verServidores());
     EXPECT_NE(visibleItem("appsList"), nullptr);
+}
+
+// A program's name and a server's folder and command line are whoever
+// started them's to choose: the usage row, the apps tab and the server row
+// show them as written, their overrides written out, and hovering the
+// server's command line loads nothing it names.
+TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
+{
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.listening());
+    const QString tag = QStringLiteral("<font color=red size=7>");
+    const QString name = tag + QStringLiteral("Mau\u202E\u05D0");
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass({{name, 60}});
+    DevServer server;
+    server.process = pass.groups.first().processes.first();
+    server.ports = {5173};
+    server.project = name;
+    server.folder = QFile::encodeName(QStringLiteral("/srv/") + name);
+    server.command = QStringLiteral("node <img src=\"") + listener.address(QStringLiteral("pwn.png"))
+                     + QStringLiteral("\"><b>Mau</b>");
+    pass.servers = QList<DevServer>{server};
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+
+    std::unique_ptr<QObject> panel = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    std::unique_ptr<QObject> apps = makeView(app->window(), "AppsList { z: 100; y: 400; width: 900; height: 200 }", fed.get());
+    std::unique_ptr<QObject> servers = makeView(app->window(), "ServersList { z: 100; y: 600; width: 900; height: 200 }", fed.get());
+    ASSERT_TRUE(panel && apps && servers);
+    apps->setProperty("abertos", QStringList{QStringLiteral("proc:") + name});
+    const auto texts = [&](QObject *view) {
+        return OutsideTexts::holding(qobject_cast<QQuickItem *>(view), QStringLiteral("Mau"));
+    };
+    // The usage row and its process; the group and its process; the project and the command's program.
+    ASSERT_TRUE(waitUntil([&] { return texts(panel.get()).size() >= 2 && texts(apps.get()).size() >= 2 && !texts(servers.get()).isEmpty(); }));
+
+    QQuickItem *detail = findItem(qobject_cast<QQuickItem *>(servers.get()), QStringLiteral("serverDetail"));
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseMove(app->window(), detail->mapToScene({10, detail->height() / 2}).toPoint());
+    QList<QQuickItem *> tip;
+    ASSERT_TRUE(waitUntil([&] { return !(tip = OutsideTexts::holding(app->window()->contentItem(), QStringLiteral("<b>"))).isEmpty(); }));
+    EXPECT_EQ(tip.first()->property("text").toString(), server.command);
+
+    QStringList faults;
+    for (QObject *view : {panel.get(), apps.get(), servers.get()})
+        faults << OutsideTexts::faults(texts(view), tag);
+    faults << OutsideTexts::faults(tip, QStringLiteral("<img"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    // An image a text loads is asked for right after its layout.
+    EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
 }

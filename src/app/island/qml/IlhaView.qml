@@ -173,14 +173,14 @@ Item {
                 b.text = texto
         }
         Component.onCompleted: a.text = texto
-        Text {
+        PlainText {
             id: a
             font: crossFade.fonte
             color: crossFade.cor
             opacity: crossFade.showsA ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.islandMs; easing: Motion.ilha } }
         }
-        Text {
+        PlainText {
             id: b
             font: crossFade.fonte
             color: crossFade.cor
@@ -314,7 +314,7 @@ Item {
                     // under the button, which stands level with the bytes,
                     // and a note too long for that takes a second line
                     // rather than be cut.
-                    Text {
+                    PlainText {
                         objectName: "cardNote"
                         visible: view.hasValue && view.model.aviso !== ""
                         width: texts.parent.width - texts.x
@@ -325,7 +325,7 @@ Item {
                         text: visible ? view.model.aviso : ""
                         font: Fonts.corpo(11, Font.Medium)
                     }
-                    Text {
+                    PlainText {
                         id: waiting
                         objectName: "cardWaiting"
                         visible: !view.hasValue

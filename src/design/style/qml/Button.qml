@@ -25,7 +25,7 @@ T.Button {
     }
     Behavior on scale { NumberAnimation { duration: Motion.buttonMs; easing: Motion.botao } }
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: button.text
         font: button.font
         color: button.destructive ? Theme.danger : Theme.tinta

@@ -82,7 +82,7 @@ T.CheckBox {
         }
     }
 
-    contentItem: Text {
+    contentItem: PlainText {
         leftPadding: box.indicator.width + (text === "" ? 0 : box.spacing)
         text: box.text
         font: box.font

@@ -22,7 +22,7 @@ T.MenuItem {
     font: Fonts.corpo(13)
     opacity: enabled ? 1 : 0.45
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: item.text
         font: item.font
         color: item.textColor

@@ -22,7 +22,7 @@ T.ToolTip {
     bottomPadding: 6
     font: Fonts.corpo(12)
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: tip.text
         font: tip.font
         color: Theme.tinta

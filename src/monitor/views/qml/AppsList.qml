@@ -83,18 +83,18 @@ Item {
                                 color: Theme.suave
                             }
                         }
-                        Text {
+                        PlainText {
                             id: name
                             objectName: "appName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width - 22 - 10 - count.implicitWidth - 70 - 90 - 52 - 7 * 10 - 14)
-                            text: entry.grupo.name
+                            text: Formats.outside(entry.grupo.name)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font: Fonts.corpo(13)
                             color: Theme.tinta
                         }
-                        Text {
+                        PlainText {
                             id: count
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.linha.processos
@@ -105,7 +105,7 @@ Item {
                             width: Math.max(0, parent.width - 14 - 22 - name.width - count.width - 70 - 90 - 52 - 7 * 10)
                             height: 1
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 70
                             horizontalAlignment: Text.AlignRight
@@ -113,7 +113,7 @@ Item {
                             font: Fonts.tabular(Fonts.corpo(13))
                             color: entry.linha.cpuHigh ? Theme.danger : Theme.suave
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             objectName: "appMemory"
                             width: 90
@@ -156,7 +156,7 @@ Item {
                             required property var modelData
                             width: parent.width
                             spacing: 8
-                            Text {
+                            PlainText {
                                 id: procName
                                 width: Math.min(implicitWidth, parent.width - procPid.implicitWidth - 60 - 80 - 32)
                                 text: modelData.nome
@@ -165,7 +165,7 @@ Item {
                                 font: Fonts.corpo(11)
                                 color: Theme.tinta
                             }
-                            Text {
+                            PlainText {
                                 id: procPid
                                 anchors.baseline: procName.baseline
                                 text: modelData.pidText
@@ -174,11 +174,11 @@ Item {
                                 color: Theme.withAlpha(Theme.suave, 0.7)
                             }
                             Item { width: Math.max(0, parent.width - procName.width - procPid.width - 60 - 80 - 32); height: 1 }
-                            Text { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
-                            Text { width: 80; horizontalAlignment: Text.AlignRight; text: modelData.memoria; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
+                            PlainText { width: 60; horizontalAlignment: Text.AlignRight; text: modelData.cpu; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
+                            PlainText { width: 80; horizontalAlignment: Text.AlignRight; text: modelData.memoria; font: Fonts.tabular(Fonts.corpo(11)); color: Theme.suave }
                         }
                     }
-                    Text {
+                    PlainText {
                         visible: entry.linha.remainderText !== ""
                         text: entry.linha.remainderText
                         font: Fonts.corpo(10)

@@ -57,13 +57,13 @@ Item {
             property var leitura
             spacing: 10
             baselineOffset: frase.baselineOffset
-            Text {
+            PlainText {
                 id: frase
                 text: line.leitura ? line.leitura.frase : ""
                 font: Fonts.titulo(19, Font.DemiBold)
                 color: Theme.tinta
             }
-            Text {
+            PlainText {
                 anchors.baseline: frase.baseline
                 width: Math.max(0, line.width - frase.width - 10)
                 text: line.leitura ? line.leitura.apoio : ""

@@ -157,7 +157,7 @@ Item {
                         color: Theme.tinta
                         wrapMode: Text.WordWrap
                     }
-                    Text {
+                    PlainText {
                         objectName: "verdictSupport"
                         width: parent.width
                         text: parent.leitura ? parent.leitura.apoio : ""
@@ -181,7 +181,7 @@ Item {
                     readonly property string estado: MonitorCards.listState(body.medindo, body.itens.length)
 
                     SectionTitle { text: MonitorCards.panelTitle(body.recurso) }
-                    Text {
+                    PlainText {
                         objectName: "listPlaceholder"
                         visible: lista.estado !== "items"
                         width: parent.width
@@ -283,7 +283,7 @@ Item {
                             }
                         }
                     }
-                    Text {
+                    PlainText {
                         visible: body.resto !== undefined
                         leftPadding: 10
                         topPadding: 4

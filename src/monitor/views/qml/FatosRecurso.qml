@@ -18,7 +18,7 @@ Column {
         visible: facts.nucleos.length > 0
         width: parent.width
         spacing: 6
-        Text {
+        PlainText {
             text: "Núcleos"
             font: Fonts.corpo(12)
             color: Theme.suave
@@ -106,8 +106,8 @@ Column {
                         color: memoryBar.parent.cores[index]
                     }
                     Column {
-                        Text { text: parent.parent.part.label; font: Fonts.corpo(10); color: Theme.suave }
-                        Text { text: parent.parent.part.texto; font: Fonts.tabular(Fonts.corpo(10, Font.DemiBold)); color: Theme.tinta }
+                        PlainText { text: parent.parent.part.label; font: Fonts.corpo(10); color: Theme.suave }
+                        PlainText { text: parent.parent.part.texto; font: Fonts.tabular(Fonts.corpo(10, Font.DemiBold)); color: Theme.tinta }
                     }
                 }
             }
@@ -135,7 +135,7 @@ Column {
                 readonly property var fact: rows.lista[index] ?? { label: "", value: "" }
                 width: facts.width
                 height: value.height
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: parent.fact.label
                     font: Fonts.corpo(12)

@@ -63,7 +63,7 @@ Column {
         objectName: "readingRow"
         width: parent.width
         height: 16
-        Text {
+        PlainText {
             objectName: "readingLeft"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - right.width - 8
@@ -72,7 +72,7 @@ Column {
             font: Fonts.tabular(Fonts.corpo(11))
             color: Theme.suave
         }
-        Text {
+        PlainText {
             id: right
             objectName: "readingRight"
             anchors.right: parent.right

@@ -77,14 +77,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, parent.width - 26 - 46 - 76 - 6 - 4 * 10)
                 spacing: 1
-                Text {
+                PlainText {
                     width: parent.width
-                    text: row.grupo ? row.grupo.name : ""
+                    text: row.grupo ? Formats.outside(row.grupo.name) : ""
                     elide: Text.ElideRight
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: row.item ? row.item.detalhe : ""
                     elide: Text.ElideRight
@@ -163,15 +163,15 @@ Item {
                     required property var modelData
                     width: processList.width
                     height: nome.height
-                    Text {
+                    PlainText {
                         id: nome
                         width: Math.min(implicitWidth, parent.width - pid.width - valor.width - 24)
-                        text: modelData.nome
+                        text: Formats.outside(modelData.nome)
                         elide: Text.ElideMiddle
                         font: Fonts.corpo(11)
                         color: Theme.suave
                     }
-                    Text {
+                    PlainText {
                         id: pid
                         x: nome.width + 8
                         anchors.baseline: nome.baseline
@@ -180,7 +180,7 @@ Item {
                         font.pixelSize: 10
                         color: Theme.withAlpha(Theme.suave, 0.7)
                     }
-                    Text {
+                    PlainText {
                         id: valor
                         anchors.right: parent.right
                         text: modelData.texto

@@ -302,10 +302,10 @@ Flickable {
                                         grupo: topRow.grupo
                                         tamanho: 22
                                     }
-                                    Text {
+                                    PlainText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 170
-                                        text: topRow.grupo ? topRow.grupo.name : ""
+                                        text: topRow.grupo ? Formats.outside(topRow.grupo.name) : ""
                                         elide: Text.ElideRight
                                         font: Fonts.corpo(13)
                                         color: Theme.tinta

@@ -160,13 +160,13 @@ Item {
         Item {
             width: parent.width
             height: Math.max(labelText.height, valueText.height)
-            Text {
+            PlainText {
                 id: labelText
                 text: gauge.label
                 font: Fonts.corpo(11, Font.Bold)
                 color: Theme.tinta
             }
-            Text {
+            PlainText {
                 id: valueText
                 anchors.right: parent.right
                 text: gauge.text

@@ -29,7 +29,7 @@ Item {
             height: port.implicitHeight + 8
             radius: height / 2
             color: Theme.pares[0].fundo
-            Text {
+            PlainText {
                 id: port
                 objectName: "portBadge"
                 anchors.centerIn: parent
@@ -46,14 +46,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, parent.width - badge.width - memory.width - (reveal.visible ? reveal.width + 14 : 0) - state.width - 4 * 14)
             spacing: 2
-            Text {
+            PlainText {
                 width: parent.width
-                text: row.server ? row.server.project : ""
+                text: row.server ? Formats.outside(row.server.project) : ""
                 elide: Text.ElideRight
                 font: Fonts.corpo(13, Font.DemiBold)
                 color: Theme.tinta
             }
-            Text {
+            PlainText {
                 objectName: "serverDetail"
                 width: parent.width
                 text: row.linha.detalhe
@@ -64,9 +64,9 @@ Item {
             HoverHandler { id: textHover }
             ToolTip.visible: textHover.hovered && row.server !== undefined && row.server.command !== ""
             ToolTip.delay: 600
-            ToolTip.text: row.server ? row.server.command : ""
+            ToolTip.text: row.server ? Formats.outside(row.server.command) : ""
         }
-        Text {
+        PlainText {
             id: memory
             anchors.verticalCenter: parent.verticalCenter
             text: row.linha.memoria
@@ -98,7 +98,7 @@ Item {
                     anchors.centerIn: parent
                     spacing: 4
                     Symbol { name: "bolt.fill"; pointSize: 11; color: Theme.ok; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "trabalhando"; font: Fonts.corpo(12, Font.Medium); color: Theme.ok }
+                    PlainText { text: "trabalhando"; font: Fonts.corpo(12, Font.Medium); color: Theme.ok }
                 }
             }
             Loader {

@@ -51,14 +51,14 @@ Item {
                         y: 14
                         spacing: 10
                         IconTile { symbol: "folder"; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Projetos"
                             font: Fonts.titulo(15, Font.DemiBold)
                             color: Theme.tinta
                         }
                     }
-                    Text {
+                    PlainText {
                         objectName: "serversSummary"
                         anchors.right: parent.right
                         anchors.rightMargin: 18

@@ -58,7 +58,7 @@ Item {
                         weight: Font.Medium
                         color: tile.secondary
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: tile.title
                         font: Fonts.corpo(13, Font.Medium)
@@ -81,7 +81,7 @@ Item {
                     cor: tile.tinta
                     corUnidade: tile.bySelection(Theme.suave, Qt.rgba(1, 1, 1, 0.8))
                 }
-                Text {
+                PlainText {
                     objectName: "tileDetail"
                     width: parent.width
                     text: tile.detail

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Text that comes from outside (a file's name, a path, a launcher's or a
+// Flatpak's field, a unit's description, a process's name or command line)
+// as a page shows it, plain, in a sentence of ours or on its own.
+//
+// Each bidirectional control (U+202A to U+202E, U+2066 to U+2069) and mark
+// (U+200E, U+200F, U+061C) is written out where it stands, "‹U+202E›", so
+// none can turn the text around it or make a name read as another
+// ("rtl" U+202E "exe.txt" never reads "rtltxt.exe"). A text that still holds
+// right-to-left letters is then set between U+2068 and U+2069 (an isolate):
+// it is laid out on its own and leaves the words beside it in their order.
+// Any other text comes back as it was.
+//
+// Apply it once, to the outside text itself, where it is set into the
+// words: on a sentence that holds an isolated name it would write out the
+// isolate's own marks.
+[[nodiscard]] QString outsideText(const QString &text);

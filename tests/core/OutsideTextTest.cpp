@@ -1,0 +1,79 @@
+#include "OutsideText.h"
+
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString isolateStart(QChar(0x2068));
+const QString isolateEnd(QChar(0x2069));
+
+// The middle of each character of `text` on one laid-out line, from the left:
+// the order the eye reads them in.
+QList<qreal> centres(const QString &text)
+{
+    QTextLayout layout(text);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<qreal> out;
+    for (int i = 0; i < text.size(); ++i)
+        out.append((line.cursorToX(i, QTextLine::Leading) + line.cursorToX(i, QTextLine::Trailing)) / 2);
+    return out;
+}
+
+// Whether every character of `text` from `from` on shows right of every
+// character before it, and in the order it is written.
+bool readsInOrderFrom(const QString &text, qsizetype from)
+{
+    const QList<qreal> x = centres(text);
+    const qreal before = *std::max_element(x.begin(), x.begin() + from);
+    return std::is_sorted(x.begin() + from, x.end()) && x.at(from) > before;
+}
+
+} // namespace
+
+TEST(OutsideText, BidiControlsAreWrittenOutAndRightToLeftTextStandsApart)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"Mau", "Mau"},
+        {"<img src=x>grande.bin", "<img src=x>grande.bin"},
+        {"", ""},
+        {QStringLiteral("rtl\u202Eexe.txt"), "rtl‹U+202E›exe.txt"},
+        {QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd"), "‹U+202A›a‹U+202B›b‹U+202C›c‹U+202D›d"},
+        {QStringLiteral("\u2066a\u2067b\u2068c\u2069"), "‹U+2066›a‹U+2067›b‹U+2068›c‹U+2069›"},
+        {QStringLiteral("a\u200Eb\u200Fc\u061Cd"), "a‹U+200E›b‹U+200F›c‹U+061C›d"},
+        // Marks alone hold no right-to-left letter once written out.
+        {QStringLiteral("\u200F\u061C"), "‹U+200F›‹U+061C›"},
+        {QStringLiteral("שלום.txt"), isolateStart + QStringLiteral("שלום.txt") + isolateEnd},
+        {QStringLiteral("\u202Eשלום"), isolateStart + QStringLiteral("‹U+202E›שלום") + isolateEnd},
+        {QStringLiteral("arquivo ١٢"), isolateStart + QStringLiteral("arquivo ١٢") + isolateEnd},
+        // A right-to-left letter beyond the first plane (Phoenician alef).
+        {QStringLiteral("x\U00010900"), isolateStart + QStringLiteral("x\U00010900") + isolateEnd},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outsideText(c.text), c.shown) << c.text.toStdString();
+}
+
+// Laid out as a page lays it out: the name turns nothing of the sentence
+// around it and reads as it is written, where the raw name would not.
+TEST(OutsideText, ANameInASentenceLeavesTheWordsAfterItInTheirOrder)
+{
+    const QString before = QStringLiteral("Mover “");
+    // An override; right-to-left letters, which take the figure after them.
+    for (const QString &name : {QStringLiteral("rtl\u202Eexe.txt"), QStringLiteral("אב")}) {
+        const QString raw = before + name + QStringLiteral("” 3 itens");
+        const QString shown = before + outsideText(name) + QStringLiteral("” 3 itens");
+        const qsizetype after = shown.indexOf(u'”');
+        EXPECT_FALSE(readsInOrderFrom(raw, raw.indexOf(u'”'))) << "the check sees the fault: " << name.toStdString();
+        EXPECT_TRUE(readsInOrderFrom(shown, after)) << name.toStdString();
+    }
+    // The override's victim reads as written, letter by letter.
+    const QString shown = before + outsideText(QStringLiteral("rtl\u202Eexe.txt"));
+    EXPECT_TRUE(readsInOrderFrom(shown, before.size()));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+
+// How the views show text from outside (safety.md): every text item that
+// holds such a text, drawn plain; styled only with the text escaped in it;
+// each bidirectional control written out, never left to act.
+namespace OutsideTexts {
+
+// The text items (Text, TextEdit and the controls built on them) at or below
+// `from`, shown or not, whose text contains `part`.
+inline QList<QQuickItem *> holding(QQuickItem *from, const QString &part)
+{
+    QList<QQuickItem *> out;
+    QList<QQuickItem *> todo{from};
+    while (!todo.isEmpty()) {
+        QQuickItem *i = todo.takeLast();
+        if ((i->inherits("QQuickText") || i->inherits("QQuickTextEdit")) && i->property("text").toString().contains(part))
+            out.append(i);
+        todo.append(i->childItems());
+    }
+    return out;
+}
+
+// What is wrong with how `items` show an outside text whose raw form holds
+// `tag` (a markup tag) and no isolate (U+2068, U+2069) of its own: a format
+// other than plain, unless styled with the tag escaped; a bidirectional
+// control left in, other than the isolate that sets a right-to-left text
+// apart; that isolate's marks written out, which says the text was made
+// shown twice. One line each, naming the item by its text.
+inline QStringList faults(const QList<QQuickItem *> &items, const QString &tag)
+{
+    constexpr int plain = 0;  // Text.PlainText, TextEdit.PlainText
+    constexpr int styled = 4; // Text.StyledText
+    QStringList out;
+    for (const QQuickItem *i : items) {
+        const QString text = i->property("text").toString();
+        const int format = i->property("textFormat").toInt();
+        const QString where = QStringLiteral("“") + text + QStringLiteral("” (") + QString::fromLatin1(i->metaObject()->className())
+                              + QStringLiteral(")");
+        if (format != plain && !(format == styled && !text.contains(tag)))
+            out << where + QStringLiteral(": read as markup (format ") + QString::number(format) + QLatin1Char(')');
+        for (const QChar c : text)
+            if ((c >= u'\u202A' && c <= u'\u202E') || c == u'\u2066' || c == u'\u2067' || c == u'\u200E' || c == u'\u200F'
+                || c == u'\u061C') {
+                out << where + QStringLiteral(": holds the control U+") + QString::number(c.unicode(), 16).toUpper();
+                break;
+            }
+        if (text.contains(QStringLiteral("‹U+2068›")) || text.contains(QStringLiteral("‹U+2069›")))
+            out << where + QStringLiteral(": shown twice, its isolate written out");
+    }
+    return out;
+}
+
+} // namespace OutsideTexts
