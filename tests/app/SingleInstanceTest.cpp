@@ -219,7 +219,8 @@ TEST(SingleInstance, TheFirstHearsOnlyItsOwnUser)
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0)
             return 101;
-        (void)!::write(fd, "F", 1);
+        // The first may have closed already: no SIGPIPE for that.
+        (void)!::send(fd, "F", 1, MSG_NOSIGNAL);
         char byte = 0;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20000) != 1)

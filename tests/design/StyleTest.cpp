@@ -208,6 +208,43 @@ TEST_F(Style, TooltipsFollowTheTheme)
     EXPECT_EQ(part("contentItem")->property("font").value<QFont>().family(), Fonts::corpoFamily);
 }
 
+// A long note wraps within the tooltip's width, attached to an item as the
+// pages use it too, shown again after it hid: Qt resets an attached
+// tooltip's width each time it shows.
+TEST_F(Style, ALongTooltipWraps)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            property bool shown: false
+            readonly property QtObject shared: holder.ToolTip.toolTip
+            width: 200; height: 40
+            ToolTip { objectName: "tip"; visible: parent.shown; text: "python3 -c " + "import http.server; ".repeat(20) }
+            Item {
+                id: holder
+                width: 200; height: 40
+                ToolTip.visible: parent.shown
+                ToolTip.text: "node " + "--inspect server.js ".repeat(30)
+            }
+        }
+    )", {});
+    std::unique_ptr<QObject> holder(component.create());
+    ASSERT_TRUE(holder) << component.errorString().toStdString();
+    qobject_cast<QQuickItem *>(holder.get())->setParentItem(window->contentItem());
+    for (const bool shown : {true, false, true}) {
+        holder->setProperty("shown", shown);
+        ASSERT_TRUE(waitForFrames(window, 3));
+    }
+    for (QObject *tip : {holder->findChild<QObject *>(QStringLiteral("tip")), holder->property("shared").value<QObject *>()}) {
+        ASSERT_TRUE(tip);
+        EXPECT_LE(tip->property("width").toReal(), 340);
+        const auto *text = tip->property("contentItem").value<QQuickItem *>();
+        EXPECT_GT(text->property("lineCount").toInt(), 2);
+    }
+}
+
 // Every control of the style and the design system shows a text that looks
 // like markup as it is written, and loads no image it names.
 TEST_F(Style, ControlsShowMarkupAsWrittenAndLoadNothing)

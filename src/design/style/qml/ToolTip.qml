@@ -8,11 +8,12 @@ T.ToolTip {
     id: tip
     x: parent ? (parent.width - width) / 2 : 0
     y: -height - 6
-    // A long note wraps past this width; a short one keeps one line.
-    width: Math.min(implicitWidth, 340)
-
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
+    // A long note wraps past this width; a short one keeps one line. Set as
+    // the implicit width: an attached tooltip has its width reset each time
+    // it shows, which would leave a command line one line wider than the
+    // window.
+    implicitWidth: Math.min(340, Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                          implicitContentWidth + leftPadding + rightPadding))
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
     margins: 8
