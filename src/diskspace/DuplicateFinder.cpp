@@ -182,13 +182,14 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
     Comparison(sizes, progress, std::max(1, QThread::idealThreadCount())).run();
 
     QList<DupGroup> groups;
-    for (const auto &s : sizes) {
+    for (std::unique_ptr<Comparison::Size> &s : sizes) {
         for (Set &same : s->groups) {
             std::stable_sort(same.begin(), same.end(), [](const Candidate *a, const Candidate *b) {
                 return a->created && (!b->created || *a->created < *b->created);
             });
             DupGroup group;
             group.size = s->size;
+            group.files.reserve(qsizetype(same.size()));
             for (const Candidate *c : same) {
                 const QByteArray path = QByteArray::fromStdString(c->path);
                 std::optional<QDateTime> created;
@@ -202,6 +203,8 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
             }
             groups.append(std::move(group));
         }
+        // Its passes' lists are done with: the groups grow as they go.
+        s.reset();
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const DupGroup &a, const DupGroup &b) { return a.wasted() > b.wasted(); });
