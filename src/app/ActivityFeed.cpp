@@ -155,12 +155,13 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
     case Atividade::Tipo::lixeira:
         // Only the Trash empties: the result of the source that was emptying.
         conclude(QStringLiteral("Apagado de vez"), QStringLiteral("A Lixeira não foi esvaziada"), now[source].freed,
-                 now[source].stayed);
+                 now[source].stayed, now[source].stayedWhy);
         break;
     }
 }
 
-void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed)
+void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed,
+                            const QString &why)
 {
     if (stayed < 1) {
         m_island.concluir(done, freed, {});
@@ -168,7 +169,9 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
     }
     // What stayed is said, never "Tudo certo": under the bytes when some
     // were freed, in their place otherwise.
-    const QString left = countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+    QString left = countText(stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
+    if (!why.isEmpty())
+        left += QStringLiteral(": ") + why;
     if (freed.value_or(0) >= 1)
         m_island.concluir(done, freed, left);
     else

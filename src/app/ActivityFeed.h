@@ -57,9 +57,11 @@ private:
     // `source` is the index of the source whose report gave `ended`.
     void finish(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now);
     // The completion of an emptying: `done` with the bytes
-    // freed when nothing stayed; when entries stayed, their count beside
-    // the bytes, or `nothingDone` when nothing was freed.
-    void conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed);
+    // freed when nothing stayed; when entries stayed, their count (and `why`,
+    // the reason they share, when known) beside the bytes, or `nothingDone`
+    // when nothing was freed.
+    void conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed,
+                  const QString &why);
     // The completion of removals, from their outcomes together: "Foram pra
     // Lixeira" with the bytes only when everything went.
     void concludeRemoval(const RunOutcome &outcome);

@@ -31,8 +31,11 @@ struct ActivityReport
     // Bytes the last emptying of the Trash freed; absent while there is no
     // result.
     std::optional<qint64> freed;
-    // Entries the last emptying left in place.
+    // Entries the last emptying left in place, and the reason they all
+    // share, as the island adds it to their count ("" when their reasons
+    // differ or are not known).
     int stayed = 0;
+    QString stayedWhy;
     // The last outcome counts in the next removal's completion even when the
     // feed never saw this model removing (the trace cleaner's); it still
     // counts in one completion only.

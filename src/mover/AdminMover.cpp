@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -63,22 +64,34 @@ struct Places {
     TrashFolders trash;
 };
 
-Outcome moveItem(const Item &item, const Places &places, std::time_t now)
+// An item that passed every check, held by descriptors until it moves.
+struct Ready {
+    Where where;
+    FileDescriptor folder; // the folder holding it
+    std::string name;      // its name there
+    FileDescriptor entry;  // the very entry checked, O_PATH|O_NOFOLLOW
+    struct stat st {};     // that entry as the check looked at it
+    Checked folders;       // the folders the check looked inside
+};
+
+// Reaches the item and checks all of it; Moved, with `ready` holding it,
+// when it may go.
+Outcome checkItem(const Item &item, const Places &places, Ready &ready)
 {
     // Decided on the text alone, before anything is looked at.
-    const std::optional<Where> where = placeOf(places.caller.home, item);
+    std::optional<Where> where = placeOf(places.caller.home, item);
     if (!where)
         return {Verdict::NotAllowed, 0};
     if (!startsWith(where->parts, where->root))
         return {Verdict::OutsideRoot, 0};
 
-    const Reach reach = reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where,
-                                  item.rootIdentity, places.trash.mount, places.caller);
+    Reach reach = reachItem(where->shared ? places.rootFd.get() : places.homeFd.get(), *where, item.rootIdentity,
+                            places.trash.mount, places.caller);
     if (reach.outcome.verdict != Verdict::Moved)
         return reach.outcome;
     // From here on the item is this very entry: every check looks at it,
     // and the move is told by it.
-    const FileDescriptor entry(::openat(reach.folder.get(), reach.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor entry(::openat(reach.folder.get(), reach.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!entry || fstat(entry.get(), &st) != 0)
         return errno == ENOENT ? Outcome{Verdict::Missing, 0} : Outcome{Verdict::Failed, errno};
@@ -89,8 +102,8 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
     // Nothing moves into the caller's reach that was out of it, nothing of
     // a third account's moves, and a mount inside a folder would move with
     // it.
-    const TreeCheck checked = where->shared ? checkOpenToAll(entry.get(), st, places.caller)
-                                            : checkWithinReach(entry.get(), st, places.caller);
+    TreeCheck checked = where->shared ? checkOpenToAll(entry.get(), st, places.caller)
+                                      : checkWithinReach(entry.get(), st, places.caller);
     if (checked.outcome.verdict != Verdict::Moved)
         return checked.outcome;
     // An item of the home moves only out of a folder the caller could take
@@ -102,22 +115,74 @@ Outcome moveItem(const Item &item, const Places &places, std::time_t now)
         return {Verdict::LockedIn, 0};
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
+    ready = {std::move(*where), std::move(reach.folder), std::move(reach.name), std::move(entry), st,
+             std::move(checked.folders)};
+    return {Verdict::Moved, 0};
+}
 
-    Outcome moved = moveToTrash(places.trash, reach.folder.get(), reach.name, item.path, entry.get(), st,
+// Moves an item that passed its check, acting on the entry it held.
+Outcome moveReady(const Item &item, const Ready &ready, const Places &places, std::time_t now)
+{
+    Outcome moved = moveToTrash(places.trash, ready.folder.get(), ready.name, item.path, ready.entry.get(), ready.st,
                                 places.caller, now);
     if (moved.verdict != Verdict::Moved)
         return moved;
-    handOver(entry.get(), st, places.caller, checked.folders);
+    handOver(ready.entry.get(), ready.st, places.caller, ready.folders);
     // The service is switched off only once its file is in the Trash: one
     // whose file stays keeps running. One that still has a file of its name
     // (the vendor's, which the moved one overrode) goes on as that one:
     // switching it off would switch off the vendor's unit for good.
-    if (const std::vector<std::string> stop = stopOf(*where, places.caller.uid); !stop.empty()) {
-        moved.unitFileRemains = unitFileRemains(*where);
+    if (const std::vector<std::string> stop = stopOf(ready.where, places.caller.uid); !stop.empty()) {
+        moved.unitFileRemains = unitFileRemains(ready.where);
         if (!moved.unitFileRemains)
             tellSystem(stop);
     }
     return moved;
+}
+
+// Whether an item is still where it was: neither moved nor already gone.
+bool stays(const Outcome &outcome)
+{
+    return outcome.verdict != Verdict::Moved && outcome.verdict != Verdict::Missing;
+}
+
+// The items of an all-or-none list: all checked and held first, then moved
+// in order while none stays. An item inside one that moved went with it:
+// its held folder is now in the Trash, and nothing is taken out of there.
+std::vector<Outcome> moveAllOrNone(const Request &request, const Places &places, std::time_t now)
+{
+    const std::size_t count = request.items.size();
+    std::vector<Outcome> outcomes(count);
+    std::vector<std::optional<Ready>> ready(count);
+    bool held = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Ready checked;
+        outcomes[i] = checkItem(request.items[i], places, checked);
+        if (outcomes[i].verdict == Verdict::Moved)
+            ready[i] = std::move(checked);
+        held = held || stays(outcomes[i]);
+    }
+    std::vector<const Checked *> moved;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ready[i])
+            continue;
+        struct stat folder {};
+        if (held) {
+            outcomes[i] = {Verdict::HeldBack, 0};
+        } else if (fstat(ready[i]->folder.get(), &folder) == 0
+                   && std::any_of(moved.begin(), moved.end(),
+                                  [&folder](const Checked *inside) { return inside->holds(folder); })) {
+            outcomes[i] = {Verdict::Missing, 0};
+        } else {
+            outcomes[i] = moveReady(request.items[i], *ready[i], places, now);
+            held = stays(outcomes[i]);
+            if (outcomes[i].verdict == Verdict::Moved)
+                moved.push_back(&ready[i]->folders);
+        }
+        ready[i]->folder = {};
+        ready[i]->entry = {};
+    }
+    return outcomes;
 }
 
 // Moves the list's items in order; one outcome per item. Without the
@@ -132,10 +197,15 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
     if (!places.homeFd || !openTrash(places.homeFd.get(), places.caller.home, request, places.trash))
         return std::vector<Outcome>(request.items.size(), Outcome{Verdict::TrashUnusable, 0});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (request.allOrNone)
+        return moveAllOrNone(request, places, now);
     std::vector<Outcome> outcomes;
     outcomes.reserve(request.items.size());
-    for (const Item &item : request.items)
-        outcomes.push_back(moveItem(item, places, now));
+    for (const Item &item : request.items) {
+        Ready ready;
+        const Outcome checked = checkItem(item, places, ready);
+        outcomes.push_back(checked.verdict == Verdict::Moved ? moveReady(item, ready, places, now) : checked);
+    }
     return outcomes;
 }
 
@@ -172,10 +242,7 @@ int serve(std::string_view input, std::string &report, const char *pkexecUid)
     }
     const std::vector<Outcome> outcomes = run(*request, std::time(nullptr));
     report = reportOf(outcomes);
-    for (const Outcome &outcome : outcomes)
-        if (outcome.verdict != Verdict::Moved && outcome.verdict != Verdict::Missing)
-            return 1;
-    return 0;
+    return std::any_of(outcomes.begin(), outcomes.end(), stays) ? 1 : 0;
 }
 
 } // namespace AdminMover

@@ -48,6 +48,9 @@ struct Request {
     uid_t uid = 0;      // the user whose Trash takes the items
     std::string trash;  // that Trash folder (with "files" and "info")
     FolderIdentity trashIdentity;
+    // The items go all or none: every one is checked before any moves, and
+    // when one would stay, none moves.
+    bool allOrNone = false;
     std::vector<Item> items;
     friend bool operator==(const Request &, const Request &) = default;
 };
@@ -70,6 +73,7 @@ enum class Verdict {
     OtherAccount,  // something in it is another account's than the user's or root's
     LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
     HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
+    HeldBack,      // it could go, but another item of an all-or-none list stayed
 };
 
 struct Outcome {
@@ -99,7 +103,13 @@ constexpr std::size_t maxItems = 100000;
 // The whole mover over its input: checks the list and who asked (the list's
 // account must be the caller: pkexec's PKEXEC_UID when given, else the
 // account running the mover; a mover that is not root acts for its own
-// account only), moves the items in order and writes the report. The exit
+// account only), moves the items in order and writes the report. An
+// all-or-none list has every item reached and checked first, each held by
+// its descriptors; when one would stay (one already gone does not count),
+// none moves, and those that could have are HeldBack. Its checked items
+// then move in order, each the very entry checked; once one stays (its
+// rename refused), the rest are HeldBack, and what moved stays in the
+// Trash, since nothing leaves the Trash again. The exit
 // status: 0 when every item moved (or was gone), 1 when one stayed, 2 for
 // a list refused whole. Never 126 or 127, which pkexec keeps for a
 // dismissed dialog and one that cannot be shown.

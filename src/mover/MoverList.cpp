@@ -9,7 +9,7 @@ namespace AdminMover {
 namespace {
 
 // The list's first field; a list of another version is refused whole.
-constexpr std::string_view magic = "varrelo-mover 2";
+constexpr std::string_view magic = "varrelo-mover 3";
 
 template <typename T>
 void putNumber(std::string &out, T value)
@@ -101,6 +101,7 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::OtherAccount, "other-account"},
     {Verdict::LockedIn, "locked-in"},
     {Verdict::HoldsMount, "holds-mount"},
+    {Verdict::HeldBack, "held-back"},
 };
 
 // Said after a Moved unit's line when its service was left as it is.
@@ -116,6 +117,7 @@ std::string encode(const Request &request)
     putText(out, request.trash);
     putNumber(out, request.trashIdentity.dev);
     putNumber(out, request.trashIdentity.ino);
+    putNumber(out, int(request.allOrNone));
     putNumber(out, request.items.size());
     for (const Item &item : request.items) {
         putText(out, item.root);
@@ -144,10 +146,12 @@ std::optional<Request> decode(std::string_view input)
     Fields fields(input);
     Request request;
     std::size_t count = 0;
+    unsigned allOrNone = 0;
     if (fields.text() != magic || !fields.number(request.uid) || !fields.path(request.trash)
         || !fields.number(request.trashIdentity.dev) || !fields.number(request.trashIdentity.ino)
-        || !fields.number(count) || count > maxItems)
+        || !fields.number(allOrNone) || allOrNone > 1 || !fields.number(count) || count > maxItems)
         return std::nullopt;
+    request.allOrNone = allOrNone == 1;
     request.items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         Item item;

@@ -202,7 +202,7 @@ bool bloqueadoPeloMacOS(const MoveError &error, const QString &path)
     return QFileInfo(withoutTrailingSlash(path)).suffix() == QLatin1String("app") && error.posixCode == EPERM;
 }
 
-AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
+AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, bool allOrNone)
 {
     if (items.isEmpty())
         return {};
@@ -221,7 +221,7 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers)
         result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());
         return result;
     }
-    AdminMover::Request request{getuid(), trash.path.toStdString(), {st.st_dev, st.st_ino}, {}};
+    AdminMover::Request request{getuid(), trash.path.toStdString(), {st.st_dev, st.st_ino}, allOrNone, {}};
     request.items.reserve(items.size());
     for (const AdminItem &item : items) {
         std::optional<AdminMover::FolderIdentity> root;

@@ -154,8 +154,10 @@ struct AdminResult {
 // through pkexec, and says how that ended and how each item ended. Nothing
 // moves that is not still the item it was, reached the way it was found.
 // An empty list is Done at once and asks nothing. Blocks while the password
-// dialog is open, at most adminTimeoutSeconds.
-AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers = {});
+// dialog is open, at most adminTimeoutSeconds. With `allOrNone`, the mover
+// checks every item before any moves and moves none when one would stay;
+// those it held back for another are HeldBack.
+AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers = {}, bool allOrNone = false);
 // Long enough to find and type a password.
 constexpr int adminTimeoutSeconds = 300;
 

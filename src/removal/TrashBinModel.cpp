@@ -321,7 +321,11 @@ ActivityReport TrashBinModel::activityReport() const
 {
     ActivityReport r = m_emptying ? ActivityReport::emptying(m_emptyingSize) : ActivityReport();
     r.freed = m_lastFreed;
-    if (m_lastFreed)
+    if (m_lastFreed) {
         r.stayed = m_leftBehind;
+        // Each entry that stayed is one a mount keeps: the bar's reason.
+        if (m_leftBehind > 0 && m_leftBehind == mountedCount())
+            r.stayedWhy = TrashJob::mountInsideText();
+    }
     return r;
 }

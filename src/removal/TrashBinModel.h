@@ -150,5 +150,6 @@ private:
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
                                     {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
-                                     &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged}};
+                                     &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged,
+                                     &TrashBinModel::mountedChanged}};
 };

@@ -123,8 +123,10 @@ std::optional<Trash::AdminItem> adminItemOf(const TrashJob::Candidate &candidate
 }
 
 // An item handed to the mover, as the mover says it ended. One it never
-// reached keeps needing the administrator, which the step's outcome explains.
-void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Trash::AdminResult &admin)
+// reached keeps needing the administrator, which the step's outcome explains;
+// one it held back for another that stayed is told by `heldBack`.
+void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Trash::AdminResult &admin,
+            const QString &heldBack)
 {
     using AdminMover::Verdict;
     const auto refused = [&item](const QString &why) {
@@ -147,6 +149,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(QStringLiteral("tem partes de outra conta")); break;
     case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
+    case Verdict::HeldBack: refused(heldBack); break;
     case Verdict::HoldsMount:
         item.outcome = Trash::Outcome::Failed;
         item.refusal = TrashJob::mountInsideText();
@@ -224,11 +227,11 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
         return report;
     }
     if (!forAdmin.isEmpty()) {
-        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
+        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers, true);
         report.admin = admin.outcome;
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             Item &item = report.items[forAdmin[n]];
-            settle(item, admin.items.value(n), admin);
+            settle(item, admin.items.value(n), admin, plan.allOrNone);
             settled(plan, item);
             held = held || TrashJob::stayed(item);
         }
@@ -301,7 +304,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
         report.admin = admin.outcome;
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
-            settle(report.items[forAdmin[n]], admin.items.value(n), admin);
+            settle(report.items[forAdmin[n]], admin.items.value(n), admin, plan.allOrNone);
             settled(plan, report.items[forAdmin[n]]);
         }
     }

@@ -49,11 +49,12 @@ ActivityReport finished(qint64 freed, int stayed = 0, RunOutcome::Stop stop = Ru
     return r;
 }
 // The Trash model's result of an emptying.
-ActivityReport emptied(qint64 freed, int stayed = 0)
+ActivityReport emptied(qint64 freed, int stayed = 0, const QString &stayedWhy = {})
 {
     ActivityReport r;
     r.freed = freed;
     r.stayed = stayed;
+    r.stayedWhy = stayedWhy;
     return r;
 }
 // The trace cleaner's result, which counts even when its removal went unseen.
@@ -532,9 +533,9 @@ TEST_F(Feed, EmptyingTheTrash)
 }
 
 // A completion says what happened: entries that stayed are never "Tudo
-// certo". Beside bytes freed their count is the line under them; with
-// nothing freed, the title says nothing was done and the count takes the
-// bytes' place.
+// certo". Beside bytes freed their count is the line under them, with the
+// reason they share when the Trash knows one; with nothing freed, the title
+// says nothing was done and the count takes the bytes' place.
 TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
 {
     struct Case {
@@ -545,9 +546,14 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
         const char *title;
         std::optional<qint64> bytes;
         const char *notice;
+        const char *why = ""; // the reason the entries that stayed share
     };
     const Case cases[] = {
         {"an emptying that freed everything", true, 9500, 0, "Apagado de vez", 9500, ""},
+        {"an emptying that left one a mount keeps", true, 4000, 1, "Apagado de vez", 4000,
+         "1 item ficou: tem outro disco montado dentro", "tem outro disco montado dentro"},
+        {"an emptying that left only what mounts keep", true, 0, 2, "A Lixeira não foi esvaziada", std::nullopt,
+         "2 itens ficaram: tem outro disco montado dentro", "tem outro disco montado dentro"},
         {"a read-only Trash", true, 0, 3, "A Lixeira não foi esvaziada", std::nullopt, "3 itens ficaram"},
         {"an emptying that left one", true, 4000, 1, "Apagado de vez", 4000, "1 item ficou"},
         {"an emptying that left many", true, 4000, 50'002, "Apagado de vez", 4000, "50.002 itens ficaram"},
@@ -563,7 +569,7 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
         ActivityReport &model = c.emptying ? o.trash : o.junk;
         model = c.emptying ? ActivityReport::emptying(10'000) : removing();
         changeAndSettle(model);
-        model = c.emptying ? emptied(c.freed, c.stayed) : finished(c.freed, c.stayed);
+        model = c.emptying ? emptied(c.freed, c.stayed, QString::fromUtf8(c.why)) : finished(c.freed, c.stayed);
         changeAndSettle(model);
         ASSERT_EQ(island.completions(), 1);
         EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));

@@ -74,7 +74,8 @@ inline Trash::AdminItem listed(const QByteArray &root, const QByteArray &path)
 inline AdminMover::Request requestFor(uid_t uid, const QList<Trash::AdminItem> &items)
 {
     const struct stat trash = statOf(FreedesktopTrash::homeTrash());
-    AdminMover::Request request{uid, FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino}, {}};
+    AdminMover::Request request{
+        uid, FreedesktopTrash::homeTrash().toStdString(), {trash.st_dev, trash.st_ino}, false, {}};
     for (const Trash::AdminItem &item : items) {
         std::optional<AdminMover::FolderIdentity> root;
         if (item.root.identity)

@@ -130,6 +130,7 @@ TEST_F(AdminMoveTest, TheMoverIsHandedTheListAsData)
         getuid(),
         FreedesktopTrash::homeTrash().toStdString(),
         {trash.st_dev, trash.st_ino},
+        false,
         {{at("etc/systemd/system").toStdString(), AdminMover::FolderIdentity{system.st_dev, system.st_ino},
           unit.toStdString(), ItemIdentity::of(statOf(unit))},
          {at("opt").toStdString(), std::nullopt, plain.toStdString(), ItemIdentity::of(statOf(plain))}}};
@@ -326,6 +327,15 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
     relative.items[0].path = "protected/file";
     std::string tooMany = good;
     tooMany.replace(tooMany.find(std::string("\0" "1\0", 3)), 3, std::string("\0" "2\0", 3));
+    AdminMover::Request allOrNone = request;
+    allOrNone.allOrNone = true;
+    ASSERT_EQ(AdminMover::decode(AdminMover::encode(allOrNone)), allOrNone);
+    // The all-or-none field, the sixth, neither 0 nor 1.
+    std::string neither = good;
+    std::size_t sixth = 0;
+    for (int field = 0; field < 5; ++field)
+        sixth = neither.find('\0', sixth) + 1;
+    neither.replace(sixth, 1, "2");
 
     const std::pair<const char *, std::string> refused[] = {
         {"empty", ""},
@@ -333,7 +343,8 @@ TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)
         {"a field left over", good + std::string("x\0", 2)},
         {"a relative path", AdminMover::encode(relative)},
         {"more items than given", tooMany},
-        {"the version before", "varrelo-mover 1" + good.substr(15)},
+        {"all or none neither yes nor no", neither},
+        {"the version before", "varrelo-mover 2" + good.substr(15)},
     };
     for (const auto &[what, input] : refused) {
         std::string report;

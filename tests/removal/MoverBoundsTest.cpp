@@ -154,9 +154,10 @@ protected:
     // The list served by the mover in a child of this process, in mounts of
     // its own where the account database gives the caller this home and the
     // stand-in stands over systemctl, so that a step of `arm`'s (RenameHook)
-    // can come at the very moment it names. The status, the first item's
-    // verdict and its error.
-    std::optional<std::vector<qint64>> serveHere(const std::string &list, const std::function<void()> &arm) const
+    // can come at the very moment it names. The status, then the verdict
+    // and the error of each of the list's first `count` items.
+    std::optional<std::vector<qint64>> serveHere(const std::string &list, const std::function<void()> &arm,
+                                                 std::size_t count = 1) const
     {
         const AdminStandIn::Accounts accounts(user, home.path());
         const QByteArray passwd = QFile::encodeName(accounts.path());
@@ -173,8 +174,10 @@ protected:
                 arm();
                 std::string report;
                 const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
-                const AdminMover::Outcome outcome = AdminMover::readReport(report, 1).front();
-                return std::vector<qint64>{status, qint64(outcome.verdict), outcome.error};
+                std::vector<qint64> answers{status};
+                for (const AdminMover::Outcome &outcome : AdminMover::readReport(report, count))
+                    answers.insert(answers.end(), {qint64(outcome.verdict), outcome.error});
+                return answers;
             });
     }
 
@@ -518,6 +521,45 @@ TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
     EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "tem partes que só o admin pode ler");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(calls(), QStringList());
+}
+
+// An application's data going all or none, as the uninstaller hands it: of
+// its two items the administrator moves, the mover leaves one by its rules,
+// so it moves the other neither, and the page tells it kept with the rest,
+// as the item that needed no password.
+TEST_F(MoverBounds, AnAllOrNonePlanMovesNothingWhenTheMoverLeavesOneOfItsItems)
+{
+    TempHome rootsHome; // the application runs as root here
+    GioHome::follow(rootsHome);
+    const QByteArray base = native(rootsHome.path());
+    const QByteArray own = native(rootsHome.write(".var/app/org.audc.Borracha/config/x", 10));
+    const QByteArray config = native(rootsHome.write(".config/org.audc.Borracha/x", 10));
+    const QByteArray data = native(rootsHome.write(".local/share/org.audc.Borracha/x", 10));
+    ASSERT_EQ(::lchown(data.constData(), 64124, 64124), 0);
+    const QString words = QStringLiteral("ficou com o resto dos dados do app");
+    TrashJob::Plan plan;
+    plan.admin = true;
+    plan.allOrNone = words;
+    for (const QByteArray &path : {own, config, data}) {
+        const QByteArray item = path.left(path.lastIndexOf('/'));
+        plan.candidates.append({SearchRoot::stamp(base), item, item != own.left(own.lastIndexOf('/')),
+                                {}, ItemIdentity::of(statOf(item))});
+    }
+    const Trash::Movers movers{
+        .admin = [&](const QByteArray &input) { return runFor(getuid(), rootsHome.path(), input); }};
+
+    const TrashJob::Report report = TrashJob::run(plan, movers);
+
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Done) << "the mover ran and decided";
+    ASSERT_EQ(report.items.size(), 3);
+    for (const TrashJob::Item &item : report.items)
+        EXPECT_EQ(item.outcome, Trash::Outcome::Refused) << item.path.constData();
+    EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), words);
+    EXPECT_EQ(TrashJob::reasonOf(report.items[1], report.admin), words);
+    EXPECT_EQ(TrashJob::reasonOf(report.items[2], report.admin), "tem partes de outra conta");
+    for (const QByteArray &path : {own, config, data})
+        EXPECT_TRUE(exists(path)) << path.constData();
+    EXPECT_TRUE(trashIsEmpty());
 }
 
 // A service is switched off as the mover decides from the item itself: a
@@ -1068,6 +1110,126 @@ TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
         EXPECT_EQ(statOf(moved ? inTrash : c.path).st_uid, moved && owners[i] == 0 ? user : owners[i]);
     }
     EXPECT_EQ(statOf(shared + "/projeto2/main.c").st_uid, other);
+}
+
+// A list that goes all or none moves none of it when one item would stay:
+// the one that could go is held back, where it is and root's, while a plain
+// list of the same items moves it. An item already gone holds nothing back,
+// and one inside another that moved went with it: nothing is taken out of
+// the Trash.
+TEST_F(MoverBounds, AnAllOrNoneListMovesNoneOfItWhenOneWouldStay)
+{
+    const uid_t other = 64124;
+    const QByteArray cache = at(".cache");
+    const QByteArray shared = at("compartilhado"); // root's, sticky, anyone may write in it
+    const QByteArray mounted = at("montado");
+    const QByteArray data = cache + "/dados"; // root's
+    const QByteArray mine = cache + "/meus";  // the caller's, holding root's
+    QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    ASSERT_TRUE(makeCallersFolder(cache));
+    ASSERT_TRUE(::mkdir(shared.constData(), 0755) == 0 && ::chmod(shared.constData(), 01777) == 0);
+    ASSERT_TRUE(makeFile(shared + "/notas.txt", "notas", 0600)
+                && ::lchown((shared + "/notas.txt").constData(), other, other) == 0);
+    ASSERT_TRUE(::mkdir(mounted.constData(), 0755) == 0 && ::mkdir((mounted + "/dentro").constData(), 0755) == 0);
+    const QList<AdminStandIn::Bind> mount{{disk.path(), QFile::decodeName(mounted + "/dentro")}};
+    struct Case {
+        const char *what;
+        QByteArray first;
+        QByteArray second;
+        QList<AdminStandIn::Bind> binds;
+        std::vector<Verdict> allOrNone;
+        std::vector<Verdict> plain;
+    };
+    const Case cases[] = {
+        {"the second another account's file in a sticky folder", data, shared + "/notas.txt", {},
+         {Verdict::HeldBack, Verdict::OtherAccount}, {Verdict::Moved, Verdict::OtherAccount}},
+        {"the second holding a mounted disk", data, mounted, mount, {Verdict::HeldBack, Verdict::HoldsMount},
+         {Verdict::Moved, Verdict::HoldsMount}},
+        {"the second already gone", data, cache + "/sumiu", {}, {Verdict::Moved, Verdict::Missing},
+         {Verdict::Moved, Verdict::Missing}},
+        {"the second inside the first", mine, mine + "/token", {}, {Verdict::Moved, Verdict::Missing},
+         {Verdict::Moved, Verdict::Missing}},
+    };
+    for (const Case &c : cases) {
+        for (const bool allOrNone : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (allOrNone ? ", all or none" : ", a plain list"));
+            ASSERT_TRUE(::mkdir(data.constData(), 0755) == 0 && makeFile(data + "/token", "root's", 0600));
+            ASSERT_TRUE(makeCallersFolder(mine) && makeFile(mine + "/token", "root's", 0600));
+            AdminMover::Request request = requestFor(user, {});
+            request.allOrNone = allOrNone;
+            request.items = {itemOf(native(home.path()), c.first), itemOf(native(home.path()), c.second)};
+            const std::vector<Verdict> &verdicts = allOrNone ? c.allOrNone : c.plain;
+            const bool firstMoved = verdicts[0] == Verdict::Moved;
+            const QByteArray firstInTrash = trashFiles() + c.first.mid(c.first.lastIndexOf('/'));
+            const QByteArray list = QByteArray::fromStdString(AdminMover::encode(request));
+
+            const Trash::AdminRun ran = runFor(user, home.path(), list, c.binds);
+
+            std::vector<AdminMover::Outcome> expected;
+            for (const Verdict verdict : verdicts)
+                expected.push_back({verdict, 0});
+            EXPECT_EQ(AdminMover::readReport(ran.report.toStdString(), 2), expected);
+            EXPECT_EQ(ran.status, verdicts[1] == Verdict::Missing ? 0 : 1);
+            EXPECT_EQ(exists(c.first), !firstMoved);
+            EXPECT_EQ(exists(firstInTrash), firstMoved);
+            EXPECT_EQ(statOf(firstMoved ? firstInTrash : c.first).st_uid, c.first == data && !firstMoved ? 0u : user);
+            EXPECT_EQ(contents((firstMoved ? firstInTrash : c.first) + "/token"), "root's");
+            EXPECT_EQ(QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      firstMoved ? QStringList{QFile::decodeName(firstInTrash.mid(firstInTrash.lastIndexOf('/') + 1))}
+                                 : QStringList{});
+            EXPECT_EQ(statOf(shared + "/notas.txt").st_uid, other);
+            EXPECT_TRUE(exists(mounted + "/dentro"));
+
+            for (const QByteArray &left : {data, mine, firstInTrash})
+                ASSERT_TRUE(!exists(left) || QDir(QFile::decodeName(left)).removeRecursively());
+            ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
+            ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+        }
+    }
+}
+
+// A move that fails once every item of an all-or-none list passed its check
+// stops there: the rest are held back, and what moved stays in the Trash.
+// The caller's folder put in the second item's place just before its rename
+// is what the rename took, and stays in the Trash with its restore entry.
+TEST_F(MoverBounds, AnAllOrNoneListStopsAtAMoveThatFails)
+{
+    const QByteArray cache = at(".cache");
+    ASSERT_TRUE(makeCallersFolder(cache));
+    const QByteArrayList names{"a", "b", "c"};
+    AdminMover::Request request = requestFor(user, {});
+    request.allOrNone = true;
+    for (const QByteArray &name : names) {
+        ASSERT_EQ(::mkdir((cache + '/' + name).constData(), 0755), 0);
+        ASSERT_TRUE(makeFile(cache + '/' + name + "/data", "root's", 0600));
+        request.items.push_back(itemOf(cache, cache + '/' + name));
+    }
+    const QByteArray mine = at("mine");
+    ASSERT_TRUE(makeCallersFolder(mine));
+    const QByteArray b = cache + "/b";
+
+    const auto answers = serveHere(
+        AdminMover::encode(request),
+        [&] {
+            RenameHook::beforeRenamesOf("b", {[b, mine] {
+                                            syscall(SYS_renameat2, AT_FDCWD, b.constData(), AT_FDCWD,
+                                                    mine.constData(), RENAME_EXCHANGE);
+                                        }});
+        },
+        names.size());
+
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Moved), 0, qint64(Verdict::Changed), 0,
+                                             qint64(Verdict::HeldBack), 0}));
+    EXPECT_FALSE(exists(cache + "/a"));
+    EXPECT_EQ(contents(trashFiles() + "/a/data"), "root's");
+    EXPECT_EQ(restorePath("a"), cache + "/a");
+    EXPECT_EQ(statOf(trashFiles() + "/b").st_uid, user) << "the caller's folder, taken in b's place";
+    EXPECT_EQ(statOf(mine).st_uid, 0u) << "b, where the caller put it, is not given away";
+    EXPECT_TRUE(exists(cache + "/c"));
+    EXPECT_EQ(statOf(cache + "/c").st_uid, 0u);
+    EXPECT_FALSE(exists(trashFiles() + "/c"));
 }
 
 // What the rename took is told by the entry the mover checked, never by a

@@ -137,7 +137,9 @@ TEST_F(TrashBinBarTest, EntriesThatMeasureNothingReadVaziaAndCanStillBeEmptied)
 
 // An entry with a disk mounted inside is emptied around that disk, never
 // into it, and stays: the bar names it and says why, beside what else the
-// Trash holds and in place of the count once it is all that is left.
+// Trash holds and in place of the count once it is all that is left. The
+// island gives the same reason beside the count of what stayed, only while
+// every entry that stayed is one a mount keeps.
 TEST_F(TrashBinBarTest, AnEntryAMountKeepsIsNamedWithWhy)
 {
     trash("solto");
@@ -162,6 +164,19 @@ TEST_F(TrashBinBarTest, AnEntryAMountKeepsIsNamedWithWhy)
     EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/solto"));
     EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), "");
     EXPECT_EQ(model.leftBehind(), 1);
+    EXPECT_EQ(model.activitySource()->report().stayed, 1);
+    EXPECT_EQ(model.activitySource()->report().stayedWhy, "tem outro disco montado dentro");
+
+    trash("preso");
+    model.setEntryRemover(
+        [](const QByteArray &path) { return !path.endsWith("/preso") && TrashFolder::removeTree(path); });
+    model.setDesktopEmptier([] {});
+    model.measure();
+    empty();
+
+    EXPECT_EQ(model.leftBehind(), 2);
+    EXPECT_EQ(model.activitySource()->report().stayed, 2);
+    EXPECT_EQ(model.activitySource()->report().stayedWhy, "") << "one stayed for another reason";
 }
 
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
