@@ -5,6 +5,7 @@
 #include "TreeWalk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -217,10 +218,16 @@ void place()
     for (const auto &[name, value] : choose(devices, runtime, setInEnvironment))
         setenv(name.constData(), value.constData(), 1);
     // The toolkit keeps its programs in the shared cache folder, and in the
-    // application's own once a write there failed.
+    // application's own once a write there failed. It finds them from
+    // XDG_CACHE_HOME, else from the home: without a home they would lie in
+    // the system's root folder, and a relative path below the working
+    // folder, so it keeps none.
     const QString programs = QStringLiteral("/qtshadercache-") + QSysInfo::buildAbi();
-    if (!programCacheUsable({QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + programs,
-                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + programs}))
+    const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const bool placed = (home.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
+        && QDir::isAbsolutePath(shared) && QDir::isAbsolutePath(own);
+    if (!placed || !programCacheUsable({shared + programs, own + programs}))
         QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 

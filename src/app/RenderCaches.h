@@ -58,7 +58,8 @@ using Variables = QList<QPair<QByteArray, QByteArray>>;
 [[nodiscard]] bool programCacheUsable(const QStringList &folders);
 
 // Sets them for this process, and turns the toolkit's program cache off
-// where it may not be used. Call before the GUI application is made, once
+// where it may not be used, or where its folders would not lie in a home
+// (no home, or a relative one). Call before the GUI application is made, once
 // the application has its name.
 void place();
 

@@ -183,6 +183,9 @@ struct JournalState {
     std::condition_variable swept;
     bool sweeping = false;
     int reserving = 0;
+    // A line is left for the next start's sweep (a mover that may not have
+    // ended): the journal stays.
+    bool kept = false;
 };
 
 JournalState &journalState()
@@ -198,27 +201,33 @@ FileDescriptor journalFolder(bool create)
     return OwnFile::openFolder(Locations::state(), "Varrelo", create ? OwnFile::Create::Yes : OwnFile::Create::No);
 }
 
-// While a reservation is made and settled: it waits for the start-up sweep,
-// and the last one to settle takes the journal away, as nothing it holds is
-// needed once no move is under way.
+// A move under way begins once the start-up sweep is done; the last one to
+// settle takes the journal away, as nothing it holds is needed once no move
+// is under way, unless a line was kept for the next start.
+void beginMove()
+{
+    JournalState &state = journalState();
+    std::unique_lock lock(state.mutex);
+    state.swept.wait(lock, [&state] { return !state.sweeping; });
+    ++state.reserving;
+}
+
+void endMove(bool keep)
+{
+    JournalState &state = journalState();
+    std::lock_guard lock(state.mutex);
+    state.kept = state.kept || keep;
+    if (--state.reserving == 0 && !state.kept)
+        if (const FileDescriptor folder = journalFolder(false))
+            unlinkat(folder.get(), journalName, 0);
+}
+
+// While a reservation is made and settled.
 class Reserving
 {
 public:
-    Reserving()
-    {
-        JournalState &state = journalState();
-        std::unique_lock lock(state.mutex);
-        state.swept.wait(lock, [&state] { return !state.sweeping; });
-        ++state.reserving;
-    }
-    ~Reserving()
-    {
-        JournalState &state = journalState();
-        std::lock_guard lock(state.mutex);
-        if (--state.reserving == 0)
-            if (const FileDescriptor folder = journalFolder(false))
-                unlinkat(folder.get(), journalName, 0);
-    }
+    Reserving() { beginMove(); }
+    ~Reserving() { endMove(false); }
     Q_DISABLE_COPY_MOVE(Reserving)
 };
 
@@ -240,14 +249,42 @@ int journalFolderError()
     return st.st_uid != getuid() ? EPERM : EACCES;
 }
 
-// Writes down a reservation about to be made, so that a run killed before
-// its move can take it back at the next start. The journal is written
-// whole through the write guard: what stands in its place that is not a
-// journal of ours is set aside unread, and the journal starts again. 0, or
-// why it could not be written down (as Moved::journalError tells it).
-int writeDown(const Folder &trash, const QByteArray &infoName)
+// The journal's line for the restore entry `infoName` of `trash`.
+QByteArray lineOf(const Folder &trash, const QByteArray &infoName)
 {
-    const QByteArray line = (trash.path + "/info/" + infoName).toPercentEncoding("/") + '\n';
+    return (trash.path + "/info/" + infoName).toPercentEncoding("/");
+}
+
+// What the name `name` holds in `trash`.
+enum class Holding {
+    Nothing,  // neither an item nor a restore entry
+    Item,     // an item in "files", or something in "info" that is not a restore entry
+    Reserved, // a restore entry without its item
+};
+
+Holding holding(const Folder &trash, const QByteArray &name)
+{
+    struct stat st {};
+    const bool item = fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+    if (fstatat(trash.info.get(), (name + infoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return item || errno != ENOENT ? Holding::Item : Holding::Nothing;
+    return item || !S_ISREG(st.st_mode) ? Holding::Item : Holding::Reserved;
+}
+
+// The name of `name` in a Trash on the `attempt`th try.
+QByteArray nameOf(const QByteArray &name, int attempt)
+{
+    return QByteArray::fromStdString(TrashName::of(std::string_view(name.constData(), size_t(name.size())), attempt));
+}
+
+// Writes down reservations about to be made (`lines`, each ended), so that
+// a run killed before its move can take them back at the next start. The
+// journal is written whole through the write guard: what stands in its
+// place that is not a journal of ours is set aside unread, and the journal
+// starts again. 0, or why it could not be written down (as
+// Moved::journalError tells it).
+int writeLines(const QByteArray &lines)
+{
     std::lock_guard lock(journalState().mutex);
     const FileDescriptor folder = journalFolder(true);
     if (!folder)
@@ -257,7 +294,7 @@ int writeDown(const Folder &trash, const QByteArray &infoName)
         OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status));
     // A kill leaves the journal whole in the system's hands: no flush to
     // the disk for each of thousands of items.
-    if (!OwnFile::write(folder.get(), journalName, journal.bytes + line, OwnFile::Flush::ToSystem))
+    if (!OwnFile::write(folder.get(), journalName, journal.bytes + lines, OwnFile::Flush::ToSystem))
         return errno != 0 ? errno : EIO;
     return 0;
 }
@@ -285,12 +322,11 @@ Moved reserveAndPlace(const Folder &trash, const QByteArray &name, const QByteAr
     Moved moved{0, trash.path};
     const Reserving reserving;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QByteArray entry =
-            QByteArray::fromStdString(TrashName::of(std::string_view(name.constData(), size_t(name.size())), attempt));
+        const QByteArray entry = nameOf(name, attempt);
         const QByteArray infoName = entry + infoSuffix;
         // A reservation a kill could leave behind unrecorded is not made:
         // the item stays.
-        if (const int error = writeDown(trash, infoName)) {
+        if (const int error = writeLines(lineOf(trash, infoName) + '\n')) {
             moved.journalError = error;
             moved.error = error;
             return moved;
@@ -539,6 +575,28 @@ Moved makeFolder(const QByteArray &name, const QByteArray &originalPath, const Q
     });
 }
 
+HandOver::HandOver()
+{
+    beginMove();
+}
+
+HandOver::~HandOver()
+{
+    endMove(m_keep);
+}
+
+int HandOver::writeDown(const Folder &trash, const QByteArrayList &names)
+{
+    QByteArray lines;
+    for (const QByteArray &name : names) {
+        int from = 1;
+        while (from < maxAttempts && holding(trash, nameOf(name, from)) != Holding::Nothing)
+            ++from;
+        lines += lineOf(trash, name + infoSuffix) + ' ' + QByteArray::number(from) + '\n';
+    }
+    return writeLines(lines);
+}
+
 QByteArray infoText(const QByteArray &path, const QDateTime &when)
 {
     return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="
@@ -571,10 +629,22 @@ bool pickable(const QByteArray &path, const QList<MountTable::Mount> &mounts)
 
 // Takes back the reservation a journal line names, when it is one: its
 // restore entry a regular file in "info" of a Trash the move may pick, with
-// no item of its name in "files".
+// no item of its name in "files". A line the mover's reservations left
+// names the item's own name and, after a space, the try it starts from:
+// the mover reserves the first of its names from there on that is free, so
+// the names from there on are looked at up to the first that holds
+// nothing, and the first restore entry without its item is taken back.
 void takeBack(const QByteArray &line, const QList<MountTable::Mount> &mounts, std::map<QByteArray, Folder> &opened)
 {
-    const QByteArray infoPath = QByteArray::fromPercentEncoding(line);
+    const qsizetype space = line.indexOf(' ');
+    int from = 0;
+    if (space >= 0) {
+        bool number = false;
+        from = line.mid(space + 1).toInt(&number);
+        if (!number || from < 1 || from > maxAttempts)
+            return;
+    }
+    const QByteArray infoPath = QByteArray::fromPercentEncoding(space < 0 ? line : line.left(space));
     const qsizetype cut = infoPath.lastIndexOf("/info/");
     if (cut < 0)
         return;
@@ -592,17 +662,23 @@ void takeBack(const QByteArray &line, const QList<MountTable::Mount> &mounts, st
         found = opened.emplace(trashPath, std::move(trash)).first;
     }
     const Folder &trash = found->second;
-    struct stat st {};
-    if (!trash.files || fstatat(trash.info.get(), infoName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
-        || !S_ISREG(st.st_mode))
+    if (!trash.files)
         return;
-    if (fstatat(trash.files.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        unlinkat(trash.info.get(), infoName.constData(), 0);
+    for (int attempt = std::max(from, 1); attempt <= maxAttempts; ++attempt) {
+        const QByteArray name = from == 0 ? entry : nameOf(entry, attempt);
+        const Holding held = holding(trash, name);
+        if (held == Holding::Reserved)
+            unlinkat(trash.info.get(), (name + infoSuffix).constData(), 0);
+        if (from == 0 || held != Holding::Item)
+            return;
+    }
 }
 
 // The sweep itself, with the journal's lock held.
 void sweepLocked()
 {
+    // No line is left for a later sweep: this one settles them all.
+    journalState().kept = false;
     const FileDescriptor folder = journalFolder(false);
     if (!folder)
         return;

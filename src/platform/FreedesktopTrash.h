@@ -136,17 +136,46 @@ struct Moved {
 // A reservation is written down in a journal of ours
 // ($XDG_STATE_HOME/Varrelo/trash-reservations) before it is made, so that
 // one left by a run killed between the two steps is taken back at the next
-// start; the journal goes whenever no move is under way. A reservation that
+// start; the journal goes whenever no move is under way, unless a HandOver
+// kept its lines for the next start. A reservation that
 // cannot be written down there is not made, and the item stays. The journal is
 // read as anything else could stand in its place: opened from its folder
 // without following a link or waiting, only a regular file of this user
 // within a bound; anything else is renamed aside, unread. A line is acted
 // on only when it names "info/<name>.trashinfo" of a Trash a move of this
 // user may pick (usable, as the move checks it), that entry is a regular
-// file and "files/<name>" is absent: the entry is removed. Every other
-// line is dropped. Only the Trashes the lines name are looked at, so a disk
+// file and "files/<name>" is absent: the entry is removed (a HandOver's
+// line: the first such entry among the item's names from the one it gives
+// on, up to the first name that holds nothing). Every other line is
+// dropped. Only the Trashes the lines name are looked at, so a disk
 // that hangs and is named by none holds no move. Synchronous.
 void sweepJournal();
+
+// The reservations another process makes in a Trash of this user: the
+// administrator step's mover, run as root, which names each item by the same
+// rule (TrashName) and reserves the first of its names that is free. While
+// a HandOver lives a move is under way, begun once the start-up sweep is
+// done; its lines go when the last move settles, unless kept.
+class HandOver
+{
+public:
+    HandOver();
+    ~HandOver();
+    Q_DISABLE_COPY_MOVE(HandOver)
+
+    // Writes down, before the mover is asked, that it may reserve a name in
+    // `trash` for each item of `names` (its name in its folder), from the
+    // first name that holds nothing now on. 0, or why it could not be
+    // written down (as Moved::journalError tells it): the mover must not be
+    // asked then.
+    [[nodiscard]] int writeDown(const Folder &trash, const QByteArrayList &names);
+    // Leaves the lines for the next start's sweep: the mover may not have
+    // ended, or may have left a name reserved without its item.
+    void keep() { m_keep = true; }
+
+private:
+    bool m_keep = false;
+};
 
 // The same sweep on a thread of its own, so the window never waits for it;
 // every reservation made from now on waits until it is done. Call once at

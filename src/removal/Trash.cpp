@@ -221,6 +221,17 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, b
         result.items.fill({AdminMover::Verdict::TrashUnusable, 0}, items.size());
         return result;
     }
+    FreedesktopTrash::HandOver handOver;
+    QByteArrayList names;
+    for (const AdminItem &item : items)
+        names << item.path.mid(item.path.lastIndexOf('/') + 1);
+    if (const int error = handOver.writeDown(trash, names)) {
+        qWarning("administrator move: the move could not be written down (%s); nothing asked", std::strerror(error));
+        result.outcome = AdminOutcome::Failed;
+        result.journalError = error;
+        result.items.fill({AdminMover::Verdict::Failed, error}, items.size());
+        return result;
+    }
     AdminMover::Request request{getuid(), trash.path.toStdString(), {st.st_dev, st.st_ino}, allOrNone, {}};
     request.items.reserve(items.size());
     for (const AdminItem &item : items) {
@@ -251,6 +262,11 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, b
     });
     if (result.outcome == AdminOutcome::Done && (!answered || allGone != (run.status == 0)))
         result.outcome = AdminOutcome::Failed;
+    // A mover that ran to its end took back each name it reserved for an
+    // item that stayed; one that did not may have left one, or may still be
+    // running after the time-out, so its lines wait for the next start.
+    if (result.outcome == AdminOutcome::Failed)
+        handOver.keep();
     return result;
 }
 

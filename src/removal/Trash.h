@@ -145,6 +145,10 @@ struct AdminResult {
     FreedesktopTrash::State trashState = FreedesktopTrash::State::Usable;
     int trashError = 0;
     QByteArray trashPart = {};
+    // Why the move could not be written down in the Trash journal before
+    // asking (as FreedesktopTrash::Moved::journalError): nothing was asked
+    // then, and every item Failed with it. 0 otherwise.
+    int journalError = 0;
 
     friend bool operator==(const AdminResult &, const AdminResult &) = default;
 };
@@ -152,7 +156,9 @@ struct AdminResult {
 // Moves the items into the user's Trash, each with its own restore entry,
 // by running the mover ("varrelo-mover", beside the application) as root
 // through pkexec, and says how that ended and how each item ended. Nothing
-// moves that is not still the item it was, reached the way it was found.
+// moves that is not still the item it was, reached the way it was found,
+// and nothing is asked before the reservations the mover may make are
+// written down in the Trash journal, as every move's are.
 // An empty list is Done at once and asks nothing. Blocks while the password
 // dialog is open, at most adminTimeoutSeconds. With `allOrNone`, the mover
 // checks every item before any moves and moves none when one would stay;

@@ -165,9 +165,22 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::Failed:
         item.outcome = Trash::Outcome::Failed;
         item.posixCode = outcome.error;
+        // Not written down before asking: nothing was asked.
+        if (admin.journalError != 0)
+            item.refusal = TrashProblem::unjournaled(admin.journalError);
         break;
     case Verdict::NotRun: break;
     }
+}
+
+// How the administrator step ended, as the report tells it: one that asked
+// nothing for want of its journal is no password step, and its items say
+// why they stayed as a plain move's do.
+std::optional<Trash::AdminOutcome> askedOf(const Trash::AdminResult &admin)
+{
+    if (admin.journalError != 0)
+        return std::nullopt;
+    return admin.outcome;
 }
 
 // Runs what follows a candidate's move (Plan::whenMoved), only once that
@@ -228,7 +241,7 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
     }
     if (!forAdmin.isEmpty()) {
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers, true);
-        report.admin = admin.outcome;
+        report.admin = askedOf(admin);
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             Item &item = report.items[forAdmin[n]];
             settle(item, admin.items.value(n), admin, plan.allOrNone);
@@ -302,7 +315,7 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
 
     if (!forAdmin.isEmpty() && !stopped()) {
         const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers);
-        report.admin = admin.outcome;
+        report.admin = askedOf(admin);
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             settle(report.items[forAdmin[n]], admin.items.value(n), admin, plan.allOrNone);
             settled(plan, report.items[forAdmin[n]]);

@@ -101,7 +101,9 @@ public:
 
     struct Report {
         QList<Item> items; // one per candidate, in order
-        // How the administrator step ended; nullopt when nothing needed it.
+        // How the administrator step ended; nullopt when nothing needed it,
+        // or when it asked nothing as its move could not be written down in
+        // the Trash journal (its items then say so).
         std::optional<Trash::AdminOutcome> admin;
         friend bool operator==(const Report &, const Report &) = default;
     };

@@ -3,9 +3,15 @@
 #include "ScopedMount.h"
 #include "WriteFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -175,5 +181,49 @@ TEST(RenderCaches, TheProgramCacheIsUsedOnlyWhereItsFilesAreItsOwn)
             struct stat st {};
             EXPECT_NE(::lstat(QFile::encodeName(entry).constData(), &st), 0) << "what was there went";
         }
+    }
+}
+
+// Without a home, or with a relative one, the toolkit would keep its
+// programs below the working folder (or the system's root folder): its
+// cache stays off and nothing is made there. A cache folder named in
+// XDG_CACHE_HOME is used with no home. Each case starts the way the
+// application does, in a process of its own.
+TEST(RenderCaches, WithoutAHomeTheProgramCacheStaysOff)
+{
+    struct Case {
+        const char *name;
+        const char *home;  // nullptr: not set
+        const char *cache; // XDG_CACHE_HOME; nullptr: not set, "@" the test's own folder
+        bool on;
+    };
+    const Case cases[] = {
+        {"a relative home", "casa", nullptr, false},
+        {"no home, a relative cache folder", nullptr, "cache", false},
+        {"no home, a cache folder of its own", nullptr, "@", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        QTemporaryDir cache;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto set = [](const char *name, const char *value) {
+                value ? setenv(name, value, 1) : unsetenv(name);
+            };
+            set("HOME", c.home);
+            set("XDG_CACHE_HOME", c.cache && std::strcmp(c.cache, "@") == 0 ? cache.path().toLocal8Bit().constData()
+                                                                              : c.cache);
+            if (chdir(QFile::encodeName(work.path()).constData()) != 0)
+                _exit(3);
+            RenderCaches::place();
+            _exit(QCoreApplication::testAttribute(Qt::AA_DisableShaderDiskCache) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.on ? 1 : 0);
+        EXPECT_TRUE(QDir(work.path()).isEmpty()) << "made below the working folder";
     }
 }

@@ -570,10 +570,11 @@ TEST_F(TrashJobTest, TheMoversReasonsReachThePage)
     }
 }
 
-// A move is written down in the Trash journal before it is made: where the
-// journal cannot be written (our state folder a link to the documents, a
-// file in its place, a state folder the user may not write), nothing moves,
-// the page says why, and nothing is made through the link.
+// A move is written down in the Trash journal before it is made, the
+// administrator step's too: where the journal cannot be written (our state
+// folder a link to the documents, a file in its place, a state folder the
+// user may not write), nothing moves, no password is asked, the page says
+// why in the same words for both, and nothing is made through the link.
 TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
 {
     const QString state = home.mkdir(".local/state");
@@ -592,14 +593,25 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
         {"a file in its place", [&] { home.write(".local/state/Varrelo", 10); }, ENOTDIR,
          noted + ": tem um arquivo no lugar da pasta"},
     };
+    int asked = 0;
+    const Trash::Movers movers{.admin = [&asked](const QByteArray &input) {
+        ++asked;
+        return AdminStandIn::moveHere(input);
+    }};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(ours);
         c.spoil();
         const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
-        EXPECT_EQ(TrashJob::run(fromHome({kept}), {}).items,
-                  QList<TrashJob::Item>{item(kept, Outcome::Failed, c.error, c.why)});
-        EXPECT_TRUE(exists(kept));
+        const QByteArray forAdmin = QFile::encodeName(home.write("servico.conf", 10));
+        TrashJob::Plan plan = fromHome({kept});
+        plan.candidates.append({root, forAdmin, true});
+        const TrashJob::Report report = TrashJob::run(plan, movers);
+        EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(kept, Outcome::Failed, c.error, c.why),
+                                                       item(forAdmin, Outcome::Failed, c.error, c.why)}));
+        EXPECT_EQ(asked, 0) << "the password was asked for a move not written down";
+        EXPECT_FALSE(report.admin) << "no password step was told";
+        EXPECT_TRUE(exists(kept) && exists(forAdmin));
         EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
         EXPECT_TRUE(QDir(Locations::trashRoot() + "/info").isEmpty()) << "no reservation left unrecorded";
         EXPECT_TRUE(QDir(documents).isEmpty());
@@ -608,14 +620,22 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
     // A state folder the user may not write, as an ordinary user finds it.
     QFile::remove(ours);
     const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+    const QByteArray forAdmin = QFile::encodeName(home.write("servico.conf", 10));
     QDir().mkpath(Locations::trashFiles());
     QDir().mkpath(Locations::trashRoot() + "/info");
     Unprivileged::handOver(home.path());
     ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0500), 0);
     const std::optional<qint64> stayed = Unprivileged::run([&] {
-        const QList<TrashJob::Item> items = TrashJob::run(fromHome({kept}), {}).items;
-        return qint64(items.size() == 1 && items[0].outcome == Outcome::Failed
-                      && items[0].refusal == noted + ": falta permissão" && exists(kept));
+        TrashJob::Plan plan = fromHome({kept});
+        plan.candidates.append({root, forAdmin, true});
+        bool askedHere = false;
+        const QList<TrashJob::Item> items = TrashJob::run(plan, {.admin = [&askedHere](const QByteArray &) {
+                                                                    askedHere = true;
+                                                                    return Trash::AdminRun{126, {}};
+                                                                }}).items;
+        return qint64(!askedHere && items.size() == 2 && std::all_of(items.begin(), items.end(), [&](const TrashJob::Item &i) {
+                          return i.outcome == Outcome::Failed && i.refusal == noted + ": falta permissão" && exists(i.path);
+                      }));
     });
     ::chmod(QFile::encodeName(state).constData(), 0700);
     ASSERT_TRUE(stayed.has_value());

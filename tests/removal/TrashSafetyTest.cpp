@@ -619,6 +619,60 @@ TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
     EXPECT_FALSE(exists(journal));
 }
 
+// The administrator step's mover reserves names too, and its reservations
+// are written down before the password is asked. A mover that ran to its
+// end leaves no line; one that did not (killed, or past the time-out)
+// leaves its lines to the next start, which takes back the name it
+// reserved without its item, past a name another program took while the
+// dialog was open, and leaves a restore entry that was there before alone.
+TEST(TrashSafety, TheAdministratorStepsReservationsAreWrittenDownFirst)
+{
+    TempHome home;
+    const QString journal = Locations::state() + "/Varrelo/trash-reservations";
+    const QString info = Locations::trashInfo();
+    const QString files = Locations::trashFiles();
+    const auto listed = [&home](const char *name) {
+        writeFile(home.path() + "/sistema/" + name, "de verdade");
+        const QByteArray path = native(home.path() + "/sistema/" + name);
+        struct stat st {};
+        EXPECT_EQ(lstat(path.constData(), &st), 0);
+        return Trash::AdminItem{SearchRoot::stamp(native(home.path() + "/sistema")), path, ItemIdentity::of(st)};
+    };
+    const Trash::AdminItem killed = listed("servico.conf");
+    writeFile(info + "/servico.conf.trashinfo", FreedesktopTrash::infoText("/x/servico.conf", {}));
+    bool noted = false;
+    const Trash::Movers killedMover{.admin = [&](const QByteArray &) {
+        noted = exists(journal);
+        writeFile(files + "/servico.conf 2", "de outro programa");
+        writeFile(info + "/servico.conf 2.trashinfo", FreedesktopTrash::infoText("/x/servico.conf 2", {}));
+        writeFile(info + "/servico.conf 3.trashinfo", FreedesktopTrash::infoText(killed.path, {}));
+        return Trash::AdminRun{-2, {}};
+    }};
+
+    EXPECT_EQ(Trash::moveWithAdmin({killed}, killedMover).outcome, Trash::AdminOutcome::Failed);
+    EXPECT_TRUE(noted) << "the password was asked before the move was written down";
+    EXPECT_TRUE(exists(journal));
+    FreedesktopTrash::sweepJournal();
+    EXPECT_FALSE(exists(info + "/servico.conf 3.trashinfo"));
+    EXPECT_TRUE(exists(info + "/servico.conf.trashinfo"));
+    EXPECT_TRUE(exists(info + "/servico.conf 2.trashinfo"));
+    EXPECT_EQ(contents(files + "/servico.conf 2"), "de outro programa");
+    EXPECT_EQ(contents(QFile::decodeName(killed.path)), "de verdade");
+    EXPECT_FALSE(exists(journal));
+
+    noted = false;
+    const Trash::AdminItem moved = listed("outro.conf");
+    const Trash::Movers mover{.admin = [&](const QByteArray &input) {
+        noted = exists(journal);
+        return AdminStandIn::moveHere(input);
+    }};
+    EXPECT_EQ(Trash::moveWithAdmin({moved}, mover).outcome, Trash::AdminOutcome::Done);
+    EXPECT_TRUE(noted) << "the password was asked before the move was written down";
+    EXPECT_EQ(contents(files + "/outro.conf"), "de verdade");
+    EXPECT_TRUE(exists(info + "/outro.conf.trashinfo"));
+    EXPECT_FALSE(exists(journal));
+}
+
 // The sweep at start looks only at the Trashes its journal names: a disk's
 // leftover reservation is taken back there, one in a folder that only looks
 // like a disk's Trash is not, and another mounted disk that no line names is
