@@ -68,7 +68,14 @@ Item {
         interactive: contentHeight > height
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: content.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: content.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            contentItem: Rectangle {
+                implicitWidth: 4
+                radius: 2
+                color: Qt.rgba(1, 1, 1, 0.45)
+            }
+        }
 
         Column {
             id: stack
