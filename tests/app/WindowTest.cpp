@@ -201,10 +201,14 @@ TEST_F(Window, NoSidebarRowLiesUnderTheDiskCardAtAnySize)
         }
         EXPECT_GE(card.top() - lowest, 12);
         // The card sits at the panel's foot whenever it fits, and can be
-        // scrolled to whole when it does not.
+        // scrolled to whole, with the scroll bar showing, when it does not.
+        QQuickItem *scroll = item("sidebarScroll");
         if (card.bottom() + 14 <= sidebar->height()) {
             EXPECT_NEAR(card.bottom() + 14, sidebar->height(), 0.5);
+            EXPECT_FALSE(scroll && scroll->isVisible());
         } else {
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_TRUE(scroll->isVisible());
             QQuickItem *content = item("sidebarContent");
             ASSERT_NE(content, nullptr);
             EXPECT_TRUE(content->property("interactive").toBool());

@@ -69,7 +69,9 @@ Item {
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
-            policy: content.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            objectName: "sidebarScroll"
+            policy: ScrollBar.AlwaysOn
+            visible: content.interactive
             contentItem: Rectangle {
                 implicitWidth: 4
                 radius: 2
