@@ -6,6 +6,8 @@
 #include "PageWindow.h"
 #include "Reveal.h"
 #include "RefusingTrash.h"
+#include "ShotFolder.h"
+#include "Theme.h"
 #include "Formats.h"
 #include "Trash.h"
 #include "UninstallerModel.h"
@@ -468,6 +470,60 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
               (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
                            ".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", "Applications/Tool-2.0.AppImage"}));
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
+}
+
+// An AppImage that writes its folder again as it closes: the app has gone,
+// so the report says the folder was found again and where to see it, never
+// to restart and uninstall again, and lists it with no tick.
+TEST_F(UninstallerWindow, AnAppImageWhoseFolderCameBackIsToldAsGoneWithWhereTheFolderIs)
+{
+    const QString image = writeAppImage("Applications/Tool-2.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_77aa-Tool.desktop",
+               "Name=Tool\nExec=\"" + QFile::encodeName(image) + "\" %U\nX-AppImage-Version=2.0\n");
+    home.write(".config/Tool/settings.json", 3000);
+
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    const QString folder = home.path() + "/.config/Tool";
+    model->setMovers({.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
+        QDir().mkpath(Locations::trashFiles());
+        if (!QDir().rename(path, Locations::trashFiles() + '/' + QFileInfo(path).fileName()))
+            return Trash::MoveError{EIO};
+        if (path == folder)
+            home.write(".config/Tool/settings.json", 3000);
+        return std::nullopt;
+    }});
+    uninstallSelected("app-Tool");
+    ASSERT_TRUE(model->report()->bundleGone);
+    EXPECT_EQ(model->report()->outcome.stayed, 1);
+    EXPECT_TRUE(std::none_of(model->apps().begin(), model->apps().end(),
+                             [](const InstalledApp &a) { return a.name == "Tool"; }));
+    QQuickItem *report = visibleItem("uninstallReport");
+    ASSERT_NE(report, nullptr);
+    QQuickItem *outcome = report->childItems().value(0);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->property("title").toString(), "Tool saiu, mas 1 itens ficaram");
+    EXPECT_EQ(outcome->property("text").toString(),
+              "Conferi de novo e esses itens continuavam lá: o app pode ter criado eles de novo enquanto fechava. "
+              "O botão de pasta de cada um mostra onde ele está.");
+    EXPECT_NE(findItem(report, "leftover-Tool"), nullptr);
+    EXPECT_EQ(findItemWhere(report, [](const QQuickItem *i) {
+                  return i->objectName().startsWith(QLatin1String("tick-")) && i->isVisible();
+              }),
+              nullptr);
+
+    const ShotFolder shots;
+    if (!shots.wanted())
+        return;
+    for (const bool dark : {false, true}) {
+        Theme::shared().setEscuro(dark);
+        for (const QSize size : {app->window()->minimumSize(), QSize(1600, 1000)}) {
+            app->window()->resize(size);
+            ASSERT_TRUE(shots.save(app->window(),
+                                   ShotFolder::themed(QStringLiteral("desinstalador-pasta-voltou-%1").arg(size.width()), dark),
+                                   [&] { return app->window()->size() == size; }, 10));
+        }
+    }
 }
 
 // A launcher is written by whoever made the application: a name in it that

@@ -175,6 +175,48 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
     EXPECT_FALSE(smartCare->property("selected").toBool());
 }
 
+// However short the window, every module row shows whole inside the side
+// panel and none lies under the disk card: the card keeps its gap below the
+// rows and, where the panel is too short for both, is scrolled to.
+TEST_F(Window, NoSidebarRowLiesUnderTheDiskCardAtAnySize)
+{
+    open();
+    QQuickWindow *w = app->window();
+    QQuickItem *sidebar = item("sidebar");
+    QQuickItem *disk = item("disk");
+    ASSERT_TRUE(sidebar && disk);
+    for (const QSize size : {w->minimumSize(), QSize(1060, 760), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.height());
+        w->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return w->height() == size.height() && sidebar->height() == size.height() - 44; }));
+        const QRectF card = disk->mapRectToItem(sidebar, disk->boundingRect());
+        qreal lowest = 0;
+        for (const char *module : kModules) {
+            QQuickItem *row = item(QStringLiteral("row-%1").arg(QLatin1String(module)).toLatin1().constData());
+            ASSERT_NE(row, nullptr) << module;
+            const QRectF r = row->mapRectToItem(sidebar, row->boundingRect());
+            EXPECT_GE(r.top(), 0) << module;
+            EXPECT_LE(r.bottom(), sidebar->height()) << module;
+            lowest = std::max(lowest, r.bottom());
+        }
+        EXPECT_GE(card.top() - lowest, 12);
+        // The card sits at the panel's foot whenever it fits, and can be
+        // scrolled to whole, with the scroll bar showing, when it does not.
+        QQuickItem *scroll = item("sidebarScroll");
+        if (card.bottom() + 14 <= sidebar->height()) {
+            EXPECT_NEAR(card.bottom() + 14, sidebar->height(), 0.5);
+            EXPECT_FALSE(scroll && scroll->isVisible());
+        } else {
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_TRUE(scroll->isVisible());
+            QQuickItem *content = item("sidebarContent");
+            ASSERT_NE(content, nullptr);
+            EXPECT_TRUE(content->property("interactive").toBool());
+            EXPECT_NEAR(content->property("contentHeight").toReal(), card.bottom() + 14, 0.5);
+        }
+    }
+}
+
 TEST_F(Window, SearchButtonOpensThePalette)
 {
     open();

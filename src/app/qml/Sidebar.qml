@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 import Varrelo.Mascot
@@ -55,83 +56,107 @@ Item {
         }
     }
 
-    Column {
-        id: stack
-        x: 14
-        y: 34
-        width: parent.width - 28
-        spacing: 2
-
-        SidebarBrand {
-            width: parent.width
-            // The mood values follow the mascot's own order.
-            humor: sidebar.humorMascote
+    // Where the window is too short for the rows and the disk card both,
+    // the card follows the rows at the least gap and the column scrolls: no
+    // row ever lies under the card.
+    Flickable {
+        id: content
+        objectName: "sidebarContent"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: disk.y + disk.height + 14
+        interactive: contentHeight > height
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            objectName: "sidebarScroll"
+            policy: ScrollBar.AlwaysOn
+            visible: content.interactive
+            contentItem: Rectangle {
+                implicitWidth: 4
+                radius: 2
+                color: Qt.rgba(1, 1, 1, 0.45)
+            }
         }
 
-        SidebarSearch {
-            objectName: "search"
-            width: parent.width
-            onClicked: sidebar.raiz.paletteOpen = true
-        }
-        Item { width: 1; height: 8 - stack.spacing }
+        Column {
+            id: stack
+            x: 14
+            y: 34
+            width: parent.width - 28
+            spacing: 2
 
-        Item {
-            id: rows
-            width: parent.width
-            height: rowsColumn.height
-
-            SidebarChip {
-                objectName: "chip"
+            SidebarBrand {
                 width: parent.width
-                row: rowsColumn.selectedRow
-                animated: sidebar.raiz.selectionAnimated
+                // The mood values follow the mascot's own order.
+                humor: sidebar.humorMascote
             }
 
-            Column {
-                id: rowsColumn
+            SidebarSearch {
+                objectName: "search"
                 width: parent.width
-                spacing: 2
-                property Item selectedRow: null
+                onClicked: sidebar.raiz.paletteOpen = true
+            }
+            Item { width: 1; height: 8 - stack.spacing }
 
-                Repeater {
-                    model: Modules.sections
-                    delegate: Column {
-                        id: sectionItem
-                        required property var modelData
-                        width: rowsColumn.width
-                        spacing: 2
+            Item {
+                id: rows
+                width: parent.width
+                height: rowsColumn.height
 
-                        SidebarHeader {
-                            visible: sectionItem.modelData.titulo !== ""
-                            title: sectionItem.modelData.titulo
-                        }
-                        Repeater {
-                            model: sectionItem.modelData.modulos
-                            delegate: SidebarRow {
-                                id: row
-                                objectName: "row-" + modelData
-                                required property string modelData
-                                width: rowsColumn.width
-                                module: modelData
-                                selo: modelData === "iphone" ? "EM BREVE" : ""
-                                selected: sidebar.raiz.selection === modelData
-                                onSelectedChanged: if (selected) rowsColumn.selectedRow = row
-                                Component.onCompleted: if (selected) rowsColumn.selectedRow = row
-                                onClicked: sidebar.raiz.select(modelData)
+                SidebarChip {
+                    objectName: "chip"
+                    width: parent.width
+                    row: rowsColumn.selectedRow
+                    animated: sidebar.raiz.selectionAnimated
+                }
+
+                Column {
+                    id: rowsColumn
+                    width: parent.width
+                    spacing: 2
+                    property Item selectedRow: null
+
+                    Repeater {
+                        model: Modules.sections
+                        delegate: Column {
+                            id: sectionItem
+                            required property var modelData
+                            width: rowsColumn.width
+                            spacing: 2
+
+                            SidebarHeader {
+                                visible: sectionItem.modelData.titulo !== ""
+                                title: sectionItem.modelData.titulo
+                            }
+                            Repeater {
+                                model: sectionItem.modelData.modulos
+                                delegate: SidebarRow {
+                                    id: row
+                                    objectName: "row-" + modelData
+                                    required property string modelData
+                                    width: rowsColumn.width
+                                    module: modelData
+                                    selo: modelData === "iphone" ? "EM BREVE" : ""
+                                    selected: sidebar.raiz.selection === modelData
+                                    onSelectedChanged: if (selected) rowsColumn.selectedRow = row
+                                    Component.onCompleted: if (selected) rowsColumn.selectedRow = row
+                                    onClicked: sidebar.raiz.select(modelData)
+                                }
                             }
                         }
                     }
                 }
             }
         }
-    }
 
-    SidebarDisk {
-        objectName: "disk"
-        x: 14
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 14
-        width: parent.width - 28
-        read: () => HomeVolume.read()
+        SidebarDisk {
+            id: disk
+            objectName: "disk"
+            x: 14
+            y: Math.max(stack.y + stack.height + 12, content.height - 14 - height)
+            width: content.width - 28
+            read: () => HomeVolume.read()
+        }
     }
 }
