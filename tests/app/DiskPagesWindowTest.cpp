@@ -185,6 +185,102 @@ TEST_F(DiskPagesWindow, AKeptCopyDeletedBeforeTheMoveIsNoLongerListed)
     EXPECT_EQ(model->marked(), QSet<QString>({third}));
 }
 
+namespace {
+
+// The pointer handlers of `from` and everything below it that say the
+// pointer is over them, and the list rows and blocks lit as hovered.
+QStringList hoveredBelow(QQuickItem *from)
+{
+    QStringList out;
+    for (QObject *child : from->children())
+        if (child->inherits("QQuickHoverHandler") && child->property("hovered").toBool())
+            out << from->objectName() + QStringLiteral(" (") + QString::fromLatin1(from->metaObject()->className()) + ')';
+    if (from->property("highlighted").toBool())
+        out << from->objectName() + QStringLiteral(" lit");
+    for (QQuickItem *item : from->childItems())
+        out << hoveredBelow(item);
+    return out;
+}
+
+} // namespace
+
+// A block or a row that a dialog, an alert or the folder chooser uncovers
+// under a still pointer as the keyboard closes it lights as hovered, and
+// nothing stays lit once the pointer leaves.
+TEST_F(DiskPagesWindow, HoverFollowsThePointerAsADialogClosesOverABlockOrARow)
+{
+    allocate("Mapa/fica/a.bin", 22'000'000);
+    allocate("Mapa/outra/b.bin", 14'000'000);
+    allocate("Mapa/mais/c.bin", 6'000'000);
+    copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    const auto mapped = [&] {
+        open("storage");
+        StorageModel *model = app->context()->storage();
+        model->scan(home.path() + "/Mapa");
+        ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+        ASSERT_NE(visibleItem("block-fica"), nullptr);
+    };
+    const auto confirmingTheMove = [&] {
+        click(visibleItem("item-mais"), Qt::RightButton);
+        click(visibleItem("menuTrash"));
+        ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+        std::function<void()> showDialog;
+        const char *uncovered;
+    };
+    const Case cases[] = {
+        {"the map's confirmation", mapped, confirmingTheMove, "block-fica"},
+        {"the map's failure alert", mapped,
+         [&] {
+             app->context()->storage()->setMovers(
+                 {.item = [](const QString &) -> std::optional<Trash::MoveError> { return Trash::MoveError{EBUSY}; }});
+             confirmingTheMove();
+             click(item("confirmAction"));
+             ASSERT_NE(visibleItem("alertTitle"), nullptr);
+         },
+         "block-fica"},
+        {"the folder chooser", mapped, [&] { click(visibleItem("chooseFolder")); ASSERT_NE(visibleItem("chooserPrompt"), nullptr); },
+         "block-fica"},
+        {"the duplicates' confirmation",
+         [&] {
+             open("duplicates");
+             DuplicatesModel *model = app->context()->duplicates();
+             model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"});
+             clickAtRest("scan");
+             ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+             ASSERT_NE(visibleItem("copy-0-0"), nullptr);
+         },
+         [&] {
+             clickAtRest("moveCopies");
+             ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+         },
+         "copy-0-0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        c.showDialog();
+        QQuickItem *under = item(c.uncovered);
+        ASSERT_NE(under, nullptr);
+        const QPoint over = under->mapToScene({under->width() / 2, under->height() / 2}).toPoint();
+        QTest::mouseMove(app->window(), over + QPoint(-4, 0));
+        QTest::mouseMove(app->window(), over);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !hoveredBelow(under).isEmpty(); }));
+
+        // Between the side panel and the page: nothing there takes the pointer.
+        QTest::mouseMove(app->window(), QPoint(265, 400));
+        QQuickItem *root = app->window()->contentItem();
+        EXPECT_TRUE(waitUntil([&] { return hoveredBelow(root).isEmpty(); }))
+            << hoveredBelow(root).join(", ").toStdString();
+        app.reset();
+    }
+}
+
 // Saves each disk page in its states, light and dark, for looking at.
 TEST_F(DiskPagesWindow, Screenshots)
 {
