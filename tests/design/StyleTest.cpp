@@ -245,8 +245,9 @@ TEST_F(Style, ALongTooltipWraps)
     }
 }
 
-// Every control of the style and the design system shows a text that looks
-// like markup as it is written, and loads no image it names.
+// Button, CheckBox, MenuItem, Label, ToolTip and our own text components
+// show a name that looks like markup as it is written, and load no image it
+// names: a file or launcher name reaches all of them.
 TEST_F(Style, ControlsShowMarkupAsWrittenAndLoadNothing)
 {
     LoopbackListener listener;
