@@ -1,5 +1,7 @@
 #include "ParallelWalk.h"
 
+#include "OpenFileLimit.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -17,20 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Wide trees keep one folder open per folder with subfolders still to open;
-// lift the soft limit so that is never what stops a walk.
-void raiseOpenFileLimit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        rlimit r{};
-        if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
-            r.rlim_cur = std::min<rlim_t>(r.rlim_max, 65536);
-            setrlimit(RLIMIT_NOFILE, &r);
-        }
-    });
-}
 
 // A walk is background measuring: when the processors are short, its
 // threads give way to the window's drawing and to the user's other programs

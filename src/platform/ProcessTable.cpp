@@ -1,10 +1,12 @@
 #include "ProcessTable.h"
 
+#include "OpenFileLimit.h"
 #include "RegularFile.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <limits>
@@ -106,6 +108,9 @@ QString argv0(int dirFd)
     return QFile::decodeName(QByteArray(buffer)); // up to the first NUL
 }
 
+// The descriptors every table keeps open between listings.
+std::atomic<long> g_kept{0};
+
 double steadyNow()
 {
     using namespace std::chrono;
@@ -133,11 +138,52 @@ ProcessTable::~ProcessTable()
         ::close(m_procFd);
 }
 
+void ProcessTable::Kept::close(bool keepFolder)
+{
+    g_kept -= counted;
+    counted = 0;
+    stat.reset();
+    if (!keepFolder)
+        folder.reset();
+}
+
+void ProcessTable::Kept::hold(long budget)
+{
+    const long wanted = long(folder.valid()) + long(stat.valid());
+    const long more = wanted - counted;
+    if (g_kept.fetch_add(more) + more <= budget) {
+        counted = wanted;
+        return;
+    }
+    g_kept -= more;
+    close();
+}
+
 QList<ProcessEntry> ProcessTable::list()
 {
     QList<ProcessEntry> out;
     if (m_procFd < 0)
         return out;
+    // On the kernel's /proc each process's folder and stat stay open for
+    // the next listing, within a quarter of the open-file limit for all
+    // tables together. A stand-in tree's files are replaced, and a kept
+    // descriptor would read the old one. When no descriptor is left, the
+    // table gives back all it keeps and keeps nothing more this listing, so
+    // that the rest of the application is never short of them.
+    bool keeping = m_records == RegularFile::Record::Kernel;
+    const long budget = keeping ? long(std::min<rlim_t>(raiseOpenFileLimit() / 4, std::numeric_limits<long>::max())) : 0;
+    Known *reading = nullptr;
+    const auto again = [&](auto attempt) {
+        auto result = attempt();
+        if (result < 0 && keeping && (errno == EMFILE || errno == ENFILE)) {
+            keeping = false;
+            for (auto &[pid, known] : m_known)
+                known.kept.close(&known == reading);
+            result = attempt();
+        }
+        return result;
+    };
+
     // The system's uptime once, and the steady time it was read at: each
     // process's age is then taken at the moment its own counters are read.
     // A listing takes a while on a loaded machine, and a process started
@@ -148,33 +194,50 @@ QList<ProcessEntry> ProcessTable::list()
         toDouble(nextField(m_uptime.read(), pos), systemUptime);
     }
     const double uptimeReadAt = steadyNow();
-    const int listFd = ::openat(m_procFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listFd = again([&] { return ::openat(m_procFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0)
             ::close(listFd);
         return out;
     }
-    out.reserve(m_known.size() + 16);
-    for (Known &k : m_known)
-        k.seen = false;
+    out.reserve(qsizetype(m_known.size()) + 16);
+    for (auto &[pid, known] : m_known)
+        known.seen = false;
 
     char buffer[4096];
     char exe[4096];
+    const auto readFile = [&](int dirFd, const char *name) {
+        return again([&] { return RegularFile::readAt(dirFd, name, buffer, sizeof buffer, m_records); });
+    };
     while (const dirent *entry = ::readdir(dir)) {
         long long pidValue = 0;
         if (!toI64(entry->d_name, pidValue) || pidValue <= 0)
             continue;
-        const int pidFd = ::openat(m_procFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (pidFd < 0)
-            continue;
+        Known &known = m_known[qint32(pidValue)];
+        reading = &known;
+        Kept &kept = known.kept;
+        long n = kept.stat ? RegularFile::readRecord(kept.stat.get(), buffer, sizeof buffer) : -1;
+        if (n <= 0) {
+            // A kept stat of a process that has ended reads ESRCH: a newer
+            // process under its pid has a folder of its own.
+            kept.close();
+            kept.folder = FileDescriptor(again([&] {
+                return ::openat(m_procFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }));
+            if (kept.folder && keeping)
+                kept.stat = FileDescriptor(again([&] { return RegularFile::openRecord(kept.folder.get(), "stat"); }));
+            n = kept.stat ? RegularFile::readRecord(kept.stat.get(), buffer, sizeof buffer)
+                : kept.folder ? readFile(kept.folder.get(), "stat")
+                              : -1;
+        }
         StatFields st;
         struct stat owner {};
-        const long n = RegularFile::readAt(pidFd, "stat", buffer, sizeof buffer, m_records);
-        if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(pidFd, &owner) != 0) {
-            ::close(pidFd);
+        if (n <= 0 || !parseStatLine(std::string_view(buffer, size_t(n)), st) || ::fstat(kept.folder.get(), &owner) != 0) {
+            kept.close();
             continue;
         }
+        const int pidFd = kept.folder.get();
         ProcessEntry p;
         p.readAt = steadyNow();
         p.pid = qint32(pidValue);
@@ -192,7 +255,6 @@ QList<ProcessEntry> ProcessTable::list()
         const bool shown = !p.kernelThread && (m_user == 0 || owner.st_uid == m_user);
         const std::size_t exeLength = shown ? executableAt(pidFd, exe, sizeof exe) : 0;
         const std::string_view current(exe, exeLength);
-        Known &known = m_known[p.pid];
         // A process may rename itself without an exec.
         if (std::string_view(known.shortName.constData(), size_t(known.shortName.size())) != st.comm) {
             known.shortName = QByteArray(st.comm.data(), qsizetype(st.comm.size()));
@@ -218,7 +280,7 @@ QList<ProcessEntry> ProcessTable::list()
         p.appId = known.appId;
 
         // A kernel thread has no memory of its own: its statm reads all zeros.
-        const long m = p.kernelThread ? -1 : RegularFile::readAt(pidFd, "statm", buffer, sizeof buffer, m_records);
+        const long m = p.kernelThread ? -1 : readFile(pidFd, "statm");
         if (m > 0) {
             std::size_t pos = 0;
             const std::string_view text(buffer, size_t(m));
@@ -228,17 +290,22 @@ QList<ProcessEntry> ProcessTable::list()
                 p.memory = qint64(resident > shared ? resident - shared : 0) * m_pageSize;
         }
         if (owner.st_uid == m_user) {
-            const long io = RegularFile::readAt(pidFd, "io", buffer, sizeof buffer, m_records);
+            const long io = readFile(pidFd, "io");
             if (io > 0)
                 p.io = ioCounters(std::string_view(buffer, size_t(io)));
         }
-        ::close(pidFd);
+        if (keeping)
+            kept.hold(budget);
+        else
+            kept.close();
         out.append(std::move(p));
     }
     ::closedir(dir);
-    m_known.removeIf([](const QHash<qint32, Known>::iterator it) { return !it->seen; });
+    // The processes no longer listed go, and their descriptors with them.
+    std::erase_if(m_known, [](const auto &entry) { return !entry.second.seen; });
     return out;
 }
+
 
 int ProcessTable::openProcess(qint32 pid) const
 {

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "FileDescriptor.h"
 #include "Locations.h"
 #include "ProcFile.h"
 #include "RegularFile.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <sys/types.h>
 
 // One process as the kernel's process table shows it.
@@ -65,7 +66,12 @@ struct ProcessIdentity {
 // The process table read from /proc (its root from Locations, or given) with
 // directory descriptors. Keeps each process's application by pid and start
 // time, and reads it again when the process runs another program (exec keeps
-// both): one listing costs four small reads and a readlink per process. One
+// both). On the kernel's /proc it keeps each process's folder and stat open
+// between listings, all tables together within a quarter of the open-file
+// limit: one listing costs a process 9 system calls (its stat read again, a
+// status read of its folder, a readlink of its program, its statm and io each
+// opened, read and closed), a kernel thread 5 (no program, no statm), and one
+// beyond that budget 4 more, its folder and stat opened and closed. One
 // owner, one thread at a time.
 class ProcessTable
 {
@@ -108,6 +114,23 @@ private:
     // The process's folder below the root, or -1; the caller closes it.
     int openProcess(qint32 pid) const;
 
+    // A process's descriptors kept open between listings, and how many of
+    // them count against the budget all tables share. Each record kept open
+    // holds 4 KiB of the kernel's memory; stat, read for every process, saves
+    // the most by it, statm and io too little to be kept as well.
+    struct Kept {
+        FileDescriptor folder, stat;
+        long counted = 0;
+        Kept() = default;
+        Kept(const Kept &) = delete;
+        Kept &operator=(const Kept &) = delete;
+        ~Kept() { close(); }
+        // Closes them and gives their count back; `keepFolder` leaves the
+        // folder of the process being read open, uncounted.
+        void close(bool keepFolder = false);
+        // Counts them against `budget`, or closes them when they do not fit.
+        void hold(long budget);
+    };
     struct Known {
         quint64 startTicks = 0;
         QByteArray executable;
@@ -115,6 +138,7 @@ private:
         QString appId;
         QByteArray shortName;
         QString name;
+        Kept kept;
         bool seen = false;
     };
     QString m_root;
@@ -123,7 +147,8 @@ private:
     // for it: its records are read without checking each one.
     RegularFile::Record m_records = RegularFile::Record::Checked;
     ProcFile m_uptime;
-    QHash<qint32, Known> m_known;
+    // Not a QHash: a Known holds descriptors, which are never copied.
+    std::unordered_map<qint32, Known> m_known;
     long m_ticksPerSecond;
     long m_pageSize;
     uid_t m_user;

@@ -214,8 +214,13 @@ long readAt(int dirFd, const char *relative, char *buffer, std::size_t size, Rec
     const int fd = openWithoutWaiting(dirFd, relative, Links::Follow, false);
     if (fd < 0)
         return -1;
+    if (record == Record::Kernel) {
+        const long length = readRecord(fd, buffer, size);
+        ::close(fd);
+        return length;
+    }
     struct stat st {};
-    if (record == Record::Checked && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
@@ -228,14 +233,33 @@ long readAt(int dirFd, const char *relative, char *buffer, std::size_t size, Rec
             ::close(fd);
             return -1;
         }
-        length += std::size_t(n);
-        // A kernel record came whole: a second read would only find its end.
-        if (n == 0 || record == Record::Kernel)
+        if (n == 0)
             break;
+        length += std::size_t(n);
     }
     ::close(fd);
     buffer[length] = '\0';
     return long(length);
+}
+
+int openRecord(int dirFd, const char *relative)
+{
+    return openWithoutWaiting(dirFd, relative, Links::Follow, false);
+}
+
+long readRecord(int fd, char *buffer, std::size_t size)
+{
+    if (size == 0)
+        return -1;
+    // A kernel record comes whole: a second read would only find its end.
+    ssize_t n;
+    do
+        n = ::pread(fd, buffer, size - 1, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return -1;
+    buffer[n] = '\0';
+    return long(n);
 }
 
 QString describe(Status status)

@@ -76,6 +76,14 @@ enum class Record { Checked, Kernel };
 // unread). Returns the length, -1 when it is not a regular file or cannot be
 // read. Allocates nothing: the monitor's per-process path.
 long readAt(int dirFd, const char *relative, char *buffer, std::size_t size, Record record = Record::Checked);
+// A record of the process file system opened to be kept and read again with
+// readRecord; -1 when it cannot be opened, errno telling why. The caller
+// closes it.
+[[nodiscard]] int openRecord(int dirFd, const char *relative);
+// Reads a record from its start into `buffer` as readAt does: the kernel
+// makes it anew at each read at offset 0. -1 when it cannot be read (once
+// its process has ended: ESRCH).
+long readRecord(int fd, char *buffer, std::size_t size);
 
 // A few words for a log line: "not a regular file", "larger than the cap", ...
 QString describe(Status status);

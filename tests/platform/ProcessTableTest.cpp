@@ -15,7 +15,12 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,17 +63,79 @@ QByteArray statLine(qint32 pid, const char *name, qint32 ppid, quint64 flags, qu
            + QByteArray::number(start) + " 3133440 414 18446744073709551615\n";
 }
 
-ProcessEntry byPid(const QList<ProcessEntry> &list, qint32 pid)
+std::optional<ProcessEntry> findIn(const QList<ProcessEntry> &list, pid_t pid)
 {
     for (const ProcessEntry &e : list)
         if (e.pid == pid)
             return e;
-    return {};
+    return std::nullopt;
+}
+
+ProcessEntry byPid(const QList<ProcessEntry> &list, qint32 pid)
+{
+    return findIn(list, pid).value_or(ProcessEntry{});
 }
 
 using Children::listed;
 using Children::running;
 using Children::spawn;
+
+// Our open descriptors, and those of them on the folder of `pid` in /proc
+// or a file in it (their link reads "/proc/<pid>/stat", or "/proc/<pid>"
+// with " (deleted)" once it has ended).
+QList<QByteArray> openDescriptors()
+{
+    QList<QByteArray> targets;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return targets;
+    while (const dirent *e = readdir(dir)) {
+        char target[256];
+        const ssize_t n = readlinkat(dirfd(dir), e->d_name, target, sizeof target);
+        if (e->d_name[0] != '.' && std::atoi(e->d_name) != dirfd(dir))
+            targets.append(n > 0 ? QByteArray(target, qsizetype(n)) : QByteArray());
+    }
+    closedir(dir);
+    return targets;
+}
+
+int descriptorsOn(pid_t pid)
+{
+    const QByteArray folder = "/proc/" + QByteArray::number(pid);
+    int count = 0;
+    for (const QByteArray &target : openDescriptors())
+        if (target == folder || target.startsWith(folder + '/') || target.startsWith(folder + ' '))
+            ++count;
+    return count;
+}
+
+// The child's entry in the first of the table's listings where `ready` holds.
+std::optional<ProcessEntry> listedBy(ProcessTable &table, pid_t pid, const std::function<bool(const ProcessEntry &)> &ready)
+{
+    std::optional<ProcessEntry> found;
+    const bool seen = waitUntil([&] { return (found = findIn(table.list(), pid)) && ready(*found); });
+    return seen ? found : std::nullopt;
+}
+
+// A shell that execs `sleep 30` once told to: the same pid and start time,
+// another program.
+class ExecingChild
+{
+public:
+    ExecingChild() : m_pid(spawn(("while [ ! -e " + flag() + " ]; do sleep 0.05; done; exec sleep 30").constData())) {}
+    pid_t pid() const { return m_pid; }
+    void exec() const { QFile(QFile::decodeName(flag())).open(QIODevice::WriteOnly); }
+
+private:
+    QByteArray flag() const { return QFile::encodeName(m_dir.filePath(QStringLiteral("go"))); }
+    QTemporaryDir m_dir;
+    pid_t m_pid;
+};
+
+bool runsSleep(const ProcessEntry &e)
+{
+    return e.path.endsWith(QLatin1String("sleep"));
+}
 
 } // namespace
 
@@ -143,28 +210,113 @@ TEST(ProcessTable, ReadsTheProgramAgainWhenTheProcessExecs)
     EXPECT_TRUE(ended.executable.isEmpty());
 }
 
+// On the kernel's /proc a table keeps a listed process's folder open between
+// listings: an exec leaves them valid (the listing shows the new program), and
+// once the process has ended and been reaped the next listing closes them.
+TEST(ProcessTable, FollowsAProcessThroughItsExecAndClosesWhatItKeptOnceItEnds)
+{
+    const ExecingChild child;
+    ProcessTable table;
+    const std::optional<ProcessEntry> before = listedBy(table, child.pid(), [](const ProcessEntry &) { return true; });
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(runsSleep(*before));
+    EXPECT_GT(descriptorsOn(child.pid()), 0);
+
+    child.exec();
+    const std::optional<ProcessEntry> after = listedBy(table, child.pid(), runsSleep);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, QStringLiteral("sleep"));
+    EXPECT_TRUE(after->executable.endsWith("sleep"));
+    EXPECT_EQ(after->startTicks, before->startTicks);
+
+    kill(child.pid(), SIGKILL);
+    ASSERT_EQ(waitpid(child.pid(), nullptr, 0), child.pid());
+    const QList<ProcessEntry> list = table.list();
+    EXPECT_FALSE(findIn(list, child.pid()));
+    EXPECT_EQ(descriptorsOn(child.pid()), 0);
+    // Nor any other process's that the listing no longer has.
+    for (const QByteArray &target : openDescriptors()) {
+        if (!target.startsWith("/proc/"))
+            continue;
+        const qint32 pid = target.mid(6).split('/').first().split(' ').first().toInt();
+        EXPECT_TRUE(pid <= 0 || findIn(list, pid)) << target.constData();
+    }
+}
+
+// The table keeps descriptors only within a quarter of the open-file limit,
+// and when none are left it gives back all it keeps: every process is still
+// listed. Run in a child of the test with a limit of 64.
+TEST(ProcessTable, KeepsWithinAQuarterOfTheLimitAndGivesAllBackWhenNoneAreLeft)
+{
+    enum Answer { agreed = 0, couldNotSetUp = 100, notListedWithinBudget, overBudget, notListedWhenShort, notGivenBack, notListedAgain };
+    const pid_t checker = fork();
+    ASSERT_GE(checker, 0);
+    if (checker == 0) {
+        QList<pid_t> sleepers;
+        for (int i = 0; i < 40; ++i)
+            sleepers.append(spawn("exec sleep 30"));
+        const auto answer = [&](int code) {
+            for (pid_t pid : sleepers)
+                kill(pid, SIGKILL);
+            for (pid_t pid : sleepers)
+                waitpid(pid, nullptr, 0);
+            _exit(code);
+        };
+        const auto listsAll = [&](ProcessTable &table) {
+            const QList<ProcessEntry> list = table.list();
+            return std::all_of(sleepers.begin(), sleepers.end(), [&](pid_t pid) { return findIn(list, pid).has_value(); });
+        };
+        const rlimit limit{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            answer(couldNotSetUp);
+        ProcessTable table;
+        const qsizetype before = openDescriptors().size();
+        for (int i = 0; i < 2; ++i)
+            if (!listsAll(table))
+                answer(notListedWithinBudget);
+        const qsizetype kept = openDescriptors().size() - before;
+        if (kept <= 0 || kept > 64 / 4)
+            answer(overBudget);
+
+        // The rest of the application takes every descriptor but three: the
+        // listing's own, a process's folder and one of its files.
+        QList<int> taken{open("/dev/null", O_RDONLY | O_CLOEXEC)};
+        for (int fd; (fd = dup(taken.first())) >= 0;)
+            taken.append(fd);
+        if (errno != EMFILE || taken.size() < 3)
+            answer(couldNotSetUp);
+        for (int i = 0; i < 3; ++i)
+            close(taken.takeLast());
+        if (!listsAll(table))
+            answer(notListedWhenShort);
+        int free = 0;
+        for (int fd; (fd = dup(taken.first())) >= 0; ++free)
+            taken.append(fd);
+        if (free != 3 + kept)
+            answer(notGivenBack);
+        for (int i = 0; i < free; ++i)
+            close(taken.takeLast());
+        if (!listsAll(table))
+            answer(notListedAgain);
+        answer(agreed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(checker, &status, 0), checker);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), agreed);
+}
+
 TEST(ProcessStopper, AProcessThatExecedIsStoppedAsWhatItRunsNow)
 {
-    QTemporaryDir dir;
-    const QByteArray flag = QFile::encodeName(dir.filePath("go"));
-    const pid_t child = spawn(("while [ ! -e " + flag + " ]; do sleep 0.05; done; exec sleep 30").constData());
+    const ExecingChild execing;
+    const pid_t child = execing.pid();
     ProcessTable table;
-    std::optional<ProcessEntry> before;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const ProcessEntry &e : table.list())
-            if (e.pid == child)
-                before = e;
-        return before.has_value();
-    }));
-    EXPECT_FALSE(before->path.endsWith("sleep"));
-    QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
-    std::optional<ProcessEntry> after;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const ProcessEntry &e : table.list())
-            if (e.pid == child && e.path.endsWith("sleep"))
-                after = e;
-        return after.has_value();
-    }));
+    const std::optional<ProcessEntry> before = listedBy(table, child, [](const ProcessEntry &) { return true; });
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(runsSleep(*before));
+    execing.exec();
+    const std::optional<ProcessEntry> after = listedBy(table, child, runsSleep);
+    ASSERT_TRUE(after);
     EXPECT_EQ(after->startTicks, before->startTicks);
     EXPECT_EQ(ProcessTable::check(ProcessIdentity::of(*before)), ProcessTable::Check::changed);
     EXPECT_EQ(ProcessStopper::signal(ProcessIdentity::of(*before), SIGTERM), ProcessStopper::Result::changed);
