@@ -14,6 +14,7 @@
 #include "Theme.h"
 #include "VarreloPlugins.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,28 @@ protected:
     {
         click(item("chooserPrompt"));
         ASSERT_TRUE(waitUntil([&] { return !item("chooserPrompt") || !item("chooserPrompt")->isVisible(); }));
+    }
+
+    // The map of the test home's "Mapa" folder, its block "fica" drawn.
+    void openMap()
+    {
+        open("storage");
+        StorageModel *model = app->context()->storage();
+        model->scan(home.path() + "/Mapa");
+        ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
+        ASSERT_NE(visibleItem("block-fica"), nullptr);
+    }
+
+    // The duplicates of the test home's Pictures and Desktop, their first
+    // group's first copy listed.
+    void openDuplicates()
+    {
+        open("duplicates");
+        DuplicatesModel *model = app->context()->duplicates();
+        model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"});
+        clickAtRest("scan");
+        ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+        ASSERT_NE(visibleItem("copy-0-0"), nullptr);
     }
 
     // What the home's Trash holds, by name.

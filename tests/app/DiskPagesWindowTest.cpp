@@ -214,13 +214,7 @@ TEST_F(DiskPagesWindow, HoverFollowsThePointerAsADialogClosesOverABlockOrARow)
     allocate("Mapa/mais/c.bin", 6'000'000);
     copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
     copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
-    const auto mapped = [&] {
-        open("storage");
-        StorageModel *model = app->context()->storage();
-        model->scan(home.path() + "/Mapa");
-        ASSERT_TRUE(waitUntil([&] { return model->pending().isEmpty() && model->root(); }));
-        ASSERT_NE(visibleItem("block-fica"), nullptr);
-    };
+    const auto mapped = [&] { openMap(); };
     const auto confirmingTheMove = [&] {
         click(visibleItem("item-mais"), Qt::RightButton);
         click(visibleItem("menuTrash"));
@@ -245,15 +239,7 @@ TEST_F(DiskPagesWindow, HoverFollowsThePointerAsADialogClosesOverABlockOrARow)
          "block-fica"},
         {"the folder chooser", mapped, [&] { click(visibleItem("chooseFolder")); ASSERT_NE(visibleItem("chooserPrompt"), nullptr); },
          "block-fica"},
-        {"the duplicates' confirmation",
-         [&] {
-             open("duplicates");
-             DuplicatesModel *model = app->context()->duplicates();
-             model->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"});
-             clickAtRest("scan");
-             ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
-             ASSERT_NE(visibleItem("copy-0-0"), nullptr);
-         },
+        {"the duplicates' confirmation", [&] { openDuplicates(); },
          [&] {
              clickAtRest("moveCopies");
              ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
@@ -277,6 +263,98 @@ TEST_F(DiskPagesWindow, HoverFollowsThePointerAsADialogClosesOverABlockOrARow)
         QQuickItem *root = app->window()->contentItem();
         EXPECT_TRUE(waitUntil([&] { return hoveredBelow(root).isEmpty(); }))
             << hoveredBelow(root).join(", ").toStdString();
+        app.reset();
+    }
+}
+
+// While the palette is open nothing behind its dim lights or shows its
+// tooltip: neither what the resting pointer was over as it opened nor what
+// the pointer moves onto. Once it closes, hover follows the pointer again.
+TEST_F(DiskPagesWindow, NothingBehindThePaletteTakesTheHover)
+{
+    allocate("Mapa/fica/a.bin", 22'000'000);
+    allocate("Mapa/outra/b.bin", 14'000'000);
+    copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'000'000, 30);
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+        const char *under;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        {"a block of the map", [&] { openMap(); }, "block-fica", true},
+        {"a row of the map's list", [&] { openMap(); }, "item-fica", false},
+        {"a row of the duplicates", [&] { openDuplicates(); }, "copy-0-0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        app->window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+        QQuickItem *root = app->window()->contentItem();
+        QQuickItem *under = item(c.under);
+        ASSERT_NE(under, nullptr);
+        const auto tipShown = [&] {
+            return findItemWhere(root, [](const QQuickItem *i) {
+                       return i->objectName() == QLatin1String("toolTipBox") && i->isVisible();
+                   }) != nullptr;
+        };
+        const auto anythingLit = [&] { return !hoveredBelow(root).isEmpty() || tipShown(); };
+        const auto lit = [&] { return hoveredBelow(root).join(", ").toStdString() + (tipShown() ? " and a tooltip" : ""); };
+        // Ctrl+K, then the palette in full or gone.
+        const auto togglePalette = [&](bool open) {
+            QTest::keyClick(app->window(), Qt::Key_K, Qt::ControlModifier);
+            QQuickItem *overlay = item("paletteOverlay");
+            ASSERT_TRUE(waitUntil([&] {
+                return open ? overlay->opacity() == 1 && item("commandPalette")->scale() == 1 : !overlay->isVisible();
+            }));
+        };
+        // A move that ends at `at`. The display's own pointer goes along, so
+        // that no crossing event of the server's moves the hover elsewhere.
+        const auto pointAt = [&](QPoint at) {
+            for (const QPoint step : {at + QPoint(-3, 0), at}) {
+                QCursor::setPos(app->window()->mapToGlobal(step));
+                QTest::mouseMove(app->window(), step);
+            }
+        };
+        // Between the side panel and the page: nothing there takes the pointer.
+        const QPoint aside(265, 400);
+        pointAt(aside);
+        ASSERT_TRUE(waitUntil([&] { return !anythingLit(); })) << lit();
+
+        // A spot of it that the palette's panel and its shadow leave under the dim.
+        togglePalette(true);
+        QQuickItem *panel = item("commandPalette");
+        const QRectF covered = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).adjusted(-40, -40, 40, 40);
+        const QRectF spots = under->mapRectToScene(QRectF(0, 0, under->width(), under->height())).adjusted(6, 6, -6, -6);
+        QPoint over(-1, -1);
+        for (int i = 0; i <= 8 && over.x() < 0; ++i)
+            for (int j = 0; j <= 4 && over.x() < 0; ++j) {
+                const QPointF spot(spots.left() + spots.width() * i / 8, spots.top() + spots.height() * j / 4);
+                if (!covered.contains(spot))
+                    over = spot.toPoint();
+            }
+        ASSERT_GE(over.x(), 0) << "the palette covers all of it";
+
+        pointAt(over);
+        EXPECT_FALSE(waitUntil(anythingLit, std::chrono::milliseconds(1500))) << lit();
+
+        // Closed, what the pointer moves onto lights and shows its tooltip.
+        togglePalette(false);
+        pointAt(over);
+        EXPECT_TRUE(waitUntil([&] { return !hoveredBelow(under).isEmpty(); }));
+        if (c.tooltip)
+            EXPECT_TRUE(waitUntil(tipShown));
+
+        // Opened over the resting pointer, it unlights.
+        togglePalette(true);
+        EXPECT_TRUE(waitUntil([&] { return !anythingLit(); })) << lit();
+
+        // Closed, and the pointer gone aside: nothing stays lit.
+        togglePalette(false);
+        pointAt(aside);
+        EXPECT_TRUE(waitUntil([&] { return !anythingLit(); })) << lit();
         app.reset();
     }
 }

@@ -30,9 +30,13 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.18)
 
+        // Takes the hover as well as the clicks while open: nothing behind
+        // the dim lights or shows its tooltip over the palette. Closing lets
+        // the hover through again, to what the pointer is over then.
         MouseArea {
             anchors.fill: parent
             enabled: overlay.open
+            hoverEnabled: overlay.open
             onClicked: overlay.raiz.paletteOpen = false
         }
     }
