@@ -263,9 +263,10 @@ TEST_F(QmlLog, EveryPageAndItsMainControlInBothAppearances)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-// The palette's list shrinks and grows over a resting pointer: the dotted
-// backdrop beneath takes and loses the pointer as rows leave and come back
-// under it, while its clock starts and stops, a frame at a time.
+// The palette's list shrinks and grows over a pointer resting on Smart
+// Care's dotted backdrop: the backdrop loses the pointer to the palette's
+// dim as it opens and takes it back as it closes, its clock stopping and
+// starting with it.
 TEST_F(QmlLog, ThePaletteFilteredOverABackdropUnderAStillPointer)
 {
     for (const bool dark : {false, true}) {
