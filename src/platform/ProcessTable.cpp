@@ -166,11 +166,14 @@ QList<ProcessEntry> ProcessTable::list()
         return out;
     // On the kernel's /proc each process's folder and stat stay open for
     // the next listing, within a quarter of the open-file limit for all
-    // tables together. A stand-in tree's files are replaced, and a kept
-    // descriptor would read the old one. When no descriptor is left, the
-    // table gives back all it keeps and keeps nothing more this listing, so
-    // that the rest of the application is never short of them.
-    bool keeping = m_records == RegularFile::Record::Kernel;
+    // tables together, once the table lists a second time: one that lists
+    // once would only hold them until it goes. A stand-in tree's files are
+    // replaced, and a kept descriptor would read the old one. When no
+    // descriptor is left, the table gives back all it keeps and keeps
+    // nothing more this listing, so that the rest of the application is
+    // never short of them.
+    bool keeping = m_records == RegularFile::Record::Kernel && m_listed;
+    m_listed = true;
     const long budget = keeping ? long(std::min<rlim_t>(raiseOpenFileLimit() / 4, std::numeric_limits<long>::max())) : 0;
     Known *reading = nullptr;
     const auto again = [&](auto attempt) {

@@ -66,9 +66,10 @@ struct ProcessIdentity {
 // The process table read from /proc (its root from Locations, or given) with
 // directory descriptors. Keeps each process's application by pid and start
 // time, and reads it again when the process runs another program (exec keeps
-// both). On the kernel's /proc it keeps each process's folder and stat open
-// between listings, all tables together within a quarter of the open-file
-// limit: one listing costs a process 9 system calls (its stat read again, a
+// both). On the kernel's /proc a table that lists again (the monitor's)
+// keeps each process's folder and stat open between listings, from its
+// second listing on (a table that lists once keeps nothing), all tables
+// together within a quarter of the open-file limit: one listing costs a process 9 system calls (its stat read again, a
 // status read of its folder, a readlink of its program, its statm and io each
 // opened, read and closed), a kernel thread 5 (no program, no statm), and one
 // beyond that budget 4 more, its folder and stat opened and closed. One
@@ -149,6 +150,8 @@ private:
     ProcFile m_uptime;
     // Not a QHash: a Known holds descriptors, which are never copied.
     std::unordered_map<qint32, Known> m_known;
+    // Whether it has listed before, and so may list again.
+    bool m_listed = false;
     long m_ticksPerSecond;
     long m_pageSize;
     uid_t m_user;

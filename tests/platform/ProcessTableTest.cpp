@@ -220,6 +220,8 @@ TEST(ProcessTable, FollowsAProcessThroughItsExecAndClosesWhatItKeptOnceItEnds)
     const std::optional<ProcessEntry> before = listedBy(table, child.pid(), [](const ProcessEntry &) { return true; });
     ASSERT_TRUE(before);
     EXPECT_FALSE(runsSleep(*before));
+    // A table keeps from its second listing on.
+    table.list();
     EXPECT_GT(descriptorsOn(child.pid()), 0);
 
     child.exec();
@@ -243,12 +245,13 @@ TEST(ProcessTable, FollowsAProcessThroughItsExecAndClosesWhatItKeptOnceItEnds)
     }
 }
 
-// The table keeps descriptors only within a quarter of the open-file limit,
-// and when none are left it gives back all it keeps: every process is still
-// listed. Run in a child of the test with a limit of 64.
+// The table keeps descriptors only from its second listing on, within a
+// quarter of the open-file limit, and when none are left it gives back all
+// it keeps: every process is still listed. Run in a child of the test with
+// a limit of 64.
 TEST(ProcessTable, KeepsWithinAQuarterOfTheLimitAndGivesAllBackWhenNoneAreLeft)
 {
-    enum Answer { agreed = 0, couldNotSetUp = 100, notListedWithinBudget, overBudget, notListedWhenShort, notGivenBack, notListedAgain };
+    enum Answer { agreed = 0, couldNotSetUp = 100, notListedWithinBudget, keptForOneListing, overBudget, notListedWhenShort, notGivenBack, notListedAgain };
     const pid_t checker = fork();
     ASSERT_GE(checker, 0);
     if (checker == 0) {
@@ -271,9 +274,13 @@ TEST(ProcessTable, KeepsWithinAQuarterOfTheLimitAndGivesAllBackWhenNoneAreLeft)
             answer(couldNotSetUp);
         ProcessTable table;
         const qsizetype before = openDescriptors().size();
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
             if (!listsAll(table))
                 answer(notListedWithinBudget);
+            // A table that has listed once may never list again: it keeps nothing.
+            if (i == 0 && openDescriptors().size() != before)
+                answer(keptForOneListing);
+        }
         const qsizetype kept = openDescriptors().size() - before;
         if (kept <= 0 || kept > 64 / 4)
             answer(overBudget);
