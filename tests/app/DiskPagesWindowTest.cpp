@@ -344,8 +344,9 @@ TEST_F(DiskPagesWindow, NothingBehindThePaletteTakesTheHover)
         togglePalette(false);
         pointAt(over);
         EXPECT_TRUE(waitUntil([&] { return !hoveredBelow(under).isEmpty(); }));
-        if (c.tooltip)
+        if (c.tooltip) {
             EXPECT_TRUE(waitUntil(tipShown));
+        }
 
         // Opened over the resting pointer, it unlights.
         togglePalette(true);
