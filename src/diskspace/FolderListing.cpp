@@ -2,6 +2,7 @@
 
 #include "Later.h"
 #include "Locations.h"
+#include "NativePath.h"
 
 #include <QCollator>
 #include <QDir>
@@ -52,6 +53,11 @@ QString FolderListing::parentOf(const QString &folder)
 QString FolderListing::home()
 {
     return Locations::home();
+}
+
+QString FolderListing::shown(const QString &folder)
+{
+    return NativePath::shown(folder, Locations::home());
 }
 
 QString FolderListing::nameOf(const QString &folder)

@@ -27,6 +27,8 @@ public:
     // The folder above `folder`; "/" stays "/".
     Q_INVOKABLE static QString parentOf(const QString &folder);
     Q_INVOKABLE static QString home();
+    // `folder` as the chooser heads its list: the home written "~".
+    Q_INVOKABLE static QString shown(const QString &folder);
     // The last path component, "/" for the root.
     Q_INVOKABLE static QString nameOf(const QString &folder);
 

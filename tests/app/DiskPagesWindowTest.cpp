@@ -1,4 +1,5 @@
 #include "DiskPagesWindow.h"
+#include "Hover.h"
 #include "ShotFolder.h"
 
 TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
@@ -46,6 +47,41 @@ TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
     model->setAge(LargeFilesModel::Age::Year);
     ASSERT_NE(visibleItem("nothingInFilter"), nullptr);
     EXPECT_TRUE(item("largeFilesBar")->isVisible());
+}
+
+// The large files' list ends where the action bar begins, at the smallest
+// window as at a large one: the bar covers nothing the list shows, and a
+// short list's Trash card rests whole above it.
+TEST_F(DiskPagesWindow, TheLargeFilesListEndsAboveTheActionBar)
+{
+    allocate("Movies/filme.mov", 30'000'000);
+    allocate("Downloads/disco.iso", 20'000'000);
+    for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        open("largeFiles");
+        QQuickWindow *w = app->window();
+        w->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return w->contentItem()->size() == size; }));
+        LargeFilesModel *model = app->context()->largeFiles();
+        model->setMinSizeMB(10);
+        clickAtRest("scan");
+        ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
+        // The list as it stands once the bar has come in: the results
+        // enter as a new list.
+        QQuickItem *list = nullptr;
+        QQuickItem *trash = nullptr;
+        QQuickItem *bar = item("largeFilesBar");
+        ASSERT_TRUE(waitUntil([&] {
+            list = item("largeFilesList");
+            trash = item("emptyTrash");
+            return list && trash && list->isVisible() && trash->isVisible() && list->opacity() == 1
+                   && bar->property("mostrar").toReal() == 1;
+        }));
+        const qreal barTop = bar->mapToScene({0, 0}).y();
+        EXPECT_LE(list->mapToScene({0, list->height()}).y(), barTop + 0.5);
+        EXPECT_LE(trash->mapToScene({0, trash->height()}).y(), barTop);
+        app.reset();
+    }
 }
 
 // Listing a file and drawing its icon leave its access time, which the row
@@ -184,25 +220,6 @@ TEST_F(DiskPagesWindow, AKeptCopyDeletedBeforeTheMoveIsNoLongerListed)
     EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
     EXPECT_EQ(model->marked(), QSet<QString>({third}));
 }
-
-namespace {
-
-// The pointer handlers of `from` and everything below it that say the
-// pointer is over them, and the list rows and blocks lit as hovered.
-QStringList hoveredBelow(QQuickItem *from)
-{
-    QStringList out;
-    for (QObject *child : from->children())
-        if (child->inherits("QQuickHoverHandler") && child->property("hovered").toBool())
-            out << from->objectName() + QStringLiteral(" (") + QString::fromLatin1(from->metaObject()->className()) + ')';
-    if (from->property("highlighted").toBool())
-        out << from->objectName() + QStringLiteral(" lit");
-    for (QQuickItem *item : from->childItems())
-        out << hoveredBelow(item);
-    return out;
-}
-
-} // namespace
 
 // A block or a row that a dialog, an alert or the folder chooser uncovers
 // under a still pointer as the keyboard closes it lights as hovered, and

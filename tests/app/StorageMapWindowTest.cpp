@@ -149,9 +149,10 @@ TEST_F(DiskPagesWindow, TheMapLeavesAnItemThatChangedSinceTheScan)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Mapa/outro.bak/pesado.bin"));
 }
 
-// The folder chooser enters a folder on a double click (without ticking it)
-// and leaves it with "‹"; after a subfolder was mapped, the chooser goes back
-// up and maps the home again.
+// The folder chooser, headed by the folder it shows with the home written
+// "~", enters a folder on a double click (without ticking it) and leaves it
+// with "‹"; after a subfolder was mapped, the chooser goes back up and maps
+// the home again.
 TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
 {
     allocate("Projetos/loja/saida.bin", 30'000'000);
@@ -163,10 +164,10 @@ TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
     ASSERT_NE(projects, nullptr);
     const QPointF centre = projects->mapToScene(QPointF(projects->width() / 2, projects->height() / 2));
     QTest::mouseDClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == "~/Projetos"; }));
     ASSERT_NE(visibleItem("chooserFolder-loja"), nullptr);
     click(item("chooserUp"));
-    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == "~"; }));
     click(visibleItem("chooserFolder-Projetos"));
     choose();
     ASSERT_TRUE(waitUntil([&] { return model->pendingCount() == 0 && model->root(); }));
@@ -175,9 +176,9 @@ TEST_F(DiskPagesWindow, TheChooserEntersAndLeavesFoldersAndReturnsToTheHome)
     // Back to the home: the chooser opens in the mapped folder, goes up, and
     // with nothing ticked maps the folder it shows.
     click(visibleItem("chooseFolder"));
-    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path() + "/Projetos"; }));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == "~/Projetos"; }));
     click(visibleItem("chooserUp"));
-    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == home.path(); }));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") == "~"; }));
     choose();
     ASSERT_TRUE(waitUntil([&] { return model->rootUrl() == home.path(); }));
 }
@@ -220,7 +221,7 @@ TEST_F(DiskPagesWindow, TheChoosersClicksStayInIt)
     EXPECT_EQ(model->path().size(), 1);
     const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseDClick(app->window(), Qt::LeftButton, {}, centre.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") != home.path() + "/Projetos"; }));
+    ASSERT_TRUE(waitUntil([&] { return text("chooserPath") != "~/Projetos"; }));
     EXPECT_EQ(model->path().size(), 1);
 
     click(item("chooserCancel"));

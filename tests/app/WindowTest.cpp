@@ -2,6 +2,7 @@
 #include "DesktopPicture.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
+#include "Hover.h"
 #include "Permissoes.h"
 #include "ShotFolder.h"
 #include "VarreloPlugins.h"
@@ -201,7 +202,8 @@ TEST_F(Window, NoSidebarRowLiesUnderTheDiskCardAtAnySize)
         }
         EXPECT_GE(card.top() - lowest, 12);
         // The card sits at the panel's foot whenever it fits, and can be
-        // scrolled to whole, with the scroll bar showing, when it does not.
+        // scrolled to whole when it does not, the scroll bar drawn only while
+        // the column scrolls.
         QQuickItem *scroll = item("sidebarScroll");
         if (card.bottom() + 14 <= sidebar->height()) {
             EXPECT_NEAR(card.bottom() + 14, sidebar->height(), 0.5);
@@ -213,6 +215,12 @@ TEST_F(Window, NoSidebarRowLiesUnderTheDiskCardAtAnySize)
             ASSERT_NE(content, nullptr);
             EXPECT_TRUE(content->property("interactive").toBool());
             EXPECT_NEAR(content->property("contentHeight").toReal(), card.bottom() + 14, 0.5);
+            auto *handle = scroll->property("contentItem").value<QQuickItem *>();
+            ASSERT_NE(handle, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return handle->opacity() == 0; }));
+            turnWheel(w, sidebar->mapToScene({sidebar->width() / 2, sidebar->height() / 2}).toPoint(), -2);
+            EXPECT_TRUE(waitUntil([&] { return handle->opacity() > 0; }));
+            EXPECT_TRUE(waitUntil([&] { return !content->property("moving").toBool() && handle->opacity() == 0; }));
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "TrashRecords.h"
 #include "VarreloPlugins.h"
 #include "WaitUntil.h"
+#include "Words.h"
 #include "WriteFile.h"
 
 #include <QDir>
@@ -248,6 +249,41 @@ TEST_F(StartupWindow, SmartCareAnalysesThenCleansOnlyTheSafePart)
     EXPECT_TRUE(trashed().contains("sincronia.log"));
     EXPECT_FALSE(trashed().contains("video.mkv"));
     EXPECT_FALSE(trashed().contains("com.antigo.plist"));
+}
+
+// At the smallest window as at a large one, every cell's detail reads
+// whole, the longest each can hold included: beside the cell's badge where it
+// fits there in two lines, under it otherwise, the badge inside the cell.
+TEST_F(StartupWindow, SmartCareCellsReadTheirDetailsWhole)
+{
+    open("smartCare");
+    const QStringList details{"Caches, logs e restos de build", "Restos de 12 apps apagados",
+                              "Arquivos acima de 1000 MB", Words::local("Serviços que abrem com o Mac"),
+                              "12 apontam pra apps apagados", "Restos de 1 app apagado"};
+    QQuickWindow *w = app->window();
+    for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        w->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return w->contentItem()->size() == size; }));
+        for (const char *name : {"cell-cleanup", "cell-uninstaller", "cell-largeFiles", "cell-launchItems"}) {
+            QQuickItem *cell = item(name);
+            ASSERT_NE(cell, nullptr) << name;
+            QQuickItem *detail = item("cellDetail", cell);
+            QQuickItem *badge = item("cellBadge", cell);
+            ASSERT_TRUE(detail && badge);
+            for (const QString &text : details) {
+                SCOPED_TRACE(text.toStdString());
+                cell->setProperty("detail", text);
+                EXPECT_TRUE(waitUntil([&] { return !detail->property("truncated").toBool(); }));
+                const QRectF shown = detail->mapRectToScene(detail->boundingRect());
+                const QRectF tag = badge->mapRectToScene(badge->boundingRect());
+                EXPECT_FALSE(shown.intersects(tag));
+                EXPECT_TRUE(waitUntil([&] {
+                    return cell->mapRectToScene(cell->boundingRect()).contains(badge->mapRectToScene(badge->boundingRect()));
+                }));
+            }
+        }
+    }
 }
 
 // A deleted application's cache is junk and a leftover. The hero promises

@@ -8,7 +8,12 @@ Item {
     anchors.fill: parent
     readonly property bool hovering: hover.hovered
 
-    HoverHandler { id: hover; target: backdrop.parent }
+    // Handled by the row itself, not by this backdrop beside its contents:
+    // hover reaches the row on its way up from whatever the pointer is on, a
+    // text with a tooltip included, so the row lights over every part of it.
+    // A handler beside them was passed over there, and once a wheel turn lit
+    // it nothing ever told it the pointer had left.
+    HoverHandler { id: hover; parent: backdrop.parent }
 
     Rectangle {
         anchors.fill: parent

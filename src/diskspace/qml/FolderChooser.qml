@@ -105,7 +105,7 @@ Popup {
                     objectName: "chooserPath"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36
-                    text: Formats.outside(chooser.current)
+                    text: Formats.outside(FolderListing.shown(chooser.current))
                     font: Fonts.corpo(13, Font.DemiBold)
                     color: Theme.tinta
                     elide: Text.ElideLeft

@@ -99,7 +99,9 @@ Item {
         objectName: "largeFilesContent"
         y: heading.height + (view.showingResults ? ages.height + 8 : 0)
         width: parent.width
-        height: parent.height - y
+        // Down to the action bar, never under it: a short list's Trash card
+        // would otherwise rest half covered by the bar.
+        height: parent.height - y - bar.height * bar.mostrar
         key: view.stage
         viewComponent: view.stage === "invite" ? invite : view.stage === "searching" ? searching : results
     }
@@ -195,6 +197,7 @@ Item {
                 x: 32
                 width: list.largura
                 topPadding: list.count > 0 ? 20 : 0
+                bottomPadding: 14
                 spacing: 14
                 EmptyState {
                     objectName: "nothingInFilter"
@@ -211,7 +214,6 @@ Item {
                     padding: 0
                     TrashBinBar { width: trashCard.largura; model: view.trashBin }
                 }
-                Item { width: 1; height: 60 + bar.height }
             }
         }
     }

@@ -91,12 +91,25 @@ AbstractButton {
                 }
             }
 
-            Row {
+            // The badge beside the detail while the detail reads whole there
+            // in two lines, else under it: a narrow cell never cuts it.
+            Item {
+                id: footer
+                readonly property bool badgeUnder: besideBadge.lineCount > 2
                 width: parent.width
-                spacing: 6
+                height: badgeUnder ? detail.height + 4 + badge.height : Math.max(detail.height, badge.height)
+                PlainText {
+                    id: besideBadge
+                    visible: false
+                    width: footer.width - badge.width - 6
+                    text: cell.detail
+                    font: detail.font
+                    wrapMode: Text.WordWrap
+                }
                 Label {
+                    id: detail
                     objectName: "cellDetail"
-                    width: parent.width - badge.width - parent.spacing
+                    width: footer.badgeUnder ? footer.width : besideBadge.width
                     text: cell.detail
                     font: Fonts.corpo(12)
                     color: Theme.suave
@@ -106,6 +119,9 @@ AbstractButton {
                 }
                 Label {
                     id: badge
+                    objectName: "cellBadge"
+                    x: footer.badgeUnder ? 0 : footer.width - width
+                    y: footer.badgeUnder ? detail.height + 4 : 0
                     text: cell.auto ? "Automático" : "Revisar"
                     font: Fonts.corpo(11, Font.DemiBold)
                     color: cell.auto ? Theme.marcaTexto : Theme.suave

@@ -1,3 +1,4 @@
+#include "Hover.h"
 #include "LoopbackListener.h"
 #include "MonitorWindow.h"
 #include "OutsideTexts.h"
@@ -321,4 +322,67 @@ TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // An image a text loads is asked for right after its layout.
     EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
+}
+
+// Hover follows the pointer through turns of the wheel: the server row under
+// it lights over its texts too, and once the pointer goes straight on to the
+// side panel no row stays lit, whether the list moved or stood at its top.
+TEST_F(MonitorWindow, NoServerRowStaysLitAfterTheWheelTurnsAndThePointerLeaves)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass({{"a", 1}});
+    QList<DevServer> servers;
+    for (int n = 0; n < 14; ++n) {
+        DevServer server;
+        server.process = pass.groups.first().processes.first();
+        server.process.pid = 2000 + n;
+        server.ports = {5000 + n};
+        server.project = QStringLiteral("projeto") + QString::number(n);
+        server.command = QStringLiteral("node");
+        servers.append(server);
+    }
+    pass.servers = servers;
+    fed->aplicar(pass, true);
+
+    struct Case {
+        const char *name;
+        int notches;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"up at the top, where the list stands still", 3, false},
+        {"down, the list scrolling", -3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QObject> made
+            = makeView(app->window(), "ServersList { z: 100; x: 300; y: 100; width: 800; height: 400 }", fed.get());
+        ASSERT_NE(made, nullptr);
+        auto *list = qobject_cast<QQuickItem *>(made.get());
+        QQuickItem *scroll = findItemWhere(list, [](const QQuickItem *i) { return i->inherits("QQuickFlickable"); });
+        ASSERT_NE(scroll, nullptr);
+        QQuickItem *name = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            name = findItemWhere(list, [](const QQuickItem *i) { return i->property("text").toString() == "projeto3"; });
+            return name && name->isVisible();
+        }));
+
+        // On the project's name, which has a tooltip of its own.
+        const QPoint over = name->mapToScene({name->width() / 2, name->height() / 2}).toPoint();
+        QTest::mouseMove(app->window(), over - QPoint(4, 0));
+        QTest::mouseMove(app->window(), over);
+        const auto litRow = [&] {
+            return findItemWhere(list, [](const QQuickItem *i) { return i->property("hovering").toBool(); });
+        };
+        EXPECT_TRUE(waitUntil([&] { return litRow() != nullptr; }));
+
+        turnWheel(app->window(), over, c.notches);
+        if (c.scrolls)
+            ASSERT_TRUE(waitUntil([&] { return scroll->property("contentY").toReal() > 0 && !scroll->property("moving").toBool(); }));
+        else
+            EXPECT_EQ(scroll->property("contentY").toReal(), 0);
+        QTest::mouseMove(app->window(), QPoint(120, 300));
+        EXPECT_TRUE(waitUntil([&] { return hoveredBelow(list).isEmpty() && !litRow(); }))
+            << hoveredBelow(list).join(", ").toStdString();
+    }
 }
