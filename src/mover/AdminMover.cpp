@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +197,15 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
     }
     if (!places.homeFd || !openTrash(places.homeFd.get(), places.caller.home, request, places.trash))
         return std::vector<Outcome>(request.items.size(), Outcome{Verdict::TrashUnusable, 0});
+    // Held until the mover ends, even when the application that asked was
+    // killed meanwhile: its next start takes back no reservation of a mover
+    // that still runs (FreedesktopTrash::sweepJournal), and one that sweeps
+    // now is waited for.
+    int locked = 0;
+    while ((locked = flock(places.trash.dir.get(), LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        return std::vector<Outcome>(request.items.size(), Outcome{Verdict::Failed, errno});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (request.allOrNone)
         return moveAllOrNone(request, places, now);

@@ -109,7 +109,9 @@ constexpr std::size_t maxItems = 100000;
 // none moves, and those that could have are HeldBack. Its checked items
 // then move in order, each the very entry checked; once one stays (its
 // rename refused), the rest are HeldBack, and what moved stays in the
-// Trash, since nothing leaves the Trash again. The exit
+// Trash, since nothing leaves the Trash again. From the moment the Trash is
+// opened until the mover ends it holds a shared lock (flock) on the Trash
+// folder, which the application's start-up sweep respects. The exit
 // status: 0 when every item moved (or was gone), 1 when one stayed, 2 for
 // a list refused whole. Never 126 or 127, which pkexec keeps for a
 // dismissed dialog and one that cannot be shown.

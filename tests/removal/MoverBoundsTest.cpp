@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -34,6 +35,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <thread>
 
 using AdminMover::Verdict;
 using namespace AdminFiles;
@@ -159,7 +161,14 @@ protected:
     std::optional<std::vector<qint64>> serveHere(const std::string &list, const std::function<void()> &arm,
                                                  std::size_t count = 1) const
     {
-        const AdminStandIn::Accounts accounts(user, home.path());
+        return serveFor(user, home.path(), list, arm, count);
+    }
+
+    // The same for `caller`, whose home is `callerHome`.
+    std::optional<std::vector<qint64>> serveFor(uid_t caller, const QString &callerHome, const std::string &list,
+                                                const std::function<void()> &arm, std::size_t count = 1) const
+    {
+        const AdminStandIn::Accounts accounts(caller, callerHome);
         const QByteArray passwd = QFile::encodeName(accounts.path());
         const QByteArray tool = QFile::encodeName(tools.filePath("systemctl"));
         const QByteArray systemctl = QFile::encodeName(systemctlPath());
@@ -173,7 +182,7 @@ protected:
             [&] {
                 arm();
                 std::string report;
-                const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
+                const int status = AdminMover::serve(list, report, std::to_string(caller).c_str());
                 std::vector<qint64> answers{status};
                 for (const AdminMover::Outcome &outcome : AdminMover::readReport(report, count))
                     answers.insert(answers.end(), {qint64(outcome.verdict), outcome.error});
@@ -521,6 +530,63 @@ TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
     EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "tem partes que só o admin pode ler");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(calls(), QStringList());
+}
+
+// The application killed while its mover runs leaves that mover running:
+// the next start's sweep, come while the mover has reserved its item's
+// name and not yet renamed the item, takes nothing back and leaves the
+// journal, so the item reaches the Trash with its restore entry. Once the
+// mover ended, the next sweep settles the journal.
+TEST_F(MoverBounds, AStartSweepsNothingOfAMoverThatStillRuns)
+{
+    TempHome rootsHome; // the application runs as root here
+    GioHome::follow(rootsHome);
+    const QByteArray item = native(rootsHome.write("sistema/servico.conf", 10));
+    const QByteArray info = native(Locations::trashInfo()) + "/servico.conf.trashinfo";
+    const QByteArray journal = native(Locations::state()) + "/Varrelo/trash-reservations";
+    int atRename[2];
+    int goOn[2];
+    ASSERT_TRUE(::pipe2(atRename, O_CLOEXEC) == 0 && ::pipe2(goOn, O_CLOEXEC) == 0);
+    const FileDescriptor atRenameRead(atRename[0]), atRenameWrite(atRename[1]), goOnRead(goOn[0]),
+        goOnWrite(goOn[1]);
+    const Trash::Movers movers{.admin = [&](const QByteArray &input) {
+        const auto answers = serveFor(getuid(), rootsHome.path(), input.toStdString(), [&] {
+            RenameHook::beforeRenamesOf("servico.conf", {[&] {
+                                            char byte = 0;
+                                            (void)!::write(atRenameWrite.get(), "r", 1);
+                                            (void)!::read(goOnRead.get(), &byte, 1);
+                                        }});
+        });
+        if (!answers || answers->size() != 3)
+            return Trash::AdminRun{-2, {}};
+        const std::vector<AdminMover::Outcome> outcomes{{Verdict((*answers)[1]), int((*answers)[2])}};
+        return Trash::AdminRun{int((*answers)[0]), QByteArray::fromStdString(AdminMover::reportOf(outcomes))};
+    }};
+    Trash::AdminResult result;
+    std::thread app([&] { result = Trash::moveWithAdmin({listed(item.left(item.lastIndexOf('/')), item)}, movers); });
+
+    pollfd reached{atRenameRead.get(), POLLIN, 0};
+    const bool paused = ::poll(&reached, 1, 20000) == 1;
+    bool reservationKept = false;
+    bool journalKept = false;
+    if (paused) {
+        FreedesktopTrash::sweepJournal();
+        reservationKept = exists(info);
+        journalKept = exists(journal);
+    }
+    (void)!::write(goOnWrite.get(), "g", 1);
+    app.join();
+
+    ASSERT_TRUE(paused) << "the mover never came to its rename";
+    EXPECT_TRUE(reservationKept) << "the sweep took back the running mover's reservation";
+    EXPECT_TRUE(journalKept);
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Done);
+    EXPECT_EQ(result.items, (QList<AdminMover::Outcome>{{Verdict::Moved, 0}}));
+    EXPECT_EQ(restorePath("servico.conf"), item);
+    FreedesktopTrash::sweepJournal();
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(restorePath("servico.conf"), item);
+    EXPECT_EQ(contents(trashFiles() + "/servico.conf").size(), 10);
 }
 
 // An application's data going all or none, as the uninstaller hands it: of
