@@ -128,7 +128,7 @@ Outcome moveReady(const Item &item, const Ready &ready, const Places &places, st
                                 places.caller, now);
     if (moved.verdict != Verdict::Moved)
         return moved;
-    handOver(ready.entry.get(), ready.st, places.caller, ready.folders);
+    handOver(ready.entry.get(), places.caller, ready.folders);
     // The service is switched off only once its file is in the Trash: one
     // whose file stays keeps running. One that still has a file of its name
     // (the vendor's, which the moved one overrode) goes on as that one:

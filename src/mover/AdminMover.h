@@ -71,6 +71,7 @@ enum class Verdict {
     NotReadable,   // something on its way or in it the user could not reach by themselves
                    // (for a shared item: that not everyone could read)
     OtherAccount,  // something in it is another account's than the user's or root's
+    OthersMayWrite, // a folder of root's in it lets another account than root write in it
     LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
     HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
     HeldBack,      // it could go, but another item of an all-or-none list stayed

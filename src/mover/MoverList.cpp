@@ -99,6 +99,7 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::NotAllowed, "not-allowed"},
     {Verdict::NotReadable, "not-readable"},
     {Verdict::OtherAccount, "other-account"},
+    {Verdict::OthersMayWrite, "others-may-write"},
     {Verdict::LockedIn, "locked-in"},
     {Verdict::HoldsMount, "holds-mount"},
     {Verdict::HeldBack, "held-back"},

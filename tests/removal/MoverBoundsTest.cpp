@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -25,6 +26,7 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -1176,6 +1178,80 @@ TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
         EXPECT_EQ(statOf(moved ? inTrash : c.path).st_uid, moved && owners[i] == 0 ? user : owners[i]);
     }
     EXPECT_EQ(statOf(shared + "/projeto2/main.c").st_uid, other);
+}
+
+namespace {
+
+// Makes the file `path` as the account `uid`, a member of its own group
+// only, from a process of its own: 0, or why it could not.
+int makeFileAs(uid_t uid, const QByteArray &path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t group = uid;
+        if (setgroups(1, &group) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+            _exit(100);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        _exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// After a run the caller can remove nothing of a third account's, whatever
+// the timing: a folder of root's in the item that the third account may
+// write in (sticky and open to all, or open to its group) is never given to
+// the caller, though what the third account writes there comes between the
+// check and the hand-over. The item stays, told why.
+TEST_F(MoverBounds, AFolderAThirdAccountMayWriteInIsNeverHandedOver)
+{
+    const uid_t third = 64124;
+    struct Case {
+        const char *what;
+        mode_t mode;
+        gid_t group;
+    };
+    const Case cases[] = {
+        {"sticky, everyone may write", 01777, 0},
+        {"the third account's group may write", 0775, third},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray item = at("R2");
+        ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((item + "/share").constData(), 0755), 0);
+        ASSERT_TRUE(::chown((item + "/share").constData(), 0, c.group) == 0
+                    && ::chmod((item + "/share").constData(), c.mode) == 0);
+        ASSERT_TRUE(makeFile(item + "/share/root's", "root's", 0644));
+        const QByteArray written = item + "/share/new";
+
+        // Between the check and the hand-over, just before the rename.
+        const auto answers = serveHere(listOf({itemOf(native(home.path()), item)}), [&] {
+            RenameHook::beforeRenamesOf("R2", {[written] { makeFileAs(third, written); }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::OthersMayWrite), 0}));
+        const QByteArray theirs = exists(item) ? written : trashFiles() + "/R2/share/new";
+        if (!exists(theirs)) {
+            ASSERT_EQ(makeFileAs(third, theirs), 0) << "the third account could not write in the folder";
+        }
+        const qint64 removed = Unprivileged::run([theirs]() -> qint64 {
+                                   return ::unlink(theirs.constData()) == 0 ? 0 : errno;
+                               }).value_or(-1);
+        EXPECT_TRUE(removed == EPERM || removed == EACCES) << "the caller removed the third account's file: "
+                                                           << removed;
+        EXPECT_EQ(statOf(theirs).st_uid, third);
+        const QByteArray share = theirs.left(theirs.lastIndexOf('/'));
+        EXPECT_EQ(statOf(share).st_uid, 0u);
+        EXPECT_EQ(statOf(share).st_mode & 07777, c.mode);
+        for (const QByteArray &left : {item, trashFiles() + "/R2"})
+            ASSERT_TRUE(!exists(left) || QDir(QFile::decodeName(left)).removeRecursively());
+        ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
+        ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+    }
 }
 
 // A list that goes all or none moves none of it when one item would stay:
