@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +187,25 @@ std::vector<Outcome> moveAllOrNone(const Request &request, const Places &places,
     return outcomes;
 }
 
+// Whether the mover may hold the items of an all-or-none list of `items`
+// at once (the folder holding each and the entry itself) beside what the
+// rest of a run holds: a walk's few per level and a handful of its own.
+// The limit on descriptors is raised as far as that needs: up to its hard
+// limit for any account, past it as far as the system lets root.
+bool mayHold(std::size_t items)
+{
+    constexpr std::size_t perItem = 2;
+    constexpr std::size_t besides = std::size_t(descriptorsPerLevel) * maxDepth + 64;
+    const rlim_t wanted = rlim_t(items * perItem + besides);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur >= wanted)
+        return true;
+    const rlimit raised{wanted, std::max(limit.rlim_max, wanted)};
+    return setrlimit(RLIMIT_NOFILE, &raised) == 0;
+}
+
 // Moves the list's items in order; one outcome per item. Without the
 // caller's home, or its Trash in it, nothing is looked at.
 std::vector<Outcome> run(const Request &request, std::time_t now)
@@ -208,7 +228,8 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
         return std::vector<Outcome>(request.items.size(), Outcome{Verdict::Failed, errno});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (request.allOrNone)
-        return moveAllOrNone(request, places, now);
+        return mayHold(request.items.size()) ? moveAllOrNone(request, places, now)
+                                             : std::vector<Outcome>(request.items.size(), Outcome{Verdict::TooMany, 0});
     std::vector<Outcome> outcomes;
     outcomes.reserve(request.items.size());
     for (const Item &item : request.items) {

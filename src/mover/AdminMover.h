@@ -75,6 +75,8 @@ enum class Verdict {
     LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
     HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
     HeldBack,      // it could go, but another item of an all-or-none list stayed
+    TooDeep,       // folders lie nested in it deeper than a walk by descriptors goes (maxDepth)
+    TooMany,       // an all-or-none list longer than the mover may hold at once; nothing was looked at
 };
 
 struct Outcome {
@@ -106,7 +108,8 @@ constexpr std::size_t maxItems = 100000;
 // account running the mover; a mover that is not root acts for its own
 // account only), moves the items in order and writes the report. An
 // all-or-none list has every item reached and checked first, each held by
-// its descriptors; when one would stay (one already gone does not count),
+// its descriptors (so a list longer than the descriptors the mover may hold
+// is TooMany whole); when one would stay (one already gone does not count),
 // none moves, and those that could have are HeldBack. Its checked items
 // then move in order, each the very entry checked; once one stays (its
 // rename refused), the rest are HeldBack, and what moved stays in the

@@ -17,10 +17,6 @@ namespace AdminMover {
 
 namespace {
 
-// A walk by descriptors holds a few per level; below this many levels a
-// tree is neither looked into nor given.
-constexpr int maxDepth = 256;
-
 // Calls `visit` with each entry inside the folder `folderFd`, held
 // O_PATH|O_NOFOLLOW, until it answers false. False when the folder could
 // not be read whole, an entry still there could not be looked at, or a
@@ -78,7 +74,7 @@ Outcome walk(int entry, const struct stat &st, std::uint64_t mount, const Fits &
     if (!S_ISDIR(st.st_mode))
         return {Verdict::Moved, 0};
     if (depth >= maxDepth)
-        return {Verdict::Failed, ELOOP};
+        return {Verdict::TooDeep, 0};
     const FileDescriptor folder(::openat(entry, ".", openFolder));
     if (!folder)
         return {Verdict::Failed, errno};

@@ -30,6 +30,12 @@
 // it.
 namespace AdminMover {
 
+// How many levels below an item a walk by descriptors goes: a tree deeper
+// is neither looked into nor given (TooDeep). A walk holds at most
+// `descriptorsPerLevel` at once on each level.
+constexpr int maxDepth = 256;
+constexpr int descriptorsPerLevel = 3;
+
 // The mount the entry held by `fd` is on; 0 when the system cannot say.
 [[nodiscard]] std::uint64_t mountOf(int fd);
 
@@ -56,8 +62,8 @@ struct TreeCheck {
     // the caller's nor root's; OthersMayWrite at the first folder of root's
     // its group or everyone may write in; NotReadable at the first entry out
     // of reach; HoldsMount when a disk is mounted or a folder bound somewhere
-    // in it; Failed with why when it could not all be looked at (a tree
-    // deeper than a walk by descriptors holds among them).
+    // in it; TooDeep for folders nested deeper than maxDepth; Failed with
+    // why when it could not all be looked at.
     Outcome outcome{Verdict::Moved, 0};
     Checked folders; // the folders looked inside, when it may go
 };

@@ -103,6 +103,8 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::LockedIn, "locked-in"},
     {Verdict::HoldsMount, "holds-mount"},
     {Verdict::HeldBack, "held-back"},
+    {Verdict::TooDeep, "too-deep"},
+    {Verdict::TooMany, "too-many"},
 };
 
 // Said after a Moved unit's line when its service was left as it is.

@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
+#include <grp.h>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -997,7 +999,8 @@ std::map<QByteArray, Held> heldIn(const QByteArray &tree)
 // folder in it and nothing in it is another account's, and then only root's
 // folders are given them, so the Trash can be emptied; every file, FIFO and
 // socket keeps its owner and mode. One they could not list or enter, or
-// that holds one, or anything of another account's, stays where it is.
+// that holds one, or anything of another account's, stays where it is, and
+// so does one nested deeper than the walk goes, told as such.
 TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
 {
     const uid_t other = 64124;
@@ -1063,6 +1066,15 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
              return makeFile(box + "/token", "secret", 0600) && ::chmod(box.constData(), 0700) == 0;
          },
          Verdict::NotReadable},
+        {"folders nested deeper than a walk goes",
+         [](const QByteArray &box) {
+             QByteArray path = box;
+             for (int depth = 0; depth < AdminMover::maxDepth + 10; ++depth)
+                 if (::mkdir((path += "/d").constData(), 0755) != 0)
+                     return false;
+             return makeFile(path + "/token", "secret", 0600);
+         },
+         Verdict::TooDeep},
     };
     const QByteArray cache = at(".cache");
     ASSERT_TRUE(makeCallersFolder(cache));
@@ -1327,6 +1339,80 @@ TEST_F(MoverBounds, AnAllOrNoneListMovesNoneOfItWhenOneWouldStay)
                 ASSERT_TRUE(!exists(left) || QDir(QFile::decodeName(left)).removeRecursively());
             ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
             ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+        }
+    }
+}
+
+namespace {
+
+// Takes the capability `capability` out of what this process may use now.
+bool withoutCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+// An all-or-none list holds every item until it moves, so it works up to as
+// many items as the mover may hold: from a desktop's limit of 1024
+// descriptors, the mover raises its own as far as the list needs, and 2,000
+// items move. Where even the hard limit holds fewer, and may not be raised,
+// the list is told too long, nothing looked at, never as a failure of the
+// system.
+TEST_F(MoverBounds, AnAllOrNoneListMovesAsManyItemsAsTheMoverMayHold)
+{
+    constexpr std::size_t count = 2000;
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max < 3 * count)
+        GTEST_SKIP() << "the hard limit of descriptors here is below what " << count << " items need";
+    const QByteArray many = at(".cache/muitos");
+    ASSERT_TRUE(makeCallersFolder(at(".cache")) && makeCallersFolder(many));
+    struct Case {
+        const char *what;
+        rlimit limit; // the mover's, as it starts
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a desktop's soft limit", {1024, own.rlim_max}, Verdict::Moved},
+        {"a hard limit too low for the list", {1024, 1024}, Verdict::TooMany},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<AdminMover::Item> items;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QByteArray item = many + '/' + QByteArray::number(qulonglong(i));
+            ASSERT_TRUE(makeFile(item, "root's", 0600));
+            items.push_back(itemOf(many, item));
+        }
+        AdminMover::Request request = requestFor(user, {});
+        request.allOrNone = true;
+        request.items = std::move(items);
+
+        const auto answers = serveHere(
+            AdminMover::encode(request),
+            [&c] {
+                withoutCapability(CAP_SYS_RESOURCE);
+                setrlimit(RLIMIT_NOFILE, &c.limit);
+            },
+            count);
+
+        ASSERT_TRUE(answers);
+        std::vector<qint64> expected{c.verdict == Verdict::Moved ? 0 : 1};
+        for (std::size_t i = 0; i < count; ++i)
+            expected.insert(expected.end(), {qint64(c.verdict), 0});
+        EXPECT_EQ(*answers, expected);
+        const QDir::Filters entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        EXPECT_EQ(QDir(Locations::trashFiles()).entryList(entries).size(), c.verdict == Verdict::Moved ? count : 0);
+        EXPECT_EQ(QDir(QFile::decodeName(many)).entryList(entries).size(), c.verdict == Verdict::Moved ? 0 : count);
+        for (const QString &folder : {Locations::trashFiles(), Locations::trashInfo(), QFile::decodeName(many)}) {
+            ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user, user), 0);
         }
     }
 }
