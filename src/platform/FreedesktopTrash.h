@@ -148,7 +148,10 @@ struct Moved {
 // line: the first such entry among the item's names from the one it gives
 // on, up to the first name that holds nothing). Every other line is
 // dropped. Only the Trashes the lines name are looked at, so a disk
-// that hangs and is named by none holds no move. Synchronous.
+// that hangs and is named by none holds no move. A mover of the
+// administrator step that still runs (its application killed meanwhile)
+// holds a lock on the home Trash folder: the sweep then acts on no line and
+// leaves the journal to the next start. Synchronous.
 void sweepJournal();
 
 // The reservations another process makes in a Trash of this user: the

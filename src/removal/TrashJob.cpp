@@ -148,8 +148,11 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(QStringLiteral("tem partes de outra conta")); break;
+    case Verdict::OthersMayWrite: refused(QStringLiteral("tem pastas em que outras contas podem escrever")); break;
     case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
     case Verdict::HeldBack: refused(heldBack); break;
+    case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
+    case Verdict::TooMany: refused(QStringLiteral("são itens demais pra mover juntos com a senha de admin")); break;
     case Verdict::HoldsMount:
         item.outcome = Trash::Outcome::Failed;
         item.refusal = TrashJob::mountInsideText();

@@ -201,8 +201,9 @@ private:
             return;
         const QString url = QFile::decodeName(path);
         std::optional<ItemIdentity> seen;
-        const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
-        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen});
+        bool whole = false;
+        const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
+        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen, whole});
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const

@@ -46,8 +46,9 @@ const QString &updaterReason()
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
     std::optional<ItemIdentity> seen;
-    const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
-    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen};
+    bool whole = false;
+    const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
+    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen, whole};
 }
 
 QString stripSuffixes(QString key)

@@ -18,14 +18,18 @@ namespace UninstallerPresenter {
 // the icon of the url), and size and lastUsed when known.
 [[nodiscard]] QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon);
 
-// id, url, name, size, place, reason, defaultOn, needsAdmin.
+// id, url, name, size, sizeText, place, reason, defaultOn, needsAdmin.
+// The size as shown never claims what could not be read: the bytes read
+// followed by " ou mais" when a part could not be, and "tamanho
+// desconhecido" when nothing of it could.
 [[nodiscard]] QVariantMap leftover(const Leftover &item, bool needsAdmin);
 
 // The leftovers as rows {place, items}, places in code-point order, each
 // place's items in list order.
 [[nodiscard]] QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded);
 
-// The groups as rows {bundleID, total, needsAdmin, items}.
+// The groups as rows {bundleID, total, totalText (shown as a leftover's
+// size is), needsAdmin, items}.
 [[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
 
 // kind, name, freed, remaining, bundleGone, flatpak, kept, outcome

@@ -1204,3 +1204,35 @@ TEST(UninstallerNames, OrphanGroupsAreKeyedByTheNamesBytes)
         EXPECT_EQ(row.value(QStringLiteral("bundleID")).toString(), group.bundleID);
     }
 }
+
+// A size the search could not read whole is never shown as one: what it
+// read followed by "ou mais", or, with nothing read, unknown, for a
+// leftover and for an orphan group alike.
+TEST(UninstallerNames, ASizeNotReadWholeIsNeverShownAsOne)
+{
+    const auto item = [](qint64 size, bool known) {
+        Leftover leftover;
+        leftover.url = QStringLiteral("/home/u/.cache/x");
+        leftover.size = size;
+        leftover.sizeKnown = known;
+        return leftover;
+    };
+    struct Case {
+        const char *what;
+        QList<Leftover> items;
+        QString first; // the first item's size as shown
+        QString total;
+    };
+    const Case cases[] = {
+        {"read whole", {item(12000, true), item(0, true)}, "12 KB", "12 KB"},
+        {"a folder in it not read", {item(12000, false), item(3000, true)}, "12 KB ou mais", "15 KB ou mais"},
+        {"nothing of it read", {item(0, false)}, "tamanho desconhecido", "tamanho desconhecido"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UninstallerPresenter::leftover(c.items.first(), false).value(QStringLiteral("sizeText")).toString(),
+                  c.first);
+        const QVariantMap row = UninstallerPresenter::orphans({OrphanGroup{QStringLiteral("x"), c.items}}, {}).first();
+        EXPECT_EQ(row.value(QStringLiteral("totalText")).toString(), c.total);
+    }
+}
