@@ -63,6 +63,10 @@ struct Unit {
 // instance its template's; nullopt when there is none.
 [[nodiscard]] std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name);
 
+// Whether `name` is one unit's name as systemd reads it (UnitName.h): the
+// only names handed to systemctl, always after "--".
+[[nodiscard]] bool isUnitName(const QString &name);
+
 // The template an instance comes from ("getty@tty1.service" gives
 // "getty@.service"); other names as they are.
 [[nodiscard]] QString templateOf(const QString &name);

@@ -24,17 +24,19 @@ TrashJob::Plan of(const QList<Leftover> &items)
             });
         // A user unit is stopped and switched off only once its file is in
         // the Trash, its answer not looked at, and not while another file of
-        // its name loads in its place (the file overrode the system's copy);
-        // a name that reads as an option is not handed over.
+        // its name loads in its place (the file overrode the system's copy).
+        // A file whose name systemd would not read as one unit is loaded by
+        // none, and never handed to systemctl.
         const QString unit = QFileInfo(item.url).fileName();
-        if (QFileInfo(item.url).path() == units && !unit.startsWith(QLatin1Char('-')))
+        if (QFileInfo(item.url).path() == units && SystemdUnits::isUnitName(unit))
             plan.whenMoved.insert(item.nativePath(), [unit] {
                 if (SystemdUnits::loadedFile(SystemdUnits::userFolders(), unit))
                     return;
                 Process::Options options;
                 options.timeout = std::chrono::minutes(2);
                 (void)Process::run(QStringLiteral("systemctl"),
-                                   {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), unit},
+                                   {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
+                                    QStringLiteral("--"), unit},
                                    options);
             });
     }

@@ -2,6 +2,7 @@
 
 #include "CandidateCheck.h"
 #include "Events.h"
+#include "FlatpakId.h"
 #include "FlatpakUninstall.h"
 #include "JobOutcome.h"
 #include "Later.h"
@@ -122,24 +123,30 @@ void UninstallerModel::uninstall()
     TrashJob::Plan plan = RemovalPlan::of(run->items);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
     const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
-    // Set by the job's first step when there is no flatpak to ask.
-    auto noFlatpak = std::make_shared<std::atomic<bool>>(false);
+    using FlatpakUninstall::Outcome;
+    // Why flatpak may not be asked: an id Flatpak does not allow, known now,
+    // or no flatpak to ask, set by the job's first step; Done when it may.
+    auto refused = std::make_shared<std::atomic<Outcome>>(
+        flatpak && !FlatpakId::valid(run->app.bundleID) ? Outcome::NotAnId : Outcome::Done);
     if (flatpak) {
         // Flatpak removes the application and that cannot be taken back, so
         // it is asked last, once the data has gone (finishFlatpak); and an
         // application that stays keeps all of its data, so the data goes
-        // whole or not at all. Where there is no flatpak to ask, nothing
+        // whole or not at all. Where flatpak may not be asked, nothing
         // stops and nothing moves.
         plan.allOrNone = keptWithTheRest();
         for (TrashJob::Step &step : plan.before)
-            step = [step, noFlatpak] {
-                if (!*noFlatpak)
+            step = [step, refused] {
+                if (*refused == Outcome::Done)
                     step();
             };
-        plan.before.prepend([noFlatpak, found = m_engines.flatpakFound] { *noFlatpak = found && !found(); });
-        plan.check = [noFlatpak](const QByteArray &) -> std::optional<QString> {
-            if (*noFlatpak)
-                return FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
+        plan.before.prepend([refused, found = m_engines.flatpakFound] {
+            if (*refused == Outcome::Done && found && !found())
+                *refused = Outcome::Missing;
+        });
+        plan.check = [refused, id = run->app.bundleID](const QByteArray &) -> std::optional<QString> {
+            if (const Outcome why = *refused; why != Outcome::Done)
+                return FlatpakUninstall::text({why, id});
             return std::nullopt;
         };
     } else {
@@ -147,7 +154,7 @@ void UninstallerModel::uninstall()
                                                                       : run->app.searchedRoot;
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
     }
-    startJob(plan, [this, run, flatpak, noFlatpak, candidates = plan.candidates](const TrashJob::Report &report) {
+    startJob(plan, [this, run, flatpak, refused, candidates = plan.candidates](const TrashJob::Report &report) {
         const QByteArray bundle = run->app.nativePath();
         for (const TrashJob::Item &item : report.items) {
             if (item.outcome == Trash::Outcome::Missing) {
@@ -162,7 +169,7 @@ void UninstallerModel::uninstall()
         }
         run->admin = report.admin;
         if (flatpak) {
-            finishFlatpak(run, *noFlatpak);
+            finishFlatpak(run, *refused);
             return;
         }
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
@@ -176,13 +183,13 @@ void UninstallerModel::uninstall()
 // A Flatpak whose data had its turn: Flatpak is asked only when all of it
 // reached the Trash, so a password not given (or a Trash that could not
 // take it) never leaves the application gone with its data still there.
-void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFlatpak)
+void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUninstall::Outcome refused)
 {
     RunOutcome stop;
     stop.stop = RunOutcome::Stop::StepFailed;
-    if (noFlatpak) {
-        stop.stopText = FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
-        stop.stopNote = FlatpakUninstall::note(FlatpakUninstall::Outcome::Missing);
+    if (refused != FlatpakUninstall::Outcome::Done) {
+        stop.stopText = FlatpakUninstall::text({refused, run->app.bundleID});
+        stop.stopNote = FlatpakUninstall::note(refused);
         cancelled(run, stop);
         return;
     }

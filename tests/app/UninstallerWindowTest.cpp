@@ -697,7 +697,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
 // asked, and removes it as flatpak would); only its data goes to the Trash.
 TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
 {
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
     const QStringList before = homeFiles();
 
     open();
@@ -712,7 +712,7 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
     confirm();
     ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
 
-    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user com.example.Paleta\n");
+    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user -- com.example.Paleta\n");
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
     EXPECT_EQ(model->report()->outcome.stayed, 0);
     EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
@@ -766,7 +766,7 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
         UninstallerModel *model = app->context()->uninstaller();
 
-        EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user com.example.Paleta\n");
+        EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user -- com.example.Paleta\n");
         EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
         EXPECT_EQ(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"), c.trashUnusable);
@@ -785,7 +785,7 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
 TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithItsDataInTheTrash)
 {
     watchIsland();
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n"
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n"
                                 "echo 'error: Failed to uninstall com.example.Paleta.Locale' >&2\nexit 1\n");
     open();
     ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
@@ -814,7 +814,7 @@ TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithI
 // page and the island say so and how the password step ended.
 TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsData)
 {
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
     const QString data = home.path() + "/.var/app/com.example.Paleta";
     constexpr uid_t otherUid = 65534;
     ASSERT_EQ(::lchown(QFile::encodeName(data).constData(), otherUid, otherUid), 0);

@@ -410,7 +410,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
             const QString body = c.tool == Tool::Fails               ? QStringLiteral("echo 'error: not allowed for user' >&2; exit 1\n")
                                  : c.tool == Tool::Hangs             ? QStringLiteral("exec sleep 30\n")
                                  : c.tool == Tool::LeavesItInstalled ? QStringLiteral("echo 'Uninstall complete.'\n")
-                                                                     : "/bin/rm -rf '" + apps + "'/\"$4\"\n";
+                                                                     : "/bin/rm -rf '" + apps + "'/\"$5\"\n";
             QFile tool(bin + QStringLiteral("/flatpak"));
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
             tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(record).toUtf8() + body.toUtf8());
@@ -460,7 +460,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
         ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
-        EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray());
+        EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user -- org.example.Paleta\n") : QByteArray());
         EXPECT_EQ(asked(data.url), c.data == Data::Protected);
         const RunOutcome &outcome = model.report()->outcome;
         const ActivityReport island = model.activitySource()->report();
@@ -531,7 +531,7 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         const QString record = caseHome.path() + QStringLiteral("/calls");
         QFile tool(bin + QStringLiteral("/flatpak"));
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n/bin/rm -rf '%2'/\"$4\"\n")
+        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n/bin/rm -rf '%2'/\"$5\"\n")
                        .arg(record, apps)
                        .toUtf8());
         tool.close();
@@ -567,7 +567,7 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         EXPECT_EQ(adminAsked, QList<QByteArrayList>{{QFile::encodeName(rootOwned.url)}});
         QFile calls(record);
         EXPECT_EQ(calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray(),
-                  c.gone ? QByteArray("uninstall --noninteractive --user org.example.Borracha\n") : QByteArray());
+                  c.gone ? QByteArray("uninstall --noninteractive --user -- org.example.Borracha\n") : QByteArray());
         EXPECT_EQ(QFileInfo::exists(own.url), !c.gone);
         EXPECT_EQ(QFileInfo::exists(rootOwned.url), !c.gone);
         EXPECT_EQ(trashed().size(), c.gone ? 2 : 0);
@@ -577,6 +577,57 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(), QString::fromUtf8(c.notice));
         EXPECT_EQ(model.apps().size(), c.gone ? 0 : 1);
     }
+    qputenv("PATH", path);
+}
+
+// A user Flatpak folder whose id flatpak would read as an option ("--all",
+// deployed, its metadata naming it) is listed as read, but never handed to
+// flatpak: a stand-in flatpak first on the PATH logs every call and none
+// comes, nothing of it moves, and the page says why.
+TEST_F(UninstallRunTest, AnIdFlatpakWouldReadAsAnOptionIsNeverHandedToIt)
+{
+    TempHome caseHome;
+    GioHome::follow(caseHome);
+    Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+    const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+    const QString record = caseHome.path() + QStringLiteral("/calls");
+    QFile tool(bin + QStringLiteral("/flatpak"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(record).toUtf8());
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    QFile metadata(caseHome.write(QStringLiteral(".local/share/flatpak/app/--all/current/active/metadata")));
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+    metadata.write("[Application]\nname=--all\ncommand=run\n");
+    metadata.close();
+    const QString data = caseHome.write(QStringLiteral(".var/app/--all/config/x"), 100);
+
+    UninstallerModel model(UninstallerModel::Engines::real());
+    model.setMovers(movers);
+    model.loadApps();
+    ASSERT_TRUE(waitUntil([&] { return !model.loadingApps() && !model.apps().isEmpty(); }));
+    ASSERT_EQ(model.apps().size(), 1);
+    const InstalledApp all = model.apps().first();
+    EXPECT_EQ(all.bundleID, QStringLiteral("--all"));
+    model.select(all);
+    ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+    EXPECT_EQ(model.selectedLeftoverCount(), 1) << "its data folder is offered as any Flatpak's";
+
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+    EXPECT_FALSE(QFileInfo::exists(record)) << "flatpak was run";
+    EXPECT_EQ(FlatpakUninstall::run(all).outcome, FlatpakUninstall::Outcome::NotAnId);
+    EXPECT_FALSE(QFileInfo::exists(record)) << "flatpak was run";
+    EXPECT_TRUE(QFileInfo::exists(data));
+    EXPECT_TRUE(QFileInfo::exists(all.url));
+    EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(),
+              QStringLiteral("“--all” não é um id de Flatpak válido, então o Flatpak não foi chamado: nada foi pra Lixeira."));
+    EXPECT_EQ(model.report()->outcome.note(), QStringLiteral("O Flatpak não foi chamado"));
+    EXPECT_EQ(model.apps().size(), 1);
+    EXPECT_EQ(model.selectedID(), std::optional(all.id()));
     qputenv("PATH", path);
 }
 
@@ -749,8 +800,10 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 // in the Trash, by the uninstall, a Flatpak's uninstall and the orphan
 // removal alike: a file the Trash cannot take, or one that overrides a
 // copy that still loads in its place, leaves its unit and links as they
-// were. A stand-in systemctl first on PATH logs every call, and whether the
-// unit's file was still there when it was called.
+// were. A file whose name systemctl would read as a pattern over every unit
+// is no unit: it moves, and nothing is switched off. A stand-in systemctl
+// first on PATH logs every call, and whether the unit's file was still
+// there when it was called.
 TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 {
     enum class Run { Uninstall, Flatpak, Orphans };
@@ -760,6 +813,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         bool trashIsAFile;
         bool packageCopy; // a package's copy of the unit loads once the file went
         bool switchedOff;
+        const char *unit = "com.example.acme.service";
     };
     const Case cases[] = {
         {"uninstalled", Run::Uninstall, false, false, true},
@@ -768,6 +822,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         {"a Flatpak, the Trash a file", Run::Flatpak, true, false, false},
         {"orphans", Run::Orphans, false, false, true},
         {"orphans, the Trash a file", Run::Orphans, true, false, false},
+        {"uninstalled, a pattern's name", Run::Uninstall, false, false, false, "com.example.acme-*.service"},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
@@ -775,10 +830,11 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         TempHome caseHome;
         GioHome::follow(caseHome);
         Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
-        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
-        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
-                             + QStringLiteral("/com.example.acme.service");
-        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        const QString unitName = QString::fromUtf8(c.unit);
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/") + unitName, 10);
+        const QString link =
+            caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants")) + QLatin1Char('/') + unitName;
+        ASSERT_TRUE(QFile::link(QStringLiteral("../") + unitName, link));
         if (c.packageCopy)
             caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
         if (c.trashIsAFile)
@@ -829,7 +885,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
-        EXPECT_EQ(recorded, c.switchedOff ? QByteArray("--user disable --now com.example.acme.service\n") : QByteArray())
+        EXPECT_EQ(recorded, c.switchedOff ? QByteArray("--user disable --now -- com.example.acme.service\n") : QByteArray())
             << "switched off once its file is in the Trash, never before";
         EXPECT_EQ(QFileInfo::exists(file), c.trashIsAFile);
         EXPECT_FALSE(flatpakAsked);

@@ -28,6 +28,19 @@ QStringList &brewPrograms()
     return programs;
 }
 
+// A formula's name as Homebrew names one: an ASCII letter or digit, then
+// letters, digits and "+-_.@" ("postgresql@16", "gtk+3"). The one check
+// before a name goes to brew, which reads "--all" as every service.
+bool isFormulaName(const QString &name)
+{
+    const auto plain = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    return !name.isEmpty() && plain(name.front()) && std::all_of(name.cbegin(), name.cend(), [&](QChar c) {
+        return plain(c) || c == u'+' || c == u'-' || c == u'_' || c == u'.' || c == u'@';
+    });
+}
+
 } // namespace
 
 std::optional<QString> DevServer::brewFormula() const
@@ -40,7 +53,7 @@ std::optional<QString> DevServer::brewFormula() const
         if (!process.path.startsWith(prefix))
             continue;
         const QStringList parts = process.path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (!parts.isEmpty())
+        if (!parts.isEmpty() && isFormulaName(parts.first()))
             return parts.first();
     }
     return std::nullopt;

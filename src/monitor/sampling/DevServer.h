@@ -16,6 +16,8 @@ struct DevServer {
     QString command;
 
     qint32 id() const { return process.pid; }
+    // The Homebrew formula it runs from (below Homebrew's opt/ or Cellar/),
+    // the name brew stops it by; none for a name no formula has.
     std::optional<QString> brewFormula() const;
     // Running for over an hour at under 0.1 % of one core on average.
     bool idle() const;
