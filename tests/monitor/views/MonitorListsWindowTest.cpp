@@ -223,10 +223,14 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     QQuickItem *list = findItem(apps, "appsList");
     ASSERT_NE(list, nullptr);
 
-    // One line for a name that holds a line break.
+    // One line for a name that holds a line break, shown whole: neither
+    // cut at the break nor elided to nothing.
     QQuickItem *twoLines = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (twoLines = appRowOf(list, "app:1")) != nullptr; }));
-    EXPECT_EQ(findItem(twoLines, "appName")->property("lineCount").toInt(), 1);
+    const QQuickItem *twoLinesName = findItem(twoLines, "appName");
+    EXPECT_EQ(twoLinesName->property("lineCount").toInt(), 1);
+    EXPECT_EQ(twoLinesName->property("text").toString(), QStringLiteral("Duas‹U+000A›linhas"));
+    EXPECT_FALSE(twoLinesName->property("truncated").toBool());
 
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     const qreal bottom = list->property("contentY").toReal();
@@ -275,14 +279,14 @@ TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
 
 // A program's name and a server's folder and command line are whoever
 // started them's to choose: the usage row, the apps tab and the server row
-// show them as written, their overrides written out, and hovering the
-// server's command line loads nothing it names.
+// show them as written, on one line, their line feeds and overrides written
+// out, and hovering the server's command line loads nothing it names.
 TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
 {
     LoopbackListener listener;
     ASSERT_TRUE(listener.listening());
     const QString tag = QStringLiteral("<font color=red size=7>");
-    const QString name = tag + QStringLiteral("Mau\u202E\u05D0");
+    const QString name = tag + QStringLiteral("Mau\nminerador\u202E\u05D0");
     std::unique_ptr<MonitorModel> fed = handFedModel();
     MonitorModel::Pass pass = cpuPass({{name, 60}});
     DevServer server;
@@ -315,8 +319,12 @@ TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
     EXPECT_EQ(tip.first()->property("text").toString(), server.command);
 
     QStringList faults;
-    for (QObject *view : {panel.get(), apps.get(), servers.get()})
+    for (QObject *view : {panel.get(), apps.get(), servers.get()}) {
         faults << OutsideTexts::faults(texts(view), tag);
+        for (const QQuickItem *text : texts(view))
+            if (!text->property("text").toString().contains(QStringLiteral("Mau‹U+000A›minerador")))
+                faults << QStringLiteral("“") + text->property("text").toString() + QStringLiteral("”: the line feed is not shown");
+    }
     faults << OutsideTexts::faults(tip, QStringLiteral("<img"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // An image a text loads is asked for right after its layout.
