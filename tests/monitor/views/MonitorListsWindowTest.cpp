@@ -1,8 +1,10 @@
 #include "LoopbackListener.h"
 #include "MonitorWindow.h"
 #include "OutsideTexts.h"
+#include "Reveal.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -329,4 +331,53 @@ TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // An image a text loads is asked for right after its layout.
     EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
+}
+
+// Where no file manager shows a server's folder selected, its folder button
+// opens that very folder, not the one holding it. A server whose folder was
+// deleted under it says so, and has no folder to send.
+TEST_F(MonitorWindow, AServersFolderButtonOpensItsOwnFolderAndADeletedOneIsTold)
+{
+    QTemporaryDir projects;
+    ASSERT_TRUE(QDir(projects.path()).mkdir(QStringLiteral("site")));
+    const QString site = projects.filePath(QStringLiteral("site"));
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass({{"node", 0}, {"python3", 0}});
+    DevServer live;
+    live.process = pass.groups[0].processes.first();
+    live.ports = {5173};
+    live.project = QStringLiteral("site");
+    live.folder = QFile::encodeName(site);
+    DevServer gone;
+    gone.process = pass.groups[1].processes.first();
+    gone.ports = {8000};
+    gone.project = QStringLiteral("gone");
+    gone.folderDeleted = true;
+    pass.servers = QList<DevServer>{live, gone};
+    fed->aplicar(pass, true);
+    QList<QUrl> opened;
+    Reveal::setDesktop({[](const QUrl &, std::function<void(bool)> done) { done(false); },
+                        [&](const QUrl &folder) {
+                            opened << folder;
+                            return true;
+                        }});
+
+    std::unique_ptr<QObject> servers = makeView(app->window(), "ServersList { z: 100; width: 900; height: 300 }", fed.get());
+    ASSERT_NE(servers, nullptr);
+    const auto rowOf = [&](const QString &project) -> QQuickItem * {
+        return findItemWhere(qobject_cast<QQuickItem *>(servers.get()), [&](const QQuickItem *i) {
+            return i->property("server").toMap().value(QStringLiteral("project")).toString() == project && i->property("linha").isValid();
+        });
+    };
+    QQuickItem *liveRow = nullptr;
+    QQuickItem *goneRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (liveRow = rowOf("site")) && (goneRow = rowOf("gone")); }));
+
+    EXPECT_TRUE(findItem(goneRow, "serverDetail")->property("text").toString().contains(QStringLiteral("pasta apagada")));
+    EXPECT_FALSE(findItem(goneRow, "serverFolder")->isVisible());
+    EXPECT_FALSE(findItem(liveRow, "serverDetail")->property("text").toString().contains(QStringLiteral("apagada")));
+    click(findItem(liveRow, "serverFolder"));
+    EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(site)});
+    Reveal::setDesktop({});
 }
