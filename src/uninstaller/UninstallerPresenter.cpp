@@ -141,6 +141,7 @@ QVariantMap report(const UninstallerModel::Report &report)
         {QStringLiteral("kept"), report.kept},
         {QStringLiteral("outcome"), report.outcome.toMap()},
         {QStringLiteral("title"), title(report)},
+        {QStringLiteral("titleEnd"), titleEnd(report)},
         {QStringLiteral("text"), text(report)},
         {QStringLiteral("notice"), notice(report)},
     };
@@ -148,17 +149,21 @@ QVariantMap report(const UninstallerModel::Report &report)
 
 QString title(const UninstallerModel::Report &report)
 {
+    return outsideText(report.name) + titleEnd(report);
+}
+
+QString titleEnd(const UninstallerModel::Report &report)
+{
     const int left = report.outcome.stayed;
-    const QString name = outsideText(report.name);
     if (left == 0) {
         // What the user unticked, or a step that did not succeed, leaves
         // it short of "por completo".
         const bool whole = report.kept == 0 && report.outcome.stop == RunOutcome::Stop::None;
-        return name + (whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu"));
+        return whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu");
     }
     if (report.bundleGone)
-        return name + QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
-    return name + QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
+        return QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
+    return QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
 }
 
 QString text(const UninstallerModel::Report &report)

@@ -34,13 +34,16 @@ namespace UninstallerPresenter {
 
 // kind, name, freed, remaining, bundleGone, flatpak, kept, outcome
 // (RunOutcome::toMap), and the page's words: title and text of the report
-// drawn once the application left (or an uninstall ended), notice under the
-// header of an application still there after a step that did not succeed.
+// drawn once the application left (or an uninstall ended), with titleEnd,
+// the title's words after the name, for the page to fit a long name into
+// it; notice under the header of an application still there after a step
+// that did not succeed.
 [[nodiscard]] QVariantMap report(const UninstallerModel::Report &report);
 
 // The report's title: the application gone for good, gone with items
-// left, or still there.
+// left, or still there; the name, then titleEnd.
 [[nodiscard]] QString title(const UninstallerModel::Report &report);
+[[nodiscard]] QString titleEnd(const UninstallerModel::Report &report);
 // The report's text: how a step that did not succeed ended and what that
 // left, else what went and what the search again found, else what stayed
 // and why.

@@ -472,6 +472,54 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
 }
 
+// A name as long as a file's name may be, at the window's smallest: the
+// detail's name and its id and version line stay on their card, one line
+// each, and so does the report's title, the name cut in its middle and the
+// words after it whole.
+TEST_F(UninstallerWindow, TheLongestNameStaysOnItsCardInTheDetailAndTheReport)
+{
+    QString name;
+    while (name.size() < 242)
+        name += "UltraMegaVideoConverter";
+    name.truncate(242);
+    writeAppImage("Applications/" + name + "-1.0.AppImage");
+    open();
+    app->window()->resize(app->window()->minimumSize());
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-" + name));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+
+    // Within the card, from its left edge to its right.
+    const auto onCard = [](const QQuickItem *text, const QQuickItem *card) {
+        const QRectF drawn = text->mapRectToItem(card, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
+        return drawn.left() >= 0 && drawn.right() <= card->width();
+    };
+    QQuickItem *pane = visibleItem("appDetail");
+    QQuickItem *line = visibleItem("appLine");
+    ASSERT_TRUE(pane && line);
+    ASSERT_TRUE(waitUntil([&] { return pane->width() > 0 && line->width() > 0; }));
+    EXPECT_TRUE(onCard(line, pane)) << line->property("contentWidth").toReal() << " wide on a card of " << pane->width();
+    EXPECT_EQ(line->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(line->property("text").toString().endsWith(" · versão 1.0")) << line->property("text").toString().toStdString();
+
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    QQuickItem *report = visibleItem("uninstallReport");
+    ASSERT_NE(report, nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        title = findItemWhere(report, [](const QQuickItem *i) {
+            return i->inherits("QQuickText") && i->property("text").toString().endsWith(" saiu por completo");
+        });
+        return title && title->width() > 0;
+    }));
+    const QString shown = title->property("text").toString();
+    EXPECT_TRUE(shown.startsWith("UltraMega") && shown.contains(u'…')) << shown.toStdString();
+    EXPECT_TRUE(onCard(title, report)) << title->property("contentWidth").toReal() << " wide on a card of " << report->width();
+    EXPECT_LE(title->property("lineCount").toInt(), 2);
+}
+
 // An AppImage that writes its folder again as it closes: the app has gone,
 // so the report says the folder was found again and where to see it, never
 // to restart and uninstall again, and lists it with no tick.

@@ -141,16 +141,19 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
         s.ports = ports;
         // Kept as its bytes: the folder button hands the file manager that
         // very folder.
-        const QByteArray cwd = table.workingFolder(p.pid);
-        if (!cwd.isEmpty() && cwd != "/" && NativePath::clean(cwd) != home)
-            s.folder = cwd;
+        const ProcessTable::Folder cwd = table.workingFolder(p.pid);
+        const bool named = !cwd.path.isEmpty() && cwd.path != "/" && NativePath::clean(cwd.path) != home;
+        if (named && !cwd.deleted)
+            s.folder = cwd.path;
+        s.folderDeleted = named && cwd.deleted;
         s.command = QString::fromUtf8(table.arguments(p.pid).join(' ')).trimmed();
-        s.project = lastComponent(s.folder ? QFile::decodeName(*s.folder) : p.path);
+        s.project = lastComponent(named ? QFile::decodeName(cwd.path) : p.path);
         if (s.command.isEmpty())
             s.command = lastComponent(p.path);
         if (const auto formula = s.brewFormula()) {
             s.project = *formula;
             s.folder.reset();
+            s.folderDeleted = false;
         }
         out.append(std::move(s));
     }

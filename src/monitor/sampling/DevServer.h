@@ -13,6 +13,9 @@ struct DevServer {
     QList<int> ports;
     QString project;
     std::optional<QByteArray> folder; // its working folder, the file system's bytes
+    // Its working folder was deleted while it ran there: `folder` is then
+    // absent, and `project` the name that folder had.
+    bool folderDeleted = false;
     QString command;
 
     qint32 id() const { return process.pid; }
