@@ -155,12 +155,12 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
         const QByteArray path = native(base + relative);
         const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false, {}}}, {}, false, {}, false});
         ASSERT_EQ(report.items.size(), 1);
-        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "uma pasta no caminho é um link"));
+        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "a pasta procurada mudou desde a busca"));
         EXPECT_TRUE(exists(kept));
         EXPECT_EQ(QFileInfo(QFile::decodeName(kept)).size(), 200);
         EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(TrashJob::leftInPlaceText(report.items, std::nullopt),
-                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: uma pasta no caminho é um link.");
+                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
     }
 
     const QByteArray target = QFile::encodeName(home.write("Documents/keep.txt", 10));
