@@ -4,12 +4,14 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "RenameHook.h"
+#include "ScopedMount.h"
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
+#include "WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -640,6 +642,25 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
     ::chmod(QFile::encodeName(state).constData(), 0700);
     ASSERT_TRUE(stayed.has_value());
     EXPECT_EQ(*stayed, 1);
+}
+
+// Our state folder on a disk of its own that is full, the home's with room:
+// nothing moves, and the page names the folder whose disk is full rather
+// than let the item's disk seem full.
+TEST_F(TrashJobTest, AFullJournalDiskIsNamed)
+{
+    const QString state = home.mkdir(".local/state");
+    const ScopedMount small(state);
+    if (!small.ok())
+        GTEST_SKIP() << "mounts are not permitted here";
+    ASSERT_TRUE(fillDisk(state));
+    const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+    const TrashJob::Report report = run(fromHome({kept}));
+    EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(kept, Outcome::Failed, ENOSPC,
+                                                        "não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo: "
+                                                        "o disco dessa pasta está cheio")}));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
 }
 
 // A unit's file the mover moved without switching the unit off, since the
