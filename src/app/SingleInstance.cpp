@@ -52,9 +52,18 @@ std::optional<uid_t> peerUser(int fd)
     return peer.uid;
 }
 
-QString systemError()
+// The system's reason for the last call that failed, in our own words
+// after `sentence` (its own text goes to the log, never on the screen).
+QString withReason(const QString &sentence)
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    const int error = errno;
+    qWarning("%s: %s", qPrintable(sentence), strerror(error));
+    switch (error) {
+    case EACCES: case EPERM: return sentence + QStringLiteral(" (sem permissão)");
+    case EMFILE: case ENFILE: return sentence + QStringLiteral(" (arquivos abertos demais)");
+    case ENOMEM: case ENOBUFS: return sentence + QStringLiteral(" (faltou memória)");
+    default: return sentence;
+    }
 }
 
 // "“nobody”, uid 65534", or the number alone when the account has no name.
@@ -73,8 +82,8 @@ QString accountOf(uid_t uid)
 // call that failed.
 QString channelFailed(const char *doing)
 {
-    return QStringLiteral("Não deu pra ") + QLatin1String(doing)
-        + QStringLiteral(" o canal com que o Varrelo descobre se já está aberto (") + systemError() + QLatin1Char(')');
+    return withReason(QStringLiteral("Não deu pra ") + QLatin1String(doing)
+                      + QStringLiteral(" o canal com que o Varrelo descobre se já está aberto"));
 }
 
 } // namespace
@@ -231,8 +240,9 @@ std::optional<SingleInstance::Start> SingleInstance::takeFolder(int folder)
             std::this_thread::sleep_for(retryPause);
             continue;
         }
-        m_problem = QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não deu pra falar com ela (")
-            + systemError() + QStringLiteral(").");
+        m_problem = withReason(QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não deu pra falar "
+                                              "com ela"))
+            + QLatin1Char('.');
         return Start::Unheard;
     }
 }
@@ -274,15 +284,13 @@ std::optional<SingleInstance::Start> SingleInstance::takeKernelName(bool passOve
                 std::this_thread::sleep_for(retryPause);
                 continue;
             }
-            return fail(QStringLiteral("Outro programa está com o nome que o Varrelo usa pra saber se já está aberto, "
-                                       "e não responde (")
-                        + systemError() + QLatin1Char(')'));
+            return fail(withReason(QStringLiteral("Outro programa está com o nome que o Varrelo usa pra saber se já "
+                                                  "está aberto, e não responde")));
         }
         const std::optional<uid_t> holder = peerUser(peer.get());
         if (!holder)
-            return fail(QStringLiteral("Não deu pra saber quem está com o nome que o Varrelo usa pra saber se já está "
-                                       "aberto (")
-                        + systemError() + QLatin1Char(')'));
+            return fail(withReason(QStringLiteral("Não deu pra saber quem está com o nome que o Varrelo usa pra saber "
+                                                  "se já está aberto")));
         if (*holder != geteuid())
             return fail(QStringLiteral("Outra conta deste computador (") + accountOf(*holder)
                         + QStringLiteral(") está com o nome que o Varrelo usa pra saber se já está aberto"));

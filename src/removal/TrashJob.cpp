@@ -26,11 +26,13 @@ namespace {
 QString refusalOf(CandidateCheck::Verdict verdict)
 {
     switch (verdict) {
-    case CandidateCheck::Verdict::LinkedFolder: return QStringLiteral("uma pasta no caminho é um link");
+    // A folder the search went through, swapped for a link, is as much the
+    // searched folder changed as the one it started from.
+    case CandidateCheck::Verdict::LinkedFolder:
+    case CandidateCheck::Verdict::RootChanged: return QStringLiteral("a pasta procurada mudou desde a busca");
     case CandidateCheck::Verdict::OtherDevice: return QStringLiteral("uma pasta no caminho é de outro disco");
     case CandidateCheck::Verdict::OutsideRoot: return QStringLiteral("está fora da pasta procurada");
     case CandidateCheck::Verdict::Unreachable: return QStringLiteral("não deu pra conferir o caminho");
-    case CandidateCheck::Verdict::RootChanged: return QStringLiteral("a pasta procurada mudou desde a busca");
     case CandidateCheck::Verdict::Ok: case CandidateCheck::Verdict::Missing: break;
     }
     return {};

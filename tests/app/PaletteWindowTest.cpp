@@ -227,6 +227,35 @@ TEST_F(Palette, AnalisarSelectsSmartCareAndStartsItsScans)
     EXPECT_TRUE(largeFiles->scanning() || largeFiles->scanned());
 }
 
+// The leftover search shows what it finds: the uninstaller opens on the
+// leftovers' tab, whether it comes up for the search or was already open
+// on its installed applications.
+TEST_F(Palette, TheLeftoverSearchOpensTheLeftoversTab)
+{
+    for (const char *from : {"monitor", "uninstaller"}) {
+        SCOPED_TRACE(from);
+        open({"--abrir", from});
+        if (QString(from) == "uninstaller") {
+            ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") != nullptr; }));
+            EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 0);
+        }
+        openPalette();
+        type("orfaos");
+        ASSERT_EQ(resultIds(), QStringList{"do.orphans"});
+        press(Qt::Key_Return);
+        EXPECT_EQ(root()->page(), "uninstaller");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") && item("orphansContent"); }));
+        EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 1);
+        // Come back to it another way: its first tab, as always.
+        root()->select("monitor");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") == nullptr; }));
+        root()->select("uninstaller");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") != nullptr; }));
+        EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 0);
+        app.reset();
+    }
+}
+
 TEST_F(Palette, OpeningTheTrashLeavesThePageAlone)
 {
     open({"--abrir", "monitor"});

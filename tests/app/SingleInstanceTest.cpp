@@ -234,3 +234,29 @@ TEST(SingleInstance, TheFirstHearsOnlyItsOwnUser)
     EXPECT_TRUE(woken.wait(10000));
     EXPECT_EQ(second.get(), Start::Woken);
 }
+
+// A holder of the kernel's name that never takes the call (its queue full):
+// the start says so in our own words, the system's text only in the log.
+TEST(SingleInstance, AHolderThatDoesNotAnswerIsToldInOurWords)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    socklen_t length = 0;
+    const sockaddr_un address = OtherAccount::abstractAddress(SingleInstance::nameFor(home.path()), length);
+    const auto at = reinterpret_cast<const sockaddr *>(&address);
+    const int holder = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(holder, at, length), 0);
+    ASSERT_EQ(::listen(holder, 0), 0);
+    const int queued = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(::connect(queued, at, length), 0);
+
+    SingleInstance start(home.path(), QByteArray());
+    EXPECT_EQ(start.start(), Start::Unknown);
+    const QString problem = start.problem();
+    EXPECT_TRUE(problem.startsWith("Outro programa está com o nome que o Varrelo usa pra saber se já está aberto, e "
+                                   "não responde, "))
+        << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QString::fromLocal8Bit(std::strerror(EAGAIN)))) << problem.toStdString();
+    ::close(queued);
+    ::close(holder);
+}

@@ -4,12 +4,14 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "RenameHook.h"
+#include "ScopedMount.h"
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
+#include "WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,12 +157,12 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
         const QByteArray path = native(base + relative);
         const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false, {}}}, {}, false, {}, false});
         ASSERT_EQ(report.items.size(), 1);
-        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "uma pasta no caminho é um link"));
+        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "a pasta procurada mudou desde a busca"));
         EXPECT_TRUE(exists(kept));
         EXPECT_EQ(QFileInfo(QFile::decodeName(kept)).size(), 200);
         EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(TrashJob::leftInPlaceText(report.items, std::nullopt),
-                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: uma pasta no caminho é um link.");
+                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
     }
 
     const QByteArray target = QFile::encodeName(home.write("Documents/keep.txt", 10));
@@ -640,6 +642,25 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
     ::chmod(QFile::encodeName(state).constData(), 0700);
     ASSERT_TRUE(stayed.has_value());
     EXPECT_EQ(*stayed, 1);
+}
+
+// Our state folder on a disk of its own that is full, the home's with room:
+// nothing moves, and the page names the folder whose disk is full rather
+// than let the item's disk seem full.
+TEST_F(TrashJobTest, AFullJournalDiskIsNamed)
+{
+    const QString state = home.mkdir(".local/state");
+    const ScopedMount small(state);
+    if (!small.ok())
+        GTEST_SKIP() << "mounts are not permitted here";
+    ASSERT_TRUE(fillDisk(state));
+    const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+    const TrashJob::Report report = run(fromHome({kept}));
+    EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(kept, Outcome::Failed, ENOSPC,
+                                                        "não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo: "
+                                                        "o disco dessa pasta está cheio")}));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
 }
 
 // A unit's file the mover moved without switching the unit off, since the

@@ -993,8 +993,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1,
-                                                     1000, 1, "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
-        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+                                                     1000, 1, "“Acme” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
+        expected.outcome.stayedWhy = "a pasta procurada mudou desde a busca";
         EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
         EXPECT_EQ(QFileInfo(notes).size(), 500);
@@ -1004,8 +1004,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         model.removeSelectedOrphans();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         expected = reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
-                            "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
-        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+                            "“Acme” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
+        expected.outcome.stayedWhy = "a pasta procurada mudou desde a busca";
         EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(QFileInfo(notes).size(), 500);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
