@@ -36,6 +36,9 @@ constexpr milliseconds retryTime{2000};
 // How long a later start waits for the first to answer: long enough for a
 // first instance that is still opening its window.
 constexpr milliseconds answerTime{5000};
+// The log hears of knocks from other accounts at most this often: any
+// account may knock as often as it likes.
+constexpr std::chrono::minutes tellPause{1};
 // A later start's request, sent only to a holder of its own user, and the
 // first's answer once it came forward.
 constexpr char forward = 'F';
@@ -122,6 +125,12 @@ struct SingleInstance::Address {
 SingleInstance::SingleInstance(QString home, QByteArray runtime, QObject *parent)
     : QObject(parent), m_name(nameFor(home.isEmpty() ? Locations::home() : home)), m_runtime(std::move(runtime))
 {
+    m_tellPause.setSingleShot(true);
+    m_tellPause.setInterval(tellPause);
+    connect(&m_tellPause, &QTimer::timeout, this, [this] {
+        if (m_turnedAway > 0)
+            tellTurnedAway();
+    });
 }
 
 SingleInstance::~SingleInstance()
@@ -349,7 +358,7 @@ void SingleInstance::answer(int listening)
             return;
         }
         if (peerUser(peer.get()) != geteuid()) {
-            qWarning("a process of another account knocked on this start, and was turned away");
+            turnedAway();
             continue;
         }
         // Its request follows: read when it comes, the connection closed
@@ -370,4 +379,19 @@ void SingleInstance::answer(int listening)
                     }
                 });
     }
+}
+
+void SingleInstance::turnedAway()
+{
+    ++m_turnedAway;
+    if (!m_tellPause.isActive())
+        tellTurnedAway();
+}
+
+void SingleInstance::tellTurnedAway()
+{
+    qWarning("turned away %llu knock(s) of other accounts on this start; more are told at most once a minute",
+             static_cast<unsigned long long>(m_turnedAway));
+    m_turnedAway = 0;
+    m_tellPause.start();
 }
