@@ -412,6 +412,47 @@ TEST_F(UninstallerWindow, AnAppWhoseBundleWentLeavesTheListAfterADismissedPasswo
               "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.");
 }
 
+// A mover killed after its renames (a stand-in pkexec that moves the item
+// into the Trash with its restore entry as the mover does, then dies) is
+// told by what is in the Trash: the page and the island say everything
+// went, never that the step failed.
+TEST_F(UninstallerWindow, AMoverKilledAfterItsRenamesIsToldByWhatMoved)
+{
+    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+    const QString trash = home.path() + "/.local/share/Trash";
+    const QString bin = home.mkdir("pkexec-bin");
+    QFile tool(bin + "/pkexec");
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\ncat >/dev/null\nmkdir -p '" + QFile::encodeName(trash) + "/files' '"
+               + QFile::encodeName(trash) + "/info'\nprintf '[Trash Info]\\nPath=%s\\nDeletionDate=2024-01-01T00:00:00\\n' '"
+               + QFile::encodeName(cache) + "' > '" + QFile::encodeName(trash)
+               + "/info/com.acmeware.acme.trashinfo'\nmv '" + QFile::encodeName(cache) + "' '" + QFile::encodeName(trash)
+               + "/files/'\nkill -9 $$\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(refusingOthers());
+
+    uninstallSelected("app-Acme");
+
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme", "com.acmeware.acme.plist"}));
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::None);
+    EXPECT_EQ(model->report()->outcome.moved, 3);
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Acme saiu por completo");
+    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "");
+    EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
+}
+
 // A leftover the mover leaves by its own rules (a part only root may read)
 // is told with the mover's reason, on the page and in the island: the step
 // ran and decided, nothing failed.
