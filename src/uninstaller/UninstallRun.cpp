@@ -36,6 +36,38 @@ const QString &keptWithTheRest()
     return words;
 }
 
+// Why an item stayed when the password step moved none of what only the
+// administrator may move: the application leaves whole or not at all, so
+// the user can try again.
+const QString &keptForTheProtected()
+{
+    static const QString words = QStringLiteral("ficou junto com os itens protegidos");
+    return words;
+}
+
+// How a password step that moved none of its items ended: how the step
+// itself ended, else (the mover left each one by its rules) why they
+// stayed, in their shared reason when they have one.
+RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    if (admin && *admin != Trash::AdminOutcome::Done)
+        return JobOutcome::stopped(admin);
+    QList<TrashJob::Item> refused = stayed;
+    refused.removeIf([](const TrashJob::Item &item) { return item.refusal == keptForTheProtected(); });
+    RunOutcome shared;
+    shared.stayed = int(refused.size());
+    JobOutcome::tellWhy(shared, refused, admin);
+    RunOutcome stop;
+    stop.stop = RunOutcome::Stop::StepFailed;
+    stop.stopNote = QStringLiteral("Os itens protegidos ficaram");
+    stop.stopText = QStringLiteral("os itens protegidos não puderam sair");
+    if (!shared.stayedWhy.isEmpty()) {
+        stop.stopNote += QStringLiteral(": ") + shared.stayedWhy;
+        stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
+    }
+    return stop;
+}
+
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
 // shows it, anything else its bundle.
 bool appGone(const InstalledApp &app)
@@ -143,6 +175,9 @@ void UninstallerModel::uninstall()
             return std::nullopt;
         };
     } else {
+        // What needs the password goes first: a password not given leaves
+        // the whole application in place, listed for another try.
+        plan.adminFirst = keptForTheProtected();
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
                                                                       : run->app.searchedRoot;
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
@@ -163,6 +198,13 @@ void UninstallerModel::uninstall()
         run->admin = report.admin;
         if (flatpak) {
             finishFlatpak(run, *noFlatpak);
+            return;
+        }
+        const bool keptBack = std::any_of(run->stayed.cbegin(), run->stayed.cend(), [](const TrashJob::Item &item) {
+            return item.refusal == keptForTheProtected();
+        });
+        if (keptBack) {
+            cancelled(run, protectedStayed(run->stayed, report.admin));
             return;
         }
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {

@@ -473,6 +473,86 @@ TEST_F(TrashJobTest, AnAllOrNonePlanKeepsTheRestBackOnceOneStays)
     }
 }
 
+// A plan whose administrator items go first: a step that moved none of
+// them while one stayed (the password dismissed, or every item left by the
+// mover) keeps every other where it is, with the plan's words; once it
+// moved something, or with nothing for it, the others move as they can,
+// one turned down or failing keeping none back.
+TEST_F(TrashJobTest, AnAdministratorFirstPlanKeepsTheRestOnlyWhenTheStepMovedNone)
+{
+    const QString words = QStringLiteral("ficou junto com os protegidos");
+    enum class Stop { None, TurnedDown, Dismissed, MoverLeftIt, PlainFails };
+    struct Case {
+        const char *name;
+        Stop stop;
+        QList<Outcome> outcomes; // first, locked, second, last
+    };
+    const Case cases[] = {
+        {"everything goes", Stop::None, {Outcome::Moved, Outcome::Moved, Outcome::Moved, Outcome::Moved}},
+        {"the password dismissed", Stop::Dismissed,
+         {Outcome::Refused, Outcome::NeedsAdmin, Outcome::Refused, Outcome::Refused}},
+        {"the mover left it by its rules", Stop::MoverLeftIt,
+         {Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused}},
+        {"one turned down at the first look", Stop::TurnedDown,
+         {Outcome::Moved, Outcome::Moved, Outcome::Refused, Outcome::Moved}},
+        {"a plain move that fails", Stop::PlainFails, {Outcome::Moved, Outcome::Moved, Outcome::Failed, Outcome::Moved}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray first = QFile::encodeName(home.write("first", 10));
+        const QByteArray locked = QFile::encodeName(home.write("ro/locked", 10));
+        const QByteArray second = QFile::encodeName(home.write("second", 10));
+        const QByteArray last = QFile::encodeName(home.write("last", 10));
+        if (getuid() == 0)
+            ASSERT_EQ(lchown(locked.constData(), 65534, 65534), 0);
+        else
+            ASSERT_EQ(chmod(native("ro").constData(), 0555), 0);
+        bool plainMovedFirst = false;
+        Trash::Movers movers{.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
+            if (path.endsWith("locked") || (c.stop == Stop::PlainFails && path.endsWith("second")))
+                return Trash::MoveError{EIO};
+            QFile::remove(path);
+            return std::nullopt;
+        }};
+        QList<QByteArrayList> prompts;
+        movers.admin = [&](const QByteArray &input) {
+            prompts << AdminStandIn::pathsOf(input);
+            plainMovedFirst = !exists(first);
+            if (c.stop == Stop::Dismissed)
+                return Trash::AdminRun{126, {}};
+            if (c.stop == Stop::MoverLeftIt)
+                return Trash::AdminRun{1, "0 other-account 0\n"};
+            chmod(native("ro").constData(), 0755);
+            QFile::remove(QFile::decodeName(locked));
+            return AdminStandIn::reportGone(input);
+        };
+        TrashJob::Plan plan = fromHome({first, locked, second, last});
+        plan.admin = true;
+        plan.adminFirst = words;
+        if (c.stop == Stop::TurnedDown)
+            plan.candidates[2].seen = ItemIdentity{};
+
+        const TrashJob::Report report = TrashJob::run(plan, movers);
+        EXPECT_EQ(prompts, QList<QByteArrayList>{{locked}});
+        EXPECT_FALSE(plainMovedFirst) << "the password step comes before any other move";
+        ASSERT_EQ(report.items.size(), 4);
+        const QByteArrayList paths{first, locked, second, last};
+        for (qsizetype i = 0; i < 4; ++i) {
+            EXPECT_EQ(report.items[i].outcome, c.outcomes[i]) << paths[i].constData();
+            EXPECT_EQ(exists(paths[i]), TrashJob::stayed(report.items[i])) << paths[i].constData();
+        }
+        if (c.stop == Stop::Dismissed || c.stop == Stop::MoverLeftIt) {
+            EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), words);
+        }
+        if (c.stop == Stop::MoverLeftIt) {
+            EXPECT_EQ(TrashJob::reasonOf(report.items[1], report.admin), "tem partes de outra conta");
+        }
+        chmod(native("ro").constData(), 0755);
+        for (const QByteArray &path : paths)
+            ::unlink(path.constData());
+    }
+}
+
 // The mover is handed each item as it was shown: as its finder saw it, or
 // else as the job's last look found it, so a file rewritten since the scan,
 // or swapped while the password dialog is open, stays with its reason.
