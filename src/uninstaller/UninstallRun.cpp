@@ -1,6 +1,7 @@
 #include "UninstallerModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "Events.h"
 #include "FlatpakUninstall.h"
 #include "JobOutcome.h"
@@ -8,6 +9,7 @@
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -27,6 +29,8 @@ struct Found {
     QSet<QString> adminNeeded;
     bool bundleGone = false;
     QSet<QString> gone; // ids of the run's items no longer there
+    QList<Leftover> linksLeft; // links still switching on a unit that systemctl did not switch off
+    QStringList unitsLeftOn;   // those units
 };
 
 // Why an item of a Flatpak's data stayed when another part of it could not go.
@@ -68,6 +72,20 @@ RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Tr
     return stop;
 }
 
+// What a failed systemctl left: the units it did not switch off, and the
+// links of theirs still there.
+QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
+{
+    QStringList named;
+    for (const QString &unit : units)
+        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
+    const bool one = links.size() == 1;
+    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
+        + (one ? QStringLiteral("o link que liga") : countText(links.size()) + QStringLiteral(" links que ligam"))
+        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
+        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
+}
+
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
 // shows it, anything else its bundle.
 bool appGone(const InstalledApp &app)
@@ -89,6 +107,7 @@ struct UninstallerModel::Run {
     bool bundleMissing = false;   // the bundle was already gone
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
+    RemovalPlan::UnitsLeftOn unitsLeftOn = std::make_shared<QStringList>();
 
     // What reached the Trash, read from the disk: the items gone since the
     // job came to them, and the bundle when it went. A Flatpak is removed
@@ -151,7 +170,7 @@ void UninstallerModel::uninstall()
         if (m_deselected.contains(item.id()))
             run->kept.insert(item.id());
 
-    TrashJob::Plan plan = RemovalPlan::of(run->items);
+    TrashJob::Plan plan = RemovalPlan::of(run->items, run->unitsLeftOn);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
     const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
     // Set by the job's first step when there is no flatpak to ask.
@@ -305,6 +324,19 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         found.adminNeeded = RemovalPlan::adminNeeded(found.there);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();
+        // A unit in the Trash whose links systemctl could not remove is
+        // still switched on by them: they are left, to move another time.
+        for (const QString &unit : std::as_const(*run->unitsLeftOn))
+            if (const QList<Leftover> links = RemovalPlan::linksLeft(unit); !links.isEmpty()) {
+                found.linksLeft += links;
+                found.unitsLeftOn << unit;
+            }
+        for (const Leftover &link : std::as_const(found.linksLeft))
+            if (std::none_of(found.there.cbegin(), found.there.cend(),
+                             [&](const Leftover &t) { return t.id() == link.id(); })) {
+                found.there.append(link);
+                found.leftovers.append(link);
+            }
         // What did not go stays where the user saw it even where the search
         // no longer reaches it (a folder on its way swapped for a link).
         for (const Leftover &item : std::as_const(run->items))
@@ -327,6 +359,11 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
+        if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
+            outcome.stop = RunOutcome::Stop::StepFailed;
+            outcome.stopText = unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
+            outcome.stopNote = QStringLiteral("O systemctl falhou");
+        }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});

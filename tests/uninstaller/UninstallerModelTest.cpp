@@ -883,6 +883,59 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
     qputenv("PATH", path);
 }
 
+// A unit whose file went to the Trash while systemctl could not switch it
+// off (it failed, say for want of a user bus, or is not there) leaves its
+// link in "default.target.wants": the search again counts it as left, lists
+// it with why, and the report says systemctl did not switch the unit off.
+TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTold)
+{
+    const QByteArray path = qgetenv("PATH");
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "systemctl fails" : "no systemctl");
+        TempHome caseHome;
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
+        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
+                             + QStringLiteral("/com.example.acme.service");
+        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        if (present) {
+            QFile tool(bin + QStringLiteral("/systemctl"));
+            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+            tool.close();
+            tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin));
+        const InstalledApp bundle = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), "Acme");
+        caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 10);
+        UninstallerModel::Engines e = engines({leftoverAt(file, 4096)});
+        e.installedApps = [bundle] { return QList<InstalledApp>{bundle}; };
+        UninstallerModel model(e);
+        selectAndWait(model);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+        qputenv("PATH", path);
+
+        EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(QFileInfo(link).isSymLink());
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.stop, RunOutcome::Stop::StepFailed);
+        const QVariantMap words = model.reportForQml().toMap();
+        EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
+        EXPECT_EQ(words.value("text").toString(),
+                  "O systemctl não desligou “com.example.acme.service”, e o link que liga ele ficou.");
+        EXPECT_EQ(model.activitySource()->report().outcome->note(), "O systemctl falhou");
+        ASSERT_EQ(model.leftovers().size(), 1);
+        EXPECT_EQ(model.leftovers().first().url, link);
+        EXPECT_EQ(model.leftovers().first().reason,
+                  "liga o serviço “com.example.acme.service”, que o systemctl não desligou");
+    }
+}
+
 // How the password step ended is told apart wherever it is used: dismissed
 // by the user, no way to ask for it here, or the script failed. Only the
 // first is worded as the user's choice.
