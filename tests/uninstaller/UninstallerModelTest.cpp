@@ -289,6 +289,18 @@ protected:
             return std::nullopt;
         };
     }
+    // A case's own home holding the user unit com.example.acme.service,
+    // switched on by its link in default.target.wants: its file and link.
+    static std::pair<QString, QString> enabledUnit(TempHome &caseHome)
+    {
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
+        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
+                             + QStringLiteral("/com.example.acme.service");
+        EXPECT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        return {file, link};
+    }
     QStringList trashed() const
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -819,12 +831,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
-        GioHome::follow(caseHome);
-        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
-        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
-        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
-                             + QStringLiteral("/com.example.acme.service");
-        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        const auto [file, link] = enabledUnit(caseHome);
         if (c.packageCopy)
             caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
         if (c.trashIsAFile)
@@ -893,12 +900,7 @@ TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTol
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "systemctl fails" : "no systemctl");
         TempHome caseHome;
-        GioHome::follow(caseHome);
-        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
-        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
-        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
-                             + QStringLiteral("/com.example.acme.service");
-        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        const auto [file, link] = enabledUnit(caseHome);
         const QString bin = caseHome.mkdir(QStringLiteral("bin"));
         if (present) {
             QFile tool(bin + QStringLiteral("/systemctl"));
