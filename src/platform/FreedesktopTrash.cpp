@@ -589,13 +589,34 @@ HandOver::~HandOver()
 int HandOver::writeDown(const Folder &trash, const QByteArrayList &names)
 {
     QByteArray lines;
+    m_names = names;
+    m_from.clear();
     for (const QByteArray &name : names) {
         int from = 1;
         while (from < maxAttempts && holding(trash, nameOf(name, from)) != Holding::Nothing)
             ++from;
+        m_from.append(from);
         lines += lineOf(trash, name + infoSuffix) + ' ' + QByteArray::number(from) + '\n';
     }
     return writeLines(lines);
+}
+
+bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const
+{
+    if (index < 0 || index >= m_names.size() || !trash.files)
+        return false;
+    // A name emptied while the dialog was open may be the one it took.
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+        const QByteArray name = nameOf(m_names[index], attempt);
+        const Holding held = holding(trash, name);
+        if (held == Holding::Nothing && attempt >= m_from[index])
+            return false;
+        struct stat st {};
+        if (held == Holding::Item && fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && seen.sameAs(st))
+            return true;
+    }
+    return false;
 }
 
 QByteArray infoText(const QByteArray &path, const QDateTime &when)

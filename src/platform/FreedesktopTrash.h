@@ -175,9 +175,17 @@ public:
     // Leaves the lines for the next start's sweep: the mover may not have
     // ended, or may have left a name reserved without its item.
     void keep() { m_keep = true; }
+    // Whether the `index`th name written down stands in `trash` now for the
+    // very item `seen`: one of the names the mover
+    // may have reserved for it (those before the one written down that are
+    // free again, and from it up to the first that holds nothing). What a
+    // mover that did not answer for an item may have moved.
+    [[nodiscard]] bool holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const;
 
 private:
     bool m_keep = false;
+    QByteArrayList m_names;
+    QList<int> m_from; // per name, the first try written down
 };
 
 // The same sweep on a thread of its own, so the window never waits for it;

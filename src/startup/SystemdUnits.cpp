@@ -186,6 +186,16 @@ std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name
     return from == name ? std::nullopt : find(folders, from);
 }
 
+QByteArrayList ownLinks(const Folders &folders, const QString &name)
+{
+    const QByteArray unit = ::templateOf(QFile::encodeName(name));
+    QByteArrayList links;
+    for (const Enabling &e : enablingsIn(folders.own, true))
+        if (e.unit == unit)
+            links.append(e.link.path);
+    return links;
+}
+
 QList<Unit> enabled(const Folders &folders)
 {
     // Each unit's enabling links, in the order the first was found.

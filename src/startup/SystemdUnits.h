@@ -67,6 +67,11 @@ struct Unit {
 // only names handed to systemctl, always after "--".
 [[nodiscard]] bool isUnitName(const QString &name);
 
+// The links in the scope's own folder that switch on the unit `name` (its
+// instances too, for a template), whether or not its file is still there:
+// what "systemctl disable" removes.
+[[nodiscard]] QByteArrayList ownLinks(const Folders &folders, const QString &name);
+
 // The template an instance comes from ("getty@tty1.service" gives
 // "getty@.service"); other names as they are.
 [[nodiscard]] QString templateOf(const QString &name);

@@ -1,6 +1,7 @@
 #include "UninstallerModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "Events.h"
 #include "FlatpakId.h"
 #include "FlatpakUninstall.h"
@@ -9,6 +10,7 @@
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -28,6 +30,8 @@ struct Found {
     QSet<QString> adminNeeded;
     bool bundleGone = false;
     QSet<QString> gone; // ids of the run's items no longer there
+    QList<Leftover> linksLeft; // links still switching on a unit that systemctl did not switch off
+    QStringList unitsLeftOn;   // those units
 };
 
 // Why an item of a Flatpak's data stayed when another part of it could not go.
@@ -35,6 +39,52 @@ const QString &keptWithTheRest()
 {
     static const QString words = QStringLiteral("ficou com o resto dos dados do app");
     return words;
+}
+
+// Why an item stayed when the password step moved none of what only the
+// administrator may move: the application leaves whole or not at all, so
+// the user can try again.
+const QString &keptForTheProtected()
+{
+    static const QString words = QStringLiteral("ficou junto com os itens protegidos");
+    return words;
+}
+
+// How a password step that moved none of its items ended: how the step
+// itself ended, else (the mover left each one by its rules) why they
+// stayed, in their shared reason when they have one.
+RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    if (admin && *admin != Trash::AdminOutcome::Done)
+        return JobOutcome::stopped(admin);
+    QList<TrashJob::Item> refused = stayed;
+    refused.removeIf([](const TrashJob::Item &item) { return item.refusal == keptForTheProtected(); });
+    RunOutcome shared;
+    shared.stayed = int(refused.size());
+    JobOutcome::tellWhy(shared, refused, admin);
+    RunOutcome stop;
+    stop.stop = RunOutcome::Stop::StepFailed;
+    stop.stopNote = QStringLiteral("Os itens protegidos ficaram");
+    stop.stopText = QStringLiteral("os itens protegidos não puderam sair");
+    if (!shared.stayedWhy.isEmpty()) {
+        stop.stopNote += QStringLiteral(": ") + shared.stayedWhy;
+        stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
+    }
+    return stop;
+}
+
+// What a failed systemctl left: the units it did not switch off, and the
+// links of theirs still there.
+QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
+{
+    QStringList named;
+    for (const QString &unit : units)
+        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
+    const bool one = links.size() == 1;
+    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
+        + (one ? QStringLiteral("o link que liga") : countText(links.size()) + QStringLiteral(" links que ligam"))
+        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
+        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
@@ -58,6 +108,7 @@ struct UninstallerModel::Run {
     bool bundleMissing = false;   // the bundle was already gone
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
+    RemovalPlan::UnitsLeftOn unitsLeftOn = std::make_shared<QStringList>();
 
     // What reached the Trash, read from the disk: the items gone since the
     // job came to them, and the bundle when it went. A Flatpak is removed
@@ -120,7 +171,7 @@ void UninstallerModel::uninstall()
         if (m_deselected.contains(item.id()))
             run->kept.insert(item.id());
 
-    TrashJob::Plan plan = RemovalPlan::of(run->items);
+    TrashJob::Plan plan = RemovalPlan::of(run->items, run->unitsLeftOn);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
     const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
     using FlatpakUninstall::Outcome;
@@ -150,6 +201,9 @@ void UninstallerModel::uninstall()
             return std::nullopt;
         };
     } else {
+        // What needs the password goes first: a password not given leaves
+        // the whole application in place, listed for another try.
+        plan.adminFirst = keptForTheProtected();
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
                                                                       : run->app.searchedRoot;
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
@@ -170,6 +224,13 @@ void UninstallerModel::uninstall()
         run->admin = report.admin;
         if (flatpak) {
             finishFlatpak(run, *refused);
+            return;
+        }
+        const bool keptBack = std::any_of(run->stayed.cbegin(), run->stayed.cend(), [](const TrashJob::Item &item) {
+            return item.refusal == keptForTheProtected();
+        });
+        if (keptBack) {
+            cancelled(run, protectedStayed(run->stayed, report.admin));
             return;
         }
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
@@ -270,6 +331,19 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         found.adminNeeded = RemovalPlan::adminNeeded(found.there);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();
+        // A unit in the Trash whose links systemctl could not remove is
+        // still switched on by them: they are left, to move another time.
+        for (const QString &unit : std::as_const(*run->unitsLeftOn))
+            if (const QList<Leftover> links = RemovalPlan::linksLeft(unit); !links.isEmpty()) {
+                found.linksLeft += links;
+                found.unitsLeftOn << unit;
+            }
+        for (const Leftover &link : std::as_const(found.linksLeft))
+            if (std::none_of(found.there.cbegin(), found.there.cend(),
+                             [&](const Leftover &t) { return t.id() == link.id(); })) {
+                found.there.append(link);
+                found.leftovers.append(link);
+            }
         // What did not go stays where the user saw it even where the search
         // no longer reaches it (a folder on its way swapped for a link).
         for (const Leftover &item : std::as_const(run->items))
@@ -292,6 +366,11 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
+        if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
+            outcome.stop = RunOutcome::Stop::StepFailed;
+            outcome.stopText = unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
+            outcome.stopNote = QStringLiteral("O systemctl falhou");
+        }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});

@@ -289,6 +289,19 @@ protected:
             return std::nullopt;
         };
     }
+    // A case's own home holding the user unit `unit`, switched on by its
+    // link in default.target.wants: its file and link.
+    static std::pair<QString, QString> enabledUnit(TempHome &caseHome,
+                                                   const QString &unit = QStringLiteral("com.example.acme.service"))
+    {
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/") + unit, 10);
+        const QString link =
+            caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants")) + QLatin1Char('/') + unit;
+        EXPECT_TRUE(QFile::link(QStringLiteral("../") + unit, link));
+        return {file, link};
+    }
     QStringList trashed() const
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -671,25 +684,48 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
     EXPECT_FALSE(model.report());
 }
 
-// A cancelled password: what moved stays in the Trash and leaves the list,
-// the application too when its bundle went; the notice tells whether it did.
-TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherTheBundleWent)
+// What only the administrator may move goes first: a password dismissed,
+// or a mover that left every item by its rules, moves nothing of the
+// application, which stays listed and selected with its leftovers and the
+// notice, whether or not its bundle needs the password too; the user can
+// try again, and with the password given everything goes.
+TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnotherTry)
 {
-    for (const bool bundleNeedsAdmin : {false, true}) {
-        SCOPED_TRACE(bundleNeedsAdmin);
-        const QString dir = bundleNeedsAdmin ? QStringLiteral("b") : QStringLiteral("a");
+    struct Case {
+        const char *name;
+        bool bundleNeedsAdmin;
+        Trash::AdminRun step;
+        RunOutcome::Stop stop;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"the password dismissed", false, {126, {}}, RunOutcome::Stop::Cancelled,
+         "Você cancelou a senha de admin: nada foi pra Lixeira."},
+        {"the password dismissed, the bundle protected too", true, {126, {}}, RunOutcome::Stop::Cancelled,
+         "Você cancelou a senha de admin: nada foi pra Lixeira."},
+        {"the mover left it", false, {1, "0 other-account 0\n"}, RunOutcome::Stop::StepFailed,
+         "Os itens protegidos não puderam sair (tem partes de outra conta): nada foi pra Lixeira."},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = QStringLiteral("caso%1").arg(++number);
         app = appAt(home.path() + QStringLiteral("/") + dir + QStringLiteral("/Acme.app"), QStringLiteral("Acme"));
         home.write(dir + QStringLiteral("/Acme.app/Contents/Info.plist"), 100);
-        const Leftover cache = leftoverAt(home.write(dir + QStringLiteral("/Caches/com.example.acme.") + dir, 100), 4096);
+        const Leftover cache = leftoverAt(home.write(dir + QStringLiteral("/Caches/com.example.acme"), 100), 4096);
         const Leftover system = leftoverAt(home.write(dir + QStringLiteral("/LaunchDaemons/com.example.acme.plist"), 10), 4096);
         ASSERT_EQ(::lchown(QFile::encodeName(system.url).constData(), otherUid, otherUid), 0);
-        if (bundleNeedsAdmin) {
+        if (c.bundleNeedsAdmin) {
             ASSERT_EQ(::lchown(QFile::encodeName(app.url).constData(), otherUid, otherUid), 0);
         }
         refuseForeign();
-        adminStatus = 126;
-        adminAsked.clear();
-        UninstallerModel model(engines({cache, system}));
+        QDir(Locations::trashFiles()).removeRecursively();
+        UninstallerModel::Engines e = engines({cache, system});
+        movers.admin = [&](const QByteArray &input) {
+            adminAsked << AdminStandIn::pathsOf(input);
+            return c.step;
+        };
+        UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
 
@@ -698,15 +734,38 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
 
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
-        EXPECT_EQ(model.report()->bundleGone, !bundleNeedsAdmin);
-        // A bundle that went leaves the list (and the selection); one that
-        // stayed is still offered.
-        EXPECT_EQ(model.selectedID(), bundleNeedsAdmin ? std::optional(app.url) : std::nullopt);
-        EXPECT_EQ(model.apps().size(), bundleNeedsAdmin ? 1 : 0);
-        ASSERT_EQ(model.leftovers().size(), 1);
-        EXPECT_EQ(model.leftovers().first().url, system.url);
+        EXPECT_EQ(model.report()->outcome.stop, c.stop);
+        EXPECT_FALSE(model.report()->bundleGone);
+        EXPECT_EQ(model.report()->outcome.moved, 0);
+        EXPECT_EQ(model.report()->outcome.freed, 0);
+        EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(), QString::fromUtf8(c.notice));
         EXPECT_TRUE(asked(system.url));
-        EXPECT_FALSE(QFileInfo::exists(cache.url));
+        EXPECT_TRUE(trashed().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(app.url));
+        EXPECT_TRUE(QFileInfo::exists(cache.url));
+        EXPECT_EQ(model.selectedID(), std::optional(app.url));
+        EXPECT_EQ(model.apps().size(), 1);
+        EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, system}));
+        EXPECT_TRUE(model.deselected().isEmpty());
+
+        // Once more, the password given this time.
+        movers.admin = [](const QByteArray &input) {
+            for (const QByteArray &path : AdminStandIn::pathsOf(input)) {
+                const QString item = QFile::decodeName(path);
+                if (QFileInfo(item).isDir())
+                    QDir(item).removeRecursively();
+                else
+                    QFile::remove(item);
+            }
+            return AdminStandIn::reportGone(input);
+        };
+        model.setMovers(movers);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+        EXPECT_EQ(model.report()->outcome.stayed, 0);
+        EXPECT_TRUE(model.apps().isEmpty());
     }
 }
 
@@ -828,13 +887,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
-        GioHome::follow(caseHome);
-        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
-        const QString unitName = QString::fromUtf8(c.unit);
-        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/") + unitName, 10);
-        const QString link =
-            caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants")) + QLatin1Char('/') + unitName;
-        ASSERT_TRUE(QFile::link(QStringLiteral("../") + unitName, link));
+        const auto [file, link] = enabledUnit(caseHome, QString::fromUtf8(c.unit));
         if (c.packageCopy)
             caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
         if (c.trashIsAFile)
@@ -893,6 +946,54 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
     qputenv("PATH", path);
 }
 
+// A unit whose file went to the Trash while systemctl could not switch it
+// off (it failed, say for want of a user bus, or is not there) leaves its
+// link in "default.target.wants": the search again counts it as left, lists
+// it with why, and the report says systemctl did not switch the unit off.
+TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTold)
+{
+    const QByteArray path = qgetenv("PATH");
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "systemctl fails" : "no systemctl");
+        TempHome caseHome;
+        const auto [file, link] = enabledUnit(caseHome);
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        if (present) {
+            QFile tool(bin + QStringLiteral("/systemctl"));
+            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+            tool.close();
+            tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin));
+        const InstalledApp bundle = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), "Acme");
+        caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 10);
+        UninstallerModel::Engines e = engines({leftoverAt(file, 4096)});
+        e.installedApps = [bundle] { return QList<InstalledApp>{bundle}; };
+        UninstallerModel model(e);
+        selectAndWait(model);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+        qputenv("PATH", path);
+
+        EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(QFileInfo(link).isSymLink());
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.stop, RunOutcome::Stop::StepFailed);
+        const QVariantMap words = model.reportForQml().toMap();
+        EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
+        EXPECT_EQ(words.value("text").toString(),
+                  "O systemctl não desligou “com.example.acme.service”, e o link que liga ele ficou.");
+        EXPECT_EQ(model.activitySource()->report().outcome->note(), "O systemctl falhou");
+        ASSERT_EQ(model.leftovers().size(), 1);
+        EXPECT_EQ(model.leftovers().first().url, link);
+        EXPECT_EQ(model.leftovers().first().reason,
+                  "liga o serviço “com.example.acme.service”, que o systemctl não desligou");
+    }
+}
+
 // How the password step ended is told apart wherever it is used: dismissed
 // by the user, no way to ask for it here, or the script failed. Only the
 // first is worded as the user's choice.
@@ -934,16 +1035,14 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_EQ(model.report()->outcome.stop, c.stop);
         EXPECT_EQ(model.report()->outcome.stopText, QString::fromUtf8(c.text));
-        EXPECT_EQ(model.report()->outcome.moved, 1) << "the bundle went";
-        EXPECT_EQ(model.report()->outcome.freed, 1000);
-        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.moved, 0) << "the step moved none of it, so nothing else went";
+        EXPECT_EQ(model.report()->outcome.freed, 0);
+        EXPECT_EQ(model.report()->outcome.stayed, 2);
         EXPECT_EQ(model.activitySource()->report().outcome, model.report()->outcome) << "the island reads the same";
         EXPECT_TRUE(QFileInfo::exists(system.url));
-        // The bundle went before the step: it is not offered again, and
-        // what stayed is counted.
-        EXPECT_FALSE(QFileInfo::exists(app.url));
-        EXPECT_TRUE(model.apps().isEmpty());
-        EXPECT_FALSE(model.selectedID());
+        EXPECT_TRUE(QFileInfo::exists(app.url));
+        EXPECT_EQ(model.apps().size(), 1);
+        EXPECT_EQ(model.selectedID(), std::optional(app.url));
 
         model.scanOrphans();
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
