@@ -87,6 +87,16 @@ bench-idle: deps
 	@cmake --build build-bench -j$(JOBS) --target varrelo
 	@python3 bench/idle.py build-bench/varrelo $(IDLE_ARGS)
 
+# make bench-keys: how soon Escape and "Bora comer" end the onboarding (from
+# the key to a whole main window, beside a plain launch to the same window)
+# and whether letters typed right after Ctrl+K reach the palette, quiet and
+# beside 16 busy loops, in the bench build; KEYS_ARGS for bench/keys.py.
+.PHONY: bench-keys
+bench-keys: deps
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
+	@cmake --build build-bench -j$(JOBS) --target varrelo
+	@python3 bench/keys.py build-bench/varrelo $(KEYS_ARGS)
+
 # make sanitize: the application built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build of its own, then a window session
 # over a sample home (scripts/sanitize-session) that fails on any report

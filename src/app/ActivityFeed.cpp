@@ -67,9 +67,12 @@ void ActivityFeed::onSourceChanged()
     if (now) {
         m_seen = now;
         m_seenWinner = winner(reports);
-        for (qsizetype i = 0; i < reports.size(); ++i)
+        for (qsizetype i = 0; i < reports.size(); ++i) {
             if (reports[i].work == ActivityReport::Work::Removing)
                 m_sawRemoving.insert(m_sources[i]);
+            if (reports[i].work == ActivityReport::Work::Searching)
+                m_sawSearching.insert(i);
+        }
     }
     // A removal under way or no result: whatever comes next is a new result.
     for (qsizetype i = 0; i < reports.size(); ++i)
@@ -118,20 +121,8 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
 {
     switch (ended.tipo) {
     case Atividade::Tipo::procura: {
-        // What the page that searched found, as it reads now: the bytes the
-        // search was last told with may be older than its result. With the
-        // junk analysis ready, the bytes ticked across the models, unless
-        // the search found bytes that total leaves out (agent traces).
-        const ActivityReport *searcher = source >= 0 && source < now.size() ? &now[source] : nullptr;
-        std::optional<qint64> bytes = searcher && searcher->found ? searcher->found : ended.valor;
-        const bool foundApart = searcher && searcher->found.value_or(0) >= 1 && searcher->selected < 1;
-        if (!foundApart && std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; })) {
-            qint64 sum = 0;
-            for (const ActivityReport &r : now)
-                sum += r.selected;
-            bytes = m_tickedTotal ? m_tickedTotal() : sum;
-        }
-        m_island.concluir(QStringLiteral("Análise pronta"), bytes, {});
+        const SearchResult found = searchResult(ended, source, now);
+        m_island.concluir(QStringLiteral("Análise pronta"), found.bytes, found.text);
         break;
     }
     case Atividade::Tipo::limpeza: {
@@ -158,6 +149,49 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
                  now[source].stayed, now[source].stayedWhy);
         break;
     }
+    // Whatever ended, the next searches are a stretch of their own.
+    m_sawSearching.clear();
+}
+
+ActivityFeed::SearchResult ActivityFeed::searchResult(const Atividade &ended, qsizetype source,
+                                                      const QList<ActivityReport> &now) const
+{
+    const bool ready = std::any_of(now.begin(), now.end(), [](const ActivityReport &r) { return r.analysisReady; });
+    const auto ticked = [&] {
+        qint64 sum = 0;
+        for (const ActivityReport &r : now)
+            sum += r.selected;
+        return m_tickedTotal ? m_tickedTotal() : sum;
+    };
+    // The searches of this stretch, the one that ended first: a page reads
+    // what it found as it is now, the bytes the search was last told with
+    // may be older than its result.
+    QList<qsizetype> searched;
+    if (source >= 0 && source < now.size())
+        searched.append(source);
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (i != source && m_sawSearching.contains(i))
+            searched.append(i);
+    // An analysis that searched again (Smart Care's) gives the bytes it
+    // ticked across the models, when it ticked any.
+    const bool analysed = std::any_of(searched.begin(), searched.end(), [&](qsizetype i) { return now[i].inAnalysis; });
+    if (ready && analysed) {
+        if (const qint64 total = ticked(); total >= 1)
+            return {total, {}};
+    }
+    // Otherwise what the searches found, never "Tudo certo" over a page
+    // that lists findings: their bytes, or their count where a page counts.
+    for (qsizetype i : searched)
+        if (now[i].found.value_or(0) >= 1)
+            return {now[i].found, {}};
+    for (qsizetype i : searched)
+        if (!now[i].foundText.isEmpty())
+            return {std::nullopt, now[i].foundText};
+    // Found nothing: the analysis as it stands, or the search's own bytes.
+    if (ready)
+        return {ticked(), {}};
+    const ActivityReport *searcher = source >= 0 && source < now.size() ? &now[source] : nullptr;
+    return {searcher && searcher->found ? searcher->found : ended.valor, {}};
 }
 
 void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std::optional<qint64> freed, int stayed,

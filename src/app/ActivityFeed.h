@@ -28,9 +28,9 @@ public:
     // Trash, then any removal, then the first search in the given order.
     [[nodiscard]] static std::optional<Atividade> derive(const QList<ActivityReport> &reports);
 
-    // What a search that ends with the junk analysis ready reports: the bytes
-    // ticked across the models, a path two of them hold counted once. Until
-    // set, the sum of every report's ticked bytes.
+    // What an analysis that ends ready reports: the bytes ticked across the
+    // models, a path two of them hold counted once. Until set, the sum of
+    // every report's ticked bytes.
     void setTickedTotal(std::function<qint64()> total) { m_tickedTotal = std::move(total); }
 
     // The current activity, as of the last change.
@@ -56,6 +56,15 @@ private:
     void settle();
     // `source` is the index of the source whose report gave `ended`.
     void finish(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now);
+    // What a search's completion gives: bytes, or words in their place.
+    struct SearchResult
+    {
+        std::optional<qint64> bytes;
+        QString text;
+    };
+    // What the searches since the last completion found, `source` (the index
+    // of the one that ended) first.
+    SearchResult searchResult(const Atividade &ended, qsizetype source, const QList<ActivityReport> &now) const;
     // The completion of an emptying: `done` with the bytes
     // freed when nothing stayed; when entries stayed, their count (and `why`,
     // the reason they share, when known) beside the bytes, or `nothingDone`
@@ -79,6 +88,8 @@ private:
     std::optional<Atividade> m_seen;
     qsizetype m_seenWinner = -1;
     QSet<const ActivitySource *> m_sawRemoving;
+    // The indexes of the sources seen searching since the last completion.
+    QSet<qsizetype> m_sawSearching;
     // Sources whose present result a completion has already counted, until
     // they remove again or their result goes.
     QSet<const ActivitySource *> m_counted;

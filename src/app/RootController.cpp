@@ -28,6 +28,10 @@ void RootController::setSelection(std::optional<Module> m, bool animated)
         return;
     m_selection = m;
     emit selectionChanged();
+    if (!m_section.isEmpty()) {
+        m_section.clear();
+        emit sectionChanged();
+    }
 }
 
 void RootController::select(const QString &raw)
@@ -69,11 +73,17 @@ void RootController::goToPosition(int n)
     setSelection(Modules::order[std::size_t(n - 1)], false);
 }
 
-void RootController::goTo(const QString &raw)
+void RootController::goTo(const QString &raw, const QString &section)
 {
     openPalette(false, false);
-    if (const auto m = Modules::fromRaw(raw))
-        setSelection(m, false);
+    const auto m = Modules::fromRaw(raw);
+    if (!m)
+        return;
+    setSelection(m, false);
+    if (section.isEmpty())
+        return;
+    m_section = section;
+    emit sectionChanged();
 }
 
 Mascot::Humor RootController::humorMascote() const

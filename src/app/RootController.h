@@ -23,6 +23,10 @@ class RootController : public QObject
     Q_PROPERTY(QString selection READ selectionRaw NOTIFY selectionChanged)
     // The page shown: the selection, or Smart Care when there is none.
     Q_PROPERTY(QString page READ page NOTIFY selectionChanged)
+    // The part of the selected page a palette entry asked for ("orphans":
+    // the uninstaller's leftovers); "" once another page is selected.
+    // Notified each time it is asked for, also when it is the same.
+    Q_PROPERTY(QString section READ section NOTIFY sectionChanged)
     // Whether the last selection change was made inside an animation.
     Q_PROPERTY(bool selectionAnimated READ selectionAnimated NOTIFY selectionChanged)
     Q_PROPERTY(bool paletteOpen READ paletteOpen WRITE setPaletteOpen NOTIFY paletteOpenChanged)
@@ -49,6 +53,7 @@ public:
     std::optional<Module> selection() const { return m_selection; }
     QString selectionRaw() const { return m_selection ? Modules::rawValue(*m_selection) : QString(); }
     QString page() const { return Modules::rawValue(m_selection.value_or(Module::smartCare)); }
+    QString section() const { return m_section; }
     bool selectionAnimated() const { return m_selectionAnimated; }
     void setSelection(std::optional<Module> m, bool animated);
 
@@ -74,8 +79,8 @@ public:
     // the palette closed, without animation. Other positions do nothing.
     Q_INVOKABLE void goToPosition(int n);
     // A palette entry's page: the palette closed, then the module named by
-    // `raw` selected, both without animation.
-    Q_INVOKABLE void goTo(const QString &raw);
+    // `raw` selected, both without animation, and `section` asked of it.
+    Q_INVOKABLE void goTo(const QString &raw, const QString &section = {});
 
     const std::optional<Atividade> &atividade() const { return m_atividade; }
     void setAtividade(const std::optional<Atividade> &atividade);
@@ -86,6 +91,7 @@ public:
 
 signals:
     void selectionChanged();
+    void sectionChanged();
     void paletteOpenChanged();
     void firstUseChanged();
     void atividadeChanged();
@@ -93,6 +99,7 @@ signals:
 
 private:
     std::optional<Module> m_selection;
+    QString m_section;
     bool m_selectionAnimated = false;
     bool m_paletteOpen = false;
     bool m_paletteAnimated = false;

@@ -36,6 +36,9 @@ constexpr milliseconds retryTime{2000};
 // How long a later start waits for the first to answer: long enough for a
 // first instance that is still opening its window.
 constexpr milliseconds answerTime{5000};
+// The log hears of knocks from other accounts at most this often: any
+// account may knock as often as it likes.
+constexpr std::chrono::minutes tellPause{1};
 // A later start's request, sent only to a holder of its own user, and the
 // first's answer once it came forward.
 constexpr char forward = 'F';
@@ -52,9 +55,18 @@ std::optional<uid_t> peerUser(int fd)
     return peer.uid;
 }
 
-QString systemError()
+// The system's reason for the last call that failed, in our own words
+// after `sentence` (its own text goes to the log, never on the screen).
+QString withReason(const QString &sentence)
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    const int error = errno;
+    qWarning("%s: %s", qPrintable(sentence), strerror(error));
+    switch (error) {
+    case EACCES: case EPERM: return sentence + QStringLiteral(" (sem permissão)");
+    case EMFILE: case ENFILE: return sentence + QStringLiteral(" (arquivos abertos demais)");
+    case ENOMEM: case ENOBUFS: return sentence + QStringLiteral(" (faltou memória)");
+    default: return sentence;
+    }
 }
 
 // "“nobody”, uid 65534", or the number alone when the account has no name.
@@ -73,8 +85,8 @@ QString accountOf(uid_t uid)
 // call that failed.
 QString channelFailed(const char *doing)
 {
-    return QStringLiteral("Não deu pra ") + QLatin1String(doing)
-        + QStringLiteral(" o canal com que o Varrelo descobre se já está aberto (") + systemError() + QLatin1Char(')');
+    return withReason(QStringLiteral("Não deu pra ") + QLatin1String(doing)
+                      + QStringLiteral(" o canal com que o Varrelo descobre se já está aberto"));
 }
 
 } // namespace
@@ -113,6 +125,12 @@ struct SingleInstance::Address {
 SingleInstance::SingleInstance(QString home, QByteArray runtime, QObject *parent)
     : QObject(parent), m_name(nameFor(home.isEmpty() ? Locations::home() : home)), m_runtime(std::move(runtime))
 {
+    m_tellPause.setSingleShot(true);
+    m_tellPause.setInterval(tellPause);
+    connect(&m_tellPause, &QTimer::timeout, this, [this] {
+        if (m_turnedAway > 0)
+            tellTurnedAway();
+    });
 }
 
 SingleInstance::~SingleInstance()
@@ -231,8 +249,9 @@ std::optional<SingleInstance::Start> SingleInstance::takeFolder(int folder)
             std::this_thread::sleep_for(retryPause);
             continue;
         }
-        m_problem = QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não deu pra falar com ela (")
-            + systemError() + QStringLiteral(").");
+        m_problem = withReason(QStringLiteral("Uma janela do Varrelo já está aberta nesta conta, mas não deu pra falar "
+                                              "com ela"))
+            + QLatin1Char('.');
         return Start::Unheard;
     }
 }
@@ -274,15 +293,13 @@ std::optional<SingleInstance::Start> SingleInstance::takeKernelName(bool passOve
                 std::this_thread::sleep_for(retryPause);
                 continue;
             }
-            return fail(QStringLiteral("Outro programa está com o nome que o Varrelo usa pra saber se já está aberto, "
-                                       "e não responde (")
-                        + systemError() + QLatin1Char(')'));
+            return fail(withReason(QStringLiteral("Outro programa está com o nome que o Varrelo usa pra saber se já "
+                                                  "está aberto, e não responde")));
         }
         const std::optional<uid_t> holder = peerUser(peer.get());
         if (!holder)
-            return fail(QStringLiteral("Não deu pra saber quem está com o nome que o Varrelo usa pra saber se já está "
-                                       "aberto (")
-                        + systemError() + QLatin1Char(')'));
+            return fail(withReason(QStringLiteral("Não deu pra saber quem está com o nome que o Varrelo usa pra saber "
+                                                  "se já está aberto")));
         if (*holder != geteuid())
             return fail(QStringLiteral("Outra conta deste computador (") + accountOf(*holder)
                         + QStringLiteral(") está com o nome que o Varrelo usa pra saber se já está aberto"));
@@ -341,7 +358,7 @@ void SingleInstance::answer(int listening)
             return;
         }
         if (peerUser(peer.get()) != geteuid()) {
-            qWarning("a process of another account knocked on this start, and was turned away");
+            turnedAway();
             continue;
         }
         // Its request follows: read when it comes, the connection closed
@@ -362,4 +379,19 @@ void SingleInstance::answer(int listening)
                     }
                 });
     }
+}
+
+void SingleInstance::turnedAway()
+{
+    ++m_turnedAway;
+    if (!m_tellPause.isActive())
+        tellTurnedAway();
+}
+
+void SingleInstance::tellTurnedAway()
+{
+    qWarning("turned away %llu knock(s) of other accounts on this start; more are told at most once a minute",
+             static_cast<unsigned long long>(m_turnedAway));
+    m_turnedAway = 0;
+    m_tellPause.start();
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -77,6 +78,10 @@ private:
     Start handOver(int connected);
     void listenOn(FileDescriptor socket);
     void answer(int listening);
+    // Counts a knock of another account, turned away; the log hears of
+    // them once a minute at most, as a count.
+    void turnedAway();
+    void tellTurnedAway();
 
     QByteArray m_name;
     QByteArray m_runtime;
@@ -87,4 +92,6 @@ private:
     std::vector<FileDescriptor> m_listening;
     std::vector<QSocketNotifier *> m_notifiers;
     QString m_problem;
+    quint64 m_turnedAway = 0; // knocks not yet told
+    QTimer m_tellPause;       // runs for a minute after each line told
 };

@@ -301,5 +301,6 @@ ActivityReport CleanupModel::activityReport() const
         r.outcome = m_outcome;
     r.selected = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
+    r.inAnalysis = true;
     return r;
 }

@@ -42,12 +42,19 @@ struct ActivityReport
     bool freedCountsUnseen = false;
     // Bytes the model's findings have ticked for removal.
     qint64 selected = 0;
-    // What the model's last finished search found, ticked, as its page
-    // shows it; absent before one finished. A search's completion gives it.
+    // The bytes of what the model's last finished search found, as its page
+    // lists them (ticked, where the page ticks its findings); absent before
+    // one finished. A search's completion gives it.
     std::optional<qint64> found;
+    // The same in words, for a page that counts what it found rather than
+    // weighs it ("8 serviços quebrados"); "" when it found nothing.
+    QString foundText;
     // The model's analysis is ready: a search that ends then reports the bytes
     // ticked across every model instead of its own.
     bool analysisReady = false;
+    // The model's ticked findings count in that analysis (the junk's and the
+    // leftovers').
+    bool inAnalysis = false;
 
     bool operator==(const ActivityReport &) const = default;
 

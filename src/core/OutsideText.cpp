@@ -11,6 +11,12 @@ bool isBidiControl(char16_t c)
            || c == 0x061C;
 }
 
+// What would break the line, act unseen or turn the text around it.
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || isBidiControl(c);
+}
+
 bool isRightToLeft(char32_t c)
 {
     switch (QChar::direction(c)) {
@@ -32,7 +38,7 @@ QString outsideText(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        if (isBidiControl(c.unicode()))
+        if (isControl(c.unicode()))
             controls = true;
         else if (isRightToLeft(pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode()))
             rightToLeft = true;
@@ -41,7 +47,7 @@ QString outsideText(const QString &text)
     if (controls) {
         out.clear();
         for (const QChar c : text)
-            out += isBidiControl(c.unicode())
+            out += isControl(c.unicode())
                        ? QStringLiteral("‹U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')
                              + QStringLiteral("›")
                        : QString(c);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QQmlEngine>
 
+#include <sys/stat.h>
+
 namespace {
 
 void showOnTheBus(const QUrl &url, std::function<void(bool)> done)
@@ -73,6 +75,13 @@ QUrl Reveal::folderOf(const QUrl &url)
     return NativePath::url(slash > 0 ? path.left(slash) : QByteArray("/"));
 }
 
+QUrl Reveal::shownFolder(const QUrl &url)
+{
+    // A folder, not a link to one: the link is shown where it stands.
+    struct stat st {};
+    return ::lstat(pathOf(url).constData(), &st) == 0 && S_ISDIR(st.st_mode) ? url : folderOf(url);
+}
+
 void Reveal::inFileManager(const QUrl &url)
 {
     if (!url.isLocalFile()) {
@@ -85,7 +94,7 @@ void Reveal::inFileManager(const QUrl &url)
     showItems(url, [url, openFolder](bool shown) {
         if (shown)
             return;
-        const QUrl folder = folderOf(url);
+        const QUrl folder = shownFolder(url);
         if (openFolder(folder))
             return;
         emit shared().notShown(QStringLiteral("Não deu pra mostrar na pasta"),

@@ -11,7 +11,8 @@ class QQmlEngine;
 
 // Opens the desktop's file manager with an item selected: the freedesktop
 // FileManager1 service over the session bus, or, where no file manager
-// answers, the folder that holds the item. Opens a web page in the
+// answers, the item itself when it is a folder, else the folder that holds
+// it. Opens a web page in the
 // desktop's browser. Where nothing shows it, notShown says so, for the
 // window to tell the person.
 class Reveal : public QObject
@@ -27,9 +28,11 @@ public:
 
     Q_INVOKABLE static void inFileManager(const QUrl &url);
     Q_INVOKABLE static void inBrowser(const QUrl &page);
-    // The folder shown when the file manager service is missing, built
-    // from the address's bytes.
+    // The folder that holds an item, built from the address's bytes.
     [[nodiscard]] static QUrl folderOf(const QUrl &url);
+    // The folder opened when the file manager service is missing: a folder
+    // itself, anything else the folder that holds it.
+    [[nodiscard]] static QUrl shownFolder(const QUrl &url);
 
     // What shows an item. `showItems` asks the file manager's service and
     // answers through `done` whether it showed the item (default: the

@@ -295,5 +295,16 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
 
 ActivityReport DuplicatesModel::activityReport() const
 {
-    return m_scanning ? ActivityReport::searching(QStringLiteral("Procurando duplicados")) : ActivityReport();
+    if (m_scanning)
+        return ActivityReport::searching(QStringLiteral("Procurando duplicados"));
+    ActivityReport r;
+    // What the copies beyond the first of each group take, as the page's
+    // groups say "a mais".
+    if (m_scanned) {
+        qint64 extra = 0;
+        for (const DupGroup &g : groups())
+            extra += g.wasted();
+        r.found = extra;
+    }
+    return r;
 }

@@ -160,5 +160,15 @@ void LargeFilesModel::finishMove(const TrashJob::Report &report)
 
 ActivityReport LargeFilesModel::activityReport() const
 {
-    return m_scanning ? ActivityReport::searching(QStringLiteral("Procurando arquivos grandes")) : ActivityReport();
+    if (m_scanning)
+        return ActivityReport::searching(QStringLiteral("Procurando arquivos grandes"));
+    ActivityReport r;
+    // The page ticks nothing by itself: what it found is what it lists.
+    if (m_scanned) {
+        qint64 listed = 0;
+        for (const BigFile &f : m_visible.files())
+            listed += f.size;
+        r.found = listed;
+    }
+    return r;
 }

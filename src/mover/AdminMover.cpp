@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +129,7 @@ Outcome moveReady(const Item &item, const Ready &ready, const Places &places, st
                                 places.caller, now);
     if (moved.verdict != Verdict::Moved)
         return moved;
-    handOver(ready.entry.get(), ready.st, places.caller, ready.folders);
+    handOver(ready.entry.get(), places.caller, ready.folders);
     // The service is switched off only once its file is in the Trash: one
     // whose file stays keeps running. One that still has a file of its name
     // (the vendor's, which the moved one overrode) goes on as that one:
@@ -185,6 +187,25 @@ std::vector<Outcome> moveAllOrNone(const Request &request, const Places &places,
     return outcomes;
 }
 
+// Whether the mover may hold the items of an all-or-none list of `items`
+// at once (the folder holding each and the entry itself) beside what the
+// rest of a run holds: a walk's few per level and a handful of its own.
+// The limit on descriptors is raised as far as that needs: up to its hard
+// limit for any account, past it as far as the system lets root.
+bool mayHold(std::size_t items)
+{
+    constexpr std::size_t perItem = 2;
+    constexpr std::size_t besides = std::size_t(descriptorsPerLevel) * maxDepth + 64;
+    const rlim_t wanted = rlim_t(items * perItem + besides);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur >= wanted)
+        return true;
+    const rlimit raised{wanted, std::max(limit.rlim_max, wanted)};
+    return setrlimit(RLIMIT_NOFILE, &raised) == 0;
+}
+
 // Moves the list's items in order; one outcome per item. Without the
 // caller's home, or its Trash in it, nothing is looked at.
 std::vector<Outcome> run(const Request &request, std::time_t now)
@@ -196,9 +217,19 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
     }
     if (!places.homeFd || !openTrash(places.homeFd.get(), places.caller.home, request, places.trash))
         return std::vector<Outcome>(request.items.size(), Outcome{Verdict::TrashUnusable, 0});
+    // Held until the mover ends, even when the application that asked was
+    // killed meanwhile: its next start takes back no reservation of a mover
+    // that still runs (FreedesktopTrash::sweepJournal), and one that sweeps
+    // now is waited for.
+    int locked = 0;
+    while ((locked = flock(places.trash.dir.get(), LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        return std::vector<Outcome>(request.items.size(), Outcome{Verdict::Failed, errno});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (request.allOrNone)
-        return moveAllOrNone(request, places, now);
+        return mayHold(request.items.size()) ? moveAllOrNone(request, places, now)
+                                             : std::vector<Outcome>(request.items.size(), Outcome{Verdict::TooMany, 0});
     std::vector<Outcome> outcomes;
     outcomes.reserve(request.items.size());
     for (const Item &item : request.items) {

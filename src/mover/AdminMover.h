@@ -71,9 +71,12 @@ enum class Verdict {
     NotReadable,   // something on its way or in it the user could not reach by themselves
                    // (for a shared item: that not everyone could read)
     OtherAccount,  // something in it is another account's than the user's or root's
+    OthersMayWrite, // a folder of root's in it lets another account than root write in it
     LockedIn,      // its folder is one the user may not take it out of (for an item of the home)
     HoldsMount,    // a disk is mounted, or a folder bound, somewhere inside it
     HeldBack,      // it could go, but another item of an all-or-none list stayed
+    TooDeep,       // folders lie nested in it deeper than a walk by descriptors goes (maxDepth)
+    TooMany,       // an all-or-none list longer than the mover may hold at once; nothing was looked at
 };
 
 struct Outcome {
@@ -105,11 +108,14 @@ constexpr std::size_t maxItems = 100000;
 // account running the mover; a mover that is not root acts for its own
 // account only), moves the items in order and writes the report. An
 // all-or-none list has every item reached and checked first, each held by
-// its descriptors; when one would stay (one already gone does not count),
+// its descriptors (so a list longer than the descriptors the mover may hold
+// is TooMany whole); when one would stay (one already gone does not count),
 // none moves, and those that could have are HeldBack. Its checked items
 // then move in order, each the very entry checked; once one stays (its
 // rename refused), the rest are HeldBack, and what moved stays in the
-// Trash, since nothing leaves the Trash again. The exit
+// Trash, since nothing leaves the Trash again. From the moment the Trash is
+// opened until the mover ends it holds a shared lock (flock) on the Trash
+// folder, which the application's start-up sweep respects. The exit
 // status: 0 when every item moved (or was gone), 1 when one stayed, 2 for
 // a list refused whole. Never 126 or 127, which pkexec keeps for a
 // dismissed dialog and one that cannot be shown.

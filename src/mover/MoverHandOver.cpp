@@ -17,10 +17,6 @@ namespace AdminMover {
 
 namespace {
 
-// A walk by descriptors holds a few per level; below this many levels a
-// tree is neither looked into nor given.
-constexpr int maxDepth = 256;
-
 // Calls `visit` with each entry inside the folder `folderFd`, held
 // O_PATH|O_NOFOLLOW, until it answers false. False when the folder could
 // not be read whole, an entry still there could not be looked at, or a
@@ -78,7 +74,7 @@ Outcome walk(int entry, const struct stat &st, std::uint64_t mount, const Fits &
     if (!S_ISDIR(st.st_mode))
         return {Verdict::Moved, 0};
     if (depth >= maxDepth)
-        return {Verdict::Failed, ELOOP};
+        return {Verdict::TooDeep, 0};
     const FileDescriptor folder(::openat(entry, ".", openFolder));
     if (!folder)
         return {Verdict::Failed, errno};
@@ -113,11 +109,43 @@ TreeCheck check(int entry, const struct stat &st, const Fits &fits)
     return result;
 }
 
+// Whether the entry looked at as `st` is the caller's own or root's: what
+// is a third account's is never the caller's to take.
+bool callersOrRoots(const struct stat &st, const Account &caller)
+{
+    return st.st_uid == 0 || st.st_uid == caller.uid;
+}
+
+// Whether the entry looked at as `st` is a folder not the caller's whose
+// mode lets another account than its owner write in it (its group, or
+// everyone, sticky or not). What such a folder holds can change after any
+// look at it, and given to the caller, the folder would let them remove a
+// third account's entry put there since; only root may change the mode of
+// root's folder, so one without those bits holds nothing but what root or
+// the caller put in it.
+bool othersMayWrite(const struct stat &st, const Account &caller)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid != caller.uid && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The rules every entry of an item meets, whatever its place, before the
+// place's own: nothing of a third account's, and no folder another account
+// may write in.
+Verdict ownAndClosed(const struct stat &st, const Account &caller)
+{
+    if (!callersOrRoots(st, caller))
+        return Verdict::OtherAccount;
+    if (othersMayWrite(st, caller))
+        return Verdict::OthersMayWrite;
+    return Verdict::Moved;
+}
+
 // Each checked folder after everything inside it, so a folder stays root's
 // until its contents are done and nothing can be put in the place of what
 // was looked at: root's become the caller's, with the caller's group, which
 // a setgid folder then hands on. A folder that came into the tree since
-// its check, and all it holds, keeps its owner.
+// its check, and all it holds, keeps its owner; so does one whose mode lets
+// another account write in it now (only root could have changed it since).
 void handOverAt(int entry, const struct stat &st, const Account &caller, std::uint64_t mount,
                 const Checked &checked, int depth)
 {
@@ -130,15 +158,8 @@ void handOverAt(int entry, const struct stat &st, const Account &caller, std::ui
         handOverAt(inner, innerSt, caller, mount, checked, depth + 1);
         return true;
     });
-    if (st.st_uid == 0)
+    if (st.st_uid == 0 && !othersMayWrite(st, caller))
         fchownat(entry, "", caller.uid, caller.gid, AT_EMPTY_PATH);
-}
-
-// Whether the entry looked at as `st` is the caller's own or root's: what
-// is a third account's is never the caller's to take.
-bool callersOrRoots(const struct stat &st, const Account &caller)
-{
-    return st.st_uid == 0 || st.st_uid == caller.uid;
 }
 
 } // namespace
@@ -179,8 +200,8 @@ bool Checked::holds(const struct stat &st) const
 TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller)
 {
     return check(entry, st, [&caller](int fd, const struct stat &inner) {
-        if (!callersOrRoots(inner, caller))
-            return Verdict::OtherAccount;
+        if (const Verdict verdict = ownAndClosed(inner, caller); verdict != Verdict::Moved)
+            return verdict;
         return !S_ISDIR(inner.st_mode) || caller.may(fd, inner, R_OK | X_OK) ? Verdict::Moved : Verdict::NotReadable;
     });
 }
@@ -188,15 +209,17 @@ TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &call
 TreeCheck checkOpenToAll(int entry, const struct stat &st, const Account &caller)
 {
     return check(entry, st, [&caller](int fd, const struct stat &inner) {
-        if (!callersOrRoots(inner, caller))
-            return Verdict::OtherAccount;
+        if (const Verdict verdict = ownAndClosed(inner, caller); verdict != Verdict::Moved)
+            return verdict;
         return openToAll(fd, inner) ? Verdict::Moved : Verdict::NotReadable;
     });
 }
 
-void handOver(int entry, const struct stat &st, const Account &caller, const Checked &checked)
+void handOver(int entry, const Account &caller, const Checked &checked)
 {
-    handOverAt(entry, st, caller, mountOf(entry), checked, 0);
+    struct stat st {};
+    if (fstat(entry, &st) == 0)
+        handOverAt(entry, st, caller, mountOf(entry), checked, 0);
 }
 
 } // namespace AdminMover

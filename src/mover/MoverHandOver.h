@@ -18,7 +18,9 @@
 // already reach all of it: a shared item when every account could read all
 // of it, one of the home when the caller could list and enter each folder
 // in it; and only when nothing in it is a third account's, which is never
-// the caller's to take. Each folder is judged before anything in it is looked at, so
+// the caller's to take, and no folder of root's in it lets another account
+// write in it, which could put a third account's entry there after any
+// look. Each folder is judged before anything in it is looked at, so
 // nothing about what a folder out of reach holds shows in the answer; and
 // only the folders so judged are given, never one that came into the tree
 // since. Every entry is looked at and changed through a descriptor of the
@@ -27,6 +29,12 @@
 // number, and a rename carries such a mount along with the folder holding
 // it.
 namespace AdminMover {
+
+// How many levels below an item a walk by descriptors goes: a tree deeper
+// is neither looked into nor given (TooDeep). A walk holds at most
+// `descriptorsPerLevel` at once on each level.
+constexpr int maxDepth = 256;
+constexpr int descriptorsPerLevel = 3;
 
 // The mount the entry held by `fd` is on; 0 when the system cannot say.
 [[nodiscard]] std::uint64_t mountOf(int fd);
@@ -51,25 +59,28 @@ private:
 
 struct TreeCheck {
     // Moved when all of it may go; OtherAccount at the first entry neither
-    // the caller's nor root's; NotReadable at the first entry out of reach;
-    // HoldsMount when a disk is mounted or a folder bound somewhere in it;
-    // Failed with why when it could not all be looked at (a tree deeper than
-    // a walk by descriptors holds among them).
+    // the caller's nor root's; OthersMayWrite at the first folder of root's
+    // its group or everyone may write in; NotReadable at the first entry out
+    // of reach; HoldsMount when a disk is mounted or a folder bound somewhere
+    // in it; TooDeep for folders nested deeper than maxDepth; Failed with
+    // why when it could not all be looked at.
     Outcome outcome{Verdict::Moved, 0};
     Checked folders; // the folders looked inside, when it may go
 };
 
 // Checks the entry held by `entry` (looked at as `st`) and everything in
-// it: that each entry is `caller`'s or root's, and for an item of the
+// it: that each entry is `caller`'s or root's, that no folder of root's
+// lets its group or everyone write in it, and for an item of the
 // caller's home, that `caller` may list and enter each folder; for a shared
 // item, that every account could read each entry (openToAll).
 [[nodiscard]] TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller);
 [[nodiscard]] TreeCheck checkOpenToAll(int entry, const struct stat &st, const Account &caller);
 
 // Gives `caller` the folders of root's in the moved entry held by `entry`
-// (opened O_PATH|O_NOFOLLOW, so a link is the link itself) and looked at as
-// `st` that its check looked inside, innermost first, with the caller's own
-// group.
-void handOver(int entry, const struct stat &st, const Account &caller, const Checked &checked);
+// (opened O_PATH|O_NOFOLLOW, so a link is the link itself) that its check
+// looked inside, innermost first, with the caller's own group; each looked
+// at again just before, and kept root's when another account may write in
+// it now.
+void handOver(int entry, const Account &caller, const Checked &checked);
 
 } // namespace AdminMover

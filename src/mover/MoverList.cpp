@@ -99,9 +99,12 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::NotAllowed, "not-allowed"},
     {Verdict::NotReadable, "not-readable"},
     {Verdict::OtherAccount, "other-account"},
+    {Verdict::OthersMayWrite, "others-may-write"},
     {Verdict::LockedIn, "locked-in"},
     {Verdict::HoldsMount, "holds-mount"},
     {Verdict::HeldBack, "held-back"},
+    {Verdict::TooDeep, "too-deep"},
+    {Verdict::TooMany, "too-many"},
 };
 
 // Said after a Moved unit's line when its service was left as it is.

@@ -1,5 +1,7 @@
 #include "MoverPlaces.h"
 
+#include "UnitName.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -120,10 +122,19 @@ std::vector<std::string> stopOf(const Where &where, uid_t uid)
     if (!where.shared || where.parts.size() != where.base + 1)
         return {};
     const std::string &name = where.parts.back();
+    // A file whose name systemd would not read as one unit is loaded by
+    // none: nothing to switch off, and never a pattern for systemctl.
+    const bool unit = UnitName::valid(name);
     switch (where.shared->stop) {
     case Stop::None: break;
-    case Stop::SystemUnit: return {"systemctl", "disable", "--now", "--", name};
-    case Stop::GlobalUserUnit: return {"systemctl", "--global", "disable", "--", name};
+    case Stop::SystemUnit:
+        if (unit)
+            return {"systemctl", "disable", "--now", "--", name};
+        break;
+    case Stop::GlobalUserUnit:
+        if (unit)
+            return {"systemctl", "--global", "disable", "--", name};
+        break;
     case Stop::LaunchdSystem: return {"launchctl", "bootout", "system", pathOf(where.parts)};
     case Stop::LaunchdUser: return {"launchctl", "bootout", "gui/" + std::to_string(uid), pathOf(where.parts)};
     }

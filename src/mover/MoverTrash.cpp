@@ -92,8 +92,9 @@ bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolde
         || st.st_ino != request.trashIdentity.ino || st.st_uid != request.uid)
         return false;
     trash.dev = st.st_dev;
+    trash.dir = std::move(folder);
     for (const auto &[part, fd] : {std::pair{"files", &trash.files}, std::pair{"info", &trash.info}}) {
-        *fd = FileDescriptor(::openat(folder.get(), part, openFolder));
+        *fd = FileDescriptor(::openat(trash.dir.get(), part, openFolder));
         struct stat own {};
         if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
             return false;

@@ -18,6 +18,7 @@
 namespace AdminMover {
 
 struct TrashFolders {
+    FileDescriptor dir; // the Trash folder itself
     FileDescriptor files;
     FileDescriptor info;
     dev_t dev = 0;

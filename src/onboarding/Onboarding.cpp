@@ -100,6 +100,9 @@ Onboarding::Onboarding(QQuickWindow *principal, Done aoTerminar, Options options
     if (!m_options.agora)
         m_options.agora = secondsNow;
     g_current = this;
+    // Until its own window takes the keys, Escape in the main window ends it.
+    if (m_principal)
+        m_principal->installEventFilter(this);
     m_vigia.setInterval(1000);
     m_principalWait.setSingleShot(true);
     m_principalWait.setInterval(principalWaitMs);
@@ -153,6 +156,9 @@ void Onboarding::abrir()
 
 void Onboarding::mostrar()
 {
+    // Ended before it showed: the desktop picture it waited for is of no use.
+    if (m_terminando)
+        return;
     QScreen *screen = m_options.screen;
     if (!screen && m_principal)
         screen = m_principal->screen();
@@ -272,6 +278,12 @@ void Onboarding::pressKey(int key)
 
 bool Onboarding::eventFilter(QObject *watched, QEvent *event)
 {
+    // Still getting ready over the main window: Escape there says no.
+    if (event->type() == QEvent::KeyPress && watched == m_principal && !m_variz
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        terminar(false);
+        return true;
+    }
     // The window sends its last events here while it is being destroyed,
     // no longer a QQuickWindow: the pointer is read only for a key, which a
     // window being destroyed never gets.
@@ -329,6 +341,11 @@ void Onboarding::terminar(bool escanear)
     showPointer(true);
     m_escondeuApps = false;
 
+    // Nothing of it showed yet: the main window is there as it was.
+    if (!m_variz) {
+        finish();
+        return;
+    }
     if (m_principal) {
         endRehearsal();
         m_principal->setOpacity(0);
@@ -350,16 +367,16 @@ void Onboarding::rehearse()
     m_principalFlags = m_principal->flags();
     m_principal->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     m_principal->setOpacity(0);
-    showBeneath();
+    showBeneath(true);
 }
 
-void Onboarding::showBeneath()
+void Onboarding::showBeneath(bool unseen)
 {
-    // Unseen until the onboarding's window has gone. Lowered first: a
-    // window mapped over another is exposed again as that one rises, and an
+    // What only decorates it waits while `unseen`. Lowered first: a window
+    // mapped over another is exposed again as that one rises, and an
     // exposed window holds the application until the frame it is drawing is
     // done.
-    FirstFrame::setUnseen(m_principal, true);
+    FirstFrame::setUnseen(m_principal, unseen);
     if (!m_principalFrames)
         m_principalFrames = connect(m_principal, &QQuickWindow::frameSwapped, this, &Onboarding::principalDrew,
                                     Qt::QueuedConnection);
@@ -428,6 +445,7 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
         if (onPermissionStep)
             m_variz->logic().voo = Variz::Flight{QPointF(m_principalArea.left() + 135, m_principalArea.top() + 106), 96};
     }
+    m_flyingHome = onPermissionStep;
     emit handingBackChanged();
     if (m_principal) {
         m_principalFade = new QPropertyAnimation(m_principal, "opacity", this);
@@ -435,13 +453,20 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
         m_principalFade->setEndValue(1.0);
         m_principalFade->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    // The main window shows beneath, whole, once the fade's first frame is
+    // synchronised, not before: showing, and drawing what decorates it, it
+    // holds the application at its next frame until the one it draws is
+    // done, and the fade would not start.
+    if (m_principal && m_janela && m_janela->isVisible())
+        connect(m_janela, &QQuickWindow::afterSynchronizing, this, &Onboarding::uncover,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        uncover();
     QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this] {
         // The onboarding's window goes once the main window has drawn
-        // beneath it, never leaving a window that has not. It shows only
-        // now: a window drawing a frame holds the application up whenever
-        // it changes meanwhile, and the fade would stand still.
+        // beneath it, never leaving a window that has not.
         if (m_principal && m_janela) {
-            showBeneath();
+            uncover();
             if (!m_principalDrawn) {
                 m_closeDue = true;
                 m_principalWait.start();
@@ -450,6 +475,14 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
         }
         close();
     });
+}
+
+void Onboarding::uncover()
+{
+    // Everything of it, its mascots and painting too, draws while the fade
+    // plays, so that it is whole when the onboarding's window goes.
+    if (m_principal && m_janela)
+        showBeneath(false);
 }
 
 void Onboarding::close()

@@ -53,6 +53,9 @@ class Onboarding : public QObject
     Q_PROPERTY(QUrl principalPicture READ principalPicture NOTIFY principalPictureChanged)
     Q_PROPERTY(QRect principalArea READ principalArea NOTIFY handingBackChanged)
     Q_PROPERTY(QColor principalColor READ principalColor NOTIFY handingBackChanged)
+    // The end sends the mascot to the side panel: the scene stays while it
+    // flies; any other end fades it with the backdrop.
+    Q_PROPERTY(bool flyingHome READ flyingHome NOTIFY handingBackChanged)
 
 public:
     using Done = std::function<void(bool escanear)>;
@@ -96,6 +99,7 @@ public:
     QUrl principalPicture() const;
     QRect principalArea() const { return m_principalArea; }
     QColor principalColor() const { return m_principal ? m_principal->color() : QColor(Qt::transparent); }
+    bool flyingHome() const { return m_flyingHome; }
     EstadoOnboarding *estado() { return &m_estado; }
     OnboardingScene *variz() { return m_variz.get(); }
     QQuickWindow *janela() { return m_janela; }
@@ -114,7 +118,8 @@ private:
     void mostrar();
     void showPointer(bool shown);
     void rehearse();
-    void showBeneath();
+    void showBeneath(bool unseen);
+    void uncover();
     void principalDrew();
     void takePicture();
     void endRehearsal();
@@ -147,6 +152,7 @@ private:
     bool m_escondeuApps = false;
     bool m_terminando = false;
     bool m_handingBack = false;
+    bool m_flyingHome = false;
     bool m_pointerHidden = false;
 };
 

@@ -67,8 +67,10 @@ std::optional<QString> wordAt(const QString &line, qsizetype &at)
 
 // The word of a unit's command line that starts at `at` (no blank
 // there), as systemd reads it; `at` moves past it. nullopt when a quote is
-// left open or an escape is not one read here.
-std::optional<QString> unitWordAt(const QString &line, qsizetype &at)
+// left open or an escape is not one read here; `malformed`, when given,
+// tells the first from the second (a backslash that ends the line counts
+// as a quote left open: systemd reads neither).
+std::optional<QString> unitWordAt(const QString &line, qsizetype &at, bool *malformed = nullptr)
 {
     static const QHash<QChar, QChar> escapes = {
         {u'a', u'\a'}, {u'b', u'\b'}, {u'f', u'\f'}, {u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'},
@@ -81,8 +83,11 @@ std::optional<QString> unitWordAt(const QString &line, qsizetype &at)
             break;
         if (c == QLatin1Char('\\')) {
             const auto escaped = at + 1 < line.size() ? escapes.constFind(line.at(at + 1)) : escapes.cend();
-            if (escaped == escapes.cend())
+            if (escaped == escapes.cend()) {
+                if (malformed)
+                    *malformed = at + 1 == line.size();
                 return std::nullopt;
+            }
             word += *escaped;
             ++at;
         } else if (c == quote) {
@@ -93,8 +98,11 @@ std::optional<QString> unitWordAt(const QString &line, qsizetype &at)
             word += c;
         }
     }
-    if (!quote.isNull())
+    if (!quote.isNull()) {
+        if (malformed)
+            *malformed = true;
         return std::nullopt;
+    }
     return word;
 }
 
@@ -174,6 +182,46 @@ QStringList words(const QString &exec)
         result << *word;
     }
     return result;
+}
+
+bool execMalformed(const QString &exec)
+{
+    QChar quote;
+    for (qsizetype at = 0; at < exec.size(); ++at) {
+        const QChar c = exec.at(at);
+        if (quote == QLatin1Char('\'')) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        // A backslash takes the next character (inside double quotes only
+        // some, but none of the others is a quote).
+        if (c == QLatin1Char('\\')) {
+            if (at + 1 == exec.size())
+                return true;
+            ++at;
+        } else if (c == quote) {
+            quote = QChar();
+        } else if (quote.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\''))) {
+            quote = c;
+        }
+    }
+    return !quote.isNull();
+}
+
+bool unitCommandMalformed(const QByteArray &unit)
+{
+    const QString line = groupValue(unit, "Service", "ExecStart");
+    for (qsizetype at = 0; at < line.size();) {
+        if (line.at(at).isSpace()) {
+            ++at;
+            continue;
+        }
+        bool malformed = false;
+        if (!unitWordAt(line, at, &malformed))
+            return malformed;
+    }
+    return false;
 }
 
 QStringList unitCommand(const QByteArray &unit)

@@ -49,6 +49,11 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // codes ("%f", "%U"...) included; none when a word is broken that way.
 [[nodiscard]] QStringList words(const QString &exec);
 
+// Whether an Exec value cannot be split into words at all as the desktops
+// split it (a shell's quoting, looser than words()): a quote left open or a
+// backslash at its end. No desktop starts such an entry.
+[[nodiscard]] bool execMalformed(const QString &exec);
+
 // The words of a systemd unit's first ExecStart= of [Service], split as
 // systemd splits a command line: blanks part words, double or single quotes
 // hold blanks (anywhere in a word), a backslash escapes one character ("\s"
@@ -59,6 +64,11 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // there is no command, a quote is left open, or an escape gives a
 // character by its number ("\x41"), which is not read here.
 [[nodiscard]] QStringList unitCommand(const QByteArray &unit);
+
+// Whether that ExecStart= leaves a quote open or ends in a backslash:
+// systemd will not start such a unit. An escape not read here (see
+// unitCommand) leaves it unknown, and so false.
+[[nodiscard]] bool unitCommandMalformed(const QByteArray &unit);
 
 // The program of unitCommand(); "" when none.
 [[nodiscard]] QString unitProgram(const QByteArray &unit);

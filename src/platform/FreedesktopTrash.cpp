@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -588,13 +589,34 @@ HandOver::~HandOver()
 int HandOver::writeDown(const Folder &trash, const QByteArrayList &names)
 {
     QByteArray lines;
+    m_names = names;
+    m_from.clear();
     for (const QByteArray &name : names) {
         int from = 1;
         while (from < maxAttempts && holding(trash, nameOf(name, from)) != Holding::Nothing)
             ++from;
+        m_from.append(from);
         lines += lineOf(trash, name + infoSuffix) + ' ' + QByteArray::number(from) + '\n';
     }
     return writeLines(lines);
+}
+
+bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const
+{
+    if (index < 0 || index >= m_names.size() || !trash.files)
+        return false;
+    // A name emptied while the dialog was open may be the one it took.
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+        const QByteArray name = nameOf(m_names[index], attempt);
+        const Holding held = holding(trash, name);
+        if (held == Holding::Nothing && attempt >= m_from[index])
+            return false;
+        struct stat st {};
+        if (held == Holding::Item && fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && seen.sameAs(st))
+            return true;
+    }
+    return false;
 }
 
 QByteArray infoText(const QByteArray &path, const QDateTime &when)
@@ -674,13 +696,30 @@ void takeBack(const QByteArray &line, const QList<MountTable::Mount> &mounts, st
     }
 }
 
+// Whether a mover of the administrator step still runs on the home Trash,
+// its application killed meanwhile: it holds a lock on that folder for as
+// long as it runs. Otherwise that lock is taken into `held`, so a mover that
+// starts now waits until the sweep lets it go.
+bool moverRuns(FileDescriptor &held)
+{
+    held = FileDescriptor(::open(homeTrash().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!held)
+        return false;
+    while (flock(held.get(), LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK;
+    return false;
+}
+
 // The sweep itself, with the journal's lock held.
 void sweepLocked()
 {
-    // No line is left for a later sweep: this one settles them all.
-    journalState().kept = false;
     const FileDescriptor folder = journalFolder(false);
-    if (!folder)
+    FileDescriptor trash;
+    // This sweep settles every line, unless a mover still runs: then its
+    // lines, and all the others, wait for the next start.
+    journalState().kept = folder && moverRuns(trash);
+    if (!folder || journalState().kept)
         return;
     const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
     if (journal.status == RegularFile::Status::Missing)

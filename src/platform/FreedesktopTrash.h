@@ -148,7 +148,10 @@ struct Moved {
 // line: the first such entry among the item's names from the one it gives
 // on, up to the first name that holds nothing). Every other line is
 // dropped. Only the Trashes the lines name are looked at, so a disk
-// that hangs and is named by none holds no move. Synchronous.
+// that hangs and is named by none holds no move. A mover of the
+// administrator step that still runs (its application killed meanwhile)
+// holds a lock on the home Trash folder: the sweep then acts on no line and
+// leaves the journal to the next start. Synchronous.
 void sweepJournal();
 
 // The reservations another process makes in a Trash of this user: the
@@ -172,9 +175,17 @@ public:
     // Leaves the lines for the next start's sweep: the mover may not have
     // ended, or may have left a name reserved without its item.
     void keep() { m_keep = true; }
+    // Whether the `index`th name written down stands in `trash` now for the
+    // very item `seen`: one of the names the mover
+    // may have reserved for it (those before the one written down that are
+    // free again, and from it up to the first that holds nothing). What a
+    // mover that did not answer for an item may have moved.
+    [[nodiscard]] bool holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const;
 
 private:
     bool m_keep = false;
+    QByteArrayList m_names;
+    QList<int> m_from; // per name, the first try written down
 };
 
 // The same sweep on a thread of its own, so the window never waits for it;

@@ -333,15 +333,26 @@ QByteArrayList ProcessTable::arguments(qint32 pid, qsizetype maxBytes) const
     return text.split('\0');
 }
 
-QByteArray ProcessTable::workingFolder(qint32 pid) const
+ProcessTable::Folder ProcessTable::workingFolder(qint32 pid) const
 {
     const int dirFd = openProcess(pid);
     if (dirFd < 0)
         return {};
     char target[4096];
     const ssize_t n = ::readlinkat(dirFd, "cwd", target, sizeof target);
+    // The mark alone cannot tell a deleted folder from one named so: the
+    // folder itself, reached through the link, is linked nowhere once gone.
+    struct stat st {};
+    const bool read = n > 0 && std::size_t(n) < sizeof target && ::fstatat(dirFd, "cwd", &st, 0) == 0;
     ::close(dirFd);
-    return n > 0 && std::size_t(n) < sizeof target ? QByteArray(target, qsizetype(n)) : QByteArray();
+    if (!read)
+        return {};
+    Folder folder{QByteArray(target, qsizetype(n)), false};
+    if (st.st_nlink == 0 && folder.path.endsWith(QByteArrayView(kDeleted.data(), qsizetype(kDeleted.size())))) {
+        folder.path.chop(qsizetype(kDeleted.size()));
+        folder.deleted = true;
+    }
+    return folder;
 }
 
 QList<quint64> ProcessTable::socketInodes(qint32 pid) const

@@ -86,12 +86,20 @@ public:
     QList<ProcessEntry> list();
 
     // More of one process, read when asked: the words of its command line
-    // (up to `maxBytes`), its working folder as the file system's bytes, and
-    // the inodes of the sockets among its open descriptors. Empty when
-    // unreadable: the process has ended, or the kernel keeps another user's
-    // folder and descriptors from us.
+    // (up to `maxBytes`), its working folder, and the inodes of the sockets
+    // among its open descriptors. Empty when unreadable: the process has
+    // ended, or the kernel keeps another user's folder and descriptors from
+    // us.
     [[nodiscard]] QByteArrayList arguments(qint32 pid, qsizetype maxBytes = 64 * 1024) const;
-    [[nodiscard]] QByteArray workingFolder(qint32 pid) const;
+    // The working folder as the file system's bytes. A folder deleted while
+    // the process works in it is `deleted`, its path the one it had, without
+    // the " (deleted)" the kernel adds; that path may name nothing now, or
+    // another folder.
+    struct Folder {
+        QByteArray path;
+        bool deleted = false;
+    };
+    [[nodiscard]] Folder workingFolder(qint32 pid) const;
     [[nodiscard]] QList<quint64> socketInodes(qint32 pid) const;
 
     // How a listed process stands now.

@@ -103,13 +103,17 @@ const dirent *TreeWalk::nextEntry(DIR *dir)
     return nullptr;
 }
 
-bool TreeWalk::readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options, struct statx &st)
+bool TreeWalk::readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options, struct statx &st,
+                         bool *unread)
 {
     // The listing's type spares a status read of links nobody wants.
     if (entry->d_type == DT_LNK && !options.reportLinks)
         return false;
-    if (statx(dirFd, entry->d_name, statFlags, options.mask | STATX_TYPE | STATX_MODE | STATX_INO, &st) != 0)
+    if (statx(dirFd, entry->d_name, statFlags, options.mask | STATX_TYPE | STATX_MODE | STATX_INO, &st) != 0) {
+        if (unread && errno != ENOENT)
+            *unread = true;
         return false;
+    }
     if (isLink(st))
         return options.reportLinks;
     return !(isDirectory(st) && options.sameDevice && isMountPoint(st, folderDev));
@@ -211,8 +215,12 @@ bool TreeWalk::run(int rootFd)
         }
         const int fd = dirfd(top.dir);
         struct statx st;
-        if (!readEntry(fd, entry, top.dev, m_options, st))
+        bool unread = false;
+        if (!readEntry(fd, entry, top.dev, m_options, st, &unread)) {
+            if (unread)
+                m_visitor.unreadable(fd, entry->d_name);
             continue;
+        }
         const char *name = entry->d_name;
         if (m_visitor.visit(Entry{fd, name, st, int(m_stack.size()) - 1}) && isDirectory(st))
             enter(fd, name, st);

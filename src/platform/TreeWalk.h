@@ -60,9 +60,9 @@ public:
     // Reads the status of `entry`, listed in the folder `dirFd` of device
     // `folderDev`; false for an entry a walk with `options` leaves out (a
     // link unless reported, a mount point with `sameDevice`) or whose status
-    // cannot be read.
+    // cannot be read (`unread`, when given, then set, unless it went away).
     static bool readEntry(int dirFd, const dirent *entry, dev_t folderDev, const Options &options,
-                          struct statx &st);
+                          struct statx &st, bool *unread = nullptr);
 
     // Opens the folder `relative` below the folder `root`, one folder at a
     // time with openFlags, each relative to the one before. The root is
@@ -117,6 +117,13 @@ public:
             Q_UNUSED(parentFd);
             Q_UNUSED(name);
             Q_UNUSED(opened);
+        }
+        // An entry listed in the folder `dirFd` whose status could not be
+        // read (a folder its walker may list but not enter): not visited.
+        virtual void unreadable(int dirFd, const char *name)
+        {
+            Q_UNUSED(dirFd);
+            Q_UNUSED(name);
         }
     };
 

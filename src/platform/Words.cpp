@@ -43,6 +43,14 @@ namespace Words {
 const QList<std::pair<QString, QString>> &table()
 {
     static const QList<std::pair<QString, QString>> entries = {
+        // The first-use screen's steps in the other system's settings: here
+        // nothing is granted there, and nothing is switched off there.
+        {QStringLiteral("Não achou o Varrelo na lista? Clique em +, escolha o Varrelo em Aplicativos. Se o macOS pedir, "
+                        "toque em “Sair e Reabrir”."),
+         QStringLiteral("Não achou o Varrelo na lista? Neste sistema não há essa lista: o Varrelo já lê sua pasta "
+                        "pessoal sem pedir.")},
+        {QStringLiteral("Você desliga quando quiser, no mesmo Ajuste."),
+         QStringLiteral("Você desliga quando quiser: é só fechar o Varrelo.")},
         {QStringLiteral("Mostrar no Finder"), QStringLiteral("Mostrar na pasta")},
         {QStringLiteral("nos Ajustes do Sistema"), QStringLiteral("nas Configurações")},
         {QStringLiteral("Ajustes do Sistema"), QStringLiteral("Configurações")},

@@ -30,7 +30,11 @@ public:
         return false;
     }
 
+    void leave(int, const char *, bool opened) override { whole = whole && opened; }
+    void unreadable(int, const char *) override { whole = false; }
+
     qint64 total = 0;
+    bool whole = true; // every folder in it could be listed, every entry looked at
 
 private:
     bool insertOnce(const FileIdentity &id)
@@ -44,47 +48,56 @@ private:
     std::vector<Scanner::Linked> *m_linked;
 };
 
-// The entry `name` of the open folder `folderFd`, never followed.
+// The entry `name` of the open folder `folderFd`, never followed. `whole`,
+// when given, is set to whether all of it could be read.
 qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked,
-                 std::optional<ItemIdentity> *seen = nullptr)
+                 std::optional<ItemIdentity> *seen = nullptr, bool *whole = nullptr)
 {
-    struct statx st;
-    if (statx(folderFd, name, TreeWalk::statFlags,
-              STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0)
-        return 0;
-    if (seen)
-        *seen = ItemIdentity::of(st);
-    if (TreeWalk::isLink(st))
-        return 0;
-    if (!TreeWalk::isDirectory(st)) {
-        if (linked && st.stx_nlink > 1)
-            linked->push_back({TreeWalk::device(st), st.stx_ino, TreeWalk::allocated(st)});
-        return TreeWalk::allocated(st);
-    }
-    const int fd = openat(folderFd, name, TreeWalk::openFlags);
-    if (fd < 0)
-        return 0;
-    Measure m(linked);
-    TreeWalk(m, {STATX_BLOCKS | STATX_NLINK}).run(fd);
-    return m.total;
+    bool read = false;
+    const qint64 bytes = [&]() -> qint64 {
+        struct statx st;
+        if (statx(folderFd, name, TreeWalk::statFlags,
+                  STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0)
+            return 0;
+        if (seen)
+            *seen = ItemIdentity::of(st);
+        read = true;
+        if (TreeWalk::isLink(st))
+            return 0;
+        if (!TreeWalk::isDirectory(st)) {
+            if (linked && st.stx_nlink > 1)
+                linked->push_back({TreeWalk::device(st), st.stx_ino, TreeWalk::allocated(st)});
+            return TreeWalk::allocated(st);
+        }
+        const int fd = openat(folderFd, name, TreeWalk::openFlags);
+        Measure m(linked);
+        read = fd >= 0 && TreeWalk(m, {STATX_BLOCKS | STATX_NLINK}).run(fd) && m.whole;
+        return m.total;
+    }();
+    if (whole)
+        *whole = read;
+    return bytes;
 }
 
 // A path's item, its folder opened as the path leads (one longer than the
 // system's limit too).
-qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optional<ItemIdentity> *seen = nullptr)
+qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optional<ItemIdentity> *seen = nullptr,
+               bool *whole = nullptr)
 {
+    if (whole)
+        *whole = false;
     while (path.size() > 1 && path.endsWith('/'))
         path.chop(1);
     if (path.isEmpty())
         return 0;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return measureAt(AT_FDCWD, path.constData(), linked, seen);
+        return measureAt(AT_FDCWD, path.constData(), linked, seen, whole);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const FileDescriptor fd(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return 0;
-    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen);
+    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen, whole);
 }
 
 } // namespace
@@ -106,9 +119,10 @@ qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked)
     return measure(path, &linked);
 }
 
-qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen, std::vector<Linked> *linked)
+qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen, std::vector<Linked> *linked,
+                     bool *whole)
 {
-    return measure(path, linked, &seen);
+    return measure(path, linked, &seen, whole);
 }
 
 qint64 allocatedSize(const QString &path)

@@ -40,9 +40,12 @@ struct Linked {
 
 // The same measure, also giving what the item itself was as it was
 // measured (a link too), for the last look before it moves; nullopt when
-// nothing could be looked at. `linked` as above when given.
+// nothing could be looked at. `linked` as above when given. `whole`, when
+// given, says whether all of it could be read: false when the item could
+// not be looked at, a folder in it listed or an entry in it looked at (its
+// size is then not known, whatever the number says).
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen,
-                                   std::vector<Linked> *linked);
+                                   std::vector<Linked> *linked, bool *whole = nullptr);
 
 // Whether the item is a placeholder whose data is not on the disk. This
 // system has no such placeholders, so the answer is always false.

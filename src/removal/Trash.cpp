@@ -87,6 +87,32 @@ FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
     return FileDescriptor(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// An item of a mover that did not run to its end, as the Trash and its
+// place show it now: in the Trash it moved, whatever was told. Otherwise a
+// reason the mover gave stands; an item it did not answer for, or told as
+// gone, stayed unanswered while it is still there, changed when something
+// else is, and is missing when nothing is.
+AdminMover::Outcome lookedAgain(const Trash::AdminItem &item, const AdminMover::Outcome &told,
+                                const FreedesktopTrash::Folder &trash, const FreedesktopTrash::HandOver &handOver,
+                                qsizetype index)
+{
+    using AdminMover::Verdict;
+    if (handOver.holds(trash, index, item.seen))
+        return {Verdict::Moved, 0, told.verdict == Verdict::Moved && told.unitFileRemains};
+    const bool toldGone = told.verdict == Verdict::Moved || told.verdict == Verdict::Missing;
+    if (told.verdict != Verdict::NotRun && !toldGone)
+        return told;
+    QByteArray name;
+    const FileDescriptor folder = openFolderOf(item.path, &name);
+    struct stat st {};
+    if (folder && fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return item.seen.sameAs(st) ? AdminMover::Outcome{} : AdminMover::Outcome{Verdict::Changed, 0};
+    if (errno == ENOENT)
+        return {Verdict::Missing, 0};
+    // Its place cannot be looked at: nothing says it went.
+    return {};
+}
+
 } // namespace
 
 namespace Trash {
@@ -262,11 +288,20 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, b
     });
     if (result.outcome == AdminOutcome::Done && (!answered || allGone != (run.status == 0)))
         result.outcome = AdminOutcome::Failed;
+    if (result.outcome != AdminOutcome::Failed)
+        return result;
     // A mover that ran to its end took back each name it reserved for an
     // item that stayed; one that did not may have left one, or may still be
     // running after the time-out, so its lines wait for the next start.
-    if (result.outcome == AdminOutcome::Failed)
-        handOver.keep();
+    handOver.keep();
+    // Killed after its renames, or its report garbled: what it did is read
+    // off the disk, item by item. Only an item still unanswered then keeps
+    // the step a failed one.
+    for (qsizetype i = 0; i < items.size(); ++i)
+        result.items[i] = lookedAgain(items[i], result.items.value(i), trash, handOver, i);
+    if (std::none_of(result.items.begin(), result.items.end(),
+                     [](const AdminMover::Outcome &o) { return o.verdict == AdminMover::Verdict::NotRun; }))
+        result.outcome = AdminOutcome::Done;
     return result;
 }
 

@@ -120,12 +120,14 @@ void record(Result &result, Outcome outcome, const QString &path);
 
 // How a move with the administrator password ended.
 enum class AdminOutcome {
-    Done,        // the mover ran to its end: each item moved, was already
-                 // gone, or stayed with the mover's reason
+    Done,        // each item's end is known: it moved, was already gone, or
+                 // stayed with the mover's reason (a mover cut short is read
+                 // off the disk, item by item)
     Cancelled,   // the user dismissed the password dialog
     Unavailable, // no way to ask for the password here: no pkexec, no
                  // authentication agent, or the system does not authorise it
-    Failed,      // the mover never finished, or its report does not hold
+    Failed,      // the mover never finished, or its report does not hold, and
+                 // an item it did not answer for is still in its place
 };
 
 // One item for the administrator step: where it is, the folder it was found

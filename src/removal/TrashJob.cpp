@@ -26,11 +26,13 @@ namespace {
 QString refusalOf(CandidateCheck::Verdict verdict)
 {
     switch (verdict) {
-    case CandidateCheck::Verdict::LinkedFolder: return QStringLiteral("uma pasta no caminho é um link");
+    // A folder the search went through, swapped for a link, is as much the
+    // searched folder changed as the one it started from.
+    case CandidateCheck::Verdict::LinkedFolder:
+    case CandidateCheck::Verdict::RootChanged: return QStringLiteral("a pasta procurada mudou desde a busca");
     case CandidateCheck::Verdict::OtherDevice: return QStringLiteral("uma pasta no caminho é de outro disco");
     case CandidateCheck::Verdict::OutsideRoot: return QStringLiteral("está fora da pasta procurada");
     case CandidateCheck::Verdict::Unreachable: return QStringLiteral("não deu pra conferir o caminho");
-    case CandidateCheck::Verdict::RootChanged: return QStringLiteral("a pasta procurada mudou desde a busca");
     case CandidateCheck::Verdict::Ok: case CandidateCheck::Verdict::Missing: break;
     }
     return {};
@@ -148,8 +150,11 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(QStringLiteral("tem partes de outra conta")); break;
+    case Verdict::OthersMayWrite: refused(QStringLiteral("tem pastas em que outras contas podem escrever")); break;
     case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
     case Verdict::HeldBack: refused(heldBack); break;
+    case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
+    case Verdict::TooMany: refused(QStringLiteral("são itens demais pra mover juntos com a senha de admin")); break;
     case Verdict::HoldsMount:
         item.outcome = Trash::Outcome::Failed;
         item.refusal = TrashJob::mountInsideText();
@@ -193,16 +198,20 @@ void settled(const TrashJob::Plan &plan, const TrashJob::Item &item)
         (*then)();
 }
 
-// A plan whose candidates go all or none, its steps done. Every candidate
-// is looked at first, and one turned down keeps all the others where they
-// are. What needs the administrator goes next, in one prompt, so a password
-// not given or an item the mover leaves by its rules keeps the rest in
-// place; then the others, each looked at again just before it moves, the
-// first that stays keeping back those after it.
-TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Movers &movers,
-                                  const std::function<bool()> &stopped)
+// A plan whose administrator items go first, its steps done. Every
+// candidate is looked at first; what needs the administrator goes next, in
+// one prompt; then the others, each looked at again just before it moves.
+// All or none, one turned down keeps all the others where they are, a
+// password not given or an item the mover leaves by its rules keeps the
+// rest in place, and the first that stays keeps back those after it.
+// Administrator first, only a step that moved none of its items while one
+// stayed keeps the rest in place.
+TrashJob::Report performAdminFirst(const TrashJob::Plan &plan, const Trash::Movers &movers,
+                                   const std::function<bool()> &stopped)
 {
     using Item = TrashJob::Item;
+    const bool whole = !plan.allOrNone.isEmpty();
+    const QString &keptWords = whole ? plan.allOrNone : plan.adminFirst;
     TrashJob::Report report;
     QList<TrashJob::Candidate> candidates = plan.candidates;
     QList<qsizetype> forAdmin; // indexes of the candidates the administrator moves
@@ -219,7 +228,7 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
                 stop = Item{candidates[i].path, Trash::Outcome::Missing, 0, {}};
         }
         if (stop) {
-            held = held || TrashJob::stayed(*stop);
+            held = held || (whole && TrashJob::stayed(*stop));
             report.items.append(*stop);
             continue;
         }
@@ -233,22 +242,24 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
     }
     const auto keepBack = [&](const QList<qsizetype> &indexes) {
         for (qsizetype i : indexes)
-            report.items[i] = Item{candidates[i].path, Trash::Outcome::Refused, 0, plan.allOrNone};
+            report.items[i] = Item{candidates[i].path, Trash::Outcome::Refused, 0, keptWords};
     };
     if (held || stopped() || (!forAdmin.isEmpty() && !plan.admin)) {
         keepBack(held || stopped() ? forAdmin + plain : plain);
         return report;
     }
     if (!forAdmin.isEmpty()) {
-        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers, true);
+        const Trash::AdminResult admin = Trash::moveWithAdmin(adminItems, movers, whole);
         report.admin = askedOf(admin);
+        bool moved = false;
         for (qsizetype n = 0; n < forAdmin.size(); ++n) {
             Item &item = report.items[forAdmin[n]];
             settle(item, admin.items.value(n), admin, plan.allOrNone);
             settled(plan, item);
             held = held || TrashJob::stayed(item);
+            moved = moved || item.outcome == Trash::Outcome::Moved;
         }
-        if (held) {
+        if (held && (whole || !moved)) {
             keepBack(plain);
             return report;
         }
@@ -263,7 +274,7 @@ TrashJob::Report performAllOrNone(const TrashJob::Plan &plan, const Trash::Mover
         const std::optional<Item> stop = lastLook(candidates[i], plan.check, reach);
         report.items[i] = stop ? *stop : moveReached(candidates[i], reach, plan.measure, movers);
         settled(plan, report.items[i]);
-        if (TrashJob::stayed(report.items[i])) {
+        if (whole && TrashJob::stayed(report.items[i])) {
             keepBack(plain.mid(n + 1));
             return report;
         }
@@ -278,8 +289,8 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
         step();
-    if (!plan.allOrNone.isEmpty())
-        return performAllOrNone(plan, movers, stopped);
+    if (!plan.allOrNone.isEmpty() || !plan.adminFirst.isEmpty())
+        return performAdminFirst(plan, movers, stopped);
 
     TrashJob::Report report;
     report.items.reserve(plan.candidates.size());

@@ -74,6 +74,13 @@ public:
         // stays no other is tried; those kept back stay (Refused) with these
         // words. Its candidates wait for none (`after`).
         QString allOrNone = {};
+        // When set (and not allOrNone), what needs the administrator moves
+        // first, in one prompt; when that step moves none of it while some
+        // stays (the password not given, or every item left by the mover),
+        // no other candidate is tried, and those stay (Refused) with these
+        // words. Otherwise each of the others moves as it can. Its
+        // candidates wait for none (`after`).
+        QString adminFirst = {};
         // Work for one candidate, by its path, run on the job's thread once
         // that candidate is in the Trash (its outcome Moved, by the plain
         // move or the administrator's) and never otherwise: a service whose

@@ -86,8 +86,9 @@ QString unjournaled(int error)
     const QString folder = NativePath::shown(Locations::state() + QStringLiteral("/Varrelo"), Locations::home());
     const QString noted = QStringLiteral("não deu pra anotar a ida pra Lixeira em ") + folder;
     switch (error) {
-    // As every move a full disk stops is told.
-    case ENOSPC: case EDQUOT: return QStringLiteral("faltou espaço no disco");
+    // That folder's disk, which need not be the one the item is on.
+    case ENOSPC: return noted + QStringLiteral(": o disco dessa pasta está cheio");
+    case EDQUOT: return noted + QStringLiteral(": acabou sua cota de espaço no disco dessa pasta");
     case ELOOP: return noted + QStringLiteral(", que é um atalho");
     case EPERM: return noted + QStringLiteral(", que não é sua");
     case ENOTDIR: case EEXIST: return noted + QStringLiteral(": tem um arquivo no lugar da pasta");

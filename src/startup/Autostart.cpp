@@ -319,10 +319,10 @@ QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc)
         if (script.isEmpty())
             continue;
         if (!script.startsWith('/')) {
-            const QByteArray folder = table.workingFolder(p.pid);
-            if (!folder.startsWith('/'))
+            const ProcessTable::Folder folder = table.workingFolder(p.pid);
+            if (folder.deleted || !folder.path.startsWith('/'))
                 continue;
-            script = scriptPath(p.executable, folder, script);
+            script = scriptPath(p.executable, folder.path, script);
         }
         const QString path = canonical(QFile::decodeName(script));
         if (!path.isEmpty())

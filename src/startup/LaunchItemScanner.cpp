@@ -143,9 +143,16 @@ QString withHome(const QString &text)
 // interpreter's script, "env" passed over, a relative script found from
 // the unit's working folder (the home for the user's units, the root for
 // the system's, unless the unit names one).
-std::optional<QString> programOfService(const QByteArray &file, bool personal)
+struct ServiceCommand {
+    std::optional<QString> program;
+    // Its command line cannot be split: systemd does not start it.
+    bool malformed = false;
+};
+ServiceCommand commandOfService(const QByteArray &file, bool personal)
 {
     const QByteArray unit = DesktopEntry::read(file).value_or(QByteArray());
+    if (DesktopEntry::unitCommandMalformed(unit))
+        return {std::nullopt, true};
     QStringList words = DesktopEntry::unitCommand(unit);
     QString folder = DesktopEntry::groupValue(unit, "Service", "WorkingDirectory");
     // "-": a folder that is missing is no failure.
@@ -160,7 +167,7 @@ std::optional<QString> programOfService(const QByteArray &file, bool personal)
             word = withHome(word);
         folder = folder == QLatin1String("~") ? Locations::home() : withHome(folder);
     }
-    return Autostart::commandOf(std::move(words), folder).program;
+    return {Autostart::commandOf(std::move(words), folder).program};
 }
 
 // A path still holding a specifier ("%i", "%t") or a variable names what
@@ -327,13 +334,15 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     // A relative script is read from the entry's own folder, or from the
     // home folder the session starts its entries in.
     const QString folder = entry.value(QStringLiteral("Path"));
-    const Autostart::Command command = Autostart::commandOf(entry.value(QStringLiteral("Exec")),
-                                                            QDir::isAbsolutePath(folder) ? folder : Locations::home());
+    const QString exec = entry.value(QStringLiteral("Exec"));
+    const Autostart::Command command = Autostart::commandOf(exec, QDir::isAbsolutePath(folder) ? folder : Locations::home());
     item.program = command.program;
     // No desktop starts an entry it cannot read as one: unreadable, not a
-    // desktop entry, or naming no program.
-    item.runAtLoad = !entry.value(QStringLiteral("Exec")).trimmed().isEmpty() && Autostart::starts(entry, context.desktops);
-    item.broken = brokenProgram(item.program);
+    // desktop entry, or naming no program. One whose Exec cannot be split
+    // at all (a quote left open) is broken: it never starts.
+    const bool malformed = DesktopEntry::execMalformed(exec);
+    item.runAtLoad = !exec.trimmed().isEmpty() && !malformed && Autostart::starts(entry, context.desktops);
+    item.broken = malformed || brokenProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
     const std::optional<QString> resolved =
         item.program && command.runsAsProgram ? Autostart::resolve(*item.program) : std::nullopt;
@@ -372,12 +381,14 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
     item.source = LaunchItem::Source::systemd;
     item.label = unit.name;
     const std::optional<QString> started = serviceStartedBy(unit);
+    ServiceCommand command;
     if (started) {
         if (const std::optional<QByteArray> service = SystemdUnits::find(folders, *started))
-            item.program = programOfService(*service, personal);
+            command = commandOfService(*service, personal);
     } else {
-        item.program = programOfService(unit.file, personal);
+        command = commandOfService(unit.file, personal);
     }
+    item.program = command.program;
     // The user's own file, or a unit only the user switched on: the user's
     // to remove. Anything the administrator switched on is theirs.
     if (personal && (unit.fileInOwn || unit.sharedLinks.isEmpty())) {
@@ -389,7 +400,7 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
         item.removable = personal ? unit.fileInShared : unit.fileInOwn;
     }
     item.runAtLoad = unit.wanted;
-    item.broken = brokenUnitProgram(item.program);
+    item.broken = command.malformed || brokenUnitProgram(item.program);
     item.owner = ownerOf(item.program, item.label);
     item.running = runningUnits.contains(unit.name) || (started && runningUnits.contains(*started));
     return item;

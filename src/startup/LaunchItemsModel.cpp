@@ -1,6 +1,7 @@
 #include "LaunchItemsModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "Events.h"
 #include "JobOutcome.h"
 #include "Later.h"
@@ -474,4 +475,18 @@ void LaunchItemsModel::finishRemoval(const TrashJob::Report &report, const Looke
     // A removal always tells its readers, whatever left the list.
     emit itemsChanged();
     emit removingChanged();
+}
+
+ActivityReport LaunchItemsModel::activityReport() const
+{
+    if (m_scanning)
+        return ActivityReport::searching(QStringLiteral("Lendo os itens de início"));
+    ActivityReport r;
+    // The page lists every service and warns of the broken ones: they are
+    // what the reading found.
+    if (m_scanned) {
+        if (const int broken = brokenCount(); broken > 0)
+            r.foundText = countText(broken, QStringLiteral("serviço quebrado"), QStringLiteral("serviços quebrados"));
+    }
+    return r;
 }

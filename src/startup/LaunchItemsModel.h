@@ -140,10 +140,7 @@ private:
     std::shared_ptr<StopFailures> m_stopFailures;
     QList<LaunchItem> m_switchedByMover; // shared units the running removal hands the administrator step
 
-    ActivityReport activityReport() const
-    {
-        return scanning() ? ActivityReport::searching(QStringLiteral("Lendo os itens de início")) : ActivityReport();
-    }
+    ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LaunchItemsModel::activityReport,
                                     {&LaunchItemsModel::scanningChanged}};
 };

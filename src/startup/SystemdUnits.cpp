@@ -3,6 +3,7 @@
 #include "DesktopEntry.h"
 #include "Locations.h"
 #include "TreeWalk.h"
+#include "UnitName.h"
 
 #include <QFile>
 #include <QHash>
@@ -66,6 +67,11 @@ QList<Link> linksIn(const QByteArray &root, const QByteArray &relative)
     return links;
 }
 
+bool isUnitName(QByteArrayView name)
+{
+    return UnitName::valid(std::string_view(name.data(), std::size_t(name.size())));
+}
+
 // An instance name "x@i.service" names the template "x@.service".
 QByteArray templateOf(const QByteArray &name)
 {
@@ -103,7 +109,9 @@ QList<Enabling> enablingsIn(const QString &folder, bool own)
         if (link.name != link.target)
             found.append({templateOf(link.target), link, false, own});
     }
-    found.removeIf([](const Enabling &e) { return !runsSomething(e.unit); });
+    // A link whose name systemd would not read as one unit enables nothing:
+    // such a name is never listed, nor handed to systemctl.
+    found.removeIf([](const Enabling &e) { return !runsSomething(e.unit) || !isUnitName(e.unit); });
     return found;
 }
 
@@ -141,6 +149,11 @@ Folders systemFolders()
              system("/lib/systemd/system")}};
 }
 
+bool isUnitName(const QString &name)
+{
+    return ::isUnitName(name.toUtf8());
+}
+
 QString templateOf(const QString &name)
 {
     return QFile::decodeName(::templateOf(QFile::encodeName(name)));
@@ -171,6 +184,16 @@ std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name
         return own;
     const QString from = templateOf(name);
     return from == name ? std::nullopt : find(folders, from);
+}
+
+QByteArrayList ownLinks(const Folders &folders, const QString &name)
+{
+    const QByteArray unit = ::templateOf(QFile::encodeName(name));
+    QByteArrayList links;
+    for (const Enabling &e : enablingsIn(folders.own, true))
+        if (e.unit == unit)
+            links.append(e.link.path);
+    return links;
 }
 
 QList<Unit> enabled(const Folders &folders)

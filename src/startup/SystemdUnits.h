@@ -63,6 +63,15 @@ struct Unit {
 // instance its template's; nullopt when there is none.
 [[nodiscard]] std::optional<QByteArray> loadedFile(const Folders &folders, const QString &name);
 
+// Whether `name` is one unit's name as systemd reads it (UnitName.h): the
+// only names handed to systemctl, always after "--".
+[[nodiscard]] bool isUnitName(const QString &name);
+
+// The links in the scope's own folder that switch on the unit `name` (its
+// instances too, for a template), whether or not its file is still there:
+// what "systemctl disable" removes.
+[[nodiscard]] QByteArrayList ownLinks(const Folders &folders, const QString &name);
+
 // The template an instance comes from ("getty@tty1.service" gives
 // "getty@.service"); other names as they are.
 [[nodiscard]] QString templateOf(const QString &name);

@@ -1,5 +1,6 @@
 #include "FlatpakUninstall.h"
 
+#include "FlatpakId.h"
 #include "OutsideText.h"
 #include "Process.h"
 
@@ -32,7 +33,7 @@ QString lastWords(const QByteArray &output)
 QStringList arguments(const InstalledApp &app)
 {
     return {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
-            app.systemWide ? QStringLiteral("--system") : QStringLiteral("--user"), app.bundleID};
+            app.systemWide ? QStringLiteral("--system") : QStringLiteral("--user"), QStringLiteral("--"), app.bundleID};
 }
 
 bool found()
@@ -50,6 +51,8 @@ bool stillInstalled(const InstalledApp &app)
 
 Result run(const InstalledApp &app, std::chrono::milliseconds limit)
 {
+    if (!FlatpakId::valid(app.bundleID))
+        return {Outcome::NotAnId, app.bundleID};
     Process::Options options;
     options.timeout = limit;
     options.maxOutput = 64 * 1024;
@@ -82,6 +85,9 @@ QString text(const Result &result)
     case Outcome::TimedOut: return QStringLiteral("o Flatpak não terminou em 5 minutos");
     case Outcome::StillInstalled: return QStringLiteral("o Flatpak terminou, mas o app continua instalado") + said;
     case Outcome::FailedRemoved: return QStringLiteral("o Flatpak falhou, mas removeu o app") + said;
+    case Outcome::NotAnId:
+        return QStringLiteral("“") + outsideText(result.words)
+               + QStringLiteral("” não é um id de Flatpak válido, então o Flatpak não foi chamado");
     }
     return {};
 }
@@ -95,6 +101,7 @@ QString note(Outcome outcome)
     case Outcome::TimedOut: return QStringLiteral("O Flatpak não terminou");
     case Outcome::StillInstalled: return QStringLiteral("O app continua instalado");
     case Outcome::FailedRemoved: return QStringLiteral("O Flatpak falhou, mas removeu o app");
+    case Outcome::NotAnId: return QStringLiteral("O Flatpak não foi chamado");
     }
     return {};
 }

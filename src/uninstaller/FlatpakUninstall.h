@@ -23,21 +23,23 @@ enum class Outcome {
     TimedOut,       // flatpak was still running at the time-out and was ended
     StillInstalled, // flatpak said it removed the application, but it is still installed
     FailedRemoved,  // flatpak failed, yet the application is gone (a related ref it could not remove)
+    NotAnId,        // its id is none Flatpak allows (FlatpakId): flatpak was not run
 };
 
 struct Result {
     Outcome outcome = Outcome::Done;
     // Flatpak's own last words when it did not remove the application; ""
-    // when it said nothing.
+    // when it said nothing. For NotAnId, the id.
     QString words = {};
     friend bool operator==(const Result &, const Result &) = default;
 };
 
-// "uninstall", "--noninteractive", "--user" or "--system", and the id.
+// "uninstall", "--noninteractive", "--user" or "--system", "--" and the id.
 [[nodiscard]] QStringList arguments(const InstalledApp &app);
 
 // Runs flatpak, looked up on the PATH, with those arguments, for `limit`
-// at most, then looks whether the application is really gone.
+// at most, then looks whether the application is really gone. An id
+// Flatpak does not allow is never handed to it: NotAnId.
 [[nodiscard]] Result run(const InstalledApp &app, std::chrono::milliseconds limit = timeout);
 
 // Whether there is a flatpak on the PATH to run.

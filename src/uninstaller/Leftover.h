@@ -24,6 +24,7 @@ struct Leftover
     SearchRoot root;        // the folder searched to find it, as the search found it; the move
                             // looks at it again from there
     std::optional<ItemIdentity> seen = {}; // the item as the search measured it
+    bool sizeKnown = true; // false when the search could not read all of it: `size` is then not its size
 
     // One search never gives two leftovers with the same id.
     QString id() const { return NativePath::key(nativePath()); }

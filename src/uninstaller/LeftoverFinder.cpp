@@ -64,7 +64,11 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     // identifier it would claim every "code.<anything>", so it counts only
     // in the reverse-domain shape.
     QStringList idList;
-    if (app.kind != InstalledApp::Kind::appImage || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3) {
+    if (app.kind == InstalledApp::Kind::flatpak) {
+        identity.exactIDs.append(app.bundleID);
+        identity.ownID = app.bundleID;
+    } else if (app.kind != InstalledApp::Kind::appImage
+               || app.bundleID.split(QLatin1Char('.'), Qt::SkipEmptyParts).size() >= 3) {
         idList.append(NativePath::folded(app.bundleID));
         identity.ownID = app.bundleID;
     }
@@ -78,7 +82,10 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     QSet<QString> otherVendors;
     for (const InstalledApp *other : std::as_const(rest)) {
         identity.otherNames.insert(NativePath::folded(other->names.isEmpty() ? other->name : other->names.first()));
-        identity.otherIDs.append(NativePath::folded(other->bundleID));
+        if (other->kind == InstalledApp::Kind::flatpak)
+            identity.otherExactIDs.append(other->bundleID);
+        else
+            identity.otherIDs.append(NativePath::folded(other->bundleID));
         if (std::optional<QString> vendor = vendorOf(NativePath::folded(other->bundleID)))
             otherVendors.insert(*vendor);
     }
@@ -95,8 +102,8 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     if (!app.iconName.contains(QLatin1Char('/')))
         identity.iconName = app.iconName;
 
-    for (const QString &id : std::as_const(idList)) {
-        if (std::optional<QString> vendor = vendorOf(id); vendor && !otherVendors.contains(*vendor))
+    for (const QString &id : std::as_const(idList) + identity.exactIDs) {
+        if (std::optional<QString> vendor = vendorOf(NativePath::folded(id)); vendor && !otherVendors.contains(*vendor))
             identity.soloVendors.insert(*vendor);
     }
     return identity;

@@ -35,6 +35,25 @@ QString stripExtensions(QString key)
     return key;
 }
 
+// A name as identifiers are compared with it: folded, and as written for
+// the ids that keep their case.
+struct Key {
+    QString folded;
+    QString exact;
+};
+
+Key keyOf(const QString &written)
+{
+    return {NativePath::folded(written), written};
+}
+
+// An identifier, whether it keeps its case, and its characters.
+struct Id {
+    QString text;
+    bool exact;
+    int length;
+};
+
 // One search: the leftovers found so far by path, and the receipts matched.
 class LeftoverSearch
 {
@@ -43,17 +62,25 @@ public:
         : I(identity), m_appPath(I.appPath.isEmpty() ? QFile::encodeName(I.appURL) : I.appPath)
     {
         for (const QString &id : I.ids) {
-            if (std::optional<QString> vendor = vendorOf(id))
-                m_vendors.insert(*vendor);
             m_groupPatterns.append({QStringLiteral("group.") + id, QLatin1Char('.') + id,
                                     QLatin1Char('.') + id + QLatin1Char('.')});
         }
+        for (const QString &id : I.ids + I.exactIDs) {
+            if (std::optional<QString> vendor = vendorOf(NativePath::folded(id)))
+                m_vendors.insert(*vendor);
+        }
         if (I.teamID)
             m_teamPrefix = I.teamID->toLower() + QLatin1Char('.');
-        m_otherLengths.reserve(I.otherIDs.size());
-        for (const QString &other : I.otherIDs)
-            m_otherLengths.append(characterCount(other));
+        const auto add = [](QList<Id> &list, const QStringList &ids, bool exact) {
+            for (const QString &id : ids)
+                list.append({id, exact, characterCount(id)});
+        };
+        add(m_ownIDs, I.ids, false);
+        add(m_ownIDs, I.exactIDs, true);
+        add(m_otherIDs, I.otherIDs, false);
+        add(m_otherIDs, I.otherExactIDs, true);
         m_otherKeys = QSet<QString>(I.otherIDs.cbegin(), I.otherIDs.cend()) + I.otherNames;
+        m_otherExactKeys = QSet<QString>(I.otherExactIDs.cbegin(), I.otherExactIDs.cend());
     }
 
     void run()
@@ -101,23 +128,25 @@ private:
     {
         // Compared as its bytes: a name that is not text matches only the
         // very same bytes.
-        const QString key = stripExtensions(NativePath::folded(name.toByteArray()));
+        const QString written = NativePath::key(name.toByteArray());
+        const Key keys{stripExtensions(NativePath::folded(written)), stripExtensions(written)};
+        const QString &key = keys.folded;
         const auto path = [&] { return QByteArray(folder).append(name); };
         // Where the name is exactly another installed application's, it is
         // not told apart from that one's: nothing is offered.
-        if (place.rule != Rule::ExactId && m_otherKeys.contains(key))
+        if (place.rule != Rule::ExactId && (m_otherKeys.contains(key) || m_otherExactKeys.contains(keys.exact)))
             return;
         switch (place.rule) {
         case Rule::ExactId:
-            if (!I.ownID.isEmpty() && NativePath::key(name.toByteArray()) == I.ownID)
+            if (!I.ownID.isEmpty() && written == I.ownID)
                 add(path(), place.label, QStringLiteral("Bundle id do app"), true);
             break;
         case Rule::Id:
-            if (matchesID(key))
+            if (matchesID(keys))
                 add(path(), place.label, QStringLiteral("Bundle id do app"), true);
             break;
         case Rule::IdOrName:
-            if (matchesID(key))
+            if (matchesID(keys))
                 add(path(), place.label, QStringLiteral("Bundle id do app"), true);
             else if (I.names.contains(key)
                      || (key.contains(QLatin1Char(' ')) && I.names.contains(QString(key).remove(QLatin1Char(' ')))))
@@ -129,7 +158,7 @@ private:
             group(path(), key, place.label);
             break;
         case Rule::Launch:
-            launch(path(), key, place);
+            launch(path(), keys, place);
             break;
         case Rule::Crash: {
             QStringList candidates;
@@ -149,7 +178,7 @@ private:
             break;
         }
         case Rule::Receipt:
-            if (matchesID(key)) {
+            if (matchesID(keys)) {
                 add(path(), place.label, QStringLiteral("Recibo do instalador"), true);
                 m_receipts.insert(key);
             }
@@ -167,29 +196,27 @@ private:
     void icons(const QString &place)
     {
         XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
-            if (name == I.iconName || matchesID(NativePath::folded(name)))
+            if (name == I.iconName || matchesID(keyOf(name)))
                 add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
         });
     }
 
-    // The first own identifier the key equals or continues with a dot,
+    // The first own identifier the name equals or continues with a dot,
     // unless an identifier of another application as long or longer claims
-    // it too: the same identifier (two applications that differ only in
-    // case) leaves the name to neither.
-    bool matchesID(const QString &key) const
+    // it too: the same identifier (an application and one whose id differs
+    // only in case, where either matches ignoring case) leaves the name to
+    // neither. A Flatpak's id claims only a name of its very case.
+    bool matchesID(const Key &key) const
     {
-        const auto claims = [&](const QString &id) {
-            return key == id || (key.startsWith(id) && key.size() > id.size() && key.at(id.size()) == QLatin1Char('.'));
+        const auto claims = [&](const Id &id) {
+            const QString &name = id.exact ? key.exact : key.folded;
+            return name == id.text
+                   || (name.startsWith(id.text) && name.size() > id.text.size() && name.at(id.text.size()) == u'.');
         };
-        const auto own = std::find_if(I.ids.cbegin(), I.ids.cend(), claims);
-        if (own == I.ids.cend())
-            return false;
-        const int length = characterCount(*own);
-        for (qsizetype i = 0; i < I.otherIDs.size(); ++i) {
-            if (m_otherLengths.at(i) >= length && claims(I.otherIDs.at(i)))
-                return false;
-        }
-        return true;
+        const auto own = std::find_if(m_ownIDs.cbegin(), m_ownIDs.cend(), claims);
+        return own != m_ownIDs.cend() && std::none_of(m_otherIDs.cbegin(), m_otherIDs.cend(), [&](const Id &other) {
+                   return other.length >= own->length && claims(other);
+               });
     }
 
     void add(const QByteArray &path, const QString &place, const QString &reason, bool on)
@@ -201,8 +228,9 @@ private:
             return;
         const QString url = QFile::decodeName(path);
         std::optional<ItemIdentity> seen;
-        const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
-        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen});
+        bool whole = false;
+        const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
+        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen, whole});
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const
@@ -225,7 +253,7 @@ private:
                 continue;
             visible.append(name);
             const QString lower = NativePath::folded(name);
-            if (isAppName(vendor, lower) || matchesID(lower) || (solo && isVendorService(lower)))
+            if (isAppName(vendor, lower) || matchesID({lower, NativePath::key(name)}) || (solo && isVendorService(lower)))
                 mine.append(name);
         }
         if (mine.isEmpty())
@@ -274,10 +302,11 @@ private:
         }
     }
 
-    void launch(const QByteArray &path, const QString &key, const Place &row)
+    void launch(const QByteArray &path, const Key &keys, const Place &row)
     {
         const QString &place = row.label;
-        if (matchesID(key) || pointsToApp(path)) {
+        const QString &key = keys.folded;
+        if (matchesID(keys) || pointsToApp(path)) {
             add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
             return;
         }
@@ -310,7 +339,7 @@ private:
         if (!plist)
             return false;
         if (const std::optional<QString> label = PropertyList::string(*plist, QStringLiteral("Label")))
-            if (matchesID(label->toLower()))
+            if (matchesID(keyOf(*label)))
                 return true;
         std::optional<QString> program = PropertyList::string(*plist, QStringLiteral("Program"));
         if (!program) {
@@ -334,7 +363,7 @@ private:
                     return false;
             }
             for (const QVariant &v : list) {
-                if (I.ids.contains(v.toString().toLower()))
+                if (I.ids.contains(v.toString().toLower()) || I.exactIDs.contains(v.toString()))
                     return true;
             }
         }
@@ -366,8 +395,10 @@ private:
     QSet<QString> m_vendors;
     QList<GroupPattern> m_groupPatterns;
     QString m_teamPrefix;
-    QList<int> m_otherLengths; // characters of each of I.otherIDs
-    QSet<QString> m_otherKeys;  // the other applications' identifiers and names
+    QList<Id> m_ownIDs;         // I.ids, then I.exactIDs
+    QList<Id> m_otherIDs;       // I.otherIDs, then I.otherExactIDs
+    QSet<QString> m_otherKeys;  // the other applications' identifiers and names that match ignoring case
+    QSet<QString> m_otherExactKeys; // the other Flatpaks' ids
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root

@@ -4,6 +4,7 @@
 #include "AppLookup.h"
 #include "AppScanner.h"
 #include "DesktopEntry.h"
+#include "FlatpakId.h"
 #include "FlatpakReader.h"
 #include "LeftoverFinder.h"
 #include "Locations.h"
@@ -46,8 +47,9 @@ const QString &updaterReason()
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
     std::optional<ItemIdentity> seen;
-    const qint64 size = Scanner::allocatedSize(path, seen, nullptr);
-    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen};
+    bool whole = false;
+    const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
+    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen, whole};
 }
 
 QString stripSuffixes(QString key)
@@ -265,12 +267,17 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
 
 QList<OrphanGroup> find(const QList<InstalledApp> &installed)
 {
+    // Folded for the folders any application may name ignoring case; as
+    // written for ~/.var/app, which only Flatpak writes, by case-sensitive id.
     QSet<QString> installedIDs;
+    QSet<QString> writtenIDs;
     for (const InstalledApp &app : installed) {
-        installedIDs.insert(NativePath::folded(app.bundleID));
+        writtenIDs.insert(app.bundleID);
         for (const QString &id : AppScanner::embeddedIDs(app.nativePath()))
-            installedIDs.insert(NativePath::folded(id));
+            writtenIDs.insert(id);
     }
+    for (const QString &id : std::as_const(writtenIDs))
+        installedIDs.insert(NativePath::folded(id));
 
     static const QRegularExpression bundleIDPattern(QStringLiteral("^[a-z0-9-]+\\.[a-z0-9-]+\\.[a-z0-9.\\-]+$"));
     const QString lib = Locations::home() + QStringLiteral("/Library");
@@ -316,11 +323,12 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
                                         QStringLiteral("App ") + root + QStringLiteral(" não está mais instalado")));
         }
     }
-    // A Flatpak's data folder is left when no installation has the Flatpak.
+    // A Flatpak's data folder is left when no installation has the Flatpak
+    // of that very id: org.x.duplo's is left beside an installed org.x.Duplo.
     const QByteArray flatpakData = QFile::encodeName(Locations::home() + QStringLiteral("/.var/app"));
     for (const QByteArray &name : TreeWalk::list(flatpakData)) {
         const QString id = NativePath::key(name);
-        if (!isApplicationID(id) || isClaimed(id.toLower(), installedIDs)
+        if (!FlatpakId::valid(id) || isClaimed(id, writtenIDs)
             || FlatpakReader::isDeployed(Locations::userFlatpak(), id)
             || FlatpakReader::isDeployed(Locations::systemFlatpak(), id))
             continue;

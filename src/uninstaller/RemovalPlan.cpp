@@ -1,6 +1,7 @@
 #include "RemovalPlan.h"
 
 #include "Locations.h"
+#include "OutsideText.h"
 #include "Process.h"
 #include "SystemdUnits.h"
 #include "Trash.h"
@@ -8,9 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace RemovalPlan {
 
-TrashJob::Plan of(const QList<Leftover> &items)
+TrashJob::Plan of(const QList<Leftover> &items, const UnitsLeftOn &leftOn)
 {
     const QString units = QDir::cleanPath(Locations::config() + QStringLiteral("/systemd/user"));
     TrashJob::Plan plan;
@@ -24,21 +27,50 @@ TrashJob::Plan of(const QList<Leftover> &items)
             });
         // A user unit is stopped and switched off only once its file is in
         // the Trash, its answer not looked at, and not while another file of
-        // its name loads in its place (the file overrode the system's copy);
-        // a name that reads as an option is not handed over.
+        // its name loads in its place (the file overrode the system's copy).
+        // A file whose name systemd would not read as one unit is loaded by
+        // none, and never handed to systemctl.
         const QString unit = QFileInfo(item.url).fileName();
-        if (QFileInfo(item.url).path() == units && !unit.startsWith(QLatin1Char('-')))
-            plan.whenMoved.insert(item.nativePath(), [unit] {
+        if (QFileInfo(item.url).path() == units && SystemdUnits::isUnitName(unit))
+            plan.whenMoved.insert(item.nativePath(), [unit, leftOn] {
                 if (SystemdUnits::loadedFile(SystemdUnits::userFolders(), unit))
                     return;
                 Process::Options options;
                 options.timeout = std::chrono::minutes(2);
-                (void)Process::run(QStringLiteral("systemctl"),
-                                   {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), unit},
-                                   options);
+                const Process::Result run = Process::run(
+                    QStringLiteral("systemctl"),
+                    {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"), unit},
+                    options);
+                // Without a user bus, say, its links stay: the search again counts them.
+                if (leftOn && run.exitCode != 0)
+                    leftOn->append(unit);
             });
     }
     return plan;
+}
+
+QList<Leftover> linksLeft(const QString &unit)
+{
+    const SystemdUnits::Folders folders = SystemdUnits::userFolders();
+    const SearchRoot root = SearchRoot::stamp(QFile::encodeName(folders.own));
+    QList<Leftover> links;
+    for (const QByteArray &path : SystemdUnits::ownLinks(folders, unit)) {
+        struct stat st {};
+        if (lstat(path.constData(), &st) != 0)
+            continue;
+        Leftover link;
+        link.url = QFile::decodeName(path);
+        link.path = path;
+        link.size = qint64(st.st_blocks) * 512;
+        link.place = QStringLiteral("Serviço do usuário");
+        link.reason =
+            QStringLiteral("liga o serviço “") + outsideText(unit) + QStringLiteral("”, que o systemctl não desligou");
+        link.defaultOn = true;
+        link.root = root;
+        link.seen = ItemIdentity::of(st);
+        links.append(link);
+    }
+    return links;
 }
 
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)

@@ -1,13 +1,16 @@
 #include "UninstallerModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "Events.h"
+#include "FlatpakId.h"
 #include "FlatpakUninstall.h"
 #include "JobOutcome.h"
 #include "Later.h"
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -27,6 +30,8 @@ struct Found {
     QSet<QString> adminNeeded;
     bool bundleGone = false;
     QSet<QString> gone; // ids of the run's items no longer there
+    QList<Leftover> linksLeft; // links still switching on a unit that systemctl did not switch off
+    QStringList unitsLeftOn;   // those units
 };
 
 // Why an item of a Flatpak's data stayed when another part of it could not go.
@@ -34,6 +39,52 @@ const QString &keptWithTheRest()
 {
     static const QString words = QStringLiteral("ficou com o resto dos dados do app");
     return words;
+}
+
+// Why an item stayed when the password step moved none of what only the
+// administrator may move: the application leaves whole or not at all, so
+// the user can try again.
+const QString &keptForTheProtected()
+{
+    static const QString words = QStringLiteral("ficou junto com os itens protegidos");
+    return words;
+}
+
+// How a password step that moved none of its items ended: how the step
+// itself ended, else (the mover left each one by its rules) why they
+// stayed, in their shared reason when they have one.
+RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Trash::AdminOutcome> admin)
+{
+    if (admin && *admin != Trash::AdminOutcome::Done)
+        return JobOutcome::stopped(admin);
+    QList<TrashJob::Item> refused = stayed;
+    refused.removeIf([](const TrashJob::Item &item) { return item.refusal == keptForTheProtected(); });
+    RunOutcome shared;
+    shared.stayed = int(refused.size());
+    JobOutcome::tellWhy(shared, refused, admin);
+    RunOutcome stop;
+    stop.stop = RunOutcome::Stop::StepFailed;
+    stop.stopNote = QStringLiteral("Os itens protegidos ficaram");
+    stop.stopText = QStringLiteral("os itens protegidos não puderam sair");
+    if (!shared.stayedWhy.isEmpty()) {
+        stop.stopNote += QStringLiteral(": ") + shared.stayedWhy;
+        stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
+    }
+    return stop;
+}
+
+// What a failed systemctl left: the units it did not switch off, and the
+// links of theirs still there.
+QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
+{
+    QStringList named;
+    for (const QString &unit : units)
+        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
+    const bool one = links.size() == 1;
+    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
+        + (one ? QStringLiteral("o link que liga") : countText(links.size()) + QStringLiteral(" links que ligam"))
+        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
+        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
@@ -57,6 +108,7 @@ struct UninstallerModel::Run {
     bool bundleMissing = false;   // the bundle was already gone
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
+    RemovalPlan::UnitsLeftOn unitsLeftOn = std::make_shared<QStringList>();
 
     // What reached the Trash, read from the disk: the items gone since the
     // job came to them, and the bundle when it went. A Flatpak is removed
@@ -119,35 +171,44 @@ void UninstallerModel::uninstall()
         if (m_deselected.contains(item.id()))
             run->kept.insert(item.id());
 
-    TrashJob::Plan plan = RemovalPlan::of(run->items);
+    TrashJob::Plan plan = RemovalPlan::of(run->items, run->unitsLeftOn);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
     const bool flatpak = run->app.kind == InstalledApp::Kind::flatpak;
-    // Set by the job's first step when there is no flatpak to ask.
-    auto noFlatpak = std::make_shared<std::atomic<bool>>(false);
+    using FlatpakUninstall::Outcome;
+    // Why flatpak may not be asked: an id Flatpak does not allow, known now,
+    // or no flatpak to ask, set by the job's first step; Done when it may.
+    auto refused = std::make_shared<std::atomic<Outcome>>(
+        flatpak && !FlatpakId::valid(run->app.bundleID) ? Outcome::NotAnId : Outcome::Done);
     if (flatpak) {
         // Flatpak removes the application and that cannot be taken back, so
         // it is asked last, once the data has gone (finishFlatpak); and an
         // application that stays keeps all of its data, so the data goes
-        // whole or not at all. Where there is no flatpak to ask, nothing
+        // whole or not at all. Where flatpak may not be asked, nothing
         // stops and nothing moves.
         plan.allOrNone = keptWithTheRest();
         for (TrashJob::Step &step : plan.before)
-            step = [step, noFlatpak] {
-                if (!*noFlatpak)
+            step = [step, refused] {
+                if (*refused == Outcome::Done)
                     step();
             };
-        plan.before.prepend([noFlatpak, found = m_engines.flatpakFound] { *noFlatpak = found && !found(); });
-        plan.check = [noFlatpak](const QByteArray &) -> std::optional<QString> {
-            if (*noFlatpak)
-                return FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
+        plan.before.prepend([refused, found = m_engines.flatpakFound] {
+            if (*refused == Outcome::Done && found && !found())
+                *refused = Outcome::Missing;
+        });
+        plan.check = [refused, id = run->app.bundleID](const QByteArray &) -> std::optional<QString> {
+            if (const Outcome why = *refused; why != Outcome::Done)
+                return FlatpakUninstall::text({why, id});
             return std::nullopt;
         };
     } else {
+        // What needs the password goes first: a password not given leaves
+        // the whole application in place, listed for another try.
+        plan.adminFirst = keptForTheProtected();
         const SearchRoot root = run->app.searchedRoot.path.isEmpty() ? SearchRoot(QFile::encodeName(run->app.root))
                                                                       : run->app.searchedRoot;
         plan.candidates.prepend({root, run->app.nativePath(), false, {}, run->app.seen});
     }
-    startJob(plan, [this, run, flatpak, noFlatpak, candidates = plan.candidates](const TrashJob::Report &report) {
+    startJob(plan, [this, run, flatpak, refused, candidates = plan.candidates](const TrashJob::Report &report) {
         const QByteArray bundle = run->app.nativePath();
         for (const TrashJob::Item &item : report.items) {
             if (item.outcome == Trash::Outcome::Missing) {
@@ -162,7 +223,14 @@ void UninstallerModel::uninstall()
         }
         run->admin = report.admin;
         if (flatpak) {
-            finishFlatpak(run, *noFlatpak);
+            finishFlatpak(run, *refused);
+            return;
+        }
+        const bool keptBack = std::any_of(run->stayed.cbegin(), run->stayed.cend(), [](const TrashJob::Item &item) {
+            return item.refusal == keptForTheProtected();
+        });
+        if (keptBack) {
+            cancelled(run, protectedStayed(run->stayed, report.admin));
             return;
         }
         if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
@@ -176,13 +244,13 @@ void UninstallerModel::uninstall()
 // A Flatpak whose data had its turn: Flatpak is asked only when all of it
 // reached the Trash, so a password not given (or a Trash that could not
 // take it) never leaves the application gone with its data still there.
-void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, bool noFlatpak)
+void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUninstall::Outcome refused)
 {
     RunOutcome stop;
     stop.stop = RunOutcome::Stop::StepFailed;
-    if (noFlatpak) {
-        stop.stopText = FlatpakUninstall::text({FlatpakUninstall::Outcome::Missing});
-        stop.stopNote = FlatpakUninstall::note(FlatpakUninstall::Outcome::Missing);
+    if (refused != FlatpakUninstall::Outcome::Done) {
+        stop.stopText = FlatpakUninstall::text({refused, run->app.bundleID});
+        stop.stopNote = FlatpakUninstall::note(refused);
         cancelled(run, stop);
         return;
     }
@@ -263,6 +331,19 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         found.adminNeeded = RemovalPlan::adminNeeded(found.there);
         found.bundleGone = appGone(run->app);
         found.gone = run->goneItems();
+        // A unit in the Trash whose links systemctl could not remove is
+        // still switched on by them: they are left, to move another time.
+        for (const QString &unit : std::as_const(*run->unitsLeftOn))
+            if (const QList<Leftover> links = RemovalPlan::linksLeft(unit); !links.isEmpty()) {
+                found.linksLeft += links;
+                found.unitsLeftOn << unit;
+            }
+        for (const Leftover &link : std::as_const(found.linksLeft))
+            if (std::none_of(found.there.cbegin(), found.there.cend(),
+                             [&](const Leftover &t) { return t.id() == link.id(); })) {
+                found.there.append(link);
+                found.leftovers.append(link);
+            }
         // What did not go stays where the user saw it even where the search
         // no longer reaches it (a folder on its way swapped for a link).
         for (const Leftover &item : std::as_const(run->items))
@@ -285,6 +366,11 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         setDeselected(keptIds);
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
+        if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
+            outcome.stop = RunOutcome::Stop::StepFailed;
+            outcome.stopText = unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
+            outcome.stopNote = QStringLiteral("O systemctl falhou");
+        }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);
         setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});

@@ -21,17 +21,45 @@ void checkOrphans(QIODevice &out)
     }
 }
 
+namespace {
+
+// The installed application the arguments name, as the page lists it: the
+// one of that very identifier; else one whose identifier matches ignoring
+// case, unless that is a Flatpak's (Flatpak ids are case-sensitive: another
+// case is another application); else, when no identifier is alike, the one
+// of that name.
+const InstalledApp *named(const QList<InstalledApp> &installed, const QByteArray &bundleID, const QByteArray &name)
+{
+    const QString id = NativePath::key(bundleID);
+    const auto find = [&](auto matches) {
+        const auto it = std::find_if(installed.cbegin(), installed.cend(), matches);
+        return it == installed.cend() ? nullptr : &*it;
+    };
+    if (const InstalledApp *exact = find([&](const InstalledApp &a) { return a.bundleID == id; }))
+        return exact;
+    const auto alike = [&](const InstalledApp &a) { return NativePath::folded(a.bundleID) == NativePath::folded(id); };
+    if (const InstalledApp *app = find([&](const InstalledApp &a) { return alike(a) && a.kind != InstalledApp::Kind::flatpak; }))
+        return app;
+    if (find(alike))
+        return nullptr;
+    const QString nameKey = NativePath::folded(name);
+    return find([&](const InstalledApp &a) {
+        return std::any_of(a.names.cbegin(), a.names.cend(),
+                           [&](const QString &n) { return NativePath::folded(n) == nameKey; });
+    });
+}
+
+} // namespace
+
 void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevice &out)
 {
-    // The installed application of that identifier, as the page finds it;
-    // else one that need not exist, whose path stands for its identity only.
-    const QString id = NativePath::folded(bundleID);
+    // The installed application the arguments name, searched as the page
+    // searches it; else one that need not exist, whose path stands for its
+    // identity only.
     const QList<InstalledApp> installed = AppScanner::installedApps();
-    const auto it = std::find_if(installed.cbegin(), installed.cend(),
-                                 [&](const InstalledApp &a) { return NativePath::folded(a.bundleID) == id; });
     InstalledApp app;
-    if (it != installed.cend()) {
-        app = *it;
+    if (const InstalledApp *found = named(installed, bundleID, name)) {
+        app = *found;
     } else {
         const QString nameKey = NativePath::key(name);
         app.path = "/Applications/" + name + ".app";

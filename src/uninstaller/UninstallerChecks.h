@@ -14,10 +14,12 @@ namespace UninstallerChecks {
 void checkOrphans(QIODevice &out);
 
 // The leftovers of an application given by identifier and name, both as
-// their bytes: the installed application of that identifier (ignoring case
-// when it is text) when there is one, as the page searches it, else one made
-// of the two that need not exist. "[x] " or "[ ] ", the bytes, a tab, the
-// path, "  — " and the reason, one line each; then "<count> itens".
+// their bytes, item for item as the page offers them: the installed
+// application of that identifier (ignoring case when it is text, but never
+// for a Flatpak's), else, when no identifier is alike, the one of that name,
+// searched as the page searches it; else one made of the two that need not
+// exist. "[x] " or "[ ] ", the bytes, a tab, the path, "  — " and the
+// reason, one line each; then "<count> itens".
 void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevice &out);
 
 } // namespace UninstallerChecks

@@ -194,6 +194,7 @@ ActivityReport UninstallerModel::activityReport() const
     if (!m_working && m_report)
         r.outcome = m_report->outcome;
     r.selected = m_selectedOrphanSize;
+    r.inAnalysis = true;
     if (m_orphansScanned && !m_findingOrphans)
         r.found = m_selectedOrphanSize;
     return r;

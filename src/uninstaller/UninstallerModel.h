@@ -211,8 +211,9 @@ private:
     // Starts a Trash job of its own for `plan`; `done` gets its report here.
     void startJob(TrashJob::Plan plan, std::function<void(const TrashJob::Report &)> done);
     void afterMove(const std::shared_ptr<Run> &run, const QList<TrashJob::Candidate> &bloqueados);
-    // A Flatpak's data had its turn: Flatpak is asked when all of it went.
-    void finishFlatpak(const std::shared_ptr<Run> &run, bool noFlatpak);
+    // A Flatpak's data had its turn: Flatpak is asked when all of it went,
+    // unless `refused` says why it may not be.
+    void finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUninstall::Outcome refused);
     void searchAgain(const std::shared_ptr<Run> &run);
     // The password step or the Flatpak step did not succeed: `stop` says
     // how it ended.

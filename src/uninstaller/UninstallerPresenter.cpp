@@ -40,6 +40,18 @@ QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon)
     return map;
 }
 
+namespace {
+
+// A measure as the page shows it, `whole` when all of it could be read.
+QString sizeText(qint64 bytes, bool whole)
+{
+    if (whole)
+        return bytesText(bytes);
+    return bytes > 0 ? bytesText(bytes) + QStringLiteral(" ou mais") : QStringLiteral("tamanho desconhecido");
+}
+
+} // namespace
+
 QVariantMap leftover(const Leftover &item, bool needsAdmin)
 {
     return {
@@ -47,6 +59,7 @@ QVariantMap leftover(const Leftover &item, bool needsAdmin)
         {QStringLiteral("location"), NativePath::url(item.nativePath())},
         {QStringLiteral("name"), QFileInfo(item.url).fileName()},
         {QStringLiteral("size"), item.size},
+        {QStringLiteral("sizeText"), sizeText(item.size, item.sizeKnown)},
         {QStringLiteral("place"), item.place},
         {QStringLiteral("reason"), item.reason},
         {QStringLiteral("defaultOn"), item.defaultOn},
@@ -87,6 +100,9 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
             {QStringLiteral("bundleID"), group.bundleID},
             {QStringLiteral("title"), NativePath::shownKey(group.bundleID)},
             {QStringLiteral("total"), group.total()},
+            {QStringLiteral("totalText"),
+             sizeText(group.total(), std::all_of(group.items.begin(), group.items.end(),
+                                                 [](const Leftover &item) { return item.sizeKnown; }))},
             {QStringLiteral("needsAdmin"), needsAdmin},
             {QStringLiteral("items"), items},
         });
@@ -125,6 +141,7 @@ QVariantMap report(const UninstallerModel::Report &report)
         {QStringLiteral("kept"), report.kept},
         {QStringLiteral("outcome"), report.outcome.toMap()},
         {QStringLiteral("title"), title(report)},
+        {QStringLiteral("titleEnd"), titleEnd(report)},
         {QStringLiteral("text"), text(report)},
         {QStringLiteral("notice"), notice(report)},
     };
@@ -132,17 +149,21 @@ QVariantMap report(const UninstallerModel::Report &report)
 
 QString title(const UninstallerModel::Report &report)
 {
+    return outsideText(report.name) + titleEnd(report);
+}
+
+QString titleEnd(const UninstallerModel::Report &report)
+{
     const int left = report.outcome.stayed;
-    const QString name = outsideText(report.name);
     if (left == 0) {
         // What the user unticked, or a step that did not succeed, leaves
         // it short of "por completo".
         const bool whole = report.kept == 0 && report.outcome.stop == RunOutcome::Stop::None;
-        return name + (whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu"));
+        return whole ? QStringLiteral(" saiu por completo") : QStringLiteral(" saiu");
     }
     if (report.bundleGone)
-        return name + QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
-    return name + QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
+        return QStringLiteral(" saiu, mas ") + countText(left) + QStringLiteral(" itens ficaram");
+    return QStringLiteral(" não saiu: ") + countText(left) + QStringLiteral(" itens ficaram");
 }
 
 QString text(const UninstallerModel::Report &report)

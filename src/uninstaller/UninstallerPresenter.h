@@ -18,25 +18,32 @@ namespace UninstallerPresenter {
 // the icon of the url), and size and lastUsed when known.
 [[nodiscard]] QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon);
 
-// id, url, name, size, place, reason, defaultOn, needsAdmin.
+// id, url, name, size, sizeText, place, reason, defaultOn, needsAdmin.
+// The size as shown never claims what could not be read: the bytes read
+// followed by " ou mais" when a part could not be, and "tamanho
+// desconhecido" when nothing of it could.
 [[nodiscard]] QVariantMap leftover(const Leftover &item, bool needsAdmin);
 
 // The leftovers as rows {place, items}, places in code-point order, each
 // place's items in list order.
 [[nodiscard]] QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded);
 
-// The groups as rows {bundleID, total, needsAdmin, items}.
+// The groups as rows {bundleID, total, totalText (shown as a leftover's
+// size is), needsAdmin, items}.
 [[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
 
 // kind, name, freed, remaining, bundleGone, flatpak, kept, outcome
 // (RunOutcome::toMap), and the page's words: title and text of the report
-// drawn once the application left (or an uninstall ended), notice under the
-// header of an application still there after a step that did not succeed.
+// drawn once the application left (or an uninstall ended), with titleEnd,
+// the title's words after the name, for the page to fit a long name into
+// it; notice under the header of an application still there after a step
+// that did not succeed.
 [[nodiscard]] QVariantMap report(const UninstallerModel::Report &report);
 
 // The report's title: the application gone for good, gone with items
-// left, or still there.
+// left, or still there; the name, then titleEnd.
 [[nodiscard]] QString title(const UninstallerModel::Report &report);
+[[nodiscard]] QString titleEnd(const UninstallerModel::Report &report);
 // The report's text: how a step that did not succeed ended and what that
 // left, else what went and what the search again found, else what stayed
 // and why.

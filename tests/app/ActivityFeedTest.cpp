@@ -68,6 +68,7 @@ ActivityReport junkScanning(qint64 selected = 0, std::optional<double> progress 
 {
     ActivityReport r = ActivityReport::searching(QStringLiteral("Procurando lixo"), selected, progress);
     r.selected = selected;
+    r.inAnalysis = true;
     return r;
 }
 ActivityReport junkReady(qint64 selected)
@@ -75,18 +76,21 @@ ActivityReport junkReady(qint64 selected)
     ActivityReport r;
     r.selected = selected;
     r.analysisReady = true;
+    r.inAnalysis = true;
     return r;
 }
 ActivityReport findingLeftovers(qint64 selected)
 {
     ActivityReport r = ActivityReport::searching(QStringLiteral("Procurando restos de apps"), selected);
     r.selected = selected;
+    r.inAnalysis = true;
     return r;
 }
 ActivityReport leftoversTicked(qint64 selected)
 {
     ActivityReport r;
     r.selected = selected;
+    r.inAnalysis = true;
     return r;
 }
 // A finished leftover search: its groups ticked as the page shows them.
@@ -102,6 +106,21 @@ ActivityReport tracesFound(qint64 ticked)
     ActivityReport r;
     r.found = ticked;
     r.freedCountsUnseen = true;
+    return r;
+}
+
+// A finished search of a page that lists bytes it ticks nothing of (large
+// files), or that counts what it found (startup services).
+ActivityReport listed(qint64 bytes)
+{
+    ActivityReport r;
+    r.found = bytes;
+    return r;
+}
+ActivityReport counted(const char *text)
+{
+    ActivityReport r;
+    r.foundText = QString::fromUtf8(text);
     return r;
 }
 
@@ -341,13 +360,14 @@ TEST_F(Feed, ScansHandedOverInOneTurnShowNoCompletionBetween)
     EXPECT_EQ(lastCall().bytes, 2300);
 }
 
-TEST_F(Feed, SearchCompletionBytes)
+TEST_F(Feed, SearchCompletionGivesWhatWasFound)
 {
     struct Case {
         const char *name;
         std::function<void(Models &)> work;
         std::function<void(Models &)> finish;
         std::optional<qint64> bytes;
+        const char *text = "";
     };
     const Case cases[] = {
         {"duplicates alone", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
@@ -390,6 +410,71 @@ TEST_F(Feed, SearchCompletionBytes)
              x.junk = junkReady(900);
          },
          [](Models &x) { x.leftovers = leftoversFound(100); }, 1000},
+        // Pages that tick nothing by themselves: what they list, or count.
+        {"large files listed", [](Models &x) { x.largeFiles = searching("Procurando arquivos grandes"); },
+         [](Models &x) { x.largeFiles = listed(1'890'000'000); }, 1'890'000'000},
+        {"large files listed with the junk ready from before",
+         [](Models &x) {
+             x.largeFiles = searching("Procurando arquivos grandes");
+             x.junk = junkReady(900);
+         },
+         [](Models &x) { x.largeFiles = listed(1'890'000'000); }, 1'890'000'000},
+        {"no large file", [](Models &x) { x.largeFiles = searching("Procurando arquivos grandes"); },
+         [](Models &x) { x.largeFiles = listed(0); }, 0},
+        {"duplicates found", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
+         [](Models &x) { x.duplicates = listed(4'000'000); }, 4'000'000},
+        {"broken services", [](Models &x) { x.launchItems = searching("Lendo os itens de início"); },
+         [](Models &x) { x.launchItems = counted("8 serviços quebrados"); }, std::nullopt, "8 serviços quebrados"},
+        {"broken services with the junk ready from before",
+         [](Models &x) {
+             x.launchItems = searching("Lendo os itens de início");
+             x.junk = junkReady(900);
+         },
+         [](Models &x) { x.launchItems = counted("2 serviços quebrados"); }, std::nullopt, "2 serviços quebrados"},
+        {"no broken service", [](Models &x) { x.launchItems = searching("Lendo os itens de início"); },
+         [](Models &x) { x.launchItems = {}; }, std::nullopt},
+        // An analysis of four searches gives what it ticked, whichever
+        // search ends last; when it ticked nothing, what the others found.
+        {"an analysis ending with the large files",
+         [](Models &x) {
+             x.junk = junkScanning(0);
+             x.leftovers = findingLeftovers(0);
+             x.largeFiles = searching("Procurando arquivos grandes");
+             x.launchItems = searching("Lendo os itens de início");
+         },
+         [](Models &x) {
+             x.junk = junkReady(900);
+             x.leftovers = leftoversFound(100);
+             x.largeFiles = listed(1'890'000'000);
+             x.launchItems = counted("8 serviços quebrados");
+         },
+         1000},
+        {"an analysis that ticked nothing",
+         [](Models &x) {
+             x.junk = junkScanning(0);
+             x.leftovers = findingLeftovers(0);
+             x.largeFiles = searching("Procurando arquivos grandes");
+             x.launchItems = searching("Lendo os itens de início");
+         },
+         [](Models &x) {
+             x.junk = junkReady(0);
+             x.leftovers = leftoversFound(0);
+             x.largeFiles = listed(1'890'000'000);
+             x.launchItems = counted("8 serviços quebrados");
+         },
+         1'890'000'000},
+        {"an analysis that found only broken services",
+         [](Models &x) {
+             x.junk = junkScanning(0);
+             x.largeFiles = searching("Procurando arquivos grandes");
+             x.launchItems = searching("Lendo os itens de início");
+         },
+         [](Models &x) {
+             x.junk = junkReady(0);
+             x.largeFiles = listed(0);
+             x.launchItems = counted("8 serviços quebrados");
+         },
+         std::nullopt, "8 serviços quebrados"},
     };
     for (const Case &c : cases) {
         o = {};
@@ -402,6 +487,7 @@ TEST_F(Feed, SearchCompletionBytes)
         ASSERT_EQ(island.completions(), 1) << c.name;
         EXPECT_EQ(lastCall().title, "Análise pronta") << c.name;
         EXPECT_EQ(lastCall().bytes, c.bytes) << c.name;
+        EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.text)) << c.name;
     }
 }
 

@@ -147,6 +147,43 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
     EXPECT_TRUE(item("scanAgain")->isEnabled());
 }
 
+// Before any search the page is its invitation alone, whatever the Trash
+// holds. A new search starts the bar from nothing in the very turn it
+// starts: no total left over rolling down, "Limpar" off.
+TEST_F(CleanupWindow, ANewScanStartsTheBarFromNothing)
+{
+    home.write(".local/share/Trash/files/antigo.bin", 40'000);
+    open();
+    ASSERT_NE(visibleItem("scan"), nullptr);
+    TrashBinModel *trash = app->context()->trashBin();
+    ASSERT_TRUE(waitUntil([&] { return trash->size().has_value() && trash->count() == 1; }));
+    QQuickItem *trashStatus = item("trashStatus");
+    EXPECT_TRUE(!trashStatus || !trashStatus->isVisible());
+
+    click(visibleItem("scan"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    ASSERT_GT(app->context()->cleanup()->selectedSize(), 0);
+    // The button's press, and the page looked at before the event loop runs
+    // again: a click's own event processing could already bring the first
+    // findings in, which roll up as they should.
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("scanAgain")->isEnabled(); }));
+    ASSERT_TRUE(QMetaObject::invokeMethod(item("scanAgain"), "clicked"));
+    ASSERT_EQ(app->context()->cleanup()->phase(), CleanupModel::Phase::Scanning);
+    ASSERT_EQ(app->context()->cleanup()->scannedCount(), 0);
+    QQuickItem *summary = item("cleanupSummary");
+    EXPECT_EQ(summary->property("value").toDouble(), 0);
+    EXPECT_EQ(summary->property("caption").toString(), "achados até agora");
+    EXPECT_FALSE(item("clean")->isEnabled());
+    // No digit rolls, and what left takes no room: the drawn number is 0.
+    QList<QQuickItem *> moving;
+    collect(summary,
+            [](QQuickItem *i) {
+                return i->property("rolling").toBool() || (i->property("leaving").toBool() && i->width() > 0);
+            },
+            moving);
+    EXPECT_TRUE(moving.isEmpty()) << "the old total rolls down";
+}
+
 // An entry the system refuses stays: the result names it with its reason. The confirmation keeps the figure it opened
 // with while it fades out, though the selection is gone by then.
 TEST_F(CleanupWindow, TheResultCountsWhatStayedThenSaysWhy)

@@ -59,8 +59,11 @@ TEST_F(FullDiskWindow, TheWindowLivesAndThePageSaysWhatStayed)
     EXPECT_EQ(item("nothingMoved")->property("title").toString(), "Nada foi pra Lixeira");
     const QString stayed = item("nothingMoved")->property("text").toString();
     EXPECT_TRUE(stayed.startsWith("2 itens não foram pra Lixeira: ")) << stayed.toStdString();
-    EXPECT_TRUE(stayed.contains("“com.exemplo.editor” (faltou espaço no disco)")) << stayed.toStdString();
-    EXPECT_TRUE(stayed.contains("“sincronia.log” (faltou espaço no disco)")) << stayed.toStdString();
+    // The move is written down first, in our state folder on the full disk:
+    // that folder is named.
+    const QString full = " (não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo: o disco dessa pasta está cheio)";
+    EXPECT_TRUE(stayed.contains("“com.exemplo.editor”" + full)) << stayed.toStdString();
+    EXPECT_TRUE(stayed.contains("“sincronia.log”" + full)) << stayed.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Caches/com.exemplo.editor/blob"));
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/Library/Logs/sincronia.log"));
 

@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -245,12 +246,52 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
     EXPECT_LT(panel.blue(), 90) << panel.name().toStdString();
 }
 
+// Escape while the cloth covers the screen: the scene fades out with the
+// backdrop, or the cloth would hide the main window's return, and the main
+// window drawn beneath loads what decorates it (its mascot among them)
+// during the fade, so that it is whole when the onboarding's window goes.
+TEST_F(FirstLaunch, EscapeWhileTheClothTearsFadesItAndUncoversAWholeWindow)
+{
+    pictureSetting(quadrantsFile());
+    launch();
+    Onboarding *onboarding = Onboarding::atual();
+    QQuickWindow *janela = onboarding->janela();
+    QQuickWindow *principal = app->window();
+    at(2.0f);
+    ASSERT_TRUE(waitUntil([&] { return !onboarding->principalPicture().isEmpty(); }, std::chrono::seconds(40)));
+    QQuickItem *sidebarMascot = findItem(principal->contentItem(), QStringLiteral("mascot"));
+    ASSERT_TRUE(sidebarMascot);
+    const auto mascotScene = [&] {
+        return findItemWhere(sidebarMascot, [](const QQuickItem *i) { return i->inherits("QQuick3DViewport"); });
+    };
+    EXPECT_EQ(mascotScene(), nullptr) << "the side panel's mascot loaded while the onboarding played";
+
+    bool wholeAtClose = false;
+    QObject probe;
+    QObject::connect(janela, &QWindow::visibleChanged, &probe, [&](bool visible) {
+        if (!visible)
+            wholeAtClose = mascotScene() != nullptr;
+    });
+    QTest::keyClick(janela, Qt::Key_Escape);
+    ASSERT_TRUE(onboarding->handingBack());
+    EXPECT_FALSE(onboarding->flyingHome());
+    QQuickItem *backdrop = findItem(janela->contentItem(), QStringLiteral("backdrop"));
+    QQuickItem *sceneView = findItem(janela->contentItem(), QStringLiteral("scene"));
+    ASSERT_TRUE(backdrop && sceneView);
+    ASSERT_TRUE(waitUntil([&] { return backdrop->opacity() < 0.9; }, std::chrono::seconds(20)));
+    EXPECT_EQ(sceneView->opacity(), backdrop->opacity());
+
+    ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
+    EXPECT_TRUE(wholeAtClose) << "the onboarding's window went before the side panel's mascot had loaded";
+}
+
 // "Bora comer" starts the closing fade at once, however long the main
 // window takes to draw: the backdrop fades out over the picture the main
-// window drew beneath while the onboarding played, and the onboarding's
-// window goes only once the main window has drawn again beneath it. The
-// fade used to wait for a frame of the main window, seconds on a loaded
-// machine under a software renderer.
+// window drew beneath while the onboarding played, the fade's first frame
+// is out before the main window shows beneath it again, and the
+// onboarding's window goes only once the main window has drawn. The fade
+// used to wait for a frame of the main window, seconds on a loaded machine
+// under a software renderer.
 TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
 {
     // Drawn on render threads, as the application draws, so that a window
@@ -270,14 +311,26 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
         [&] { return !onboarding->principalPicture().isEmpty() && !principal->isVisible(); }, std::chrono::seconds(20));
     EXPECT_TRUE(drewBeneath);
     QQuickItem *backdrop = findItem(janela->contentItem(), QStringLiteral("backdrop"));
-    ASSERT_NE(backdrop, nullptr);
+    QQuickItem *sceneView = findItem(janela->contentItem(), QStringLiteral("scene"));
+    ASSERT_TRUE(backdrop && sceneView);
 
     // From now on the main window's next frame takes ten seconds, unless
     // let go.
     HeldFrames held(principal, std::chrono::seconds(10));
-    std::atomic<int> frames = 0;
+    // The cover each frame of the onboarding's window synchronises, and the
+    // main window's frames when the first one showing the fade begun was
+    // out (-1 until then).
+    std::atomic<double> animated = 1, synced = 1;
+    std::atomic<int> principalFramesAtFade = -1;
     QObject counting;
-    QObject::connect(janela, &QQuickWindow::frameSwapped, &counting, [&] { ++frames; }, Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::afterAnimating, &counting, [&] { animated = backdrop->opacity(); },
+                     Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::afterSynchronizing, &counting, [&] { synced = animated.load(); },
+                     Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::frameSwapped, &counting, [&] {
+        if (synced < 1 && principalFramesAtFade < 0)
+            principalFramesAtFade = held.drawn();
+    }, Qt::DirectConnection);
     int principalFramesAtClose = -1;
     QObject::connect(janela, &QWindow::visibleChanged, &counting, [&](bool visible) {
         if (!visible)
@@ -285,14 +338,11 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
     });
     onboarding->estado()->aoContinuar();
     EXPECT_TRUE(onboarding->handingBack());
-    // A frame under way, the one that starts the fade's clock, the one it
-    // shows in.
-    ASSERT_TRUE(waitUntil([&] { return frames >= 3 || held.drawn() > 0; }, std::chrono::seconds(20)));
-    const qreal cover = backdrop->opacity();
-    const int principalFrames = held.drawn();
+    ASSERT_TRUE(waitUntil([&] { return principalFramesAtFade >= 0 || held.drawn() > 0; }, std::chrono::seconds(20)));
     held.release();
-    EXPECT_EQ(principalFrames, 0) << "the onboarding's window drew no frame while the main window drew one";
-    EXPECT_LT(cover, 1) << "the fade had not started three frames after the click";
+    EXPECT_EQ(principalFramesAtFade, 0) << "the fade showed only after the main window drew (-1: never)";
+    // The mascot flies home over the returning window.
+    EXPECT_EQ(sceneView->opacity(), 1);
 
     ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
     EXPECT_GE(principalFramesAtClose, 1) << "the onboarding's window went before the main window drew";

@@ -106,6 +106,43 @@ TEST_F(Palette, CtrlKOpensItWithTheFieldFocusedAndEscapeOrCtrlKCloses)
     EXPECT_FALSE(root()->paletteOpen());
 }
 
+// A machine too busy to draw between the keys: Ctrl+K and every letter
+// after it are handled in one go, with no frame and no pass of the event
+// loop between them. The field has the keyboard from the palette's first
+// moment, whether the palette opens for the first time, after it has faded
+// out, or while it still fades out, so no letter is lost.
+TEST_F(Palette, KeysTypedRightAfterCtrlKAllReachTheField)
+{
+    open();
+    QWindow *window = app->window();
+    const auto key = [window](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers, const QString &text) {
+        qt_handleKeyEvent(window, type, code, modifiers, text);
+    };
+    const auto typeAtOnce = [&] {
+        key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, {});
+        key(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, {});
+        key(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier, {});
+        key(QEvent::KeyRelease, Qt::Key_Control, {}, {});
+        for (const QChar c : QStringLiteral("espaco")) {
+            key(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), {}, c);
+            key(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - 'a'), {}, c);
+        }
+    };
+    QQuickItem *overlay = item("paletteOverlay");
+    ASSERT_TRUE(overlay);
+    for (const bool fadedOut : {true, true, false}) {
+        SCOPED_TRACE(fadedOut ? "opened from closed" : "opened while fading out");
+        typeAtOnce();
+        ASSERT_TRUE(root()->paletteOpen());
+        ASSERT_TRUE(field());
+        EXPECT_EQ(field()->property("text").toString(), "espaco");
+        press(Qt::Key_Escape);
+        ASSERT_FALSE(root()->paletteOpen());
+        if (fadedOut)
+            ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
+    }
+}
+
 TEST_F(Palette, AnEmptySearchShowsThePagesThenTheActionsWithTheirKeys)
 {
     open();
@@ -188,6 +225,35 @@ TEST_F(Palette, AnalisarSelectsSmartCareAndStartsItsScans)
     // On the empty home the walk may be over already.
     LargeFilesModel *largeFiles = app->context()->largeFiles();
     EXPECT_TRUE(largeFiles->scanning() || largeFiles->scanned());
+}
+
+// The leftover search shows what it finds: the uninstaller opens on the
+// leftovers' tab, whether it comes up for the search or was already open
+// on its installed applications.
+TEST_F(Palette, TheLeftoverSearchOpensTheLeftoversTab)
+{
+    for (const char *from : {"monitor", "uninstaller"}) {
+        SCOPED_TRACE(from);
+        open({"--abrir", from});
+        if (QString(from) == "uninstaller") {
+            ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") != nullptr; }));
+            EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 0);
+        }
+        openPalette();
+        type("orfaos");
+        ASSERT_EQ(resultIds(), QStringList{"do.orphans"});
+        press(Qt::Key_Return);
+        EXPECT_EQ(root()->page(), "uninstaller");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") && item("orphansContent"); }));
+        EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 1);
+        // Come back to it another way: its first tab, as always.
+        root()->select("monitor");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") == nullptr; }));
+        root()->select("uninstaller");
+        ASSERT_TRUE(waitUntil([&] { return item("uninstallerTabs") != nullptr; }));
+        EXPECT_EQ(item("uninstallerTabs")->property("selection").toInt(), 0);
+        app.reset();
+    }
 }
 
 TEST_F(Palette, OpeningTheTrashLeavesThePageAlone)

@@ -335,18 +335,20 @@ TEST_F(QmlLog, TheDemonstrationScreensInBothAppearances)
 }
 
 // Names of files and folders, a launcher, an autostart entry and a
-// conversation's folder that look like markup and hold a right-to-left
-// override: each page that shows one shows it plain, with the override
-// written out, and loads nothing it names. (The monitor's own lists are
-// tried over a model fed by hand: a test run as root has all its processes
-// in the system's group.)
+// conversation's folder that look like markup and hold a line feed (a tab in
+// a launcher's fields, which end at a line feed) and a right-to-left
+// override: each page that shows one shows it plain, on one line, with the
+// line feed, the tab and the override written out, and loads nothing it
+// names. (The monitor's own lists are tried over a model fed by hand: a test
+// run as root has all its processes in the system's group.)
 TEST_F(QmlLog, EveryPageShowsOutsideTextAsWritten)
 {
     LoopbackListener listener;
     ASSERT_TRUE(listener.listening());
     const QString tag = QStringLiteral("<u>");
-    // A tag, an override and a right-to-left letter.
-    const QString name = tag + QStringLiteral("Mau\u202E\u05D0");
+    // A tag, a line feed, an override and a right-to-left letter.
+    const QString name = tag + QStringLiteral("Mau\nminerador\u202E\u05D0");
+    const QString launcherField = QString(name).replace(u'\n', u'\t');
     Locations::setSystemRoot(home.mkdir(QStringLiteral("sistema")));
     home.write(QStringLiteral(".cache/") + name + QStringLiteral("/dados.bin"), 64 * 1024);
     {
@@ -362,13 +364,13 @@ TEST_F(QmlLog, EveryPageShowsOutsideTextAsWritten)
     const QString image = makeAppImage(home.path() + QStringLiteral("/Applications/Mau-1.0.AppImage"));
     makeDesktopEntry(home.path() + QStringLiteral("/.local/share/applications/appimagekit_ab12-Mau.desktop"),
                      {{"Type", "Application"},
-                      {"Name", QStringLiteral("<img src=\"") + listener.address(QStringLiteral("u.png")) + QStringLiteral("\">") + name},
+                      {"Name", QStringLiteral("<img src=\"") + listener.address(QStringLiteral("u.png")) + QStringLiteral("\">") + launcherField},
                       {"Exec", QLatin1Char('"') + image + QStringLiteral("\" %U")}});
     makeDesktopEntry(home.path() + QStringLiteral("/.config/autostart/") + name + QStringLiteral(".desktop"),
-                     {{"Type", "Application"}, {"Name", name}, {"Exec", QStringLiteral("/opt/") + name + QStringLiteral("/run")}});
+                     {{"Type", "Application"}, {"Name", launcherField}, {"Exec", QStringLiteral("\"/opt/") + launcherField + QStringLiteral("/run\"")}});
     home.write(QStringLiteral("Library/Caches/com.") + tag + QStringLiteral("Mau.player/data"), 30000);
     const QString conversation = writeFile(home.path() + QStringLiteral("/.claude/projects/-srv-mau/1.jsonl"),
-                                           "{\"cwd\":\"/srv/" + name.toUtf8() + "\"}\n");
+                                           "{\"cwd\":\"/srv/" + name.toUtf8().replace("\n", "\\n") + "\"}\n");
     ASSERT_TRUE(HostileFiles::ageTimes(conversation, 400));
     QStringList faults;
     const auto look = [&](const QString &where) {

@@ -3,6 +3,7 @@
 #include "OtherAccount.h"
 #include "WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <future>
@@ -232,5 +234,90 @@ TEST(SingleInstance, TheFirstHearsOnlyItsOwnUser)
 
     std::future<Start> second = laterStart(home.path());
     EXPECT_TRUE(woken.wait(10000));
+    EXPECT_EQ(second.get(), Start::Woken);
+}
+
+// A holder of the kernel's name that never takes the call (its queue full):
+// the start says so in our own words, the system's text only in the log.
+TEST(SingleInstance, AHolderThatDoesNotAnswerIsToldInOurWords)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    socklen_t length = 0;
+    const sockaddr_un address = OtherAccount::abstractAddress(SingleInstance::nameFor(home.path()), length);
+    const auto at = reinterpret_cast<const sockaddr *>(&address);
+    const int holder = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(holder, at, length), 0);
+    ASSERT_EQ(::listen(holder, 0), 0);
+    const int queued = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(::connect(queued, at, length), 0);
+
+    SingleInstance start(home.path(), QByteArray());
+    EXPECT_EQ(start.start(), Start::Unknown);
+    const QString problem = start.problem();
+    EXPECT_TRUE(problem.startsWith("Outro programa está com o nome que o Varrelo usa pra saber se já está aberto, e "
+                                   "não responde, "))
+        << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QString::fromLocal8Bit(std::strerror(EAGAIN)))) << problem.toStdString();
+    ::close(queued);
+    ::close(holder);
+}
+
+namespace {
+
+QStringList *caughtWarnings = nullptr;
+
+void catchWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (caughtWarnings)
+        caughtWarnings->append(message);
+}
+
+} // namespace
+
+// Any account may knock on the kernel's name as often as it likes: a flood
+// of knocks costs the log a line, not a line each, and the first still
+// answers its own user's next start.
+TEST(SingleInstance, AFloodOfKnocksFromAnotherAccountWritesAFewLines)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "another account can only be played as root";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    SingleInstance first(home.path());
+    ASSERT_EQ(first.start(), Start::First);
+    QSignalSpy woken(&first, &SingleInstance::woken);
+    const QByteArray name = SingleInstance::nameFor(home.path());
+
+    QStringList warnings;
+    caughtWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(catchWarning);
+    constexpr int knocks = 10000;
+    // Answers how many knocks could not connect.
+    OtherAccount knocker([&name](int) {
+        socklen_t length = 0;
+        const sockaddr_un address = OtherAccount::abstractAddress(name, length);
+        int missed = 0;
+        for (int i = 0; i < knocks; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0)
+                ++missed;
+            else
+                (void)!::send(fd, "F", 1, MSG_NOSIGNAL);
+            ::close(fd);
+        }
+        return std::min(missed, 100);
+    });
+    const int missed = knocker.answer();
+    // The knocks still waiting to be accepted.
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    caughtWarnings = nullptr;
+    std::future<Start> second = laterStart(home.path());
+    const bool heard = woken.wait(10000);
+
+    EXPECT_EQ(missed, 0);
+    EXPECT_LE(warnings.size(), 3) << warnings.mid(0, 5).join('\n').toStdString();
+    EXPECT_TRUE(heard);
     EXPECT_EQ(second.get(), Start::Woken);
 }

@@ -337,8 +337,8 @@ double contrast(const QColor &a, const QColor &b)
 } // namespace
 
 // "Mostrar na pasta" goes to the file manager's service, else to whatever
-// opens the folder; where neither shows anything the window says so, naming
-// the folder, and the page stays as it was.
+// opens folders, which opens a folder itself; where neither shows anything
+// the window says so, naming the folder, and the page stays as it was.
 TEST_F(DiskPagesWindow, AShowInFolderNothingCanShowIsToldOnScreen)
 {
     allocate("Movies/filme.mov", 30'000'000);
@@ -372,7 +372,7 @@ TEST_F(DiskPagesWindow, AShowInFolderNothingCanShowIsToldOnScreen)
         click(visibleItem("menuReveal"));
         EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
         EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(home.path() + "/Movies")});
-        EXPECT_EQ(opened, c.serviceShows ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(home.path())});
+        EXPECT_EQ(opened, c.serviceShows ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(home.path() + "/Movies")});
         // The page has alerts of its own, hidden.
         const auto shownNamed = [&](const char *name) {
             return findItemWhere(app->window()->contentItem(),
@@ -384,7 +384,7 @@ TEST_F(DiskPagesWindow, AShowInFolderNothingCanShowIsToldOnScreen)
             const QQuickItem *loader = item("revealFailed");
             ASSERT_NE(loader, nullptr);
             EXPECT_EQ(loader->property("message").toString(),
-                      "Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “~”.");
+                      "Nenhum gerenciador de arquivos respondeu, e nenhum programa abriu a pasta “~/Movies”.");
             click(shownNamed("alertOk"));
         }
         EXPECT_TRUE(waitUntil([&] { return shownNamed("alertTitle") == nullptr; }));

@@ -1,3 +1,4 @@
+#include "AdminStandIn.h"
 #include "AppContext.h"
 #include "IlhaController.h"
 #include "Locations.h"
@@ -372,59 +373,115 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     EXPECT_GE(outcome->property("lineCount").toInt(), 2);
 }
 
-// After a password step that did not move everything, the list follows the
-// disk: the application whose bundle already went is no longer offered, and
-// what needed the password stays. The stand-in pkexec on the path is
-// dismissed.
-TEST_F(UninstallerWindow, AnAppWhoseBundleWentLeavesTheListAfterADismissedPassword)
+// An AppImage with a leftover of another account's: what needs the
+// password goes first, so a password dismissed at a stand-in pkexec moves
+// nothing, and the application stays listed and selected with its
+// leftovers and the notice, for another try; the island says nothing went.
+TEST_F(UninstallerWindow, ADismissedPasswordKeepsAnAppImageListedAndSelectedWithNothingMoved)
 {
-    const QString bin = home.mkdir("bin");
-    QFile pkexec(bin + "/pkexec");
-    ASSERT_TRUE(pkexec.open(QIODevice::WriteOnly));
-    pkexec.write("#!/bin/sh\ncat >/dev/null\nexit 126\n");
-    pkexec.close();
-    pkexec.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
-    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
-    constexpr uid_t otherUid = 65534;
-    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), otherUid, otherUid), 0);
+    const QString image = writeAppImage("Applications/Tool-2.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_77aa-Tool.desktop",
+               "Name=Tool\nExec=\"" + QFile::encodeName(image) + "\" %U\nX-AppImage-Version=2.0\n");
+    const QString folder = home.path() + "/.config/Tool";
+    home.write(".config/Tool/settings.json", 3000);
+    for (const QString &path : {folder, folder + "/settings.json"})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    standInPkexec(126);
+    watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    model->setMovers(refusingTrashIf([cache](const QString &path) { return path == cache; }));
+    model->setMovers(refusingOthers());
 
-    uninstallSelected("app-Acme");
-    qputenv("PATH", savedPath);
+    uninstallSelected("app-Tool");
 
+    EXPECT_TRUE(pkexecAsked());
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::Cancelled);
-    EXPECT_TRUE(model->report()->bundleGone);
-    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme.plist"}));
-    EXPECT_TRUE(QFile::exists(cache + "/cache.db"));
-    EXPECT_TRUE(model->apps().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return item("app-Acme") == nullptr; })) << "the application is still offered";
+    EXPECT_FALSE(model->report()->bundleGone);
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFile::exists(image));
+    EXPECT_TRUE(QFile::exists(folder + "/settings.json"));
+    const auto tool = std::find_if(model->apps().begin(), model->apps().end(),
+                                   [](const InstalledApp &a) { return a.name == "Tool"; });
+    ASSERT_NE(tool, model->apps().end()) << "the application is no longer offered";
+    EXPECT_EQ(model->selectedID(), tool->id());
+    ASSERT_NE(visibleItem("cancelledText"), nullptr);
+    const QQuickItem *report = item("uninstallReport");
+    EXPECT_TRUE(!report || !report->isVisible());
+    EXPECT_EQ(text("cancelledText"), "Você cancelou a senha de admin: nada foi pra Lixeira.");
+    EXPECT_NE(visibleItem("leftover-Tool"), nullptr);
+    EXPECT_NE(visibleItem("app-Tool"), nullptr);
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
+    EXPECT_EQ(lastCompletion().valor, std::nullopt);
+}
+
+// A mover killed after its renames (a stand-in pkexec that moves the item
+// into the Trash with its restore entry as the mover does, then dies) is
+// told by what is in the Trash: the page and the island say everything
+// went, never that the step failed.
+TEST_F(UninstallerWindow, AMoverKilledAfterItsRenamesIsToldByWhatMoved)
+{
+    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+    const QString trash = home.path() + "/.local/share/Trash";
+    const QString bin = home.mkdir("pkexec-bin");
+    QFile tool(bin + "/pkexec");
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\ncat >/dev/null\nmkdir -p '" + QFile::encodeName(trash) + "/files' '"
+               + QFile::encodeName(trash) + "/info'\nprintf '[Trash Info]\\nPath=%s\\nDeletionDate=2024-01-01T00:00:00\\n' '"
+               + QFile::encodeName(cache) + "' > '" + QFile::encodeName(trash)
+               + "/info/com.acmeware.acme.trashinfo'\nmv '" + QFile::encodeName(cache) + "' '" + QFile::encodeName(trash)
+               + "/files/'\nkill -9 $$\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(refusingOthers());
+
+    uninstallSelected("app-Acme");
+
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme", "com.acmeware.acme.plist"}));
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
+    EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::None);
+    EXPECT_EQ(model->report()->outcome.moved, 3);
     ASSERT_NE(visibleItem("uninstallReport"), nullptr);
-    QQuickItem *outcome = item("uninstallReport")->childItems().value(0);
-    ASSERT_NE(outcome, nullptr);
-    EXPECT_TRUE(outcome->property("title").toString().startsWith("Acme saiu, mas "))
-        << outcome->property("title").toString().toStdString();
-    EXPECT_EQ(outcome->property("text").toString(),
-              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.");
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Acme saiu por completo");
+    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "");
+    EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
 }
 
 // A leftover the mover leaves by its own rules (a part only root may read)
 // is told with the mover's reason, on the page and in the island: the step
-// ran and decided, nothing failed.
+// ran and decided, nothing failed; as it moved another protected item, the
+// rest of the application goes.
 TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
 {
     const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    const QString prefs = home.path() + "/Library/Preferences/com.acmeware.acme.plist";
     constexpr uid_t otherUid = 65534;
-    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), otherUid, otherUid), 0);
+    for (const QString &path : {cache, prefs})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUid, otherUid), 0);
     Trash::Movers movers = refusingOthers();
     int asked = 0;
-    movers.admin = [&asked](const QByteArray &) {
+    // The preferences go; the cache it leaves.
+    movers.admin = [&](const QByteArray &input) {
         ++asked;
-        return Trash::AdminRun{1, "0 not-readable 0\n"};
+        QByteArray report;
+        int index = 0;
+        for (const QByteArray &path : AdminStandIn::pathsOf(input)) {
+            const bool moves = path == QFile::encodeName(prefs);
+            if (moves)
+                QFile::remove(prefs);
+            report += QByteArray::number(index++) + (moves ? " moved 0\n" : " not-readable 0\n");
+        }
+        return Trash::AdminRun{1, report};
     };
     watchIsland();
     open();
@@ -445,6 +502,31 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
               "“com.acmeware.acme” não foi pra Lixeira: tem partes que só o admin pode ler.");
     EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "1 item ficou: tem partes que só o admin pode ler");
+}
+
+// A mover that left the only protected leftover by its rules: nothing of
+// the application moves, and the notice and the island say why.
+TEST_F(UninstallerWindow, AMoverThatLeftEveryProtectedItemMovesNothingOfTheApp)
+{
+    const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+    Trash::Movers movers = refusingOthers();
+    movers.admin = [](const QByteArray &) { return Trash::AdminRun{1, "0 not-readable 0\n"}; };
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    model->setMovers(movers);
+
+    uninstallSelected("app-Acme");
+
+    EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(model->selectedID(), std::optional(home.path() + "/Applications/Acme.app"));
+    ASSERT_NE(visibleItem("cancelledText"), nullptr);
+    EXPECT_EQ(text("cancelledText"),
+              "Os itens protegidos não puderam sair (tem partes que só o admin pode ler): nada foi pra Lixeira.");
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+    EXPECT_EQ(lastCompletion().aviso, "Os itens protegidos ficaram: tem partes que só o admin pode ler");
 }
 
 // An AppImage moves as a bundle does, with its launcher, its icon and its
@@ -470,6 +552,54 @@ TEST_F(UninstallerWindow, UninstallsAnAppImageWithItsOwnThingsOnly)
               (QStringList{".config/Tool", ".config/Tool/settings.json", ".local/share/applications/appimagekit_77aa-Tool.desktop",
                            ".local/share/icons/hicolor/48x48/apps/appimagekit_77aa_tool.png", "Applications/Tool-2.0.AppImage"}));
     EXPECT_EQ(model->apps().size(), 1) << "the bundle stays listed";
+}
+
+// A name as long as a file's name may be, at the window's smallest: the
+// detail's name and its id and version line stay on their card, one line
+// each, and so does the report's title, the name cut in its middle and the
+// words after it whole.
+TEST_F(UninstallerWindow, TheLongestNameStaysOnItsCardInTheDetailAndTheReport)
+{
+    QString name;
+    while (name.size() < 242)
+        name += "UltraMegaVideoConverter";
+    name.truncate(242);
+    writeAppImage("Applications/" + name + "-1.0.AppImage");
+    open();
+    app->window()->resize(app->window()->minimumSize());
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-" + name));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+
+    // Within the card, from its left edge to its right.
+    const auto onCard = [](const QQuickItem *text, const QQuickItem *card) {
+        const QRectF drawn = text->mapRectToItem(card, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
+        return drawn.left() >= 0 && drawn.right() <= card->width();
+    };
+    QQuickItem *pane = visibleItem("appDetail");
+    QQuickItem *line = visibleItem("appLine");
+    ASSERT_TRUE(pane && line);
+    ASSERT_TRUE(waitUntil([&] { return pane->width() > 0 && line->width() > 0; }));
+    EXPECT_TRUE(onCard(line, pane)) << line->property("contentWidth").toReal() << " wide on a card of " << pane->width();
+    EXPECT_EQ(line->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(line->property("text").toString().endsWith(" · versão 1.0")) << line->property("text").toString().toStdString();
+
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    QQuickItem *report = visibleItem("uninstallReport");
+    ASSERT_NE(report, nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        title = findItemWhere(report, [](const QQuickItem *i) {
+            return i->inherits("QQuickText") && i->property("text").toString().endsWith(" saiu por completo");
+        });
+        return title && title->width() > 0;
+    }));
+    const QString shown = title->property("text").toString();
+    EXPECT_TRUE(shown.startsWith("UltraMega") && shown.contains(u'…')) << shown.toStdString();
+    EXPECT_TRUE(onCard(title, report)) << title->property("contentWidth").toReal() << " wide on a card of " << report->width();
+    EXPECT_LE(title->property("lineCount").toInt(), 2);
 }
 
 // An AppImage that writes its folder again as it closes: the app has gone,
@@ -625,9 +755,9 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
 }
 
 // A password dismissed at a stand-in pkexec: the uninstaller says so and
-// what went, the leftovers page shows the lock and the password note and
-// counts what stayed as staying, not as protected, and the island tells
-// the same outcome with no check mark.
+// that nothing went, the leftovers page shows the lock and the password
+// note and counts what stayed as staying, not as protected, and the island
+// tells the same outcome with no check mark.
 TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
 {
     constexpr uid_t otherUid = 65534;
@@ -655,15 +785,12 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_EQ(model->report()->outcome.stop, RunOutcome::Stop::Cancelled);
     EXPECT_TRUE(QFile::exists(daemon));
-    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
-    QQuickItem *told = item("uninstallReport")->childItems().value(0);
-    ASSERT_NE(told, nullptr);
-    EXPECT_EQ(told->property("title").toString(), "Acme saiu, mas 1 itens ficaram");
-    EXPECT_EQ(told->property("text").toString(),
-              "Você cancelou a senha de admin: o app foi pra Lixeira, mas itens que só o admin pode mover ficaram.");
-    EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira · 1 item ficou");
+    EXPECT_TRUE(trashed().isEmpty());
+    ASSERT_NE(visibleItem("cancelledText"), nullptr);
+    EXPECT_EQ(text("cancelledText"), "Você cancelou a senha de admin: nada foi pra Lixeira.");
+    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
-    EXPECT_EQ(lastCompletion().valor, model->report()->outcome.freed);
+    EXPECT_EQ(lastCompletion().valor, std::nullopt);
 
     // The leftovers of a deleted application: only the protected group ticked.
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
@@ -685,8 +812,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
                                        && !model->working(); }));
     EXPECT_TRUE(QFile::exists(stuck));
     ASSERT_NE(visibleItem("orphansOutcome"), nullptr);
-    // The application's own protected leftover is now a deleted one's too.
-    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 2 itens ficaram (você cancelou a senha de admin)");
+    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 1 item ficou (você cancelou a senha de admin)");
     EXPECT_TRUE(text("orphansOutcome").indexOf("protegido") < 0);
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
@@ -697,7 +823,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
 // asked, and removes it as flatpak would); only its data goes to the Trash.
 TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
 {
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
     const QStringList before = homeFiles();
 
     open();
@@ -712,7 +838,7 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
     confirm();
     ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
 
-    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user com.example.Paleta\n");
+    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user -- com.example.Paleta\n");
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
     EXPECT_EQ(model->report()->outcome.stayed, 0);
     EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
@@ -766,7 +892,7 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
         UninstallerModel *model = app->context()->uninstaller();
 
-        EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user com.example.Paleta\n");
+        EXPECT_EQ(flatpakCalls(), c.trashUnusable ? QByteArray() : "uninstall --noninteractive --user -- com.example.Paleta\n");
         EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
         EXPECT_EQ(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"), c.trashUnusable);
@@ -785,7 +911,7 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
 TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithItsDataInTheTrash)
 {
     watchIsland();
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n"
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n"
                                 "echo 'error: Failed to uninstall com.example.Paleta.Locale' >&2\nexit 1\n");
     open();
     ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
@@ -814,7 +940,7 @@ TEST_F(UninstallerWindow, AFlatpakThatFailedAfterRemovingTheAppIsToldAsGoneWithI
 // page and the island say so and how the password step ended.
 TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsData)
 {
-    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$4\"\n");
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
     const QString data = home.path() + "/.var/app/com.example.Paleta";
     constexpr uid_t otherUid = 65534;
     ASSERT_EQ(::lchown(QFile::encodeName(data).constData(), otherUid, otherUid), 0);

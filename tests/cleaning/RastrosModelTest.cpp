@@ -259,8 +259,8 @@ TEST_F(RastrosModelTest, ATraceBehindAFolderSwappedForALinkStays)
         const char *why;
     };
     const Case cases[] = {
-        {"its folder, the names there", ".claude/debug", true, "uma pasta no caminho é um link"},
-        {"its folder, the names not there", ".claude/debug", false, "uma pasta no caminho é um link"},
+        {"its folder, the names there", ".claude/debug", true, "a pasta procurada mudou desde a busca"},
+        {"its folder, the names not there", ".claude/debug", false, "a pasta procurada mudou desde a busca"},
         {"the searched folder, the names there", ".claude", true, "a pasta procurada mudou desde a busca"},
         {"the searched folder, the names not there", ".claude", false, "a pasta procurada mudou desde a busca"},
     };

@@ -35,7 +35,7 @@ bool readsInOrderFrom(const QString &text, qsizetype from)
 
 } // namespace
 
-TEST(OutsideText, BidiControlsAreWrittenOutAndRightToLeftTextStandsApart)
+TEST(OutsideText, ControlsAreWrittenOutAndRightToLeftTextStandsApart)
 {
     const struct {
         QString text;
@@ -48,10 +48,19 @@ TEST(OutsideText, BidiControlsAreWrittenOutAndRightToLeftTextStandsApart)
         {QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd"), "‹U+202A›a‹U+202B›b‹U+202C›c‹U+202D›d"},
         {QStringLiteral("\u2066a\u2067b\u2068c\u2069"), "‹U+2066›a‹U+2067›b‹U+2068›c‹U+2069›"},
         {QStringLiteral("a\u200Eb\u200Fc\u061Cd"), "a‹U+200E›b‹U+200F›c‹U+061C›d"},
+        // A name is one line: nothing after a break hides, nothing acts unseen.
+        {QStringLiteral("firefox\nminerador"), "firefox‹U+000A›minerador"},
+        {QStringLiteral("a\tb\rc"), "a‹U+0009›b‹U+000D›c"},
+        {QString(QChar(0)) + QStringLiteral("x\x1F"), "‹U+0000›x‹U+001F›"},
+        {QStringLiteral("del\x7F c1\u0080\u009F"), "del‹U+007F› c1‹U+0080›‹U+009F›"},
+        {QStringLiteral("linha\u2028par\u2029"), "linha‹U+2028›par‹U+2029›"},
+        // Their neighbours stay: a space, the no-break space just past C1, accents.
+        {QStringLiteral("a b\u00A0ção"), "a b\u00A0ção"},
         // Marks alone hold no right-to-left letter once written out.
         {QStringLiteral("\u200F\u061C"), "‹U+200F›‹U+061C›"},
         {QStringLiteral("שלום.txt"), isolateStart + QStringLiteral("שלום.txt") + isolateEnd},
         {QStringLiteral("\u202Eשלום"), isolateStart + QStringLiteral("‹U+202E›שלום") + isolateEnd},
+        {QStringLiteral("שלום\n"), isolateStart + QStringLiteral("שלום‹U+000A›") + isolateEnd},
         {QStringLiteral("arquivo ١٢"), isolateStart + QStringLiteral("arquivo ١٢") + isolateEnd},
         // A right-to-left letter beyond the first plane (Phoenician alef).
         {QStringLiteral("x\U00010900"), isolateStart + QStringLiteral("x\U00010900") + isolateEnd},

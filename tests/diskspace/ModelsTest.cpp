@@ -288,7 +288,7 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
         ASSERT_TRUE(QDir().rename(h + "/" + folder, h + "/" + folder + ".antes"));
         ASSERT_TRUE(QFile::link(h + "/" + twin, h + "/" + folder));
     };
-    const QString reason = "uma pasta no caminho é um link";
+    const QString reason = "a pasta procurada mudou desde a busca";
     const Trash::Movers trash = standInTrash();
 
     allocate(h + "/Videos/ferias/grande.mp4", 2'000'000);

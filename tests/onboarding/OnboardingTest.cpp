@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -134,6 +136,32 @@ TEST_F(OnboardingRun, EndsOnceAndTheFirstChoiceWins)
     ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
     EXPECT_FALSE(*ended);
     EXPECT_EQ(Onboarding::atual(), nullptr);
+}
+
+// Escape in the main window while the onboarding still gets ready over it
+// (its desktop picture is being made): it ends at once, never shows, and
+// the main window stays as it was.
+TEST_F(OnboardingRun, EscapeBeforeItShowsEndsItThere)
+{
+    QQuickWindow principal;
+    onboarding = new Onboarding(&principal, [this](bool escanear) { ended = escanear; },
+                                {{QStringLiteral("varrelo")}, [this] { return agora; }, nullptr, false});
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier);
+    QCoreApplication::sendEvent(&principal, &other);
+    EXPECT_FALSE(ended.has_value());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&principal, &escape);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_FALSE(*ended);
+    EXPECT_TRUE(Settings::boolValue(Settings::onboardingVisto));
+    EXPECT_EQ(Onboarding::atual(), nullptr);
+    EXPECT_EQ(principal.opacity(), 1);
+    // Its picture made after all: it opens nothing.
+    if (onboarding)
+        onboarding->abrir();
+    EXPECT_TRUE(!onboarding || !onboarding->janela());
+    EXPECT_TRUE(waitUntil([&] { return onboarding.isNull(); }));
 }
 
 TEST_F(OnboardingRun, EndingAtThePermissionStepRecordsIt)

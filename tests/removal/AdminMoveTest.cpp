@@ -310,6 +310,77 @@ TEST_F(AdminMoveTest, TheStepFailedOnlyWhenTheMoverDidNotRunToItsEnd)
     }
 }
 
+// A mover cut short (killed after its renames, or its report garbled) is
+// told by what the Trash and each item's place show afterwards: an item in
+// the Trash moved, even past another item of its name there; one still in
+// its place is unanswered, which keeps the step a failed one; one gone, or
+// replaced, is told so.
+TEST_F(AdminMoveTest, AMoverCutShortIsToldFromWhatIsThere)
+{
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashInfo());
+    ASSERT_TRUE(makeFile(trashFiles() + "/a", "another item of its name"));
+    // The real mover, run over the first `count` items of the list (all
+    // when negative).
+    const auto moveFirst = [](const QByteArray &input, int count) {
+        AdminMover::Request request = AdminStandIn::requestOf(input);
+        if (count >= 0)
+            request.items.resize(std::size_t(count));
+        return AdminStandIn::moveHere(QByteArray::fromStdString(AdminMover::encode(request)));
+    };
+    const Trash::AdminRun killed{-2, {}};
+    struct Case {
+        const char *what;
+        std::function<Trash::AdminRun(const QByteArray &input, const QByteArray &folder)> mover;
+        Trash::AdminOutcome outcome;
+        QList<AdminMover::Outcome> items;
+    };
+    const Case cases[] = {
+        {"killed after its renames",
+         [&](const QByteArray &input, const QByteArray &) {
+             moveFirst(input, -1);
+             return killed;
+         },
+         Trash::AdminOutcome::Done, outcomes({Verdict::Moved, Verdict::Moved, Verdict::Moved})},
+        {"its report garbled after its renames",
+         [&](const QByteArray &input, const QByteArray &) {
+             moveFirst(input, -1);
+             return Trash::AdminRun{1, "0 mov"};
+         },
+         Trash::AdminOutcome::Done, outcomes({Verdict::Moved, Verdict::Moved, Verdict::Moved})},
+        {"killed after its first rename",
+         [&](const QByteArray &input, const QByteArray &) {
+             moveFirst(input, 1);
+             return killed;
+         },
+         Trash::AdminOutcome::Failed, outcomes({Verdict::Moved, Verdict::NotRun, Verdict::NotRun})},
+        {"said all went, one moved, one removed and one replaced meanwhile",
+         [&](const QByteArray &input, const QByteArray &folder) {
+             moveFirst(input, 1);
+             ::unlink(folder + "/b");
+             ::unlink(folder + "/c");
+             makeFile(folder + "/c", "another");
+             return Trash::AdminRun{1, "0 moved 0\n1 moved 0\n2 moved 0\n"};
+         },
+         Trash::AdminOutcome::Done, outcomes({Verdict::Moved, Verdict::Missing, Verdict::Changed})},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = native(home.mkdir(QStringLiteral("caso%1").arg(++number)));
+        QList<Trash::AdminItem> items;
+        for (const char *name : {"a", "b", "c"}) {
+            ASSERT_TRUE(makeFile(folder + '/' + name, name));
+            items << listed(folder, folder + '/' + name);
+        }
+        const Trash::AdminResult result =
+            Trash::moveWithAdmin(items, {.admin = [&](const QByteArray &input) { return c.mover(input, folder); }});
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.items, c.items);
+    }
+    EXPECT_EQ(contents(trashFiles() + "/a"), "another item of its name");
+}
+
 // A list that is not exactly one well-formed list, or not the caller's, is
 // refused whole: nothing moves, nothing is reported.
 TEST_F(AdminMoveTest, TheMoverRefusesAListNotWellFormedOrNotTheCallers)

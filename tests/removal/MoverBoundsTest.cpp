@@ -18,12 +18,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <grp.h>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -34,6 +39,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <thread>
 
 using AdminMover::Verdict;
 using namespace AdminFiles;
@@ -159,7 +165,14 @@ protected:
     std::optional<std::vector<qint64>> serveHere(const std::string &list, const std::function<void()> &arm,
                                                  std::size_t count = 1) const
     {
-        const AdminStandIn::Accounts accounts(user, home.path());
+        return serveFor(user, home.path(), list, arm, count);
+    }
+
+    // The same for `caller`, whose home is `callerHome`.
+    std::optional<std::vector<qint64>> serveFor(uid_t caller, const QString &callerHome, const std::string &list,
+                                                const std::function<void()> &arm, std::size_t count = 1) const
+    {
+        const AdminStandIn::Accounts accounts(caller, callerHome);
         const QByteArray passwd = QFile::encodeName(accounts.path());
         const QByteArray tool = QFile::encodeName(tools.filePath("systemctl"));
         const QByteArray systemctl = QFile::encodeName(systemctlPath());
@@ -173,7 +186,7 @@ protected:
             [&] {
                 arm();
                 std::string report;
-                const int status = AdminMover::serve(list, report, std::to_string(user).c_str());
+                const int status = AdminMover::serve(list, report, std::to_string(caller).c_str());
                 std::vector<qint64> answers{status};
                 for (const AdminMover::Outcome &outcome : AdminMover::readReport(report, count))
                     answers.insert(answers.end(), {qint64(outcome.verdict), outcome.error});
@@ -521,6 +534,63 @@ TEST_F(MoverBounds, AUnitOnlyRootMayReadStaysAndThePageSaysWhy)
     EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "tem partes que só o admin pode ler");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(calls(), QStringList());
+}
+
+// The application killed while its mover runs leaves that mover running:
+// the next start's sweep, come while the mover has reserved its item's
+// name and not yet renamed the item, takes nothing back and leaves the
+// journal, so the item reaches the Trash with its restore entry. Once the
+// mover ended, the next sweep settles the journal.
+TEST_F(MoverBounds, AStartSweepsNothingOfAMoverThatStillRuns)
+{
+    TempHome rootsHome; // the application runs as root here
+    GioHome::follow(rootsHome);
+    const QByteArray item = native(rootsHome.write("sistema/servico.conf", 10));
+    const QByteArray info = native(Locations::trashInfo()) + "/servico.conf.trashinfo";
+    const QByteArray journal = native(Locations::state()) + "/Varrelo/trash-reservations";
+    int atRename[2];
+    int goOn[2];
+    ASSERT_TRUE(::pipe2(atRename, O_CLOEXEC) == 0 && ::pipe2(goOn, O_CLOEXEC) == 0);
+    const FileDescriptor atRenameRead(atRename[0]), atRenameWrite(atRename[1]), goOnRead(goOn[0]),
+        goOnWrite(goOn[1]);
+    const Trash::Movers movers{.admin = [&](const QByteArray &input) {
+        const auto answers = serveFor(getuid(), rootsHome.path(), input.toStdString(), [&] {
+            RenameHook::beforeRenamesOf("servico.conf", {[&] {
+                                            char byte = 0;
+                                            (void)!::write(atRenameWrite.get(), "r", 1);
+                                            (void)!::read(goOnRead.get(), &byte, 1);
+                                        }});
+        });
+        if (!answers || answers->size() != 3)
+            return Trash::AdminRun{-2, {}};
+        const std::vector<AdminMover::Outcome> outcomes{{Verdict((*answers)[1]), int((*answers)[2])}};
+        return Trash::AdminRun{int((*answers)[0]), QByteArray::fromStdString(AdminMover::reportOf(outcomes))};
+    }};
+    Trash::AdminResult result;
+    std::thread app([&] { result = Trash::moveWithAdmin({listed(item.left(item.lastIndexOf('/')), item)}, movers); });
+
+    pollfd reached{atRenameRead.get(), POLLIN, 0};
+    const bool paused = ::poll(&reached, 1, 20000) == 1;
+    bool reservationKept = false;
+    bool journalKept = false;
+    if (paused) {
+        FreedesktopTrash::sweepJournal();
+        reservationKept = exists(info);
+        journalKept = exists(journal);
+    }
+    (void)!::write(goOnWrite.get(), "g", 1);
+    app.join();
+
+    ASSERT_TRUE(paused) << "the mover never came to its rename";
+    EXPECT_TRUE(reservationKept) << "the sweep took back the running mover's reservation";
+    EXPECT_TRUE(journalKept);
+    EXPECT_EQ(result.outcome, Trash::AdminOutcome::Done);
+    EXPECT_EQ(result.items, (QList<AdminMover::Outcome>{{Verdict::Moved, 0}}));
+    EXPECT_EQ(restorePath("servico.conf"), item);
+    FreedesktopTrash::sweepJournal();
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(restorePath("servico.conf"), item);
+    EXPECT_EQ(contents(trashFiles() + "/servico.conf").size(), 10);
 }
 
 // An application's data going all or none, as the uninstaller hands it: of
@@ -929,7 +999,8 @@ std::map<QByteArray, Held> heldIn(const QByteArray &tree)
 // folder in it and nothing in it is another account's, and then only root's
 // folders are given them, so the Trash can be emptied; every file, FIFO and
 // socket keeps its owner and mode. One they could not list or enter, or
-// that holds one, or anything of another account's, stays where it is.
+// that holds one, or anything of another account's, stays where it is, and
+// so does one nested deeper than the walk goes, told as such.
 TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
 {
     const uid_t other = 64124;
@@ -995,6 +1066,15 @@ TEST_F(MoverBounds, NothingMovesIntoTheCallersReach)
              return makeFile(box + "/token", "secret", 0600) && ::chmod(box.constData(), 0700) == 0;
          },
          Verdict::NotReadable},
+        {"folders nested deeper than a walk goes",
+         [](const QByteArray &box) {
+             QByteArray path = box;
+             for (int depth = 0; depth < AdminMover::maxDepth + 10; ++depth)
+                 if (::mkdir((path += "/d").constData(), 0755) != 0)
+                     return false;
+             return makeFile(path + "/token", "secret", 0600);
+         },
+         Verdict::TooDeep},
     };
     const QByteArray cache = at(".cache");
     ASSERT_TRUE(makeCallersFolder(cache));
@@ -1112,6 +1192,80 @@ TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
     EXPECT_EQ(statOf(shared + "/projeto2/main.c").st_uid, other);
 }
 
+namespace {
+
+// Makes the file `path` as the account `uid`, a member of its own group
+// only, from a process of its own: 0, or why it could not.
+int makeFileAs(uid_t uid, const QByteArray &path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t group = uid;
+        if (setgroups(1, &group) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+            _exit(100);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        _exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// After a run the caller can remove nothing of a third account's, whatever
+// the timing: a folder of root's in the item that the third account may
+// write in (sticky and open to all, or open to its group) is never given to
+// the caller, though what the third account writes there comes between the
+// check and the hand-over. The item stays, told why.
+TEST_F(MoverBounds, AFolderAThirdAccountMayWriteInIsNeverHandedOver)
+{
+    const uid_t third = 64124;
+    struct Case {
+        const char *what;
+        mode_t mode;
+        gid_t group;
+    };
+    const Case cases[] = {
+        {"sticky, everyone may write", 01777, 0},
+        {"the third account's group may write", 0775, third},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray item = at("R2");
+        ASSERT_EQ(::mkdir(item.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((item + "/share").constData(), 0755), 0);
+        ASSERT_TRUE(::chown((item + "/share").constData(), 0, c.group) == 0
+                    && ::chmod((item + "/share").constData(), c.mode) == 0);
+        ASSERT_TRUE(makeFile(item + "/share/root's", "root's", 0644));
+        const QByteArray written = item + "/share/new";
+
+        // Between the check and the hand-over, just before the rename.
+        const auto answers = serveHere(listOf({itemOf(native(home.path()), item)}), [&] {
+            RenameHook::beforeRenamesOf("R2", {[written] { makeFileAs(third, written); }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::OthersMayWrite), 0}));
+        const QByteArray theirs = exists(item) ? written : trashFiles() + "/R2/share/new";
+        if (!exists(theirs)) {
+            ASSERT_EQ(makeFileAs(third, theirs), 0) << "the third account could not write in the folder";
+        }
+        const qint64 removed = Unprivileged::run([theirs]() -> qint64 {
+                                   return ::unlink(theirs.constData()) == 0 ? 0 : errno;
+                               }).value_or(-1);
+        EXPECT_TRUE(removed == EPERM || removed == EACCES) << "the caller removed the third account's file: "
+                                                           << removed;
+        EXPECT_EQ(statOf(theirs).st_uid, third);
+        const QByteArray share = theirs.left(theirs.lastIndexOf('/'));
+        EXPECT_EQ(statOf(share).st_uid, 0u);
+        EXPECT_EQ(statOf(share).st_mode & 07777, c.mode);
+        for (const QByteArray &left : {item, trashFiles() + "/R2"})
+            ASSERT_TRUE(!exists(left) || QDir(QFile::decodeName(left)).removeRecursively());
+        ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
+        ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+    }
+}
+
 // A list that goes all or none moves none of it when one item would stay:
 // the one that could go is held back, where it is and root's, while a plain
 // list of the same items moves it. An item already gone holds nothing back,
@@ -1185,6 +1339,80 @@ TEST_F(MoverBounds, AnAllOrNoneListMovesNoneOfItWhenOneWouldStay)
                 ASSERT_TRUE(!exists(left) || QDir(QFile::decodeName(left)).removeRecursively());
             ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
             ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+        }
+    }
+}
+
+namespace {
+
+// Takes the capability `capability` out of what this process may use now.
+bool withoutCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+// An all-or-none list holds every item until it moves, so it works up to as
+// many items as the mover may hold: from a desktop's limit of 1024
+// descriptors, the mover raises its own as far as the list needs, and 2,000
+// items move. Where even the hard limit holds fewer, and may not be raised,
+// the list is told too long, nothing looked at, never as a failure of the
+// system.
+TEST_F(MoverBounds, AnAllOrNoneListMovesAsManyItemsAsTheMoverMayHold)
+{
+    constexpr std::size_t count = 2000;
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max < 3 * count)
+        GTEST_SKIP() << "the hard limit of descriptors here is below what " << count << " items need";
+    const QByteArray many = at(".cache/muitos");
+    ASSERT_TRUE(makeCallersFolder(at(".cache")) && makeCallersFolder(many));
+    struct Case {
+        const char *what;
+        rlimit limit; // the mover's, as it starts
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a desktop's soft limit", {1024, own.rlim_max}, Verdict::Moved},
+        {"a hard limit too low for the list", {1024, 1024}, Verdict::TooMany},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<AdminMover::Item> items;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QByteArray item = many + '/' + QByteArray::number(qulonglong(i));
+            ASSERT_TRUE(makeFile(item, "root's", 0600));
+            items.push_back(itemOf(many, item));
+        }
+        AdminMover::Request request = requestFor(user, {});
+        request.allOrNone = true;
+        request.items = std::move(items);
+
+        const auto answers = serveHere(
+            AdminMover::encode(request),
+            [&c] {
+                withoutCapability(CAP_SYS_RESOURCE);
+                setrlimit(RLIMIT_NOFILE, &c.limit);
+            },
+            count);
+
+        ASSERT_TRUE(answers);
+        std::vector<qint64> expected{c.verdict == Verdict::Moved ? 0 : 1};
+        for (std::size_t i = 0; i < count; ++i)
+            expected.insert(expected.end(), {qint64(c.verdict), 0});
+        EXPECT_EQ(*answers, expected);
+        const QDir::Filters entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        EXPECT_EQ(QDir(Locations::trashFiles()).entryList(entries).size(), c.verdict == Verdict::Moved ? count : 0);
+        EXPECT_EQ(QDir(QFile::decodeName(many)).entryList(entries).size(), c.verdict == Verdict::Moved ? 0 : count);
+        for (const QString &folder : {Locations::trashFiles(), Locations::trashInfo(), QFile::decodeName(many)}) {
+            ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user, user), 0);
         }
     }
 }

@@ -29,6 +29,17 @@ namespace {
 
 using Pedido = Permissoes::Pedido;
 
+// The texts of every item at or below `from` that has one.
+QStringList textsBelow(QQuickItem *from)
+{
+    QStringList texts;
+    if (const QString text = from->property("text").toString(); !text.isEmpty())
+        texts << text;
+    for (QQuickItem *child : from->childItems())
+        texts << textsBelow(child);
+    return texts;
+}
+
 // One of the permission views alone in a window.
 class PermissionViews : public ::testing::Test
 {
@@ -262,6 +273,11 @@ TEST_F(PermissionViews, FirstUseStates)
         }
         EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title.toStdString();
         EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.granted) << c.title.toStdString();
+        // Every sentence in this machine's words: none walks through the
+        // other system's settings.
+        for (const QString &line : textsBelow(window->contentItem()))
+            for (const char *there : {"macOS", "Mac ", "Ajuste", "Aplicativos", "Reabrir", "Clique em +"})
+                EXPECT_FALSE(line.contains(QString::fromUtf8(there))) << line.toStdString();
         engine.reset();
     }
     EXPECT_EQ(opened, QStringList{"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"});

@@ -98,6 +98,8 @@ TEST(AllocatedSize, HardLinksCountOncePerMeasure)
     EXPECT_EQ(Scanner::allocatedSize(home.path() + "/d/sub"), blocksOf(file));
 }
 
+// What cannot be read counts 0 while its siblings still count, and the
+// measure says it could not read all of it: its number is then no size.
 TEST(AllocatedSize, UnlistableFolderCountsZeroAndSiblingsStillCount)
 {
     TempHome home;
@@ -109,14 +111,32 @@ TEST(AllocatedSize, UnlistableFolderCountsZeroAndSiblingsStillCount)
     // Readable but not searchable: the names list, their sizes cannot be read.
     chmod(QFile::encodeName(home.path() + "/top/blind").constData(), 0444);
 
-    const QString top = home.path() + "/top";
-    const auto measured = Unprivileged::run([top] { return Scanner::allocatedSize(top); });
-    ASSERT_TRUE(measured.has_value());
-    EXPECT_EQ(*measured, blocksOf(sibling));
-
-    const QString locked = home.path() + "/top/locked";
-    EXPECT_EQ(Unprivileged::run([locked] { return Scanner::allocatedSize(locked); }), 0);
-    chmod(QFile::encodeName(locked).constData(), 0755);
+    struct Case {
+        const char *what;
+        QString path;
+        qint64 bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a folder holding one it may not enter", home.path() + "/top", blocksOf(sibling), false},
+        {"a folder it may not enter", home.path() + "/top/locked", 0, false},
+        {"a folder it may list but not enter", home.path() + "/top/blind", 0, false},
+        {"a file it may read", sibling, blocksOf(sibling), true},
+        {"nothing there", home.path() + "/top/missing", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray path = QFile::encodeName(c.path);
+        const auto measured = Unprivileged::run([path] {
+            std::optional<ItemIdentity> seen;
+            bool whole = true;
+            const qint64 bytes = Scanner::allocatedSize(path, seen, nullptr, &whole);
+            return bytes * 2 + (whole ? 1 : 0);
+        });
+        EXPECT_EQ(measured, c.bytes * 2 + (c.whole ? 1 : 0));
+        EXPECT_EQ(Unprivileged::run([path] { return Scanner::allocatedSize(path); }), c.bytes);
+    }
+    chmod(QFile::encodeName(home.path() + "/top/locked").constData(), 0755);
     chmod(QFile::encodeName(home.path() + "/top/blind").constData(), 0755);
 }
 

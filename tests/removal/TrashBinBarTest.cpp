@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "FindItem.h"
+#include "Formats.h"
 #include "Fonts.h"
 #include "GioHome.h"
 #include "Locations.h"
@@ -24,6 +25,7 @@
 
 #include <iostream>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,25 +116,52 @@ TEST_F(TrashBinBarTest, TheFreedLineGivesWayToWhatTheTrashHoldsNow)
     EXPECT_TRUE(buttonEnabled());
 }
 
-// Entries that measure nothing hold no bytes: the bar reads "Vazia" with
-// the empty icon, yet they are in the Trash, and the emptying stays on for
-// them, also after one that left them.
-TEST_F(TrashBinBarTest, EntriesThatMeasureNothingReadVaziaAndCanStillBeEmptied)
+// Entries that measure nothing hold no bytes, yet they are in the Trash:
+// the bar counts them where "Vazia" would say there is nothing, its
+// question counts them instead of weighing them, and the emptying stays on
+// for them, also after one that left them.
+TEST_F(TrashBinBarTest, EntriesThatMeasureNothingAreCountedAndCanBeEmptied)
 {
-    home.mkdir(".local/share/Trash/files/empty-folder");
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        int count;
+    };
+    const Case cases[] = {
+        {"four empty files",
+         [&] {
+             for (const char *name : {"a", "b", "c", "d"})
+                 home.write(QString(".local/share/Trash/files/") + name, 0);
+         },
+         4},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(home.mkdir(".local/share/Trash/files") + "/cano").constData(), 0600), 0); },
+         1},
+        {"an empty folder", [&] { home.mkdir(".local/share/Trash/files/empty-folder"); }, 1},
+    };
     open();
-    ASSERT_TRUE(waitUntil([&] { return model.size().has_value(); }));
-    EXPECT_EQ(model.count(), 1);
-    waitForStatus("Vazia");
-    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash");
-    EXPECT_TRUE(buttonEnabled());
     model.setEntryRemover([](const QByteArray &) { return false; });
     model.setDesktopEmptier([] {});
-    empty();
-    EXPECT_EQ(model.count(), 1);
-    waitForStatus("Vazia");
-    EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash");
-    EXPECT_TRUE(buttonEnabled());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Locations::trashRoot()).removeRecursively();
+        c.make();
+        model.measure();
+        ASSERT_TRUE(waitUntil([&] { return model.size().has_value() && model.count() == c.count; }));
+        ASSERT_EQ(model.size(), 0);
+        const QString counted = Formats::bytes(0) + " em " + QString::number(c.count) + " itens";
+        waitForStatus(counted);
+        EXPECT_EQ(status(), counted);
+        EXPECT_EQ(item("trashIcon")->property("name").toString(), "trash.fill");
+        EXPECT_TRUE(buttonEnabled());
+        const QObject *question = window->findChild<QObject *>("trashConfirm");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->property("title").toString(), "Apagar " + QString::number(c.count) + " itens de vez?");
+
+        empty();
+        EXPECT_EQ(model.count(), c.count);
+        waitForStatus(counted);
+        EXPECT_TRUE(buttonEnabled());
+    }
 }
 
 // An entry with a disk mounted inside is emptied around that disk, never

@@ -4,12 +4,14 @@
 #include "Locations.h"
 #include "Printers.h"
 #include "RenameHook.h"
+#include "ScopedMount.h"
 #include "Scanner.h"
 #include "TempHome.h"
 #include "Trash.h"
 #include "TrashFolder.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
+#include "WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +46,9 @@ std::optional<ItemIdentity> seenAt(const QByteArray &path)
         return std::nullopt;
     return ItemIdentity::of(st);
 }
+
+// How a plan with an item only the administrator may move ends.
+enum class Stop { None, TurnedDown, Dismissed, MoverLeftIt, PlainFails };
 
 class TrashJobTest : public ::testing::Test
 {
@@ -83,6 +88,8 @@ protected:
         struct stat st;
         return lstat(path.constData(), &st) == 0;
     }
+
+    TrashJob::Report runFour(TrashJob::Plan plan, Stop stop, bool asked, const QList<Outcome> &outcomes);
 
     TempHome home;
     QByteArray root = QFile::encodeName(home.path());
@@ -155,12 +162,12 @@ TEST_F(TrashJobTest, RefusesACandidateWhoseFolderWasSwappedForALink)
         const QByteArray path = native(base + relative);
         const TrashJob::Report report = run(TrashJob::Plan{{{native(base + c.root), path, false, {}}}, {}, false, {}, false});
         ASSERT_EQ(report.items.size(), 1);
-        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "uma pasta no caminho é um link"));
+        EXPECT_EQ(report.items[0], item(path, Outcome::Refused, 0, "a pasta procurada mudou desde a busca"));
         EXPECT_TRUE(exists(kept));
         EXPECT_EQ(QFileInfo(QFile::decodeName(kept)).size(), 200);
         EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(TrashJob::leftInPlaceText(report.items, std::nullopt),
-                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: uma pasta no caminho é um link.");
+                  QString("“") + QFileInfo(relative).fileName() + "” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
     }
 
     const QByteArray target = QFile::encodeName(home.write("Documents/keep.txt", 10));
@@ -398,6 +405,62 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
     chmod(native("ro").constData(), 0755);
 }
 
+// Four candidates below the home, "first", "ro/locked" (which only the
+// administrator may move), "second" and "last", moved by `plan` (its mode
+// alone) through stand-ins: `stop` turns "second" down at the first look,
+// dismisses the password, has the mover leave the locked one by its rules,
+// or fails the plain move of "second". Each outcome is checked against
+// `outcomes` and against what is still there; answers the report.
+TrashJob::Report TrashJobTest::runFour(TrashJob::Plan plan, Stop stop, bool asked, const QList<Outcome> &outcomes)
+{
+    const QByteArray first = QFile::encodeName(home.write("first", 10));
+    const QByteArray locked = QFile::encodeName(home.write("ro/locked", 10));
+    const QByteArray second = QFile::encodeName(home.write("second", 10));
+    const QByteArray last = QFile::encodeName(home.write("last", 10));
+    if (getuid() == 0)
+        EXPECT_EQ(lchown(locked.constData(), 65534, 65534), 0);
+    else
+        EXPECT_EQ(chmod(native("ro").constData(), 0555), 0);
+    bool plainMovedFirst = false;
+    Trash::Movers movers{.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path.endsWith("locked") || (stop == Stop::PlainFails && path.endsWith("second")))
+            return Trash::MoveError{EIO};
+        QFile::remove(path);
+        return std::nullopt;
+    }};
+    QList<QByteArrayList> prompts;
+    movers.admin = [&](const QByteArray &input) {
+        prompts << AdminStandIn::pathsOf(input);
+        plainMovedFirst = !exists(first);
+        if (stop == Stop::Dismissed)
+            return Trash::AdminRun{126, {}};
+        if (stop == Stop::MoverLeftIt)
+            return Trash::AdminRun{1, "0 other-account 0\n"};
+        chmod(native("ro").constData(), 0755);
+        QFile::remove(QFile::decodeName(locked));
+        return AdminStandIn::reportGone(input);
+    };
+    const TrashJob::Plan mode = plan;
+    plan = fromHome({first, locked, second, last});
+    plan.admin = true;
+    plan.allOrNone = mode.allOrNone;
+    plan.adminFirst = mode.adminFirst;
+    if (stop == Stop::TurnedDown)
+        plan.candidates[2].seen = ItemIdentity{};
+
+    const TrashJob::Report report = TrashJob::run(plan, movers);
+    EXPECT_EQ(prompts, asked ? QList<QByteArrayList>{{locked}} : QList<QByteArrayList>{});
+    EXPECT_FALSE(plainMovedFirst) << "the password step comes before any other move";
+    EXPECT_EQ(report.items.size(), 4);
+    const QByteArrayList paths{first, locked, second, last};
+    for (qsizetype i = 0; i < std::min<qsizetype>(4, report.items.size()); ++i) {
+        EXPECT_EQ(report.items[i].outcome, outcomes[i]) << paths[i].constData();
+        EXPECT_EQ(exists(paths[i]), TrashJob::stayed(report.items[i])) << paths[i].constData();
+    }
+    chmod(native("ro").constData(), 0755);
+    return report;
+}
+
 // A plan that goes all or none: every candidate is looked at before any
 // moves, and the password step comes first, so one candidate turned down or
 // a password not given keeps every other where it is; the others move only
@@ -405,7 +468,6 @@ TEST_F(TrashJobTest, TheAdministratorStepTakesWhatNeedsItInOnePrompt)
 TEST_F(TrashJobTest, AnAllOrNonePlanKeepsTheRestBackOnceOneStays)
 {
     const QString words = QStringLiteral("ficou com o resto");
-    enum class Stop { None, TurnedDown, Dismissed, PlainFails };
     struct Case {
         const char *name;
         Stop stop;
@@ -423,53 +485,56 @@ TEST_F(TrashJobTest, AnAllOrNonePlanKeepsTheRestBackOnceOneStays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray first = QFile::encodeName(home.write("first", 10));
-        const QByteArray locked = QFile::encodeName(home.write("ro/locked", 10));
-        const QByteArray second = QFile::encodeName(home.write("second", 10));
-        const QByteArray last = QFile::encodeName(home.write("last", 10));
-        if (getuid() == 0)
-            ASSERT_EQ(lchown(locked.constData(), 65534, 65534), 0);
-        else
-            ASSERT_EQ(chmod(native("ro").constData(), 0555), 0);
-        bool plainMovedFirst = false;
-        Trash::Movers movers{.item = [&](const QString &path) -> std::optional<Trash::MoveError> {
-            if (path.endsWith("locked") || (c.stop == Stop::PlainFails && path.endsWith("second")))
-                return Trash::MoveError{EIO};
-            QFile::remove(path);
-            return std::nullopt;
-        }};
-        QList<QByteArrayList> prompts;
-        movers.admin = [&](const QByteArray &input) {
-            prompts << AdminStandIn::pathsOf(input);
-            plainMovedFirst = !exists(first);
-            if (c.stop == Stop::Dismissed)
-                return Trash::AdminRun{126, {}};
-            chmod(native("ro").constData(), 0755);
-            QFile::remove(QFile::decodeName(locked));
-            return AdminStandIn::reportGone(input);
-        };
-        TrashJob::Plan plan = fromHome({first, locked, second, last});
-        plan.admin = true;
+        TrashJob::Plan plan;
         plan.allOrNone = words;
-        if (c.stop == Stop::TurnedDown)
-            plan.candidates[2].seen = ItemIdentity{};
-
-        const TrashJob::Report report = TrashJob::run(plan, movers);
-        EXPECT_EQ(prompts, c.asked ? QList<QByteArrayList>{{locked}} : QList<QByteArrayList>{});
-        EXPECT_FALSE(plainMovedFirst) << "the password step comes before any other move";
+        const TrashJob::Report report = runFour(plan, c.stop, c.asked, c.outcomes);
         ASSERT_EQ(report.items.size(), 4);
-        const QByteArrayList paths{first, locked, second, last};
-        for (qsizetype i = 0; i < 4; ++i) {
-            EXPECT_EQ(report.items[i].outcome, c.outcomes[i]) << paths[i].constData();
-            EXPECT_EQ(exists(paths[i]), TrashJob::stayed(report.items[i])) << paths[i].constData();
-        }
         // Kept back for another that stayed: told by the plan's words.
         const qsizetype kept = c.stop == Stop::TurnedDown ? 0 : 3;
-        if (c.stop != Stop::None)
+        if (c.stop != Stop::None) {
             EXPECT_EQ(TrashJob::reasonOf(report.items[kept], report.admin), words);
-        if (c.stop == Stop::TurnedDown)
+        }
+        if (c.stop == Stop::TurnedDown) {
             EXPECT_EQ(report.items[2].refusal, "mudou desde a busca");
-        chmod(native("ro").constData(), 0755);
+        }
+    }
+}
+
+// A plan whose administrator items go first: a step that moved none of
+// them while one stayed (the password dismissed, or every item left by the
+// mover) keeps every other where it is, with the plan's words; once it
+// moved something, the others move as they can, one turned down or failing
+// keeping none back.
+TEST_F(TrashJobTest, AnAdministratorFirstPlanKeepsTheRestOnlyWhenTheStepMovedNone)
+{
+    const QString words = QStringLiteral("ficou junto com os protegidos");
+    struct Case {
+        const char *name;
+        Stop stop;
+        QList<Outcome> outcomes; // first, locked, second, last
+    };
+    const Case cases[] = {
+        {"everything goes", Stop::None, {Outcome::Moved, Outcome::Moved, Outcome::Moved, Outcome::Moved}},
+        {"the password dismissed", Stop::Dismissed,
+         {Outcome::Refused, Outcome::NeedsAdmin, Outcome::Refused, Outcome::Refused}},
+        {"the mover left it by its rules", Stop::MoverLeftIt,
+         {Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused}},
+        {"one turned down at the first look", Stop::TurnedDown,
+         {Outcome::Moved, Outcome::Moved, Outcome::Refused, Outcome::Moved}},
+        {"a plain move that fails", Stop::PlainFails, {Outcome::Moved, Outcome::Moved, Outcome::Failed, Outcome::Moved}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrashJob::Plan plan;
+        plan.adminFirst = words;
+        const TrashJob::Report report = runFour(plan, c.stop, true, c.outcomes);
+        ASSERT_EQ(report.items.size(), 4);
+        if (c.stop == Stop::Dismissed || c.stop == Stop::MoverLeftIt) {
+            EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), words);
+        }
+        if (c.stop == Stop::MoverLeftIt) {
+            EXPECT_EQ(TrashJob::reasonOf(report.items[1], report.admin), "tem partes de outra conta");
+        }
     }
 }
 
@@ -640,6 +705,25 @@ TEST_F(TrashJobTest, NothingMovesWithoutItsJournal)
     ::chmod(QFile::encodeName(state).constData(), 0700);
     ASSERT_TRUE(stayed.has_value());
     EXPECT_EQ(*stayed, 1);
+}
+
+// Our state folder on a disk of its own that is full, the home's with room:
+// nothing moves, and the page names the folder whose disk is full rather
+// than let the item's disk seem full.
+TEST_F(TrashJobTest, AFullJournalDiskIsNamed)
+{
+    const QString state = home.mkdir(".local/state");
+    const ScopedMount small(state);
+    if (!small.ok())
+        GTEST_SKIP() << "mounts are not permitted here";
+    ASSERT_TRUE(fillDisk(state));
+    const QByteArray kept = QFile::encodeName(home.write("velho.log", 10));
+    const TrashJob::Report report = run(fromHome({kept}));
+    EXPECT_EQ(report.items, (QList<TrashJob::Item>{item(kept, Outcome::Failed, ENOSPC,
+                                                        "não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo: "
+                                                        "o disco dessa pasta está cheio")}));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty());
 }
 
 // A unit's file the mover moved without switching the unit off, since the

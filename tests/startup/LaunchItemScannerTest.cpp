@@ -218,6 +218,11 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, false, false},
         {"randomBytes", QByteArray("\x8f\x00\xff\x13[\x01\xfe\n\x7f", 10), std::nullopt, false, false, false},
         {"noGroup", "Exec=/bin/sh\n", std::nullopt, false, false, false},
+        // An Exec no desktop can split never starts: broken, whether or
+        // not its program is there.
+        {"openQuote", entry + "~/bin/nada.sh x\"y\n", std::nullopt, true, false, false},
+        {"openQuoteProgramThere", entry + script.toUtf8() + " 'a b\n", script, true, false, false},
+        {"endingBackslash", entry + tool.toUtf8() + " a\\\n", std::nullopt, true, false, false},
     };
     for (const Case &c : cases) {
         const QString path = writeFile(home.path() + "/autostart/" + c.name + ".desktop", c.text);
@@ -308,7 +313,14 @@ TEST(LaunchItemScanner, AUnitsCommandIsReadAsAnEntrysIs)
         {"program", "ExecStart=/abs/gone --x", "/abs/gone", true},
         {"instance", "ExecStart=/bin/sh /opt/%i/run.sh", "/opt/%i/run.sh", false},
         {"variable", "ExecStart=/bin/sh ${STATE}/run.sh", h + "/${STATE}/run.sh", false},
-        {"openQuote", "ExecStart=/bin/sh '/abs/gone.sh", std::nullopt, false},
+        // A command line systemd cannot split does not start: broken. An
+        // escape not read here leaves it unknown.
+        {"openQuote", "ExecStart=/bin/sh '/abs/gone.sh", std::nullopt, true},
+        {"openQuoteProgramThere", "ExecStart=/bin/sh \"" + present.toUtf8(), std::nullopt, true},
+        {"openQuoteSecondCommand", "ExecStart=/bin/sh " + present.toUtf8().replace(' ', "\\s") + " ; /bin/true 'x",
+         std::nullopt, true},
+        {"endingBackslash", "ExecStart=/bin/sh /abs/run.sh \\", std::nullopt, true},
+        {"escapeNotRead", "ExecStart=/bin/sh /abs/\\x41.sh", std::nullopt, false},
         // The system's units: "%h" is another account's home, the working
         // folder the root.
         {"systemHome", "ExecStart=/bin/sh %h/gone.sh", "/%h/gone.sh", false, false},
@@ -332,6 +344,12 @@ TEST(LaunchItemScanner, AUnitsCommandIsReadAsAnEntrysIs)
         LaunchItemScanner::readUnit({"tick.timer", QFile::encodeName(timer), {}, {}, true, true}, user, true, {});
     EXPECT_EQ(item.program, h + "/gone.sh");
     EXPECT_TRUE(item.broken);
+    // And when that service's command cannot be split.
+    writeFile(user.own + "/torto.service", "[Service]\nExecStart=/bin/sh \"" + present.toUtf8() + "\n");
+    const QString tortoTimer = writeFile(user.own + "/torto.timer", "[Timer]\nOnCalendar=daily\n");
+    EXPECT_TRUE(LaunchItemScanner::readUnit({"torto.timer", QFile::encodeName(tortoTimer), {}, {}, true, true}, user,
+                                            true, {})
+                    .broken);
     Locations::setSystemRoot({});
 }
 

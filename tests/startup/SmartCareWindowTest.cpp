@@ -458,6 +458,32 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     EXPECT_EQ(item("brokenBanner"), nullptr);
 }
 
+// Pages that tick nothing by themselves end their search on the island with
+// what they found, never "Tudo certo" over it: the startup page the count
+// of broken services its banner warns of, the large-files page the bytes
+// it lists.
+TEST_F(StartupWindow, TheIslandGivesWhatAStartupOrALargeFileSearchFound)
+{
+    launchctl.set(true);
+    IslandCompletions island;
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return shown("brokenBanner") && !island.list.isEmpty(); }));
+    EXPECT_EQ(island.list.constLast().titulo, "Análise pronta");
+    EXPECT_EQ(island.list.constLast().valor, std::nullopt);
+    EXPECT_EQ(island.list.constLast().aviso, "1 serviço quebrado");
+
+    island.list.clear();
+    app->context()->root()->select("largeFiles");
+    click("scan");
+    LargeFilesModel *large = app->context()->largeFiles();
+    ASSERT_TRUE(waitUntil([&] { return large->scanned() && !large->scanning() && !island.list.isEmpty(); }));
+    ASSERT_EQ(large->files().size(), 1);
+    EXPECT_EQ(island.list.constLast().titulo, "Análise pronta");
+    EXPECT_EQ(island.list.constLast().valor, large->files().first().size);
+    EXPECT_EQ(island.list.constLast().aviso, "");
+}
+
 // Another page moved an entry's file while the startup page was away: when
 // it comes back it reads its list again, and the entry is gone from it and
 // from Smart Care's count.

@@ -5,6 +5,7 @@
 #include "SystemdUnits.h"
 #include "TempHome.h"
 #include "ToolAnswer.h"
+#include "UnitName.h"
 #include "WriteFile.h"
 
 #include <QDir>
@@ -106,6 +107,12 @@ TEST_F(Units, EnabledAsSystemctlListsThem)
     unit("srv/w/aside.service", service("/usr/bin/aside", "WantedBy=aside.target"));
     link(etc + "aside.target.wants", "/srv/w");
     link(etc + "multi-user.target.wants/nofile.service", "/usr/lib/systemd/system/nofile.service");
+    // Names systemd reads as no unit, which systemctl would take for a
+    // pattern over every unit, or for two.
+    for (const QString name : {"x*.service", "a b.service"}) {
+        unit(lib + name, service("/usr/bin/x", "WantedBy=multi-user.target"));
+        link(etc + "multi-user.target.wants/" + name, ("/usr/lib/systemd/system/" + name).toUtf8());
+    }
     unit(lib + "remote-fs.target", "[Install]\nWantedBy=multi-user.target\n");
     link(etc + "multi-user.target.wants/remote-fs.target", "/usr/lib/systemd/system/remote-fs.target");
     // Enabled for every user, in the shared user folder.
@@ -137,6 +144,23 @@ TEST_F(Units, EnabledAsSystemctlListsThem)
     const QStringList global = listed("--global");
     EXPECT_EQ(global, QStringList{"agent.socket"});
     EXPECT_EQ(namesOf(SystemdUnits::enabled(SystemdUnits::userFolders())), global);
+}
+
+// A unit's name as systemd reads one, the only names systemctl is handed.
+TEST(UnitName, IsOneUnitAsSystemdReadsIt)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"ssh.service", true},          {"-.mount", true},
+        {"getty@tty1.service", true},   {"getty@.service", true},
+        {"a:b-c_d.e\\x2d.timer", true}, {"@x.service", false},
+        {"x*.service", false},          {"x[1].service", false},
+        {"a b.service", false},         {"ssh", false},
+        {".service", false},            {"ssh.serv", false},
+        {"café.service", false},        {std::string(247, 'a') + ".service", true},
+        {std::string(248, 'a') + ".service", false},
+    };
+    for (const auto &[name, valid] : cases)
+        EXPECT_EQ(UnitName::valid(name), valid) << name;
 }
 
 // Each enabled unit as the page lists it: whose it is, whether the user may

@@ -6,7 +6,7 @@
 
 // How the views show text from outside (safety.md): every text item that
 // holds such a text, drawn plain; styled only with the text escaped in it;
-// each bidirectional control written out, never left to act.
+// each control character written out, never left to act.
 namespace OutsideTexts {
 
 // The text items (Text, TextEdit and the controls built on them) at or below
@@ -26,7 +26,8 @@ inline QList<QQuickItem *> holding(QQuickItem *from, const QString &part)
 
 // What is wrong with how `items` show an outside text whose raw form holds
 // `tag` (a markup tag) and no isolate (U+2068, U+2069) of its own: a format
-// other than plain, unless styled with the tag escaped; a bidirectional
+// other than plain, unless styled with the tag escaped; a control character
+// (a line feed, a tab, C1, a line or paragraph separator) or a bidirectional
 // control left in, other than the isolate that sets a right-to-left text
 // apart; that isolate's marks written out, which says the text was made
 // shown twice. One line each, naming the item by its text.
@@ -43,7 +44,8 @@ inline QStringList faults(const QList<QQuickItem *> &items, const QString &tag)
         if (format != plain && !(format == styled && !text.contains(tag)))
             out << where + QStringLiteral(": read as markup (format ") + QString::number(format) + QLatin1Char(')');
         for (const QChar c : text)
-            if ((c >= u'\u202A' && c <= u'\u202E') || c == u'\u2066' || c == u'\u2067' || c == u'\u200E' || c == u'\u200F'
+            if (c < u'\u0020' || (c >= u'\u007F' && c <= u'\u009F') || c == u'\u2028' || c == u'\u2029'
+                || (c >= u'\u202A' && c <= u'\u202E') || c == u'\u2066' || c == u'\u2067' || c == u'\u200E' || c == u'\u200F'
                 || c == u'\u061C') {
                 out << where + QStringLiteral(": holds the control U+") + QString::number(c.unicode(), 16).toUpper();
                 break;

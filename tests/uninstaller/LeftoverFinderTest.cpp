@@ -330,6 +330,8 @@ TEST_F(LeftoverFinderTest, AnAppImageClaimsItsOwnThingsByExactNamesAndByWhatThey
                            "~/.local/state/Code | ~/.local/state | Nome do app | x"}));
 }
 
+// A Flatpak's id is case-sensitive: in every folder only a name of its very
+// case is its; org.example.paleta is another application's, installed or not.
 TEST_F(LeftoverFinderTest, AFlatpakLeavesItsDataFolderAndWhatIsNamedAfterItsID)
 {
     FinderFixture f;
@@ -337,6 +339,11 @@ TEST_F(LeftoverFinderTest, AFlatpakLeavesItsDataFolderAndWhatIsNamedAfterItsID)
                 {QStringLiteral("Paleta de Cores"), {}, QStringLiteral("org.example.Paleta")});
     makeFile(f.h(QStringLiteral(".var/app/org.example.Paleta/config/x")), 100);
     makeFile(f.h(QStringLiteral(".var/app/org.example.PaletaPro/config/x")), 100);
+    makeFile(f.h(QStringLiteral(".config/org.example.Paleta/x")), 100);
+    for (const char *other : {".var/app/org.example.paleta/x", ".config/org.example.paleta/x",
+                              ".local/share/org.example.paleta/x", ".cache/org.example.PALETA/x",
+                              ".local/state/org.example.paleta.Extra/x"})
+        makeFile(f.h(QString::fromUtf8(other)), 100);
     makeDesktopEntry(f.h(QStringLiteral(".local/share/applications/org.example.Paleta.desktop")),
                      {{"Exec", "/usr/bin/flatpak run org.example.Paleta"}});
     makeFile(f.h(QStringLiteral(".local/share/icons/hicolor/48x48/apps/org.example.Paleta.png")), 100);
@@ -344,6 +351,7 @@ TEST_F(LeftoverFinderTest, AFlatpakLeavesItsDataFolderAndWhatIsNamedAfterItsID)
 
     EXPECT_EQ(linuxFound(f, QStringLiteral("Paleta de Cores")),
               (QStringList{"~/.config/autostart/org.example.Paleta.desktop | Início automático | Serviço do app | x",
+                           "~/.config/org.example.Paleta | ~/.config | Bundle id do app | x",
                            "~/.local/share/applications/org.example.Paleta.desktop | Atalhos | Atalho do app | x",
                            "~/.local/share/icons/hicolor/48x48/apps/org.example.Paleta.png | Ícones | Ícone do app | x",
                            "~/.var/app/org.example.Paleta | ~/.var/app | Bundle id do app | x"}));

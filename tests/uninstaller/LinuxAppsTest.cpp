@@ -2,6 +2,7 @@
 #include "AppImageReader.h"
 #include "AppScanner.h"
 #include "Fixtures.h"
+#include "FlatpakId.h"
 #include "FlatpakReader.h"
 #include "TempHome.h"
 
@@ -176,6 +177,24 @@ TEST(FlatpakReader, VersionIsTheFirstReleaseOfTheMetainfo)
     };
     for (const auto &[xml, version] : cases)
         EXPECT_EQ(FlatpakReader::releaseVersion(xml), QString::fromUtf8(version)) << xml.constData();
+}
+
+// An id as Flatpak allows one, the only ids flatpak is handed.
+TEST(FlatpakId, IsAnIdAsFlatpakAllowsOne)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"org.x.Duplo", true},         {"_a._b._c", true},
+        {"org.x.y-z", true},           {"org.x2.y9", true},
+        {"--all", false},              {"org.x", false},
+        {"org.x.Duplo --all", false},  {"org.1x.y", false},
+        {"org.x-y.z", false},          {"org.x.-y", false},
+        {"org..x.y", false},           {"org.x.y.", false},
+        {".org.x.y", false},           {"org.x.maçã", false},
+        {"", false},                   {"org.x." + QString(249, u'a'), true},
+        {"org.x." + QString(250, u'a'), false},
+    };
+    for (const auto &[id, valid] : cases)
+        EXPECT_EQ(FlatpakId::valid(id), valid) << id.toStdString();
 }
 
 } // namespace

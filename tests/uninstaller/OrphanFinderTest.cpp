@@ -146,8 +146,9 @@ TEST_F(OrphanFinderTest, OrdersGroupsByTotalSize)
     EXPECT_GT(found[0].total(), found[1].total());
 }
 
-// A Flatpak's data folder is left once no installation has the Flatpak,
-// whatever else knows its id.
+// A Flatpak's data folder is left once no installation has the Flatpak of
+// that very id, whatever else knows its id: an installed Flatpak whose id
+// differs only in case is another application.
 TEST_F(OrphanFinderTest, AFlatpaksDataIsLeftWhenNoInstallationHasIt)
 {
     const QString user = f.h(QStringLiteral(".local/share/flatpak"));
@@ -155,13 +156,16 @@ TEST_F(OrphanFinderTest, AFlatpaksDataIsLeftWhenNoInstallationHasIt)
     // Deployed, though broken: still the machine's, not left behind.
     makeFlatpak(f.s(QStringLiteral("/var/lib/flatpak")), QStringLiteral("org.gnome.Maps"), {{}, {}, {}, {}, "garbage"});
     known = {QStringLiteral("org.gimp.gimp")};
-    for (const char *name : {"org.gimp.GIMP", "org.inkscape.Inkscape", "org.gnome.Maps", "not-an-id", "a.b", "org.x.Y.Plugin"})
+    for (const char *name : {"org.gimp.GIMP", "org.inkscape.Inkscape", "org.inkscape.inkscape", "org.gnome.Maps",
+                             "not-an-id", "a.b", "org.x.Y.Plugin"})
         makeFile(f.h(QStringLiteral(".var/app/") + QString::fromUtf8(name) + QStringLiteral("/config/x")), 100);
     const QList<InstalledApp> installed = AppScanner::installedApps();
     ASSERT_EQ(installed.size(), 1);
 
     EXPECT_EQ(sorted(groups(installed)),
               (QStringList{"org.gimp.gimp: ~/.var/app/org.gimp.GIMP | ~/.var/app | Flatpak org.gimp.GIMP não está mais instalado | x",
+                           "org.inkscape.inkscape: ~/.var/app/org.inkscape.inkscape | ~/.var/app | Flatpak "
+                           "org.inkscape.inkscape não está mais instalado | x",
                            "org.x.y: ~/.var/app/org.x.Y.Plugin | ~/.var/app | Flatpak org.x.Y.Plugin não está mais instalado | x"}));
 }
 

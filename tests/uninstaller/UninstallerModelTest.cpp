@@ -289,6 +289,19 @@ protected:
             return std::nullopt;
         };
     }
+    // A case's own home holding the user unit `unit`, switched on by its
+    // link in default.target.wants: its file and link.
+    static std::pair<QString, QString> enabledUnit(TempHome &caseHome,
+                                                   const QString &unit = QStringLiteral("com.example.acme.service"))
+    {
+        GioHome::follow(caseHome);
+        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/") + unit, 10);
+        const QString link =
+            caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants")) + QLatin1Char('/') + unit;
+        EXPECT_TRUE(QFile::link(QStringLiteral("../") + unit, link));
+        return {file, link};
+    }
     QStringList trashed() const
     {
         return QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -410,7 +423,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
             const QString body = c.tool == Tool::Fails               ? QStringLiteral("echo 'error: not allowed for user' >&2; exit 1\n")
                                  : c.tool == Tool::Hangs             ? QStringLiteral("exec sleep 30\n")
                                  : c.tool == Tool::LeavesItInstalled ? QStringLiteral("echo 'Uninstall complete.'\n")
-                                                                     : "/bin/rm -rf '" + apps + "'/\"$4\"\n";
+                                                                     : "/bin/rm -rf '" + apps + "'/\"$5\"\n";
             QFile tool(bin + QStringLiteral("/flatpak"));
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
             tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(record).toUtf8() + body.toUtf8());
@@ -460,7 +473,7 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
         ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
-        EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user org.example.Paleta\n") : QByteArray());
+        EXPECT_EQ(recorded, c.called ? QByteArray("uninstall --noninteractive --user -- org.example.Paleta\n") : QByteArray());
         EXPECT_EQ(asked(data.url), c.data == Data::Protected);
         const RunOutcome &outcome = model.report()->outcome;
         const ActivityReport island = model.activitySource()->report();
@@ -531,7 +544,7 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         const QString record = caseHome.path() + QStringLiteral("/calls");
         QFile tool(bin + QStringLiteral("/flatpak"));
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n/bin/rm -rf '%2'/\"$4\"\n")
+        tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n/bin/rm -rf '%2'/\"$5\"\n")
                        .arg(record, apps)
                        .toUtf8());
         tool.close();
@@ -567,7 +580,7 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         EXPECT_EQ(adminAsked, QList<QByteArrayList>{{QFile::encodeName(rootOwned.url)}});
         QFile calls(record);
         EXPECT_EQ(calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray(),
-                  c.gone ? QByteArray("uninstall --noninteractive --user org.example.Borracha\n") : QByteArray());
+                  c.gone ? QByteArray("uninstall --noninteractive --user -- org.example.Borracha\n") : QByteArray());
         EXPECT_EQ(QFileInfo::exists(own.url), !c.gone);
         EXPECT_EQ(QFileInfo::exists(rootOwned.url), !c.gone);
         EXPECT_EQ(trashed().size(), c.gone ? 2 : 0);
@@ -577,6 +590,57 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
         EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(), QString::fromUtf8(c.notice));
         EXPECT_EQ(model.apps().size(), c.gone ? 0 : 1);
     }
+    qputenv("PATH", path);
+}
+
+// A user Flatpak folder whose id flatpak would read as an option ("--all",
+// deployed, its metadata naming it) is listed as read, but never handed to
+// flatpak: a stand-in flatpak first on the PATH logs every call and none
+// comes, nothing of it moves, and the page says why.
+TEST_F(UninstallRunTest, AnIdFlatpakWouldReadAsAnOptionIsNeverHandedToIt)
+{
+    TempHome caseHome;
+    GioHome::follow(caseHome);
+    Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
+    const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+    const QString record = caseHome.path() + QStringLiteral("/calls");
+    QFile tool(bin + QStringLiteral("/flatpak"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(record).toUtf8());
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    QFile metadata(caseHome.write(QStringLiteral(".local/share/flatpak/app/--all/current/active/metadata")));
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+    metadata.write("[Application]\nname=--all\ncommand=run\n");
+    metadata.close();
+    const QString data = caseHome.write(QStringLiteral(".var/app/--all/config/x"), 100);
+
+    UninstallerModel model(UninstallerModel::Engines::real());
+    model.setMovers(movers);
+    model.loadApps();
+    ASSERT_TRUE(waitUntil([&] { return !model.loadingApps() && !model.apps().isEmpty(); }));
+    ASSERT_EQ(model.apps().size(), 1);
+    const InstalledApp all = model.apps().first();
+    EXPECT_EQ(all.bundleID, QStringLiteral("--all"));
+    model.select(all);
+    ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
+    EXPECT_EQ(model.selectedLeftoverCount(), 1) << "its data folder is offered as any Flatpak's";
+
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+    EXPECT_FALSE(QFileInfo::exists(record)) << "flatpak was run";
+    EXPECT_EQ(FlatpakUninstall::run(all).outcome, FlatpakUninstall::Outcome::NotAnId);
+    EXPECT_FALSE(QFileInfo::exists(record)) << "flatpak was run";
+    EXPECT_TRUE(QFileInfo::exists(data));
+    EXPECT_TRUE(QFileInfo::exists(all.url));
+    EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(),
+              QStringLiteral("“--all” não é um id de Flatpak válido, então o Flatpak não foi chamado: nada foi pra Lixeira."));
+    EXPECT_EQ(model.report()->outcome.note(), QStringLiteral("O Flatpak não foi chamado"));
+    EXPECT_EQ(model.apps().size(), 1);
+    EXPECT_EQ(model.selectedID(), std::optional(all.id()));
     qputenv("PATH", path);
 }
 
@@ -620,25 +684,48 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
     EXPECT_FALSE(model.report());
 }
 
-// A cancelled password: what moved stays in the Trash and leaves the list,
-// the application too when its bundle went; the notice tells whether it did.
-TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherTheBundleWent)
+// What only the administrator may move goes first: a password dismissed,
+// or a mover that left every item by its rules, moves nothing of the
+// application, which stays listed and selected with its leftovers and the
+// notice, whether or not its bundle needs the password too; the user can
+// try again, and with the password given everything goes.
+TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnotherTry)
 {
-    for (const bool bundleNeedsAdmin : {false, true}) {
-        SCOPED_TRACE(bundleNeedsAdmin);
-        const QString dir = bundleNeedsAdmin ? QStringLiteral("b") : QStringLiteral("a");
+    struct Case {
+        const char *name;
+        bool bundleNeedsAdmin;
+        Trash::AdminRun step;
+        RunOutcome::Stop stop;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"the password dismissed", false, {126, {}}, RunOutcome::Stop::Cancelled,
+         "Você cancelou a senha de admin: nada foi pra Lixeira."},
+        {"the password dismissed, the bundle protected too", true, {126, {}}, RunOutcome::Stop::Cancelled,
+         "Você cancelou a senha de admin: nada foi pra Lixeira."},
+        {"the mover left it", false, {1, "0 other-account 0\n"}, RunOutcome::Stop::StepFailed,
+         "Os itens protegidos não puderam sair (tem partes de outra conta): nada foi pra Lixeira."},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = QStringLiteral("caso%1").arg(++number);
         app = appAt(home.path() + QStringLiteral("/") + dir + QStringLiteral("/Acme.app"), QStringLiteral("Acme"));
         home.write(dir + QStringLiteral("/Acme.app/Contents/Info.plist"), 100);
-        const Leftover cache = leftoverAt(home.write(dir + QStringLiteral("/Caches/com.example.acme.") + dir, 100), 4096);
+        const Leftover cache = leftoverAt(home.write(dir + QStringLiteral("/Caches/com.example.acme"), 100), 4096);
         const Leftover system = leftoverAt(home.write(dir + QStringLiteral("/LaunchDaemons/com.example.acme.plist"), 10), 4096);
         ASSERT_EQ(::lchown(QFile::encodeName(system.url).constData(), otherUid, otherUid), 0);
-        if (bundleNeedsAdmin) {
+        if (c.bundleNeedsAdmin) {
             ASSERT_EQ(::lchown(QFile::encodeName(app.url).constData(), otherUid, otherUid), 0);
         }
         refuseForeign();
-        adminStatus = 126;
-        adminAsked.clear();
-        UninstallerModel model(engines({cache, system}));
+        QDir(Locations::trashFiles()).removeRecursively();
+        UninstallerModel::Engines e = engines({cache, system});
+        movers.admin = [&](const QByteArray &input) {
+            adminAsked << AdminStandIn::pathsOf(input);
+            return c.step;
+        };
+        UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
 
@@ -647,15 +734,38 @@ TEST_F(UninstallRunTest, ACancelledPasswordRefreshesTheLeftoversAndTellsWhetherT
 
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
-        EXPECT_EQ(model.report()->bundleGone, !bundleNeedsAdmin);
-        // A bundle that went leaves the list (and the selection); one that
-        // stayed is still offered.
-        EXPECT_EQ(model.selectedID(), bundleNeedsAdmin ? std::optional(app.url) : std::nullopt);
-        EXPECT_EQ(model.apps().size(), bundleNeedsAdmin ? 1 : 0);
-        ASSERT_EQ(model.leftovers().size(), 1);
-        EXPECT_EQ(model.leftovers().first().url, system.url);
+        EXPECT_EQ(model.report()->outcome.stop, c.stop);
+        EXPECT_FALSE(model.report()->bundleGone);
+        EXPECT_EQ(model.report()->outcome.moved, 0);
+        EXPECT_EQ(model.report()->outcome.freed, 0);
+        EXPECT_EQ(model.reportForQml().toMap().value("notice").toString(), QString::fromUtf8(c.notice));
         EXPECT_TRUE(asked(system.url));
-        EXPECT_FALSE(QFileInfo::exists(cache.url));
+        EXPECT_TRUE(trashed().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(app.url));
+        EXPECT_TRUE(QFileInfo::exists(cache.url));
+        EXPECT_EQ(model.selectedID(), std::optional(app.url));
+        EXPECT_EQ(model.apps().size(), 1);
+        EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, system}));
+        EXPECT_TRUE(model.deselected().isEmpty());
+
+        // Once more, the password given this time.
+        movers.admin = [](const QByteArray &input) {
+            for (const QByteArray &path : AdminStandIn::pathsOf(input)) {
+                const QString item = QFile::decodeName(path);
+                if (QFileInfo(item).isDir())
+                    QDir(item).removeRecursively();
+                else
+                    QFile::remove(item);
+            }
+            return AdminStandIn::reportGone(input);
+        };
+        model.setMovers(movers);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+        EXPECT_EQ(model.report()->outcome.stayed, 0);
+        EXPECT_TRUE(model.apps().isEmpty());
     }
 }
 
@@ -749,8 +859,10 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 // in the Trash, by the uninstall, a Flatpak's uninstall and the orphan
 // removal alike: a file the Trash cannot take, or one that overrides a
 // copy that still loads in its place, leaves its unit and links as they
-// were. A stand-in systemctl first on PATH logs every call, and whether the
-// unit's file was still there when it was called.
+// were. A file whose name systemctl would read as a pattern over every unit
+// is no unit: it moves, and nothing is switched off. A stand-in systemctl
+// first on PATH logs every call, and whether the unit's file was still
+// there when it was called.
 TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 {
     enum class Run { Uninstall, Flatpak, Orphans };
@@ -760,6 +872,7 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         bool trashIsAFile;
         bool packageCopy; // a package's copy of the unit loads once the file went
         bool switchedOff;
+        const char *unit = "com.example.acme.service";
     };
     const Case cases[] = {
         {"uninstalled", Run::Uninstall, false, false, true},
@@ -768,17 +881,13 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         {"a Flatpak, the Trash a file", Run::Flatpak, true, false, false},
         {"orphans", Run::Orphans, false, false, true},
         {"orphans, the Trash a file", Run::Orphans, true, false, false},
+        {"uninstalled, a pattern's name", Run::Uninstall, false, false, false, "com.example.acme-*.service"},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
-        GioHome::follow(caseHome);
-        Locations::setSystemRoot(caseHome.mkdir(QStringLiteral("root")));
-        const QString file = caseHome.write(QStringLiteral(".config/systemd/user/com.example.acme.service"), 10);
-        const QString link = caseHome.mkdir(QStringLiteral(".config/systemd/user/default.target.wants"))
-                             + QStringLiteral("/com.example.acme.service");
-        ASSERT_TRUE(QFile::link(QStringLiteral("../com.example.acme.service"), link));
+        const auto [file, link] = enabledUnit(caseHome, QString::fromUtf8(c.unit));
         if (c.packageCopy)
             caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
         if (c.trashIsAFile)
@@ -829,12 +938,60 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 
         QFile calls(record);
         const QByteArray recorded = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
-        EXPECT_EQ(recorded, c.switchedOff ? QByteArray("--user disable --now com.example.acme.service\n") : QByteArray())
+        EXPECT_EQ(recorded, c.switchedOff ? QByteArray("--user disable --now -- com.example.acme.service\n") : QByteArray())
             << "switched off once its file is in the Trash, never before";
         EXPECT_EQ(QFileInfo::exists(file), c.trashIsAFile);
         EXPECT_FALSE(flatpakAsked);
     }
     qputenv("PATH", path);
+}
+
+// A unit whose file went to the Trash while systemctl could not switch it
+// off (it failed, say for want of a user bus, or is not there) leaves its
+// link in "default.target.wants": the search again counts it as left, lists
+// it with why, and the report says systemctl did not switch the unit off.
+TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTold)
+{
+    const QByteArray path = qgetenv("PATH");
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "systemctl fails" : "no systemctl");
+        TempHome caseHome;
+        const auto [file, link] = enabledUnit(caseHome);
+        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
+        if (present) {
+            QFile tool(bin + QStringLiteral("/systemctl"));
+            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+            tool.close();
+            tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin));
+        const InstalledApp bundle = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), "Acme");
+        caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 10);
+        UninstallerModel::Engines e = engines({leftoverAt(file, 4096)});
+        e.installedApps = [bundle] { return QList<InstalledApp>{bundle}; };
+        UninstallerModel model(e);
+        selectAndWait(model);
+        model.uninstall();
+        ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+        qputenv("PATH", path);
+
+        EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(QFileInfo(link).isSymLink());
+        ASSERT_TRUE(model.report());
+        EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
+        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.stop, RunOutcome::Stop::StepFailed);
+        const QVariantMap words = model.reportForQml().toMap();
+        EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
+        EXPECT_EQ(words.value("text").toString(),
+                  "O systemctl não desligou “com.example.acme.service”, e o link que liga ele ficou.");
+        EXPECT_EQ(model.activitySource()->report().outcome->note(), "O systemctl falhou");
+        ASSERT_EQ(model.leftovers().size(), 1);
+        EXPECT_EQ(model.leftovers().first().url, link);
+        EXPECT_EQ(model.leftovers().first().reason,
+                  "liga o serviço “com.example.acme.service”, que o systemctl não desligou");
+    }
 }
 
 // How the password step ended is told apart wherever it is used: dismissed
@@ -878,16 +1035,14 @@ TEST_F(UninstallRunTest, ThePasswordStepsOutcomesAreToldApart)
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::cancelled);
         EXPECT_EQ(model.report()->outcome.stop, c.stop);
         EXPECT_EQ(model.report()->outcome.stopText, QString::fromUtf8(c.text));
-        EXPECT_EQ(model.report()->outcome.moved, 1) << "the bundle went";
-        EXPECT_EQ(model.report()->outcome.freed, 1000);
-        EXPECT_EQ(model.report()->outcome.stayed, 1);
+        EXPECT_EQ(model.report()->outcome.moved, 0) << "the step moved none of it, so nothing else went";
+        EXPECT_EQ(model.report()->outcome.freed, 0);
+        EXPECT_EQ(model.report()->outcome.stayed, 2);
         EXPECT_EQ(model.activitySource()->report().outcome, model.report()->outcome) << "the island reads the same";
         EXPECT_TRUE(QFileInfo::exists(system.url));
-        // The bundle went before the step: it is not offered again, and
-        // what stayed is counted.
-        EXPECT_FALSE(QFileInfo::exists(app.url));
-        EXPECT_TRUE(model.apps().isEmpty());
-        EXPECT_FALSE(model.selectedID());
+        EXPECT_TRUE(QFileInfo::exists(app.url));
+        EXPECT_EQ(model.apps().size(), 1);
+        EXPECT_EQ(model.selectedID(), std::optional(app.url));
 
         model.scanOrphans();
         ASSERT_TRUE(waitUntil([&] { return model.orphansScanned() && !model.findingOrphans(); }));
@@ -937,8 +1092,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1,
-                                                     1000, 1, "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
-        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+                                                     1000, 1, "“Acme” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
+        expected.outcome.stayedWhy = "a pasta procurada mudou desde a busca";
         EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
         EXPECT_EQ(QFileInfo(notes).size(), 500);
@@ -948,8 +1103,8 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         model.removeSelectedOrphans();
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         expected = reportOf(UninstallerModel::Report::Kind::orphansRemoved, {}, false, 0, 0, 1,
-                            "“Acme” não foi pra Lixeira: uma pasta no caminho é um link.");
-        expected.outcome.stayedWhy = "uma pasta no caminho é um link";
+                            "“Acme” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
+        expected.outcome.stayedWhy = "a pasta procurada mudou desde a busca";
         EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(QFileInfo(notes).size(), 500);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
@@ -1202,5 +1357,37 @@ TEST(UninstallerNames, OrphanGroupsAreKeyedByTheNamesBytes)
         const QVariantMap row = UninstallerPresenter::orphans({group}, {}).first();
         EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("Velh\uFFFD"));
         EXPECT_EQ(row.value(QStringLiteral("bundleID")).toString(), group.bundleID);
+    }
+}
+
+// A size the search could not read whole is never shown as one: what it
+// read followed by "ou mais", or, with nothing read, unknown, for a
+// leftover and for an orphan group alike.
+TEST(UninstallerNames, ASizeNotReadWholeIsNeverShownAsOne)
+{
+    const auto item = [](qint64 size, bool known) {
+        Leftover leftover;
+        leftover.url = QStringLiteral("/home/u/.cache/x");
+        leftover.size = size;
+        leftover.sizeKnown = known;
+        return leftover;
+    };
+    struct Case {
+        const char *what;
+        QList<Leftover> items;
+        QString first; // the first item's size as shown
+        QString total;
+    };
+    const Case cases[] = {
+        {"read whole", {item(12000, true), item(0, true)}, "12 KB", "12 KB"},
+        {"a folder in it not read", {item(12000, false), item(3000, true)}, "12 KB ou mais", "15 KB ou mais"},
+        {"nothing of it read", {item(0, false)}, "tamanho desconhecido", "tamanho desconhecido"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UninstallerPresenter::leftover(c.items.first(), false).value(QStringLiteral("sizeText")).toString(),
+                  c.first);
+        const QVariantMap row = UninstallerPresenter::orphans({OrphanGroup{QStringLiteral("x"), c.items}}, {}).first();
+        EXPECT_EQ(row.value(QStringLiteral("totalText")).toString(), c.total);
     }
 }

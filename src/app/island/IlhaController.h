@@ -23,7 +23,8 @@ public:
     virtual ~ActivityDisplay() = default;
     virtual void trabalhando(const Atividade &atividade) = 0;
     // `aviso`, when not empty, tells that the work did not do all it set out
-    // to ("3 itens ficaram").
+    // to ("3 itens ficaram"), or what a search found that asks for a look
+    // ("8 serviços quebrados").
     virtual void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso) = 0;
 };
 

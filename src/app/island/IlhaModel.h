@@ -25,8 +25,9 @@ class IlhaModel : public QObject
     Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
     // Bytes of the running work or of the completion; undefined when absent.
     Q_PROPERTY(QVariant valor READ valueForQml NOTIFY estadoChanged)
-    // What a completion that did not do all it set out to says in place of
-    // "Tudo certo" ("3 itens ficaram"); "" otherwise.
+    // What a completion that did not do all it set out to, or a search that
+    // found what asks for a look, says in place of "Tudo certo" ("3 itens
+    // ficaram", "8 serviços quebrados"); "" otherwise.
     Q_PROPERTY(QString aviso READ aviso NOTIFY estadoChanged)
     // Fraction done of the running work; undefined when absent.
     Q_PROPERTY(QVariant progresso READ progressForQml NOTIFY estadoChanged)

@@ -39,7 +39,7 @@ QtObject {
         })
         action("do.orphans", "Procurar restos de apps apagados", "", "shippingbox.and.arrow.backward",
                "orfaos sobras", () => {
-            raiz.goTo("uninstaller")
+            raiz.goTo("uninstaller", "orphans")
             context.uninstaller.scanOrphans()
         })
         action("do.dups", "Procurar duplicados", "", "square.on.square.dashed", "copias repetidos", () => {

@@ -12,7 +12,9 @@ Item {
     readonly property RootController raiz: context.root
     readonly property bool open: raiz.paletteOpen
 
-    visible: opacity > 0
+    // Shown from the moment it opens, not from the fade's first step: keys
+    // typed before that frame reach the field.
+    visible: open || opacity > 0
     opacity: open ? 1 : 0
     Behavior on opacity {
         enabled: overlay.raiz.paletteAnimated

@@ -173,8 +173,20 @@ Item {
     Component {
         id: uninstallerPage
         UninstallerView {
+            id: uninstallerView
             readonly property string moduleId: "uninstaller"
             model: view.context.uninstaller
+            // The palette's leftover search shows on the leftovers' tab,
+            // whether the page opens for it or was already open.
+            function followSection() {
+                if (view.raiz.section === "orphans")
+                    uninstallerView.tab = 1
+            }
+            Component.onCompleted: followSection()
+            Connections {
+                target: view.raiz
+                function onSectionChanged() { uninstallerView.followSection() }
+            }
         }
     }
     Component {

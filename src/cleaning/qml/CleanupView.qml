@@ -68,31 +68,16 @@ Item {
 
     Component {
         id: invite
-        Item {
-            id: inviteArea
-            EmptyState {
-                width: parent.width
-                height: parent.height - (trashCard.visible ? trashCard.height + 24 : 0)
-                symbol: "wind"
-                title: "Procurar lixo"
-                text: "Caches de apps, logs antigos e restos de build. Você revisa antes de qualquer coisa sair."
-                morros: true
-                PrimaryButton {
-                    objectName: "scan"
-                    text: "Escanear"
-                    fillColor: Theme.botao
-                    onClicked: view.model.scan()
-                }
-            }
-            // Whatever the Trash holds shows before any scan too.
-            Surface {
-                id: trashCard
-                visible: view.trashBin.count > 0 && view.fase === CleanupModel.Idle
-                x: 32
-                y: inviteArea.height - height - 24
-                width: Math.max(0, Math.min(inviteArea.width, 1144) - 64)
-                padding: 0
-                TrashBinBar { width: trashCard.largura; model: view.trashBin }
+        EmptyState {
+            symbol: "wind"
+            title: "Procurar lixo"
+            text: "Caches de apps, logs antigos e restos de build. Você revisa antes de qualquer coisa sair."
+            morros: true
+            PrimaryButton {
+                objectName: "scan"
+                text: "Escanear"
+                fillColor: Theme.botao
+                onClicked: view.model.scan()
             }
         }
     }
@@ -237,6 +222,9 @@ Item {
         leading: ActionSummary {
             objectName: "cleanupSummary"
             value: view.model.selectedSize
+            // A new scan starts from nothing at once; what it finds then
+            // rolls in.
+            animated: view.fase !== CleanupModel.Scanning || view.model.scannedCount > 0
             caption: view.fase === CleanupModel.Scanning ? "achados até agora" : "selecionados"
         }
         trailing: PrimaryButton {

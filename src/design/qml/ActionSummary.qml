@@ -7,6 +7,8 @@ Item {
     id: summary
     property real value: 0
     property string caption
+    // Off, a new value shows at once instead of rolling its digits.
+    property alias animated: number.animated
 
     readonly property var parts: Formats.splitBytes(value)
     implicitWidth: number.implicitWidth + 8 + captionText.implicitWidth

@@ -13,6 +13,10 @@ Item {
     property var tint: undefined
     property bool morros: false
     default property alias action: actionContent.data
+    // The title's font and the widest line it has: what a page measures an
+    // outside name by to fit it into the title.
+    readonly property alias titleFont: titleText.font
+    readonly property alias titleWidth: area.width
 
     implicitWidth: stack.implicitWidth + 80
     implicitHeight: stack.implicitHeight + 80 + (morros ? 90 : 0)
@@ -86,7 +90,9 @@ Item {
                     text: emptyState.title
                     font: Fonts.spaced(Fonts.titulo(30, Font.Bold), -0.9)
                     color: Theme.tinta
-                    wrapMode: Text.WordWrap
+                    // A word wider than the state, a long name, breaks
+                    // rather than run past it.
+                    wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                 }
                 PlainText {
@@ -96,7 +102,7 @@ Item {
                     text: emptyState.text
                     font: Fonts.corpo(14)
                     color: Theme.suave
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     lineHeightMode: Text.FixedHeight
                     lineHeight: metrics.lineSpacing + 3

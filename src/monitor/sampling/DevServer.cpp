@@ -28,6 +28,19 @@ QStringList &brewPrograms()
     return programs;
 }
 
+// A formula's name as Homebrew names one: an ASCII letter or digit, then
+// letters, digits and "+-_.@" ("postgresql@16", "gtk+3"). The one check
+// before a name goes to brew, which reads "--all" as every service.
+bool isFormulaName(const QString &name)
+{
+    const auto plain = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    return !name.isEmpty() && plain(name.front()) && std::all_of(name.cbegin(), name.cend(), [&](QChar c) {
+        return plain(c) || c == u'+' || c == u'-' || c == u'_' || c == u'.' || c == u'@';
+    });
+}
+
 } // namespace
 
 std::optional<QString> DevServer::brewFormula() const
@@ -40,7 +53,7 @@ std::optional<QString> DevServer::brewFormula() const
         if (!process.path.startsWith(prefix))
             continue;
         const QStringList parts = process.path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (!parts.isEmpty())
+        if (!parts.isEmpty() && isFormulaName(parts.first()))
             return parts.first();
     }
     return std::nullopt;
@@ -128,16 +141,19 @@ QList<DevServer> devServers(const QList<ProcInfo> &procs, const SystemRoots &roo
         s.ports = ports;
         // Kept as its bytes: the folder button hands the file manager that
         // very folder.
-        const QByteArray cwd = table.workingFolder(p.pid);
-        if (!cwd.isEmpty() && cwd != "/" && NativePath::clean(cwd) != home)
-            s.folder = cwd;
+        const ProcessTable::Folder cwd = table.workingFolder(p.pid);
+        const bool named = !cwd.path.isEmpty() && cwd.path != "/" && NativePath::clean(cwd.path) != home;
+        if (named && !cwd.deleted)
+            s.folder = cwd.path;
+        s.folderDeleted = named && cwd.deleted;
         s.command = QString::fromUtf8(table.arguments(p.pid).join(' ')).trimmed();
-        s.project = lastComponent(s.folder ? QFile::decodeName(*s.folder) : p.path);
+        s.project = lastComponent(named ? QFile::decodeName(cwd.path) : p.path);
         if (s.command.isEmpty())
             s.command = lastComponent(p.path);
         if (const auto formula = s.brewFormula()) {
             s.project = *formula;
             s.folder.reset();
+            s.folderDeleted = false;
         }
         out.append(std::move(s));
     }

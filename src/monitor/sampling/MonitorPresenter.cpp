@@ -62,7 +62,8 @@ QVariantMap server(const DevServer &s)
                   {QStringLiteral("ports"), ports},
                   {QStringLiteral("project"), s.project},
                   {QStringLiteral("command"), s.command},
-                  {QStringLiteral("idle"), s.idle()}};
+                  {QStringLiteral("idle"), s.idle()},
+                  {QStringLiteral("folderDeleted"), s.folderDeleted}};
     // The folder's file address, built from its bytes.
     if (s.folder)
         m.insert(QStringLiteral("folder"), NativePath::url(*s.folder));

@@ -406,9 +406,11 @@ QVariantMap MonitorCards::serverRow(const QVariantMap &server)
     const QVariantMap p = server.value(QStringLiteral("process")).toMap();
     const QVariantList ports = server.value(QStringLiteral("ports")).toList();
     const double cpu = num(p, "cpu");
-    const QString name = has(server, "brewFormula") ? QStringLiteral("Homebrew")
-                                                    : outsideText(QFileInfo(p.value(QStringLiteral("path")).toString()).fileName());
+    const QString program = has(server, "brewFormula") ? QStringLiteral("Homebrew")
+                                                       : outsideText(QFileInfo(p.value(QStringLiteral("path")).toString()).fileName());
     const QString run = MonitorView::duration(num(p, "uptime"));
+    // A folder deleted under it: its name is only what it was called.
+    const QString name = server.value(QStringLiteral("folderDeleted")).toBool() ? program + QStringLiteral(" · pasta apagada") : program;
     QString detalhe;
     if (cpu >= 1)
         detalhe = name + QStringLiteral(" · ligado há ") + run;

@@ -52,9 +52,15 @@ Window {
         opacity: window.cover
     }
 
+    // The cloth covers the screen while it tears: ending then, the scene
+    // fades with the backdrop, or the main window would return unseen. Only
+    // the mascot flying home to the side panel stays.
     OnboardingView3D {
+        objectName: "scene"
         anchors.fill: parent
         scene: window.scene
+        opacity: window.controller.flyingHome ? 1 : window.cover
+        visible: opacity > 0
     }
 
     Camada {

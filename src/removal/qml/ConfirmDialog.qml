@@ -74,6 +74,8 @@ Popup {
             width: parent.width - 48
             spacing: 20
 
+            // A word wider than the card, a long name, breaks rather than
+            // run past it.
             Column {
                 width: parent.width
                 spacing: 8
@@ -83,7 +85,7 @@ Popup {
                     text: dialog._closing ? dialog._closingTitle : dialog.title
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                 }
                 PlainText {
                     objectName: "confirmMessage"
@@ -92,7 +94,7 @@ Popup {
                     text: dialog._closing ? dialog._closingMessage : dialog.message
                     font: Fonts.corpo(13)
                     color: Theme.suave
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                     lineHeight: 1.15
                 }
             }

@@ -50,14 +50,14 @@ Popup {
                     text: alert.title
                     font: Fonts.titulo(19, Font.Bold)
                     color: Theme.tinta
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                 }
                 PlainText {
                     width: parent.width
                     text: alert.message
                     font: Fonts.corpo(13)
                     color: Theme.suave
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                 }
             }
             Button {

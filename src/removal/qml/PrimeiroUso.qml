@@ -183,7 +183,7 @@ Item {
                     model: [
                         { simbolo: "lock.fill", texto: Words.local("Nada sai do seu Mac. Ele só lê pra medir.") },
                         { simbolo: "trash", texto: "Tudo que ele limpa vai pra Lixeira, dá pra desfazer." },
-                        { simbolo: "switch.2", texto: "Você desliga quando quiser, no mesmo Ajuste." }
+                        { simbolo: "switch.2", texto: Words.local("Você desliga quando quiser, no mesmo Ajuste.") }
                     ]
                     delegate: Row {
                         id: reassurance

@@ -13,9 +13,9 @@ Item {
 
     readonly property var tamanho: model.size
     readonly property bool medido: tamanho !== undefined && tamanho !== null
-    // Below a byte the Trash reads empty; yet entries that measure nothing
-    // (empty folders, links, what a mount kept) are still in it, and can
-    // still be emptied.
+    // Entries that measure nothing (empty folders, links, FIFOs, what a
+    // mount kept) are still in the Trash: it is empty only without any, and
+    // they can be emptied.
     readonly property bool holdsBytes: medido && tamanho >= 1
     readonly property bool hasAnything: holdsBytes || (medido && model.count > 0)
     readonly property string status: {
@@ -33,8 +33,10 @@ Item {
         // All that is left is what a mount keeps: which, and why.
         if (model.mountedCount > 0 && model.mountedCount === model.count)
             return model.mountedText
-        if (!holdsBytes)
+        if (!hasAnything)
             return "Vazia"
+        if (!holdsBytes)
+            return Formats.bytes(tamanho) + " em " + model.count + " itens"
         return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
     // Other disks whose Trash is there but may not be used, each named, and
@@ -66,7 +68,7 @@ Item {
             Symbol {
                 objectName: "trashIcon"
                 anchors.centerIn: parent
-                name: bar.holdsBytes ? "trash.fill" : "trash"
+                name: bar.hasAnything ? "trash.fill" : "trash"
                 pointSize: 17
                 color: Theme.suave
             }
@@ -114,7 +116,8 @@ Item {
     ConfirmDialog {
         objectName: "trashConfirm"
         visible: bar.confirming
-        title: "Apagar " + (bar.medido ? Formats.bytes(bar.tamanho) : "") + " de vez?"
+        // Entries that measure nothing are counted, not weighed.
+        title: "Apagar " + (bar.holdsBytes ? Formats.bytes(bar.tamanho) : bar.model.count + " itens") + " de vez?"
         message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
         actionText: "Esvaziar Lixeira"
         onConfirmed: {

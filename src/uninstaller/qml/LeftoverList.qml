@@ -125,7 +125,7 @@ Column {
             anchors.right: reveal.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: Formats.bytes(row.item.size)
+            text: row.item.sizeText
             font: Fonts.tabular(Fonts.corpo(12))
             color: Theme.suave
         }

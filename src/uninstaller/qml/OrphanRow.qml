@@ -69,7 +69,7 @@ Column {
             anchors.right: chevron.left
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            text: Formats.bytes(row.group.total)
+            text: row.group.totalText
             font: Fonts.tabular(Fonts.corpo(14, Font.DemiBold))
             color: Theme.tinta
         }
@@ -138,7 +138,7 @@ Column {
                     anchors.right: reveal.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Formats.bytes(item.modelData.size)
+                    text: item.modelData.sizeText
                     font: Fonts.tabular(Fonts.corpo(12))
                     color: Theme.suave
                 }

@@ -298,10 +298,18 @@ Item {
                 height: view.model.remainingGroups.count > 0 ? parent.height - leftList.height : parent.height
                 symbol: parent.clean ? "checkmark" : "exclamationmark.triangle"
                 // What went, what the search again found still there and why,
-                // as the model words it.
-                title: view.report.title
+                // as the model words it; the name cut in its middle to a line
+                // of the card, so the words after it stay whole.
+                title: reportName.elidedText + view.report.titleEnd
                 text: view.report.text
                 tint: parent.clean ? Theme.accent : Theme.aviso
+                TextMetrics {
+                    id: reportName
+                    font: outcome.titleFont
+                    text: Formats.outside(view.report.name)
+                    elide: Text.ElideMiddle
+                    elideWidth: outcome.titleWidth
+                }
             }
             ScrollView {
                 id: leftList
@@ -362,15 +370,34 @@ Item {
                             elide: Text.ElideRight
                         }
                         TextEdit {
+                            id: appLine
                             objectName: "appLine"
                             width: parent.width
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
-                            text: Formats.outside(pane.app.bundleID) + " · versão " + Formats.outside(pane.app.version)
-                                  + (pane.app.isAppStore ? " · App Store" : "")
+                            // One line: a long id or version is cut in its
+                            // middle, the version to a third of the line.
+                            readonly property string ending: " · versão " + versionFit.elidedText
+                                                             + (pane.app.isAppStore ? " · App Store" : "")
+                            text: idFit.elidedText + ending
                             font: Fonts.corpo(11)
                             color: Theme.suave
+                            TextMetrics {
+                                id: versionFit
+                                font: appLine.font
+                                text: Formats.outside(pane.app.version)
+                                elide: Text.ElideMiddle
+                                elideWidth: appLine.width / 3
+                            }
+                            TextMetrics { id: endingWidth; font: appLine.font; text: appLine.ending }
+                            TextMetrics {
+                                id: idFit
+                                font: appLine.font
+                                text: Formats.outside(pane.app.bundleID)
+                                elide: Text.ElideMiddle
+                                elideWidth: Math.max(0, appLine.width - endingWidth.advanceWidth)
+                            }
                         }
                     }
                 }

@@ -76,6 +76,45 @@ TEST(MonitorModel, QuitAndStopNeverHitAnotherProcess)
     waitpid(child, nullptr, 0);
 }
 
+// A server below Homebrew's folders whose folder is named as no formula is
+// (here as the option that stops every service) is never handed to brew:
+// it is stopped as any other server, by its own process.
+TEST(MonitorModel, ANameNoFormulaHasNeverReachesBrew)
+{
+    FakeMonitor f;
+    const pid_t child = Children::spawn("exec sleep 30");
+    const std::optional<ProcInfo> listed = listedSleeper(child);
+    ASSERT_TRUE(listed);
+    QTemporaryDir dir;
+    const QString brew = dir.filePath("brew");
+    QFile script(brew);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$@\" > " + dir.filePath("called") + "\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProcessScanner::setBrewPrograms({brew});
+    DevServer server;
+    server.process = *listed;
+    server.ports = {6379};
+    const std::pair<const char *, std::optional<QString>> formulas[] = {
+        {"/opt/homebrew/opt/postgresql@16/bin/postgres", QStringLiteral("postgresql@16")},
+        {"/usr/local/Cellar/gtk+3/3.24.41/bin/gtk3-demo", QStringLiteral("gtk+3")},
+        {"/home/linuxbrew/.linuxbrew/opt/.hidden/bin/server", std::nullopt},
+        {"/home/linuxbrew/.linuxbrew/opt/--all/bin/server", std::nullopt},
+    };
+    for (const auto &[path, formula] : formulas) {
+        server.process.path = QString::fromUtf8(path);
+        EXPECT_EQ(server.brewFormula(), formula) << path;
+    }
+
+    f.model->stop(server);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("called"))) << "brew was run";
+    ProcessScanner::setBrewPrograms({"/opt/homebrew/bin/brew", "/usr/local/bin/brew", "/home/linuxbrew/.linuxbrew/bin/brew"});
+}
+
 TEST(MonitorModel, AStopThatLeftTheProcessRunningSaysWhy)
 {
     FakeMonitor f;

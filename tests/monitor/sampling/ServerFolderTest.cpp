@@ -8,8 +8,73 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// A child working in `folder` and listening on a loopback port, until the
+// pipe it holds is closed.
+class ServerIn
+{
+public:
+    explicit ServerIn(const QByteArray &folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_hold) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(m_hold[1]);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            char c = 0;
+            if (::chdir(folder.constData()) == 0 && s >= 0
+                && ::bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 && ::listen(s, 1) == 0
+                && ::write(ready[1], "r", 1) == 1)
+                (void)::read(m_hold[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_hold[0]);
+        char c = 0;
+        m_listening = m_pid > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~ServerIn()
+    {
+        ::close(m_hold[1]);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    ServerIn(const ServerIn &) = delete;
+    ServerIn &operator=(const ServerIn &) = delete;
+
+    bool listening() const { return m_listening; }
+    ProcInfo process() const
+    {
+        ProcInfo p;
+        p.pid = m_pid;
+        p.ppid = qint32(::getpid());
+        p.uid = ::getuid();
+        p.path = QStringLiteral("/opt/tools/node");
+        return p;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold[2] = {-1, -1};
+    bool m_listening = false;
+};
+
+} // namespace
 
 // A server's folder is read as its bytes and handed to the file manager as
 // that folder's own address: a space, a "#", a "%" and a byte that is not
@@ -62,4 +127,46 @@ TEST(DevServers, TheFolderButtonNamesTheServersOwnFolder)
     }
     EXPECT_EQ(servers[0].project, QStringLiteral("proj a #1"));
     EXPECT_EQ(servers[2].project, QStringLiteral("byte\uFFFDz"));
+}
+
+// A folder deleted while its server works in it is told as deleted, named as
+// it was, and never handed to the file manager: its path names nothing now,
+// or a folder made since under that name. A folder whose name really ends
+// in " (deleted)" is that folder.
+TEST(DevServers, AFolderDeletedUnderAServerIsToldAndNeverShown)
+{
+    TempHome home;
+    const QByteArray srv = QFile::encodeName(home.mkdir(QStringLiteral("srv")));
+    enum class After { Nothing, Deleted, MadeAgain };
+    const struct {
+        QByteArray name;
+        After after;
+    } cases[] = {
+        {"gone", After::Deleted},
+        {"again", After::MadeAgain},
+        {"live (deleted)", After::Nothing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QByteArray folder = srv + '/' + c.name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        const ServerIn server(folder);
+        ASSERT_TRUE(server.listening());
+        if (c.after != After::Nothing) {
+            ASSERT_EQ(::rmdir(folder.constData()), 0);
+        }
+        if (c.after == After::MadeAgain) {
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        }
+
+        const QList<DevServer> servers = ProcessScanner::devServers({server.process()}, SystemRoots{});
+        ASSERT_EQ(servers.size(), 1);
+        const bool deleted = c.after != After::Nothing;
+        EXPECT_EQ(servers[0].project, QFile::decodeName(c.name));
+        EXPECT_EQ(servers[0].folderDeleted, deleted);
+        EXPECT_EQ(servers[0].folder, deleted ? std::nullopt : std::optional<QByteArray>(folder));
+        const QVariantMap shown = MonitorPresenter::server(servers[0]);
+        EXPECT_EQ(shown.contains(QStringLiteral("folder")), !deleted);
+        EXPECT_EQ(shown.value(QStringLiteral("folderDeleted")).toBool(), deleted);
+    }
 }

@@ -2,8 +2,10 @@
 #include "LoopbackListener.h"
 #include "MonitorWindow.h"
 #include "OutsideTexts.h"
+#include "Reveal.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -224,10 +226,14 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     QQuickItem *list = findItem(apps, "appsList");
     ASSERT_NE(list, nullptr);
 
-    // One line for a name that holds a line break.
+    // One line for a name that holds a line break, shown whole: neither
+    // cut at the break nor elided to nothing.
     QQuickItem *twoLines = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (twoLines = appRowOf(list, "app:1")) != nullptr; }));
-    EXPECT_EQ(findItem(twoLines, "appName")->property("lineCount").toInt(), 1);
+    const QQuickItem *twoLinesName = findItem(twoLines, "appName");
+    EXPECT_EQ(twoLinesName->property("lineCount").toInt(), 1);
+    EXPECT_EQ(twoLinesName->property("text").toString(), QStringLiteral("Duas‹U+000A›linhas"));
+    EXPECT_FALSE(twoLinesName->property("truncated").toBool());
 
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     const qreal bottom = list->property("contentY").toReal();
@@ -276,14 +282,14 @@ TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)
 
 // A program's name and a server's folder and command line are whoever
 // started them's to choose: the usage row, the apps tab and the server row
-// show them as written, their overrides written out, and hovering the
-// server's command line loads nothing it names.
+// show them as written, on one line, their line feeds and overrides written
+// out, and hovering the server's command line loads nothing it names.
 TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
 {
     LoopbackListener listener;
     ASSERT_TRUE(listener.listening());
     const QString tag = QStringLiteral("<font color=red size=7>");
-    const QString name = tag + QStringLiteral("Mau\u202E\u05D0");
+    const QString name = tag + QStringLiteral("Mau\nminerador\u202E\u05D0");
     std::unique_ptr<MonitorModel> fed = handFedModel();
     MonitorModel::Pass pass = cpuPass({{name, 60}});
     DevServer server;
@@ -316,8 +322,12 @@ TEST_F(MonitorWindow, ProcessNamesAndCommandLinesShowAsWrittenAndLoadNothing)
     EXPECT_EQ(tip.first()->property("text").toString(), server.command);
 
     QStringList faults;
-    for (QObject *view : {panel.get(), apps.get(), servers.get()})
+    for (QObject *view : {panel.get(), apps.get(), servers.get()}) {
         faults << OutsideTexts::faults(texts(view), tag);
+        for (const QQuickItem *text : texts(view))
+            if (!text->property("text").toString().contains(QStringLiteral("Mau‹U+000A›minerador")))
+                faults << QStringLiteral("“") + text->property("text").toString() + QStringLiteral("”: the line feed is not shown");
+    }
     faults << OutsideTexts::faults(tip, QStringLiteral("<img"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // An image a text loads is asked for right after its layout.
@@ -385,4 +395,53 @@ TEST_F(MonitorWindow, NoServerRowStaysLitAfterTheWheelTurnsAndThePointerLeaves)
         EXPECT_TRUE(waitUntil([&] { return hoveredBelow(list).isEmpty() && !litRow(); }))
             << hoveredBelow(list).join(", ").toStdString();
     }
+}
+
+// Where no file manager shows a server's folder selected, its folder button
+// opens that very folder, not the one holding it. A server whose folder was
+// deleted under it says so, and has no folder to send.
+TEST_F(MonitorWindow, AServersFolderButtonOpensItsOwnFolderAndADeletedOneIsTold)
+{
+    QTemporaryDir projects;
+    ASSERT_TRUE(QDir(projects.path()).mkdir(QStringLiteral("site")));
+    const QString site = projects.filePath(QStringLiteral("site"));
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass({{"node", 0}, {"python3", 0}});
+    DevServer live;
+    live.process = pass.groups[0].processes.first();
+    live.ports = {5173};
+    live.project = QStringLiteral("site");
+    live.folder = QFile::encodeName(site);
+    DevServer gone;
+    gone.process = pass.groups[1].processes.first();
+    gone.ports = {8000};
+    gone.project = QStringLiteral("gone");
+    gone.folderDeleted = true;
+    pass.servers = QList<DevServer>{live, gone};
+    fed->aplicar(pass, true);
+    QList<QUrl> opened;
+    Reveal::setDesktop({[](const QUrl &, std::function<void(bool)> done) { done(false); },
+                        [&](const QUrl &folder) {
+                            opened << folder;
+                            return true;
+                        }});
+
+    std::unique_ptr<QObject> servers = makeView(app->window(), "ServersList { z: 100; width: 900; height: 300 }", fed.get());
+    ASSERT_NE(servers, nullptr);
+    const auto rowOf = [&](const QString &project) -> QQuickItem * {
+        return findItemWhere(qobject_cast<QQuickItem *>(servers.get()), [&](const QQuickItem *i) {
+            return i->property("server").toMap().value(QStringLiteral("project")).toString() == project && i->property("linha").isValid();
+        });
+    };
+    QQuickItem *liveRow = nullptr;
+    QQuickItem *goneRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (liveRow = rowOf("site")) && (goneRow = rowOf("gone")); }));
+
+    EXPECT_TRUE(findItem(goneRow, "serverDetail")->property("text").toString().contains(QStringLiteral("pasta apagada")));
+    EXPECT_FALSE(findItem(goneRow, "serverFolder")->isVisible());
+    EXPECT_FALSE(findItem(liveRow, "serverDetail")->property("text").toString().contains(QStringLiteral("apagada")));
+    click(findItem(liveRow, "serverFolder"));
+    EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(site)});
+    Reveal::setDesktop({});
 }

@@ -75,6 +75,7 @@ Item {
         }
         RevealButton {
             id: reveal
+            objectName: "serverFolder"
             anchors.verticalCenter: parent.verticalCenter
             visible: row.server !== undefined && row.server.folder !== undefined
             // The presenter's file address, built from the folder's bytes.
