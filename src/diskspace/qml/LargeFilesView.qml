@@ -197,7 +197,6 @@ Item {
                 x: 32
                 width: list.largura
                 topPadding: list.count > 0 ? 20 : 0
-                bottomPadding: 14
                 spacing: 14
                 EmptyState {
                     objectName: "nothingInFilter"
@@ -214,6 +213,7 @@ Item {
                     padding: 0
                     TrashBinBar { width: trashCard.largura; model: view.trashBin }
                 }
+                Item { width: 1; height: 60 }
             }
         }
     }
