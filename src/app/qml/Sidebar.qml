@@ -69,13 +69,28 @@ Item {
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
+            id: scrollBar
             objectName: "sidebarScroll"
-            policy: ScrollBar.AlwaysOn
             visible: content.interactive
+            // Drawn while the column scrolls (or the bar is held), fading a
+            // moment after: a short window is no reason to show it for good.
             contentItem: Rectangle {
                 implicitWidth: 4
                 radius: 2
                 color: Qt.rgba(1, 1, 1, 0.45)
+                opacity: 0
+                states: State {
+                    name: "active"
+                    when: scrollBar.active
+                    PropertyChanges { target: scrollBar.contentItem; opacity: 1 }
+                }
+                transitions: Transition {
+                    from: "active"
+                    SequentialAnimation {
+                        PauseAnimation { duration: 450 }
+                        NumberAnimation { property: "opacity"; duration: 200; to: 0 }
+                    }
+                }
             }
         }
 
