@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // Running a command-line tool: the one place the application starts a child,
@@ -44,5 +45,9 @@ struct Result {
 // and been reaped. A tool that leaves children running after it exits by
 // itself is not chased. May run on any thread.
 [[nodiscard]] Result run(const QString &program, const QStringList &arguments, const Options &options = {});
+
+// Runs a tool with its arguments and says how it ended, with its output: what
+// a caller whose tests stand in for its tools is handed.
+using Runner = std::function<Result(const QString &program, const QStringList &arguments)>;
 
 } // namespace Process

@@ -19,8 +19,7 @@
 // state, changes nothing on disk, reports no errors; runs on any thread.
 namespace LaunchItemScanner {
 
-// Runs a tool with its arguments and says how it ended, with its output.
-using Runner = std::function<Process::Result(const QString &program, const QStringList &arguments)>;
+using Runner = Process::Runner;
 
 // Every item found, broken ones first.
 [[nodiscard]] QList<LaunchItem> scan();

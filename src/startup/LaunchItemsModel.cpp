@@ -11,6 +11,7 @@
 #include "OutsideText.h"
 #include "ProcessStopper.h"
 #include "SystemdUnits.h"
+#include "UserUnits.h"
 
 #include <QFuture>
 #include <QHash>
@@ -22,19 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Why a tool that had to work did not, in words for the page; nullopt when
-// it did its work.
-std::optional<QString> failureOf(const Process::Result &result)
-{
-    if (!result.started)
-        return QStringLiteral("o systemctl não abriu");
-    if (result.timedOut)
-        return QStringLiteral("o systemctl não respondeu a tempo");
-    if (result.exitCode != 0)
-        return QStringLiteral("o systemctl falhou");
-    return std::nullopt;
-}
 
 // Whether any of `paths` is still there, a dangling link too.
 bool anyThere(const QByteArrayList &paths)
@@ -48,13 +36,6 @@ bool anyThere(const QByteArrayList &paths)
 QString systemctl()
 {
     return Locations::system(QStringLiteral("/usr/bin/systemctl"));
-}
-
-// What switches a user unit off and stops it.
-QStringList disableArguments(const LaunchItem &item)
-{
-    return {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"),
-            item.label};
 }
 
 // Whether a unit that no longer starts by itself stopped, read back in its
@@ -83,21 +64,27 @@ std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item
                                          Kind::mayRun};
 }
 
-// A unit whose file went to the Trash while another file of its name still
-// loads (the file overrode a copy of the system's): systemd takes that copy
-// by the unit's name, as it stands, with the links that switch it on.
-// Nothing when none loads.
-std::optional<LaunchItemsModel::StopFailure> takenOver(const LaunchItem &item, const SystemdUnits::Folders &folders)
+// A unit whose file went to the Trash while `file`, another file of its
+// name, still loads (the moved one overrode a copy of the system's):
+// systemd takes that copy by the unit's name, as it stands, with the links
+// that switch it on.
+LaunchItemsModel::StopFailure takenOverBy(const LaunchItem &item, const SystemdUnits::Folders &folders,
+                                          const QByteArray &file)
 {
-    const std::optional<QByteArray> file = SystemdUnits::loadedFile(folders, item.label);
-    if (!file)
-        return std::nullopt;
-    const QString folder = QFile::decodeName(file->left(file->lastIndexOf('/')));
+    const QString folder = QFile::decodeName(file.left(file.lastIndexOf('/')));
     const QString yours = Locations::applicationSupport() + QStringLiteral("/systemd/user");
     const QString where = folder == folders.own || folder == yours
                               ? QStringLiteral("de ") + NativePath::shown(folder, Locations::home())
                               : QStringLiteral("do sistema");
     return LaunchItemsModel::StopFailure{item.id(), item.label, where, LaunchItemsModel::StopFailure::Kind::takenOver};
+}
+
+// The same, read from the scope's folders; nothing when no file loads.
+std::optional<LaunchItemsModel::StopFailure> takenOver(const LaunchItem &item, const SystemdUnits::Folders &folders)
+{
+    if (const std::optional<QByteArray> file = SystemdUnits::loadedFile(folders, item.label))
+        return takenOverBy(item, folders, *file);
+    return std::nullopt;
 }
 
 // Switches off what has no file of its own to move first: a launchd agent,
@@ -115,7 +102,7 @@ std::optional<LaunchItemsModel::StopFailure> switchOffInPlace(const LaunchItem &
             {QStringLiteral("bootout"), QStringLiteral("gui/") + QString::number(getuid()), item.url});
         return std::nullopt;
     }
-    const std::optional<QString> failure = failureOf(LaunchItemScanner::run(systemctl(), disableArguments(item)));
+    const std::optional<QString> failure = UserUnits::switchOff(item.label, LaunchItemScanner::run);
     if (anyThere(item.enablement))
         return LaunchItemsModel::StopFailure{
             item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
@@ -129,9 +116,10 @@ std::optional<LaunchItemsModel::StopFailure> switchOffInPlace(const LaunchItem &
 // leaves (it failed) name that file alone and start nothing.
 std::optional<LaunchItemsModel::StopFailure> switchOffMovedUnit(const LaunchItem &item)
 {
-    if (std::optional<LaunchItemsModel::StopFailure> taken = takenOver(item, SystemdUnits::userFolders()))
-        return taken;
-    return stillRunning(item, false, failureOf(LaunchItemScanner::run(systemctl(), disableArguments(item))));
+    const UserUnits::Moved moved = UserUnits::switchOffMoved(item.label, LaunchItemScanner::run);
+    if (moved.loaded)
+        return takenOverBy(item, SystemdUnits::userFolders(), *moved.loaded);
+    return stillRunning(item, false, moved.failure);
 }
 
 // What follows the move of an autostart entry to the Trash: the processes

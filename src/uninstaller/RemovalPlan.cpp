@@ -1,10 +1,9 @@
 #include "RemovalPlan.h"
 
-#include "Locations.h"
 #include "OutsideText.h"
-#include "Process.h"
 #include "SystemdUnits.h"
 #include "Trash.h"
+#include "UserUnits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +14,7 @@ namespace RemovalPlan {
 
 TrashJob::Plan of(const QList<Leftover> &items, const UnitsLeftOn &leftOn)
 {
-    const QString units = QDir::cleanPath(Locations::config() + QStringLiteral("/systemd/user"));
+    const QString units = QDir::cleanPath(SystemdUnits::userFolders().own);
     TrashJob::Plan plan;
     plan.admin = true;
     for (const Leftover &item : items) {
@@ -25,24 +24,12 @@ TrashJob::Plan of(const QList<Leftover> &items, const UnitsLeftOn &leftOn)
                 if (!Trash::needsAdmin(path))
                     Trash::bootoutUserAgent(url);
             });
-        // A user unit is stopped and switched off only once its file is in
-        // the Trash, its answer not looked at, and not while another file of
-        // its name loads in its place (the file overrode the system's copy).
-        // A file whose name systemd would not read as one unit is loaded by
-        // none, and never handed to systemctl.
-        const QString unit = QFileInfo(item.url).fileName();
-        if (QFileInfo(item.url).path() == units && SystemdUnits::isUnitName(unit))
-            plan.whenMoved.insert(item.nativePath(), [unit, leftOn] {
-                if (SystemdUnits::loadedFile(SystemdUnits::userFolders(), unit))
-                    return;
-                Process::Options options;
-                options.timeout = std::chrono::minutes(2);
-                const Process::Result run = Process::run(
-                    QStringLiteral("systemctl"),
-                    {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), QStringLiteral("--"), unit},
-                    options);
-                // Without a user bus, say, its links stay: the search again counts them.
-                if (leftOn && run.exitCode != 0)
+        // A user unit is switched off once its file is in the Trash, as
+        // UserUnits alone decides; where systemctl failed (without a user
+        // bus, say) its links stay, and the search again counts them.
+        if (QFileInfo(item.url).path() == units)
+            plan.whenMoved.insert(item.nativePath(), [unit = QFileInfo(item.url).fileName(), leftOn] {
+                if (UserUnits::switchOffMoved(unit).failure && leftOn)
                     leftOn->append(unit);
             });
     }

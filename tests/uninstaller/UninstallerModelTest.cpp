@@ -861,8 +861,8 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
 // copy that still loads in its place, leaves its unit and links as they
 // were. A file whose name systemctl would read as a pattern over every unit
 // is no unit: it moves, and nothing is switched off. A stand-in systemctl
-// first on PATH logs every call, and whether the unit's file was still
-// there when it was called.
+// at the system root, where the application calls it, logs every call and
+// whether the unit's file was still there when it was called.
 TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 {
     enum class Run { Uninstall, Flatpak, Orphans };
@@ -883,7 +883,6 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         {"orphans, the Trash a file", Run::Orphans, true, false, false},
         {"uninstalled, a pattern's name", Run::Uninstall, false, false, false, "com.example.acme-*.service"},
     };
-    const QByteArray path = qgetenv("PATH");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
@@ -892,9 +891,8 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
             caseHome.write(QStringLiteral("root/usr/lib/systemd/user/com.example.acme.service"), 10);
         if (c.trashIsAFile)
             caseHome.write(QStringLiteral(".local/share/Trash"), 10);
-        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
         const QString record = caseHome.path() + QStringLiteral("/calls");
-        QFile tool(bin + QStringLiteral("/systemctl"));
+        QFile tool(caseHome.mkdir(QStringLiteral("root/usr/bin")) + QStringLiteral("/systemctl"));
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
         tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
                                   "[ -e '%2' ] && echo 'its file is there' >> '%1'\nexit 0\n")
@@ -902,7 +900,6 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
                        .toUtf8());
         tool.close();
         tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
 
         const Leftover unit = leftoverAt(file, 4096);
         UninstallerModel::Engines e = engines({unit});
@@ -943,7 +940,6 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
         EXPECT_EQ(QFileInfo::exists(file), c.trashIsAFile);
         EXPECT_FALSE(flatpakAsked);
     }
-    qputenv("PATH", path);
 }
 
 // A unit whose file went to the Trash while systemctl could not switch it
@@ -952,20 +948,17 @@ TEST_F(UninstallRunTest, AUnitIsSwitchedOffOnlyOnceItsFileIsInTheTrash)
 // it with why, and the report says systemctl did not switch the unit off.
 TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTold)
 {
-    const QByteArray path = qgetenv("PATH");
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "systemctl fails" : "no systemctl");
         TempHome caseHome;
         const auto [file, link] = enabledUnit(caseHome);
-        const QString bin = caseHome.mkdir(QStringLiteral("bin"));
         if (present) {
-            QFile tool(bin + QStringLiteral("/systemctl"));
+            QFile tool(caseHome.mkdir(QStringLiteral("root/usr/bin")) + QStringLiteral("/systemctl"));
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
             tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
             tool.close();
             tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
         }
-        qputenv("PATH", QFile::encodeName(bin));
         const InstalledApp bundle = appAt(caseHome.path() + QStringLiteral("/Applications/Acme.app"), "Acme");
         caseHome.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 10);
         UninstallerModel::Engines e = engines({leftoverAt(file, 4096)});
@@ -974,7 +967,6 @@ TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTol
         selectAndWait(model);
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
-        qputenv("PATH", path);
 
         EXPECT_FALSE(QFileInfo::exists(file));
         ASSERT_TRUE(QFileInfo(link).isSymLink());
