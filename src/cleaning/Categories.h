@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemIdentity.h"
+#include "Ownership.h"
 #include "SearchRoot.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ struct JunkItem {
     QByteArray path; // the same path as the file system's bytes, for the move
     SearchRoot root; // the category root it was found in, from which the move looks at it again
     std::optional<ItemIdentity> seen = {}; // the entry as the scan measured it
+    // A third account's entry in it, or a folder in it that could not be
+    // listed: the move would leave it, so it starts unticked, saying why.
+    Ownership::Found ownership = Ownership::Found::Nothing;
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     // The bytes to act on; an item made from a display path alone encodes it.

@@ -259,9 +259,18 @@ void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScan
         return;
     m_links.insert(links);
     m_results.insert(id, items);
+    // What the move would leave starts unticked.
+    bool unticked = false;
+    for (const JunkItem &item : items)
+        if (item.ownership != Ownership::Found::Nothing) {
+            m_deselected.insert(item.id);
+            unticked = true;
+        }
     m_itemLists[index]->setItems(items);
     m_categoryList->rowChanged(index);
     emit resultsChanged();
+    if (unticked)
+        emit deselectedChanged();
     updateSelectedSize();
 }
 

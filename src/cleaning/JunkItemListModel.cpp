@@ -1,6 +1,7 @@
 #include "JunkItemListModel.h"
 
 #include "NativePath.h"
+#include "TrashJob.h"
 
 #include <QFileInfo>
 
@@ -62,6 +63,8 @@ QVariant JunkItemListModel::data(const QModelIndex &index, int role) const
         return item.size;
     case SelectedRole:
         return !m_deselected->contains(item.id);
+    case ReasonRole:
+        return TrashJob::ownershipText(item.ownership);
     default:
         return {};
     }
@@ -75,5 +78,6 @@ QHash<int, QByteArray> JunkItemListModel::roleNames() const
         {NameRole, "name"},
         {SizeRole, "size"},
         {SelectedRole, "selected"},
+        {ReasonRole, "reason"},
     };
 }

@@ -23,6 +23,7 @@ public:
         NameRole,
         SizeRole,
         SelectedRole,
+        ReasonRole, // why the move would leave it (JunkItem::ownership); "" when it would not
     };
     Q_ENUM(Role)
 

@@ -46,10 +46,11 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             }
             std::vector<Scanner::Linked> linked;
             std::optional<ItemIdentity> seen;
-            const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr);
+            Ownership::Found owners = Ownership::Found::Nothing;
+            const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr, nullptr, &owners);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen, owners});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }

@@ -13,7 +13,8 @@
 // synchronous and stateless; what cannot be read contributes nothing.
 namespace JunkScanner {
 
-// The entries directly inside the category's roots, each measured, the empty
+// The entries directly inside the category's roots, each measured and its
+// owners judged as the move judges them (JunkItem::ownership), the empty
 // ones (0 bytes) left out, largest first; entries of equal size keep the
 // order they were found in. `skipping` holds full paths (no trailing slash)
 // of entries to leave out. A root JunkGuard refuses is left out whole with a

@@ -149,18 +149,22 @@ QList<Candidate> oldEntries(const QByteArray &root, const QByteArray &folder, do
 
 // Reads the whole of a candidate folder and tells whether it may go: no
 // untouchable name at any depth, no mount inside (another file system or a
-// bind mount), and every folder listed. Links are judged by their names and
-// never followed.
+// bind mount), and every folder listed; and whose its entries are, as the
+// move judges them. Links are judged by their names and owners and never
+// followed.
 class WholeAndClean final : public TreeWalk::Visitor
 {
 public:
-    explicit WholeAndClean(dev_t device) : m_device(device) {}
+    // `owners` as the candidate itself left them.
+    WholeAndClean(dev_t device, const Ownership::Tally &owners) : owners(owners), m_device(device) {}
     bool clean = true;
+    Ownership::Tally owners;
 
     bool visit(const TreeWalk::Entry &entry) override
     {
         if (clean && (isUntouchable(entry.name) || TreeWalk::isMountPoint(entry.st, m_device)))
             clean = false;
+        owners.meet(entry.dirFd, entry.name, entry.st.stx_uid, TreeWalk::isDirectory(entry.st));
         return clean && TreeWalk::isDirectory(entry.st);
     }
     void leave(int, const char *, bool opened) override
@@ -173,13 +177,22 @@ private:
     dev_t m_device;
 };
 
+// A candidate that may be offered: what it was when it passed, and whether
+// it holds a third account's entry, which the move would leave.
+struct Passed {
+    ItemIdentity seen;
+    Ownership::Found owners = Ownership::Found::Nothing;
+};
+
 // Whether the candidate `relative` below the tool's folder `root` may move:
 // no untouchable name on its way below the root, every folder on the way a
 // real folder of the root's file system, and, when it is a folder, the
 // whole of it read and clean. A link is itself the candidate: it moves as a
 // link, its target untouched and unread. What the candidate itself was when
-// it passed, for the move's last look; nullopt when it may not move.
-std::optional<ItemIdentity> removable(const QByteArray &root, const QByteArray &relative)
+// it passed, for the move's last look, and whose its entries are; nullopt
+// when it may not move, or holds a folder whose owners could not all be
+// read.
+std::optional<Passed> removable(const QByteArray &root, const QByteArray &relative)
 {
     const QByteArrayList parts = relative.split('/');
     for (const QByteArray &part : parts)
@@ -191,10 +204,13 @@ std::optional<ItemIdentity> removable(const QByteArray &root, const QByteArray &
         return std::nullopt;
     const QByteArray &name = parts.last();
     bool ok = false;
+    Ownership::Tally owners(getuid());
     struct statx parent {}, st {};
     if (statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
-        && statx(folder, name.constData(), TreeWalk::statFlags, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME, &st) == 0
+        && statx(folder, name.constData(), TreeWalk::statFlags,
+                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_UID, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
+        owners.meet(folder, name.constData(), st.stx_uid, TreeWalk::isDirectory(st));
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
         } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {
@@ -202,18 +218,22 @@ std::optional<ItemIdentity> removable(const QByteArray &root, const QByteArray &
             struct statx opened {};
             if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &opened) == 0
                 && TreeWalk::device(opened) == TreeWalk::device(st) && opened.stx_ino == st.stx_ino) {
-                WholeAndClean visitor(TreeWalk::device(st));
+                WholeAndClean visitor(TreeWalk::device(st), owners);
                 TreeWalk::Options options;
+                options.mask = STATX_UID;
                 options.reportLinks = true;
                 options.sameDevice = false; // a mount must reach the visitor to be refused
                 ok = TreeWalk(visitor, options).run(fd) && visitor.clean;
+                owners = visitor.owners;
             } else {
                 ::close(fd);
             }
         }
     }
     ::close(folder);
-    return ok ? std::optional(ItemIdentity::of(st)) : std::nullopt;
+    if (!ok || owners.found() == Ownership::Found::Unlisted)
+        return std::nullopt;
+    return Passed{ItemIdentity::of(st), owners.found()};
 }
 
 // Every regular file at any depth below a folder that is old for `cutoff`,
@@ -513,33 +533,41 @@ private:
             std::move(appToQuit));
     }
 
-    // A trace of the candidates that may go, the protected ones dropped;
-    // `detail` counts from what stays, so it never counts a place that is
-    // not listed.
+    // A trace of the candidates that may go, the protected ones dropped, and
+    // one apart of those holding a third account's entry; `detail` counts
+    // from what stays, so it never counts a place that is not listed.
     void add(const QString &toolName, const QString &name, const std::function<QString(const QByteArrayList &)> &detail,
              Grupo group, const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
-        QByteArrayList urls;
-        QList<SearchRoot> roots;
-        QList<ItemIdentity> seen;
+        // The candidates that may go, then those the move would leave.
+        struct Kept {
+            QByteArrayList urls;
+            QList<SearchRoot> roots;
+            QList<ItemIdentity> seen;
+        } kinds[2];
         for (const Candidate &c : candidates) {
             const QByteArray path = c.path();
             if (Rastros::protegido(QFile::decodeName(path), m_home)
                 || JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
                 continue;
-            if (const std::optional<ItemIdentity> found = removable(c.root, c.relative)) {
-                urls.append(path);
-                roots.append(stamped(c.root));
-                seen.append(*found);
+            if (const std::optional<Passed> found = removable(c.root, c.relative)) {
+                Kept &kind = kinds[found->owners == Ownership::Found::Nothing ? 0 : 1];
+                kind.urls.append(path);
+                kind.roots.append(stamped(c.root));
+                kind.seen.append(found->seen);
             }
         }
-        if (urls.isEmpty())
-            return;
-        const qint64 size = tamanho(urls);
-        if (size < 1)
-            return;
-        m_items.append(RastroItem{toolName + name + NativePath::key(urls.first()), toolName, name, detail(urls),
-                                  urls, size, group, std::move(appToQuit), roots, seen});
+        for (const Kept &kind : kinds) {
+            if (kind.urls.isEmpty())
+                continue;
+            const qint64 size = tamanho(kind.urls);
+            if (size < 1)
+                continue;
+            m_items.append(RastroItem{toolName + name + NativePath::key(kind.urls.first()), toolName, name,
+                                      detail(kind.urls), kind.urls, size, group, appToQuit, kind.roots, kind.seen,
+                                      &kind == &kinds[0] ? Ownership::Found::Nothing
+                                                         : Ownership::Found::OtherAccount});
+        }
     }
 
     // Each tool folder as the search found it, taken once.

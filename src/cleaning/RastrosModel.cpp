@@ -136,7 +136,7 @@ qint64 RastrosModel::total(RastroItem::Grupo de) const
 
 bool RastrosModel::isBlocked(const RastroItem &item) const
 {
-    return item.fechar && m_abertos.contains(*item.fechar);
+    return (item.fechar && m_abertos.contains(*item.fechar)) || item.ownership != Ownership::Found::Nothing;
 }
 
 bool RastrosModel::marcado(const RastroItem &item) const
@@ -221,6 +221,7 @@ QVariantList RastrosModel::itensForQml() const
             {QStringLiteral("grupo"), int(item.grupo)},
             {QStringLiteral("fechar"), item.fechar.value_or(QString())},
             {QStringLiteral("url"), NativePath::url(item.urls.first())},
+            {QStringLiteral("reason"), TrashJob::ownershipText(item.ownership)},
         });
     return list;
 }

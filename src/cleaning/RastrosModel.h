@@ -30,7 +30,8 @@ class RastrosModel : public QObject
     // before the move turned one down ("" otherwise: they were in use).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY faseChanged)
     // The traces as maps: id, ferramenta, nome, detalhe, size, grupo (the
-    // Grupo's number), fechar ("" when absent) and url (the first path's).
+    // Grupo's number), fechar ("" when absent), url (the first path's) and
+    // reason (why the move would leave it, "" when it would not).
     Q_PROPERTY(QVariantList itens READ itensForQml NOTIFY itensChanged)
     // total(de:) of each group, in Grupo order.
     Q_PROPERTY(QVariantList totals READ totals NOTIFY itensChanged)
@@ -63,7 +64,8 @@ public:
     [[nodiscard]] QList<RastroItem> itens(RastroItem::Grupo de) const;
     // Every trace of the group, ticked or not, blocked or not.
     [[nodiscard]] qint64 total(RastroItem::Grupo de) const;
-    // Ticked and not blocked: its application to quit is not running.
+    // Ticked and not blocked: its application to quit is not running, and
+    // it holds nothing of a third account's.
     [[nodiscard]] bool marcado(const RastroItem &item) const;
     [[nodiscard]] bool isBlocked(const RastroItem &item) const;
     void alternar(const RastroItem &item);

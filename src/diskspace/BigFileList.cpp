@@ -1,5 +1,7 @@
 #include "BigFileList.h"
 
+#include "TrashJob.h"
+
 #include <QFileInfo>
 
 BigFileList::BigFileList(QObject *parent)
@@ -33,6 +35,8 @@ QVariant BigFileList::data(const QModelIndex &index, int role) const
         return f.id();
     case LocationRole:
         return NativePath::url(f.nativePath());
+    case ReasonRole:
+        return TrashJob::ownershipText(f.ownership);
     default:
         return {};
     }
@@ -42,7 +46,7 @@ QHash<int, QByteArray> BigFileList::roleNames() const
 {
     return {{UrlRole, "url"}, {NameRole, "name"}, {SizeRole, "size"},
             {LastOpenedRole, "lastOpened"}, {MarkedRole, "marked"}, {IdRole, "fileId"},
-            {LocationRole, "location"}};
+            {LocationRole, "location"}, {ReasonRole, "reason"}};
 }
 
 void BigFileList::reset(QList<BigFile> files, const QSet<QString> *marked)

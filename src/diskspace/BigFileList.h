@@ -18,7 +18,8 @@ class BigFileList : public QAbstractListModel
 public:
     // "url" is the path as text, for display; "fileId" names the file for the
     // model's actions; "location" is its file URL with the path's own bytes.
-    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole };
+    // ReasonRole: why the move would leave the file (BigFile::ownership); "" when it would not.
+    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole, ReasonRole };
     Q_ENUM(Role)
 
     explicit BigFileList(QObject *parent = nullptr);

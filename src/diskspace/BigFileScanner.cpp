@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -22,6 +24,7 @@ struct Found
     qint64 size;
     std::optional<QDateTime> accessed;
     ItemIdentity seen;
+    bool theirs; // a third account's
 };
 
 class Finder final : public ParallelWalk::Visitor
@@ -49,7 +52,8 @@ public:
         if (st.stx_mask & STATX_ATIME)
             accessed = QDateTime::fromMSecsSinceEpoch(st.stx_atime.tv_sec * 1000 + st.stx_atime.tv_nsec / 1000000);
         std::lock_guard lock(m_mutex);
-        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed, ItemIdentity::of(st)});
+        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed, ItemIdentity::of(st),
+                           Ownership::thirdAccounts(st.stx_uid, m_user)});
     }
 
     void finished(ParallelWalk::Dir &) override {}
@@ -58,6 +62,7 @@ public:
 
 private:
     const qint64 m_minSize;
+    const uid_t m_user = getuid();
     std::mutex m_mutex;
     std::vector<Found> m_found;
 };
@@ -67,7 +72,7 @@ private:
 QList<BigFile> scan(qint64 minSize, const QString &home)
 {
     Finder finder(minSize);
-    ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME | STATX_INO | STATX_SIZE | STATX_MTIME);
+    ParallelWalk walker(finder, STATX_BLOCKS | STATX_ATIME | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_UID);
     const SearchRoot root = SearchRoot::stamp(QFile::encodeName(home));
     walker.addRoot(QFile::encodeName(home), nullptr);
     walker.run();
@@ -85,6 +90,7 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
         file.root = root;
         file.size = f.size;
         file.seen = f.seen;
+        file.ownership = f.theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing;
         file.lastOpened = lastUsed.date(file.url);
         if (!file.lastOpened)
             file.lastOpened = f.accessed;

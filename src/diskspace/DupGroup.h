@@ -10,6 +10,7 @@
 #include "FileIdentity.h"
 #include "ItemIdentity.h"
 #include "NativePath.h"
+#include "Ownership.h"
 #include "SearchRoot.h"
 
 #include <optional>
@@ -26,6 +27,9 @@ struct DupFile
     // before a move only while it is still that file.
     std::optional<FileIdentity> identity;
     std::optional<ItemIdentity> seen = {}; // the file as the search listed it, for the last look before it moves
+    // A third account's copy, which the move would leave: never marked by
+    // default, and its row says why.
+    Ownership::Found ownership = Ownership::Found::Nothing;
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }

@@ -1,5 +1,7 @@
 #include "DupGroupList.h"
 
+#include "TrashJob.h"
+
 #include <QFileInfo>
 #include <QVariantMap>
 
@@ -37,6 +39,7 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
                 {QStringLiteral("marked"), m_marked && m_marked->contains(f.id())},
                 {QStringLiteral("fileId"), f.id()},
                 {QStringLiteral("location"), NativePath::url(f.nativePath())},
+                {QStringLiteral("reason"), TrashJob::ownershipText(f.ownership)},
             });
         }
         return files;

@@ -7,6 +7,7 @@
 #include "Locations.h"
 #include "Package.h"
 #include "ParallelWalk.h"
+#include "TreeWalk.h"
 #include "Scanner.h"
 #include "UserDirs.h"
 
@@ -197,9 +198,15 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 // file again for every copy.
                 if (c->created)
                     created = QDateTime::fromMSecsSinceEpoch(*c->created, Qt::UTC);
+                // Only a copy grouped is asked its owner: the search keeps
+                // no more of each file it lists.
+                struct statx owner {};
+                const bool theirs = TreeWalk::status(path, owner, STATX_UID)
+                                    && Ownership::thirdAccounts(owner.stx_uid, getuid());
                 group.files.append({QFile::decodeName(path), created, path, c->allocated, *c->root,
                                     FileIdentity{c->dev, c->ino},
-                                    ItemIdentity{c->dev, c->ino, S_IFREG, off_t(c->size), c->modified}});
+                                    ItemIdentity{c->dev, c->ino, S_IFREG, off_t(c->size), c->modified},
+                                    theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing});
             }
             groups.append(std::move(group));
         }

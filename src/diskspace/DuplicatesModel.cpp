@@ -111,8 +111,9 @@ void DuplicatesModel::apply(QList<DupGroup> found)
     for (const DupGroup &g : found) {
         for (qsizetype i = 1; i < g.files.size(); ++i) {
             const DupFile &f = g.files.at(i);
-            if (std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
-                             [&](const QString &fragment) { return f.url.contains(fragment); }))
+            if (f.ownership == Ownership::Found::Nothing
+                && std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
+                                [&](const QString &fragment) { return f.url.contains(fragment); }))
                 marks.insert(f.id());
         }
     }

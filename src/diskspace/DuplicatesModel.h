@@ -37,7 +37,8 @@ class DuplicatesModel : public QObject
     Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY trashFinished)
 
 public:
-    // Copies under these are never marked by default.
+    // Copies under these are never marked by default, nor is another
+    // account's copy (DupFile::ownership).
     static const QStringList protectedFragments;
 
     explicit DuplicatesModel(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "MoverReach.h"
+#include "Ownership.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,10 +111,11 @@ TreeCheck check(int entry, const struct stat &st, const Fits &fits)
 }
 
 // Whether the entry looked at as `st` is the caller's own or root's: what
-// is a third account's is never the caller's to take.
+// is a third account's is never the caller's to take, as on the user's own
+// moves.
 bool callersOrRoots(const struct stat &st, const Account &caller)
 {
-    return st.st_uid == 0 || st.st_uid == caller.uid;
+    return !Ownership::thirdAccounts(st.st_uid, caller.uid);
 }
 
 // Whether the entry looked at as `st` is a folder not the caller's whose

@@ -218,8 +218,11 @@ void endMove(bool keep)
     JournalState &state = journalState();
     std::lock_guard lock(state.mutex);
     state.kept = state.kept || keep;
+    // Only a journal: what stands at its name that could neither be read
+    // nor set aside is not ours to remove.
     if (--state.reserving == 0 && !state.kept)
-        if (const FileDescriptor folder = journalFolder(false))
+        if (const FileDescriptor folder = journalFolder(false);
+            folder && RegularFile::checkOwn(folder.get(), journalName, maxJournalSize) == RegularFile::Status::Usable)
             unlinkat(folder.get(), journalName, 0);
 }
 
@@ -282,7 +285,8 @@ QByteArray nameOf(const QByteArray &name, int attempt)
 // a run killed before its move can take them back at the next start. The
 // journal is written whole through the write guard: what stands in its
 // place that is not a journal of ours is set aside unread, and the journal
-// starts again. 0, or why it could not be written down (as
+// starts again; what can be neither read nor set aside is never written
+// over (ENOTEMPTY). 0, or why it could not be written down (as
 // Moved::journalError tells it).
 int writeLines(const QByteArray &lines)
 {
@@ -291,13 +295,33 @@ int writeLines(const QByteArray &lines)
     if (!folder)
         return journalFolderError();
     const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
-    if (journal.status != RegularFile::Status::Usable && journal.status != RegularFile::Status::Missing)
-        OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status));
+    if (journal.status != RegularFile::Status::Usable && journal.status != RegularFile::Status::Missing
+        && !OwnFile::setAside(folder.get(), journalName, RegularFile::describe(journal.status))) {
+        qWarning("Not writing %s - it could neither be read nor set aside", journalName);
+        return ENOTEMPTY;
+    }
     // A kill leaves the journal whole in the system's hands: no flush to
     // the disk for each of thousands of items.
     if (!OwnFile::write(folder.get(), journalName, journal.bytes + lines, OwnFile::Flush::ToSystem))
         return errno != 0 ? errno : EIO;
     return 0;
+}
+
+// Takes `lines` (each without its end) out of the journal, each once: what
+// they named is settled. A journal that is not ours to read is left alone.
+void dropLines(const QByteArrayList &lines)
+{
+    std::lock_guard lock(journalState().mutex);
+    const FileDescriptor folder = journalFolder(false);
+    if (!folder)
+        return;
+    const RegularFile::Content journal = RegularFile::readOwn(folder.get(), journalName, maxJournalSize);
+    if (journal.status != RegularFile::Status::Usable)
+        return;
+    QByteArrayList kept = journal.bytes.split('\n');
+    for (const QByteArray &line : lines)
+        kept.removeOne(line);
+    (void)OwnFile::write(folder.get(), journalName, kept.join('\n'), OwnFile::Flush::ToSystem);
 }
 
 // The restore path of an item of a disk's Trash: relative to the disk's top
@@ -532,6 +556,9 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         return Moved{.error = ESTALE, .changed = true};
     if (S_ISDIR(item.st_mode) && holdsMount(folderFd, name, originalPath))
         return Moved{.error = EBUSY, .holdsMount = true};
+    if (const Ownership::Found found = Ownership::look(folderFd, name.constData(), getuid());
+        found != Ownership::Found::Nothing)
+        return Moved{.error = EPERM, .ownership = found};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {
@@ -599,6 +626,31 @@ int HandOver::writeDown(const Folder &trash, const QByteArrayList &names)
         lines += lineOf(trash, name + infoSuffix) + ' ' + QByteArray::number(from) + '\n';
     }
     return writeLines(lines);
+}
+
+Deletion::Deletion()
+{
+    beginMove();
+}
+
+Deletion::~Deletion()
+{
+    endMove(false);
+}
+
+int Deletion::writeDown(const Folder &trash, const QByteArrayList &names)
+{
+    QByteArray lines;
+    for (const QByteArray &name : names) {
+        m_lines << lineOf(trash, name + infoSuffix);
+        lines += m_lines.last() + '\n';
+    }
+    return writeLines(lines);
+}
+
+void Deletion::settled()
+{
+    dropLines(std::exchange(m_lines, {}));
 }
 
 bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const

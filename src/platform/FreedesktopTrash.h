@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "ItemIdentity.h"
+#include "Ownership.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -102,6 +103,10 @@ struct Moved {
     // stays where it is (error is EBUSY then): the rename would carry the
     // mount into the Trash, where an emptying would reach into that disk.
     bool holdsMount = false;
+    // An item holding a third account's entry, or a folder that could not
+    // be listed, stays where it is (error is EPERM then): the user takes
+    // nothing of another account's (Ownership).
+    Ownership::Found ownership = Ownership::Found::Nothing;
     // The reservation could not be written down in the journal (below), so
     // nothing was reserved and the item stayed: why, as an errno value
     // (ELOOP when our folder there is a link, EPERM when it is another
@@ -118,7 +123,9 @@ struct Moved {
 // the next ("name 2", "name 3", ...) and a failure after the reservation
 // takes the reservation back. An item whose disk has no Trash this user may
 // use stays where it is, and so does a folder that holds a mount point by
-// the mount table (Moved::holdsMount). With `seen`, the entry is looked at right before
+// the mount table (Moved::holdsMount), and an item with a third account's
+// entry in it or a folder in it that could not be listed
+// (Moved::ownership). With `seen`, the entry is looked at right before
 // the rename and what the rename took right after it: one that is no longer
 // `seen` stays, or is put back where it was.
 [[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
@@ -186,6 +193,31 @@ private:
     bool m_keep = false;
     QByteArrayList m_names;
     QList<int> m_from; // per name, the first try written down
+};
+
+// An emptying of a Trash deletes each item before its restore entry, so a
+// kill between the two would leave the entry without its item, its name
+// taken for good. The restore entries it is about to delete are written
+// down in the journal first, as reservations are, so the next start's sweep
+// removes each one whose item is gone, and no other; once deleted (or kept
+// with their items) their lines go again. While one lives a move is under
+// way, begun once the start-up sweep is done.
+class Deletion
+{
+public:
+    Deletion();
+    ~Deletion();
+    Q_DISABLE_COPY_MOVE(Deletion)
+
+    // Writes down the restore entries of `names` (their names in "files")
+    // of `trash`, about to be deleted: 0, or why they could not be (as
+    // Moved::journalError tells it).
+    [[nodiscard]] int writeDown(const Folder &trash, const QByteArrayList &names);
+    // What was written down is settled: its lines go.
+    void settled();
+
+private:
+    QByteArrayList m_lines;
 };
 
 // The same sweep on a thread of its own, so the window never waits for it;

@@ -157,11 +157,16 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush)
 {
-    // Set aside so nothing of the user's is lost; should that fail, the
-    // rename below still replaces only the entry.
+    // Set aside so nothing of the user's is lost; what cannot be is never
+    // written over.
     struct stat st {};
-    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !ownRegular(st))
-        setAside(folderFd, name, describe(st));
+    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !ownRegular(st)
+        && !setAside(folderFd, name, describe(st))) {
+        const int error = errno;
+        qWarning().noquote() << "Not writing" << QFile::decodeName(name) << "- what stands there could not be set aside";
+        errno = error;
+        return false;
+    }
     QByteArray temp;
     FileDescriptor fd;
     for (int attempt = 0; attempt < maxAsides && !fd; ++attempt) {

@@ -49,7 +49,8 @@ struct Place {
 // Replaces the entry `name` of the open folder `folderFd` by a regular file
 // of this user holding `bytes`. Returns whether it did; a failure is logged,
 // with errno saying why, and leaves what stood at the name as it was (or set
-// aside).
+// aside). What stands there that is not a regular file of this user and
+// cannot be set aside is never written over.
 bool write(int folderFd, const char *name, const QByteArray &bytes, Flush flush);
 
 // Renames the entry `name` of `folderFd` to "<name>.unreadable", or the

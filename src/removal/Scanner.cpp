@@ -7,17 +7,27 @@
 #include <QFile>
 #include <QSet>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
 namespace {
 
 class Measure final : public TreeWalk::Visitor
 {
 public:
-    explicit Measure(std::vector<Scanner::Linked> *linked) : m_linked(linked) {}
+    Measure(std::vector<Scanner::Linked> *linked, Ownership::Tally *owners) : m_linked(linked), m_owners(owners) {}
 
     bool visit(const TreeWalk::Entry &e) override
     {
+        // Judged on the way; the measure goes on whatever it finds.
+        if (m_owners)
+            m_owners->meet(e.dirFd, e.name, e.st.stx_uid, TreeWalk::isDirectory(e.st));
         if (TreeWalk::isDirectory(e.st))
             return true;
+        if (TreeWalk::isLink(e.st))
+            return false;
         // Only files with other names can be met twice; the rest need no record.
         if (e.st.stx_nlink > 1) {
             const FileIdentity id{TreeWalk::device(e.st), e.st.stx_ino};
@@ -30,8 +40,18 @@ public:
         return false;
     }
 
-    void leave(int, const char *, bool opened) override { whole = whole && opened; }
-    void unreadable(int, const char *) override { whole = false; }
+    void leave(int, const char *, bool opened) override
+    {
+        whole = whole && opened;
+        if (!opened && m_owners)
+            m_owners->unlisted();
+    }
+    void unreadable(int, const char *) override
+    {
+        whole = false;
+        if (m_owners)
+            m_owners->unlisted();
+    }
 
     qint64 total = 0;
     bool whole = true; // every folder in it could be listed, every entry looked at
@@ -46,21 +66,33 @@ private:
 
     QSet<FileIdentity> m_seen;
     std::vector<Scanner::Linked> *m_linked;
+    Ownership::Tally *m_owners;
 };
 
 // The entry `name` of the open folder `folderFd`, never followed. `whole`,
-// when given, is set to whether all of it could be read.
+// when given, is set to whether all of it could be read; with `owners`, its
+// entries' owners are judged on the way.
 qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked,
-                 std::optional<ItemIdentity> *seen = nullptr, bool *whole = nullptr)
+                 std::optional<ItemIdentity> *seen = nullptr, bool *whole = nullptr,
+                 Ownership::Found *owners = nullptr)
 {
+    std::optional<Ownership::Tally> tally;
+    if (owners)
+        tally.emplace(getuid());
     bool read = false;
     const qint64 bytes = [&]() -> qint64 {
         struct statx st;
         if (statx(folderFd, name, TreeWalk::statFlags,
-                  STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0)
+                  STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_UID, &st)
+            != 0) {
+            if (tally && errno != ENOENT)
+                tally->unlisted();
             return 0;
+        }
         if (seen)
             *seen = ItemIdentity::of(st);
+        if (tally)
+            tally->meet(folderFd, name, st.stx_uid, TreeWalk::isDirectory(st));
         read = true;
         if (TreeWalk::isLink(st))
             return 0;
@@ -70,19 +102,25 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
             return TreeWalk::allocated(st);
         }
         const int fd = openat(folderFd, name, TreeWalk::openFlags);
-        Measure m(linked);
-        read = fd >= 0 && TreeWalk(m, {STATX_BLOCKS | STATX_NLINK}).run(fd) && m.whole;
+        Measure m(linked, tally ? &*tally : nullptr);
+        TreeWalk::Options options{STATX_BLOCKS | STATX_NLINK | (tally ? unsigned(STATX_UID) : 0u)};
+        options.reportLinks = tally.has_value();
+        read = fd >= 0 && TreeWalk(m, options).run(fd) && m.whole;
+        if (!read && tally)
+            tally->unlisted();
         return m.total;
     }();
     if (whole)
         *whole = read;
+    if (owners)
+        *owners = tally->found();
     return bytes;
 }
 
 // A path's item, its folder opened as the path leads (one longer than the
 // system's limit too).
 qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optional<ItemIdentity> *seen = nullptr,
-               bool *whole = nullptr)
+               bool *whole = nullptr, Ownership::Found *owners = nullptr)
 {
     if (whole)
         *whole = false;
@@ -92,12 +130,12 @@ qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optio
         return 0;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return measureAt(AT_FDCWD, path.constData(), linked, seen, whole);
+        return measureAt(AT_FDCWD, path.constData(), linked, seen, whole, owners);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const FileDescriptor fd(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return 0;
-    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen, whole);
+    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen, whole, owners);
 }
 
 } // namespace
@@ -120,9 +158,9 @@ qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked)
 }
 
 qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen, std::vector<Linked> *linked,
-                     bool *whole)
+                     bool *whole, Ownership::Found *owners)
 {
-    return measure(path, linked, &seen, whole);
+    return measure(path, linked, &seen, whole, owners);
 }
 
 qint64 allocatedSize(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemIdentity.h"
+#include "Ownership.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,9 +44,13 @@ struct Linked {
 // nothing could be looked at. `linked` as above when given. `whole`, when
 // given, says whether all of it could be read: false when the item could
 // not be looked at, a folder in it listed or an entry in it looked at (its
-// size is then not known, whatever the number says).
+// size is then not known, whatever the number says). With `owners`, whose
+// its entries are as the move judges them (Ownership::look), found on the
+// same walk: the move refuses an item that holds a third account's entry or
+// a folder that could not be listed.
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen,
-                                   std::vector<Linked> *linked, bool *whole = nullptr);
+                                   std::vector<Linked> *linked, bool *whole = nullptr,
+                                   Ownership::Found *owners = nullptr);
 
 // Whether the item is a placeholder whose data is not on the disk. This
 // system has no such placeholders, so the answer is always false.

@@ -129,6 +129,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
     if (moved.holdsMount)
         return MoveError{.posixCode = moved.error, .holdsMount = true};
+    if (moved.ownership != Ownership::Found::Nothing)
+        return MoveError{.posixCode = moved.error, .ownership = moved.ownership};
     if (moved.trashState != FreedesktopTrash::State::Usable)
         return MoveError{moved.error, moved.trash, moved.trashState, moved.trashPart};
     if (moved.journalError != 0)
@@ -153,8 +155,9 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
         *why = *error;
     if (error->changed)
         return Outcome::Refused;
-    // No password moves it either: the mount would go along.
-    if (error->holdsMount)
+    // No password moves it either: the mount would go along, and the
+    // mover takes nothing of a third account's.
+    if (error->holdsMount || error->ownership != Ownership::Found::Nothing)
         return Outcome::Failed;
     // Gone between the look and the move.
     if (error->posixCode == ENOENT && fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0

@@ -50,6 +50,10 @@ struct MoveError {
     bool replacementInTrash = false;
     // A folder with something mounted inside it, which stays where it is.
     bool holdsMount = false;
+    // An item with a third account's entry in it, or a folder in it that
+    // could not be listed, which stays where it is: no password moves it
+    // either.
+    Ownership::Found ownership = Ownership::Found::Nothing;
     // The move could not be written down in the Trash journal
     // (FreedesktopTrash::Moved::journalError, also in `posixCode`): the
     // item stayed, whatever its rights.

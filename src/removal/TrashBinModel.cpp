@@ -53,6 +53,7 @@ Measured measureAll()
         total.contents.size += one.size;
         total.contents.count += one.count;
         total.contents.mounted += one.mounted;
+        total.contents.others += one.others;
     }
     return total;
 }
@@ -75,10 +76,27 @@ TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
         total.stayed += one.stayed;
         total.deleted += one.deleted;
         total.mounted += one.mounted;
+        total.others += one.others;
         readOnly |= one.readOnly;
     }
     total.readOnly = readOnly && total.deleted == 0;
     return total;
+}
+
+// The entries `names` kept in the Trash for `why`, as the bar names them:
+// the one entry for one, up to three and a count of the rest for more.
+QString keptSentence(const QByteArrayList &names, const QString &why)
+{
+    if (names.size() == 1)
+        return TrashJob::quotedName(names[0]) + QStringLiteral(" fica na Lixeira: ") + why + QLatin1Char('.');
+    constexpr qsizetype named = 3;
+    QStringList quoted;
+    for (qsizetype i = 0; i < std::min(named, names.size()); ++i)
+        quoted << TrashJob::quotedName(names[i]);
+    const qsizetype rest = names.size() - quoted.size();
+    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : quoted.takeLast();
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last
+        + QStringLiteral(" ficam na Lixeira: cada um ") + why + QLatin1Char('.');
 }
 
 void askDesktopToEmpty()
@@ -130,7 +148,7 @@ void TrashBinModel::startMeasure(std::function<void()> done)
             setCount(contents.count);
             setUsable(contents.usable(), measured.problem);
             setDiskProblems(measured.diskProblems);
-            setMounted(contents.mounted);
+            setKept(contents.mounted, contents.others);
             // What the last emptying reported belongs to it: a newer
             // measure that finds items takes its place.
             if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -154,9 +172,10 @@ void TrashBinModel::empty()
         .withPriority(PoolPriority::userInitiated)
         .spawn();
     whenDone(work, this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
-        // The desktop's emptying follows no such rule about mounts or
-        // links, and cannot change a Trash we could not change.
-        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || !emptying.mounted.isEmpty()) {
+        // The desktop's emptying follows no such rule about mounts, links
+        // or other accounts, and cannot change a Trash we could not change.
+        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || !emptying.mounted.isEmpty()
+            || !emptying.others.isEmpty()) {
             finishEmptying(sizeBefore, countBefore, emptying);
             return;
         }
@@ -232,29 +251,30 @@ void TrashBinModel::setDiskProblems(const QStringList &lines)
     emit diskProblemsChanged();
 }
 
-void TrashBinModel::setMounted(const QByteArrayList &names)
+void TrashBinModel::setKept(const QByteArrayList &mounted, const QByteArrayList &others)
 {
-    if (names == m_mounted)
+    if (mounted == m_mounted && others == m_others)
         return;
-    m_mounted = names;
-    emit mountedChanged();
+    m_mounted = mounted;
+    m_others = others;
+    emit keptChanged();
 }
 
-QString TrashBinModel::mountedText() const
+int TrashBinModel::keptCount() const
 {
-    if (m_mounted.isEmpty())
-        return {};
-    const QString why = TrashJob::mountInsideText();
-    if (m_mounted.size() == 1)
-        return TrashJob::quotedName(m_mounted[0]) + QStringLiteral(" fica na Lixeira: ") + why + QLatin1Char('.');
-    constexpr qsizetype named = 3;
-    QStringList names;
-    for (qsizetype i = 0; i < std::min(named, m_mounted.size()); ++i)
-        names << TrashJob::quotedName(m_mounted[i]);
-    const qsizetype rest = m_mounted.size() - names.size();
-    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last
-        + QStringLiteral(" ficam na Lixeira: cada um ") + why + QLatin1Char('.');
+    QSet<QByteArray> kept(m_mounted.begin(), m_mounted.end());
+    kept.unite(QSet<QByteArray>(m_others.begin(), m_others.end()));
+    return int(kept.size());
+}
+
+QString TrashBinModel::keptText() const
+{
+    QStringList sentences;
+    for (const auto &[names, why] : {std::pair{&m_mounted, TrashJob::mountInsideText()},
+                                     std::pair{&m_others, TrashJob::ownershipText(Ownership::Found::OtherAccount)}})
+        if (!names->isEmpty())
+            sentences << keptSentence(*names, why);
+    return sentences.join(QLatin1Char(' '));
 }
 
 void TrashBinModel::setEntryRemover(TrashFolder::Remover remover)
@@ -323,9 +343,10 @@ ActivityReport TrashBinModel::activityReport() const
     r.freed = m_lastFreed;
     if (m_lastFreed) {
         r.stayed = m_leftBehind;
-        // Each entry that stayed is one a mount keeps: the bar's reason.
-        if (m_leftBehind > 0 && m_leftBehind == mountedCount())
-            r.stayedWhy = TrashJob::mountInsideText();
+        // Each entry that stayed is one kept for the same reason: the bar's.
+        if (m_leftBehind > 0 && m_leftBehind == keptCount() && (m_mounted.isEmpty() || m_others.isEmpty()))
+            r.stayedWhy = m_others.isEmpty() ? TrashJob::mountInsideText()
+                                             : TrashJob::ownershipText(Ownership::Found::OtherAccount);
     }
     return r;
 }

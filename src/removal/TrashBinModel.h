@@ -42,11 +42,13 @@ class TrashBinModel : public QObject
     // A line for each other disk whose Trash of this user is there but may
     // not be used: nothing of it is measured or emptied.
     Q_PROPERTY(QStringList diskProblems READ diskProblems NOTIFY diskProblemsChanged)
-    // The entries something mounted inside keeps in the Trash (an emptying
-    // deletes around the mount and never reaches into it), how many, and a
-    // sentence that names them and says why; "" for none.
-    Q_PROPERTY(int mountedCount READ mountedCount NOTIFY mountedChanged)
-    Q_PROPERTY(QString mountedText READ mountedText NOTIFY mountedChanged)
+    // The entries an emptying leaves in the Trash, as it deletes around
+    // them: those something mounted inside keeps (never reached into), and
+    // those with a third account's entry in them (never deleted); how many,
+    // and a sentence for each reason that names them and says why; "" for
+    // none.
+    Q_PROPERTY(int keptCount READ keptCount NOTIFY keptChanged)
+    Q_PROPERTY(QString keptText READ keptText NOTIFY keptChanged)
 
 public:
     // With "--demo-apagando" among the launch arguments, a sample emptying
@@ -67,8 +69,8 @@ public:
     bool usable() const { return m_usable; }
     QString problem() const { return m_problem; }
     QStringList diskProblems() const { return m_diskProblems; }
-    int mountedCount() const { return int(m_mounted.size()); }
-    QString mountedText() const;
+    int keptCount() const;
+    QString keptText() const;
 
     QVariant sizeValue() const { return m_size ? QVariant(*m_size) : QVariant(); }
     QVariant lastFreedValue() const { return m_lastFreed ? QVariant(*m_lastFreed) : QVariant(); }
@@ -84,8 +86,8 @@ public:
     // TrashFolder::removeTree; called off the GUI thread), and the desktop's
     // own emptying of the Trash, asked for what stayed once the permission
     // broker says yes (default: "gio trash --empty"; never asked when the
-    // Trash cannot be changed or something mounted inside kept an entry,
-    // since it would reach into the mount).
+    // Trash cannot be changed or an entry was kept, since it would reach
+    // into the mount or delete the third account's entry).
     void setEntryRemover(TrashFolder::Remover remover);
     void setDesktopEmptier(std::function<void()> emptier);
 
@@ -101,7 +103,7 @@ signals:
     void readOnlyChanged();
     void usableChanged();
     void diskProblemsChanged();
-    void mountedChanged();
+    void keptChanged();
     // An emptying left entries behind: the mascot's sad notification, for
     // the application to relay.
     void mascotSad();
@@ -120,7 +122,7 @@ private:
     void setReadOnly(bool readOnly);
     void setUsable(bool usable, const QString &problem);
     void setDiskProblems(const QStringList &lines);
-    void setMounted(const QByteArrayList &names);
+    void setKept(const QByteArrayList &mounted, const QByteArrayList &others);
 
     std::optional<qint64> m_size;
     // The size of the Trash being emptied, for the island: the size when the
@@ -137,6 +139,7 @@ private:
     QString m_problem;
     QStringList m_diskProblems;
     QByteArrayList m_mounted;
+    QByteArrayList m_others;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;
@@ -151,5 +154,5 @@ private:
     ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
                                     {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
                                      &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged,
-                                     &TrashBinModel::mountedChanged}};
+                                     &TrashBinModel::keptChanged}};
 };

@@ -1,6 +1,7 @@
 #include "TrashFolder.h"
 
 #include "FileIdentity.h"
+#include "Ownership.h"
 #include "TreeWalk.h"
 
 #include <QFile>
@@ -12,11 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
 
-constexpr unsigned entryFields = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BLOCKS | STATX_NLINK;
+constexpr unsigned entryFields = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BLOCKS | STATX_NLINK | STATX_UID;
 
 // The root of a mount, a bind mount of the same disk included.
 bool isMountRoot(const struct statx &st)
@@ -34,7 +36,8 @@ bool sameItem(int fd, const struct statx &st)
 // One entry of the Trash and everything below it, measured or deleted. Both
 // go the same way, so what a measure counts is what an emptying deletes:
 // links are never followed (a deletion takes the link itself), and nothing
-// on another device or mounted inside is counted or touched.
+// on another device or mounted inside is counted or touched, nor anything
+// of a third account's (Ownership), a folder with all it holds.
 class EntryWalk final : public TreeWalk::Visitor
 {
 public:
@@ -50,6 +53,10 @@ public:
             return;
         if (isMountRoot(st)) {
             mounts = true;
+            return;
+        }
+        if (Ownership::thirdAccounts(st.stx_uid, m_user)) {
+            others = true;
             return;
         }
         m_device = TreeWalk::device(st);
@@ -69,7 +76,7 @@ public:
             return;
         }
         TreeWalk::Options options;
-        options.mask = STATX_BLOCKS | STATX_NLINK;
+        options.mask = STATX_BLOCKS | STATX_NLINK | STATX_UID;
         options.reportLinks = true;
         // Other devices are told apart here, to know what kept an entry.
         options.sameDevice = false;
@@ -82,6 +89,10 @@ public:
     {
         if (isMountRoot(e.st) || TreeWalk::device(e.st) != m_device) {
             mounts = true;
+            return false;
+        }
+        if (Ownership::thirdAccounts(e.st.stx_uid, m_user)) {
+            others = true;
             return false;
         }
         if (TreeWalk::isDirectory(e.st))
@@ -99,6 +110,7 @@ public:
 
     qint64 total = 0;
     bool mounts = false;
+    bool others = false; // a third account's entry is in it, and stays
 
 private:
     void take(int dirFd, const char *name, const struct statx &st)
@@ -120,6 +132,7 @@ private:
     }
 
     const Mode m_mode;
+    const uid_t m_user = getuid();
     dev_t m_device = 0;
     QSet<FileIdentity> m_seen;
 };
@@ -160,15 +173,40 @@ void unlockAt(int dirFd, const char *name)
     ::close(fd);
 }
 
+// What kept an entry of the Trash from going whole.
+struct Kept {
+    bool mounts = false;
+    bool others = false;
+};
+
 // Deletes the entry `name` of `dirFd`; true when nothing is left there.
-bool removeAt(int dirFd, const char *name, bool *mounts = nullptr)
+bool removeAt(int dirFd, const char *name, Kept *kept = nullptr)
 {
     EntryWalk removal(EntryWalk::Mode::Remove);
     removal.walk(dirFd, name);
-    if (mounts)
-        *mounts = removal.mounts;
+    if (kept)
+        *kept = {removal.mounts, removal.others};
     struct stat st;
     return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// Deletes each restore entry of "info" whose item is not in "files" (one an
+// emptying killed midway left, or another program's): its name stays taken
+// otherwise. Never one whose item is there, nor one of a third account's.
+void dropOrphanedInfo(int filesFd, int infoFd)
+{
+    const QByteArray suffix = QByteArrayLiteral(".trashinfo");
+    for (const QByteArray &name : entriesOf(infoFd)) {
+        const QByteArray item = name.chopped(std::min(name.size(), suffix.size()));
+        if (!name.endsWith(suffix) || item.isEmpty())
+            continue;
+        struct stat st;
+        if (fstatat(filesFd, item.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            continue;
+        if (fstatat(infoFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && !Ownership::thirdAccounts(st.st_uid, getuid()))
+            unlinkat(infoFd, name.constData(), 0);
+    }
 }
 
 } // namespace
@@ -193,9 +231,12 @@ Contents measure(const QByteArray &trash, bool create)
         EntryWalk measure(EntryWalk::Mode::Measure);
         for (const QByteArray &name : entriesOf(folder.files.get())) {
             measure.mounts = false;
+            measure.others = false;
             measure.walk(folder.files.get(), name.constData());
             if (measure.mounts)
                 contents.mounted << name;
+            if (measure.others)
+                contents.others << name;
             ++contents.count;
         }
         contents.size = measure.total;
@@ -233,20 +274,36 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
         return result;
     }
     const QByteArray folderPath = trash + "/files/";
-    for (const QByteArray &name : names) {
-        unlockAt(folder, name.constData());
-        bool mounts = false;
-        const bool gone = remove ? remove(folderPath + name) : removeAt(folder, name.constData(), &mounts);
-        if (mounts)
-            result.mounted << name;
-        if (!gone) {
-            ++result.stayed;
-            continue;
+    // Each item goes before its restore entry, a batch at a time, the
+    // batch's entries written down first: a kill between the two leaves an
+    // entry the next start removes.
+    constexpr qsizetype batch = 256;
+    FreedesktopTrash::Deletion deletion;
+    for (qsizetype first = 0; first < names.size(); first += batch) {
+        const QByteArrayList some = names.mid(first, batch);
+        if (const int error = deletion.writeDown(parts, some))
+            qWarning("emptying %s: its restore entries could not be written down first (%s)", trash.constData(),
+                     std::strerror(error));
+        for (const QByteArray &name : some) {
+            unlockAt(folder, name.constData());
+            Kept kept;
+            const bool gone = remove ? remove(folderPath + name) : removeAt(folder, name.constData(), &kept);
+            if (kept.mounts)
+                result.mounted << name;
+            if (kept.others)
+                result.others << name;
+            if (!gone) {
+                ++result.stayed;
+                continue;
+            }
+            ++result.deleted;
+            if (infoFolder >= 0)
+                unlinkat(infoFolder, (name + ".trashinfo").constData(), 0);
         }
-        ++result.deleted;
-        if (infoFolder >= 0)
-            unlinkat(infoFolder, (name + ".trashinfo").constData(), 0);
+        deletion.settled();
     }
+    if (infoFolder >= 0)
+        dropOrphanedInfo(folder, infoFolder);
     return result;
 }
 

@@ -16,9 +16,9 @@
 // A Trash is a folder holding "files" (the items) and "info" (their restore
 // entries). It is used only as FreedesktopTrash::open allows: the folder and
 // both parts real folders of this user, never links. From there nothing
-// follows a link, and nothing crosses onto another device or into a folder
-// mounted inside: measuring leaves out exactly what emptying leaves in
-// place.
+// follows a link, nothing crosses onto another device or into a folder
+// mounted inside, and nothing of a third account's is counted or deleted
+// (Ownership): measuring leaves out exactly what emptying leaves in place.
 namespace TrashFolder {
 
 // The system's own per-folder metadata file, never counted nor deleted.
@@ -40,6 +40,9 @@ struct Contents {
     // The entries with something mounted inside them (or mounted there
     // themselves), which an emptying leaves, by their names in "files".
     QByteArrayList mounted = {};
+    // The entries with a third account's entry in them (or of a third
+    // account themselves), which an emptying leaves too.
+    QByteArrayList others = {};
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
@@ -53,8 +56,9 @@ struct Contents {
 // Deletes the item at `path` for good, a folder with everything inside it,
 // children before their folder. A symbolic link is deleted itself and never
 // followed; a folder of another file system, or any folder mounted inside
-// (a bind mount of the same disk too), is left alone, and so are the folders
-// that hold it. True when nothing is left at `path`.
+// (a bind mount of the same disk too), is left alone, and so is an entry of
+// a third account's, and the folders that hold them. True when nothing is
+// left at `path`.
 [[nodiscard]] bool removeTree(const QByteArray &path);
 [[nodiscard]] bool removeTree(const QString &path);
 
@@ -67,12 +71,14 @@ struct Emptying {
     bool readOnly = false; // the Trash holds entries but cannot be changed: nothing was tried
     bool unusable = false; // it, its "files" or "info" is refused (FreedesktopTrash::refused): nothing was tried
     QByteArrayList mounted = {}; // the entries something mounted inside kept, by their names in "files"
+    QByteArrayList others = {};  // the entries a third account's entry in them kept, the same way
 };
 
 // Deletes every entry of the Trash's "files" but the metadata file, each
 // after clearing its immutable flag, together with its restore entry in
-// "info"; an entry that stays keeps its restore entry. `remove`, given the
-// entry's path, defaults to removeTree.
+// "info"; an entry that stays keeps its restore entry, and a restore entry
+// with no item in "files" goes too. `remove`, given the entry's path,
+// defaults to removeTree.
 [[nodiscard]] Emptying empty(const QByteArray &trash, const Remover &remove = {});
 
 } // namespace TrashFolder

@@ -97,6 +97,12 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
         qWarning("not moved to the Trash: %s (something is mounted inside it)", candidate.path.constData());
         return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::mountInsideText()};
     }
+    if (why.ownership != Ownership::Found::Nothing) {
+        qWarning("not moved to the Trash: %s (%s)", candidate.path.constData(),
+                 why.ownership == Ownership::Found::OtherAccount ? "another account's entry is inside it"
+                                                                 : "a folder inside it could not be listed");
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::ownershipText(why.ownership)};
+    }
     if (why.trashState != FreedesktopTrash::State::Usable) {
         qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
                  why.trash.constData(), strerror(why.posixCode));
@@ -149,7 +155,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::RootChanged: refused(refusalOf(CandidateCheck::Verdict::RootChanged)); break;
     case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
-    case Verdict::OtherAccount: refused(QStringLiteral("tem partes de outra conta")); break;
+    case Verdict::OtherAccount: refused(TrashJob::ownershipText(Ownership::Found::OtherAccount)); break;
     case Verdict::OthersMayWrite: refused(QStringLiteral("tem pastas em que outras contas podem escrever")); break;
     case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
     case Verdict::HeldBack: refused(heldBack); break;
@@ -489,6 +495,16 @@ QString TrashJob::quotedName(const QByteArray &path)
 QString TrashJob::mountInsideText()
 {
     return QStringLiteral("tem outro disco montado dentro");
+}
+
+QString TrashJob::ownershipText(Ownership::Found found)
+{
+    switch (found) {
+    case Ownership::Found::OtherAccount: return QStringLiteral("tem partes de outra conta");
+    case Ownership::Found::Unlisted: return QStringLiteral("tem partes que não deu pra ler");
+    case Ownership::Found::Nothing: break;
+    }
+    return {};
 }
 
 QString TrashJob::leftInPlaceText(const QList<Item> &stayed, std::optional<Trash::AdminOutcome> admin)

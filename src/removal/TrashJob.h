@@ -146,6 +146,9 @@ public:
     [[nodiscard]] static QString adminText(Trash::AdminOutcome outcome);
     // Why a folder with a disk mounted inside it stays, wherever it is.
     [[nodiscard]] static QString mountInsideText();
+    // Why an item with a third account's entry in it, or with a folder in
+    // it that could not be listed, stays, wherever it is; "" for Nothing.
+    [[nodiscard]] static QString ownershipText(Ownership::Found found);
     // An item's name as a result quotes it, long ones shortened in the middle.
     [[nodiscard]] static QString quotedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for

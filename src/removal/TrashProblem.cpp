@@ -94,6 +94,9 @@ QString unjournaled(int error)
     case ENOTDIR: case EEXIST: return noted + QStringLiteral(": tem um arquivo no lugar da pasta");
     case EROFS: return noted + QStringLiteral(": o disco é só de leitura");
     case EACCES: return noted + QStringLiteral(": falta permissão");
+    // Something stands at the journal's name that could neither be read
+    // nor set aside, and is never written over.
+    case ENOTEMPTY: return noted + QStringLiteral(": o arquivo de anotações de lá não pôde ser lido nem posto de lado");
     default: return noted;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "AppScanner.h"
 #include "NativePath.h"
+#include "Scanner.h"
+#include "TrashJob.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -140,6 +142,17 @@ std::optional<QString> firstLine(const QString &text, const QString &prefix)
             return line.mid(prefix.size());
     }
     return std::nullopt;
+}
+
+Leftover measured(const QByteArray &path, const QString &place, const QString &reason, bool on, const SearchRoot &root)
+{
+    std::optional<ItemIdentity> seen;
+    bool whole = false;
+    Ownership::Found owners = Ownership::Found::Nothing;
+    const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole, &owners);
+    const bool held = owners != Ownership::Found::Nothing;
+    return Leftover{QFile::decodeName(path), size, place, held ? TrashJob::ownershipText(owners) : reason,
+                    on && !held, path, root, seen, whole};
 }
 
 } // namespace LeftoverFinder

@@ -40,6 +40,13 @@ namespace LeftoverFinder {
 // (a shared signing team, a vendor with another application) start unticked.
 [[nodiscard]] QList<Leftover> find(const AppIdentity &identity);
 
+// The item at `path`, found under `root`, as a leftover for `reason`, ticked
+// when `on`: measured, and its owners judged as the move judges them. One
+// the move would leave (a third account's entry in it, or a folder in it
+// that could not be listed) says so in place of `reason`, unticked.
+[[nodiscard]] Leftover measured(const QByteArray &path, const QString &place, const QString &reason, bool on,
+                                const SearchRoot &root);
+
 // The rest of the first non-empty line of `text` that begins with `prefix`,
 // untrimmed; nullopt when no line does.
 [[nodiscard]] std::optional<QString> firstLine(const QString &text, const QString &prefix);

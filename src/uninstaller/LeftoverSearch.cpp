@@ -6,7 +6,6 @@
 #include "NativePath.h"
 #include "PropertyList.h"
 #include "ReceiptFiles.h"
-#include "Scanner.h"
 #include "SharedFolders.h"
 #include "TreeWalk.h"
 #include "XdgPlaces.h"
@@ -226,11 +225,7 @@ private:
             return;
         if (path.startsWith(m_appPath + '/') || m_shared.covers(path))
             return;
-        const QString url = QFile::decodeName(path);
-        std::optional<ItemIdentity> seen;
-        bool whole = false;
-        const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
-        m_found.insert(key, Leftover{url, size, place, reason, on, path, m_searchedRoot, seen, whole});
+        m_found.insert(key, LeftoverFinder::measured(path, place, reason, on, m_searchedRoot));
     }
 
     bool isAppName(const QString &vendor, const QString &lower) const

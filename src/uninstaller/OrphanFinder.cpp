@@ -9,7 +9,6 @@
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
-#include "Scanner.h"
 #include "SharedFolders.h"
 #include "TreeWalk.h"
 #include "XdgPlaces.h"
@@ -46,10 +45,7 @@ const QString &updaterReason()
 // One item found in the folder `root` searched.
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
-    std::optional<ItemIdentity> seen;
-    bool whole = false;
-    const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole);
-    return Leftover{QFile::decodeName(path), size, place, reason, true, path, SearchRoot::stamp(root), seen, whole};
+    return LeftoverFinder::measured(path, place, reason, true, SearchRoot::stamp(root));
 }
 
 QString stripSuffixes(QString key)

@@ -49,10 +49,13 @@ void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSe
     setOrphans(groups, adminNeeded);
     const QString login = m_engines.loginName().toLower();
     QSet<QString> off;
-    if (!login.isEmpty())
-        for (const OrphanGroup &group : groups)
-            if (group.bundleID.contains(login))
-                off.insert(group.id());
+    for (const OrphanGroup &group : groups) {
+        // A group all of whose items the move would leave (each says why).
+        const bool held = std::none_of(group.items.cbegin(), group.items.cend(),
+                                       [](const Leftover &item) { return item.defaultOn; });
+        if (held || (!login.isEmpty() && group.bundleID.contains(login)))
+            off.insert(group.id());
+    }
     setOrphanDeselected(off);
     setFindingOrphans(false);
     setOrphansScanned(true);

@@ -90,7 +90,10 @@ protected:
     bool pkexecAsked() const { return QFile::exists(home.path() + "/pkexec-calls"); }
 
     // A stand-in Trash that refuses another account's items as the user's
-    // own move would (as root the plain move takes anything).
+    // own move would (as root the plain move takes anything). The tests run
+    // as root, so such an item stands for one that needs the password; the
+    // finders leave it unticked, as another account's, and a test that
+    // wants it to go ticks it.
     static Trash::Movers refusingOthers()
     {
         return refusingTrashIf([](const QString &path) {
@@ -255,11 +258,15 @@ protected:
         return image.fileName();
     }
 
-    void uninstallSelected(const QString &row)
+    // Selects the application `row`, ticks the leftovers `alsoTicked`
+    // names, and uninstalls it.
+    void uninstallSelected(const QString &row, const QStringList &alsoTicked = {})
     {
         UninstallerModel *model = app->context()->uninstaller();
         click(visibleItem(row));
         ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+        for (const QString &name : alsoTicked)
+            click(visibleItem("tick-" + name));
         click(visibleItem("uninstall"));
         confirm();
         ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
@@ -353,8 +360,10 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     model->setMovers(movers);
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
-    ASSERT_NE(settled("orphan-com.gonestuck.tool"), nullptr);
+    QQuickItem *stuckRow = settled("orphan-com.gonestuck.tool");
+    ASSERT_NE(stuckRow, nullptr);
     ASSERT_NE(settled("orphan-com.goneware.player"), nullptr);
+    click(findItem(stuckRow, "orphanTick"));
 
     click(item("removeOrphans"));
     confirm();
@@ -392,7 +401,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordKeepsAnAppImageListedAndSelectedWith
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(refusingOthers());
 
-    uninstallSelected("app-Tool");
+    uninstallSelected("app-Tool", {"Tool"});
 
     EXPECT_TRUE(pkexecAsked());
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
@@ -441,7 +450,7 @@ TEST_F(UninstallerWindow, AMoverKilledAfterItsRenamesIsToldByWhatMoved)
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(refusingOthers());
 
-    uninstallSelected("app-Acme");
+    uninstallSelected("app-Acme", {"com.acmeware.acme"});
 
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme", "com.acmeware.acme.plist"}));
@@ -488,7 +497,7 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);
 
-    uninstallSelected("app-Acme");
+    uninstallSelected("app-Acme", {"com.acmeware.acme", "com.acmeware.acme.plist"});
 
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
@@ -517,7 +526,7 @@ TEST_F(UninstallerWindow, AMoverThatLeftEveryProtectedItemMovesNothingOfTheApp)
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);
 
-    uninstallSelected("app-Acme");
+    uninstallSelected("app-Acme", {"com.acmeware.acme"});
 
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_TRUE(trashed().isEmpty());
@@ -774,6 +783,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     click(visibleItem("app-Acme"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
     ASSERT_NE(visibleItem("lock-com.acmeware.acme.plist"), nullptr);
+    click(visibleItem("tick-com.acmeware.acme.plist"));
     click(visibleItem("uninstall"));
     const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
     ASSERT_NE(dialog, nullptr);
@@ -792,7 +802,8 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
 
-    // The leftovers of a deleted application: only the protected group ticked.
+    // The leftovers of a deleted application: only the protected group
+    // ticked, by hand.
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned() && !model->findingOrphans(); }));
     QQuickItem *row = settled("orphan-com.gonestuck.tool");
@@ -803,6 +814,7 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(findItem(other, "orphanLock")->isVisible());
     click(findItem(other, "orphanTick"));
+    click(findItem(row, "orphanTick"));
     completions.clear();
     click(item("removeOrphans"));
     const QObject *orphansDialog = app->window()->findChild<QObject *>("orphansConfirm");
@@ -952,6 +964,7 @@ TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsDa
 
     click(visibleItem("app-Paleta"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("tick-com.example.Paleta"));
     click(visibleItem("uninstall"));
     const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
     ASSERT_NE(dialog, nullptr);

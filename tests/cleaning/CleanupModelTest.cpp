@@ -383,3 +383,27 @@ TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
     EXPECT_EQ(QFileInfo(documents).size(), 300);
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
+
+// An entry the move would leave, holding another account's file, starts
+// unticked, out of the selected total, and its row says why; ticking it
+// stays the user's choice.
+TEST_F(CleanupModelTest, AnEntryHoldingAnotherAccountsFileStartsUntickedSayingWhy)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    home.write(".cache/proprio/blob", 5000);
+    home.write(".cache/mixed/meu", 5000);
+    const QString theirs = home.write(".cache/mixed/b2file", 5000);
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65533, 65533), 0);
+    scanned();
+    const QList<JunkItem> items = model->results().value("userCaches");
+    ASSERT_EQ(items.size(), 2);
+    const qsizetype held = items[0].url.endsWith("/mixed") ? 0 : 1;
+
+    EXPECT_EQ(model->deselected(), QSet<QUuid>{items[held].id});
+    EXPECT_EQ(model->selectedTotal(category("userCaches")), items[1 - held].size);
+    const JunkItemListModel *rows = model->items("userCaches");
+    EXPECT_EQ(rows->index(int(held)).data(JunkItemListModel::ReasonRole).toString(), "tem partes de outra conta");
+    EXPECT_FALSE(rows->index(int(held)).data(JunkItemListModel::SelectedRole).toBool());
+    EXPECT_EQ(rows->index(int(1 - held)).data(JunkItemListModel::ReasonRole).toString(), "");
+}

@@ -9,7 +9,9 @@
 #include "Scanner.h"
 #include "ScopedMount.h"
 #include "TempHome.h"
+#include "ThirdAccount.h"
 #include "TrashFolder.h"
+#include "Unprivileged.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +283,51 @@ TEST(JunkScan, AnEntryReplacedSinceTheScanStays)
     EXPECT_TRUE(QFileInfo::exists(solto));
     EXPECT_FALSE(QFileInfo::exists(Locations::trashFiles() + "/solto.bin"));
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/outro.bin"));
+}
+
+// Entries holding a second account's files (a folder of root's open to
+// all, a folder of the user's, a folder of root's) are offered unticked,
+// saying why, and the page's move takes none of them, saying why: the
+// user's own move takes nothing of another account's.
+TEST(JunkScan, WhatHoldsAnotherAccountsFilesIsShownAndNeverMoved)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    const QString cache = home.mkdir(".cache");
+    home.write(".cache/proprio/dados.bin", 9000);
+    Unprivileged::handOver(home.path());
+    ASSERT_TRUE(ThirdAccount::plantShared(cache));
+
+    const std::optional<qint64> said = Unprivileged::run([] {
+        const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+        qint64 bits = 0;
+        for (const JunkItem &item : items) {
+            const bool own = item.url.endsWith("/proprio");
+            if (item.ownership == (own ? Ownership::Found::Nothing : Ownership::Found::OtherAccount))
+                bits |= 1;
+            else
+                bits |= 2;
+        }
+        const TrashJob::Report report =
+            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
+        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
+        QList<TrashJob::Item> stayed;
+        for (const TrashJob::Item &item : report.items)
+            if (TrashJob::stayed(item))
+                stayed << item;
+        const QString text = TrashJob::leftInPlaceText(stayed, report.admin);
+        if (items.size() == 4 && outcome.moved == 1 && outcome.failed.size() == 3
+            && text.count(QStringLiteral("tem partes de outra conta")) == 3)
+            bits |= 4;
+        return bits;
+    });
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, 5) << "1: each found as it is, 2: one found otherwise, 4: only the user's own moved, each other said why";
+    for (const char *kept : {"pub/b2file", "pub/b2dir/f", "mixed/b2file", "rootdir/b2file"})
+        EXPECT_TRUE(QFileInfo::exists(cache + "/" + kept)) << kept;
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
 }
 
 namespace {

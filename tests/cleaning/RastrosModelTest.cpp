@@ -351,3 +351,41 @@ TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
     EXPECT_FALSE(model.itens().isEmpty());
     ASSERT_TRUE(waitForBackgroundWork());
 }
+
+// A log folder holding another account's file (root's, open to all) makes a
+// trace of its own beside the others of its kind: shown with why, never
+// ticked nor counted, and never moved.
+TEST_F(RastrosModelTest, ATraceHoldingAnotherAccountsFileIsShownApartAndNeverMoved)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    const QString pub2 = home.mkdir(".claude/debug/pub2");
+    ASSERT_EQ(::chmod(QFile::encodeName(pub2).constData(), 01777), 0);
+    const QString theirs = old(".claude/debug/pub2/b2file", 8000);
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65533, 65533), 0);
+    const timespec when{time(nullptr) - 2 * 86'400, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(pub2).constData(), times, 0), 0);
+    searched();
+
+    QList<RastroItem> logs;
+    for (const RastroItem &item : model.itens())
+        if (item.nome == "Logs de depuração")
+            logs << item;
+    ASSERT_EQ(logs.size(), 2);
+    const qsizetype held = logs[0].ownership == Ownership::Found::OtherAccount ? 0 : 1;
+    EXPECT_EQ(logs[held].urls, QByteArrayList{QFile::encodeName(pub2)});
+    EXPECT_EQ(logs[1 - held].ownership, Ownership::Found::Nothing);
+    EXPECT_FALSE(logs[1 - held].urls.contains(QFile::encodeName(pub2)));
+    EXPECT_FALSE(model.marcado(logs[held]));
+    EXPECT_TRUE(model.marcado(logs[1 - held]));
+    for (const QVariant &row : model.itensForQml())
+        if (row.toMap().value("id") == logs[held].id)
+            EXPECT_EQ(row.toMap().value("reason"), "tem partes de outra conta");
+
+    model.alternar(logs[held]);
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_FALSE(exists(".claude/debug/a"));
+}

@@ -156,6 +156,47 @@ TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
     EXPECT_EQ(model.markedSize(), Fixture::allocated(h + "/Desktop/x.jpg"));
 }
 
+// Another account's file in the home is listed, saying why the move would
+// leave it: a copy of it is never marked by default, and a large file of
+// it marked by hand stays where it is, saying so.
+TEST(DiskModels, AnotherAccountsFileIsNeverMarkedByDefaultAndNeverMoves)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    const QString h = home.path();
+    const QByteArray photo = content(1'200'000, 3);
+    writeFile(h + "/Fotos/x.jpg", photo);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Fotos/x.jpg"));
+    writeFile(h + "/Desktop/x.jpg", photo);
+    ASSERT_EQ(::lchown(QFile::encodeName(h + "/Desktop/x.jpg").constData(), 65533, 65533), 0);
+    const QString reason = QStringLiteral("tem partes de outra conta");
+
+    DuplicatesModel duplicates;
+    duplicates.setRoots({h + "/Fotos", h + "/Desktop"});
+    duplicates.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return duplicates.scanned(); }));
+    ASSERT_EQ(duplicates.groups().size(), 1);
+    EXPECT_TRUE(duplicates.marked().isEmpty());
+    const QVariantList copies = duplicates.groupList()->index(0).data(DupGroupList::FilesRole).toList();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[1].toMap().value("reason"), reason);
+    EXPECT_EQ(copies[0].toMap().value("reason"), "");
+
+    LargeFilesModel large;
+    large.setMinSizeMB(1);
+    large.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return large.scanned(); }));
+    ASSERT_EQ(large.files().size(), 2);
+    const qsizetype theirs = large.files()[0].url.endsWith("/Desktop/x.jpg") ? 0 : 1;
+    EXPECT_EQ(large.fileList()->index(int(theirs)).data(BigFileList::ReasonRole), reason);
+    EXPECT_EQ(large.fileList()->index(int(1 - theirs)).data(BigFileList::ReasonRole), "");
+    large.toggle(h + "/Desktop/x.jpg");
+    ASSERT_TRUE(trashMarkedAndWait(large));
+    EXPECT_TRUE(QFile::exists(h + "/Desktop/x.jpg"));
+    EXPECT_EQ(large.leftInPlace(), "“x.jpg” não foi pra Lixeira: " + reason + ".");
+}
+
 TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
 {
     TempHome home;

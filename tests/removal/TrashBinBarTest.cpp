@@ -26,6 +26,7 @@
 #include <iostream>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +207,38 @@ TEST_F(TrashBinBarTest, AnEntryAMountKeepsIsNamedWithWhy)
     EXPECT_EQ(model.leftBehind(), 2);
     EXPECT_EQ(model.activitySource()->report().stayed, 2);
     EXPECT_EQ(model.activitySource()->report().stayedWhy, "") << "one stayed for another reason";
+}
+
+// An entry holding another account's file is emptied around that file,
+// never deleting it, and stays: the bar names it and says why, and once it
+// is all that is left, in place of the count; the island gives the reason.
+// No desktop emptying is asked, which would delete that file.
+TEST_F(TrashBinBarTest, AnEntryHoldingAnotherAccountsFileIsNamedWithWhy)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    trash("solto");
+    const QString mine = home.write(".local/share/Trash/files/mixed/meu", 20000);
+    const QString theirs = home.write(".local/share/Trash/files/mixed/b2file", 20000);
+    home.write(".local/share/Trash/info/mixed.trashinfo", 10);
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65533, 65533), 0);
+    bool desktopAsked = false;
+    model.setDesktopEmptier([&desktopAsked] { desktopAsked = true; });
+    const QString why = QStringLiteral("“mixed” fica na Lixeira: tem partes de outra conta.");
+    open();
+    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), why);
+
+    empty();
+
+    waitForStatus(why);
+    EXPECT_TRUE(QFile::exists(theirs)) << "the emptying deleted another account's file";
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/solto"));
+    EXPECT_TRUE(QFile::exists(Locations::trashInfo() + "/mixed.trashinfo"));
+    EXPECT_FALSE(desktopAsked);
+    EXPECT_EQ(model.leftBehind(), 1);
+    EXPECT_EQ(model.activitySource()->report().stayedWhy, "tem partes de outra conta");
 }
 
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)

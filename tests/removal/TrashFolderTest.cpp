@@ -117,6 +117,10 @@ TEST(TrashFolder, WhatCannotBeDeletedStaysAndSiblingsGo)
     chmod(QFile::encodeName(entry + "/readonly").constData(), 0755);
 }
 
+// An emptying takes each deleted entry's restore entry, and every restore
+// entry whose item is not there (one a kill midway left, its name taken for
+// good otherwise); one whose item stays keeps it, and so does a third
+// account's.
 TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
 {
     TempHome home;
@@ -127,6 +131,9 @@ TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
         home.write(QString(".local/share/Trash/files/") + name, 10);
         home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
     }
+    home.write(".local/share/Trash/info/lixo-07366.tmp.trashinfo", 10);
+    home.write(".local/share/Trash/info/alheio.trashinfo", 10);
+    ASSERT_EQ(::lchown(QFile::encodeName(info + "/alheio.trashinfo").constData(), 65533, 65533), 0);
     const TrashFolder::Emptying emptying =
         TrashFolder::empty(QFile::encodeName(Locations::trashRoot()), [](const QByteArray &path) {
             return !path.endsWith("/stuck") && TrashFolder::removeTree(path);
@@ -138,6 +145,8 @@ TEST(TrashFolder, EmptyingTakesEachEntrysRestoreInfo)
     EXPECT_TRUE(QFileInfo::exists(files + "/stuck"));
     EXPECT_TRUE(QFileInfo::exists(info + "/stuck.trashinfo"));
     EXPECT_TRUE(QFileInfo::exists(files + "/.DS_Store"));
+    EXPECT_FALSE(QFileInfo::exists(info + "/lixo-07366.tmp.trashinfo"));
+    EXPECT_TRUE(QFileInfo::exists(info + "/alheio.trashinfo"));
 }
 
 TEST(TrashFolder, LockedEntryIsUnlockedAndDeleted)

@@ -619,6 +619,76 @@ TEST(TrashSafety, AReservationWithoutItsItemIsTakenBackAtTheNextStart)
     EXPECT_FALSE(exists(journal));
 }
 
+// A journal that could be neither read (a file of the user's larger than a
+// journal is) nor set aside (every aside name taken) is never written over:
+// the move is not written down, so nothing moves, and the page says why.
+TEST(TrashSafety, AJournalThatCannotBeSetAsideKeepsTheUsersFile)
+{
+    TempHome home;
+    const QString journal = Locations::state() + "/Varrelo/trash-reservations";
+    const QByteArray large(5 << 20, 'u');
+    writeFile(journal, large);
+    writeFile(journal + ".unreadable", "posto de lado antes");
+    for (int n = 2; n <= 100; ++n)
+        writeFile(journal + ".unreadable " + QString::number(n), "posto de lado antes");
+    writeFile(home.path() + "/.cache/lixo.log", "lixo");
+    Unprivileged::handOver(home.path());
+
+    const std::optional<qint64> said = Unprivileged::run([&home] {
+        const TrashJob::Item item =
+            moveAll(SearchRoot::stamp(native(home.path())), {native(home.path() + "/.cache/lixo.log")}).items.value(0);
+        return qint64(item.outcome == Outcome::Failed
+                      && item.refusal == TrashProblem::unjournaled(ENOTEMPTY));
+    });
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, 1);
+    EXPECT_TRUE(contents(journal) == large) << "the user's file was written over";
+    EXPECT_EQ(contents(home.path() + "/.cache/lixo.log"), "lixo");
+    EXPECT_FALSE(exists(journal + ".unreadable 101"));
+}
+
+// An emptying deletes each item before its restore entry; one killed
+// between the two leaves that entry without its item, and the next start
+// removes it, and only it: not one whose item is there, nor another
+// program's reservation the journal does not name.
+TEST(TrashSafety, AnEmptyingKilledMidwayLeavesNoRestoreEntryPastTheNextStart)
+{
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    const QString info = Locations::trashInfo();
+    for (const char *name : {"a", "b", "c"}) {
+        writeFile(files + "/" + name, "lixo");
+        writeFile(info + "/" + name + ".trashinfo", FreedesktopTrash::infoText(QByteArray("/x/") + name, {}));
+    }
+    writeFile(info + "/de-outro-programa.trashinfo", FreedesktopTrash::infoText("/x/de-outro-programa", {}));
+    const QByteArray trash = native(Locations::trashRoot());
+
+    // Killed once the second item it deletes is gone.
+    int deleted = 0;
+    const auto killed = inChild([] { return true; }, [&] {
+        (void)TrashFolder::empty(trash, [&deleted](const QByteArray &path) {
+            const bool gone = TrashFolder::removeTree(path);
+            if (++deleted == 2)
+                ::_exit(0);
+            return gone;
+        });
+        return std::vector<qint64>{};
+    });
+    ASSERT_TRUE(killed);
+    const QStringList left = QDir(files).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    const QStringList reserved = QDir(info).entryList(QDir::Files);
+    ASSERT_EQ(reserved.size(), 3) << reserved.join(' ').toStdString();
+
+    FreedesktopTrash::sweepJournal();
+
+    EXPECT_EQ(QDir(info).entryList(QDir::Files),
+              QStringList({left.first() + ".trashinfo", "de-outro-programa.trashinfo"}));
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), left);
+    EXPECT_FALSE(exists(Locations::state() + "/Varrelo/trash-reservations"));
+}
+
 // The administrator step's mover reserves names too, and its reservations
 // are written down before the password is asked. A mover that ran to its
 // end leaves no line; one that did not (killed, or past the time-out)

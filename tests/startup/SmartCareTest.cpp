@@ -366,6 +366,11 @@ TEST_P(SmartCareResult, TellsWhatStayedAndWhy)
     care.analyse();
     ASSERT_TRUE(waitUntil([&] { return !care.scanning(); }));
     ASSERT_EQ(uninstaller.orphans().size(), 1);
+    // As root, the folder given to another account stands for one that
+    // needs the password; the finder leaves it unticked, as another
+    // account's, and the user ticks it.
+    if (c.fault == Fault::DismissedPassword)
+        uninstaller.toggle(uninstaller.orphans().first());
     if (c.fault == Fault::SwappedFolder) {
         ASSERT_TRUE(QDir().rename(home.path() + "/.cache", home.path() + "/cache.real"));
         ASSERT_TRUE(QFile::link(home.path() + "/cache.real", home.path() + "/.cache"));

@@ -1,4 +1,5 @@
 #include "FinderFixture.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,40 @@ TEST_F(LeftoverFinderTest, ReadsTheTemporaryFolderOnlyWhenItIsTheUsers)
         EXPECT_EQ(f.found(), QStringList{}) << "another account's folder";
     }
     qunsetenv("TMPDIR");
+}
+
+// A leftover the move would leave says why in place of its reason and
+// starts unticked: one holding another account's file, one that is another
+// account's, and one holding a folder that cannot be listed. The orphans'
+// search judges its leftovers the same way.
+TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    FinderFixture f;
+    makeFile(f.h(QStringLiteral("Library/Caches/com.acme.editor/meu")));
+    const QString theirs = f.h(QStringLiteral("Library/Caches/com.acme.editor/b2file"));
+    makeFile(theirs);
+    const QString plist = f.h(QStringLiteral("Library/Preferences/com.acme.editor.plist"));
+    makeFile(plist);
+    makeFile(f.h(QStringLiteral("Library/Logs/com.acme.editor/fechada/x.log")));
+    const QString closed = f.h(QStringLiteral("Library/Logs/com.acme.editor/fechada"));
+    makeFile(f.h(QStringLiteral("Library/Application Support/com.acme.editor/dados")));
+    Unprivileged::handOver(f.home.path());
+    for (const QString &path : {theirs, plist})
+        ASSERT_EQ(lchown(QFile::encodeName(path).constData(), 65533, 65533), 0);
+    ASSERT_EQ(chown(QFile::encodeName(closed).constData(), 0, 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0700), 0);
+
+    const std::optional<qint64> matched = Unprivileged::run([&f] {
+        return qint64(f.found() == QStringList{
+            QStringLiteral("~/Library/Application Support/com.acme.editor | Application Support | Bundle id do app | x"),
+            QStringLiteral("~/Library/Caches/com.acme.editor | Caches | tem partes de outra conta | -"),
+            QStringLiteral("~/Library/Logs/com.acme.editor | Logs | tem partes que não deu pra ler | -"),
+            QStringLiteral("~/Library/Preferences/com.acme.editor.plist | Preferências | tem partes de outra conta | -")});
+    });
+    ASSERT_TRUE(matched);
+    EXPECT_EQ(*matched, 1);
 }
 
 TEST_F(LeftoverFinderTest, NeverReturnsWhatLiesInsideTheBundle)

@@ -855,6 +855,26 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     EXPECT_EQ(model.report(), before);
 }
 
+// A group of a deleted application all of whose leftovers the move would
+// leave (each unticked by its finder, saying why) starts unticked; one
+// with anything that could go starts ticked, and the move says why the
+// rest stayed.
+TEST_F(UninstallRunTest, AnOrphanGroupTheMoveWouldLeaveWholeStartsUnticked)
+{
+    const Leftover held = leftoverAt(home.write(QStringLiteral("Library/Caches/com.held.app"), 10), 4096, false);
+    const Leftover part = leftoverAt(home.write(QStringLiteral("Library/Caches/com.mixed.app"), 10), 4096, false);
+    const Leftover free = leftoverAt(home.write(QStringLiteral("Library/Logs/com.mixed.app"), 10), 4096);
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.held.app"), {held}},
+                                  {QStringLiteral("com.mixed.app"), {part, free}}};
+    };
+    UninstallerModel model(e);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.held.app"});
+}
+
 // An application's systemd user unit is switched off only once its file is
 // in the Trash, by the uninstall, a Flatpak's uninstall and the orphan
 // removal alike: a file the Trash cannot take, or one that overrides a

@@ -138,6 +138,7 @@ Column {
                     required property string name
                     required property double size
                     required property bool selected
+                    required property string reason
                     width: entriesColumn.width
                     height: Math.max(entryMark.implicitHeight, 24) + 10
                     spacing: 10
@@ -154,11 +155,22 @@ Column {
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         width: entry.width - entryMark.width - entrySize.width - reveal.width - 3 * entry.spacing
+                               - (entryReason.visible ? entryReason.implicitWidth + entry.spacing : 0)
                         text: Formats.outside(entry.name)
                         font: Fonts.corpo(13)
                         color: Theme.tinta
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
+                    }
+                    // Why the move would leave it, when it would.
+                    PlainText {
+                        id: entryReason
+                        objectName: "reason-" + entry.itemId
+                        visible: entry.reason !== ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.reason
+                        font: Fonts.corpo(11)
+                        color: Theme.aviso
                     }
                     PlainText {
                         id: entrySize

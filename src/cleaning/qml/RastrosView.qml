@@ -316,11 +316,13 @@ Item {
     }
 
     // One trace: its tick, name, tool with its detail (or why it cannot be
-    // ticked while its application is open), size and a reveal button.
+    // ticked: its application is open, or the move would leave it), size
+    // and a reveal button.
     component LinhaRastro: Item {
         id: linha
         required property var item
         readonly property bool aberto: item.fechar !== "" && view.abertos.indexOf(item.fechar) >= 0
+        readonly property bool retido: item.reason !== ""
 
         objectName: "rastro-" + item.id
         height: 8 + Math.max(mark.implicitHeight, lines.implicitHeight) + 8
@@ -333,11 +335,11 @@ Item {
             objectName: "marca-" + linha.item.id
             x: 14
             anchors.verticalCenter: parent.verticalCenter
-            enabled: !linha.aberto
-            checked: !linha.aberto && view.marcados.indexOf(linha.item.id) >= 0
+            enabled: !linha.aberto && !linha.retido
+            checked: enabled && view.marcados.indexOf(linha.item.id) >= 0
             onToggled: {
                 view.model.alternar(linha.item.id)
-                checked = Qt.binding(() => !linha.aberto && view.marcados.indexOf(linha.item.id) >= 0)
+                checked = Qt.binding(() => enabled && view.marcados.indexOf(linha.item.id) >= 0)
             }
         }
         Column {
@@ -359,10 +361,11 @@ Item {
             PlainText {
                 objectName: "linha2-" + linha.item.id
                 width: parent.width
-                text: linha.aberto ? linha.item.ferramenta + " · Feche o app pra limpar isto"
-                                   : linha.item.ferramenta + " · " + linha.item.detalhe
+                text: linha.retido ? linha.item.ferramenta + " · " + linha.item.reason
+                      : linha.aberto ? linha.item.ferramenta + " · Feche o app pra limpar isto"
+                      : linha.item.ferramenta + " · " + linha.item.detalhe
                 font: Fonts.corpo(12)
-                color: Theme.suave
+                color: linha.retido ? Theme.aviso : Theme.suave
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -186,7 +186,8 @@ Item {
                                     url: copy.modelData.url
                                     location: copy.modelData.location
                                     marked: copy.modelData.marked
-                                    trailing: copy.modelData.marked ? "" : "fica"
+                                    trailing: copy.modelData.marked ? ""
+                                              : copy.modelData.reason !== "" ? copy.modelData.reason : "fica"
                                     onToggled: view.model.toggle(copy.modelData.fileId, card.groupId)
                                 }
                             }

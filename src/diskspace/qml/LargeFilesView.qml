@@ -172,6 +172,7 @@ Item {
                 required property bool marked
                 required property string fileId
                 required property url location
+                required property string reason
                 x: 32 + 6
                 width: list.largura - 12
                 height: view.rowHeight
@@ -187,7 +188,8 @@ Item {
                     url: cell.url
                     location: cell.location
                     marked: cell.marked
-                    trailing: FileRowTexts.opened(cell.lastOpened)
+                    // Why the move would leave it, in place of when it was opened.
+                    trailing: cell.reason !== "" ? cell.reason : FileRowTexts.opened(cell.lastOpened)
                     size: cell.size
                     onToggled: view.model.toggle(cell.fileId)
                 }

@@ -13,9 +13,9 @@ Item {
 
     readonly property var tamanho: model.size
     readonly property bool medido: tamanho !== undefined && tamanho !== null
-    // Entries that measure nothing (empty folders, links, FIFOs, what a
-    // mount kept) are still in the Trash: it is empty only without any, and
-    // they can be emptied.
+    // Entries that measure nothing (empty folders, links, FIFOs, what an
+    // emptying kept) are still in the Trash: it is empty only without any,
+    // and they can be emptied.
     readonly property bool holdsBytes: medido && tamanho >= 1
     readonly property bool hasAnything: holdsBytes || (medido && model.count > 0)
     readonly property string status: {
@@ -30,9 +30,9 @@ Item {
             return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
         if (!medido)
             return "Medindo…"
-        // All that is left is what a mount keeps: which, and why.
-        if (model.mountedCount > 0 && model.mountedCount === model.count)
-            return model.mountedText
+        // All that is left is what an emptying keeps: which, and why.
+        if (model.keptCount > 0 && model.keptCount === model.count)
+            return model.keptText
         if (!hasAnything)
             return "Vazia"
         if (!holdsBytes)
@@ -40,11 +40,11 @@ Item {
         return Formats.bytes(tamanho) + " em " + model.count + " itens, ainda ocupando espaço no disco"
     }
     // Other disks whose Trash is there but may not be used, each named, and
-    // the entries a mount keeps when the status does not name them.
+    // the entries an emptying keeps when the status does not name them.
     readonly property string otherDisks: {
         const lines = model.diskProblems.slice()
-        if (model.mountedText !== "" && status !== model.mountedText)
-            lines.push(model.mountedText)
+        if (model.keptText !== "" && status !== model.keptText)
+            lines.push(model.keptText)
         return lines.join(" ")
     }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TempHome.h"
+#include "Unprivileged.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Entries of a second account inside what the user could otherwise move or
+// delete, as root plants them: the user is the unprivileged account the
+// tests drive (Unprivileged), the second account neither it nor root.
+namespace ThirdAccount {
+
+inline constexpr uid_t second = 65533;
+
+inline QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A folder of `owner`'s with `mode`, its parents made as they come.
+inline bool folder(const QString &path, uid_t owner, mode_t mode)
+{
+    QDir().mkpath(path);
+    const QByteArray bytes = native(path);
+    return ::lchown(bytes.constData(), owner, owner) == 0 && ::chmod(bytes.constData(), mode) == 0;
+}
+
+// A file of `owner`'s holding a few kilobytes, so that a measure finds it.
+inline bool file(const QString &path, uid_t owner)
+{
+    const QByteArray bytes = native(path);
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray text(8192, 'x');
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written && ::lchown(bytes.constData(), owner, owner) == 0;
+}
+
+// Sets the folder's times a week back, as a finder of old entries wants.
+inline bool aged(const QString &path)
+{
+    const timespec weekAgo{::time(nullptr) - 7 * 86400, 0};
+    const timespec times[2] = {weekAgo, weekAgo};
+    return ::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Below `base` (a folder of the user's): "pub", root's and open to all with
+// the sticky bit, holding the second account's "b2file" and "b2dir/f";
+// "mixed", the user's own, holding the second account's "b2file"; and
+// "rootdir", root's 0755, holding the second account's "b2file". Root only.
+inline bool plantShared(const QString &base)
+{
+    const uid_t user = Unprivileged::uid();
+    return folder(base + "/pub", 0, 01777) && file(base + "/pub/b2file", second)
+        && folder(base + "/pub/b2dir", second, 0755) && file(base + "/pub/b2dir/f", second)
+        && folder(base + "/mixed", user, 0755) && file(base + "/mixed/b2file", second)
+        && folder(base + "/rootdir", 0, 0755) && file(base + "/rootdir/b2file", second);
+}
+
+} // namespace ThirdAccount
