@@ -4,11 +4,11 @@
 #include "OutsideText.h"
 
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,14 +34,14 @@ using std::chrono::milliseconds;
 // or one that has just ended: tried again this often, this long.
 constexpr milliseconds retryPause{20};
 constexpr milliseconds retryTime{2000};
-// How long a later start waits for the first to answer: long enough for a
-// first instance that is still opening its window.
+// How long a later start waits for the first to answer: its answering
+// thread does nothing else, so only a first that is stuck takes this long.
 constexpr milliseconds answerTime{5000};
 // The log hears of knocks from other accounts at most this often: any
 // account may knock as often as it likes.
 constexpr std::chrono::minutes tellPause{1};
 // A later start's request, sent only to a holder of its own user, and the
-// first's answer once it came forward.
+// first's answer once it heard it.
 constexpr char forward = 'F';
 constexpr char heard = '!';
 
@@ -135,9 +136,14 @@ SingleInstance::SingleInstance(QString home, QByteArray runtime, QObject *parent
 
 SingleInstance::~SingleInstance()
 {
-    // The notifiers go before the sockets they watch; the socket's entry
-    // goes while the lock still keeps every other start from binding one.
-    qDeleteAll(m_notifiers);
+    // The answering thread goes before the sockets it watches; the socket's
+    // entry goes while the lock still keeps every other start from binding
+    // one.
+    if (m_answering.joinable()) {
+        const uint64_t stop = 1;
+        (void)!::write(m_stop.get(), &stop, sizeof stop);
+        m_answering.join();
+    }
     m_listening.clear();
     if (m_folder && m_lock)
         unlinkat(m_folder.get(), m_name.constData(), 0);
@@ -155,6 +161,14 @@ QByteArray SingleInstance::nameFor(const QString &home)
 }
 
 SingleInstance::Start SingleInstance::start()
+{
+    const Start start = takeNames();
+    if (start == Start::First)
+        answerLaterStarts();
+    return start;
+}
+
+SingleInstance::Start SingleInstance::takeNames()
 {
     FileDescriptor folder = privateFolder();
     if (folder) {
@@ -333,51 +347,84 @@ SingleInstance::Start SingleInstance::handOver(int connected)
 
 void SingleInstance::listenOn(FileDescriptor socket)
 {
-    const int fd = socket.get();
     m_listening.push_back(std::move(socket));
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    m_notifiers.push_back(notifier);
-    connect(notifier, &QSocketNotifier::activated, this, [this, fd] { answer(fd); });
 }
 
-void SingleInstance::answer(int listening)
+void SingleInstance::answerLaterStarts()
 {
-    for (;;) {
-        FileDescriptor peer(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!peer) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                // Out of descriptors, say: later starts go unheard rather
-                // than this window spinning on a socket it cannot serve.
-                qWarning("later starts can no longer reach this one: %s", strerror(errno));
-                for (QSocketNotifier *notifier : std::as_const(m_notifiers))
-                    if (notifier->socket() == listening)
-                        notifier->setEnabled(false);
-            }
+    m_stop = FileDescriptor(::eventfd(0, EFD_CLOEXEC));
+    if (m_stop) {
+        try {
+            m_answering = std::thread([this] { serve(); });
+            return;
+        } catch (const std::system_error &e) {
+            qWarning("later starts cannot reach this one: %s", e.what());
             return;
         }
-        if (peerUser(peer.get()) != geteuid()) {
-            turnedAway();
-            continue;
+    }
+    qWarning("later starts cannot reach this one: %s", strerror(errno));
+}
+
+void SingleInstance::serve()
+{
+    // The stop signal, the listening sockets, then the connections of this
+    // user whose request has not come yet (a negative descriptor is skipped).
+    std::vector<pollfd> watched{{m_stop.get(), POLLIN, 0}};
+    for (const FileDescriptor &listening : m_listening)
+        watched.push_back({listening.get(), POLLIN, 0});
+    const size_t firstRequest = watched.size();
+    std::vector<FileDescriptor> requests;
+    for (;;) {
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            qWarning("later starts can no longer reach this one: %s", strerror(errno));
+            return;
         }
-        // Its request follows: read when it comes, the connection closed
-        // with the notifier that waits for it.
-        const int fd = peer.get();
-        auto *request = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(request, &QSocketNotifier::activated, this,
-                [this, request, held = std::make_shared<FileDescriptor>(std::move(peer))] {
-                    char byte = 0;
-                    const ssize_t got = ::read(held->get(), &byte, 1);
-                    if (got < 0 && (errno == EAGAIN || errno == EINTR))
-                        return;
-                    request->setEnabled(false);
-                    request->deleteLater();
-                    if (got == 1 && byte == forward) {
-                        emit woken();
-                        (void)!::send(held->get(), &heard, 1, MSG_NOSIGNAL);
+        if (watched[0].revents != 0)
+            return;
+        for (size_t i = requests.size(); i-- > 0;) {
+            const pollfd &request = watched[firstRequest + i];
+            if (request.revents == 0)
+                continue;
+            char byte = 0;
+            const ssize_t got = ::read(request.fd, &byte, 1);
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (got == 1 && byte == forward) {
+                // Heard at once; the window comes forward when its thread
+                // gets to it.
+                (void)!::send(request.fd, &heard, 1, MSG_NOSIGNAL);
+                QMetaObject::invokeMethod(this, [this] { emit woken(); }, Qt::QueuedConnection);
+            }
+            watched.erase(watched.begin() + std::ptrdiff_t(firstRequest + i));
+            requests.erase(requests.begin() + std::ptrdiff_t(i));
+        }
+        for (size_t i = 1; i < firstRequest; ++i) {
+            if (watched[i].revents == 0)
+                continue;
+            for (;;) {
+                FileDescriptor peer(::accept4(watched[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                if (!peer) {
+                    if (errno == EINTR || errno == ECONNABORTED)
+                        continue;
+                    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                        // Out of descriptors, say: later starts go unheard
+                        // rather than this thread spinning on a socket it
+                        // cannot serve.
+                        qWarning("later starts can no longer reach this one: %s", strerror(errno));
+                        watched[i].fd = -1;
                     }
-                });
+                    break;
+                }
+                if (peerUser(peer.get()) != geteuid()) {
+                    QMetaObject::invokeMethod(this, [this] { turnedAway(); }, Qt::QueuedConnection);
+                    continue;
+                }
+                watched.push_back({peer.get(), POLLIN, 0});
+                requests.push_back(std::move(peer));
+            }
+        }
     }
 }
 

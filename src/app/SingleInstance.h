@@ -8,9 +8,8 @@
 #include <QTimer>
 
 #include <optional>
+#include <thread>
 #include <vector>
-
-class QSocketNotifier;
 
 // One running application per user and home folder. Two windows could
 // otherwise each move what the other keeps, and each sweep the Trash
@@ -20,7 +19,9 @@ class QSocketNotifier;
 // runtime folder ($XDG_RUNTIME_DIR), used only when it is a folder of this
 // user that only this user may enter, opened without following a link:
 // no other account can hold those names. A later start that finds the lock
-// held asks the holder to bring its window forward and ends.
+// held asks the holder to bring its window forward and ends. The holder
+// answers on a thread of its own: its window's thread can be busy for
+// longer than a later start waits.
 //
 // Beside it, every start uses an abstract Unix socket named from its user id
 // and the identity (device and inode) of the home folder: the kernel's
@@ -37,7 +38,7 @@ class SingleInstance : public QObject
 public:
     enum class Start {
         First,    // this start holds the names and listens for the later ones
-        Woken,    // a start of this user holds them, and brought its window forward
+        Woken,    // a start of this user holds them, and heard the request to come forward
         Unheard,  // a start of this user holds them, but did not answer in time
         Unknown,  // another account holds the name, or it could not be told
     };
@@ -65,6 +66,7 @@ signals:
 
 private:
     struct Address;
+    Start takeNames();
     // The session's runtime folder when it is this user's own and private.
     FileDescriptor privateFolder();
     // Takes the lock and the socket in the runtime folder `folder`, or
@@ -77,7 +79,10 @@ private:
     // Asks the start at the other end of `connected` to come forward.
     Start handOver(int connected);
     void listenOn(FileDescriptor socket);
-    void answer(int listening);
+    // Starts the thread that answers later starts on the listening sockets.
+    void answerLaterStarts();
+    // The answering thread's loop, until m_stop is signalled.
+    void serve();
     // Counts a knock of another account, turned away; the log hears of
     // them once a minute at most, as a count.
     void turnedAway();
@@ -90,7 +95,8 @@ private:
     FileDescriptor m_folder;
     FileDescriptor m_lock;
     std::vector<FileDescriptor> m_listening;
-    std::vector<QSocketNotifier *> m_notifiers;
+    FileDescriptor m_stop;
+    std::thread m_answering;
     QString m_problem;
     quint64 m_turnedAway = 0; // knocks not yet told
     QTimer m_tellPause;       // runs for a minute after each line told

@@ -22,9 +22,9 @@ QVariantMap node(bool visible, QVector3D position, QQuaternion rotation, float s
 OnboardingScene::OnboardingScene(float W, float H, EstadoOnboarding *estado, Variz::Environment env,
                                  QObject *parent)
     : QObject(parent),
-      m_logic(std::make_unique<Variz>(W, H, estado, std::move(env)))
+      m_logic(std::make_unique<Variz>(W, H, estado, std::move(env))),
+      m_startMs(Clock::current().nowMs())
 {
-    m_clock.start();
     if (const auto model = MascotModel::load(MascotModel::resource)) {
         QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
         int i = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Clock.h"
 #include "Variz.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QQuaternion>
 #include <QVariantList>
@@ -62,8 +62,9 @@ public:
     Variz &logic() { return *m_logic; }
     const Variz &logic() const { return *m_logic; }
 
-    // Seconds on the scene's clock.
-    double now() const { return double(m_clock.nsecsElapsed()) / 1e9 + 1; }
+    // Seconds on the scene's clock: the application's, which every motion
+    // runs on (window tests move it one step a frame).
+    double now() const { return double(Clock::current().nowMs() - m_startMs) / 1000 + 1; }
     void comecar() { m_logic->comecar(now()); publish(); }
     void comecarNaPermissao() { m_logic->comecarNaPermissao(now()); publish(); }
     // One frame at the clock's present.
@@ -121,7 +122,7 @@ private:
     QVariantList makePopups() const;
 
     std::unique_ptr<Variz> m_logic;
-    QElapsedTimer m_clock;
+    qint64 m_startMs;
     QVariantList m_parts;
     QString m_eye;
     QString m_mouth = QStringLiteral("x");

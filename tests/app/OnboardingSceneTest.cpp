@@ -88,7 +88,9 @@ protected:
     static OnboardingScene &scene() { return *Onboarding::atual()->variz(); }
     static QImage shown() { return Onboarding::atual()->janela()->grabWindow().convertToFormat(QImage::Format_RGB32); }
 
-    // The window once the scene's clock has passed `t`.
+    // The window once the scene's clock has passed `t`. The clock moves one
+    // step a frame here, so the frame shows the scene just past `t` however
+    // slowly frames come.
     static QImage at(float t)
     {
         EXPECT_TRUE(waitUntil([&] { return scene().logic().t >= t; }, std::chrono::seconds(40)));

@@ -23,8 +23,7 @@ namespace {
 
 using Start = SingleInstance::Start;
 
-// A later start, on a thread of its own: the first answers from its event
-// loop, which the test runs meanwhile.
+// A later start, on a thread of its own.
 std::future<Start> laterStart(const QString &home, const QByteArray &runtime = qgetenv("XDG_RUNTIME_DIR"))
 {
     return std::async(std::launch::async, [home, runtime] { return SingleInstance(home, runtime).start(); });
@@ -43,7 +42,9 @@ struct RuntimeFolder {
 // brings the first forward and ends, whether each was told the same runtime
 // folder, another one or none; another home is another application; once
 // the first is gone the next start is the first again, its entries in the
-// runtime folder gone with it.
+// runtime folder gone with it. The first answers while its own thread is
+// busy (here waiting for the second), as a window's thread is beside other
+// work: it comes forward once that thread is free.
 TEST(SingleInstance, ASecondStartOverTheSameHomeWakesTheFirstAndEnds)
 {
     RuntimeFolder one;
@@ -72,9 +73,8 @@ TEST(SingleInstance, ASecondStartOverTheSameHomeWakesTheFirstAndEnds)
             QSignalSpy woken(&first, &SingleInstance::woken);
 
             std::future<Start> second = laterStart(home.path(), c.second);
-            EXPECT_TRUE(woken.wait(10000));
             EXPECT_EQ(second.get(), Start::Woken);
-            EXPECT_EQ(woken.size(), 1);
+            EXPECT_TRUE(waitUntil([&] { return woken.size() == 1; }));
 
             SingleInstance elsewhere(otherHome.path(), c.second);
             EXPECT_EQ(elsewhere.start(), Start::First);
@@ -309,7 +309,7 @@ TEST(SingleInstance, AFloodOfKnocksFromAnotherAccountWritesAFewLines)
         return std::min(missed, 100);
     });
     const int missed = knocker.answer();
-    // The knocks still waiting to be accepted.
+    // The knocks turned away so far, told.
     QCoreApplication::processEvents();
     qInstallMessageHandler(previous);
     caughtWarnings = nullptr;

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -245,9 +246,10 @@ TEST_F(Window, AppearanceButtonFlipsAndPersistsTheChoice)
     EXPECT_FALSE(Settings::boolValue(Settings::temaEscuro));
 }
 
-// A click before the tooltip has shown: the tooltip that shows then names
-// what the next click does, in both appearances.
-TEST_F(Window, TheThemeTooltipNamesTheNextClickAfterAQuickClick)
+// The theme button's tooltip flips with its icon: after a click, made
+// before the tooltip has shown or while it shows, the tooltip names what the
+// next click does, in both appearances, without the pointer leaving.
+TEST_F(Window, TheThemeTooltipNamesTheNextClickRightAfterAClick)
 {
     QQuickItem *themeButton = openLightWithThemeButton();
     ASSERT_TRUE(themeButton);
@@ -256,7 +258,8 @@ TEST_F(Window, TheThemeTooltipNamesTheNextClickAfterAQuickClick)
     const QPoint centre = themeButton->mapToScene(QPointF(themeButton->width() / 2, themeButton->height() / 2)).toPoint();
     const auto shown = [&] {
         const auto *text = tip->property("contentItem").value<QQuickItem *>();
-        return tip->property("opened").toBool() && text ? text->property("text").toString() : QString();
+        return tip->property("opened").toBool() && text ? text->property("text").toString().toStdString()
+                                                        : std::string();
     };
     // The display's own pointer goes along, so that no crossing event of
     // the server's takes the hover away.
@@ -264,13 +267,24 @@ TEST_F(Window, TheThemeTooltipNamesTheNextClickAfterAQuickClick)
         QCursor::setPos(app->window()->mapToGlobal(at));
         QTest::mouseMove(app->window(), at);
     };
-    for (const char *expected : {"Tema claro", "Tema escuro"}) {
-        SCOPED_TRACE(expected);
+    const struct {
+        bool whileShown;
+        const char *before, *after;
+    } cases[] = {{false, "Tema escuro", "Tema claro"},
+                 {false, "Tema claro", "Tema escuro"},
+                 {true, "Tema escuro", "Tema claro"},
+                 {true, "Tema claro", "Tema escuro"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.after << (c.whileShown ? " while shown" : " before it shows"));
         pointAt(centre);
+        if (c.whileShown)
+            ASSERT_TRUE(waitUntil([&] { return shown() == c.before; }));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre);
-        EXPECT_EQ(Theme::shared().escuro(), QString::fromLatin1(expected) == "Tema claro");
-        EXPECT_TRUE(waitUntil([&] { return !shown().isEmpty(); }));
-        EXPECT_EQ(shown(), QString::fromLatin1(expected));
+        EXPECT_EQ(Theme::shared().escuro(), std::string(c.after) == "Tema claro");
+        // A tooltip that showed stays, its text flipped.
+        if (c.whileShown)
+            EXPECT_EQ(shown(), c.after);
+        EXPECT_TRUE(waitUntil([&] { return shown() == c.after; }));
         pointAt(QPoint(centre.x() - 300, centre.y() + 300));
         ASSERT_TRUE(waitUntil([&] { return !tip->property("visible").toBool(); }));
     }

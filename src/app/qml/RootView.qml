@@ -80,12 +80,16 @@ Item {
 
                 // Its own tooltip, not the shared one: that one takes its
                 // text when it is asked to show, so a click during the delay
-                // left it naming the click just made.
+                // left it naming the click just made. A click on the button
+                // leaves it open, its text flipped with the icon; closed by
+                // the press, it would show again only once the pointer left
+                // and came back.
                 ToolTip {
                     id: themeTip
                     objectName: "themeTip"
                     visible: themeButton.hovered
                     delay: 600
+                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                     text: Theme.escuro ? "Tema claro" : "Tema escuro"
                 }
             }
