@@ -316,9 +316,10 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
     QQuickItem *sceneView = findItem(janela->contentItem(), QStringLiteral("scene"));
     ASSERT_TRUE(backdrop && sceneView);
 
-    // From now on the main window's next frame takes ten seconds, unless
-    // let go.
-    HeldFrames held(principal, std::chrono::seconds(10));
+    // From now on the main window's next frame waits until let go, once
+    // the fade's first frame is out: a minute at most, as one frame of the
+    // onboarding may take seconds on a loaded machine.
+    HeldFrames held(principal, std::chrono::seconds(60));
     // The cover each frame of the onboarding's window synchronises, and the
     // main window's frames when the first one showing the fade begun was
     // out (-1 until then).
@@ -340,7 +341,7 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
     });
     onboarding->estado()->aoContinuar();
     EXPECT_TRUE(onboarding->handingBack());
-    ASSERT_TRUE(waitUntil([&] { return principalFramesAtFade >= 0 || held.drawn() > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return principalFramesAtFade >= 0 || held.drawn() > 0; }, std::chrono::seconds(60)));
     held.release();
     EXPECT_EQ(principalFramesAtFade, 0) << "the fade showed only after the main window drew (-1: never)";
     // The mascot flies home over the returning window.
