@@ -369,6 +369,13 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
         std::optional<qint64> bytes;
         const char *text = "";
     };
+    // An analysis's four searches under way.
+    const auto analysing = [](Models &x) {
+        x.junk = junkScanning(0);
+        x.leftovers = findingLeftovers(0);
+        x.largeFiles = searching("Procurando arquivos grandes");
+        x.launchItems = searching("Lendo os itens de início");
+    };
     const Case cases[] = {
         {"duplicates alone", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
          [](Models &x) { x.duplicates = {}; }, std::nullopt},
@@ -436,12 +443,7 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
         // An analysis of four searches gives what it ticked, whichever
         // search ends last; when it ticked nothing, what the others found.
         {"an analysis ending with the large files",
-         [](Models &x) {
-             x.junk = junkScanning(0);
-             x.leftovers = findingLeftovers(0);
-             x.largeFiles = searching("Procurando arquivos grandes");
-             x.launchItems = searching("Lendo os itens de início");
-         },
+         analysing,
          [](Models &x) {
              x.junk = junkReady(900);
              x.leftovers = leftoversFound(100);
@@ -450,12 +452,7 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
          },
          1000},
         {"an analysis that ticked nothing",
-         [](Models &x) {
-             x.junk = junkScanning(0);
-             x.leftovers = findingLeftovers(0);
-             x.largeFiles = searching("Procurando arquivos grandes");
-             x.launchItems = searching("Lendo os itens de início");
-         },
+         analysing,
          [](Models &x) {
              x.junk = junkReady(0);
              x.leftovers = leftoversFound(0);
