@@ -418,7 +418,9 @@ void SingleInstance::serve()
                     break;
                 }
                 if (peerUser(peer.get()) != geteuid()) {
-                    QMetaObject::invokeMethod(this, [this] { turnedAway(); }, Qt::QueuedConnection);
+                    // A flood costs the window's thread one call, not one a knock.
+                    if (m_turnedAway.fetch_add(1) == 0)
+                        QMetaObject::invokeMethod(this, [this] { turnedAway(); }, Qt::QueuedConnection);
                     continue;
                 }
                 watched.push_back({peer.get(), POLLIN, 0});
@@ -430,7 +432,6 @@ void SingleInstance::serve()
 
 void SingleInstance::turnedAway()
 {
-    ++m_turnedAway;
     if (!m_tellPause.isActive())
         tellTurnedAway();
 }
@@ -438,7 +439,6 @@ void SingleInstance::turnedAway()
 void SingleInstance::tellTurnedAway()
 {
     qWarning("turned away %llu knock(s) of other accounts on this start; more are told at most once a minute",
-             static_cast<unsigned long long>(m_turnedAway));
-    m_turnedAway = 0;
+             static_cast<unsigned long long>(m_turnedAway.exchange(0)));
     m_tellPause.start();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -83,8 +84,9 @@ private:
     void answerLaterStarts();
     // The answering thread's loop, until m_stop is signalled.
     void serve();
-    // Counts a knock of another account, turned away; the log hears of
-    // them once a minute at most, as a count.
+    // Knocks of other accounts, counted on the answering thread; the
+    // window's thread hears of them when the count leaves zero, and the log
+    // once a minute at most, as a count.
     void turnedAway();
     void tellTurnedAway();
 
@@ -98,6 +100,6 @@ private:
     FileDescriptor m_stop;
     std::thread m_answering;
     QString m_problem;
-    quint64 m_turnedAway = 0; // knocks not yet told
+    std::atomic<quint64> m_turnedAway = 0; // knocks not yet told
     QTimer m_tellPause;       // runs for a minute after each line told
 };
