@@ -82,7 +82,7 @@ QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
         named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
     const bool one = links.size() == 1;
     return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
-        + (one ? QStringLiteral("o link que liga") : countText(links.size()) + QStringLiteral(" links que ligam"))
+        + (one ? QStringLiteral("o atalho que liga") : countText(links.size()) + QStringLiteral(" atalhos que ligam"))
         + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
         + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }

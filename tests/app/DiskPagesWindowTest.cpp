@@ -49,38 +49,56 @@ TEST_F(DiskPagesWindow, LargeFilesMarkedAndConfirmedGoToTheTrashAlone)
     EXPECT_TRUE(item("largeFilesBar")->isVisible());
 }
 
-// The large files' list ends where the action bar begins, at the smallest
-// window as at a large one: the bar covers nothing the list shows, and a
-// short list's Trash card rests whole above it.
-TEST_F(DiskPagesWindow, TheLargeFilesListEndsAboveTheActionBar)
+// The large files' list and the duplicates' groups end where the action bar
+// begins, at the smallest window as at a large one: the bar covers nothing
+// the list shows, and a short list's Trash card rests whole above it.
+TEST_F(DiskPagesWindow, TheDiskListsEndAboveTheirActionBar)
 {
     allocate("Movies/filme.mov", 30'000'000);
     allocate("Downloads/disco.iso", 20'000'000);
-    for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
-        SCOPED_TRACE(size.width());
-        open("largeFiles");
-        QQuickWindow *w = app->window();
-        w->resize(size);
-        ASSERT_TRUE(waitUntil([&] { return w->contentItem()->size() == size; }));
-        LargeFilesModel *model = app->context()->largeFiles();
-        model->setMinSizeMB(10);
-        clickAtRest("scan");
-        ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning(); }));
-        // The list as it stands once the bar has come in: the results
-        // enter as a new list.
-        QQuickItem *list = nullptr;
-        QQuickItem *trash = nullptr;
-        QQuickItem *bar = item("largeFilesBar");
-        ASSERT_TRUE(waitUntil([&] {
-            list = item("largeFilesList");
-            trash = item("emptyTrash");
-            return list && trash && list->isVisible() && trash->isVisible() && list->opacity() == 1
-                   && bar->property("mostrar").toReal() == 1;
-        }));
-        const qreal barTop = bar->mapToScene({0, 0}).y();
-        EXPECT_LE(list->mapToScene({0, list->height()}).y(), barTop + 0.5);
-        EXPECT_LE(trash->mapToScene({0, trash->height()}).y(), barTop);
-        app.reset();
+    copy("Pictures/foto.jpg", 'a', 2'048'000, 300);
+    copy("Desktop/foto.jpg", 'a', 2'048'000, 30);
+    struct Page {
+        const char *module;
+        const char *list;
+        const char *bar;
+        std::function<void()> prepare;
+        std::function<bool()> done;
+    };
+    const Page pages[] = {
+        {"largeFiles", "largeFilesList", "largeFilesBar",
+         [&] { app->context()->largeFiles()->setMinSizeMB(10); },
+         [&] { return app->context()->largeFiles()->scanned() && !app->context()->largeFiles()->scanning(); }},
+        {"duplicates", "duplicateGroups", "duplicatesBar",
+         [&] { app->context()->duplicates()->setRoots({home.path() + "/Pictures", home.path() + "/Desktop"}); },
+         [&] { return app->context()->duplicates()->scanned() && !app->context()->duplicates()->scanning(); }},
+    };
+    for (const Page &page : pages) {
+        for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
+            SCOPED_TRACE(std::string(page.module) + " at " + std::to_string(size.width()));
+            open(page.module);
+            QQuickWindow *w = app->window();
+            w->resize(size);
+            ASSERT_TRUE(waitUntil([&] { return w->contentItem()->size() == size; }));
+            page.prepare();
+            clickAtRest("scan");
+            ASSERT_TRUE(waitUntil(page.done));
+            // The list as it stands once the bar has come in: the results
+            // enter as a new list.
+            QQuickItem *list = nullptr;
+            QQuickItem *trash = nullptr;
+            QQuickItem *bar = item(page.bar);
+            ASSERT_TRUE(waitUntil([&] {
+                list = item(page.list);
+                trash = item("emptyTrash");
+                return list && trash && list->isVisible() && trash->isVisible() && list->opacity() == 1
+                       && bar->property("mostrar").toReal() == 1;
+            }));
+            const qreal barTop = bar->mapToScene({0, 0}).y();
+            EXPECT_LE(list->mapToScene({0, list->height()}).y(), barTop + 0.5);
+            EXPECT_LE(trash->mapToScene({0, trash->height()}).y(), barTop);
+            app.reset();
+        }
     }
 }
 

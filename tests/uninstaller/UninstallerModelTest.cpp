@@ -997,7 +997,7 @@ TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTol
         const QVariantMap words = model.reportForQml().toMap();
         EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
         EXPECT_EQ(words.value("text").toString(),
-                  "O systemctl não desligou “com.example.acme.service”, e o link que liga ele ficou.");
+                  "O systemctl não desligou “com.example.acme.service”, e o atalho que liga ele ficou.");
         EXPECT_EQ(model.activitySource()->report().outcome->note(), "O systemctl falhou");
         ASSERT_EQ(model.leftovers().size(), 1);
         EXPECT_EQ(model.leftovers().first().url, link);

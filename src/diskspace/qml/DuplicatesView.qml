@@ -72,7 +72,9 @@ Item {
         objectName: "duplicatesContent"
         y: heading.height
         width: parent.width
-        height: parent.height - y
+        // Down to the action bar, never under it: a short list's Trash card
+        // would otherwise rest half covered by the bar.
+        height: parent.height - y - bar.height * bar.mostrar
         key: view.stage
         viewComponent: view.stage === "invite" ? invite
                      : view.stage === "searching" ? searching
@@ -208,7 +210,7 @@ Item {
                     padding: 0
                     TrashBinBar { width: trashCard.largura; model: view.trashBin }
                 }
-                Item { width: 1; height: 60 + bar.height }
+                Item { width: 1; height: 60 }
             }
         }
     }
