@@ -23,8 +23,10 @@ busy loops (`sh -c 'while :; do :; done'`), with the load average beside it:
   from the key to the first frame the onboarding's window draws after it
   (the fade's first) and to the first whole frame of the main window;
 - back from the settings a moment ago (the onboarding reopens at its
-  permission step with access already given), Return on "Bora comer" 3 s
-  after the process starts: the same two times;
+  permission step with access already given), Return on "Bora comer" as
+  soon as it is on screen: the same two times, the window being whole but
+  for the card and cells where the scan it starts shows its progress, and
+  the island over it;
 - Ctrl+K on the settled window, "espaco" typed as soon as the key is sent
   and again 0.3 s after it: whether the palette shows what a slow typist
   gets (every letter in its field).
@@ -205,13 +207,15 @@ class Settled:
 
     STEP = 6
 
-    def __init__(self, frames):
+    def __init__(self, frames, masked=()):
         self.rect = frames[0].rect
         _, _, w, h = self.rect
         self.pictures = [f.samples((0, 0, w, h), self.STEP) for f in frames]
-        moving = self.moving()
+        hidden = {(r, c) for r in range(len(self.pictures[0])) for c in range(len(self.pictures[0][0][0]))
+                  if any(x <= c * self.STEP < x + mw and y <= r * self.STEP < y + mh for x, y, mw, mh in masked)}
+        moving = self.moving() - hidden
         self.boxes = self.group(moving)
-        self.still = [[c for c in range(len(row[0])) if (r, c) not in moving]
+        self.still = [[c for c in range(len(row[0])) if (r, c) not in moving and (r, c) not in hidden]
                       for r, row in enumerate(self.pictures[0])]
         self.box_pictures = [[f.samples(b, 2) for f in frames] for b in self.boxes]
 
@@ -317,13 +321,13 @@ class Run:
         return any("frame rendered" in line for line in self.log)
 
     def windows(self):
-        """Each window's frames, drawn or not, as seconds since launch."""
+        """Each window's drawn frames, as seconds since launch."""
         self.log.flush()
         self.log.seek(0)
         seen = {}
         for line in self.log:
             m = WINDOW_LINE.match(line)
-            if m:
+            if m and (int(m.group(3)) or int(m.group(4))):
                 seen.setdefault(m.group(2), []).append(float(m.group(1)) - self.launched)
         return seen
 
@@ -343,18 +347,21 @@ class Run:
         idle.stop(self.app, self.x, None)
 
 
-WINDOW_LINE = idle.re.compile(r"^\s*([0-9.]+) .*\[window (0x[0-9a-f]+)\].*frame rendered")
+# A pass that drew nothing (render and swap 0 ms) is no frame on screen.
+WINDOW_LINE = idle.re.compile(r"^\s*([0-9.]+) .*\[window (0x[0-9a-f]+)\].*frame rendered in \d+ms, sync=\d+, "
+                              r"render=(\d+), swap=(\d+)")
 
 
-def settled_after(run, seconds=12):
-    """What `run` shows once it has settled, `seconds` from now."""
+def settled_after(run, seconds=12, masked=()):
+    """What `run` shows once it has settled, `seconds` from now, leaving
+    out the `masked` rectangles."""
     time.sleep(seconds)
     frames = []
     for _ in range(6):
         run.check(run.since() + 10)
         frames.append(run.screen.grab(MAIN))
         time.sleep(0.5)
-    return Settled(frames)
+    return Settled(frames, masked)
 
 
 def settle(varrelo, home):
@@ -378,9 +385,12 @@ def launch_to_whole(varrelo, home, settled):
 
 
 # The onboarding's cases: (label, launch arguments, user defaults, the key,
-# when to press it: seconds after launch, or "first frame"). Escape ends it
-# without a scan, on the page a plain launch shows; "Bora comer" starts the
-# scans, and its window is whole once it looks as it settles then.
+# when to press it: seconds after launch, "first frame", or "button": as
+# soon as "Bora comer" is on screen, as a user presses it on seeing it).
+# Escape ends it without a scan, on the page a plain launch shows. "Bora
+# comer" starts the scans: its window is whole once it looks as it settles
+# then, but for the Smart Care card and cells, which show the scan at
+# whatever point it has reached, and the island's panel over the window.
 def onboarding_cases():
     # Sent to the settings a moment before the launch.
     back = {"pediuAcessoEm": lambda: f"{time.time() - 5:.0f}"}
@@ -388,15 +398,40 @@ def onboarding_cases():
         ("Escape 3 s after launch", ["--onboarding"], None, "Escape", 3.0),
         ("Escape at its first frame", ["--onboarding"], None, "Escape", "first frame"),
         ("Escape 8 s after launch", ["--onboarding"], None, "Escape", 8.0),
-        ("Bora comer 3 s after launch", [], back, "Return", 3.0),
+        ("Bora comer once it shows", [], back, "Return", "button"),
     ]
 
 
+# Where the main window shows the scan's progress and results, and where
+# the island's panel lies over it (x, y, width, height in the window).
+SCAN_SHOWN = [(290, 230, 880, 380), (560, 0, 540, 170)]
+# The "Bora comer" button, in the onboarding covering the screen, and how
+# many of its samples are its orange once it has scaled in.
+BUTTON = (700, 890, 200, 70)
+BUTTON_ORANGE = 400
+
+
+def button_shown(screen):
+    frame = screen.grab(BUTTON)
+    _, _, w, h = BUTTON
+    orange = 0
+    for blue, green, red in frame.samples((0, 0, w, h), 2):
+        orange += sum(1 for b, g, r in zip(blue, green, red) if r > 200 and 60 < g < 140 and b < 90)
+    return orange >= BUTTON_ORANGE
+
+
 def press_in(run, key, when):
-    """`key` `when` seconds after launch, or at the first frame drawn; a key
-    pressed before any window of ours shows goes to no window of ours,
-    whatever we do, so it waits for one. The moment it went."""
-    while not (run.frames() if when == "first frame" else run.shown() and run.since() >= when):
+    """`key` `when` seconds after launch, at the first frame drawn, or once
+    the button shows; a key pressed before any window of ours shows goes to
+    no window of ours, whatever we do, so it waits for one. The moment it
+    went."""
+    def due():
+        if when == "first frame":
+            return run.frames()
+        if when == "button":
+            return run.shown() and button_shown(run.screen)
+        return run.shown() and run.since() >= when
+    while not due():
         run.check()
         time.sleep(0.01)
     return run.screen.keys(key)
@@ -410,13 +445,13 @@ def key_to_whole(varrelo, home, settled, args, settings, key, when, shots=None):
         pressed = press_in(run, key, when)
         captured = [] if shots is not None else None
         whole = run.until_whole(settled, captured) + run.launched - pressed
-        # The onboarding's window is the one of ours, other than the main
-        # window (which draws last) and the island's panel (a frame or two),
-        # that drew most.
+        # The onboarding's window is the one of ours that drew most before
+        # the key (its scene plays; the main window beneath it and the
+        # island draw a frame or two), the first to draw when none did.
         windows = run.windows()
-        last = max(windows, key=lambda w: windows[w][-1])
-        others = [w for w in windows if w != last]
-        onboarding = max(others, key=lambda w: len(windows[w])) if others else None
+        before = {w: sum(1 for t in ts if t + run.launched < pressed) for w, ts in windows.items()}
+        order = list(windows)
+        onboarding = max(order, key=lambda w: (before[w], -order.index(w))) if order else None
         after = [t for t in windows.get(onboarding, []) if t + run.launched > pressed]
         next_frame = after[0] + run.launched - pressed if after else None
         if shots is not None:
@@ -433,7 +468,7 @@ def settle_case(varrelo, home, args, settings, key, when):
     run = Run(varrelo, args, home, settings)
     try:
         press_in(run, key, when)
-        return settled_after(run, 15)
+        return settled_after(run, 15, SCAN_SHOWN)
     finally:
         run.stop()
 

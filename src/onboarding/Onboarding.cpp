@@ -439,6 +439,7 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
     // waits. Where one does, that picture is what the main window shows.
     m_escanear = escanear;
     m_handingBack = true;
+    m_variz->logic().handingBack = true;
     if (m_principal && m_janela) {
         const QRect main = m_principal->geometry(), onb = m_janela->geometry();
         m_principalArea = main.translated(-onb.topLeft());

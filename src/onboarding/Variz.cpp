@@ -334,7 +334,12 @@ void Variz::passo(double T, float dt)
         // The cloth keeps its fixed step and catches up with the time each
         // step of the frame stands for.
         constexpr float step = 1.0f / 120;
+        constexpr int handingBackSteps = 2;
         while (m_acumulado >= step) {
+            if (handingBack && clothSteps >= handingBackSteps) {
+                m_acumulado = 0;
+                break;
+            }
             pano.passo(step, corte, soltaTudo);
             m_acumulado -= step;
             ++clothSteps;

@@ -91,6 +91,9 @@ public:
     bool pedidoJogar = false;
     Labirinto::C querDir;
     std::optional<Flight> voo;
+    // Ending: the main window's first frames come first, so the fading
+    // cloth takes at most a frame's worth of steps and catches up nothing.
+    bool handingBack = false;
 
     const float W, H, D;
     Pano pano;

@@ -293,6 +293,22 @@ TEST(Variz, ALongGapIsCaughtUpInBoundedSteps)
     EXPECT_NEAR(s.logic.t, before + 60, 1e-3); // the timeline keeps the clock
 }
 
+TEST(Variz, HandingBackTheFadingClothCatchesUpNothing)
+{
+    // While the main window draws its first frames a slow frame must not
+    // become a long cloth step, which would hold the next one back too.
+    Scene s;
+    s.start();
+    s.runUntil(1);
+    s.logic.handingBack = true;
+    const float before = s.logic.t;
+    s.frame(0.6);
+    EXPECT_EQ(s.logic.clothSteps, 2);
+    s.frame(1.0 / 60);
+    EXPECT_EQ(s.logic.clothSteps, 2); // the dropped time is not owed
+    EXPECT_NEAR(s.logic.t, before + 0.6 + 1.0 / 60, 1e-3); // the mascot keeps the clock
+}
+
 TEST(Variz, TheMascotWaitsBeyondTheLeftEdgeAndEntersFromThere)
 {
     Scene s;
