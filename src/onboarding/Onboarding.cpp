@@ -454,15 +454,23 @@ void Onboarding::handBack(bool escanear, bool onPermissionStep)
         m_principalFade->setEndValue(1.0);
         m_principalFade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    // The main window shows beneath, whole, once the fade's first frame is
-    // synchronised, not before: showing, and drawing what decorates it, it
-    // holds the application at its next frame until the one it draws is
-    // done, and the fade would not start.
-    if (m_principal && m_janela && m_janela->isVisible())
-        connect(m_janela, &QQuickWindow::afterSynchronizing, this, &Onboarding::uncover,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-    else
+    // The main window shows beneath, whole, once a frame with the fade
+    // begun is synchronised, not before: showing, and drawing what decorates
+    // it, it holds the application at its next frame until the one it draws
+    // is done, and the fade would not start. The first frame after the key
+    // may not have moved the fade yet (the clock read the same millisecond).
+    if (m_principal && m_janela && m_janela->isVisible()) {
+        m_fadeBegun = connect(m_janela, &QQuickWindow::afterSynchronizing, this, [this] {
+            // On the window's render thread, while the application waits
+            // for this sync.
+            if (m_janela->property("fade").toReal() <= 0)
+                return;
+            disconnect(m_fadeBegun);
+            QMetaObject::invokeMethod(this, &Onboarding::uncover, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+    } else {
         uncover();
+    }
     QTimer::singleShot(onPermissionStep ? 1100 : 700, this, [this] {
         // The onboarding's window goes once the main window has drawn
         // beneath it, never leaving a window that has not.

@@ -140,6 +140,7 @@ private:
     Qt::WindowFlags m_principalFlags;
     bool m_rehearsing = false;
     QMetaObject::Connection m_principalFrames;
+    QMetaObject::Connection m_fadeBegun;
     // The main window has drawn since it last showed.
     bool m_principalDrawn = false;
     // The fade is over and the close waits for the main window to draw.
