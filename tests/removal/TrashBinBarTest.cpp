@@ -90,6 +90,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !model.emptying(); }));
     }
 
+    QString otherDisksStatus() const { return item("otherDisksStatus")->property("text").toString(); }
+
+    // Beside one other entry, the one the emptying must keep is named with
+    // `why` before; after it, `why` is all the bar says.
+    void emptyKeeping(const QString &why)
+    {
+        open();
+        waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+        EXPECT_EQ(otherDisksStatus(), why);
+        empty();
+        waitForStatus(why);
+    }
+
     TempHome home;
     ManualClock clock;
     TrashBinModel model{{}, nullptr};
@@ -181,18 +194,11 @@ TEST_F(TrashBinBarTest, AnEntryAMountKeepsIsNamedWithWhy)
     QFile onDisk(Locations::trashFiles() + "/montado/dentro/do-disco");
     ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
     onDisk.close();
-    const QString why = QStringLiteral("“montado” fica na Lixeira: tem outro disco montado dentro.");
-    open();
-    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
-    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), why);
-
-    empty();
-
-    waitForStatus(why);
+    emptyKeeping(QStringLiteral("“montado” fica na Lixeira: tem outro disco montado dentro."));
     EXPECT_TRUE(onDisk.exists()) << "the emptying reached into the disk";
     EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/montado/proprio"));
     EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/solto"));
-    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), "");
+    EXPECT_EQ(otherDisksStatus(), "");
     EXPECT_EQ(model.leftBehind(), 1);
     EXPECT_EQ(model.activitySource()->report().stayed, 1);
     EXPECT_EQ(model.activitySource()->report().stayedWhy, "tem outro disco montado dentro");
@@ -224,14 +230,7 @@ TEST_F(TrashBinBarTest, AnEntryHoldingAnotherAccountsFileIsNamedWithWhy)
     ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65533, 65533), 0);
     bool desktopAsked = false;
     model.setDesktopEmptier([&desktopAsked] { desktopAsked = true; });
-    const QString why = QStringLiteral("“mixed” fica na Lixeira: tem partes de outra conta.");
-    open();
-    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
-    EXPECT_EQ(item("otherDisksStatus")->property("text").toString(), why);
-
-    empty();
-
-    waitForStatus(why);
+    emptyKeeping(QStringLiteral("“mixed” fica na Lixeira: tem partes de outra conta."));
     EXPECT_TRUE(QFile::exists(theirs)) << "the emptying deleted another account's file";
     EXPECT_FALSE(QFile::exists(mine));
     EXPECT_FALSE(QFile::exists(Locations::trashFiles() + "/solto"));
@@ -314,8 +313,8 @@ TEST_F(TrashBinBarTest, ATrashThatCannotBeUsedSaysWhatStandsThere)
         model.measure();
         waitForStatus(QString::fromUtf8(c.status));
         const QString others = QString::fromUtf8(c.otherDisks).arg(disk);
-        EXPECT_TRUE(waitUntil([&] { return item("otherDisksStatus")->property("text").toString() == others; }))
-            << item("otherDisksStatus")->property("text").toString().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return otherDisksStatus() == others; }))
+            << otherDisksStatus().toStdString();
         EXPECT_FALSE(buttonEnabled());
     }
 }
