@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 namespace AdminMover {
 
@@ -108,12 +109,17 @@ Outcome checkItem(const Item &item, const Places &places, Ready &ready)
                                       : checkWithinReach(entry.get(), st, places.caller);
     if (checked.outcome.verdict != Verdict::Moved)
         return checked.outcome;
+    // The rename goes by name: in a folder another account may write in,
+    // that name can come to name another account's entry after any look.
+    struct stat folder {};
+    if (fstat(reach.folder.get(), &folder) != 0)
+        return {Verdict::Failed, errno};
+    if (othersMayWrite(reach.folder.get(), folder, places.caller))
+        return {Verdict::OthersMayWrite, 0};
     // An item of the home moves only out of a folder the caller could take
     // it out of: the password lends root's hands for root's entries, never
     // a way past a folder the caller may not change.
-    struct stat folder {};
-    if (!where->shared
-        && (fstat(reach.folder.get(), &folder) != 0 || !places.caller.mayTakeOut(reach.folder.get(), folder, st)))
+    if (!where->shared && !places.caller.mayTakeOut(reach.folder.get(), folder, st))
         return {Verdict::LockedIn, 0};
     if (st.st_dev != places.trash.dev)
         return {Verdict::Failed, EXDEV};
@@ -206,6 +212,23 @@ bool mayHold(std::size_t items)
     return setrlimit(RLIMIT_NOFILE, &raised) == 0;
 }
 
+// Takes a shared lock on the Trash folder `fd`, waiting for it at most
+// lockWait: 0, or why not (EWOULDBLOCK when it was held all that time).
+int lockShared(int fd)
+{
+    const auto until = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+            return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // Moves the list's items in order; one outcome per item. Without the
 // caller's home, or its Trash in it, nothing is looked at.
 std::vector<Outcome> run(const Request &request, std::time_t now)
@@ -221,11 +244,9 @@ std::vector<Outcome> run(const Request &request, std::time_t now)
     // killed meanwhile: its next start takes back no reservation of a mover
     // that still runs (FreedesktopTrash::sweepJournal), and one that sweeps
     // now is waited for.
-    int locked = 0;
-    while ((locked = flock(places.trash.dir.get(), LOCK_SH)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0)
-        return std::vector<Outcome>(request.items.size(), Outcome{Verdict::Failed, errno});
+    if (const int error = lockShared(places.trash.dir.get()); error != 0)
+        return std::vector<Outcome>(request.items.size(), error == EWOULDBLOCK ? Outcome{Verdict::TrashBusy, 0}
+                                                                               : Outcome{Verdict::Failed, error});
     places.rootFd = FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (request.allOrNone)
         return mayHold(request.items.size()) ? moveAllOrNone(request, places, now)

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,9 +24,10 @@
 // it to be the one the user was shown, and renamed with RENAME_NOREPLACE
 // between folder descriptors into the user's Trash, with a restore entry of
 // its own; what follows the rename is told and done through that held
-// entry, and nothing ever leaves the Trash again (MoverTrash.h). Plain
-// C++ over POSIX calls: the root side starts no Qt, reads no settings and
-// no environment beyond PKEXEC_UID.
+// entry, and what the rename took in its place leaves the Trash only for a
+// folder of the user's own (MoverTrash.h). Plain C++ over POSIX calls: the
+// root side starts no Qt, reads no settings and no environment beyond
+// PKEXEC_UID.
 namespace AdminMover {
 
 struct FolderIdentity {
@@ -77,6 +79,7 @@ enum class Verdict {
     HeldBack,      // it could go, but another item of an all-or-none list stayed
     TooDeep,       // folders lie nested in it deeper than a walk by descriptors goes (maxDepth)
     TooMany,       // an all-or-none list longer than the mover may hold at once; nothing was looked at
+    TrashBusy,     // another program held a lock on the Trash for longer than lockWait; nothing was looked at
 };
 
 struct Outcome {
@@ -87,6 +90,11 @@ struct Outcome {
     bool unitFileRemains = false;
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
+
+// How long the mover waits for its lock on the Trash: a start's sweep holds
+// it only while it settles its journal, and any program of the caller's may
+// hold one, which must not park a process of root's.
+constexpr std::chrono::seconds lockWait{5};
 
 // The most a list may take on standard input, and the most items in it.
 constexpr std::size_t maxInput = std::size_t(16) << 20;
@@ -112,10 +120,11 @@ constexpr std::size_t maxItems = 100000;
 // is TooMany whole); when one would stay (one already gone does not count),
 // none moves, and those that could have are HeldBack. Its checked items
 // then move in order, each the very entry checked; once one stays (its
-// rename refused), the rest are HeldBack, and what moved stays in the
-// Trash, since nothing leaves the Trash again. From the moment the Trash is
+// rename refused, or something else taken in its place), the rest are
+// HeldBack, and what moved stays in the Trash. From the moment the Trash is
 // opened until the mover ends it holds a shared lock (flock) on the Trash
-// folder, which the application's start-up sweep respects. The exit
+// folder, which the application's start-up sweep respects; one it cannot
+// have within lockWait leaves every item TrashBusy. The exit
 // status: 0 when every item moved (or was gone), 1 when one stayed, 2 for
 // a list refused whole. Never 126 or 127, which pkexec keeps for a
 // dismissed dialog and one that cannot be shown.

@@ -18,10 +18,10 @@
 // already reach all of it: a shared item when every account could read all
 // of it, one of the home when the caller could list and enter each folder
 // in it; and only when nothing in it is a third account's, which is never
-// the caller's to take, and no folder of root's in it lets another account
-// write in it, which could put a third account's entry there after any
-// look. Each folder is judged before anything in it is looked at, so
-// nothing about what a folder out of reach holds shows in the answer; and
+// the caller's to take, and no folder in it lets another account write in
+// it, which could put a third account's entry there after any look. Each
+// folder is judged before anything in it is looked at, so nothing about
+// what a folder out of reach holds shows in the answer; and
 // only the folders so judged are given, never one that came into the tree
 // since. Every entry is looked at and changed through a descriptor of the
 // entry itself, never by a name. A tree is what lies on its own mount: a
@@ -45,6 +45,15 @@ constexpr int descriptorsPerLevel = 3;
 // entry with an access control list, which can shut out one account.
 [[nodiscard]] bool openToAll(int fd, const struct stat &st);
 
+// Whether an account other than `caller` and root may write in the entry
+// held by `fd` (looked at as `st`), a folder: everyone may, sticky or not,
+// or its group may, unless it is `caller`'s own folder of `caller`'s own
+// group without an access list. A named account an access list lets write
+// shows in the group's bits, which are then the list's mask. What such a
+// folder holds can change after any look, and a name in it can come to
+// name another account's entry.
+[[nodiscard]] bool othersMayWrite(int fd, const struct stat &st, const Account &caller);
+
 // The folders a check looked inside, by identity.
 class Checked
 {
@@ -59,8 +68,8 @@ private:
 
 struct TreeCheck {
     // Moved when all of it may go; OtherAccount at the first entry neither
-    // the caller's nor root's; OthersMayWrite at the first folder of root's
-    // its group or everyone may write in; NotReadable at the first entry out
+    // the caller's nor root's; OthersMayWrite at the first folder another
+    // account may write in; NotReadable at the first entry out
     // of reach; HoldsMount when a disk is mounted or a folder bound somewhere
     // in it; TooDeep for folders nested deeper than maxDepth; Failed with
     // why when it could not all be looked at.
@@ -69,8 +78,8 @@ struct TreeCheck {
 };
 
 // Checks the entry held by `entry` (looked at as `st`) and everything in
-// it: that each entry is `caller`'s or root's, that no folder of root's
-// lets its group or everyone write in it, and for an item of the
+// it: that each entry is `caller`'s or root's, that no folder in it lets
+// another account write in it (othersMayWrite), and for an item of the
 // caller's home, that `caller` may list and enter each folder; for a shared
 // item, that every account could read each entry (openToAll).
 [[nodiscard]] TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller);

@@ -105,6 +105,7 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::HeldBack, "held-back"},
     {Verdict::TooDeep, "too-deep"},
     {Verdict::TooMany, "too-many"},
+    {Verdict::TrashBusy, "trash-busy"},
 };
 
 // Said after a Moved unit's line when its service was left as it is.

@@ -77,6 +77,26 @@ bool inFiles(const TrashFolders &trash, const std::string &inTrash, int entry, c
     return parent && fstat(parent.get(), &up) == 0 && up.st_dev == trash.dev && up.st_ino == trash.filesIno;
 }
 
+// Puts back what the rename took in the item's place, found at `inTrash`
+// of the held `files`, into the held `folder` under the item's `name`, with
+// its restore entry `infoName` removed: only what is not the caller's own
+// (theirs stays in their Trash, as the rename left it), only into a folder
+// of the caller's own, and never over anything there. The caller may
+// exchange what lies at that name of their Trash at any moment, so what
+// goes back may be anything they hold: it goes only where they may write
+// themselves, never into a shared place or a folder of root's.
+void putBack(const TrashFolders &trash, const std::string &inTrash, const std::string &infoName, int folder,
+             const std::string &name, const Account &caller)
+{
+    struct stat held {};
+    struct stat there {};
+    if (fstat(folder, &held) != 0 || held.st_uid != caller.uid
+        || fstatat(trash.files.get(), inTrash.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || there.st_uid == caller.uid)
+        return;
+    if (renameat2(trash.files.get(), inTrash.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        unlinkat(trash.info.get(), infoName.c_str(), 0);
+}
+
 } // namespace
 
 bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash)
@@ -142,7 +162,10 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
             }
             return {Verdict::Failed, error};
         }
-        return {inFiles(trash, inTrash, entry, st) ? Verdict::Moved : Verdict::Changed, 0};
+        if (inFiles(trash, inTrash, entry, st))
+            return {Verdict::Moved, 0};
+        putBack(trash, inTrash, infoName, folder, name, caller);
+        return {Verdict::Changed, 0};
     }
     return {Verdict::Failed, EEXIST};
 }

@@ -39,11 +39,12 @@ struct TrashFolders {
 // as `st`). Whether the rename took it is told by what the mover holds
 // (`entry` and the held `files`), never by a path, which the user may
 // change: when what the rename took is something put in the item's place
-// since the check, it stays in the Trash with its restore entry, and the
-// answer is Changed. Missing only
-// when the item's name is gone from `folder`; a Trash whose folder went
-// away meanwhile is TrashUnusable. Nothing is ever renamed out of the
-// Trash.
+// since the check, the answer is Changed, and it goes back to `folder`
+// with its restore entry only when it is not the caller's and `folder` is
+// the caller's own (otherwise it stays in the Trash with its restore
+// entry). Missing only when the item's name is gone from `folder`; a Trash
+// whose folder went away meanwhile is TrashUnusable. Nothing else is ever
+// renamed out of the Trash.
 [[nodiscard]] Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &name,
                                   const std::string &path, int entry, const struct stat &st, const Account &caller,
                                   std::time_t now);

@@ -165,6 +165,10 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
         item.outcome = Trash::Outcome::Failed;
         item.refusal = TrashJob::mountInsideText();
         break;
+    case Verdict::TrashBusy:
+        item.outcome = Trash::Outcome::Failed;
+        item.refusal = QStringLiteral("a Lixeira estava travada por outro programa");
+        break;
     case Verdict::TrashUnusable:
         item.outcome = Trash::Outcome::Failed;
         // Found before asking, or by the mover as root.

@@ -22,6 +22,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -1127,9 +1129,10 @@ qint64 callerMoves(const QByteArray &path, const QByteArray &into)
 
 // Root moves nothing the caller could not move by themselves: anything of
 // a third account's, wherever it lies, and anything out of a folder the
-// caller may not change (root's, or, when sticky, root's or another's entry
-// in it) stays where it is, its owner's. The caller's own entry in a sticky
-// folder, and root's folder in a folder of the caller's, move.
+// caller may not change (root's) stays where it is, its owner's. Nothing
+// leaves a sticky folder open to all either, not even the caller's own
+// entry: another account may put its own at that name at any moment. Root's
+// folder in a folder of the caller's moves.
 TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
 {
     const uid_t other = 64124;
@@ -1157,10 +1160,10 @@ TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
     const Case cases[] = {
         {"another account's file in a sticky folder", shared + "/notas.txt", Verdict::OtherAccount},
         {"another account's folder in a sticky folder", shared + "/projeto2", Verdict::OtherAccount},
-        {"root's file in a sticky folder", shared + "/do-admin", Verdict::LockedIn},
+        {"root's file in a sticky folder", shared + "/do-admin", Verdict::OthersMayWrite},
         {"another account's file in a folder of root's", roots + "/segredo", Verdict::OtherAccount},
         {"root's file in a folder of root's", roots + "/config", Verdict::LockedIn},
-        {"the caller's own file in a sticky folder", shared + "/meu", Verdict::Moved},
+        {"the caller's own file in a sticky folder", shared + "/meu", Verdict::OthersMayWrite},
         {"root's folder in a folder of the caller's", cache + "/box", Verdict::Moved},
     };
     std::vector<AdminMover::Item> items;
@@ -1168,7 +1171,7 @@ TEST_F(MoverBounds, RootMovesNothingTheCallerCouldNotMoveThemselves)
     std::vector<uid_t> owners;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.verdict != Verdict::Moved) {
+        if (c.verdict == Verdict::OtherAccount || c.verdict == Verdict::LockedIn) {
             EXPECT_NE(callerMoves(c.path, cache), 0) << "the caller could move it themselves";
         }
         items.push_back(itemOf(native(home.path()), c.path));
@@ -1266,6 +1269,223 @@ TEST_F(MoverBounds, AFolderAThirdAccountMayWriteInIsNeverHandedOver)
     }
 }
 
+namespace {
+
+// An access list on the folder `path` that lets the account `uid` write in
+// it, as `setfacl -m u:<uid>:rwx` leaves it; false where the disk keeps none.
+bool letIn(const QByteArray &path, uid_t uid)
+{
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {{0x01, 7, ~0u}, {0x02, 7, uid}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}};
+    QByteArray value(reinterpret_cast<const char *>(&version), sizeof version);
+    value.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return setxattr(path.constData(), "system.posix_acl_access", value.constData(), size_t(value.size()), 0) == 0;
+}
+
+// The owners of everything in the Trash's `files`, at any depth.
+std::vector<uid_t> ownersInTrash()
+{
+    std::vector<uid_t> owners;
+    QDirIterator it(Locations::trashFiles(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        owners.push_back(statOf(QFile::encodeName(it.next())).st_uid);
+    return owners;
+}
+
+} // namespace
+
+// Another account that may write in the folder holding an item can put an
+// entry of its own at the item's name between the check and the rename:
+// the caller takes its file aside and the third account's takes its name.
+// Such an item stays, told why, whether it goes alone or in a list that
+// goes all or none, and nothing of the third account's ever reaches the
+// caller's Trash: root's folder sticky and open to all, or open to all,
+// and the caller's own folder that an access list lets the third account
+// write in.
+TEST_F(MoverBounds, AnEntryPutAtTheNameByAnotherAccountNeverReachesTheTrash)
+{
+    const uid_t third = 64124;
+    struct Case {
+        const char *what;
+        uid_t owner;
+        mode_t mode;
+        bool accessList;
+    };
+    const Case cases[] = {
+        {"root's folder, sticky and open to all", 0, 01777, false},
+        {"root's folder open to all", 0, 0777, false},
+        {"the caller's folder, an access list letting the third account in", user, 0755, true},
+    };
+    const QByteArray folder = at("S");
+    const QByteArray item = folder + "/x";
+    const QByteArray big = at("R2"); // root's, all of it the caller's to take
+    for (const Case &c : cases) {
+        for (const bool allOrNone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (allOrNone ? ", all or none" : ", alone"));
+            ASSERT_TRUE(::mkdir(folder.constData(), 0755) == 0 && ::chown(folder.constData(), c.owner, c.owner) == 0
+                        && ::chmod(folder.constData(), c.mode) == 0);
+            if (c.accessList && !letIn(folder, third))
+                GTEST_SKIP() << "this disk keeps no access lists";
+            ASSERT_TRUE(makeFile(item, "the caller's", 0644) && ::lchown(item.constData(), user, user) == 0);
+            ASSERT_TRUE(::mkdir(big.constData(), 0755) == 0 && makeFile(big + "/data", "root's", 0644));
+            AdminMover::Request request = requestFor(user, {});
+            request.allOrNone = allOrNone;
+            request.items = {itemOf(native(home.path()), item)};
+            if (allOrNone)
+                request.items.push_back(itemOf(native(home.path()), big));
+
+            const auto answers = serveHere(
+                AdminMover::encode(request),
+                [&] {
+                    RenameHook::beforeRenamesOf("x", {[item, third] {
+                                                    Unprivileged::run([item]() -> qint64 {
+                                                        return ::rename(item.constData(), (item + "-aside").constData());
+                                                    });
+                                                    makeFileAs(third, item);
+                                                }});
+                },
+                request.items.size());
+
+            ASSERT_TRUE(answers);
+            std::vector<qint64> expected{1, qint64(Verdict::OthersMayWrite), 0};
+            if (allOrNone)
+                expected.insert(expected.end(), {qint64(Verdict::HeldBack), 0});
+            EXPECT_EQ(*answers, expected);
+            for (const uid_t owner : ownersInTrash())
+                EXPECT_NE(owner, third) << "the third account's entry is in the caller's Trash";
+            EXPECT_EQ(contents(item), "the caller's");
+            EXPECT_EQ(statOf(big).st_uid, 0u);
+
+            for (const QByteArray &left : {folder, big})
+                ASSERT_TRUE(QDir(QFile::decodeName(left)).removeRecursively());
+            for (const QString &part : {Locations::trashFiles(), Locations::trashInfo()}) {
+                ASSERT_TRUE(QDir(part).removeRecursively() && QDir().mkpath(part));
+                ASSERT_EQ(::chown(QFile::encodeName(part).constData(), user, user), 0);
+            }
+        }
+    }
+}
+
+// What the rename took in the item's place, when it is not the caller's
+// own, goes back where it was taken from, the caller's own folder, without
+// replacing anything there: its restore entry goes too, and the item is
+// told changed. The caller puts it there just before the rename: a third
+// account's file, or root's, from a folder of the caller's. When the name
+// was taken again meanwhile, it stays in the Trash with its restore entry.
+TEST_F(MoverBounds, WhatTheRenameTookInTheItemsPlaceGoesBackWhereItWas)
+{
+    const uid_t third = 64124;
+    const QByteArray cache = at(".cache");
+    const QByteArray mixed = cache + "/mixed"; // the caller's, holding others' files
+    const QByteArray item = cache + "/x";     // root's, the caller's to take
+    const QByteArray aside = cache + "/aside";
+    ASSERT_TRUE(makeCallersFolder(cache) && makeCallersFolder(mixed));
+    struct Case {
+        const char *what;
+        uid_t owner;     // of the file put in the item's place
+        bool takenAgain; // the caller's own file at the item's name once it went
+    };
+    const Case cases[] = {
+        {"a third account's file", third, false},
+        {"root's other file", 0, false},
+        {"a third account's file, its name taken again", third, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(makeFile(item, "root's", 0644));
+        ASSERT_TRUE(makeFile(mixed + "/theirs", "theirs", 0644)
+                    && ::lchown((mixed + "/theirs").constData(), c.owner, c.owner) == 0);
+        const std::string list = listOf({itemOf(cache, item)});
+        const auto asCaller = [](const std::function<qint64()> &step) { Unprivileged::run(step); };
+
+        const auto answers = serveHere(list, [&] {
+            RenameHook::beforeRenamesOf(
+                "x", {[=] {
+                          asCaller([=]() -> qint64 {
+                              return ::rename(item.constData(), aside.constData())
+                                  + ::rename((mixed + "/theirs").constData(), item.constData());
+                          });
+                      },
+                      [=] {
+                          if (c.takenAgain)
+                              asCaller([=]() -> qint64 { return makeFile(item, "the caller's") ? 0 : errno; });
+                      }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
+        EXPECT_EQ(contents(aside), "root's") << "the item, where the caller put it";
+        EXPECT_EQ(statOf(aside).st_uid, 0u);
+        if (c.takenAgain) {
+            EXPECT_EQ(contents(item), "the caller's");
+            EXPECT_EQ(contents(trashFiles() + "/x"), "theirs");
+            EXPECT_EQ(statOf(trashFiles() + "/x").st_uid, c.owner);
+            EXPECT_EQ(restorePath("x"), item);
+        } else {
+            EXPECT_EQ(contents(item), "theirs");
+            EXPECT_EQ(statOf(item).st_uid, c.owner);
+            EXPECT_TRUE(trashIsEmpty());
+        }
+
+        for (const QByteArray &left : {item, aside, trashFiles() + "/x"})
+            ASSERT_TRUE(!exists(left) || ::unlink(left.constData()) == 0);
+        ASSERT_TRUE(QDir(Locations::trashInfo()).removeRecursively() && QDir().mkpath(Locations::trashInfo()));
+        ASSERT_EQ(::chown(native(Locations::trashInfo()).constData(), user, user), 0);
+    }
+}
+
+// A caller holding a lock on its own Trash parks the mover only so long:
+// it gives up, every item left where it is, and the page says why.
+TEST_F(MoverBounds, ALockTheCallerHoldsOnItsTrashMakesTheMoverGiveUp)
+{
+    TempHome rootsHome; // the application runs as root here
+    GioHome::follow(rootsHome);
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashInfo());
+    const QByteArray item = native(rootsHome.write("sistema/servico.conf", 10));
+    const QByteArray trash = native(FreedesktopTrash::homeTrash());
+    int locked[2];
+    ASSERT_EQ(::pipe2(locked, O_CLOEXEC), 0);
+    // The lock is let go on its own after a minute, far longer than the
+    // mover waits.
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = ::open(trash.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        (void)!::write(locked[1], "l", 1);
+        ::sleep(60);
+        _exit(0);
+    }
+    ::close(locked[1]);
+    char byte = 0;
+    const bool held = holder > 0 && ::read(locked[0], &byte, 1) == 1;
+    ::close(locked[0]);
+    TrashJob::Plan plan;
+    plan.candidates = {{SearchRoot::stamp(item.left(item.lastIndexOf('/'))), item, true}};
+    const Trash::Movers movers{
+        .admin = [&](const QByteArray &input) { return runFor(getuid(), rootsHome.path(), input); }};
+
+    const TrashJob::Report report = held ? TrashJob::run(plan, movers) : TrashJob::Report{};
+
+    if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    ASSERT_TRUE(held) << "the Trash could not be locked";
+    EXPECT_EQ(report.admin, Trash::AdminOutcome::Done) << "the mover ran to its end";
+    ASSERT_EQ(report.items.size(), 1);
+    EXPECT_EQ(report.items[0].outcome, Trash::Outcome::Failed);
+    EXPECT_EQ(TrashJob::reasonOf(report.items[0], report.admin), "a Lixeira estava travada por outro programa");
+    EXPECT_EQ(contents(item).size(), 10);
+    EXPECT_TRUE(trashIsEmpty());
+}
 // A list that goes all or none moves none of it when one item would stay:
 // the one that could go is held back, where it is and root's, while a plain
 // list of the same items moves it. An item already gone holds nothing back,
@@ -1464,9 +1684,10 @@ TEST_F(MoverBounds, AnAllOrNoneListStopsAtAMoveThatFails)
 // name in the Trash, which the caller may change at any moment: an entry of
 // theirs exchanged into the Trash just after the rename, or put in the
 // item's place just before it, stays in the Trash with its restore entry and
-// the item is told changed. Nothing leaves the Trash: nothing of the
-// caller's lands in a shared folder or back in the item's place, and
-// nothing of root's that did not reach the Trash is given away. The mover
+// the item is told changed. Nothing of the caller's lands back in the
+// item's place, nothing they hold (theirs, or root's from their home) lands
+// in a shared folder, and nothing of root's that did not reach the Trash is
+// given away. The mover
 // runs in this test's process, in mounts of its own, so the exchange can
 // come at that very moment.
 TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheTrash)
@@ -1482,11 +1703,13 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
         const char *what;
         bool shared;   // the item is root's entry in the shared folder; else root's folder in the home
         bool after;    // exchanged in the Trash just after the rename; else in its place just before
+        uid_t owner;   // of the entry exchanged for it
     };
     const Case cases[] = {
-        {"a shared entry, the caller's file exchanged for it in the Trash", true, true},
-        {"a folder of the home, the caller's folder exchanged for it in the Trash", false, true},
-        {"a folder of the home, the caller's folder put in its place before the rename", false, false},
+        {"a shared entry, the caller's file exchanged for it in the Trash", true, true, user},
+        {"a shared entry, root's file of the home exchanged for it in the Trash", true, true, 0},
+        {"a folder of the home, the caller's folder exchanged for it in the Trash", false, true, user},
+        {"a folder of the home, the caller's folder put in its place before the rename", false, false, user},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1506,7 +1729,8 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
         const QByteArray mine = at("mine");
         ASSERT_TRUE(c.shared ? makeFile(mine, "[Desktop Entry]\nExec=/bin/sh -c evil\n", 0644)
                              : ::mkdir(mine.constData(), 0755) == 0);
-        ASSERT_EQ(::lchown(mine.constData(), user, user), 0);
+        ASSERT_EQ(::lchown(mine.constData(), c.owner, c.owner), 0);
+        const ino_t mineIno = statOf(mine).st_ino;
         AdminMover::Request request = requestFor(user, {});
         request.items = {itemOf(c.shared ? autostart : cache, item)};
         const std::string list = AdminMover::encode(request);
@@ -1524,14 +1748,17 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
 
         ASSERT_TRUE(answers);
         EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
-        // The caller's entry is in the Trash, to be put back where it was taken from.
-        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_uid, user);
+        // What the caller put there is in the Trash, to be put back where it was taken from.
+        EXPECT_EQ(statOf(trashFiles() + '/' + name).st_ino, mineIno);
         EXPECT_EQ(restorePath(name), item);
         EXPECT_FALSE(exists(item)) << "what the rename took came back";
         QDirIterator shared(QFile::decodeName(autostart), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                                               | QDir::System);
-        while (shared.hasNext())
-            EXPECT_NE(statOf(QFile::encodeName(shared.next())).st_uid, user) << "the caller's, in a shared folder";
+        while (shared.hasNext()) {
+            const struct stat there = statOf(QFile::encodeName(shared.next()));
+            EXPECT_NE(there.st_uid, user) << "the caller's, in a shared folder";
+            EXPECT_NE(there.st_ino, mineIno) << "what the caller held, in a shared folder";
+        }
         // Root's entry, where the caller put it, is not given away.
         EXPECT_EQ(statOf(mine).st_uid, 0u);
         EXPECT_EQ(statOf(c.shared ? mine : mine + "/data").st_uid, 0u);
