@@ -1822,3 +1822,52 @@ TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
     ASSERT_EQ(fstat(device.get(), &st), 0);
     EXPECT_NE(AdminMover::checkOpenToAll(device.get(), st, caller).outcome.verdict, Verdict::Moved) << "a device";
 }
+
+// Which folders another account may write in: everyone's write bit, sticky
+// or not, and the group's, unless it is the caller's own folder of the
+// caller's own group with no access list (a list that lets a named account
+// write shows in the group's bits).
+TEST(MoverHandOver, AnotherAccountMayWriteInAFolderByItsModeItsGroupOrAnAccessList)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "folders of other accounts need root to be made";
+    const uid_t caller = Unprivileged::nobody;
+    const gid_t callersGroup = 65534;
+    const uid_t third = 64124;
+    struct Case {
+        const char *what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool accessList; // one letting the third account write
+        bool othersMayWrite;
+    };
+    const Case cases[] = {
+        {"the caller's, only its owner writes", caller, callersGroup, 0755, false, false},
+        {"the caller's, its own group writes", caller, callersGroup, 0775, false, false},
+        {"the caller's, another group writes", caller, third, 0775, false, true},
+        {"the caller's, everyone writes", caller, callersGroup, 0777, false, true},
+        {"the caller's, an access list lets the third account write", caller, callersGroup, 0755, true, true},
+        {"root's, only root writes", 0, 0, 0755, false, false},
+        {"root's, the caller's group writes", 0, callersGroup, 0775, false, true},
+        {"root's, sticky, everyone writes", 0, 0, 01777, false, true},
+    };
+    const AdminMover::Account account{caller, callersGroup, {}, {callersGroup}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QByteArray folder = native(dir.path());
+        ASSERT_TRUE(::chown(folder.constData(), c.owner, c.group) == 0 && ::chmod(folder.constData(), c.mode) == 0);
+        if (c.accessList && !letIn(folder, third))
+            GTEST_SKIP() << "this disk keeps no access lists";
+        const FileDescriptor held(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        ASSERT_EQ(fstat(held.get(), &st), 0);
+
+        EXPECT_EQ(AdminMover::othersMayWrite(held.get(), st, account), c.othersMayWrite);
+    }
+    const FileDescriptor file(::open("/dev/null", O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    ASSERT_EQ(fstat(file.get(), &st), 0);
+    EXPECT_FALSE(AdminMover::othersMayWrite(file.get(), st, account)) << "not a folder";
+}
