@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace AdminMover {
@@ -118,26 +119,33 @@ bool callersOrRoots(const struct stat &st, const Account &caller)
     return !Ownership::thirdAccounts(st.st_uid, caller.uid);
 }
 
-// Whether the entry looked at as `st` is a folder not the caller's whose
-// mode lets another account than its owner write in it (its group, or
-// everyone, sticky or not). What such a folder holds can change after any
-// look at it, and given to the caller, the folder would let them remove a
-// third account's entry put there since; only root may change the mode of
-// root's folder, so one without those bits holds nothing but what root or
-// the caller put in it.
-bool othersMayWrite(const struct stat &st, const Account &caller)
+// Whether the entry held by `fd` (looked at as `st`) is a folder another
+// account may write in, by the rule the user's own moves follow; or one of
+// root's whose group may write in it at all, as the hand-over would give
+// that to the caller's group. What such a folder holds can change after
+// any look at it, and given to the caller, the folder would let them
+// remove a third account's entry put there since; only root may change
+// the mode of root's folder, so one without those bits holds nothing but
+// what root or the caller put in it.
+bool othersMayWrite(int fd, const struct stat &st, const Account &caller)
 {
-    return S_ISDIR(st.st_mode) && st.st_uid != caller.uid && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != caller.uid && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return true;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return Ownership::othersMayWrite(path, st.st_mode, st.st_uid, st.st_gid, caller.uid);
 }
 
 // The rules every entry of an item meets, whatever its place, before the
 // place's own: nothing of a third account's, and no folder another account
 // may write in.
-Verdict ownAndClosed(const struct stat &st, const Account &caller)
+Verdict ownAndClosed(int fd, const struct stat &st, const Account &caller)
 {
     if (!callersOrRoots(st, caller))
         return Verdict::OtherAccount;
-    if (othersMayWrite(st, caller))
+    if (othersMayWrite(fd, st, caller))
         return Verdict::OthersMayWrite;
     return Verdict::Moved;
 }
@@ -160,7 +168,7 @@ void handOverAt(int entry, const struct stat &st, const Account &caller, std::ui
         handOverAt(inner, innerSt, caller, mount, checked, depth + 1);
         return true;
     });
-    if (st.st_uid == 0 && !othersMayWrite(st, caller))
+    if (st.st_uid == 0 && !othersMayWrite(entry, st, caller))
         fchownat(entry, "", caller.uid, caller.gid, AT_EMPTY_PATH);
 }
 
@@ -202,7 +210,7 @@ bool Checked::holds(const struct stat &st) const
 TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &caller)
 {
     return check(entry, st, [&caller](int fd, const struct stat &inner) {
-        if (const Verdict verdict = ownAndClosed(inner, caller); verdict != Verdict::Moved)
+        if (const Verdict verdict = ownAndClosed(fd, inner, caller); verdict != Verdict::Moved)
             return verdict;
         return !S_ISDIR(inner.st_mode) || caller.may(fd, inner, R_OK | X_OK) ? Verdict::Moved : Verdict::NotReadable;
     });
@@ -211,7 +219,7 @@ TreeCheck checkWithinReach(int entry, const struct stat &st, const Account &call
 TreeCheck checkOpenToAll(int entry, const struct stat &st, const Account &caller)
 {
     return check(entry, st, [&caller](int fd, const struct stat &inner) {
-        if (const Verdict verdict = ownAndClosed(inner, caller); verdict != Verdict::Moved)
+        if (const Verdict verdict = ownAndClosed(fd, inner, caller); verdict != Verdict::Moved)
             return verdict;
         return openToAll(fd, inner) ? Verdict::Moved : Verdict::NotReadable;
     });
