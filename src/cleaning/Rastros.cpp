@@ -164,7 +164,7 @@ public:
     {
         if (clean && (isUntouchable(entry.name) || TreeWalk::isMountPoint(entry.st, m_device)))
             clean = false;
-        owners.meet(entry.dirFd, entry.name, entry.st.stx_uid, TreeWalk::isDirectory(entry.st));
+        owners.meet(entry.dirFd, entry.name, entry.st);
         return clean && TreeWalk::isDirectory(entry.st);
     }
     void leave(int, const char *, bool opened) override
@@ -178,7 +178,8 @@ private:
 };
 
 // A candidate that may be offered: what it was when it passed, and whether
-// it holds a third account's entry, which the move would leave.
+// it holds a third account's entry or a folder another account may write
+// in, which the move would leave.
 struct Passed {
     ItemIdentity seen;
     Ownership::Found owners = Ownership::Found::Nothing;
@@ -208,9 +209,9 @@ std::optional<Passed> removable(const QByteArray &root, const QByteArray &relati
     struct statx parent {}, st {};
     if (statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &parent) == 0
         && statx(folder, name.constData(), TreeWalk::statFlags,
-                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_UID, &st) == 0
+                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | Ownership::statFields, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
-        owners.meet(folder, name.constData(), st.stx_uid, TreeWalk::isDirectory(st));
+        owners.meet(folder, name.constData(), st);
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
         } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {
@@ -220,7 +221,7 @@ std::optional<Passed> removable(const QByteArray &root, const QByteArray &relati
                 && TreeWalk::device(opened) == TreeWalk::device(st) && opened.stx_ino == st.stx_ino) {
                 WholeAndClean visitor(TreeWalk::device(st), owners);
                 TreeWalk::Options options;
-                options.mask = STATX_UID;
+                options.mask = Ownership::statFields;
                 options.reportLinks = true;
                 options.sameDevice = false; // a mount must reach the visitor to be refused
                 ok = TreeWalk(visitor, options).run(fd) && visitor.clean;
@@ -534,24 +535,29 @@ private:
     }
 
     // A trace of the candidates that may go, the protected ones dropped, and
-    // one apart of those holding a third account's entry; `detail` counts
-    // from what stays, so it never counts a place that is not listed.
+    // one apart for each reason the move would leave some (a third
+    // account's entry, a folder another account may write in); `detail`
+    // counts from what stays, so it never counts a place that is not listed.
     void add(const QString &toolName, const QString &name, const std::function<QString(const QByteArrayList &)> &detail,
              Grupo group, const QList<Candidate> &candidates, std::optional<QString> appToQuit = std::nullopt)
     {
-        // The candidates that may go, then those the move would leave.
+        // The candidates that may go, then those the move would leave, by why.
         struct Kept {
+            Ownership::Found owners;
             QByteArrayList urls;
             QList<SearchRoot> roots;
             QList<ItemIdentity> seen;
-        } kinds[2];
+        } kinds[] = {{Ownership::Found::Nothing, {}, {}, {}},
+                     {Ownership::Found::OtherAccount, {}, {}, {}},
+                     {Ownership::Found::OthersMayWrite, {}, {}, {}}};
         for (const Candidate &c : candidates) {
             const QByteArray path = c.path();
             if (Rastros::protegido(QFile::decodeName(path), m_home)
                 || JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
                 continue;
             if (const std::optional<Passed> found = removable(c.root, c.relative)) {
-                Kept &kind = kinds[found->owners == Ownership::Found::Nothing ? 0 : 1];
+                Kept &kind = *std::find_if(std::begin(kinds), std::end(kinds) - 1,
+                                           [&found](const Kept &k) { return k.owners == found->owners; });
                 kind.urls.append(path);
                 kind.roots.append(stamped(c.root));
                 kind.seen.append(found->seen);
@@ -565,8 +571,7 @@ private:
                 continue;
             m_items.append(RastroItem{toolName + name + NativePath::key(kind.urls.first()), toolName, name,
                                       detail(kind.urls), kind.urls, size, group, appToQuit, kind.roots, kind.seen,
-                                      &kind == &kinds[0] ? Ownership::Found::Nothing
-                                                         : Ownership::Found::OtherAccount});
+                                      kind.owners});
         }
     }
 

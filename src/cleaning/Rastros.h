@@ -28,8 +28,9 @@ struct RastroItem {
     QList<SearchRoot> roots;
     // Each of urls as the search found it, in the same order.
     QList<ItemIdentity> seen = {};
-    // Its paths hold a third account's entry: the move would leave them, so
-    // the trace is shown apart, never ticked, saying why.
+    // Its paths hold a third account's entry, or a folder another account
+    // may write in: the move would leave them, so the trace is shown apart,
+    // never ticked, saying why.
     Ownership::Found ownership = Ownership::Found::Nothing;
 
     friend bool operator==(const RastroItem &, const RastroItem &) = default;
@@ -46,9 +47,9 @@ namespace Rastros {
 // on its path below the tool's folder, and a candidate folder only when all
 // of it could be read and it holds no untouchable name at any depth and no
 // mount. A link found is itself the candidate, never what it points to.
-// Candidates holding a third account's entry (or one themselves) make a
-// trace of their own, apart from the others of their kind
-// (RastroItem::ownership).
+// Candidates holding a third account's entry or a folder another account
+// may write in (or being one) make a trace of their own for each, apart
+// from the others of their kind (RastroItem::ownership).
 // Blocks its caller; any thread.
 [[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias);
 

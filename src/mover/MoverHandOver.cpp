@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace AdminMover {
@@ -120,10 +121,7 @@ bool callersOrRoots(const struct stat &st, const Account &caller)
 
 // The rules every entry of an item meets, whatever its place, before the
 // place's own: nothing of a third account's, and no folder another account
-// may write in. Given to the caller, such a folder of root's would let them
-// remove a third account's entry put there since; only root may change the
-// mode of root's folder, so one that passed holds nothing but what root or
-// the caller put in it.
+// may write in.
 Verdict ownAndClosed(int fd, const struct stat &st, const Account &caller)
 {
     if (!callersOrRoots(st, caller))
@@ -157,13 +155,22 @@ void handOverAt(int entry, const struct stat &st, const Account &caller, std::ui
 
 } // namespace
 
+// A folder another account may write in by the rule the user's own moves
+// follow, or one not the caller's whose group may write in it at all, as
+// the hand-over would give that to the caller's group. What such a folder
+// holds can change after any look at it, and given to the caller, it would
+// let them remove a third account's entry put there since; only root may
+// change the mode of root's folder, so one without those bits holds nothing
+// but what root or the caller put in it.
 bool othersMayWrite(int fd, const struct stat &st, const Account &caller)
 {
     if (!S_ISDIR(st.st_mode))
         return false;
-    if (st.st_mode & S_IWOTH)
+    if (st.st_uid != caller.uid && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return true;
-    return (st.st_mode & S_IWGRP) && (st.st_uid != caller.uid || st.st_gid != caller.gid || hasAccessList(fd));
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return Ownership::othersMayWrite(path, st.st_mode, st.st_uid, st.st_gid, caller.uid);
 }
 
 bool openToAll(int fd, const struct stat &st)

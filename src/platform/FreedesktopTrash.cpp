@@ -407,9 +407,12 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         return Moved{.error = ESTALE, .changed = true};
     if (S_ISDIR(item.st_mode) && holdsMount(folderFd, name, originalPath))
         return Moved{.error = EBUSY, .holdsMount = true};
-    if (const Ownership::Found found = Ownership::look(folderFd, name.constData(), getuid());
+    bool rootsFolder = false;
+    if (const Ownership::Found found = Ownership::look(folderFd, name.constData(), getuid(), &rootsFolder);
         found != Ownership::Found::Nothing)
         return Moved{.error = EPERM, .ownership = found};
+    if (rootsFolder)
+        return Moved{.error = EACCES, .rootsFolder = true};
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {

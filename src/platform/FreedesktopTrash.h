@@ -103,10 +103,15 @@ struct Moved {
     // stays where it is (error is EBUSY then): the rename would carry the
     // mount into the Trash, where an emptying would reach into that disk.
     bool holdsMount = false;
-    // An item holding a third account's entry, or a folder that could not
-    // be listed, stays where it is (error is EPERM then): the user takes
-    // nothing of another account's (Ownership).
+    // An item holding a third account's entry, a folder another account
+    // may write in, or a folder that could not be listed, stays where it is
+    // (error is EPERM then): the user takes nothing of another account's
+    // (Ownership).
     Ownership::Found ownership = Ownership::Found::Nothing;
+    // An item holding a folder of root's stays where it is (error is EACCES
+    // then): in the Trash the user could never empty that folder, which only
+    // the administrator step hands over.
+    bool rootsFolder = false;
     // The reservation could not be written down in the journal (below), so
     // nothing was reserved and the item stayed: why, as an errno value
     // (ELOOP when our folder there is a link, EPERM when it is another
@@ -123,9 +128,10 @@ struct Moved {
 // the next ("name 2", "name 3", ...) and a failure after the reservation
 // takes the reservation back. An item whose disk has no Trash this user may
 // use stays where it is, and so does a folder that holds a mount point by
-// the mount table (Moved::holdsMount), and an item with a third account's
-// entry in it or a folder in it that could not be listed
-// (Moved::ownership). With `seen`, the entry is looked at right before
+// the mount table (Moved::holdsMount), an item with a third account's
+// entry in it, a folder another account may write in or a folder that
+// could not be listed (Moved::ownership), and one holding a folder of
+// root's (Moved::rootsFolder). With `seen`, the entry is looked at right before
 // the rename and what the rename took right after it: one that is no longer
 // `seen` stays, or is put back where it was.
 [[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,

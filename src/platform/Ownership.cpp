@@ -11,7 +11,7 @@ namespace Ownership {
 
 namespace {
 
-constexpr unsigned ownerFields = STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID;
+constexpr unsigned ownerFields = STATX_TYPE | STATX_MODE | STATX_INO | statFields;
 
 // Every entry below a folder, judged by its owner: links by their own
 // owner, never followed.
@@ -22,7 +22,7 @@ public:
 
     bool visit(const TreeWalk::Entry &entry) override
     {
-        return tally.meet(entry.dirFd, entry.name, entry.st.stx_uid, TreeWalk::isDirectory(entry.st));
+        return tally.meet(entry.dirFd, entry.name, entry.st);
     }
 
     void leave(int, const char *, bool opened) override
@@ -36,30 +36,36 @@ public:
 
 } // namespace
 
-Found look(int folderFd, const char *name, uid_t user)
+Found look(int folderFd, const char *name, uid_t user, bool *rootsFolder)
 {
+    if (rootsFolder)
+        *rootsFolder = false;
     struct statx st {};
     if (statx(folderFd, name, TreeWalk::statFlags, ownerFields, &st) != 0)
         return errno == ENOENT ? Found::Nothing : Found::Unlisted;
-    if (thirdAccounts(st.stx_uid, user))
-        return Found::OtherAccount;
-    if (!TreeWalk::isDirectory(st))
-        return Found::Nothing;
+    OwnerLook owners(user);
+    const auto found = [&owners, rootsFolder] {
+        if (rootsFolder)
+            *rootsFolder = owners.tally.rootsFolder();
+        return owners.tally.found();
+    };
+    if (!owners.tally.meet(folderFd, name, st))
+        return found();
     const int fd = openat(folderFd, name, TreeWalk::openFlags);
     struct statx opened {};
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH, STATX_INO, &opened) != 0 || TreeWalk::device(opened) != TreeWalk::device(st)
-        || opened.stx_ino != st.stx_ino || faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        || opened.stx_ino != st.stx_ino) {
         if (fd >= 0)
             ::close(fd);
-        return Found::Unlisted;
+        owners.tally.unlisted();
+        return found();
     }
-    OwnerLook owners(user);
     TreeWalk::Options options;
-    options.mask = STATX_UID;
+    options.mask = statFields;
     options.reportLinks = true;
     if (!TreeWalk(owners, options).run(fd))
         owners.tally.unlisted();
-    return owners.tally.found();
+    return found();
 }
 
 } // namespace Ownership

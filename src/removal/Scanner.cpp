@@ -23,7 +23,7 @@ public:
     {
         // Judged on the way; the measure goes on whatever it finds.
         if (m_owners)
-            m_owners->meet(e.dirFd, e.name, e.st.stx_uid, TreeWalk::isDirectory(e.st));
+            m_owners->meet(e.dirFd, e.name, e.st);
         if (TreeWalk::isDirectory(e.st))
             return true;
         if (TreeWalk::isLink(e.st))
@@ -83,7 +83,7 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
     const qint64 bytes = [&]() -> qint64 {
         struct statx st;
         if (statx(folderFd, name, TreeWalk::statFlags,
-                  STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_UID, &st)
+                  STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_TYPE | STATX_SIZE | STATX_MTIME | Ownership::statFields, &st)
             != 0) {
             if (tally && errno != ENOENT)
                 tally->unlisted();
@@ -92,7 +92,7 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
         if (seen)
             *seen = ItemIdentity::of(st);
         if (tally)
-            tally->meet(folderFd, name, st.stx_uid, TreeWalk::isDirectory(st));
+            tally->meet(folderFd, name, st);
         read = true;
         if (TreeWalk::isLink(st))
             return 0;
@@ -103,7 +103,7 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
         }
         const int fd = openat(folderFd, name, TreeWalk::openFlags);
         Measure m(linked, tally ? &*tally : nullptr);
-        TreeWalk::Options options{STATX_BLOCKS | STATX_NLINK | (tally ? unsigned(STATX_UID) : 0u)};
+        TreeWalk::Options options{STATX_BLOCKS | STATX_NLINK | (tally ? Ownership::statFields : 0u)};
         options.reportLinks = tally.has_value();
         read = fd >= 0 && TreeWalk(m, options).run(fd) && m.whole;
         if (!read && tally)

@@ -131,6 +131,8 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
         return MoveError{.posixCode = moved.error, .holdsMount = true};
     if (moved.ownership != Ownership::Found::Nothing)
         return MoveError{.posixCode = moved.error, .ownership = moved.ownership};
+    if (moved.rootsFolder)
+        return MoveError{.posixCode = moved.error, .rootsFolder = true};
     if (moved.trashState != FreedesktopTrash::State::Usable)
         return MoveError{moved.error, moved.trash, moved.trashState, moved.trashPart};
     if (moved.journalError != 0)
@@ -169,7 +171,7 @@ Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, Mov
         return Outcome::Failed;
     if (bloqueadoPeloMacOS(*error, QFile::decodeName(path)))
         return Outcome::Bloqueado;
-    if (needsAdminAt(folderFd, name))
+    if (error->rootsFolder || needsAdminAt(folderFd, name))
         return Outcome::NeedsAdmin;
     return Outcome::Failed;
 }
@@ -210,7 +212,11 @@ bool needsAdminAt(int folderFd, const QByteArray &name)
     struct stat st {};
     if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return st.st_uid != getuid();
+    if (st.st_uid != getuid())
+        return true;
+    bool rootsFolder = false;
+    return S_ISDIR(st.st_mode) && Ownership::look(folderFd, name.constData(), getuid(), &rootsFolder) == Ownership::Found::Nothing
+        && rootsFolder;
 }
 
 bool needsAdmin(const QString &path)

@@ -50,10 +50,13 @@ struct MoveError {
     bool replacementInTrash = false;
     // A folder with something mounted inside it, which stays where it is.
     bool holdsMount = false;
-    // An item with a third account's entry in it, or a folder in it that
-    // could not be listed, which stays where it is: no password moves it
-    // either.
+    // An item with a third account's entry in it, a folder in it another
+    // account may write in, or a folder in it that could not be listed,
+    // which stays where it is: no password moves it either.
     Ownership::Found ownership = Ownership::Found::Nothing;
+    // An item of the user's holding a folder of root's: only the
+    // administrator step, which hands such folders over, moves it.
+    bool rootsFolder = false;
     // The move could not be written down in the Trash journal
     // (FreedesktopTrash::Moved::journalError, also in `posixCode`): the
     // item stayed, whatever its rights.
@@ -112,7 +115,8 @@ enum class Outcome { Moved, NeedsAdmin, Failed, Bloqueado, Missing, Refused };
 void record(Result &result, Outcome outcome, const QString &path);
 
 // Whether moving the item needs the administrator password: its folder is
-// not writable by us, or it belongs to another account.
+// not writable by us, it belongs to another account, or it holds a folder
+// of root's (looked through as the move looks, Ownership::look).
 [[nodiscard]] bool needsAdmin(const QString &path);
 [[nodiscard]] bool needsAdmin(const QByteArray &path);
 // The same for the entry `name` of the open folder `folderFd`.

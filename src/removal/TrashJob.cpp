@@ -99,10 +99,13 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
     }
     if (why.ownership != Ownership::Found::Nothing) {
         qWarning("not moved to the Trash: %s (%s)", candidate.path.constData(),
-                 why.ownership == Ownership::Found::OtherAccount ? "another account's entry is inside it"
-                                                                 : "a folder inside it could not be listed");
+                 why.ownership == Ownership::Found::OtherAccount     ? "another account's entry is inside it"
+                 : why.ownership == Ownership::Found::OthersMayWrite ? "another account may write in a folder of it"
+                                                                     : "a folder inside it could not be listed");
         return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::ownershipText(why.ownership)};
     }
+    if (why.rootsFolder)
+        return TrashJob::Item{candidate.path, outcome, why.posixCode, TrashJob::rootsFolderText()};
     if (why.trashState != FreedesktopTrash::State::Usable) {
         qWarning("not moved to the Trash: %s (the Trash %s cannot take it: %s)", candidate.path.constData(),
                  why.trash.constData(), strerror(why.posixCode));
@@ -156,7 +159,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotAllowed: refused(QStringLiteral("fica fora das pastas em que o admin pode mexer")); break;
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(TrashJob::ownershipText(Ownership::Found::OtherAccount)); break;
-    case Verdict::OthersMayWrite: refused(QStringLiteral("tem pastas em que outras contas podem escrever")); break;
+    case Verdict::OthersMayWrite: refused(TrashJob::ownershipText(Ownership::Found::OthersMayWrite)); break;
     case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
     case Verdict::HeldBack: refused(heldBack); break;
     case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
@@ -471,6 +474,8 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     case Trash::Outcome::NeedsAdmin:
         if (admin && *admin != Trash::AdminOutcome::Done)
             return adminText(*admin);
+        if (!item.refusal.isEmpty())
+            return item.refusal;
         return QStringLiteral("sem permissão pra mover");
     case Trash::Outcome::Bloqueado: return QStringLiteral("sem permissão pra mover");
     }
@@ -501,10 +506,16 @@ QString TrashJob::mountInsideText()
     return QStringLiteral("tem outro disco montado dentro");
 }
 
+QString TrashJob::rootsFolderText()
+{
+    return QStringLiteral("tem pastas do admin, que só saem com a senha de admin");
+}
+
 QString TrashJob::ownershipText(Ownership::Found found)
 {
     switch (found) {
     case Ownership::Found::OtherAccount: return QStringLiteral("tem partes de outra conta");
+    case Ownership::Found::OthersMayWrite: return QStringLiteral("tem pastas em que outras contas podem escrever");
     case Ownership::Found::Unlisted: return QStringLiteral("tem partes que não deu pra ler");
     case Ownership::Found::Nothing: break;
     }

@@ -93,8 +93,10 @@ public:
         Trash::Outcome outcome = Trash::Outcome::Missing;
         // Why a move failed: the POSIX error, 0 when not known.
         int posixCode = 0;
-        // Why the last look turned it down (outcome Refused), or why its
-        // Trash could not take it (outcome Failed), in words.
+        // Why the last look turned it down (outcome Refused), why its Trash
+        // could not take it (outcome Failed), or why only the administrator
+        // may move it when that is not its owner (outcome NeedsAdmin), in
+        // words.
         QString refusal;
         // Allocated bytes of a moved item, measured just before it moved,
         // when the plan asked to measure; 0 otherwise.
@@ -146,9 +148,13 @@ public:
     [[nodiscard]] static QString adminText(Trash::AdminOutcome outcome);
     // Why a folder with a disk mounted inside it stays, wherever it is.
     [[nodiscard]] static QString mountInsideText();
-    // Why an item with a third account's entry in it, or with a folder in
-    // it that could not be listed, stays, wherever it is; "" for Nothing.
+    // Why an item with a third account's entry in it, a folder in it
+    // another account may write in, or a folder in it that could not be
+    // listed, stays, wherever it is; "" for Nothing.
     [[nodiscard]] static QString ownershipText(Ownership::Found found);
+    // Why an item holding a folder of root's stays where no password was
+    // asked for it.
+    [[nodiscard]] static QString rootsFolderText();
     // An item's name as a result quotes it, long ones shortened in the middle.
     [[nodiscard]] static QString quotedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for

@@ -330,6 +330,51 @@ TEST(JunkScan, WhatHoldsAnotherAccountsFilesIsShownAndNeverMoved)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
 }
 
+// Entries that are, or hold, a folder of the user's another account may
+// write in (sticky and open to all, or by an access list naming that
+// account) are offered unticked, saying why, and the page's move leaves
+// them, saying why.
+TEST(JunkScan, WhatAnotherAccountMayWriteInIsShownAndNeverMoved)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    const QString cache = home.mkdir(".cache");
+    for (const char *name : {"pub/meu.bin", "acl/meu.bin", "fundo/a/tmp/meu.bin", "proprio/meu.bin"})
+        home.write(QStringLiteral(".cache/") + name, 9000);
+    Unprivileged::handOver(home.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(cache + "/pub").constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(cache + "/fundo/a/tmp").constData(), 0777), 0);
+    ASSERT_TRUE(ThirdAccount::letWrite(cache + "/acl", ThirdAccount::second)) << "this disk keeps no access lists";
+
+    const std::optional<qint64> said = Unprivileged::run([] {
+        const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+        qint64 bits = 0;
+        for (const JunkItem &item : items) {
+            const bool own = item.url.endsWith("/proprio");
+            bits |= item.ownership == (own ? Ownership::Found::Nothing : Ownership::Found::OthersMayWrite) ? 1 : 2;
+        }
+        const TrashJob::Report report =
+            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
+        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
+        QList<TrashJob::Item> stayed;
+        for (const TrashJob::Item &item : report.items)
+            if (TrashJob::stayed(item))
+                stayed << item;
+        const QString text = TrashJob::leftInPlaceText(stayed, report.admin);
+        if (items.size() == 4 && outcome.moved == 1 && outcome.failed.size() == 3
+            && text.count(QStringLiteral("tem pastas em que outras contas podem escrever")) == 3)
+            bits |= 4;
+        return bits;
+    });
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, 5) << "1: each found as it is, 2: one found otherwise, 4: only the user's own moved, each other said why";
+    for (const char *kept : {"pub/meu.bin", "acl/meu.bin", "fundo/a/tmp/meu.bin"})
+        EXPECT_TRUE(QFileInfo::exists(cache + "/" + kept)) << kept;
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
+}
+
 namespace {
 
 // A home with the user's own folders, configuration, data and Trash, and

@@ -539,50 +539,67 @@ TEST(Rastros, ProtectedDataIsNeitherProposedNorMovedLater)
 }
 
 // A candidate holding another account's file (a folder of root's open to
-// all) is shown as a trace of its own, the one the move would leave; its
-// move, were it asked for, leaves it and says why.
-TEST(Rastros, ACandidateHoldingAnotherAccountsFileIsATraceApartThatNeverMoves)
+// all), or a folder of the user's another account may write in, is shown
+// as a trace of its own, the one the move would leave; its move, were it
+// asked for, leaves it and says why.
+TEST(Rastros, ACandidateTheMoveWouldLeaveIsATraceApartThatNeverMoves)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "giving files to other accounts needs root";
-    AgentHome home;
-    const QString h = home.path();
-    home.file(".claude/debug/meu.log");
-    Unprivileged::handOver(h);
-    const QString pub2 = h + "/.claude/debug/pub2";
-    ASSERT_TRUE(ThirdAccount::folder(pub2, 0, 01777));
-    ASSERT_TRUE(ThirdAccount::file(pub2 + "/b2file", ThirdAccount::second));
-    ASSERT_TRUE(ThirdAccount::aged(pub2));
+    const struct Case {
+        const char *what;
+        uid_t owner;
+        const char *file; // of the folder's
+        uid_t fileOwner;
+        Ownership::Found found;
+        const char *why;
+    } cases[] = {
+        {"root's, open to all, holding another account's file", 0, "b2file", ThirdAccount::second,
+         Ownership::Found::OtherAccount, "tem partes de outra conta"},
+        {"the user's, open to all", Unprivileged::uid(), "meu", Unprivileged::uid(), Ownership::Found::OthersMayWrite,
+         "tem pastas em que outras contas podem escrever"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AgentHome home;
+        const QString h = home.path();
+        home.file(".claude/debug/meu.log");
+        Unprivileged::handOver(h);
+        const QString pub2 = h + "/.claude/debug/pub2";
+        ASSERT_TRUE(ThirdAccount::folder(pub2, c.owner, 01777));
+        ASSERT_TRUE(ThirdAccount::file(pub2 + "/" + c.file, c.fileOwner));
+        ASSERT_TRUE(ThirdAccount::aged(pub2));
 
-    const std::optional<qint64> said = Unprivileged::run([&] {
-        const QList<RastroItem> items = home.scan();
-        qint64 bits = 0;
-        for (const RastroItem &item : items) {
-            const bool apart = item.urls == QByteArrayList{QFile::encodeName(pub2)};
-            if (apart && item.ownership == Ownership::Found::OtherAccount)
-                bits |= 1;
-            if (!apart && item.urls.contains(QFile::encodeName(pub2)))
-                bits |= 2;
-            if (!apart)
-                continue;
-            TrashJob::Plan plan;
-            plan.candidates.append({item.roots.value(0), item.urls[0], false, {}, item.seen.value(0)});
-            plan.check = [&h](const QByteArray &path) -> std::optional<QString> {
-                if (!Rastros::stillRemovable(path, h))
-                    return QStringLiteral("mudou desde a busca");
-                return std::nullopt;
-            };
-            const TrashJob::Report report = TrashJob::run(plan);
-            if (report.items.size() == 1 && TrashJob::stayed(report.items[0])
-                && TrashJob::reasonOf(report.items[0], report.admin) == "tem partes de outra conta")
-                bits |= 4;
-        }
-        return bits;
-    });
+        const std::optional<qint64> said = Unprivileged::run([&] {
+            const QList<RastroItem> items = home.scan();
+            qint64 bits = 0;
+            for (const RastroItem &item : items) {
+                const bool apart = item.urls == QByteArrayList{QFile::encodeName(pub2)};
+                if (apart && item.ownership == c.found)
+                    bits |= 1;
+                if (!apart && item.urls.contains(QFile::encodeName(pub2)))
+                    bits |= 2;
+                if (!apart)
+                    continue;
+                TrashJob::Plan plan;
+                plan.candidates.append({item.roots.value(0), item.urls[0], false, {}, item.seen.value(0)});
+                plan.check = [&h](const QByteArray &path) -> std::optional<QString> {
+                    if (!Rastros::stillRemovable(path, h))
+                        return QStringLiteral("mudou desde a busca");
+                    return std::nullopt;
+                };
+                const TrashJob::Report report = TrashJob::run(plan);
+                if (report.items.size() == 1 && TrashJob::stayed(report.items[0])
+                    && TrashJob::reasonOf(report.items[0], report.admin) == c.why)
+                    bits |= 4;
+            }
+            return bits;
+        });
 
-    ASSERT_TRUE(said);
-    EXPECT_EQ(*said, 5) << "1: a trace apart, 2: also among the others, 4: its move left it, saying why";
-    EXPECT_TRUE(QFileInfo::exists(pub2 + "/b2file"));
+        ASSERT_TRUE(said);
+        EXPECT_EQ(*said, 5) << "1: a trace apart, 2: also among the others, 4: its move left it, saying why";
+        EXPECT_TRUE(QFileInfo::exists(pub2 + "/" + c.file));
+    }
 }
 
 // A file system mounted inside a candidate folder, or a folder of the same

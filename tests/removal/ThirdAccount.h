@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,32 @@ inline bool file(const QString &path, uid_t owner)
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
     ::close(fd);
     return written && ::lchown(bytes.constData(), owner, owner) == 0;
+}
+
+// An access list on `path` (the entry itself, never followed), written as
+// the kernel keeps it: entries of tag, permissions and id (the tags of
+// <sys/acl.h>: 0x01 owner, 0x02 named account, 0x04 owning group, 0x08
+// named group, 0x10 mask, 0x20 everyone else). False where the disk keeps
+// none.
+struct AccessEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+inline bool accessList(const QString &path, const std::vector<AccessEntry> &entries)
+{
+    const std::uint32_t version = 2;
+    QByteArray value(reinterpret_cast<const char *>(&version), sizeof version);
+    for (const AccessEntry &entry : entries)
+        value.append(reinterpret_cast<const char *>(&entry), sizeof entry);
+    return ::lsetxattr(native(path).constData(), "system.posix_acl_access", value.constData(), size_t(value.size()), 0)
+        == 0;
+}
+// An access list letting the account `account` write in `path` besides its
+// owner, as "setfacl -m u:<account>:rwx" leaves it.
+inline bool letWrite(const QString &path, uid_t account)
+{
+    return accessList(path, {{0x01, 7, ~0u}, {0x02, 7, account}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}});
 }
 
 // Sets the folder's times a week back, as a finder of old entries wants.

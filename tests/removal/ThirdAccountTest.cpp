@@ -1,4 +1,5 @@
 #include "Locations.h"
+#include "RenameHook.h"
 #include "SearchRoot.h"
 #include "TempHome.h"
 #include "ThirdAccount.h"
@@ -11,6 +12,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +33,140 @@ bool exists(const QString &path)
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
+// A process of the second account that, each time it is asked, makes its
+// file `name` in the folder it was given, and says whether it could.
+class SecondAccountWriter
+{
+public:
+    explicit SecondAccountWriter(const QByteArray &folder)
+    {
+        int ask[2], told[2];
+        if (::pipe(ask) != 0 || ::pipe(told) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ask[1]);
+            ::close(told[0]);
+            const gid_t group = ThirdAccount::second;
+            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(ThirdAccount::second) != 0)
+                ::_exit(100);
+            const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            char byte = 0;
+            while (::read(ask[0], &byte, 1) == 1) {
+                const int fd = ::openat(dir, "de-outra-conta", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+                const char answer = fd >= 0 && ::write(fd, "x", 1) == 1 ? 'y' : 'n';
+                (void)!::write(told[1], &answer, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(ask[0]);
+        ::close(told[1]);
+        m_ask = ask[1];
+        m_told = told[0];
+    }
+    ~SecondAccountWriter()
+    {
+        ::close(m_ask);
+        ::close(m_told);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    SecondAccountWriter(const SecondAccountWriter &) = delete;
+    SecondAccountWriter &operator=(const SecondAccountWriter &) = delete;
+
+    // Whether the file was made; any process that holds this object may ask.
+    bool write() const
+    {
+        char answer = 0;
+        pollfd p{m_told, POLLIN, 0};
+        return ::write(m_ask, "w", 1) == 1 && ::poll(&p, 1, 10000) == 1 && ::read(m_told, &answer, 1) == 1
+            && answer == 'y';
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_ask = -1;
+    int m_told = -1;
+};
+
+// The entries of the home Trash's items that are not `user`'s.
+QStringList notTheUsersInTrash(uid_t user)
+{
+    QStringList found;
+    QDirIterator it(Locations::trashFiles(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(native(path).constData(), &st) == 0 && st.st_uid != user)
+            found << path;
+    }
+    return found;
+}
+
 } // namespace
+
+// A folder of the user's own that another account may write in (open to
+// all with the sticky bit, or by an access list naming that account), as
+// the item or anywhere in it, keeps the item where it is, saying why, with
+// no password asked: another account's entry may come into it after any
+// look. So the second account writing into it at the last look, just
+// before the rename, puts nothing of its own in the user's Trash.
+TEST(ThirdAccount, TheUsersOwnMoveLeavesAFolderAnotherAccountMayWriteIn)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    const struct Case {
+        const char *what;
+        const char *item;    // below ~/.cache
+        const char *written; // the folder in it the second account writes in, at the rename of `item`
+        bool acl;
+    } cases[] = {
+        {"sticky, open to all", "pub", "pub", false},
+        {"an access list naming the second account", "acl", "acl", true},
+        {"such a folder deep inside", "fundo", "fundo/a/tmp", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString cache = home.mkdir(".cache");
+        home.write(QStringLiteral(".cache/%1/meu.bin").arg(c.written), 9000);
+        Unprivileged::handOver(home.path());
+        const QString written = cache + "/" + c.written;
+        if (c.acl)
+            ASSERT_TRUE(ThirdAccount::letWrite(written, ThirdAccount::second)) << "this disk keeps no access lists";
+        else
+            ASSERT_EQ(::chmod(native(written).constData(), 01777), 0);
+        const SecondAccountWriter writer(native(written));
+        const QByteArray item = native(cache + "/" + c.item);
+        const SearchRoot root = SearchRoot::stamp(native(cache));
+        bool asked = false;
+
+        const std::optional<qint64> said = Unprivileged::run([&]() -> qint64 {
+            bool wrote = false;
+            RenameHook::beforeRenamesOf(c.item, {[&] { wrote = writer.write(); }});
+            TrashJob::Plan plan;
+            plan.admin = true;
+            plan.candidates.append({root, item});
+            const TrashJob::Report report = TrashJob::run(plan, {.admin = [&asked](const QByteArray &) {
+                                                                     asked = true;
+                                                                     return Trash::AdminRun{126, {}};
+                                                                 }});
+            RenameHook::beforeRenamesOf({}, {});
+            return qint64(report.items.size() == 1 && TrashJob::stayed(report.items[0])
+                          && TrashJob::reasonOf(report.items[0], report.admin)
+                              == "tem pastas em que outras contas podem escrever")
+                + 2 * qint64(wrote) + 4 * qint64(asked);
+        });
+
+        ASSERT_TRUE(said);
+        EXPECT_EQ(*said, 1) << "1: it stayed, saying why, 2: the second account wrote in it at the rename, 4: a password was asked";
+        EXPECT_TRUE(exists(written + "/meu.bin"));
+        EXPECT_EQ(notTheUsersInTrash(Unprivileged::uid()), QStringList{});
+    }
+}
 
 // The user's own move takes nothing of a second account's, wherever it
 // lies in the item (a folder of root's open to all, a folder of the user's,
@@ -130,4 +270,62 @@ TEST(ThirdAccount, EmptyingTheTrashNeverDeletesAnotherAccountsEntry)
     EXPECT_FALSE(exists(files + "/mixed/meu"));
     EXPECT_FALSE(exists(files + "/solto"));
     EXPECT_FALSE(exists(info + "/solto.trashinfo"));
+}
+
+// An item of the user's holding a folder of root's (an application's data
+// with root's "data" and root's file in it) is moved by the administrator
+// step, which hands root's folders over, on every way a page moves: the
+// user's own rename would carry it into a Trash the user could never
+// empty of it. Where the page asks no password, it stays, saying why.
+TEST(ThirdAccount, AnItemHoldingRootsFolderGoesThroughThePasswordStep)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    const struct Shape {
+        const char *what;
+        bool admin;
+        const char *allOrNone;
+        const char *adminFirst;
+        const char *why; // as the item stays when the password is not given
+    } shapes[] = {
+        {"each as it can", true, "", "", "você cancelou a senha de admin"},
+        {"all or none", true, "ficou com os outros", "", "você cancelou a senha de admin"},
+        {"what needs the password first", true, "", "ficou pros protegidos", "você cancelou a senha de admin"},
+        {"no password step", false, "", "", "tem pastas do admin, que só saem com a senha de admin"},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        TempHome home;
+        home.write(".var/app/org.audc.Cofre/config/ajustes", 900);
+        Unprivileged::handOver(home.path());
+        const QString apps = home.path() + "/.var/app";
+        const QString item = apps + "/org.audc.Cofre";
+        ASSERT_TRUE(ThirdAccount::folder(item + "/data", 0, 0755) && ThirdAccount::file(item + "/data/root.bin", 0));
+        const SearchRoot root = SearchRoot::stamp(native(apps));
+
+        const std::optional<qint64> said = Unprivileged::run([&]() -> qint64 {
+            bool handed = false;
+            TrashJob::Plan plan;
+            plan.admin = shape.admin;
+            plan.allOrNone = QString::fromUtf8(shape.allOrNone);
+            plan.adminFirst = QString::fromUtf8(shape.adminFirst);
+            plan.candidates.append({root, native(item)});
+            const TrashJob::Report report =
+                TrashJob::run(plan, {.admin = [&handed, &item](const QByteArray &input) {
+                                  handed = input.contains(native(item));
+                                  return Trash::AdminRun{126, {}};
+                              }});
+            const Trash::Result plain = Trash::move({item});
+            return qint64(report.items.size() == 1 && report.items[0].outcome == Trash::Outcome::NeedsAdmin
+                          && TrashJob::reasonOf(report.items[0], report.admin) == shape.why)
+                + 2 * qint64(handed == shape.admin) + 4 * qint64(Trash::needsAdmin(item))
+                + 8 * qint64(plain.needsAdmin == QStringList{item} && plain.moved.isEmpty());
+        });
+
+        ASSERT_TRUE(said);
+        EXPECT_EQ(*said, 15) << "1: it stays needing the password, saying why, 2: handed to the password step when the "
+                                "page has one, 4: told as needing it, 8: a plain move leaves it for the password";
+        EXPECT_TRUE(exists(item + "/data/root.bin"));
+        EXPECT_EQ(QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
 }

@@ -240,7 +240,8 @@ TEST_F(LeftoverFinderTest, ReadsTheTemporaryFolderOnlyWhenItIsTheUsers)
 
 // A leftover the move would leave says why in place of its reason and
 // starts unticked: one holding another account's file, one that is another
-// account's, and one holding a folder that cannot be listed. The orphans'
+// account's, one holding a folder another account may write in, and one
+// holding a folder that cannot be listed. The orphans'
 // search judges its leftovers the same way.
 TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
 {
@@ -255,7 +256,9 @@ TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
     makeFile(f.h(QStringLiteral("Library/Logs/com.acme.editor/fechada/x.log")));
     const QString closed = f.h(QStringLiteral("Library/Logs/com.acme.editor/fechada"));
     makeFile(f.h(QStringLiteral("Library/Application Support/com.acme.editor/dados")));
+    makeFile(f.h(QStringLiteral("Library/Containers/com.acme.editor/tmp/meu")));
     Unprivileged::handOver(f.home.path());
+    ASSERT_EQ(chmod(QFile::encodeName(f.h(QStringLiteral("Library/Containers/com.acme.editor/tmp"))).constData(), 01777), 0);
     for (const QString &path : {theirs, plist})
         ASSERT_EQ(lchown(QFile::encodeName(path).constData(), 65533, 65533), 0);
     ASSERT_EQ(chown(QFile::encodeName(closed).constData(), 0, 0), 0);
@@ -265,6 +268,7 @@ TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
         return qint64(f.found() == QStringList{
             QStringLiteral("~/Library/Application Support/com.acme.editor | Application Support | Bundle id do app | x"),
             QStringLiteral("~/Library/Caches/com.acme.editor | Caches | tem partes de outra conta | -"),
+            QStringLiteral("~/Library/Containers/com.acme.editor | Containers | tem pastas em que outras contas podem escrever | -"),
             QStringLiteral("~/Library/Logs/com.acme.editor | Logs | tem partes que não deu pra ler | -"),
             QStringLiteral("~/Library/Preferences/com.acme.editor.plist | Preferências | tem partes de outra conta | -")});
     });

@@ -1,0 +1,160 @@
+#include "FileDescriptor.h"
+#include "Ownership.h"
+#include "ThirdAccount.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ThirdAccount::native;
+
+// An account of this system whose own group no other account has, by
+// membership or as its own (the private group a umask of 002 is meant
+// for), and a group another account has.
+struct Accounts {
+    std::optional<passwd> alone;
+    std::optional<gid_t> shared;
+};
+
+Accounts accountsHere()
+{
+    Accounts found;
+    std::vector<passwd> all;
+    std::vector<std::string> names;
+    setpwent();
+    while (const passwd *pw = getpwent()) {
+        all.push_back(*pw);
+        names.emplace_back(pw->pw_name);
+    }
+    endpwent();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const passwd &account = all[i];
+        if (account.pw_uid == 0)
+            continue;
+        const group *g = getgrgid(account.pw_gid);
+        bool others = !g;
+        for (char **member = g ? g->gr_mem : nullptr; member && *member; ++member)
+            others = others || names[i] != *member;
+        for (const passwd &other : all)
+            others = others || (other.pw_gid == account.pw_gid && other.pw_uid != account.pw_uid && other.pw_uid != 0);
+        if (others && !found.shared)
+            found.shared = account.pw_gid;
+        if (!others && !found.alone) {
+            found.alone = account;
+            found.alone->pw_name = nullptr;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// Which folders of the user's another account may write in: everyone's
+// write bit, sticky or not; the group's, when another account has the
+// group (never for a group of the user's alone); an access list's named
+// account or group, within its mask. Root is no other account.
+TEST(Ownership, AFolderAnotherAccountMayWriteInIsToldByModeGroupAndAccessList)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other accounts needs root";
+    const Accounts accounts = accountsHere();
+    if (!accounts.alone || !accounts.shared)
+        GTEST_SKIP() << "no account here with a group of its own, or none sharing one";
+    const uid_t user = accounts.alone->pw_uid;
+    const gid_t own = accounts.alone->pw_gid;
+    const gid_t shared = *accounts.shared;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    using Entry = ThirdAccount::AccessEntry;
+    const struct Row {
+        const char *name;
+        mode_t mode;
+        gid_t group;
+        std::vector<Entry> access; // none when empty
+        bool othersMayWrite;
+    } rows[] = {
+        {"closed", 0755, own, {}, false},
+        {"sticky-open", 01777, own, {}, true},
+        {"open", 0777, own, {}, true},
+        {"own-group", 0775, own, {}, false},
+        {"shared-group", 0775, shared, {}, true},
+        {"shared-group-read-only", 0755, shared, {}, false},
+        {"acl-account", 0755, own, {{0x01, 7, ~0u}, {0x02, 7, ThirdAccount::second}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, true},
+        {"acl-account-masked", 0755, own, {{0x01, 7, ~0u}, {0x02, 7, ThirdAccount::second}, {0x04, 5, ~0u}, {0x10, 5, ~0u}, {0x20, 5, ~0u}}, false},
+        {"acl-account-reads", 0755, own, {{0x01, 7, ~0u}, {0x02, 5, ThirdAccount::second}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, false},
+        {"acl-root", 0755, own, {{0x01, 7, ~0u}, {0x02, 7, 0}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, false},
+        {"acl-own-group", 0755, own, {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x08, 7, own}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, false},
+        {"acl-shared-group", 0755, own, {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x08, 7, shared}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, true},
+        {"acl-owning-group-shared", 0755, shared, {{0x01, 7, ~0u}, {0x04, 7, ~0u}, {0x08, 5, own}, {0x10, 7, ~0u}, {0x20, 5, ~0u}}, true},
+    };
+    const FileDescriptor folder(::open(native(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.path() + "/" + row.name;
+        ASSERT_EQ(::mkdir(native(path).constData(), 0700), 0);
+        ASSERT_EQ(::chown(native(path).constData(), user, row.group), 0);
+        ASSERT_EQ(::chmod(native(path).constData(), row.mode), 0);
+        if (!row.access.empty() && !ThirdAccount::accessList(path, row.access))
+            GTEST_SKIP() << "this disk keeps no access lists";
+        struct stat st {};
+        ASSERT_EQ(::lstat(native(path).constData(), &st), 0);
+        EXPECT_EQ(Ownership::othersMayWriteAt(folder.get(), row.name, st.st_mode, st.st_uid, st.st_gid, user),
+                  row.othersMayWrite);
+    }
+}
+
+// A look through an item tells a folder another account may write in
+// anywhere in it, a third account's entry before it; and notes a folder of
+// root's in it, which only the administrator step may carry.
+TEST(Ownership, ALookTellsWhatLiesDeepInside)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other accounts needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const uid_t user = Unprivileged::uid();
+    const QString d = dir.path();
+    const struct Row {
+        const char *name;
+        Ownership::Found found;
+        bool rootsFolder;
+    } rows[] = {
+        {"own", Ownership::Found::Nothing, false},
+        {"deep-open", Ownership::Found::OthersMayWrite, false},
+        {"open-with-theirs", Ownership::Found::OtherAccount, false},
+        {"holds-roots", Ownership::Found::Nothing, true},
+        {"holds-roots-open", Ownership::Found::OthersMayWrite, true},
+    };
+    ASSERT_TRUE(ThirdAccount::folder(d + "/own/a/b", user, 0755) && ThirdAccount::folder(d + "/own/a", user, 0755)
+                && ThirdAccount::folder(d + "/own", user, 0700));
+    ASSERT_TRUE(ThirdAccount::folder(d + "/deep-open/a/b", user, 01777) && ThirdAccount::folder(d + "/deep-open/a", user, 0755)
+                && ThirdAccount::folder(d + "/deep-open", user, 0755));
+    ASSERT_TRUE(ThirdAccount::folder(d + "/open-with-theirs/pub", user, 01777)
+                && ThirdAccount::file(d + "/open-with-theirs/pub/b2file", ThirdAccount::second)
+                && ThirdAccount::folder(d + "/open-with-theirs", user, 0755));
+    ASSERT_TRUE(ThirdAccount::folder(d + "/holds-roots/data", 0, 0755) && ThirdAccount::file(d + "/holds-roots/data/root.bin", 0)
+                && ThirdAccount::folder(d + "/holds-roots", user, 0755));
+    ASSERT_TRUE(ThirdAccount::folder(d + "/holds-roots-open/data/tmp", 0, 01777)
+                && ThirdAccount::folder(d + "/holds-roots-open/data", 0, 0755)
+                && ThirdAccount::folder(d + "/holds-roots-open", user, 0755));
+    const FileDescriptor folder(::open(native(d).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        bool rootsFolder = !row.rootsFolder;
+        EXPECT_EQ(Ownership::look(folder.get(), row.name, user, &rootsFolder), row.found);
+        EXPECT_EQ(rootsFolder, row.rootsFolder);
+    }
+}
