@@ -252,6 +252,54 @@ TEST(LaunchItemScanner, AutostartEntries)
     EXPECT_EQ(item.program, std::nullopt);
 }
 
+// Why a broken entry is broken, told apart: a program that is gone, a
+// command that does not split, a folder, a field code no desktop knows.
+// Its Name= names it, escapes decoded, as the desktop entry rules write
+// them; the general escapes come before the Exec quoting.
+TEST(LaunchItemScanner, AnEntrySaysWhyItIsBroken)
+{
+    using Fault = LaunchItem::Fault;
+    TempHome home;
+    const QByteArray folder = QFile::encodeName(home.mkdir("pasta"));
+    struct Case {
+        QByteArray exec;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"/usr/bin/true a\"b", Fault::commandMalformed},
+        {"/usr/bin/true a\\", Fault::commandMalformed},
+        {folder, Fault::programFolder},
+        {folder + " %U", Fault::programFolder},
+        {"/usr/bin/true %Z", Fault::unknownFieldCode},
+        {"/usr/bin/true 100%", Fault::unknownFieldCode},
+        {"/gone/x %Z", Fault::unknownFieldCode},
+        {"/gone/x", Fault::programGone},
+        {"/usr/bin/true --x=%% %f %U %i %c %k", Fault::none},
+        // "\\\\" is one backslash after the general escapes, which the
+        // quoting then reads as an escaped one: a whole command.
+        {"/usr/bin/true \"a\\\\\\\\b\"", Fault::none},
+        {"\"/usr/bin/true\"\\s-x", Fault::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exec.constData());
+        const QString path = writeFile(home.path() + "/autostart/e.desktop", "[Desktop Entry]\nExec=" + c.exec + "\n");
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::user, {});
+        EXPECT_EQ(item.fault, c.fault);
+        EXPECT_EQ(item.broken, c.fault != Fault::none);
+    }
+    EXPECT_EQ(LaunchItemScanner::readAutostartEntry(QFile::encodeName(writeFile(home.path() + "/autostart/e.desktop",
+                                                        "[Desktop Entry]\nExec=\"/usr/bin/true\"\\s-x\n")),
+                                                    Domain::user, {})
+                  .program,
+              "/usr/bin/true");
+
+    const QString named = writeFile(home.path() + "/autostart/nome.desktop",
+                                    "[Desktop Entry]\nName=Linha\\nDois\\tTres\\s\\\\\\r\\q\nExec=/usr/bin/true\n");
+    const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(named), Domain::user, {});
+    EXPECT_EQ(item.owner, "Linha\nDois\tTres \\\r\\q");
+    EXPECT_EQ(item.label, "nome.desktop");
+}
+
 // An entry runs only in what the session started for it: the service
 // the autostart generator makes for its file name, or a scope a desktop
 // named for it. The same program run by hand elsewhere is not the entry's,
