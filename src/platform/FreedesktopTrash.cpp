@@ -64,6 +64,13 @@ State openPart(int parentFd, const char *name, bool create, FileDescriptor &fd, 
         fd.reset();
         return State::Foreign;
     }
+    // A part a move writes into that its own user closed to writing stops
+    // every move as one it may not open does, and is named the same way.
+    if (create && faccessat(fd.get(), ".", W_OK | X_OK, 0) != 0) {
+        error = errno;
+        fd.reset();
+        return State::Denied;
+    }
     return State::Usable;
 }
 

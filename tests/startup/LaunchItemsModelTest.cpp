@@ -11,6 +11,8 @@
 #include "ToolAnswer.h"
 #include "WriteFile.h"
 #include "Trash.h"
+#include "TrashJob.h"
+#include "Unprivileged.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -918,4 +920,46 @@ TEST_F(LaunchItemsModelTest, APackagesUnitTheSystemSwitchedOnStaysAndIsSaidSo)
     EXPECT_EQ(ids(), QStringList{"velho.service"});
     EXPECT_FALSE(log.join('\n').contains("admin")) << log.join('\n').toStdString();
     EXPECT_EQ(model.leftInPlace(), "Não deu pra desligar “velho.service”: é de um pacote do sistema.");
+}
+
+// A unit whose file stays because the Trash cannot take it (its "files"
+// or "info" closed to writing) is told by the Trash's own reason, never as
+// a matter of the unit's own rights. Run as an unprivileged account: root
+// writes anywhere.
+TEST_F(LaunchItemsModelTest, AUnitTheTrashCannotTakeIsToldByTheTrashsReason)
+{
+    GioHome::follow(home);
+    const QString units = home.path() + "/.config/systemd/user";
+    const QString file = writeFile(units + "/velho.service", "[Service]\nExecStart=/gone/agente\n");
+    const QString trash = home.path() + "/.local/share/Trash";
+    QDir().mkpath(trash + "/files");
+    QDir().mkpath(trash + "/info");
+    Unprivileged::handOver(home.path());
+    const QString told = home.path() + "/told.txt";
+    for (const char *part : {"files", "info"}) {
+        SCOPED_TRACE(part);
+        for (const char *each : {"files", "info"})
+            ASSERT_EQ(::chmod(QFile::encodeName(trash + '/' + each).constData(), each == part ? 0500 : 0700), 0);
+        // What the page's note says, written down by the child.
+        const std::optional<qint64> stayed = Unprivileged::run([&]() -> qint64 {
+            TrashJob::Plan plan;
+            plan.candidates.append({SearchRoot(QFile::encodeName(units)), QFile::encodeName(file), false, {}});
+            const TrashJob::Report report = TrashJob::run(plan, {});
+            QList<TrashJob::Item> left;
+            for (const TrashJob::Item &item : report.items)
+                if (TrashJob::stayed(item))
+                    left << item;
+            QFile out(told);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return -1;
+            out.write(TrashJob::leftInPlaceText(left, report.admin).toUtf8());
+            return left.size();
+        });
+        ASSERT_EQ(stayed, 1);
+        QFile in(told);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(in.readAll()), QStringLiteral("“velho.service” não foi pra Lixeira: sem permissão pra "
+                                                                  "abrir a pasta “%1” da Lixeira.").arg(part));
+        EXPECT_TRUE(QFile::exists(file));
+    }
 }
