@@ -504,6 +504,12 @@ TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
     EXPECT_EQ(app->window()->findChild<QObject *>("removeBrokenConfirm")->property("message").toString(),
               "Eles não conseguem abrir do jeito que estão escritos.");
     click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+
+    // Smart Care's cell says the same.
+    app->context()->root()->select("smartCare");
+    ASSERT_TRUE(waitUntil([&] { return shown("cell-launchItems"); }));
+    EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "4 estão quebrados");
 }
 
 // Pages that tick nothing by themselves end their search on the island with
