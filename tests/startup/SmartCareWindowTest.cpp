@@ -512,6 +512,33 @@ TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
     EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "4 estão quebrados");
 }
 
+// An entry whose program runs only where nothing tells who started it (a
+// login session's scope) is not shown running, and its removal promises
+// no stop: the dialog says the program keeps running until the session
+// ends.
+TEST_F(StartupWindow, AnEntryWhoseProcessesCannotBeToldApartIsNotPromisedAStop)
+{
+    launchctl.set(true);
+    const QString process = home.mkdir("root/proc/4242");
+    ASSERT_TRUE(QFile::link("/usr/bin/sleep", process + "/exe"));
+    writeFile(process + "/stat", "4242 (sleep) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+    writeFile(process + "/cgroup", "0::/user.slice/user-1000.slice/session-2.scope\n");
+    writeFile(home.path() + "/.config/autostart/soneca.desktop",
+              "[Desktop Entry]\nName=Soneca\nExec=/usr/bin/sleep 100\n");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-soneca.desktop") != nullptr; }));
+    QQuickItem *row = item("launchItem-soneca.desktop");
+    EXPECT_EQ(row->property("estado").toString(), "O programa dele está rodando, mas pode ter sido aberto por você");
+
+    click("remove", row);
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(app->window()->findChild<QObject *>("removeOneConfirm")->property("message").toString(),
+              Words::local("O serviço não abre mais com o Mac. O programa dele que já está rodando continua até você "
+                           "sair da sessão: não dá pra saber se foi ele ou você que abriu."));
+    click("confirmCancel");
+}
+
 // Pages that tick nothing by themselves end their search on the island with
 // what they found, never "Tudo certo" over it: the startup page the count
 // of broken services its banner warns of, the large-files page the bytes
