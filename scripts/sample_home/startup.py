@@ -1,6 +1,7 @@
 """Startup items of this system: services of the user's own (one of them on a
 timer, one whose program is gone), a package's service the user switched on,
-and an autostart entry whose program is a script."""
+an autostart entry whose program is a script, one the user switched off and
+one whose command line was left with a quote open."""
 import os
 
 
@@ -46,3 +47,9 @@ def generate(home):
                          "#!/usr/bin/env python3\nimport time\nwhile True:\n    time.sleep(3600)\n")
     home.write(".config/autostart/lembretes.desktop", content=(
         "[Desktop Entry]\nType=Application\nName=Lembretes\nExec=" + reminders + "\n").encode())
+
+    home.write(".config/autostart/dica-do-dia.desktop", content=(
+        "[Desktop Entry]\nType=Application\nName=Dica do dia\nExec=/usr/bin/true\n"
+        "X-GNOME-Autostart-enabled=false\n").encode())
+    home.write(".config/autostart/painel-velho.desktop", content=(
+        "[Desktop Entry]\nType=Application\nName=Painel\nExec=/usr/bin/true --abrir \"painel\n").encode())

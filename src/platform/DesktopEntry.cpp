@@ -184,6 +184,44 @@ QStringList words(const QString &exec)
     return result;
 }
 
+QString unescape(const QString &value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const QChar c = value.at(at);
+        const QChar next = at + 1 < value.size() ? value.at(at + 1) : QChar();
+        const char16_t decoded = c != QLatin1Char('\\') ? 0
+                                 : next == u's'          ? u' '
+                                 : next == u'n'          ? u'\n'
+                                 : next == u't'          ? u'\t'
+                                 : next == u'r'          ? u'\r'
+                                 : next == u'\\'         ? u'\\'
+                                                         : 0;
+        if (decoded) {
+            result += QChar(decoded);
+            ++at;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+bool unknownFieldCode(const QString &exec)
+{
+    for (const QString &word : words(exec)) {
+        for (qsizetype at = 0; at < word.size(); ++at) {
+            if (word.at(at) != QLatin1Char('%'))
+                continue;
+            if (at + 1 == word.size() || !QStringView(u"fFuUdDnNickvm%").contains(word.at(at + 1)))
+                return true;
+            ++at;
+        }
+    }
+    return false;
+}
+
 bool execMalformed(const QString &exec)
 {
     QChar quote;

@@ -33,6 +33,12 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // not text is compared byte for byte, never as it reads.
 [[nodiscard]] QString valueKey(const QByteArray &entry, QByteArrayView key);
 
+// A string value with its escapes decoded, as the desktop entry rules
+// write them: "\s" a space, "\n" a line feed, "\t" a tab, "\r" a
+// carriage return, "\\" a backslash; any other backslash stays as it is
+// (an Exec value's quoting reads it next).
+[[nodiscard]] QString unescape(const QString &value);
+
 // The bytes of the file at `path` when it is a usable entry (a regular
 // file, a link followed, within maxSize); nullopt otherwise.
 [[nodiscard]] std::optional<QByteArray> read(const QString &path);
@@ -48,6 +54,11 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // Every word of an Exec value, quoted as program() reads the first, field
 // codes ("%f", "%U"...) included; none when a word is broken that way.
 [[nodiscard]] QStringList words(const QString &exec);
+
+// Whether a word of an Exec value holds a "%" that is no field code the
+// desktop entry rules know ("%f", "%U", "%%"... but "%Z", or one at its
+// end). No desktop starts such a command as written.
+[[nodiscard]] bool unknownFieldCode(const QString &exec);
 
 // Whether an Exec value cannot be split into words at all as the desktops
 // split it (a shell's quoting, looser than words()): a quote left open or a

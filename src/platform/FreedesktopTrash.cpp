@@ -245,6 +245,12 @@ Moved moveInto(const Folder &trash, int folderFd, const QByteArray &name, const 
     struct stat files {};
     if (fstat(trash.files.get(), &files) != 0 || files.st_dev != item.st_dev)
         return Moved{EXDEV, trash.path};
+    // A part the move writes into that its own user closed to writing is
+    // the Trash's refusal, named as one it may not open, never the item's.
+    for (const auto &[part, fd] : {std::pair{"files", &trash.files}, std::pair{"info", &trash.info}}) {
+        if (faccessat(fd->get(), ".", W_OK | X_OK, 0) != 0)
+            return Moved{.error = errno, .trash = trash.path, .trashState = State::Denied, .trashPart = part};
+    }
     const QByteArray text = infoText(restorePath(trash, folderFd, name, originalPath), QDateTime::currentDateTime());
     bool changed = false;
     bool stuck = false;

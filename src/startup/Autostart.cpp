@@ -3,6 +3,7 @@
 #include "DesktopEntry.h"
 #include "Locations.h"
 #include "ProcessTable.h"
+#include "ProcessUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ namespace Autostart {
 Context currentContext(const QString &proc)
 {
     return {qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts),
-            runningPrograms(proc)};
+            runningPrograms(proc), processUnits(proc)};
 }
 
 QStringList folders()
@@ -329,6 +330,18 @@ QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc)
             programs[path] << ProcessIdentity::of(p);
     }
     return programs;
+}
+
+QHash<QString, QList<ProcessIdentity>> processUnits(const QString &proc)
+{
+    QHash<QString, QList<ProcessIdentity>> units;
+    const uid_t me = ::getuid();
+    ProcessTable table(proc);
+    for (const ProcessEntry &p : table.list()) {
+        if (p.uid == me && !p.kernelThread)
+            units[ProcessUnit::read(proc, p.pid)] << ProcessIdentity::of(p);
+    }
+    return units;
 }
 
 } // namespace Autostart

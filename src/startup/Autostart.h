@@ -23,6 +23,9 @@ struct Context {
     // The programs this user's processes run, as canonical paths, each with
     // the processes that run it.
     QHash<QString, QList<ProcessIdentity>> runningPrograms;
+    // This user's processes by the unit each runs in (ProcessUnit::of),
+    // "" for those whose unit could not be read.
+    QHash<QString, QList<ProcessIdentity>> units = {};
 };
 
 // The context of this session, read from the environment and from `proc`.
@@ -67,5 +70,8 @@ struct Command {
 // reads it, relative to its working folder unless absolute), as canonical
 // paths, each with the processes that run it.
 [[nodiscard]] QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc);
+
+// The processes of this user under `proc` by the unit each runs in.
+[[nodiscard]] QHash<QString, QList<ProcessIdentity>> processUnits(const QString &proc);
 
 } // namespace Autostart

@@ -20,6 +20,14 @@ struct LaunchItem {
     enum class Domain { user, agent, daemon };
     // What kind of file it is, which decides how its service is stopped.
     enum class Source { launchd, autostart, systemd };
+    // Why a broken item is broken.
+    enum class Fault {
+        none,
+        programGone,      // the program it starts is not there
+        commandMalformed, // its command line cannot be split into words
+        programFolder,    // the program it names is a folder
+        unknownFieldCode, // its command holds a field code no desktop knows ("%Z")
+    };
 
     QString url; // the file's path, for display
     QString label;
@@ -27,11 +35,16 @@ struct LaunchItem {
     Domain domain = Domain::user;
     QString owner;
     bool broken = false;
+    Fault fault = Fault::none; // none exactly when not broken
     bool runAtLoad = false;
     bool running = false;
-    // An autostart entry's: the processes of the user's that ran its program
-    // when the scan looked (what made it running), which its removal stops.
+    // An autostart entry's: the processes the session started for it, in
+    // the units it names for the entry, when the scan looked (what made it
+    // running), which its removal stops.
     QList<ProcessIdentity> processes;
+    // An autostart entry's program runs, but in processes that cannot be
+    // told apart from ones the user started by hand: none is ended.
+    bool runsIndistinct = false;
     Source source = Source::launchd;
     QByteArray path; // the same path as the file system's bytes, for actions
     // The folder holding the file, as the scan found it; a removal is held

@@ -3,6 +3,7 @@
 #include "Autostart.h"
 #include "DesktopEntry.h"
 #include "Locations.h"
+#include "ProcessUnit.h"
 #include "RegularFile.h"
 #include "SearchRoot.h"
 #include "Trash.h"
@@ -316,6 +317,7 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
     const std::optional<QStringList> bundles = textListOf(get("AssociatedBundleIdentifiers"));
     if (get("BundleProgram") && bundles)
         item.broken = std::none_of(bundles->begin(), bundles->end(), installed);
+    item.fault = item.broken ? LaunchItem::Fault::programGone : LaunchItem::Fault::none;
     item.owner = ownerOf(item.program, item.label);
     item.running = runningLabels.contains(item.label);
     plist_free(root);
@@ -324,13 +326,16 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
 
 LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain, const Autostart::Context &context)
 {
-    const QHash<QString, QString> entry = groupOf(path, "Desktop Entry");
+    QHash<QString, QString> entry = groupOf(path, "Desktop Entry");
+    for (QString &value : entry)
+        value = DesktopEntry::unescape(value);
     LaunchItem item;
     item.url = QFile::decodeName(path);
     item.path = path;
     item.domain = domain;
     item.source = LaunchItem::Source::autostart;
-    item.label = nameWithout(path, ".desktop");
+    // Named as the desktops name it, its file name below.
+    item.label = QFile::decodeName(fileNameOf(path));
     // A relative script is read from the entry's own folder, or from the
     // home folder the session starts its entries in.
     const QString folder = entry.value(QStringLiteral("Path"));
@@ -342,13 +347,36 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     // at all (a quote left open) is broken: it never starts.
     const bool malformed = DesktopEntry::execMalformed(exec);
     item.runAtLoad = !exec.trimmed().isEmpty() && !malformed && Autostart::starts(entry, context.desktops);
-    item.broken = malformed || brokenProgram(item.program);
-    item.owner = ownerOf(item.program, item.label);
+    item.fault = malformed                                 ? LaunchItem::Fault::commandMalformed
+                 : DesktopEntry::unknownFieldCode(exec)    ? LaunchItem::Fault::unknownFieldCode
+                 : brokenProgram(item.program)             ? LaunchItem::Fault::programGone
+                 : item.program && QDir::isAbsolutePath(*item.program) && QFileInfo(*item.program).isDir()
+                     ? LaunchItem::Fault::programFolder
+                     : LaunchItem::Fault::none;
+    item.broken = item.fault != LaunchItem::Fault::none;
+    const QString name = entry.value(QStringLiteral("Name"));
+    item.owner = name.isEmpty() ? ownerOf(item.program, nameWithout(path, ".desktop")) : name;
+    // Running only as the session started it for this entry, which an
+    // entry that does not start never is: never a process of its program
+    // the user started some other way.
+    if (!item.runAtLoad)
+        return item;
+    QByteArray id = fileNameOf(path);
+    id.chop(qsizetype(qstrlen(".desktop")));
+    for (auto unit = context.units.cbegin(); unit != context.units.cend(); ++unit)
+        if (ProcessUnit::startedFor(unit.key(), id))
+            item.processes += unit.value();
+    item.running = !item.processes.isEmpty();
     const std::optional<QString> resolved =
         item.program && command.runsAsProgram ? Autostart::resolve(*item.program) : std::nullopt;
-    if (resolved)
-        item.processes = context.runningPrograms.value(*resolved);
-    item.running = !item.processes.isEmpty();
+    if (!item.running && resolved) {
+        // Its program runs where anything started from the login runs.
+        const QList<ProcessIdentity> runners = context.runningPrograms.value(*resolved);
+        for (auto unit = context.units.cbegin(); unit != context.units.cend() && !item.runsIndistinct; ++unit)
+            item.runsIndistinct = ProcessUnit::indistinct(unit.key())
+                                  && std::any_of(runners.begin(), runners.end(),
+                                                 [&](const ProcessIdentity &p) { return unit.value().contains(p); });
+    }
     return item;
 }
 
@@ -400,7 +428,10 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
         item.removable = personal ? unit.fileInShared : unit.fileInOwn;
     }
     item.runAtLoad = unit.wanted;
-    item.broken = command.malformed || brokenUnitProgram(item.program);
+    item.fault = command.malformed                  ? LaunchItem::Fault::commandMalformed
+                 : brokenUnitProgram(item.program) ? LaunchItem::Fault::programGone
+                                                   : LaunchItem::Fault::none;
+    item.broken = item.fault != LaunchItem::Fault::none;
     item.owner = ownerOf(item.program, item.label);
     item.running = runningUnits.contains(unit.name) || (started && runningUnits.contains(*started));
     return item;

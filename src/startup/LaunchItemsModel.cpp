@@ -147,6 +147,30 @@ std::optional<LaunchItemsModel::StopFailure> stopEntryProcesses(const LaunchItem
                                          LaunchItemsModel::StopFailure::Kind::mayRun};
 }
 
+// What follows the move of an autostart entry whose program runs in
+// processes that cannot be told apart from ones the user started by hand:
+// none is ended, and the page says so.
+std::optional<LaunchItemsModel::StopFailure> keepsRunning(const LaunchItem &item)
+{
+    return LaunchItemsModel::StopFailure{item.id(), item.label,
+                                         QStringLiteral("continua rodando até você sair da sessão"),
+                                         LaunchItemsModel::StopFailure::Kind::mayRun};
+}
+
+// What the row says a broken item is; "" for one that is not.
+QString brokenText(LaunchItem::Fault fault)
+{
+    using Fault = LaunchItem::Fault;
+    switch (fault) {
+    case Fault::none: break;
+    case Fault::programGone: return QStringLiteral("app não existe mais");
+    case Fault::commandMalformed: return QStringLiteral("comando mal escrito");
+    case Fault::programFolder: return QStringLiteral("aponta pra uma pasta");
+    case Fault::unknownFieldCode: return QStringLiteral("comando com código desconhecido");
+    }
+    return {};
+}
+
 // A shared unit is switched off by the administrator step, as root, just
 // after its file goes to the Trash; systemctl's answer stays with it.
 bool switchedOffByMover(const LaunchItem &item)
@@ -227,6 +251,8 @@ QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
                             {QStringLiteral("owner"), item.owner},
                             {QStringLiteral("domain"), domainRawValue(item.domain)},
                             {QStringLiteral("broken"), item.broken},
+                            {QStringLiteral("brokenText"), brokenText(item.fault)},
+                            {QStringLiteral("runsIndistinct"), item.runsIndistinct},
                             {QStringLiteral("runAtLoad"), item.runAtLoad},
                             {QStringLiteral("running"), item.running},
                             {QStringLiteral("removable"), item.removable},
@@ -246,6 +272,12 @@ QUrl LaunchItemsModel::autostartFolder()
 int LaunchItemsModel::brokenCount() const
 {
     return int(std::count_if(m_items.begin(), m_items.end(), [](const LaunchItem &i) { return i.broken; }));
+}
+
+int LaunchItemsModel::brokenAppsGone() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(),
+                             [](const LaunchItem &i) { return i.fault == LaunchItem::Fault::programGone; }));
 }
 
 int LaunchItemsModel::brokenAskingPassword() const
@@ -386,6 +418,8 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
             plan.before.append(told(switchOffInPlace, item));
         else if (item.source == LaunchItem::Source::autostart && !item.processes.isEmpty())
             plan.whenMoved.insert(path, told(stopEntryProcesses, item));
+        else if (item.source == LaunchItem::Source::autostart && item.runsIndistinct)
+            plan.whenMoved.insert(path, told(keepsRunning, item));
         else if (switchedOffByMover(item))
             m_switchedByMover << item;
         else if (item.source == LaunchItem::Source::systemd)

@@ -29,10 +29,15 @@ class LaunchItemsModel : public QObject
 
     // One row per item, in list order, keyed by id (the file's path): id,
     // url (the file's address), label, owner, domain (its raw value),
-    // broken, runAtLoad, running, removable, switchOffOnly and asksPassword
-    // (removing it moves files with the administrator password).
+    // broken, brokenText (why, in the page's words), runAtLoad, running,
+    // runsIndistinct (its program runs, in processes that are not told
+    // apart), removable, switchOffOnly and asksPassword (removing it moves
+    // files with the administrator password).
     Q_PROPERTY(KeyedList *items READ itemList CONSTANT)
     Q_PROPERTY(int brokenCount READ brokenCount NOTIFY itemsChanged)
+    // The broken items whose program is gone (the rest cannot start as
+    // written).
+    Q_PROPERTY(int brokenAppsGone READ brokenAppsGone NOTIFY itemsChanged)
     // The broken items whose removal asks for the administrator password.
     Q_PROPERTY(int brokenAskingPassword READ brokenAskingPassword NOTIFY itemsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
@@ -56,6 +61,7 @@ public:
     const QList<LaunchItem> &items() const { return m_items; }
     KeyedList *itemList() { return &m_itemList; }
     int brokenCount() const;
+    int brokenAppsGone() const;
     int brokenAskingPassword() const;
     bool scanning() const { return m_scanning; }
     bool scanned() const { return m_scanned; }

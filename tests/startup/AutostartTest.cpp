@@ -2,6 +2,7 @@
 #include "LaunchItemScanner.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "ProcessUnit.h"
 #include "TempHome.h"
 #include "WriteFile.h"
 
@@ -181,6 +182,71 @@ TEST(Autostart, RunningProgramsAreExecutablesAndScripts)
     EXPECT_EQ(running.value(canonical(bin + "/start.sh")), (QList<ProcessIdentity>{{13, 100, getuid(), QFile::encodeName(dash)}}));
 }
 
+// The unit a process runs in, as its cgroup file names it, and systemd's
+// escaping of an entry's file name into the names the session gives it.
+TEST(Autostart, TheUnitAProcessRunsIn)
+{
+    struct Case {
+        const char *cgroup;
+        const char *unit;
+    };
+    const Case cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-x@autostart.service\n",
+         "app-x@autostart.service"},
+        // A hybrid system: the unified line is the one systemd keeps.
+        {"1:name=systemd:/user.slice/old.scope\n0::/user.slice/user-1000.slice/session-2.scope\n", "session-2.scope"},
+        {"12:pids:/\n1:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/a.service\n", "a.service"},
+        {"0::/\n", ""},
+        {"", ""},
+        {"garbage", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessUnit::of(c.cgroup), QString::fromUtf8(c.unit)) << c.cgroup;
+    for (const char *unit : {"", "session-2.scope", "user-1000.slice"})
+        EXPECT_TRUE(ProcessUnit::indistinct(QString::fromUtf8(unit))) << unit;
+    for (const char *unit : {"vte-spawn-1.scope", "app-x@autostart.service", "sessions.service", "init.scope"})
+        EXPECT_FALSE(ProcessUnit::indistinct(QString::fromUtf8(unit))) << unit;
+
+    // As `systemd-escape` writes them.
+    const std::pair<QByteArray, QString> escapes[] = {
+        {"org.gnome.Evince", "org.gnome.Evince"},
+        {"meu-app", "meu\\x2dapp"},
+        {".oculto", "\\x2eoculto"},
+        {"a b\\c/é", "a\\x20b\\x5cc-\\xc3\\xa9"},
+        {QByteArray("n\xff", 2), "n\\xff"},
+    };
+    for (const auto &[name, escaped] : escapes)
+        EXPECT_EQ(ProcessUnit::escape(name), escaped) << name.constData();
+}
+
+// Every process of the user's with the unit it runs in, read from a
+// stand-in /proc; another account's are not listed.
+TEST(Autostart, TheUsersProcessesByUnit)
+{
+    TempHome home;
+    const QString proc = home.mkdir("proc");
+    const auto process = [&](const char *pid, const QByteArray &cgroup) {
+        const QString folder = proc + '/' + pid;
+        QDir().mkpath(folder);
+        symlink("/usr/bin/sleep", QFile::encodeName(folder + "/exe").constData());
+        writeFile(folder + "/stat", QByteArray(pid) + " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+        if (!cgroup.isNull())
+            writeFile(folder + "/cgroup", cgroup);
+        return ProcessIdentity{QByteArray(pid).toInt(), 100, getuid(), "/usr/bin/sleep"};
+    };
+    const ProcessIdentity a = process("10", "0::/user.slice/app.slice/app-gnome-folha-9.scope\n");
+    const ProcessIdentity b = process("11", "0::/user.slice/app.slice/app-gnome-folha-9.scope\n");
+    const ProcessIdentity c = process("12", "0::/user.slice/user-0.slice/session-4.scope\n");
+    const ProcessIdentity d = process("13", {});
+    const QHash<QString, QList<ProcessIdentity>> units = Autostart::processUnits(proc);
+    QList<ProcessIdentity> folha = units.value("app-gnome-folha-9.scope");
+    std::sort(folha.begin(), folha.end(), [](const ProcessIdentity &x, const ProcessIdentity &y) { return x.pid < y.pid; });
+    EXPECT_EQ(folha, (QList<ProcessIdentity>{a, b}));
+    EXPECT_EQ(units.value("session-4.scope"), QList<ProcessIdentity>{c});
+    EXPECT_EQ(units.value(""), QList<ProcessIdentity>{d});
+    EXPECT_EQ(units.size(), 3);
+}
+
 TEST(Autostart, ResolvingACommandsProgram)
 {
     TempHome home;
@@ -321,7 +387,11 @@ TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)
     const QString kde = writeFile(shared + "/kde.desktop", exec + "OnlyShowIn=KDE;\n");
     const QString userOnly = writeFile(user + "/userOnly.desktop", exec);
 
-    const Autostart::Context context{{"GNOME"}, {{QFileInfo(tool).canonicalFilePath(), {{10, 100, 0, "tool"}}}}};
+    // The tool runs, started from the login: an entry that starts may
+    // have started it, one that does not never did.
+    const ProcessIdentity toolProcess{10, 100, 0, "tool"};
+    const Autostart::Context context{
+        {"GNOME"}, {{QFileInfo(tool).canonicalFilePath(), {toolProcess}}}, {{"session-2.scope", {toolProcess}}}};
     QList<LaunchItem> items = LaunchItemScanner::readAutostartFolders({user, vendor, shared}, context);
     std::sort(items.begin(), items.end(), [](const LaunchItem &a, const LaunchItem &b) { return a.label < b.label; });
 
@@ -329,16 +399,16 @@ TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)
         QString url;
         Domain domain;
         bool runAtLoad;
-        bool running;
+        bool runsIndistinct;
         QStringList shadowed;
     };
     const QList<Expected> expected = {
         {copyUser, Domain::user, true, false, {copyShared}},
-        {kde, Domain::agent, false, true, {}},
+        {kde, Domain::agent, false, false, {}},
         {offUser, Domain::user, false, false, {offShared}},
         {userOnly, Domain::user, true, true, {}},
         {vendorOn, Domain::agent, true, true, {sharedOff}},
-        {vendorOff, Domain::agent, false, true, {sharedOn}},
+        {vendorOff, Domain::agent, false, false, {sharedOn}},
     };
     ASSERT_EQ(items.size(), expected.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -346,7 +416,8 @@ TEST(Autostart, OneItemPerNameFromTheFirstFolderThatHasIt)
         EXPECT_EQ(items[i].url, expected[i].url);
         EXPECT_EQ(items[i].domain, expected[i].domain);
         EXPECT_EQ(items[i].runAtLoad, expected[i].runAtLoad);
-        EXPECT_EQ(items[i].running, expected[i].running);
+        EXPECT_EQ(items[i].runsIndistinct, expected[i].runsIndistinct);
+        EXPECT_FALSE(items[i].running);
         QByteArrayList shadowed;
         for (const QString &path : expected[i].shadowed)
             shadowed << QFile::encodeName(path);

@@ -185,17 +185,21 @@ TEST(LaunchItemScanner, AutostartEntries)
     const QString tool = home.write("bin/tool");
     const QString other = home.write("other/tool");
     const QString script = home.write("bin/e.sh");
-    // Some shell of the user's runs, and the tool.
+    // Some shell of the user's runs, and the tool, both started from the
+    // login, where nothing tells who started them.
     const ProcessIdentity toolProcess{10, 100, 1000, QFile::encodeName(tool)};
+    const ProcessIdentity shellProcess{11, 100, 1000, "/bin/sh"};
     const Autostart::Context context{
-        {}, {{QFileInfo(tool).canonicalFilePath(), {toolProcess}}, {*Autostart::resolve("sh"), {{11, 100, 1000, "/bin/sh"}}}}};
+        {},
+        {{QFileInfo(tool).canonicalFilePath(), {toolProcess}}, {*Autostart::resolve("sh"), {shellProcess}}},
+        {{"session-2.scope", {toolProcess, shellProcess}}}};
     struct Case {
         const char *name;
         QByteArray text;
         std::optional<QString> program;
         bool broken;
         bool runAtLoad;
-        bool running;
+        bool runsIndistinct; // its program runs, but none of its processes is told apart as the entry's
     };
     const QByteArray entry = "[Desktop Entry]\nExec=";
     const Case cases[] = {
@@ -215,7 +219,7 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"hidden", "[Desktop Entry]\nExec=/gone/x\nHidden=true\n", "/gone/x", true, false, false},
         {"gnomeOff", "[Desktop Entry]\nExec=/gone/x\nX-GNOME-Autostart-enabled=false\n", "/gone/x", true, false, false},
         // No desktop starts what it cannot read as an entry with a program.
-        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nName=Y\n", std::nullopt, false, false, false},
+        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nComment=Y\n", std::nullopt, false, false, false},
         {"randomBytes", QByteArray("\x8f\x00\xff\x13[\x01\xfe\n\x7f", 10), std::nullopt, false, false, false},
         {"noGroup", "Exec=/bin/sh\n", std::nullopt, false, false, false},
         // An Exec no desktop can split never starts: broken, whether or
@@ -228,14 +232,15 @@ TEST(LaunchItemScanner, AutostartEntries)
         const QString path = writeFile(home.path() + "/autostart/" + c.name + ".desktop", c.text);
         const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::agent, context);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(item.label, QString(c.name));
+        EXPECT_EQ(item.label, QString(c.name) + ".desktop");
         EXPECT_EQ(item.owner, QString(c.name));
         EXPECT_EQ(item.program, c.program);
         EXPECT_EQ(item.broken, c.broken);
         EXPECT_EQ(item.runAtLoad, c.runAtLoad);
-        EXPECT_EQ(item.running, c.running);
-        // What it stops when removed: the processes that made it running.
-        EXPECT_EQ(item.processes, c.running ? QList<ProcessIdentity>{toolProcess} : QList<ProcessIdentity>());
+        EXPECT_EQ(item.runsIndistinct, c.runsIndistinct);
+        // Nothing the session started for it runs: nothing to stop.
+        EXPECT_FALSE(item.running);
+        EXPECT_TRUE(item.processes.isEmpty());
         EXPECT_EQ(item.domain, Domain::agent);
         EXPECT_EQ(item.source, LaunchItem::Source::autostart);
     }
@@ -245,6 +250,115 @@ TEST(LaunchItemScanner, AutostartEntries)
     const LaunchItem item = LaunchItemScanner::readAutostartEntry(fifo, Domain::user, context);
     EXPECT_FALSE(item.runAtLoad);
     EXPECT_EQ(item.program, std::nullopt);
+}
+
+// Why a broken entry is broken, told apart: a program that is gone, a
+// command that does not split, a folder, a field code no desktop knows.
+// Its Name= names it, escapes decoded, as the desktop entry rules write
+// them; the general escapes come before the Exec quoting.
+TEST(LaunchItemScanner, AnEntrySaysWhyItIsBroken)
+{
+    using Fault = LaunchItem::Fault;
+    TempHome home;
+    const QByteArray folder = QFile::encodeName(home.mkdir("pasta"));
+    struct Case {
+        QByteArray exec;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"/usr/bin/true a\"b", Fault::commandMalformed},
+        {"/usr/bin/true a\\", Fault::commandMalformed},
+        {folder, Fault::programFolder},
+        {folder + " %U", Fault::programFolder},
+        {"/usr/bin/true %Z", Fault::unknownFieldCode},
+        {"/usr/bin/true 100%", Fault::unknownFieldCode},
+        {"/gone/x %Z", Fault::unknownFieldCode},
+        {"/gone/x", Fault::programGone},
+        {"/usr/bin/true --x=%% %f %U %i %c %k", Fault::none},
+        // "\\\\" is one backslash after the general escapes, which the
+        // quoting then reads as an escaped one: a whole command.
+        {"/usr/bin/true \"a\\\\\\\\b\"", Fault::none},
+        {"\"/usr/bin/true\"\\s-x", Fault::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exec.constData());
+        const QString path = writeFile(home.path() + "/autostart/e.desktop", "[Desktop Entry]\nExec=" + c.exec + "\n");
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::user, {});
+        EXPECT_EQ(item.fault, c.fault);
+        EXPECT_EQ(item.broken, c.fault != Fault::none);
+    }
+    EXPECT_EQ(LaunchItemScanner::readAutostartEntry(QFile::encodeName(writeFile(home.path() + "/autostart/e.desktop",
+                                                        "[Desktop Entry]\nExec=\"/usr/bin/true\"\\s-x\n")),
+                                                    Domain::user, {})
+                  .program,
+              "/usr/bin/true");
+
+    const QString named = writeFile(home.path() + "/autostart/nome.desktop",
+                                    "[Desktop Entry]\nName=Linha\\nDois\\tTres\\s\\\\\\r\\q\nExec=/usr/bin/true\n");
+    const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(named), Domain::user, {});
+    EXPECT_EQ(item.owner, "Linha\nDois\tTres \\\r\\q");
+    EXPECT_EQ(item.label, "nome.desktop");
+}
+
+// An entry runs only in what the session started for it: the service
+// the autostart generator makes for its file name, or a scope a desktop
+// named for it. The same program run by hand elsewhere is not the entry's,
+// and an entry that is switched off never runs, whatever runs in its name.
+TEST(LaunchItemScanner, AnEntryRunsOnlyInWhatTheSessionStartedForIt)
+{
+    TempHome home;
+    const QString tool = home.write("bin/tool");
+    const QByteArray exec = "[Desktop Entry]\nExec=" + QFile::encodeName(tool) + "\n";
+    const ProcessIdentity started{20, 200, 1000, "/usr/bin/sh"};
+    const ProcessIdentity child{21, 210, 1000, QFile::encodeName(tool)};
+    const ProcessIdentity byHand{30, 300, 1000, QFile::encodeName(tool)};
+    struct Case {
+        const char *name; // the entry's file name
+        QByteArray extra;
+        const char *unit; // where `started` and `child` run
+        const char *byHandIn; // where the user's own copy of the tool runs
+        bool running;
+        bool runsIndistinct;
+    };
+    const Case cases[] = {
+        {"folha.desktop", "", "app-folha@autostart.service", "vte-spawn-4f2a.scope", true, false},
+        {"folha.desktop", "", "app-gnome-folha-4242.scope", "session-3.scope", true, false},
+        {"folha.desktop", "", "app-folha-4242.scope", "", true, false},
+        // The id escapes its dashes and every other byte systemd does not
+        // keep in a unit's name.
+        {"meu-app.desktop", "", "app-meu\\x2dapp@autostart.service", "", true, false},
+        {"meu-app.desktop", "", "app-KDE-meu\\x2dapp-77.scope", "", true, false},
+        {"meu-app.desktop", "", "app-meu-app@autostart.service", "vte-spawn-1.scope", false, false},
+        {".oculto é.desktop", "", "app-\\x2eoculto\\x20\\xc3\\xa9@autostart.service", "", true, false},
+        // Another entry's, or another app's.
+        {"folha.desktop", "", "app-outra@autostart.service", "vte-spawn-1.scope", false, false},
+        {"folha.desktop", "", "app-gnome-outra-folha-1.scope", "vte-spawn-1.scope", false, false},
+        {"folha.desktop", "", "app-folha@autostart.service.d", "vte-spawn-1.scope", false, false},
+        {"folha.desktop", "", "folha.service", "vte-spawn-1.scope", false, false},
+        // Only the program, run from the login: maybe the entry's, maybe
+        // the user's; nothing is taken for the entry's.
+        {"folha.desktop", "", "vte-spawn-2.scope", "session-3.scope", false, true},
+        {"folha.desktop", "", "vte-spawn-2.scope", "", false, true},
+        // Switched off: never running, never a process to end.
+        {"folha.desktop", "Hidden=true\n", "app-folha@autostart.service", "session-3.scope", false, false},
+        {"folha.desktop", "X-GNOME-Autostart-enabled=false\n", "app-gnome-folha-1.scope", "session-3.scope", false,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.unit + ", by hand in " + c.byHandIn);
+        const QString path = writeFile(home.path() + "/autostart/" + QString::fromUtf8(c.name), exec + c.extra);
+        QHash<QString, QList<ProcessIdentity>> units{{QString::fromUtf8(c.unit), {started, child}}};
+        units[QString::fromUtf8(c.byHandIn)] << byHand;
+        const Autostart::Context context{
+            {}, {{QFileInfo(tool).canonicalFilePath(), {child, byHand}}, {"/usr/bin/sh", {started}}}, units};
+        const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::user, context);
+        EXPECT_EQ(item.running, c.running);
+        // Everything in its own unit goes with it, never the user's copy.
+        const QList<ProcessIdentity> its = c.running ? QList<ProcessIdentity>{started, child} : QList<ProcessIdentity>();
+        EXPECT_EQ(item.processes, its);
+        EXPECT_EQ(item.runsIndistinct, c.runsIndistinct);
+        QFile::remove(path);
+    }
 }
 
 TEST(LaunchItemScanner, SortPutsBrokenFirstThenOwnersByCodePoint)
@@ -390,8 +504,9 @@ TEST(LaunchItemScanner, ScanReadsEveryFolderAndAsksEachToolOnce)
     QStringList seen;
     for (const LaunchItem &i : items)
         seen << domainRawValue(i.domain) + ':' + i.label + (i.running ? "*" : "") + (i.broken ? "!" : "");
-    EXPECT_EQ(seen, (QStringList{"Só você:a!", "Só você:com.user.running*", "Sistema (segundo plano):d",
-                                 "Só você:mine.service*", "Todos os usuários:shared", "Sistema (segundo plano):sys.service*"}));
+    EXPECT_EQ(seen, (QStringList{"Só você:a.desktop!", "Só você:com.user.running*", "Sistema (segundo plano):d",
+                                 "Só você:mine.service*", "Todos os usuários:shared.desktop",
+                                 "Sistema (segundo plano):sys.service*"}));
     EXPECT_EQ(calls.size(), 3);
     EXPECT_EQ(calls.value(0), root + "/bin/launchctl list");
 }

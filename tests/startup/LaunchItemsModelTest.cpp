@@ -6,10 +6,13 @@
 #include "LaunchItemsModel.h"
 #include "Locations.h"
 #include "Printers.h"
+#include "ProcessUnit.h"
 #include "TempHome.h"
 #include "ToolAnswer.h"
 #include "WriteFile.h"
 #include "Trash.h"
+#include "TrashJob.h"
+#include "Unprivileged.h"
 #include "WaitUntil.h"
 
 #include <QDir>
@@ -769,11 +772,29 @@ TEST_F(LaunchItemsModelTest, AnOverrideOfAnotherCopyGoesWithoutSwitchingTheUnitO
     }
 }
 
-// An autostart entry the page marked running has the processes it marked
-// stopped once its file is in the Trash, each held to what was listed:
-// never while its file stays, and never a process that runs another
-// program since the list was read, which the page says may keep running
-// until the session ends.
+// A process as the kernel shows it now, in a stand-in /proc where its
+// cgroup names `unit`: what a session that started it there would show.
+// Called again after it runs another program, as the kernel would show.
+void mirrorProcess(const QString &proc, pid_t pid, const QByteArray &unit)
+{
+    const QString from = "/proc/" + QString::number(pid);
+    const QString to = proc + '/' + QString::number(pid);
+    QDir().mkpath(to);
+    QFile::remove(to + "/exe");
+    ASSERT_TRUE(QFile::link(QFileInfo(from + "/exe").symLinkTarget(), to + "/exe"));
+    for (const char *record : {"stat", "cmdline"}) {
+        QFile in(from + '/' + record);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        writeFile(to + '/' + record, in.readAll());
+    }
+    writeFile(to + "/cgroup", "0::/user.slice/user-0.slice/user@0.service/app.slice/" + unit + '\n');
+}
+
+// An autostart entry the page marked running has the processes the
+// session started for it stopped once its file is in the Trash, each held
+// to what was listed: never while its file stays, and never a process that
+// runs another program since the list was read, which the page says may
+// keep running until the session ends.
 TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
 {
     struct Case {
@@ -788,11 +809,11 @@ TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
         {"its file stays", false, false, false,
          "“here.desktop” não foi pra Lixeira: tem um arquivo no lugar da pasta da Lixeira."},
         {"running another program since", true, true, false,
-         "“here” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
+         "“here.desktop” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
     };
     GioHome::follow(home);
     model.setMovers({});
-    ASSERT_TRUE(QFile::link("/proc", root + "/proc"));
+    const QString proc = home.mkdir("root/proc");
     const QString go = home.path() + "/go";
     const QString script =
         writeFile(home.path() + "/here.sh", ("while [ ! -e '" + go + "' ]; do sleep 0.1; done\nexec sleep 30\n").toUtf8());
@@ -805,19 +826,20 @@ TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
         const QByteArray path = QFile::encodeName(script);
         const char *argv[] = {"/bin/sh", path.constData(), nullptr};
         ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ), 0);
+        // The shell shows its script once it has started it.
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo("/proc/" + QString::number(pid) + "/exe").symLinkTarget().endsWith("sh"); }));
+        mirrorProcess(proc, pid, "app-here@autostart.service");
         if (!c.trashUsable) {
             QDir(trash).removeRecursively();
             writeFile(trash, "not a folder");
         }
-        // The shell shows its script once it has started it.
-        ASSERT_TRUE(waitUntil([&] {
-            scan();
-            return find("here.desktop") && find("here.desktop")->running;
-        }));
+        scan();
+        ASSERT_TRUE(find("here.desktop") && find("here.desktop")->running);
         if (c.execsSleep) {
             writeFile(go, "");
             const QString exe = "/proc/" + QString::number(pid) + "/exe";
             ASSERT_TRUE(waitUntil([&] { return QFileInfo(exe).symLinkTarget().endsWith("/sleep"); }));
+            mirrorProcess(proc, pid, "app-here@autostart.service");
         }
 
         model.remove(*find("here.desktop"));
@@ -828,10 +850,58 @@ TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
         EXPECT_EQ(!Children::running(pid), c.stopped);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+        QDir(proc + '/' + QString::number(pid)).removeRecursively();
         QFile::remove(go);
         QFile::remove(trash);
         QFile::remove(entry);
     }
+}
+
+// A program the user runs by hand is never ended by removing an entry
+// that names it: not by one switched off, which never runs, nor by one
+// that starts, whose own processes this session does not tell apart from
+// the user's (the page says it keeps running). Real processes, in the
+// real /proc.
+TEST_F(LaunchItemsModelTest, AProgramRunByHandOutlivesTheRemovalOfAnEntryNamingIt)
+{
+    struct Case {
+        const char *file;
+        const char *keys;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"desligado.desktop", "X-GNOME-Autostart-enabled=false\n", ""},
+        {"escondido.desktop", "Hidden=true\n", ""},
+        {"ligado.desktop", "",
+         "“ligado.desktop” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+    };
+    GioHome::follow(home);
+    model.setMovers({});
+    ASSERT_TRUE(QFile::link("/proc", root + "/proc"));
+    const pid_t byHand = Children::spawn("exec /usr/bin/sleep 100000");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo("/proc/" + QString::number(byHand) + "/exe").symLinkTarget() == "/usr/bin/sleep"; }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString entry = writeFile(home.path() + "/.config/autostart/" + c.file,
+                                        QByteArray("[Desktop Entry]\nType=Application\nExec=/usr/bin/sleep 5\n") + c.keys);
+        scan();
+        const LaunchItem *item = find(c.file);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->running);
+        EXPECT_TRUE(item->processes.isEmpty());
+
+        model.remove(*item);
+        removed();
+
+        EXPECT_FALSE(QFile::exists(entry));
+        // Run where this test runs: told only where that is the login's own
+        // place (a session scope, a container's root), not a terminal's.
+        const bool indistinct = ProcessUnit::indistinct(ProcessUnit::read("/proc", byHand));
+        EXPECT_EQ(model.leftInPlace(), indistinct ? QString::fromUtf8(c.told) : QString());
+        EXPECT_TRUE(Children::running(byHand));
+    }
+    ::kill(byHand, SIGKILL);
+    ::waitpid(byHand, nullptr, 0);
 }
 
 // Removing every broken item leaves a package's unit that the system
@@ -850,4 +920,46 @@ TEST_F(LaunchItemsModelTest, APackagesUnitTheSystemSwitchedOnStaysAndIsSaidSo)
     EXPECT_EQ(ids(), QStringList{"velho.service"});
     EXPECT_FALSE(log.join('\n').contains("admin")) << log.join('\n').toStdString();
     EXPECT_EQ(model.leftInPlace(), "Não deu pra desligar “velho.service”: é de um pacote do sistema.");
+}
+
+// A unit whose file stays because the Trash cannot take it (its "files"
+// or "info" closed to writing) is told by the Trash's own reason, never as
+// a matter of the unit's own rights. Run as an unprivileged account: root
+// writes anywhere.
+TEST_F(LaunchItemsModelTest, AUnitTheTrashCannotTakeIsToldByTheTrashsReason)
+{
+    GioHome::follow(home);
+    const QString units = home.path() + "/.config/systemd/user";
+    const QString file = writeFile(units + "/velho.service", "[Service]\nExecStart=/gone/agente\n");
+    const QString trash = home.path() + "/.local/share/Trash";
+    QDir().mkpath(trash + "/files");
+    QDir().mkpath(trash + "/info");
+    Unprivileged::handOver(home.path());
+    const QString told = home.path() + "/told.txt";
+    for (const char *part : {"files", "info"}) {
+        SCOPED_TRACE(part);
+        for (const char *each : {"files", "info"})
+            ASSERT_EQ(::chmod(QFile::encodeName(trash + '/' + each).constData(), each == part ? 0500 : 0700), 0);
+        // What the page's note says, written down by the child.
+        const std::optional<qint64> stayed = Unprivileged::run([&]() -> qint64 {
+            TrashJob::Plan plan;
+            plan.candidates.append({SearchRoot(QFile::encodeName(units)), QFile::encodeName(file), false, {}});
+            const TrashJob::Report report = TrashJob::run(plan, {});
+            QList<TrashJob::Item> left;
+            for (const TrashJob::Item &item : report.items)
+                if (TrashJob::stayed(item))
+                    left << item;
+            QFile out(told);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return -1;
+            out.write(TrashJob::leftInPlaceText(left, report.admin).toUtf8());
+            return left.size();
+        });
+        ASSERT_EQ(stayed, 1);
+        QFile in(told);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(in.readAll()), QStringLiteral("“velho.service” não foi pra Lixeira: sem permissão pra "
+                                                                  "abrir a pasta “%1” da Lixeira.").arg(part));
+        EXPECT_TRUE(QFile::exists(file));
+    }
 }

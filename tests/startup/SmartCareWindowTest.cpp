@@ -435,8 +435,8 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     ASSERT_NE(row, nullptr);
     EXPECT_NE(item("goneText", row), nullptr);
     EXPECT_EQ(row->property("estado").toString(), "Quebrado");
-    EXPECT_EQ(item("launchItem-relogio")->property("estado").toString(), "Parado");
-    EXPECT_EQ(item("goneText", item("launchItem-relogio")), nullptr);
+    EXPECT_EQ(item("launchItem-relogio.desktop")->property("estado").toString(), "Parado");
+    EXPECT_EQ(item("goneText", item("launchItem-relogio.desktop")), nullptr);
 
     // The banner's singular against the dialog's plural; cancelling moves
     // nothing.
@@ -454,8 +454,89 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
     ASSERT_TRUE(waitUntil([&] { return !item("launchItem-com.antigo"); }));
     EXPECT_FALSE(QFile::exists(agent));
     EXPECT_EQ(trashed(), QStringList{"com.antigo.plist"});
-    EXPECT_NE(item("launchItem-relogio"), nullptr);
+    EXPECT_NE(item("launchItem-relogio.desktop"), nullptr);
     EXPECT_EQ(item("brokenBanner"), nullptr);
+}
+
+// An entry that cannot start as written is broken for what it is, never
+// called a deleted app: a command line that does not split, a folder as
+// its program, a field code no desktop knows. Rows show the entry's own
+// name, its escapes decoded and its control characters written out, with
+// the file name below.
+TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
+{
+    launchctl.set(true);
+    const QString autostart = home.mkdir(".config/autostart");
+    const QString folder = home.mkdir("pasta");
+    writeFile(autostart + "/aspas.desktop", "[Desktop Entry]\nName=Aspas\nExec=/usr/bin/true a\"b\n");
+    writeFile(autostart + "/pasta.desktop", ("[Desktop Entry]\nName=Pasta\nExec=" + folder + "\n").toUtf8());
+    writeFile(autostart + "/codigo.desktop", "[Desktop Entry]\nName=Codigo\nExec=/usr/bin/true %Z\n");
+    writeFile(autostart + "/nome.desktop", "[Desktop Entry]\nName=Linha\\nDois\\tTres\nExec=/usr/bin/true\n");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return shown("brokenBanner"); }));
+    // The agent of the fixture is the one whose app is gone.
+    EXPECT_EQ(text("bannerText"), "4 serviços estão quebrados e não conseguem abrir.");
+    struct Case {
+        const char *row;
+        const char *owner;
+        const char *broken;
+    };
+    const Case cases[] = {
+        {"launchItem-aspas.desktop", "Aspas", "comando mal escrito"},
+        {"launchItem-pasta.desktop", "Pasta", "aponta pra uma pasta"},
+        {"launchItem-codigo.desktop", "Codigo", "comando com código desconhecido"},
+        {"launchItem-com.antigo", "Antigo", "app não existe mais"},
+        {"launchItem-nome.desktop", "Linha‹U+000A›Dois‹U+0009›Tres", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        QQuickItem *row = item(c.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(text("ownerText", row), QString::fromUtf8(c.owner));
+        EXPECT_EQ(row->property("estado").toString(), c.broken ? "Quebrado" : "Parado");
+        EXPECT_EQ(text("goneText", row), QString::fromUtf8(c.broken ? c.broken : ""));
+    }
+    EXPECT_EQ(text("labelText", item("launchItem-nome.desktop")), "nome.desktop");
+
+    click("removeBroken");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(app->window()->findChild<QObject *>("removeBrokenConfirm")->property("message").toString(),
+              "Eles não conseguem abrir do jeito que estão escritos.");
+    click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return !item("confirmAction"); }));
+
+    // Smart Care's cell says the same.
+    app->context()->root()->select("smartCare");
+    ASSERT_TRUE(waitUntil([&] { return shown("cell-launchItems"); }));
+    EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "4 estão quebrados");
+}
+
+// An entry whose program runs only where nothing tells who started it (a
+// login session's scope) is not shown running, and its removal promises
+// no stop: the dialog says the program keeps running until the session
+// ends.
+TEST_F(StartupWindow, AnEntryWhoseProcessesCannotBeToldApartIsNotPromisedAStop)
+{
+    launchctl.set(true);
+    const QString process = home.mkdir("root/proc/4242");
+    ASSERT_TRUE(QFile::link("/usr/bin/sleep", process + "/exe"));
+    writeFile(process + "/stat", "4242 (sleep) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n");
+    writeFile(process + "/cgroup", "0::/user.slice/user-1000.slice/session-2.scope\n");
+    writeFile(home.path() + "/.config/autostart/soneca.desktop",
+              "[Desktop Entry]\nName=Soneca\nExec=/usr/bin/sleep 100\n");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-soneca.desktop") != nullptr; }));
+    QQuickItem *row = item("launchItem-soneca.desktop");
+    EXPECT_EQ(row->property("estado").toString(), "O programa dele está rodando, mas pode ter sido aberto por você");
+
+    click("remove", row);
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    EXPECT_EQ(app->window()->findChild<QObject *>("removeOneConfirm")->property("message").toString(),
+              Words::local("O serviço não abre mais com o Mac. O programa dele que já está rodando continua até você "
+                           "sair da sessão: não dá pra saber se foi ele ou você que abriu."));
+    click("confirmCancel");
 }
 
 // Pages that tick nothing by themselves end their search on the island with
@@ -493,17 +574,17 @@ TEST_F(StartupWindow, TheStartupPageReadsItsListAgainWhenItComesBack)
     const QString relogio = home.write(".config/autostart/relogio.desktop");
     open("launchItems");
     click("findLaunchItems");
-    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio.desktop") != nullptr; }));
     LaunchItemsModel *model = app->context()->launchItems();
     const int listed = model->items().size();
 
     app->context()->root()->select("largeFiles");
-    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio.desktop") == nullptr; }));
     // As the map or the uninstaller would move it.
     ASSERT_EQ(Trash::moveOne(QFile::encodeName(relogio)), Trash::Outcome::Moved);
     app->context()->root()->select("launchItems");
     ASSERT_TRUE(waitUntil([&] { return model->items().size() == listed - 1; }));
-    EXPECT_EQ(item("launchItem-relogio"), nullptr);
+    EXPECT_EQ(item("launchItem-relogio.desktop"), nullptr);
     EXPECT_NE(item("launchItem-com.antigo"), nullptr);
     EXPECT_FALSE(model->scanning());
 }
@@ -523,7 +604,7 @@ TEST_F(StartupWindow, TheRemovalDialogsSayWhenThePasswordWillBeAsked)
     }
     open("launchItems");
     click("findLaunchItems");
-    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr && item("launchItem-velho") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos.desktop") != nullptr && item("launchItem-velho.desktop") != nullptr; }));
     const QObject *one = app->window()->findChild<QObject *>("removeOneConfirm");
     const QObject *broken = app->window()->findChild<QObject *>("removeBrokenConfirm");
     ASSERT_TRUE(one && broken);
@@ -531,7 +612,7 @@ TEST_F(StartupWindow, TheRemovalDialogsSayWhenThePasswordWillBeAsked)
         const char *row;
         bool asks;
     };
-    const Case cases[] = {{"launchItem-todos", true}, {"launchItem-relogio", false}, {"launchItem-com.antigo", false}};
+    const Case cases[] = {{"launchItem-todos.desktop", true}, {"launchItem-relogio.desktop", false}, {"launchItem-com.antigo", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
         click("remove", item(c.row));
@@ -558,16 +639,16 @@ TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
     open("launchItems");
     app->context()->launchItems()->setMovers({.admin = [](const QByteArray &) { return Trash::AdminRun{127, {}}; }}); // no authentication agent
     click("findLaunchItems");
-    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-todos.desktop") != nullptr; }));
     EXPECT_EQ(item("leftInPlaceNote"), nullptr);
 
-    click("remove", item("launchItem-todos"));
+    click("remove", item("launchItem-todos.desktop"));
     ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
     click("confirmAction");
     ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
     EXPECT_EQ(text("leftInPlaceText"),
               "“todos.desktop” não foi pra Lixeira: não deu pra pedir a senha de admin neste computador.");
-    EXPECT_NE(item("launchItem-todos"), nullptr);
+    EXPECT_NE(item("launchItem-todos.desktop"), nullptr);
     EXPECT_TRUE(QFile::exists(home.path() + "/root/etc/xdg/autostart/todos.desktop"));
 }
 
@@ -674,7 +755,7 @@ TEST_F(StartupWindow, AFolderThatCannotBeShownIsSaidSo)
                         [](const QUrl &) { return false; }});
     open("launchItems");
     click("findLaunchItems");
-    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-relogio.desktop") != nullptr; }));
     struct Case {
         const char *name;
         std::function<void()> press;
@@ -682,7 +763,7 @@ TEST_F(StartupWindow, AFolderThatCannotBeShownIsSaidSo)
     };
     const Case cases[] = {
         {"settings", [&] { click("settings"); }, home.path() + "/.config/autostart"},
-        {"a row's folder", [&] { click("reveal", item("launchItem-relogio")); }, relogio},
+        {"a row's folder", [&] { click("reveal", item("launchItem-relogio.desktop")); }, relogio},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

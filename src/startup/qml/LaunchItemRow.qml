@@ -13,7 +13,10 @@ Item {
     property bool removable: true
     signal removeAsked()
 
-    readonly property string estado: item.broken ? "Quebrado" : item.running ? "Rodando agora" : "Parado"
+    // Its program may run where nothing tells who started it: the dot
+    // says no more than that.
+    readonly property string estado: item.broken ? "Quebrado" : item.running ? "Rodando agora"
+        : item.runsIndistinct ? "O programa dele está rodando, mas pode ter sido aberto por você" : "Parado"
 
     objectName: "launchItem-" + item.label
     implicitHeight: contents.height + 18
@@ -50,6 +53,7 @@ Item {
                 spacing: 6
                 Label {
                     id: owner
+                    objectName: "ownerText"
                     width: Math.min(implicitWidth, parent.width - (gone.visible ? gone.width + 6 : 0))
                     text: Formats.outside(row.item.owner)
                     font: Fonts.corpo(13, Font.Medium)
@@ -61,12 +65,13 @@ Item {
                     objectName: "goneText"
                     visible: row.item.broken
                     anchors.baseline: owner.baseline
-                    text: "app não existe mais"
+                    text: row.item.brokenText
                     font: Fonts.corpo(11)
                     color: Theme.aviso
                 }
             }
             Label {
+                objectName: "labelText"
                 width: parent.width
                 text: Formats.outside(row.item.label)
                 font.family: "monospace"

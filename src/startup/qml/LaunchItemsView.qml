@@ -105,8 +105,13 @@ Item {
                         objectName: "bannerText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - bannerIcon.width - removeBroken.width - 2 * parent.spacing
-                        text: view.model.brokenCount === 1 ? "1 serviço aponta pra um app que não existe mais."
-                              : Formats.count(view.model.brokenCount) + " serviços apontam pra apps que não existem mais."
+                        // Only an app that is gone is called so: the rest
+                        // cannot start as they are written.
+                        readonly property bool allGone: view.model.brokenAppsGone === view.model.brokenCount
+                        text: view.model.brokenCount === 1
+                              ? (allGone ? "1 serviço aponta pra um app que não existe mais." : "1 serviço está quebrado e não consegue abrir.")
+                              : Formats.count(view.model.brokenCount)
+                                + (allGone ? " serviços apontam pra apps que não existem mais." : " serviços estão quebrados e não conseguem abrir.")
                         font: Fonts.corpo(13, Font.Medium)
                         color: Theme.tinta
                         elide: Text.ElideRight
@@ -219,8 +224,13 @@ Item {
         // promised to the Trash.
         readonly property bool switchOffOnly: view.toRemove !== null && view.toRemove.switchOffOnly
         title: (switchOffOnly ? "Desligar " : "Remover ") + (view.toRemove ? Formats.outside(view.toRemove.owner) : "") + "?"
+        // A program that runs where nothing tells who started it is left
+        // running: the dialog promises no stop.
+        readonly property bool keepsRunning: view.toRemove !== null && view.toRemove.runsIndistinct
         message: (switchOffOnly
                   ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
+                  : keepsRunning
+                  ? Words.local("O serviço não abre mais com o Mac. O programa dele que já está rodando continua até você sair da sessão: não dá pra saber se foi ele ou você que abriu.")
                   : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))
                  + (view.toRemove !== null && view.toRemove.asksPassword ? " Mover pede a senha de admin." : "")
         actionText: switchOffOnly ? "Desligar" : "Desligar e mover pra Lixeira"
@@ -238,7 +248,8 @@ Item {
         visible: view.confirmingBroken
         title: "Remover " + Formats.count(view.model.brokenCount) + " serviços quebrados?"
         readonly property int asking: view.model.brokenAskingPassword
-        message: "Eles tentam abrir programas que já foram apagados."
+        message: (view.model.brokenAppsGone === view.model.brokenCount ? "Eles tentam abrir programas que já foram apagados."
+                  : "Eles não conseguem abrir do jeito que estão escritos.")
                  + (asking === 1 ? " 1 deles pede a senha de admin."
                     : asking > 1 ? " " + Formats.count(asking) + " deles pedem a senha de admin." : "")
         actionText: "Remover"

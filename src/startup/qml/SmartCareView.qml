@@ -504,9 +504,12 @@ Item {
                     title: "Itens de início"
                     value: view.launchItems.scanned ? Formats.count(view.launchItems.items.count) : ""
                     scanning: view.scanning
+                    // A deleted app only where every broken one points to one.
+                    readonly property bool allGone: view.launchItems.brokenAppsGone === view.launchItems.brokenCount
                     detail: view.launchItems.brokenCount < 1 ? Words.local("Serviços que abrem com o Mac")
-                          : view.launchItems.brokenCount === 1 ? "1 aponta pra app apagado"
-                          : Formats.count(view.launchItems.brokenCount) + " apontam pra apps apagados"
+                          : view.launchItems.brokenCount === 1 ? (allGone ? "1 aponta pra app apagado" : "1 está quebrado")
+                          : Formats.count(view.launchItems.brokenCount)
+                            + (allGone ? " apontam pra apps apagados" : " estão quebrados")
                     auto: false
                     onClicked: view.moduleChosen("launchItems")
                 }
