@@ -87,6 +87,30 @@ QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
         + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
+// Whether the move turned `item` down by its own rules (another account's,
+// a disk mounted inside it, …), not for the rest of the application.
+bool refusedByRule(const TrashJob::Item &item)
+{
+    if (item.refusal == TrashJob::mountInsideText())
+        return true;
+    return item.outcome == Trash::Outcome::Refused && !item.refusal.isEmpty() && item.refusal != keptWithTheRest()
+        && item.refusal != keptForTheProtected();
+}
+
+// `items` with what the move turned down unticked, its reason on its row;
+// their ids added to `refused`.
+QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> &stayed, QSet<QString> &refused)
+{
+    for (Leftover &item : items)
+        for (const TrashJob::Item &s : stayed)
+            if (s.path == item.nativePath() && refusedByRule(s)) {
+                item.reason = s.refusal;
+                item.defaultOn = false;
+                refused.insert(item.id());
+            }
+    return items;
+}
+
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
 // shows it, anything else its bundle.
 bool appGone(const InstalledApp &app)
@@ -160,9 +184,13 @@ void UninstallerModel::uninstall()
 {
     const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(),
                                  [&](const InstalledApp &a) { return a.id() == m_selectedID; });
-    if (!m_selectedID || it == m_apps.cend() || !m_identity)
+    // One uninstall at a time: a second would pass for the first's.
+    if (!m_selectedID || it == m_apps.cend() || !m_identity || !m_uninstallingID.isEmpty())
         return;
     setWorking(true);
+    setUninstallingID(it->id());
+    m_appReports.remove(it->id());
+    showAppReport();
     auto run = std::make_shared<Run>();
     run->app = *it;
     run->identity = *m_identity;
@@ -357,13 +385,17 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         const bool bundleGone = found.bundleGone;
         // The search again names everything still there: what stayed,
         // ticked for another try, and what the user unticked, unticked.
+        // Another application chosen meanwhile keeps its own.
+        // What the move turned down by its rules is unticked, with why.
         QSet<QString> keptIds;
         for (const Leftover &item : found.kept)
             keptIds.insert(item.id());
-        m_adminNeeded = found.adminNeeded;
-        setRemainingItems(found.there);
-        setLeftovers(found.there);
-        setDeselected(keptIds);
+        const QList<Leftover> there = withRefusals(found.there, run->stayed, keptIds);
+        if (m_selectedID == run->app.id()) {
+            m_adminNeeded = found.adminNeeded;
+            setLeftovers(there);
+            setDeselected(keptIds);
+        }
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
         if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
@@ -372,10 +404,12 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
             outcome.stopNote = QStringLiteral("O systemctl falhou");
         }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);
-        setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});
+        keepReport(Report{Report::Kind::uninstalled, run->app.name, run->app.id(), bundleGone, outcome,
+                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())},
+                   there, found.adminNeeded);
         if (bundleGone)
             dropApp(run->app);
+        setUninstallingID({});
         setWorking(false);
         Events::post(Events::eat);
     });
@@ -388,8 +422,10 @@ void UninstallerModel::dropApp(const InstalledApp &app)
     QList<InstalledApp> apps = m_apps;
     apps.removeIf([&](const InstalledApp &a) { return a.id() == app.id(); });
     setApps(apps);
-    if (m_selectedID == app.id())
+    if (m_selectedID == app.id()) {
+        m_leftSelectedID = app.id();
         setSelectedID(std::nullopt);
+    }
 }
 
 // The password step or the Flatpak step did not succeed: what moved stays
@@ -419,8 +455,11 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
                         adminIds.insert(item.id());
                 }
             }
+            QSet<QString> off = m_deselected;
+            shown = withRefusals(shown, run->stayed, off);
             m_adminNeeded = adminIds;
             setLeftovers(shown);
+            setDeselected(off);
         }
         RunOutcome outcome = run->outcome(found);
         outcome.stop = stop.stop;
@@ -431,14 +470,16 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         const bool systemItemsLeft =
             std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
                         [&home](const Leftover &item) { return !NativePath::isWithin(item.nativePath(), home); });
-        setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft});
         // A bundle that went before the step failed is not offered again:
         // the page turns to the report, with what stayed.
-        if (found.bundleGone) {
-            setRemainingItems(found.leftovers);
+        QSet<QString> refused;
+        keepReport(Report{Report::Kind::cancelled, run->app.name, run->app.id(), found.bundleGone, outcome,
+                          run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft},
+                   found.bundleGone ? withRefusals(found.leftovers, run->stayed, refused) : QList<Leftover>(),
+                   found.bundleGone ? RemovalPlan::adminNeeded(found.leftovers) : QSet<QString>());
+        if (found.bundleGone)
             dropApp(run->app);
-        }
+        setUninstallingID({});
         setWorking(false);
     });
 }

@@ -46,16 +46,29 @@ void UninstallerModel::findOrphans()
 
 void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded)
 {
-    setOrphans(groups, adminNeeded);
     const QString login = m_engines.loginName().toLower();
     QSet<QString> off;
+    QHash<QString, QString> why;
     for (const OrphanGroup &group : groups) {
-        // A group all of whose items the move would leave (each says why).
-        const bool held = std::none_of(group.items.cbegin(), group.items.cend(),
-                                       [](const Leftover &item) { return item.defaultOn; });
-        if (held || (!login.isEmpty() && group.bundleID.contains(login)))
+        // A group all of whose items the move would leave: each one's reason.
+        QStringList reasons;
+        bool held = true;
+        for (const Leftover &item : group.items) {
+            held = held && !item.defaultOn;
+            if (!reasons.contains(item.reason))
+                reasons << item.reason;
+        }
+        if (held) {
+            why.insert(group.id(), reasons.join(QStringLiteral("; ")));
             off.insert(group.id());
+        } else if (!login.isEmpty() && group.bundleID.contains(login)) {
+            why.insert(group.id(), QStringLiteral("Tem o nome da sua conta: pode ser coisa sua, não de um app"));
+            off.insert(group.id());
+        }
     }
+    // Told before the rows are made.
+    m_orphanOffWhy = why;
+    setOrphans(groups, adminNeeded);
     setOrphanDeselected(off);
     setFindingOrphans(false);
     setOrphansScanned(true);
@@ -138,7 +151,7 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
     QSet<QString> adminNeeded = m_orphanAdminNeeded;
     adminNeeded.intersect(left);
     setOrphans(groups, adminNeeded);
-    setReport(Report{Report::Kind::orphansRemoved, {}, false, outcome, false});
+    setReport(Report{Report::Kind::orphansRemoved, {}, {}, false, outcome, false});
     setWorking(false);
     Events::post(Events::eat);
 }

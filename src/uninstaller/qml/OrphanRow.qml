@@ -43,12 +43,17 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             PlainText {
+                id: groupTitle
                 width: parent.width
                 text: Formats.outside(row.group.title)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                HoverHandler { id: groupTitleHover }
+                ToolTip.visible: groupTitleHover.hovered && groupTitle.truncated
+                ToolTip.delay: 600
+                ToolTip.text: groupTitle.text
             }
             Row {
                 spacing: 4
@@ -62,6 +67,16 @@ Column {
                     objectName: "orphanLock"
                     visible: row.group.needsAdmin
                 }
+            }
+            // Why it starts unticked, whole.
+            PlainText {
+                objectName: "orphanOffWhy"
+                visible: row.group.offWhy !== ""
+                width: parent.width
+                text: Formats.outside(row.group.offWhy)
+                font: Fonts.corpo(11)
+                color: Theme.aviso
+                wrapMode: Text.Wrap
             }
         }
         PlainText {
