@@ -1198,3 +1198,73 @@ TEST_F(UninstallerWindow, ACutNameIsReadWholeOnHover)
     QTest::keyClick(app->window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !model->working() && !cardIn(); }));
 }
+
+// Saves the page over a sample home, light and dark, at the window's
+// smallest and at 1600×1000: a card, a long name on its card and in the
+// confirmation, a Flatpak whose id Flatpak does not allow, and the
+// leftovers of deleted applications, one group unticked with why.
+TEST_F(UninstallerWindow, Screenshots)
+{
+    const ShotFolder shots;
+    if (!shots.wanted())
+        GTEST_SKIP() << "CAPTURAS not set";
+    paleta("exit 0\n");
+    QString tail;
+    while (tail.size() < 190)
+        tail += " Conversor de vídeo";
+    const QString image = writeAppImage("Applications/Conversor-1.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_9f0e-Conversor.desktop",
+               "Name=Conversor\tPro\u2028X" + tail.toUtf8() + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    QFile all(home.write(".local/share/flatpak/app/--all/current/active/metadata"));
+    ASSERT_TRUE(all.open(QIODevice::WriteOnly));
+    all.write("[Application]\nname=--all\ncommand=run\n");
+    all.close();
+    home.write(".var/app/--all/config/x", 3000);
+    home.write(".config/org.gone.App/settings.ini", 4000);
+    home.write(".config/systemd/user/org.gone.App.service", 200);
+    // Another account's: its group starts unticked and says why.
+    const QString other = home.path() + "/.config/org.other.Tool";
+    home.write(".config/org.other.Tool/x", 2000);
+    for (const QString &path : {other, other + "/x"})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    ASSERT_TRUE(waitUntil([&] { return model->apps().size() == 4; }));
+    const auto idOf = [&](const QString &start) {
+        for (const InstalledApp &a : model->apps())
+            if (a.name.startsWith(start))
+                return a;
+        ADD_FAILURE() << start.toStdString();
+        return InstalledApp{};
+    };
+    const auto choose = [&](const QString &start) {
+        model->select(idOf(start));
+        return waitUntil([&] { return model->identity() && !model->findingLeftovers(); });
+    };
+    for (const QSize size : {app->window()->minimumSize(), QSize(1600, 1000)}) {
+        app->window()->resize(size);
+        for (const bool dark : {false, true}) {
+            Theme::shared().setEscuro(dark);
+            const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+                ASSERT_TRUE(shots.save(app->window(),
+                                       ShotFolder::themed(QStringLiteral("%1-%2").arg(name).arg(size.width()), dark),
+                                       [&] { return app->window()->size() == size && ready(); }, 10));
+            };
+            QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 0));
+            ASSERT_TRUE(choose("Acme"));
+            save("desinstalador-card", [&] { return settled("appDetail") != nullptr; });
+            ASSERT_TRUE(choose("Conversor"));
+            save("desinstalador-nome-longo", [&] { return settled("cardName") != nullptr; });
+            click(visibleItem("uninstall"));
+            save("desinstalador-confirmar-nome-longo", [&] { return cardIn(); });
+            QTest::keyClick(app->window(), Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
+            ASSERT_TRUE(choose("--all"));
+            save("desinstalador-id-recusado", [&] { return settled("refusalText") != nullptr; });
+            QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
+            ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
+            save("desinstalador-restos", [&] { return settled("orphan-org.gone.app") != nullptr; });
+        }
+    }
+}
