@@ -1,5 +1,6 @@
 #include "RemovalPlan.h"
 
+#include "CountText.h"
 #include "OutsideText.h"
 #include "SystemdUnits.h"
 #include "Trash.h"
@@ -58,6 +59,18 @@ QList<Leftover> linksLeft(const QString &unit)
         links.append(link);
     }
     return links;
+}
+
+QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
+{
+    QStringList named;
+    for (const QString &unit : units)
+        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
+    const bool one = links.size() == 1;
+    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
+        + (one ? QStringLiteral("o atalho que liga") : countText(links.size()) + QStringLiteral(" atalhos que ligam"))
+        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
+        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)

@@ -30,6 +30,10 @@ using UnitsLeftOn = std::shared_ptr<QStringList>;
 // as leftovers to move: what a failed switching off left behind.
 [[nodiscard]] QList<Leftover> linksLeft(const QString &unit);
 
+// What a failed systemctl left, in words: the units it did not switch off,
+// and the links of theirs still there.
+[[nodiscard]] QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links);
+
 // The candidates the system refused to move as applications, given the
 // candidates of the job in the order it tried them.
 [[nodiscard]] QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report,

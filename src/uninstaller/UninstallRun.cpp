@@ -1,7 +1,6 @@
 #include "UninstallerModel.h"
 
 #include "CandidateCheck.h"
-#include "CountText.h"
 #include "Events.h"
 #include "FlatpakId.h"
 #include "FlatpakUninstall.h"
@@ -10,7 +9,6 @@
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
-#include "OutsideText.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -71,20 +69,6 @@ RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Tr
         stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
     }
     return stop;
-}
-
-// What a failed systemctl left: the units it did not switch off, and the
-// links of theirs still there.
-QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
-{
-    QStringList named;
-    for (const QString &unit : units)
-        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
-    const bool one = links.size() == 1;
-    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
-        + (one ? QStringLiteral("o atalho que liga") : countText(links.size()) + QStringLiteral(" atalhos que ligam"))
-        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
-        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
 // Whether the move turned `item` down by its own rules (another account's,
@@ -400,7 +384,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
         if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
             outcome.stop = RunOutcome::Stop::StepFailed;
-            outcome.stopText = unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
+            outcome.stopText = RemovalPlan::unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
             outcome.stopNote = QStringLiteral("O systemctl falhou");
         }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);

@@ -10,6 +10,7 @@
 #include "TrashJob.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -252,6 +253,9 @@ private:
     struct Moved {
         QSet<QString> left;
         QSet<QString> gone;
+        // Units in the Trash that systemctl did not switch off, with their
+        // links still there.
+        QMap<QString, QList<Leftover>> linksLeft;
     };
     void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved, const TrashJob::Report &report);
     void findOrphans();

@@ -6,6 +6,10 @@
 #include "Later.h"
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
+#include "SystemdUnits.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QtConcurrent>
 
@@ -102,9 +106,15 @@ void UninstallerModel::removeSelectedOrphans()
     setWorking(true);
     // A password step that did not succeed leaves its items where they are;
     // they count as left, and the report says how the step ended.
-    startJob(RemovalPlan::of(items), [this, items](const TrashJob::Report &report) {
-        const QFuture<Moved> look = QtConcurrent::run([items, report] {
+    const RemovalPlan::UnitsLeftOn leftOn = std::make_shared<QStringList>();
+    startJob(RemovalPlan::of(items, leftOn), [this, items, leftOn](const TrashJob::Report &report) {
+        const QFuture<Moved> look = QtConcurrent::run([items, report, leftOn] {
             Moved moved;
+            // A unit in the Trash whose links systemctl could not remove is
+            // still switched on by them: they are left, to move another time.
+            for (const QString &unit : std::as_const(*leftOn))
+                if (const QList<Leftover> links = RemovalPlan::linksLeft(unit); !links.isEmpty())
+                    moved.linksLeft.insert(unit, links);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Leftover &item = items[i];
                 if (CandidateCheck::stillThere(item.root, item.nativePath()))
@@ -138,13 +148,31 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
     for (qsizetype i = 0; i < items.size() && i < report.items.size(); ++i)
         if (left.contains(items[i].id()) && report.items[i].outcome != Trash::Outcome::Moved)
             stayed.append(report.items[i]);
+    QList<Leftover> links;
+    for (const QList<Leftover> &some : moved.linksLeft)
+        links += some;
     RunOutcome outcome = JobOutcome::of(count, freed, stayed, report.admin);
-    outcome.stayed = int(left.size());
+    outcome.stayed = int(left.size() + links.size());
     JobOutcome::tellWhy(outcome, stayed, report.admin);
+    if (!links.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
+        outcome.stop = RunOutcome::Stop::StepFailed;
+        outcome.stopText = RemovalPlan::unitsLeftOnText(moved.linksLeft.keys(), links);
+        outcome.stopNote = QStringLiteral("O systemctl falhou");
+    }
+    const QString units = QDir::cleanPath(SystemdUnits::userFolders().own);
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
-        if (!m_orphanDeselected.contains(group.id()))
-            group.items.removeIf([&](const Leftover &item) { return !left.contains(item.id()); });
+        if (!m_orphanDeselected.contains(group.id())) {
+            QList<Leftover> kept;
+            for (const Leftover &item : std::as_const(group.items)) {
+                const QFileInfo file(item.url);
+                if (left.contains(item.id()))
+                    kept.append(item);
+                else if (file.path() == units) // its links left stay in its group, to move another time
+                    kept += moved.linksLeft.value(file.fileName());
+            }
+            group.items = kept;
+        }
         if (!group.items.isEmpty())
             groups.append(group);
     }

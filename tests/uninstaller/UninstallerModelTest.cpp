@@ -1037,6 +1037,40 @@ TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTol
     }
 }
 
+// The same for a deleted application's unit removed with its orphan group:
+// the link left stays in the group, and the bar says systemctl did not
+// switch the unit off.
+TEST_F(UninstallRunTest, AnOrphanUnitSystemctlDidNotSwitchOffLeavesItsLinkInItsGroup)
+{
+    TempHome caseHome;
+    const auto [file, link] = enabledUnit(caseHome);
+    QFile tool(caseHome.mkdir(QStringLiteral("root/usr/bin")) + QStringLiteral("/systemctl"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    const Leftover unit = leftoverAt(file, 4096);
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {unit}}};
+    };
+    UninstallerModel model(e);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(model.report()->outcome.moved, 1);
+    EXPECT_EQ(model.report()->outcome.stayed, 1);
+    EXPECT_EQ(model.report()->outcome.stop, RunOutcome::Stop::StepFailed);
+    EXPECT_EQ(model.report()->outcome.stopText,
+              "o systemctl não desligou “com.example.acme.service”, e o atalho que liga ele ficou");
+    ASSERT_EQ(model.orphans().size(), 1);
+    ASSERT_EQ(model.orphans().first().items.size(), 1);
+    EXPECT_EQ(model.orphans().first().items.first().url, link);
+}
+
 // How the password step ended is told apart wherever it is used: dismissed
 // by the user, no way to ask for it here, or the script failed. Only the
 // first is worded as the user's choice.
