@@ -48,7 +48,12 @@ class UninstallerModel : public QObject
     Q_PROPERTY(bool findingLeftovers READ findingLeftovers NOTIFY findingLeftoversChanged)
     Q_PROPERTY(QStringList deselected READ deselectedForQml NOTIFY deselectedChanged)
     Q_PROPERTY(int selectedLeftoverCount READ selectedLeftoverCount NOTIFY selectionChanged)
+    // What leaves the disk: the application as its row measures it, and its
+    // ticked leftovers.
     Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
+    // What of it goes to the Trash: all of it but a Flatpak's own files,
+    // which Flatpak removes.
+    Q_PROPERTY(qint64 totalToTrash READ totalToTrash NOTIFY selectionChanged)
     // Ticked leftovers that only the administrator may move.
     Q_PROPERTY(int selectedAdminCount READ selectedAdminCount NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
@@ -144,6 +149,7 @@ public:
     QList<Leftover> selectedLeftovers() const;
     int selectedLeftoverCount() const { return int(selectedLeftovers().size()); }
     qint64 totalToRemove() const;
+    qint64 totalToTrash() const;
     int selectedAdminCount() const;
     bool working() const { return m_working; }
     // The last run's, whichever it was about.

@@ -108,15 +108,23 @@ QList<Leftover> UninstallerModel::selectedLeftovers() const
 qint64 UninstallerModel::totalToRemove() const
 {
     qint64 total = 0;
-    // A Flatpak's own files do not go to the Trash: Flatpak removes them.
     for (const InstalledApp &app : m_apps)
         if (app.id() == m_selectedID) {
-            total = app.kind == InstalledApp::Kind::flatpak ? 0 : app.size.value_or(0);
+            total = app.size.value_or(0);
             break;
         }
     for (const Leftover &item : selectedLeftovers())
         total += item.size;
     return total;
+}
+
+qint64 UninstallerModel::totalToTrash() const
+{
+    // A Flatpak's own files do not go to the Trash: Flatpak removes them.
+    for (const InstalledApp &app : m_apps)
+        if (app.id() == m_selectedID && app.kind == InstalledApp::Kind::flatpak)
+            return totalToRemove() - app.size.value_or(0);
+    return totalToRemove();
 }
 
 int UninstallerModel::selectedAdminCount() const

@@ -871,8 +871,9 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
 }
 
 // Flatpak that fails, or says it removed an application still installed:
-// its data went to the Trash first and is there, the application stays, and
-// the page says why in Flatpak's own words (never a restart); with a Trash
+// its data went to the Trash first and is there, the application stays
+// (its card counting what its row does), and the page says why in
+// Flatpak's own words (never a restart); with a Trash
 // its data could not reach Flatpak is not even asked. The island has no
 // check mark either way.
 TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
@@ -920,6 +921,16 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         EXPECT_EQ(trashed(), c.trashUnusable ? QStringList() : QStringList{"com.example.Paleta"});
         ASSERT_NE(visibleItem("cancelledText"), nullptr);
         EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
+        if (!c.trashUnusable) {
+            // Its data gone, the card counts what its row does: the app.
+            const auto paleta = std::find_if(model->apps().begin(), model->apps().end(),
+                                             [](const InstalledApp &a) { return a.name == "Paleta"; });
+            ASSERT_NE(paleta, model->apps().end());
+            ASSERT_TRUE(paleta->size);
+            EXPECT_TRUE(waitUntil([&] {
+                return qint64(item("uninstallSummary")->property("value").toDouble()) == *paleta->size;
+            })) << item("uninstallSummary")->property("value").toDouble() << " on the card, " << *paleta->size << " on the row";
+        }
         EXPECT_EQ(lastCompletion().titulo, c.trashUnusable ? "Nada foi pra Lixeira" : "Foram pra Lixeira · 1 item ficou");
         EXPECT_EQ(lastCompletion().aviso, QString::fromUtf8(c.note));
         EXPECT_EQ(lastCompletion().valor, c.trashUnusable ? std::nullopt : std::optional(model->report()->outcome.freed));

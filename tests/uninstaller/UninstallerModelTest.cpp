@@ -468,7 +468,9 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
         UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
-        EXPECT_EQ(model.totalToRemove(), 4096) << "the Flatpak's own files do not go to the Trash";
+        EXPECT_EQ(model.totalToTrash(), 4096) << "the Flatpak's own files do not go to the Trash";
+        // The card counts them as the row does: they leave the disk too.
+        EXPECT_EQ(model.totalToRemove(), *model.apps().first().size + 4096);
 
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));

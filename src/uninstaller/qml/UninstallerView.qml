@@ -617,7 +617,7 @@ Item {
                    + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
                  : "O app vai ser fechado." + protectedItems + " Dá pra recuperar tudo pela Lixeira."
-        actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
+        actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToTrash) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false
             view.model.uninstall()
