@@ -73,6 +73,24 @@ QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
         + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
+QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> &stayed, QSet<QString> &refused,
+                             const QStringList &notTheirs)
+{
+    const auto byRule = [&notTheirs](const TrashJob::Item &item) {
+        if (item.refusal == TrashJob::mountInsideText())
+            return true;
+        return item.outcome == Trash::Outcome::Refused && !item.refusal.isEmpty() && !notTheirs.contains(item.refusal);
+    };
+    for (Leftover &item : items)
+        for (const TrashJob::Item &s : stayed)
+            if (s.path == item.nativePath() && byRule(s)) {
+                item.reason = s.refusal;
+                item.defaultOn = false;
+                refused.insert(item.id());
+            }
+    return items;
+}
+
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)
 {
     QList<TrashJob::Candidate> blocked;

@@ -48,6 +48,13 @@ const QString &keptForTheProtected()
     return words;
 }
 
+// Why items stayed that speaks for the rest of the application, not for
+// the item itself.
+QStringList notTheItems()
+{
+    return {keptWithTheRest(), keptForTheProtected()};
+}
+
 // How a password step that moved none of its items ended: how the step
 // itself ended, else (the mover left each one by its rules) why they
 // stayed, in their shared reason when they have one.
@@ -69,30 +76,6 @@ RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Tr
         stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
     }
     return stop;
-}
-
-// Whether the move turned `item` down by its own rules (another account's,
-// a disk mounted inside it, …), not for the rest of the application.
-bool refusedByRule(const TrashJob::Item &item)
-{
-    if (item.refusal == TrashJob::mountInsideText())
-        return true;
-    return item.outcome == Trash::Outcome::Refused && !item.refusal.isEmpty() && item.refusal != keptWithTheRest()
-        && item.refusal != keptForTheProtected();
-}
-
-// `items` with what the move turned down unticked, its reason on its row;
-// their ids added to `refused`.
-QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> &stayed, QSet<QString> &refused)
-{
-    for (Leftover &item : items)
-        for (const TrashJob::Item &s : stayed)
-            if (s.path == item.nativePath() && refusedByRule(s)) {
-                item.reason = s.refusal;
-                item.defaultOn = false;
-                refused.insert(item.id());
-            }
-    return items;
 }
 
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
@@ -374,7 +357,7 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         QSet<QString> keptIds;
         for (const Leftover &item : found.kept)
             keptIds.insert(item.id());
-        const QList<Leftover> there = withRefusals(found.there, run->stayed, keptIds);
+        const QList<Leftover> there = RemovalPlan::withRefusals(found.there, run->stayed, keptIds, notTheItems());
         if (m_selectedID == run->app.id()) {
             m_adminNeeded = found.adminNeeded;
             setLeftovers(there);
@@ -440,7 +423,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
                 }
             }
             QSet<QString> off = m_deselected;
-            shown = withRefusals(shown, run->stayed, off);
+            shown = RemovalPlan::withRefusals(shown, run->stayed, off, notTheItems());
             m_adminNeeded = adminIds;
             setLeftovers(shown);
             setDeselected(off);
@@ -459,7 +442,8 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         QSet<QString> refused;
         keepReport(Report{Report::Kind::cancelled, run->app.name, run->app.id(), found.bundleGone, outcome,
                           run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft},
-                   found.bundleGone ? withRefusals(found.leftovers, run->stayed, refused) : QList<Leftover>(),
+                   found.bundleGone ? RemovalPlan::withRefusals(found.leftovers, run->stayed, refused, notTheItems())
+                                    : QList<Leftover>(),
                    found.bundleGone ? RemovalPlan::adminNeeded(found.leftovers) : QSet<QString>());
         if (found.bundleGone)
             dropApp(run->app);

@@ -163,8 +163,10 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
         if (!m_orphanDeselected.contains(group.id())) {
+            // What the move turned down by its rules says why on its row.
+            QSet<QString> refused;
             QList<Leftover> kept;
-            for (const Leftover &item : std::as_const(group.items)) {
+            for (const Leftover &item : RemovalPlan::withRefusals(group.items, stayed, refused)) {
                 const QFileInfo file(item.url);
                 if (left.contains(item.id()))
                     kept.append(item);

@@ -879,6 +879,34 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     EXPECT_EQ(model.report(), before);
 }
 
+// An orphan the mover left by its own rules stays in its group, unticked,
+// with that reason on its row.
+TEST_F(UninstallRunTest, AnOrphanTheMoverLeftByItsRulesSaysWhyOnItsRow)
+{
+    const Leftover gone = leftoverAt(home.write(QStringLiteral("Library/Caches/com.old.app"), 100), 4096);
+    const Leftover stuck = leftoverAt(home.write(QStringLiteral("Library/LaunchDaemons/com.old.app.plist"), 10), 4096);
+    ASSERT_EQ(::lchown(QFile::encodeName(stuck.url).constData(), otherUid, otherUid), 0);
+    refuseForeign();
+    UninstallerModel::Engines e = engines({});
+    movers.admin = [](const QByteArray &) { return Trash::AdminRun{1, "0 other-account 0\n"}; };
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {gone, stuck}}};
+    };
+    UninstallerModel model(e);
+    model.setMovers(movers);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_EQ(trashed(), QStringList{"com.old.app"});
+    ASSERT_EQ(model.orphans().size(), 1);
+    Leftover told = stuck;
+    told.reason = QStringLiteral("tem partes de outra conta");
+    told.defaultOn = false;
+    EXPECT_EQ(model.orphans().first().items, QList<Leftover>{told});
+}
+
 // A group of a deleted application all of whose leftovers the move would
 // leave (each unticked by its finder, saying why) starts unticked, its row
 // giving their reasons; one

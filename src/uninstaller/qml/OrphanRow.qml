@@ -135,18 +135,36 @@ Column {
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                PlainText {
+                Column {
                     id: name
                     anchors.left: place.right
                     anchors.leftMargin: 10
                     anchors.right: itemLock.visible ? itemLock.left : size.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Formats.outside(item.modelData.name)
-                    font: Fonts.corpo(12)
-                    color: Theme.tinta
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
+                    PlainText {
+                        id: itemName
+                        width: parent.width
+                        text: Formats.outside(item.modelData.name)
+                        font: Fonts.corpo(12)
+                        color: Theme.tinta
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        HoverHandler { id: itemNameHover }
+                        ToolTip.visible: itemNameHover.hovered && itemName.truncated
+                        ToolTip.delay: 600
+                        ToolTip.text: itemName.text
+                    }
+                    // Why the move would leave it, or left it, whole.
+                    PlainText {
+                        objectName: "orphanItemWhy-" + item.modelData.name
+                        visible: !item.modelData.defaultOn
+                        width: parent.width
+                        text: Formats.outside(item.modelData.reason)
+                        font: Fonts.corpo(11)
+                        color: Theme.aviso
+                        wrapMode: Text.Wrap
+                    }
                 }
                 PlainText {
                     id: size
