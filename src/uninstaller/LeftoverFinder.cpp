@@ -1,6 +1,7 @@
 #include "LeftoverFinder.h"
 
 #include "AppScanner.h"
+#include "MountTable.h"
 #include "NativePath.h"
 #include "Scanner.h"
 #include "TrashJob.h"
@@ -9,6 +10,9 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace LeftoverFinder {
 
@@ -144,15 +148,37 @@ std::optional<QString> firstLine(const QString &text, const QString &prefix)
     return std::nullopt;
 }
 
+namespace {
+
+// Whether a disk is mounted, or a folder bound, somewhere below the folder
+// `path`: the move would leave it whole.
+bool holdsMount(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    // Where the kernel has the folder, as the mount table names it.
+    char real[PATH_MAX];
+    const QByteArray where = ::realpath(path.constData(), real) ? QByteArray(real) : NativePath::clean(path);
+    const QByteArray below = (where == "/" ? QByteArray() : where) + '/';
+    const QList<MountTable::Mount> mounts = MountTable::read();
+    return std::any_of(mounts.cbegin(), mounts.cend(),
+                       [&below](const MountTable::Mount &mount) { return mount.point.startsWith(below); });
+}
+
+} // namespace
+
 Leftover measured(const QByteArray &path, const QString &place, const QString &reason, bool on, const SearchRoot &root)
 {
     std::optional<ItemIdentity> seen;
     bool whole = false;
     Ownership::Found owners = Ownership::Found::Nothing;
     const qint64 size = Scanner::allocatedSize(path, seen, nullptr, &whole, &owners);
+    // What the move would leave starts unticked, saying why.
     const bool held = owners != Ownership::Found::Nothing;
-    return Leftover{QFile::decodeName(path), size, place, held ? TrashJob::ownershipText(owners) : reason,
-                    on && !held, path, root, seen, whole};
+    const bool mounted = !held && holdsMount(path);
+    const QString why = held ? TrashJob::ownershipText(owners) : mounted ? TrashJob::mountInsideText() : reason;
+    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted, path, root, seen, whole};
 }
 
 } // namespace LeftoverFinder

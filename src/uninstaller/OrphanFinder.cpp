@@ -10,6 +10,7 @@
 #include "Locations.h"
 #include "NativePath.h"
 #include "SharedFolders.h"
+#include "SystemdUnits.h"
 #include "TreeWalk.h"
 #include "XdgPlaces.h"
 
@@ -297,27 +298,48 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     AppLookup lookup;
     QHash<QString, bool> stillThere;
     QMap<QString, OrphanGroup> groups;
+    // The group of the application whose id `key` is, when no installed
+    // application claims it.
+    const auto groupOf = [&](const QString &key, bool applicationIDs) -> OrphanGroup * {
+        if (!bundleIDPattern.match(key).hasMatch() || (applicationIDs && !isApplicationID(key)))
+            return nullptr;
+        if (key.startsWith(QLatin1String("com.apple.")) || key.startsWith(QLatin1String("group.com.apple.")))
+            return nullptr;
+        if (isClaimed(key, installedIDs))
+            return nullptr;
+        const QString root = rootID(key);
+        auto verdict = stillThere.constFind(root);
+        if (verdict == stillThere.cend())
+            verdict = stillThere.insert(root, lookup.isInstalled(root) || lookup.isInstalled(key));
+        if (*verdict)
+            return nullptr;
+        OrphanGroup &group = groups[root];
+        group.bundleID = root;
+        return &group;
+    };
     for (const Folder &folder : places) {
         const QByteArray base = QFile::encodeName(folder.path);
         for (const QByteArray &name : TreeWalk::list(base)) {
-            const QString key = stripSuffixes(NativePath::folded(name));
-            if (!bundleIDPattern.match(key).hasMatch() || (folder.applicationIDs && !isApplicationID(key)))
-                continue;
-            if (key.startsWith(QLatin1String("com.apple.")) || key.startsWith(QLatin1String("group.com.apple.")))
-                continue;
-            if (isClaimed(key, installedIDs))
-                continue;
-            const QString root = rootID(key);
-            auto verdict = stillThere.constFind(root);
-            if (verdict == stillThere.cend())
-                verdict = stillThere.insert(root, lookup.isInstalled(root) || lookup.isInstalled(key));
-            if (*verdict)
-                continue;
-            OrphanGroup &group = groups[root];
-            group.bundleID = root;
-            group.items.append(leftover(base, base + '/' + name, folder.label,
-                                        QStringLiteral("App ") + root + QStringLiteral(" não está mais instalado")));
+            if (OrphanGroup *group = groupOf(stripSuffixes(NativePath::folded(name)), folder.applicationIDs))
+                group->items.append(leftover(base, base + '/' + name, folder.label,
+                                             QStringLiteral("App ") + group->bundleID
+                                                 + QStringLiteral(" não está mais instalado")));
         }
+    }
+    // A user unit named by such an id, its own file: once it is in the
+    // Trash the unit is switched off, and its links go with that.
+    const QByteArray units = QFile::encodeName(SystemdUnits::userFolders().own);
+    for (const QByteArray &name : TreeWalk::list(units)) {
+        const QString unit = NativePath::key(name);
+        const qsizetype dot = unit.lastIndexOf(QLatin1Char('.'));
+        struct stat st {};
+        if (dot <= 0 || !SystemdUnits::isUnitName(unit) || ::lstat((units + '/' + name).constData(), &st) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        if (OrphanGroup *group = groupOf(NativePath::folded(unit.left(dot)), true))
+            group->items.append(leftover(units, units + '/' + name, QStringLiteral("Serviço do usuário"),
+                                         QStringLiteral("Serviço do app ") + group->bundleID
+                                             + QStringLiteral(", que não está mais instalado")));
     }
     // A Flatpak's data folder is left when no installation has the Flatpak
     // of that very id: org.x.duplo's is left beside an installed org.x.Duplo.

@@ -1,5 +1,6 @@
 #include "RemovalPlan.h"
 
+#include "CountText.h"
 #include "OutsideText.h"
 #include "SystemdUnits.h"
 #include "Trash.h"
@@ -58,6 +59,36 @@ QList<Leftover> linksLeft(const QString &unit)
         links.append(link);
     }
     return links;
+}
+
+QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
+{
+    QStringList named;
+    for (const QString &unit : units)
+        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
+    const bool one = links.size() == 1;
+    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
+        + (one ? QStringLiteral("o atalho que liga") : countText(links.size()) + QStringLiteral(" atalhos que ligam"))
+        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
+        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
+}
+
+QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> &stayed, QSet<QString> &refused,
+                             const QStringList &notTheirs)
+{
+    const auto byRule = [&notTheirs](const TrashJob::Item &item) {
+        if (item.refusal == TrashJob::mountInsideText())
+            return true;
+        return item.outcome == Trash::Outcome::Refused && !item.refusal.isEmpty() && !notTheirs.contains(item.refusal);
+    };
+    for (Leftover &item : items)
+        for (const TrashJob::Item &s : stayed)
+            if (s.path == item.nativePath() && byRule(s)) {
+                item.reason = s.refusal;
+                item.defaultOn = false;
+                refused.insert(item.id());
+            }
+    return items;
 }
 
 QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report, const QList<TrashJob::Candidate> &candidates)

@@ -30,6 +30,17 @@ using UnitsLeftOn = std::shared_ptr<QStringList>;
 // as leftovers to move: what a failed switching off left behind.
 [[nodiscard]] QList<Leftover> linksLeft(const QString &unit);
 
+// What a failed systemctl left, in words: the units it did not switch off,
+// and the links of theirs still there.
+[[nodiscard]] QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links);
+
+// `items` with what the move turned down by its own rules (another
+// account's, a disk mounted inside, …) unticked, its reason in place of why
+// it was found; their ids added to `refused`. A refusal among `notTheirs`
+// speaks for the rest of a run, not for the item.
+[[nodiscard]] QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> &stayed,
+                                           QSet<QString> &refused, const QStringList &notTheirs = {});
+
 // The candidates the system refused to move as applications, given the
 // candidates of the job in the order it tried them.
 [[nodiscard]] QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report,

@@ -1,7 +1,6 @@
 #include "UninstallerModel.h"
 
 #include "CandidateCheck.h"
-#include "CountText.h"
 #include "Events.h"
 #include "FlatpakId.h"
 #include "FlatpakUninstall.h"
@@ -10,7 +9,6 @@
 #include "LeftoverFinder.h"
 #include "Locations.h"
 #include "NativePath.h"
-#include "OutsideText.h"
 #include "Permissoes.h"
 #include "RemovalPlan.h"
 #include "Trash.h"
@@ -50,6 +48,13 @@ const QString &keptForTheProtected()
     return words;
 }
 
+// Why items stayed that speaks for the rest of the application, not for
+// the item itself.
+QStringList notTheItems()
+{
+    return {keptWithTheRest(), keptForTheProtected()};
+}
+
 // How a password step that moved none of its items ended: how the step
 // itself ended, else (the mover left each one by its rules) why they
 // stayed, in their shared reason when they have one.
@@ -71,20 +76,6 @@ RunOutcome protectedStayed(const QList<TrashJob::Item> &stayed, std::optional<Tr
         stop.stopText += QStringLiteral(" (") + shared.stayedWhy + QLatin1Char(')');
     }
     return stop;
-}
-
-// What a failed systemctl left: the units it did not switch off, and the
-// links of theirs still there.
-QString unitsLeftOnText(const QStringList &units, const QList<Leftover> &links)
-{
-    QStringList named;
-    for (const QString &unit : units)
-        named << QStringLiteral("“") + outsideText(unit) + QStringLiteral("”");
-    const bool one = links.size() == 1;
-    return QStringLiteral("o systemctl não desligou ") + named.join(QStringLiteral(", ")) + QStringLiteral(", e ")
-        + (one ? QStringLiteral("o atalho que liga") : countText(links.size()) + QStringLiteral(" atalhos que ligam"))
-        + (units.size() == 1 ? QStringLiteral(" ele") : QStringLiteral(" eles"))
-        + (one ? QStringLiteral(" ficou") : QStringLiteral(" ficaram"));
 }
 
 // Whether the application itself has gone: a Flatpak as Flatpak's folder
@@ -160,9 +151,13 @@ void UninstallerModel::uninstall()
 {
     const auto it = std::find_if(m_apps.cbegin(), m_apps.cend(),
                                  [&](const InstalledApp &a) { return a.id() == m_selectedID; });
-    if (!m_selectedID || it == m_apps.cend() || !m_identity)
+    // One uninstall at a time: a second would pass for the first's.
+    if (!m_selectedID || it == m_apps.cend() || !m_identity || !m_uninstallingID.isEmpty())
         return;
     setWorking(true);
+    setUninstallingID(it->id());
+    m_appReports.remove(it->id());
+    showAppReport();
     auto run = std::make_shared<Run>();
     run->app = *it;
     run->identity = *m_identity;
@@ -357,25 +352,31 @@ void UninstallerModel::searchAgain(const std::shared_ptr<Run> &run)
         const bool bundleGone = found.bundleGone;
         // The search again names everything still there: what stayed,
         // ticked for another try, and what the user unticked, unticked.
+        // Another application chosen meanwhile keeps its own.
+        // What the move turned down by its rules is unticked, with why.
         QSet<QString> keptIds;
         for (const Leftover &item : found.kept)
             keptIds.insert(item.id());
-        m_adminNeeded = found.adminNeeded;
-        setRemainingItems(found.there);
-        setLeftovers(found.there);
-        setDeselected(keptIds);
+        const QList<Leftover> there = RemovalPlan::withRefusals(found.there, run->stayed, keptIds, notTheItems());
+        if (m_selectedID == run->app.id()) {
+            m_adminNeeded = found.adminNeeded;
+            setLeftovers(there);
+            setDeselected(keptIds);
+        }
         RunOutcome outcome = run->outcome(found);
         outcome.stayed = int(found.leftovers.size()) + (bundleGone ? 0 : 1);
         if (!found.linksLeft.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
             outcome.stop = RunOutcome::Stop::StepFailed;
-            outcome.stopText = unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
+            outcome.stopText = RemovalPlan::unitsLeftOnText(found.unitsLeftOn, found.linksLeft);
             outcome.stopNote = QStringLiteral("O systemctl falhou");
         }
         JobOutcome::tellWhy(outcome, run->stayed, run->admin);
-        setReport(Report{Report::Kind::uninstalled, run->app.name, bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())});
+        keepReport(Report{Report::Kind::uninstalled, run->app.name, run->app.id(), bundleGone, outcome,
+                          run->app.kind == InstalledApp::Kind::flatpak, int(found.kept.size())},
+                   there, found.adminNeeded);
         if (bundleGone)
             dropApp(run->app);
+        setUninstallingID({});
         setWorking(false);
         Events::post(Events::eat);
     });
@@ -388,8 +389,10 @@ void UninstallerModel::dropApp(const InstalledApp &app)
     QList<InstalledApp> apps = m_apps;
     apps.removeIf([&](const InstalledApp &a) { return a.id() == app.id(); });
     setApps(apps);
-    if (m_selectedID == app.id())
+    if (m_selectedID == app.id()) {
+        m_leftSelectedID = app.id();
         setSelectedID(std::nullopt);
+    }
 }
 
 // The password step or the Flatpak step did not succeed: what moved stays
@@ -419,8 +422,11 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
                         adminIds.insert(item.id());
                 }
             }
+            QSet<QString> off = m_deselected;
+            shown = RemovalPlan::withRefusals(shown, run->stayed, off, notTheItems());
             m_adminNeeded = adminIds;
             setLeftovers(shown);
+            setDeselected(off);
         }
         RunOutcome outcome = run->outcome(found);
         outcome.stop = stop.stop;
@@ -431,14 +437,17 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         const bool systemItemsLeft =
             std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
                         [&home](const Leftover &item) { return !NativePath::isWithin(item.nativePath(), home); });
-        setReport(Report{Report::Kind::cancelled, run->app.name, found.bundleGone, outcome,
-                         run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft});
         // A bundle that went before the step failed is not offered again:
         // the page turns to the report, with what stayed.
-        if (found.bundleGone) {
-            setRemainingItems(found.leftovers);
+        QSet<QString> refused;
+        keepReport(Report{Report::Kind::cancelled, run->app.name, run->app.id(), found.bundleGone, outcome,
+                          run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft},
+                   found.bundleGone ? RemovalPlan::withRefusals(found.leftovers, run->stayed, refused, notTheItems())
+                                    : QList<Leftover>(),
+                   found.bundleGone ? RemovalPlan::adminNeeded(found.leftovers) : QSet<QString>());
+        if (found.bundleGone)
             dropApp(run->app);
-        }
+        setUninstallingID({});
         setWorking(false);
     });
 }

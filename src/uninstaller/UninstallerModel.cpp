@@ -68,10 +68,11 @@ UninstallerModel::UninstallerModel(Engines engines, QObject *parent)
     connect(this, &UninstallerModel::filteredAppsChanged, this, &UninstallerModel::showFilteredApps);
     connect(this, &UninstallerModel::leftoversChanged, this,
             [this] { m_leftoverGroupList.setRows(UninstallerPresenter::groups(m_leftovers, m_adminNeeded)); });
-    connect(this, &UninstallerModel::remainingItemsChanged, this,
-            [this] { m_remainingGroupList.setRows(UninstallerPresenter::groups(m_remainingItems, m_adminNeeded)); });
+    connect(this, &UninstallerModel::selectedIDChanged, this, &UninstallerModel::showAppReport);
     connect(this, &UninstallerModel::orphansChanged, this,
-            [this] { m_orphanList.setRows(UninstallerPresenter::orphans(m_orphans, m_orphanAdminNeeded)); });
+            [this] {
+                m_orphanList.setRows(UninstallerPresenter::orphans(m_orphans, m_orphanAdminNeeded, m_orphanOffWhy));
+            });
 }
 
 // --- the application list -------------------------------------------------
@@ -174,12 +175,91 @@ void UninstallerModel::showFilteredApps()
     QList<QVariantMap> rows;
     for (const InstalledApp &app : filteredApps())
         rows.append(UninstallerPresenter::app(app, m_icons.value(app.id())));
+    if (m_orderHeld) {
+        // Rows already shown keep their places; new ones follow them.
+        QHash<QString, qsizetype> place;
+        const QList<QVariantMap> &shown = m_filteredAppList.rows();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            place.insert(shown[i].value(QStringLiteral("id")).toString(), i);
+        std::stable_sort(rows.begin(), rows.end(), [&place](const QVariantMap &a, const QVariantMap &b) {
+            return place.value(a.value(QStringLiteral("id")).toString(), place.size())
+                 < place.value(b.value(QStringLiteral("id")).toString(), place.size());
+        });
+    }
     m_filteredAppList.setRows(rows);
+}
+
+void UninstallerModel::setOrderHeld(bool held)
+{
+    if (held == m_orderHeld)
+        return;
+    m_orderHeld = held;
+    emit orderHeldChanged();
+    if (!held)
+        showFilteredApps();
 }
 
 QVariant UninstallerModel::reportForQml() const
 {
     return m_report ? QVariant(UninstallerPresenter::report(*m_report)) : QVariant();
+}
+
+std::optional<UninstallerModel::Report> UninstallerModel::reportOf(const QString &id) const
+{
+    const auto it = m_appReports.constFind(id);
+    return it == m_appReports.cend() ? std::nullopt : std::optional(it->report);
+}
+
+namespace {
+
+const QString *shownID(const std::optional<QString> &selected, const std::optional<QString> &leftSelected)
+{
+    return selected ? &*selected : leftSelected ? &*leftSelected : nullptr;
+}
+
+} // namespace
+
+QVariant UninstallerModel::appReportForQml() const
+{
+    const QString *id = shownID(m_selectedID, m_leftSelectedID);
+    const std::optional<Report> report = id ? reportOf(*id) : std::nullopt;
+    return report ? QVariant(UninstallerPresenter::report(*report)) : QVariant();
+}
+
+bool UninstallerModel::appReportOpen() const
+{
+    const QString *id = shownID(m_selectedID, m_leftSelectedID);
+    return id && m_openReportID == *id && m_appReports.contains(*id);
+}
+
+void UninstallerModel::keepReport(const Report &report, const QList<Leftover> &remaining,
+                                  const QSet<QString> &adminNeeded)
+{
+    m_appReports.insert(report.appID, Kept{report, remaining, adminNeeded});
+    // Whole on the page only where the user still looks at its application.
+    if (m_selectedID == report.appID)
+        m_openReportID = report.appID;
+    setReport(report);
+    showAppReport();
+}
+
+void UninstallerModel::showAppReport()
+{
+    const QString *id = shownID(m_selectedID, m_leftSelectedID);
+    const auto it = id ? m_appReports.constFind(*id) : m_appReports.cend();
+    if (it == m_appReports.cend())
+        m_remainingGroupList.setRows({});
+    else
+        m_remainingGroupList.setRows(UninstallerPresenter::groups(it->remaining, it->adminNeeded));
+    emit appReportChanged();
+}
+
+void UninstallerModel::setUninstallingID(const QString &id)
+{
+    if (id == m_uninstallingID)
+        return;
+    m_uninstallingID = id;
+    emit uninstallingIDChanged();
 }
 
 ActivityReport UninstallerModel::activityReport() const
@@ -269,14 +349,6 @@ void UninstallerModel::setReport(const std::optional<Report> &report)
         return;
     m_report = report;
     emit reportChanged();
-}
-
-void UninstallerModel::setRemainingItems(const QList<Leftover> &items)
-{
-    if (items == m_remainingItems)
-        return;
-    m_remainingItems = items;
-    emit remainingItemsChanged();
 }
 
 void UninstallerModel::setOrphans(const QList<OrphanGroup> &orphans, const QSet<QString> &adminNeeded)

@@ -10,6 +10,7 @@
 #include "TrashJob.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -47,7 +48,12 @@ class UninstallerModel : public QObject
     Q_PROPERTY(bool findingLeftovers READ findingLeftovers NOTIFY findingLeftoversChanged)
     Q_PROPERTY(QStringList deselected READ deselectedForQml NOTIFY deselectedChanged)
     Q_PROPERTY(int selectedLeftoverCount READ selectedLeftoverCount NOTIFY selectionChanged)
+    // What leaves the disk: the application as its row measures it, and its
+    // ticked leftovers.
     Q_PROPERTY(qint64 totalToRemove READ totalToRemove NOTIFY selectionChanged)
+    // What of it goes to the Trash: all of it but a Flatpak's own files,
+    // which Flatpak removes.
+    Q_PROPERTY(qint64 totalToTrash READ totalToTrash NOTIFY selectionChanged)
     // Ticked leftovers that only the administrator may move.
     Q_PROPERTY(int selectedAdminCount READ selectedAdminCount NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
@@ -57,7 +63,20 @@ class UninstallerModel : public QObject
     // stayed and why, how the password or the Flatpak step ended), and the
     // page's words for it (UninstallerPresenter::report); undefined when none.
     Q_PROPERTY(QVariant report READ reportForQml NOTIFY reportChanged)
+    // The report of the selected application's last uninstall, or of the
+    // one that left while selected; undefined when it has none. An outcome
+    // stays with its application whatever is selected while it runs.
+    Q_PROPERTY(QVariant appReport READ appReportForQml NOTIFY appReportChanged)
+    // Whether the page shows that report whole: its run ended with its
+    // application selected, and nothing was selected since.
+    Q_PROPERTY(bool appReportOpen READ appReportOpen NOTIFY appReportChanged)
+    // What that run left, grouped as the leftovers are.
     Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
+    // The application being uninstalled; "" when none is.
+    Q_PROPERTY(QString uninstallingID READ uninstallingID NOTIFY uninstallingIDChanged)
+    // While set, sizes arriving change the rows of filteredApps in place and
+    // never their order: the pointer rests on the list.
+    Q_PROPERTY(bool orderHeld READ orderHeld WRITE setOrderHeld NOTIFY orderHeldChanged)
     // Groups as rows keyed by bundleID: bundleID, total, needsAdmin (some
     // item does), items (as leftovers).
     Q_PROPERTY(KeyedList *orphans READ orphanList CONSTANT)
@@ -75,6 +94,8 @@ public:
         enum class Kind { uninstalled, cancelled, orphansRemoved };
         Kind kind = Kind::uninstalled;
         QString name;
+        // The application it is about; empty for an orphan removal.
+        QString appID;
         // Whether the application itself is gone: its bundle in the Trash,
         // or a Flatpak removed by Flatpak.
         bool bundleGone = false;
@@ -128,9 +149,17 @@ public:
     QList<Leftover> selectedLeftovers() const;
     int selectedLeftoverCount() const { return int(selectedLeftovers().size()); }
     qint64 totalToRemove() const;
+    qint64 totalToTrash() const;
     int selectedAdminCount() const;
     bool working() const { return m_working; }
+    // The last run's, whichever it was about.
     const std::optional<Report> &report() const { return m_report; }
+    // The last uninstall's of the application `id`.
+    std::optional<Report> reportOf(const QString &id) const;
+    bool appReportOpen() const;
+    QString uninstallingID() const { return m_uninstallingID; }
+    bool orderHeld() const { return m_orderHeld; }
+    void setOrderHeld(bool held);
     const QList<OrphanGroup> &orphans() const { return m_orphans; }
     bool findingOrphans() const { return m_findingOrphans; }
     bool orphansScanned() const { return m_orphansScanned; }
@@ -158,6 +187,7 @@ public:
     KeyedList *remainingGroupList() { return &m_remainingGroupList; }
     QStringList deselectedForQml() const { return m_deselected.values(); }
     QVariant reportForQml() const;
+    QVariant appReportForQml() const;
     KeyedList *orphanList() { return &m_orphanList; }
     QStringList orphanDeselectedForQml() const { return m_orphanDeselected.values(); }
 
@@ -176,7 +206,9 @@ signals:
     void selectionChanged();
     void workingChanged();
     void reportChanged();
-    void remainingItemsChanged();
+    void appReportChanged();
+    void uninstallingIDChanged();
+    void orderHeldChanged();
     void orphansChanged();
     void findingOrphansChanged();
     void orphansScannedChanged();
@@ -200,7 +232,10 @@ private:
     void setDeselected(const QSet<QString> &deselected);
     void setWorking(bool working);
     void setReport(const std::optional<Report> &report);
-    void setRemainingItems(const QList<Leftover> &items);
+    // Keeps a finished run's report with its application, and what it left.
+    void keepReport(const Report &report, const QList<Leftover> &remaining, const QSet<QString> &adminNeeded);
+    void setUninstallingID(const QString &id);
+    void showAppReport();
     void setOrphans(const QList<OrphanGroup> &orphans, const QSet<QString> &adminNeeded);
     void setFindingOrphans(bool finding);
     void setOrphansScanned(bool scanned);
@@ -224,6 +259,9 @@ private:
     struct Moved {
         QSet<QString> left;
         QSet<QString> gone;
+        // Units in the Trash that systemctl did not switch off, with their
+        // links still there.
+        QMap<QString, QList<Leftover>> linksLeft;
     };
     void finishOrphanRemoval(const QList<Leftover> &items, const Moved &moved, const TrashJob::Report &report);
     void findOrphans();
@@ -246,9 +284,22 @@ private:
     QSet<QString> m_deselected;
     bool m_working = false;
     std::optional<Report> m_report;
-    QList<Leftover> m_remainingItems;
+    // Each application's last uninstall: its report and what it left.
+    struct Kept {
+        Report report;
+        QList<Leftover> remaining;
+        QSet<QString> adminNeeded;
+    };
+    QHash<QString, Kept> m_appReports;
+    // The application that left while selected, whose report stays shown.
+    std::optional<QString> m_leftSelectedID;
+    // The application whose report the page shows whole.
+    std::optional<QString> m_openReportID;
+    QString m_uninstallingID;
+    bool m_orderHeld = false;
     QList<OrphanGroup> m_orphans;
     QSet<QString> m_orphanAdminNeeded; // ids of listed orphan items that need the password
+    QHash<QString, QString> m_orphanOffWhy; // group id → why it started unticked
     bool m_findingOrphans = false;
     bool m_orphansScanned = false;
     QSet<QString> m_orphanDeselected;

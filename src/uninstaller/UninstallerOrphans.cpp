@@ -6,6 +6,10 @@
 #include "Later.h"
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
+#include "SystemdUnits.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QtConcurrent>
 
@@ -46,16 +50,29 @@ void UninstallerModel::findOrphans()
 
 void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded)
 {
-    setOrphans(groups, adminNeeded);
     const QString login = m_engines.loginName().toLower();
     QSet<QString> off;
+    QHash<QString, QString> why;
     for (const OrphanGroup &group : groups) {
-        // A group all of whose items the move would leave (each says why).
-        const bool held = std::none_of(group.items.cbegin(), group.items.cend(),
-                                       [](const Leftover &item) { return item.defaultOn; });
-        if (held || (!login.isEmpty() && group.bundleID.contains(login)))
+        // A group all of whose items the move would leave: each one's reason.
+        QStringList reasons;
+        bool held = true;
+        for (const Leftover &item : group.items) {
+            held = held && !item.defaultOn;
+            if (!reasons.contains(item.reason))
+                reasons << item.reason;
+        }
+        if (held) {
+            why.insert(group.id(), reasons.join(QStringLiteral("; ")));
             off.insert(group.id());
+        } else if (!login.isEmpty() && group.bundleID.contains(login)) {
+            why.insert(group.id(), QStringLiteral("Tem o nome da sua conta: pode ser coisa sua, não de um app"));
+            off.insert(group.id());
+        }
     }
+    // Told before the rows are made.
+    m_orphanOffWhy = why;
+    setOrphans(groups, adminNeeded);
     setOrphanDeselected(off);
     setFindingOrphans(false);
     setOrphansScanned(true);
@@ -89,9 +106,15 @@ void UninstallerModel::removeSelectedOrphans()
     setWorking(true);
     // A password step that did not succeed leaves its items where they are;
     // they count as left, and the report says how the step ended.
-    startJob(RemovalPlan::of(items), [this, items](const TrashJob::Report &report) {
-        const QFuture<Moved> look = QtConcurrent::run([items, report] {
+    const RemovalPlan::UnitsLeftOn leftOn = std::make_shared<QStringList>();
+    startJob(RemovalPlan::of(items, leftOn), [this, items, leftOn](const TrashJob::Report &report) {
+        const QFuture<Moved> look = QtConcurrent::run([items, report, leftOn] {
             Moved moved;
+            // A unit in the Trash whose links systemctl could not remove is
+            // still switched on by them: they are left, to move another time.
+            for (const QString &unit : std::as_const(*leftOn))
+                if (const QList<Leftover> links = RemovalPlan::linksLeft(unit); !links.isEmpty())
+                    moved.linksLeft.insert(unit, links);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Leftover &item = items[i];
                 if (CandidateCheck::stillThere(item.root, item.nativePath()))
@@ -125,20 +148,40 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
     for (qsizetype i = 0; i < items.size() && i < report.items.size(); ++i)
         if (left.contains(items[i].id()) && report.items[i].outcome != Trash::Outcome::Moved)
             stayed.append(report.items[i]);
+    QList<Leftover> links;
+    for (const QList<Leftover> &some : moved.linksLeft)
+        links += some;
     RunOutcome outcome = JobOutcome::of(count, freed, stayed, report.admin);
-    outcome.stayed = int(left.size());
+    outcome.stayed = int(left.size() + links.size());
     JobOutcome::tellWhy(outcome, stayed, report.admin);
+    if (!links.isEmpty() && outcome.stop == RunOutcome::Stop::None) {
+        outcome.stop = RunOutcome::Stop::StepFailed;
+        outcome.stopText = RemovalPlan::unitsLeftOnText(moved.linksLeft.keys(), links);
+        outcome.stopNote = QStringLiteral("O systemctl falhou");
+    }
+    const QString units = QDir::cleanPath(SystemdUnits::userFolders().own);
     QList<OrphanGroup> groups;
     for (OrphanGroup group : std::as_const(m_orphans)) {
-        if (!m_orphanDeselected.contains(group.id()))
-            group.items.removeIf([&](const Leftover &item) { return !left.contains(item.id()); });
+        if (!m_orphanDeselected.contains(group.id())) {
+            // What the move turned down by its rules says why on its row.
+            QSet<QString> refused;
+            QList<Leftover> kept;
+            for (const Leftover &item : RemovalPlan::withRefusals(group.items, stayed, refused)) {
+                const QFileInfo file(item.url);
+                if (left.contains(item.id()))
+                    kept.append(item);
+                else if (file.path() == units) // its links left stay in its group, to move another time
+                    kept += moved.linksLeft.value(file.fileName());
+            }
+            group.items = kept;
+        }
         if (!group.items.isEmpty())
             groups.append(group);
     }
     QSet<QString> adminNeeded = m_orphanAdminNeeded;
     adminNeeded.intersect(left);
     setOrphans(groups, adminNeeded);
-    setReport(Report{Report::Kind::orphansRemoved, {}, false, outcome, false});
+    setReport(Report{Report::Kind::orphansRemoved, {}, {}, false, outcome, false});
     setWorking(false);
     Events::post(Events::eat);
 }

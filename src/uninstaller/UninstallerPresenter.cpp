@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "CountText.h"
+#include "FlatpakId.h"
 #include "NativePath.h"
 #include "OutsideText.h"
 #include "Words.h"
@@ -33,11 +34,22 @@ QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon)
         {QStringLiteral("icon"), icon.path},
         {QStringLiteral("picture"), icon.picture},
     };
+    // A Flatpak whose id Flatpak does not allow cannot be removed from
+    // here: the page says why instead of offering it.
+    map.insert(QStringLiteral("refusal"), refusal(app));
     if (app.size)
         map.insert(QStringLiteral("size"), *app.size);
     if (app.lastUsed)
         map.insert(QStringLiteral("lastUsed"), *app.lastUsed);
     return map;
+}
+
+QString refusal(const InstalledApp &app)
+{
+    if (app.kind != InstalledApp::Kind::flatpak || FlatpakId::valid(app.bundleID))
+        return {};
+    return QStringLiteral("“") + outsideText(app.bundleID)
+         + QStringLiteral("” não é um id de Flatpak válido, então o Flatpak não pode remover este app por aqui.");
 }
 
 namespace {
@@ -86,7 +98,8 @@ QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> 
     return rows;
 }
 
-QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded)
+QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded,
+                           const QHash<QString, QString> &offWhy)
 {
     QList<QVariantMap> rows;
     for (const OrphanGroup &group : groups) {
@@ -104,6 +117,7 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
              sizeText(group.total(), std::all_of(group.items.begin(), group.items.end(),
                                                  [](const Leftover &item) { return item.sizeKnown; }))},
             {QStringLiteral("needsAdmin"), needsAdmin},
+            {QStringLiteral("offWhy"), offWhy.value(group.id())},
             {QStringLiteral("items"), items},
         });
     }

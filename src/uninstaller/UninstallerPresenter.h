@@ -5,6 +5,7 @@
 #include "Leftover.h"
 #include "UninstallerModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QVariantMap>
@@ -15,8 +16,12 @@ namespace UninstallerPresenter {
 
 // url, name, bundleID, version, isAppStore, kind ("bundle", "appImage",
 // "flatpak"), systemWide, origin, icon and picture (what shows it; "" for
-// the icon of the url), and size and lastUsed when known.
+// the icon of the url), refusal, and size and lastUsed when known.
 [[nodiscard]] QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon);
+
+// Why the application cannot be uninstalled from here, in words; "" when
+// it can.
+[[nodiscard]] QString refusal(const InstalledApp &app);
 
 // id, url, name, size, sizeText, place, reason, defaultOn, needsAdmin.
 // The size as shown never claims what could not be read: the bytes read
@@ -29,8 +34,10 @@ namespace UninstallerPresenter {
 [[nodiscard]] QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded);
 
 // The groups as rows {bundleID, total, totalText (shown as a leftover's
-// size is), needsAdmin, items}.
-[[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded);
+// size is), needsAdmin, offWhy (why a group starts unticked, "" when it
+// does not; from `offWhy` by group id), items}.
+[[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded,
+                                         const QHash<QString, QString> &offWhy = {});
 
 // kind, name, freed, remaining, bundleGone, flatpak, kept, outcome
 // (RunOutcome::toMap), and the page's words: title and text of the report

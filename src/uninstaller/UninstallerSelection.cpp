@@ -3,6 +3,7 @@
 #include "Later.h"
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
+#include "UninstallerPresenter.h"
 
 #include <QtConcurrent>
 
@@ -28,9 +29,13 @@ void UninstallerModel::select(const QVariant &app)
 
 void UninstallerModel::select(const InstalledApp &app)
 {
+    // A choice closes the report shown whole; each application keeps its
+    // own, shown on its card.
+    m_leftSelectedID.reset();
+    m_openReportID.reset();
     setSelectedID(app.id());
     setReport(std::nullopt);
-    setRemainingItems({});
+    showAppReport();
     setLeftovers({});
     setDeselected({});
     setIdentity(std::nullopt);
@@ -45,7 +50,9 @@ void UninstallerModel::select(const InstalledApp &app)
     })
         .withPriority(PoolPriority::userInitiated)
         .spawn();
-    whenDone(search, this, [this, id = app.id()](const Found &found) {
+    // Nothing of an application that cannot go starts ticked.
+    const bool refused = !UninstallerPresenter::refusal(app).isEmpty();
+    whenDone(search, this, [this, id = app.id(), refused](const Found &found) {
         // A newer selection owns the search state.
         if (m_selectedID != id)
             return;
@@ -54,7 +61,7 @@ void UninstallerModel::select(const InstalledApp &app)
         setLeftovers(found.leftovers);
         QSet<QString> off;
         for (const Leftover &item : found.leftovers)
-            if (!item.defaultOn)
+            if (!item.defaultOn || refused)
                 off.insert(item.id());
         setDeselected(off);
         setFindingLeftovers(false);
@@ -101,15 +108,23 @@ QList<Leftover> UninstallerModel::selectedLeftovers() const
 qint64 UninstallerModel::totalToRemove() const
 {
     qint64 total = 0;
-    // A Flatpak's own files do not go to the Trash: Flatpak removes them.
     for (const InstalledApp &app : m_apps)
         if (app.id() == m_selectedID) {
-            total = app.kind == InstalledApp::Kind::flatpak ? 0 : app.size.value_or(0);
+            total = app.size.value_or(0);
             break;
         }
     for (const Leftover &item : selectedLeftovers())
         total += item.size;
     return total;
+}
+
+qint64 UninstallerModel::totalToTrash() const
+{
+    // A Flatpak's own files do not go to the Trash: Flatpak removes them.
+    for (const InstalledApp &app : m_apps)
+        if (app.id() == m_selectedID && app.kind == InstalledApp::Kind::flatpak)
+            return totalToRemove() - app.size.value_or(0);
+    return totalToRemove();
 }
 
 int UninstallerModel::selectedAdminCount() const

@@ -1,6 +1,7 @@
 #include "AdminStandIn.h"
 #include "AppContext.h"
 #include "IlhaController.h"
+#include "KeyedList.h"
 #include "Locations.h"
 #include "LoopbackListener.h"
 #include "OutsideTexts.h"
@@ -13,6 +14,7 @@
 #include "Trash.h"
 #include "UninstallerModel.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -509,12 +511,16 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
     EXPECT_EQ(told->property("title").toString(), "Acme saiu, mas 1 itens ficaram");
     EXPECT_EQ(told->property("text").toString(),
               "“com.acmeware.acme” não foi pra Lixeira: tem partes que só o admin pode ler.");
+    // Its row below says why it stayed.
+    EXPECT_EQ(text("reason-com.acmeware.acme"), "tem partes que só o admin pode ler");
     EXPECT_EQ(lastCompletion().titulo, "Foram pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "1 item ficou: tem partes que só o admin pode ler");
 }
 
 // A mover that left the only protected leftover by its rules: nothing of
-// the application moves, and the notice and the island say why.
+// the application moves, and the notice and the island say why; that
+// leftover is unticked, its reason on its row, so another try does not
+// offer it as though it would go.
 TEST_F(UninstallerWindow, AMoverThatLeftEveryProtectedItemMovesNothingOfTheApp)
 {
     const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
@@ -534,6 +540,9 @@ TEST_F(UninstallerWindow, AMoverThatLeftEveryProtectedItemMovesNothingOfTheApp)
     ASSERT_NE(visibleItem("cancelledText"), nullptr);
     EXPECT_EQ(text("cancelledText"),
               "Os itens protegidos não puderam sair (tem partes que só o admin pode ler): nada foi pra Lixeira.");
+    EXPECT_TRUE(waitUntil([&] { return text("reason-com.acmeware.acme") == "tem partes que só o admin pode ler"; }))
+        << text("reason-com.acmeware.acme").toStdString();
+    EXPECT_FALSE(item("tick-com.acmeware.acme")->property("checked").toBool());
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Os itens protegidos ficaram: tem partes que só o admin pode ler");
 }
@@ -862,8 +871,9 @@ TEST_F(UninstallerWindow, UninstallsAFlatpakThroughFlatpakAndMovesItsDataOnly)
 }
 
 // Flatpak that fails, or says it removed an application still installed:
-// its data went to the Trash first and is there, the application stays, and
-// the page says why in Flatpak's own words (never a restart); with a Trash
+// its data went to the Trash first and is there, the application stays
+// (its card counting what its row does), and the page says why in
+// Flatpak's own words (never a restart); with a Trash
 // its data could not reach Flatpak is not even asked. The island has no
 // check mark either way.
 TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
@@ -911,6 +921,16 @@ TEST_F(UninstallerWindow, AFlatpakThatDidNotLeaveIsToldOnThePageAndTheIsland)
         EXPECT_EQ(trashed(), c.trashUnusable ? QStringList() : QStringList{"com.example.Paleta"});
         ASSERT_NE(visibleItem("cancelledText"), nullptr);
         EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
+        if (!c.trashUnusable) {
+            // Its data gone, the card counts what its row does: the app.
+            const auto paleta = std::find_if(model->apps().begin(), model->apps().end(),
+                                             [](const InstalledApp &a) { return a.name == "Paleta"; });
+            ASSERT_NE(paleta, model->apps().end());
+            ASSERT_TRUE(paleta->size);
+            EXPECT_TRUE(waitUntil([&] {
+                return qint64(item("uninstallSummary")->property("value").toDouble()) == *paleta->size;
+            })) << item("uninstallSummary")->property("value").toDouble() << " on the card, " << *paleta->size << " on the row";
+        }
         EXPECT_EQ(lastCompletion().titulo, c.trashUnusable ? "Nada foi pra Lixeira" : "Foram pra Lixeira · 1 item ficou");
         EXPECT_EQ(lastCompletion().aviso, QString::fromUtf8(c.note));
         EXPECT_EQ(lastCompletion().valor, c.trashUnusable ? std::nullopt : std::optional(model->report()->outcome.freed));
@@ -988,4 +1008,274 @@ TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsDa
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
+}
+
+// An uninstall's outcome belongs to its application: a Flatpak whose
+// flatpak fails only after another application was selected leaves that
+// one's card and leftovers its own, and its notice waits on its own card
+// for when it is selected again.
+TEST_F(UninstallerWindow, ASlowFlatpaksOutcomeStaysOnItsOwnCard)
+{
+    const QByteArray go = QFile::encodeName(home.path() + "/go");
+    paleta("while [ ! -e '" + go + "' ]; do sleep 0.1; done\necho 'error: teste lento' >&2\nexit 1\n");
+    const QString image = writeAppImage("Applications/Quadro-1.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_51ab-Quadro.desktop",
+               "Name=Quadro\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    home.write(".config/Quadro/settings.json", 3000);
+    watchIsland();
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return !flatpakCalls().isEmpty(); }));
+
+    // Flatpak still at work: the user picks another application, once the
+    // confirmation has gone.
+    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
+    click(visibleItem("app-Quadro"));
+    ASSERT_TRUE(waitUntil([&] {
+        return model->selectedID() && model->selectedID()->endsWith("Quadro-1.0.AppImage") && model->identity()
+               && !model->findingLeftovers();
+    }));
+    const auto shownLeftovers = [&] {
+        QStringList names;
+        for (const Leftover &item : model->leftovers())
+            names << QFileInfo(item.url).fileName();
+        return names;
+    };
+    const QStringList quadros = shownLeftovers();
+    EXPECT_TRUE(quadros.contains("Quadro") && !quadros.contains("com.example.Paleta")) << quadros.join(", ").toStdString();
+    QFile(QString::fromLocal8Bit(go)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    ASSERT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+    EXPECT_EQ(lastCompletion().aviso, "O Flatpak não removeu o app");
+
+    // Quadro's card, with Quadro's leftovers and no word of the Flatpak.
+    ASSERT_NE(visibleItem("appDetail"), nullptr);
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    EXPECT_FALSE(item("cancelledNotice")->isVisible()) << text("cancelledText").toStdString();
+    EXPECT_EQ(shownLeftovers(), quadros);
+    EXPECT_TRUE(item("uninstall")->isEnabled());
+
+    // Paleta, selected again, tells how its uninstall ended.
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_NE(visibleItem("cancelledText"), nullptr);
+    EXPECT_EQ(text("cancelledText"), "O Flatpak não removeu o app (o Flatpak disse: “error: teste lento”): os dados "
+                                     "dele foram pra Lixeira, mas o app ficou.");
+    EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
+}
+
+namespace {
+
+// Moves the pointer to `at`, the display's own pointer along, so that no
+// crossing event of the server's moves the hover elsewhere.
+void pointAt(QQuickWindow *window, QPoint at)
+{
+    for (const QPoint step : {at + QPoint(-3, 0), at}) {
+        QCursor::setPos(window->mapToGlobal(step));
+        QTest::mouseMove(window, step);
+    }
+}
+
+// The application rows from the top.
+QStringList rowOrder(const KeyedList *rows)
+{
+    QStringList names;
+    for (const QVariantMap &row : rows->rows())
+        names << row.value("name").toString();
+    return names;
+}
+
+} // namespace
+
+// Sizes arriving while the pointer rests on the list leave every row where
+// it is, so a click lands on the row the user was looking at; the list
+// takes its order by size once the pointer leaves.
+TEST_F(UninstallerWindow, RowsHoldStillUnderARestingPointer)
+{
+    writeAppImage("Applications/Giz-1.0.AppImage");
+    const QString tela = writeAppImage("Applications/Tela-1.0.AppImage");
+    ASSERT_TRUE(QFile::resize(tela, 6000));
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    KeyedList *rows = model->filteredAppList();
+    const auto allSized = [&] {
+        return std::all_of(model->apps().begin(), model->apps().end(), [](const InstalledApp &a) { return a.size; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return rows->count() == 3 && allSized(); }));
+    ASSERT_EQ(rowOrder(rows), (QStringList{"Acme", "Giz", "Tela"}));
+    QQuickItem *giz = settled("app-Giz");
+    ASSERT_NE(giz, nullptr);
+    const QPoint over = giz->mapToScene(QPointF(giz->width() / 2, giz->height() / 2)).toPoint();
+    pointAt(app->window(), over);
+
+    // Tela grows past the others, and the list is read and measured again.
+    QFile grown(tela);
+    ASSERT_TRUE(grown.open(QIODevice::Append));
+    grown.write(QByteArray(300000, 'y'));
+    grown.close();
+    model->loadApps();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto it = std::find_if(model->apps().begin(), model->apps().end(),
+                                     [](const InstalledApp &a) { return a.name == "Tela"; });
+        return allSized() && it != model->apps().end() && *it->size > 300000;
+    }));
+    ASSERT_TRUE(waitForFrames(app->window(), 3));
+    EXPECT_EQ(rowOrder(rows), (QStringList{"Acme", "Giz", "Tela"}));
+    const QQuickItem *under = findItemWhere(app->window()->contentItem(), [&](const QQuickItem *i) {
+        return i->objectName().startsWith(QLatin1String("app-")) && i->isVisible()
+               && i->mapRectToScene(QRectF(0, 0, i->width(), i->height())).contains(over);
+    });
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->objectName(), "app-Giz");
+
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, over);
+    const auto gizApp = std::find_if(model->apps().begin(), model->apps().end(),
+                                     [](const InstalledApp &a) { return a.name == "Giz"; });
+    ASSERT_NE(gizApp, model->apps().end());
+    EXPECT_EQ(model->selectedID(), gizApp->id());
+
+    // The pointer gone, the rows take their order.
+    pointAt(app->window(), QPoint(265, 400));
+    EXPECT_TRUE(waitUntil([&] { return rowOrder(rows) == QStringList{"Tela", "Acme", "Giz"}; }))
+        << rowOrder(rows).join(", ").toStdString();
+}
+
+// A name too long for its place is read whole on hover, control characters
+// written out: on the list, on the card and in the confirmation, whose
+// title cuts it in its middle. At the window's smallest the action row
+// still says what its figure counts.
+TEST_F(UninstallerWindow, ACutNameIsReadWholeOnHover)
+{
+    const QString image = writeAppImage("Applications/Evil-1.0.AppImage");
+    QString tail;
+    while (tail.size() < 190)
+        tail += " Conversor de vídeo";
+    writeEntry(".local/share/applications/appimagekit_9f0e-Evil.desktop",
+               "Name=Evil\tApp\u2028X" + tail.toUtf8() + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    open();
+    app->window()->resize(app->window()->minimumSize());
+    UninstallerModel *model = app->context()->uninstaller();
+    ASSERT_TRUE(waitUntil([&] { return model->apps().size() == 2; }));
+    const auto evil = std::find_if(model->apps().begin(), model->apps().end(),
+                                   [](const InstalledApp &a) { return a.name.startsWith("Evil"); });
+    ASSERT_NE(evil, model->apps().end());
+    const QString whole = Formats::outside(evil->name);
+    ASSERT_TRUE(whole.contains("‹U+0009›")) << whole.toStdString();
+    QQuickItem *root = app->window()->contentItem();
+
+    // Hovers `target` and waits for a tooltip that reads the whole name.
+    const auto readWhole = [&](QQuickItem *target) {
+        if (!target)
+            return ::testing::AssertionFailure() << "nothing to hover";
+        pointAt(app->window(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        return waitUntil([&] {
+            return findItemWhere(root, [&](const QQuickItem *i) {
+                       return i->isVisible() && i->inherits("QQuickText") && i->property("text").toString() == whole
+                              && i->parentItem() && i->parentItem()->inherits("QQuickPopupItem");
+                   }) != nullptr;
+        });
+    };
+    QQuickItem *row = settled("app-" + evil->name);
+    ASSERT_NE(row, nullptr);
+    QQuickItem *rowName = findItem(row, "appName");
+    ASSERT_NE(rowName, nullptr);
+    EXPECT_TRUE(rowName->property("truncated").toBool());
+    EXPECT_TRUE(readWhole(rowName));
+
+    click(row);
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    QQuickItem *cardName = visibleItem("cardName");
+    ASSERT_NE(cardName, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return cardName->property("truncated").toBool(); }));
+    EXPECT_TRUE(readWhole(cardName));
+
+    QQuickItem *summary = visibleItem("uninstallSummary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return summary->opacity() == 1; })) << "the caption is hidden";
+
+    click(visibleItem("uninstall"));
+    ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
+    QQuickItem *title = item("confirmTitle");
+    ASSERT_NE(title, nullptr);
+    const QString shown = title->property("text").toString();
+    EXPECT_TRUE(shown.startsWith("Desinstalar Evil") && shown.endsWith("?") && shown.contains(u'…'))
+        << shown.toStdString();
+    EXPECT_EQ(title->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(readWhole(visibleItem("confirmNameWhole")));
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !model->working() && !cardIn(); }));
+}
+
+// Saves the page over a sample home, light and dark, at the window's
+// smallest and at 1600×1000: a card, a long name on its card and in the
+// confirmation, a Flatpak whose id Flatpak does not allow, and the
+// leftovers of deleted applications, one group unticked with why.
+TEST_F(UninstallerWindow, Screenshots)
+{
+    const ShotFolder shots;
+    if (!shots.wanted())
+        GTEST_SKIP() << "CAPTURAS not set";
+    paleta("exit 0\n");
+    QString tail;
+    while (tail.size() < 190)
+        tail += " Conversor de vídeo";
+    const QString image = writeAppImage("Applications/Conversor-1.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_9f0e-Conversor.desktop",
+               "Name=Conversor\tPro\u2028X" + tail.toUtf8() + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    QFile all(home.write(".local/share/flatpak/app/--all/current/active/metadata"));
+    ASSERT_TRUE(all.open(QIODevice::WriteOnly));
+    all.write("[Application]\nname=--all\ncommand=run\n");
+    all.close();
+    home.write(".var/app/--all/config/x", 3000);
+    home.write(".config/org.gone.App/settings.ini", 4000);
+    home.write(".config/systemd/user/org.gone.App.service", 200);
+    // Another account's: its group starts unticked and says why.
+    const QString other = home.path() + "/.config/org.other.Tool";
+    home.write(".config/org.other.Tool/x", 2000);
+    for (const QString &path : {other, other + "/x"})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    ASSERT_TRUE(waitUntil([&] { return model->apps().size() == 4; }));
+    const auto idOf = [&](const QString &start) {
+        for (const InstalledApp &a : model->apps())
+            if (a.name.startsWith(start))
+                return a;
+        ADD_FAILURE() << start.toStdString();
+        return InstalledApp{};
+    };
+    const auto choose = [&](const QString &start) {
+        model->select(idOf(start));
+        return waitUntil([&] { return model->identity() && !model->findingLeftovers(); });
+    };
+    for (const QSize size : {app->window()->minimumSize(), QSize(1600, 1000)}) {
+        app->window()->resize(size);
+        for (const bool dark : {false, true}) {
+            Theme::shared().setEscuro(dark);
+            const auto save = [&](const QString &name, const std::function<bool()> &ready) {
+                ASSERT_TRUE(shots.save(app->window(),
+                                       ShotFolder::themed(QStringLiteral("%1-%2").arg(name).arg(size.width()), dark),
+                                       [&] { return app->window()->size() == size && ready(); }, 10));
+            };
+            QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 0));
+            ASSERT_TRUE(choose("Acme"));
+            save("desinstalador-card", [&] { return settled("appDetail") != nullptr; });
+            ASSERT_TRUE(choose("Conversor"));
+            save("desinstalador-nome-longo", [&] { return settled("cardName") != nullptr; });
+            click(visibleItem("uninstall"));
+            save("desinstalador-confirmar-nome-longo", [&] { return cardIn(); });
+            QTest::keyClick(app->window(), Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
+            ASSERT_TRUE(choose("--all"));
+            save("desinstalador-id-recusado", [&] { return settled("refusalText") != nullptr; });
+            QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
+            ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
+            save("desinstalador-restos", [&] { return settled("orphan-org.gone.app") != nullptr; });
+        }
+    }
 }

@@ -1,4 +1,6 @@
 #include "FinderFixture.h"
+#include "Locations.h"
+#include "TrashJob.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -274,6 +276,27 @@ TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
     });
     ASSERT_TRUE(matched);
     EXPECT_EQ(*matched, 1);
+}
+
+// A folder with a disk mounted somewhere inside it (as the mount table
+// says) starts unticked, saying so: the move would leave it whole.
+TEST_F(LeftoverFinderTest, AFolderWithADiskMountedInsideStartsUnticked)
+{
+    FinderFixture f;
+    const QString mounted = f.h(QStringLiteral("Library/Application Support/com.acme.editor/disco"));
+    makeFile(mounted + QStringLiteral("/x"));
+    makeFile(f.h(QStringLiteral("Library/Caches/com.acme.editor/y")));
+    QFile table(f.h(QStringLiteral("mountinfo")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    // The table writes a space as "\040".
+    table.write("1 0 8:1 / / rw - ext4 /dev/vda rw\n36 1 8:17 / " + QFile::encodeName(mounted).replace(" ", "\\040")
+                + " rw - ext4 /dev/sdb1 rw\n");
+    table.close();
+    Locations::setMountTable(table.fileName());
+    const QStringList expected{QStringLiteral("~/Library/Application Support/com.acme.editor | Application Support | ")
+                                   + TrashJob::mountInsideText() + QStringLiteral(" | -"),
+                               QStringLiteral("~/Library/Caches/com.acme.editor | Caches | Bundle id do app | x")};
+    EXPECT_EQ(f.found().join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 TEST_F(LeftoverFinderTest, NeverReturnsWhatLiesInsideTheBundle)

@@ -190,6 +190,30 @@ TEST_F(OrphanFinderTest, ReverseDomainFoldersOfTheXdgFoldersJoinTheirApplication
                                      "com.velhoapp.player não está mais instalado | x"}));
 }
 
+// A deleted application's user unit joins its group beside its folders; its
+// links are not items of their own (switching the unit off takes them), nor
+// is a unit that is a link, one of an installed application, or one whose
+// name is no application's id.
+TEST_F(OrphanFinderTest, ADeletedApplicationsUserUnitJoinsItsGroup)
+{
+    makeFile(f.h(QStringLiteral(".config/org.gone.App/x")), 100);
+    makeFile(f.h(QStringLiteral(".var/app/org.gone.App/config/x")), 100);
+    const QString units = f.h(QStringLiteral(".config/systemd/user/"));
+    makeFile(units + QStringLiteral("org.gone.App.service"), 100);
+    makeFolder(units + QStringLiteral("default.target.wants"));
+    ASSERT_TRUE(QFile::link(units + QStringLiteral("org.gone.App.service"),
+                            units + QStringLiteral("default.target.wants/org.gone.App.service")));
+    ASSERT_TRUE(QFile::link(units + QStringLiteral("org.gone.App.service"), units + QStringLiteral("org.gone.Alias.service")));
+    makeFile(units + QStringLiteral("org.known.app.service"), 100);
+    makeFile(units + QStringLiteral("pipewire.service"), 100);
+    known = {QStringLiteral("org.known.app")};
+    EXPECT_EQ(sorted(groups()),
+              (QStringList{"org.gone.app: ~/.config/org.gone.App | ~/.config | App org.gone.app não está mais instalado | x",
+                           "org.gone.app: ~/.config/systemd/user/org.gone.App.service | Serviço do usuário | Serviço do app "
+                           "org.gone.app, que não está mais instalado | x",
+                           "org.gone.app: ~/.var/app/org.gone.App | ~/.var/app | Flatpak org.gone.App não está mais instalado | x"}));
+}
+
 // A launcher whose program is gone goes with its own icon; a launcher whose
 // program's folder is gone (a disk not mounted), one that names no path, a
 // hidden one and a FIFO stay.

@@ -144,7 +144,7 @@ UninstallerModel::Report reportOf(UninstallerModel::Report::Kind kind, const QSt
                                   qint64 freed, int stayed, const QString &stayedText = {},
                                   RunOutcome::Stop stop = RunOutcome::Stop::None, const QString &stopText = {})
 {
-    return {kind, name, bundleGone, RunOutcome{moved, freed, stayed, stayedText, stop, stopText}};
+    return {kind, name, {}, bundleGone, RunOutcome{moved, freed, stayed, stayedText, stop, stopText}};
 }
 
 // The page's words for a run come from its report alone: the title says
@@ -156,7 +156,7 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
     using Kind = UninstallerModel::Report::Kind;
     using Stop = RunOutcome::Stop;
     const auto report = [](Kind kind, bool gone, bool flatpak, RunOutcome outcome, int kept = 0, bool system = true) {
-        return UninstallerModel::Report{kind, flatpak ? "Paleta" : "Acme", gone, outcome, flatpak, kept, system};
+        return UninstallerModel::Report{kind, flatpak ? "Paleta" : "Acme", {}, gone, outcome, flatpak, kept, system};
     };
     struct Case {
         const char *name;
@@ -338,6 +338,7 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
 
     UninstallerModel::Report expected =
         reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 2, 1000 + 4096, 0);
+    expected.appID = app.id();
     expected.kept = 2;
     EXPECT_EQ(model.report(), expected) << "unticked leftovers are not counted as remaining";
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
@@ -467,7 +468,9 @@ TEST_F(UninstallRunTest, AFlatpakIsRemovedByFlatpakOnlyOnceItsDataWent)
         UninstallerModel model(e);
         model.setMovers(movers);
         selectAndWait(model);
-        EXPECT_EQ(model.totalToRemove(), 4096) << "the Flatpak's own files do not go to the Trash";
+        EXPECT_EQ(model.totalToTrash(), 4096) << "the Flatpak's own files do not go to the Trash";
+        // The card counts them as the row does: they leave the disk too.
+        EXPECT_EQ(model.totalToRemove(), *model.apps().first().size + 4096);
 
         model.uninstall();
         ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
@@ -595,8 +598,9 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
 
 // A user Flatpak folder whose id flatpak would read as an option ("--all",
 // deployed, its metadata naming it) is listed as read, but never handed to
-// flatpak: a stand-in flatpak first on the PATH logs every call and none
-// comes, nothing of it moves, and the page says why.
+// flatpak: the page says why and ticks nothing of it; its data ticked all
+// the same, a stand-in flatpak first on the PATH logs every call and none
+// comes, nothing of it moves, and the report says why.
 TEST_F(UninstallRunTest, AnIdFlatpakWouldReadAsAnOptionIsNeverHandedToIt)
 {
     TempHome caseHome;
@@ -626,7 +630,14 @@ TEST_F(UninstallRunTest, AnIdFlatpakWouldReadAsAnOptionIsNeverHandedToIt)
     EXPECT_EQ(all.bundleID, QStringLiteral("--all"));
     model.select(all);
     ASSERT_TRUE(waitUntil([&] { return !model.findingLeftovers(); }));
-    EXPECT_EQ(model.selectedLeftoverCount(), 1) << "its data folder is offered as any Flatpak's";
+    // The page says why it cannot go, and nothing of it starts ticked.
+    EXPECT_EQ(model.appsForQml().first().toMap().value("refusal").toString(),
+              QStringLiteral("“--all” não é um id de Flatpak válido, então o Flatpak não pode remover este app por aqui."));
+    ASSERT_EQ(model.leftovers().size(), 1);
+    EXPECT_EQ(model.selectedLeftoverCount(), 0) << "its data folder starts ticked";
+    // Ticked all the same, the run refuses the id as well.
+    model.toggle(model.leftovers().first());
+    ASSERT_EQ(model.selectedLeftoverCount(), 1);
 
     model.uninstall();
     ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
@@ -688,7 +699,8 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
 // or a mover that left every item by its rules, moves nothing of the
 // application, which stays listed and selected with its leftovers and the
 // notice, whether or not its bundle needs the password too; the user can
-// try again, and with the password given everything goes.
+// try again (ticking again what the mover left by its rules, which comes
+// back unticked with why), and with the password given everything goes.
 TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnotherTry)
 {
     struct Case {
@@ -745,8 +757,17 @@ TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnothe
         EXPECT_TRUE(QFileInfo::exists(cache.url));
         EXPECT_EQ(model.selectedID(), std::optional(app.url));
         EXPECT_EQ(model.apps().size(), 1);
-        EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, system}));
-        EXPECT_TRUE(model.deselected().isEmpty());
+        // What the mover left by its rules is unticked, its reason on its row.
+        const bool leftByRule = c.stop == RunOutcome::Stop::StepFailed;
+        Leftover shownSystem = system;
+        if (leftByRule) {
+            shownSystem.reason = QStringLiteral("tem partes de outra conta");
+            shownSystem.defaultOn = false;
+        }
+        EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, shownSystem}));
+        EXPECT_EQ(model.deselected(), leftByRule ? QSet<QString>{system.id()} : QSet<QString>());
+        if (leftByRule)
+            model.toggle(system);
 
         // Once more, the password given this time.
         movers.admin = [](const QByteArray &input) {
@@ -791,6 +812,7 @@ TEST_F(UninstallRunTest, ARefusedBundleWithoutPermissionCountsAsRemaining)
     UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", false, 0, 0, 1,
                                                  "“Acme.app” não foi pra Lixeira: sem permissão pra mover.");
     expected.outcome.stayedWhy = "sem permissão pra mover";
+    expected.appID = app.id();
     EXPECT_EQ(model.report(), expected);
     EXPECT_EQ(model.selectedID(), app.url);
     EXPECT_EQ(model.apps().size(), 1);
@@ -835,6 +857,8 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     model.scanOrphans();
     ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
     EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.ana.tool"}) << "named after the login";
+    EXPECT_EQ(model.orphanList()->rows().at(1).value("offWhy").toString(),
+              "Tem o nome da sua conta: pode ser coisa sua, não de um app");
     EXPECT_EQ(model.selectedOrphanSize(), 2 * 4096);
 
     model.removeSelectedOrphans();
@@ -855,24 +879,61 @@ TEST_F(UninstallRunTest, OrphanRemovalMovesTickedGroupsWholeAndCountsWhatStayed)
     EXPECT_EQ(model.report(), before);
 }
 
+// An orphan the mover left by its own rules stays in its group, unticked,
+// with that reason on its row.
+TEST_F(UninstallRunTest, AnOrphanTheMoverLeftByItsRulesSaysWhyOnItsRow)
+{
+    const Leftover gone = leftoverAt(home.write(QStringLiteral("Library/Caches/com.old.app"), 100), 4096);
+    const Leftover stuck = leftoverAt(home.write(QStringLiteral("Library/LaunchDaemons/com.old.app.plist"), 10), 4096);
+    ASSERT_EQ(::lchown(QFile::encodeName(stuck.url).constData(), otherUid, otherUid), 0);
+    refuseForeign();
+    UninstallerModel::Engines e = engines({});
+    movers.admin = [](const QByteArray &) { return Trash::AdminRun{1, "0 other-account 0\n"}; };
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.old.app"), {gone, stuck}}};
+    };
+    UninstallerModel model(e);
+    model.setMovers(movers);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_EQ(trashed(), QStringList{"com.old.app"});
+    ASSERT_EQ(model.orphans().size(), 1);
+    Leftover told = stuck;
+    told.reason = QStringLiteral("tem partes de outra conta");
+    told.defaultOn = false;
+    EXPECT_EQ(model.orphans().first().items, QList<Leftover>{told});
+}
+
 // A group of a deleted application all of whose leftovers the move would
-// leave (each unticked by its finder, saying why) starts unticked; one
+// leave (each unticked by its finder, saying why) starts unticked, its row
+// giving their reasons; one
 // with anything that could go starts ticked, and the move says why the
 // rest stayed.
 TEST_F(UninstallRunTest, AnOrphanGroupTheMoveWouldLeaveWholeStartsUnticked)
 {
-    const Leftover held = leftoverAt(home.write(QStringLiteral("Library/Caches/com.held.app"), 10), 4096, false);
+    Leftover held = leftoverAt(home.write(QStringLiteral("Library/Caches/com.held.app"), 10), 4096, false);
+    held.reason = QStringLiteral("é de outra conta");
+    Leftover heldToo = leftoverAt(home.write(QStringLiteral("Library/Logs/com.held.app"), 10), 4096, false);
+    heldToo.reason = QStringLiteral("tem um disco montado dentro");
     const Leftover part = leftoverAt(home.write(QStringLiteral("Library/Caches/com.mixed.app"), 10), 4096, false);
     const Leftover free = leftoverAt(home.write(QStringLiteral("Library/Logs/com.mixed.app"), 10), 4096);
     UninstallerModel::Engines e = engines({});
     e.orphans = [&](const QList<InstalledApp> &) {
-        return QList<OrphanGroup>{{QStringLiteral("com.held.app"), {held}},
+        return QList<OrphanGroup>{{QStringLiteral("com.held.app"), {held, heldToo}},
                                   {QStringLiteral("com.mixed.app"), {part, free}}};
     };
     UninstallerModel model(e);
     model.scanOrphans();
     ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
     EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.held.app"});
+    // The unticked group's row says why, every reason of its items.
+    const QList<QVariantMap> &rows = model.orphanList()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).value("offWhy").toString(), "é de outra conta; tem um disco montado dentro");
+    EXPECT_EQ(rows.at(1).value("offWhy").toString(), "");
 }
 
 // An application's systemd user unit is switched off only once its file is
@@ -1006,6 +1067,40 @@ TEST_F(UninstallRunTest, TheLinksOfAUnitSystemctlDidNotSwitchOffAreCountedAndTol
     }
 }
 
+// The same for a deleted application's unit removed with its orphan group:
+// the link left stays in the group, and the bar says systemctl did not
+// switch the unit off.
+TEST_F(UninstallRunTest, AnOrphanUnitSystemctlDidNotSwitchOffLeavesItsLinkInItsGroup)
+{
+    TempHome caseHome;
+    const auto [file, link] = enabledUnit(caseHome);
+    QFile tool(caseHome.mkdir(QStringLiteral("root/usr/bin")) + QStringLiteral("/systemctl"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    const Leftover unit = leftoverAt(file, 4096);
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.example.acme"), {unit}}};
+    };
+    UninstallerModel model(e);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(model.report()->outcome.moved, 1);
+    EXPECT_EQ(model.report()->outcome.stayed, 1);
+    EXPECT_EQ(model.report()->outcome.stop, RunOutcome::Stop::StepFailed);
+    EXPECT_EQ(model.report()->outcome.stopText,
+              "o systemctl não desligou “com.example.acme.service”, e o atalho que liga ele ficou");
+    ASSERT_EQ(model.orphans().size(), 1);
+    ASSERT_EQ(model.orphans().first().items.size(), 1);
+    EXPECT_EQ(model.orphans().first().items.first().url, link);
+}
+
 // How the password step ended is told apart wherever it is used: dismissed
 // by the user, no way to ask for it here, or the script failed. Only the
 // first is worded as the user's choice.
@@ -1106,6 +1201,7 @@ TEST_F(UninstallRunTest, ALeftoverBehindAVendorFolderSwappedForALinkStays)
         UninstallerModel::Report expected = reportOf(UninstallerModel::Report::Kind::uninstalled, "Acme", true, 1,
                                                      1000, 1, "“Acme” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
         expected.outcome.stayedWhy = "a pasta procurada mudou desde a busca";
+        expected.appID = app.id();
         EXPECT_EQ(model.report(), expected);
         EXPECT_EQ(trashed(), QStringList{"Acme.app"});
         EXPECT_EQ(QFileInfo(notes).size(), 500);

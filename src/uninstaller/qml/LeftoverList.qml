@@ -91,12 +91,17 @@ Column {
                 width: parent.width
                 spacing: 4
                 PlainText {
+                    id: itemName
                     width: Math.min(implicitWidth, parent.width - (lock.visible ? lock.width + 4 : 0))
                     text: Formats.outside(row.item.name)
                     font: Fonts.corpo(13)
                     color: Theme.tinta
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
+                    HoverHandler { id: itemNameHover }
+                    ToolTip.visible: itemNameHover.hovered && itemName.truncated
+                    ToolTip.delay: 600
+                    ToolTip.text: itemName.text
                 }
                 Symbol {
                     id: lock

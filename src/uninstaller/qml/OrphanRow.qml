@@ -43,12 +43,17 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             PlainText {
+                id: groupTitle
                 width: parent.width
                 text: Formats.outside(row.group.title)
                 font: Fonts.corpo(13, Font.Medium)
                 color: Theme.tinta
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                HoverHandler { id: groupTitleHover }
+                ToolTip.visible: groupTitleHover.hovered && groupTitle.truncated
+                ToolTip.delay: 600
+                ToolTip.text: groupTitle.text
             }
             Row {
                 spacing: 4
@@ -62,6 +67,16 @@ Column {
                     objectName: "orphanLock"
                     visible: row.group.needsAdmin
                 }
+            }
+            // Why it starts unticked, whole.
+            PlainText {
+                objectName: "orphanOffWhy"
+                visible: row.group.offWhy !== ""
+                width: parent.width
+                text: Formats.outside(row.group.offWhy)
+                font: Fonts.corpo(11)
+                color: Theme.aviso
+                wrapMode: Text.Wrap
             }
         }
         PlainText {
@@ -120,18 +135,36 @@ Column {
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                PlainText {
+                Column {
                     id: name
                     anchors.left: place.right
                     anchors.leftMargin: 10
                     anchors.right: itemLock.visible ? itemLock.left : size.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Formats.outside(item.modelData.name)
-                    font: Fonts.corpo(12)
-                    color: Theme.tinta
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
+                    PlainText {
+                        id: itemName
+                        width: parent.width
+                        text: Formats.outside(item.modelData.name)
+                        font: Fonts.corpo(12)
+                        color: Theme.tinta
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        HoverHandler { id: itemNameHover }
+                        ToolTip.visible: itemNameHover.hovered && itemName.truncated
+                        ToolTip.delay: 600
+                        ToolTip.text: itemName.text
+                    }
+                    // Why the move would leave it, or left it, whole.
+                    PlainText {
+                        objectName: "orphanItemWhy-" + item.modelData.name
+                        visible: !item.modelData.defaultOn
+                        width: parent.width
+                        text: Formats.outside(item.modelData.reason)
+                        font: Fonts.corpo(11)
+                        color: Theme.aviso
+                        wrapMode: Text.Wrap
+                    }
                 }
                 PlainText {
                     id: size

@@ -23,7 +23,9 @@ Item {
                 return apps[i]
         return null
     }
-    readonly property var report: model.report
+    // The selected application's last uninstall (or that of the one that
+    // left while selected): another's never shows here.
+    readonly property var report: model.appReport
     readonly property real contentWidth: Math.max(0, Math.min(width, 1144) - 64)
 
     Component.onCompleted: if (model.apps.length === 0) model.loadApps()
@@ -155,6 +157,14 @@ Item {
                     visible: !view.model.loadingApps
                     model: view.model.filteredApps
                     ScrollBar.vertical: ScrollBar {}
+                    // Rows keep their places under a resting pointer: sizes
+                    // arriving re-sort the list once it leaves.
+                    HoverHandler { id: listHover }
+                    Binding {
+                        target: view.model
+                        property: "orderHeld"
+                        value: listHover.hovered
+                    }
                     delegate: AppRow {
                         required property var row
                         width: appList.width
@@ -171,11 +181,13 @@ Item {
                 height: leftColumn.height
                 CardBackground {}
 
-                // working → report of a run the app left in → selected app
-                // → invitation.
-                readonly property int state: view.model.working ? 0
-                                           : view.report && (view.report.kind === "uninstalled"
-                                                             || view.report.kind === "cancelled" && view.report.bundleGone) ? 1
+                // the selected app being uninstalled → report of a run the
+                // app left in → selected app → invitation.
+                readonly property int state: view.model.uninstallingID !== ""
+                                             && view.model.uninstallingID === view.model.selectedID ? 0
+                                           : view.model.appReportOpen && view.report
+                                             && (view.report.kind === "uninstalled"
+                                                 || view.report.kind === "cancelled" && view.report.bundleGone) ? 1
                                            : view.selectedApp ? 2 : 3
                 Loader {
                     anchors.fill: parent
@@ -229,12 +241,19 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
             PlainText {
+                id: rowName
+                objectName: "appName"
                 width: parent.width
                 text: Formats.outside(row.app.name)
                 font: Fonts.corpo(13)
                 color: Theme.tinta
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                // A cut name is read whole on hover.
+                HoverHandler { id: rowNameHover }
+                ToolTip.visible: rowNameHover.hovered && rowName.truncated
+                ToolTip.delay: 600
+                ToolTip.text: rowName.text
             }
             PlainText {
                 visible: row.app.lastUsed !== undefined
@@ -363,11 +382,18 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         PlainText {
+                            id: cardName
+                            objectName: "cardName"
                             width: parent.width
                             text: Formats.outside(pane.app.name)
                             font: Fonts.titulo(22, Font.DemiBold)
                             color: Theme.tinta
                             elide: Text.ElideRight
+                            maximumLineCount: 1
+                            HoverHandler { id: cardNameHover }
+                            ToolTip.visible: cardNameHover.hovered && cardName.truncated
+                            ToolTip.delay: 600
+                            ToolTip.text: cardName.text
                         }
                         TextEdit {
                             id: appLine
@@ -420,6 +446,23 @@ Item {
                         color: Theme.aviso
                     }
                 }
+                Row {
+                    objectName: "refusalNotice"
+                    visible: pane.app.refusal !== ""
+                    x: 20
+                    width: parent.width - 40
+                    height: visible ? implicitHeight + 8 : 0
+                    spacing: 6
+                    Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
+                    PlainText {
+                        objectName: "refusalText"
+                        width: parent.width - 20
+                        wrapMode: Text.WordWrap
+                        text: pane.app.refusal
+                        font: Fonts.corpo(11)
+                        color: Theme.aviso
+                    }
+                }
                 RowDivider { width: parent.width; inset: 0 }
             }
 
@@ -453,15 +496,20 @@ Item {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1 + 16 + Math.max(summary.implicitHeight, uninstallButton.height) + 16
-                readonly property bool summaryFits: 16 + summary.implicitWidth + 20 < finder.x
+                // Left of the reveal button, what the summary may take. The
+                // caption stays: where it does not fit beside the worded
+                // button, the button turns to its folder icon; only where
+                // even that is short is the number shown bare.
+                readonly property real room: uninstallButton.x - 10 - 16 - 20
+                readonly property bool wordedFinder: summary.implicitWidth <= room - finder.implicitWidth
+                readonly property bool summaryFits: summary.implicitWidth <= room - finderIcon.width
                 RowDivider { width: parent.width; inset: 0 }
                 ActionSummary {
                     id: summary
                     objectName: "uninstallSummary"
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    // Falls back to the bare number where the caption does not
-                    // fit; hidden by opacity so its width stays measurable.
+                    // Hidden by opacity so its width stays measurable.
                     opacity: actions.summaryFits ? 1 : 0
                     value: view.model.totalToRemove
                     caption: "app + " + Formats.count(view.model.selectedLeftoverCount) + " restos"
@@ -479,11 +527,21 @@ Item {
                 Button {
                     id: finder
                     objectName: "revealApp"
+                    visible: actions.wordedFinder
                     anchors.right: uninstallButton.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: Words.local("Mostrar no Finder")
                     onClicked: Reveal.inFileManager(pane.app.location)
+                }
+                RevealButton {
+                    id: finderIcon
+                    objectName: "revealAppIcon"
+                    visible: !actions.wordedFinder
+                    anchors.right: uninstallButton.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    url: pane.app.location
                 }
                 PrimaryButton {
                     id: uninstallButton
@@ -493,7 +551,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Desinstalar"
                     fillColor: Theme.danger
-                    enabled: !view.model.findingLeftovers
+                    enabled: !view.model.findingLeftovers && view.model.uninstallingID === ""
+                             && pane.app.refusal === ""
                     onClicked: view.confirming = true
                 }
             }
@@ -513,9 +572,39 @@ Item {
     // --- confirmations -----------------------------------------------------
 
     ConfirmDialog {
+        id: uninstallConfirm
         objectName: "uninstallConfirm"
         visible: view.confirming
-        title: "Desinstalar " + (view.selectedApp ? Formats.outside(view.selectedApp.name) : "") + "?"
+        // A long name cut in its middle to the title's line; the whole
+        // name shows over the title on hover.
+        readonly property string wholeName: view.selectedApp ? Formats.outside(view.selectedApp.name) : ""
+        readonly property bool nameCut: confirmName.elidedText !== wholeName
+        title: "Desinstalar " + confirmName.elidedText + "?"
+        TextMetrics {
+            id: confirmFrame
+            font: Fonts.titulo(19, Font.Bold)
+            text: "Desinstalar ?"
+        }
+        TextMetrics {
+            id: confirmName
+            font: confirmFrame.font
+            text: uninstallConfirm.wholeName
+            elide: Text.ElideMiddle
+            // The card's title line, less its words and a little slack.
+            elideWidth: uninstallConfirm.contentItem.implicitWidth - 48 - confirmFrame.advanceWidth - 8
+        }
+        // Over the title line, inside the card's margin.
+        Item {
+            objectName: "confirmNameWhole"
+            x: 24
+            y: 24
+            width: parent.width - 48
+            height: confirmFrame.height
+            visible: uninstallConfirm.nameCut
+            HoverHandler { id: confirmNameHover }
+            ToolTip.visible: confirmNameHover.hovered
+            ToolTip.text: uninstallConfirm.wholeName
+        }
         // A Flatpak is removed by Flatpak, not moved: only what it left goes
         // to the Trash. Protected items are counted either way.
         readonly property string protectedItems: view.model.selectedAdminCount === 1 ? " 1 item protegido pede a senha de admin."
@@ -528,7 +617,7 @@ Item {
                    + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
                  : "O app vai ser fechado." + protectedItems + " Dá pra recuperar tudo pela Lixeira."
-        actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToRemove) + " pra Lixeira"
+        actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToTrash) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false
             view.model.uninstall()
