@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -281,9 +280,13 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
     FreedesktopTrash::Deletion deletion;
     for (qsizetype first = 0; first < names.size(); first += batch) {
         const QByteArrayList some = names.mid(first, batch);
-        if (const int error = deletion.writeDown(parts, some))
-            qWarning("emptying %s: its restore entries could not be written down first (%s)", trash.constData(),
-                     std::strerror(error));
+        // Unwritten, a kill midway would leave restore entries without
+        // their items for good: nothing goes then, as no move does.
+        if (const int error = deletion.writeDown(parts, some)) {
+            result.journalError = error;
+            result.stayed += int(names.size() - first);
+            break;
+        }
         for (const QByteArray &name : some) {
             unlockAt(folder, name.constData());
             Kept kept;
@@ -302,7 +305,7 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
         }
         deletion.settled();
     }
-    if (infoFolder >= 0)
+    if (infoFolder >= 0 && result.journalError == 0)
         dropOrphanedInfo(folder, infoFolder);
     return result;
 }
