@@ -65,6 +65,7 @@ public:
         }
         const int fd = openat(dirFd, name, TreeWalk::openFlags);
         if (fd < 0) {
+            unlisted = true;
             // A folder that cannot be listed may still be empty.
             if (m_mode == Mode::Remove)
                 unlinkat(dirFd, name, AT_REMOVEDIR);
@@ -100,8 +101,10 @@ public:
         return false;
     }
 
-    void leave(int parentFd, const char *name, bool) override
+    void leave(int parentFd, const char *name, bool opened) override
     {
+        if (!opened)
+            unlisted = true;
         // A folder that could not be listed may still be empty.
         if (m_mode == Mode::Remove)
             unlinkat(parentFd, name, AT_REMOVEDIR);
@@ -110,6 +113,7 @@ public:
     qint64 total = 0;
     bool mounts = false;
     bool others = false; // a third account's entry is in it, and stays
+    bool unlisted = false; // a folder in it could not be listed: what it holds is unknown, and stays
 
 private:
     void take(int dirFd, const char *name, const struct statx &st)
@@ -231,11 +235,14 @@ Contents measure(const QByteArray &trash, bool create)
         for (const QByteArray &name : entriesOf(folder.files.get())) {
             measure.mounts = false;
             measure.others = false;
+            measure.unlisted = false;
             measure.walk(folder.files.get(), name.constData());
             if (measure.mounts)
                 contents.mounted << name;
             if (measure.others)
                 contents.others << name;
+            if (measure.unlisted)
+                contents.unlisted << name;
             ++contents.count;
         }
         contents.size = measure.total;

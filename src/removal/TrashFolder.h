@@ -43,6 +43,9 @@ struct Contents {
     // The entries with a third account's entry in them (or of a third
     // account themselves), which an emptying leaves too.
     QByteArrayList others = {};
+    // The entries with a folder in them that could not be listed: an
+    // emptying cannot reach what it holds, and leaves them.
+    QByteArrayList unlisted = {};
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
