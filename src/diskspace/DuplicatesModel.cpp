@@ -1,6 +1,7 @@
 #include "DuplicatesModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "DuplicateFinder.h"
 #include "Events.h"
 #include "JobOutcome.h"
@@ -327,8 +328,13 @@ ActivityReport DuplicatesModel::activityReport() const
     ActivityReport r;
     if (m_moved)
         r.outcome = m_outcome;
-    // The ticked copies, as the page's bar counts them.
-    if (m_scanned)
+    // The ticked copies, as the page's bar counts them; with none ticked
+    // (every group keeps its copies) the groups are counted, never "Tudo
+    // certo" over a page that lists them.
+    if (m_scanned) {
         r.found = markedSize();
+        if (*r.found < 1 && !groups().isEmpty())
+            r.foundText = countText(groups().size(), QStringLiteral("grupo de cópias"), QStringLiteral("grupos de cópias"));
+    }
     return r;
 }
