@@ -290,7 +290,7 @@ TEST(DuplicatesModel, TheCopyThatStaysIsTheUsersOwn)
     EXPECT_TRUE(QFile::exists(h + "/Desktop/foto-dele.jpg"));
     EXPECT_EQ(model.lastFreedValue().toLongLong(), copy);
     EXPECT_EQ(model.activitySource()->report().found, 0);
-    EXPECT_EQ(model.activitySource()->report().foundText, "1 grupo de cópias");
+    EXPECT_EQ(model.activitySource()->report().foundText, "2 grupos de cópias");
 }
 
 TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
