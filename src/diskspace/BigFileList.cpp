@@ -36,6 +36,8 @@ QVariant BigFileList::data(const QModelIndex &index, int role) const
     case LocationRole:
         return NativePath::url(f.nativePath());
     case ReasonRole:
+        if (m_refused && m_refused->contains(f.id()))
+            return m_refused->value(f.id());
         return TrashJob::ownershipText(f.ownership);
     default:
         return {};
@@ -49,12 +51,13 @@ QHash<int, QByteArray> BigFileList::roleNames() const
             {LocationRole, "location"}, {ReasonRole, "reason"}};
 }
 
-void BigFileList::reset(QList<BigFile> files, const QSet<QString> *marked)
+void BigFileList::reset(QList<BigFile> files, const QSet<QString> *marked, const QHash<QString, QString> *refused)
 {
     const bool countMoved = files.size() != m_files.size();
     beginResetModel();
     m_files = std::move(files);
     m_marked = marked;
+    m_refused = refused;
     endResetModel();
     if (countMoved)
         emit countChanged();
@@ -80,6 +83,16 @@ void BigFileList::removePaths(const QSet<QString> &gone)
     }
     if (m_files.size() != before)
         emit countChanged();
+}
+
+void BigFileList::reasonsChanged(const QSet<QString> &paths)
+{
+    for (int row = 0; row < m_files.size(); ++row) {
+        if (paths.contains(m_files.at(row).id())) {
+            const QModelIndex i = index(row);
+            emit dataChanged(i, i, {MarkedRole, ReasonRole});
+        }
+    }
 }
 
 void BigFileList::marksChanged(const QSet<QString> &paths)

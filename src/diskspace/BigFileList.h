@@ -18,7 +18,8 @@ class BigFileList : public QAbstractListModel
 public:
     // "url" is the path as text, for display; "fileId" names the file for the
     // model's actions; "location" is its file URL with the path's own bytes.
-    // ReasonRole: why the move would leave the file (BigFile::ownership); "" when it would not.
+    // ReasonRole: why the move would leave the file (BigFile::ownership), or
+    // why the last move did; "" when neither.
     enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole, ReasonRole };
     Q_ENUM(Role)
 
@@ -31,12 +32,15 @@ public:
 
     int count() const { return int(m_files.size()); }
     const QList<BigFile> &files() const { return m_files; }
-    // Replaces the whole list.
-    void reset(QList<BigFile> files, const QSet<QString> *marked);
+    // Replaces the whole list; `refused` (by file id) is read for the
+    // reasons a move left files with.
+    void reset(QList<BigFile> files, const QSet<QString> *marked, const QHash<QString, QString> *refused = nullptr);
     // Drops the rows whose file id is in `gone`, one removal per run of rows.
     void removePaths(const QSet<QString> &gone);
     // Tells the view that the marks of these file ids changed.
     void marksChanged(const QSet<QString> &paths);
+    // The same for their marks and reasons.
+    void reasonsChanged(const QSet<QString> &paths);
 
 signals:
     void countChanged();
@@ -44,4 +48,5 @@ signals:
 private:
     QList<BigFile> m_files;
     const QSet<QString> *m_marked = nullptr;
+    const QHash<QString, QString> *m_refused = nullptr;
 };

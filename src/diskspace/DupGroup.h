@@ -13,6 +13,7 @@
 #include "Ownership.h"
 #include "SearchRoot.h"
 
+#include <algorithm>
 #include <optional>
 
 // One file found by the duplicate search.
@@ -30,6 +31,10 @@ struct DupFile
     // A third account's copy, which the move would leave: never marked by
     // default, and its row says why.
     Ownership::Found ownership = Ownership::Found::Nothing;
+    // The user's own file at the search: only such a copy is the one that
+    // stays while the group has one, since any other owner may delete or
+    // rewrite theirs at any time.
+    bool own = true;
 
     // Stands for this file alone, also where two paths show the same text.
     QString id() const { return NativePath::key(nativePath()); }
@@ -45,13 +50,26 @@ struct DupGroup
     qint64 size = 0; // logical bytes of each copy: what makes them copies
     QList<DupFile> files;
 
-    // What keeping only the oldest copy would free: the bytes the others
-    // occupy on disk (a sparse copy frees only its allocated blocks).
+    // The copy that stays: the oldest of the user's own, or the oldest
+    // where none is the user's.
+    qsizetype stays() const
+    {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (files[i].own)
+                return i;
+        return 0;
+    }
+    // Copies of the user's own.
+    qsizetype ownCopies() const { return std::count_if(files.cbegin(), files.cend(), [](const DupFile &f) { return f.own; }); }
+    // What keeping only the copy that stays would free: the bytes the
+    // others occupy on disk (a sparse copy frees only its allocated blocks).
     qint64 wasted() const
     {
+        const qsizetype kept = stays();
         qint64 bytes = 0;
-        for (qsizetype i = 1; i < files.size(); ++i)
-            bytes += files[i].allocated;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (i != kept)
+                bytes += files[i].allocated;
         return bytes;
     }
     bool operator==(const DupGroup &) const = default;

@@ -3,6 +3,8 @@
 #include "TrashJob.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QVariantMap>
 
 DupGroupList::DupGroupList(QObject *parent)
@@ -27,6 +29,14 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
         return g.size;
     case WastedRole:
         return g.wasted();
+    case NoteRole:
+        // A group whose other copies are all another account's keeps the
+        // user's copy and moves nothing.
+        if (g.ownCopies() == 1
+            && std::all_of(g.files.cbegin(), g.files.cend(),
+                           [](const DupFile &f) { return f.own || f.ownership == Ownership::Found::OtherAccount; }))
+            return QStringLiteral("A cópia que é sua fica: as outras são de outra conta.");
+        return QString();
     case Qt::DisplayRole:
     case FilesRole: {
         QVariantList files;
@@ -39,7 +49,9 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
                 {QStringLiteral("marked"), m_marked && m_marked->contains(f.id())},
                 {QStringLiteral("fileId"), f.id()},
                 {QStringLiteral("location"), NativePath::url(f.nativePath())},
-                {QStringLiteral("reason"), TrashJob::ownershipText(f.ownership)},
+                {QStringLiteral("reason"), m_refused && m_refused->contains(f.id())
+                                               ? m_refused->value(f.id())
+                                               : TrashJob::ownershipText(f.ownership)},
             });
         }
         return files;
@@ -51,15 +63,16 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DupGroupList::roleNames() const
 {
-    return {{IdRole, "groupId"}, {SizeRole, "size"}, {WastedRole, "wasted"}, {FilesRole, "files"}};
+    return {{IdRole, "groupId"}, {SizeRole, "size"}, {WastedRole, "wasted"}, {FilesRole, "files"}, {NoteRole, "note"}};
 }
 
-void DupGroupList::reset(QList<DupGroup> groups, const QSet<QString> *marked)
+void DupGroupList::reset(QList<DupGroup> groups, const QSet<QString> *marked, const QHash<QString, QString> *refused)
 {
     const bool countMoved = groups.size() != m_groups.size();
     beginResetModel();
     m_groups = std::move(groups);
     m_marked = marked;
+    m_refused = refused;
     endResetModel();
     if (countMoved)
         emit countChanged();

@@ -19,7 +19,8 @@ public:
     // Each entry of "files" holds "url" (the path as text, for display),
     // "fileId" (names the copy for the model's actions) and "location" (its
     // file URL with the path's own bytes).
-    enum Role { IdRole = Qt::UserRole + 1, SizeRole, WastedRole, FilesRole };
+    // "note" says why a group moves none of the user's copies ("" otherwise).
+    enum Role { IdRole = Qt::UserRole + 1, SizeRole, WastedRole, FilesRole, NoteRole };
     Q_ENUM(Role)
 
     explicit DupGroupList(QObject *parent = nullptr);
@@ -31,8 +32,9 @@ public:
 
     int count() const { return int(m_groups.size()); }
     const QList<DupGroup> &groups() const { return m_groups; }
-    // Replaces every group; `marked` is read for the rows' marks.
-    void reset(QList<DupGroup> groups, const QSet<QString> *marked);
+    // Replaces every group; `marked` is read for the rows' marks, and
+    // `refused` (by file id) for why the last move left a copy.
+    void reset(QList<DupGroup> groups, const QSet<QString> *marked, const QHash<QString, QString> *refused = nullptr);
     // Tells the view that the marks inside one group changed.
     void marksChanged(int row);
 
@@ -42,4 +44,5 @@ signals:
 private:
     QList<DupGroup> m_groups;
     const QSet<QString> *m_marked = nullptr;
+    const QHash<QString, QString> *m_refused = nullptr;
 };

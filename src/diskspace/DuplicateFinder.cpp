@@ -201,12 +201,13 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 // Only a copy grouped is asked its owner: the search keeps
                 // no more of each file it lists.
                 struct statx owner {};
-                const bool theirs = TreeWalk::status(path, owner, STATX_UID)
-                                    && Ownership::thirdAccounts(owner.stx_uid, getuid());
+                const bool known = TreeWalk::status(path, owner, STATX_UID);
+                const bool theirs = known && Ownership::thirdAccounts(owner.stx_uid, getuid());
                 group.files.append({QFile::decodeName(path), created, path, c->allocated, *c->root,
                                     FileIdentity{c->dev, c->ino},
                                     ItemIdentity{c->dev, c->ino, S_IFREG, off_t(c->size), c->modified},
-                                    theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing});
+                                    theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing,
+                                    known && owner.stx_uid == getuid()});
             }
             groups.append(std::move(group));
         }

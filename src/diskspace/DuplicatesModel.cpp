@@ -1,6 +1,7 @@
 #include "DuplicatesModel.h"
 
 #include "CandidateCheck.h"
+#include "CountText.h"
 #include "DuplicateFinder.h"
 #include "Events.h"
 #include "JobOutcome.h"
@@ -46,9 +47,10 @@ QStringList DuplicatesModel::markedList() const
 qint64 DuplicatesModel::markedSize() const
 {
     qint64 sum = 0;
+    // Another account's copy, ticked by hand, stays: it frees nothing.
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
-            if (m_marked.contains(f.id()))
+            if (m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing)
                 sum += f.allocated;
     return sum;
 }
@@ -69,6 +71,7 @@ void DuplicatesModel::scan()
         emit lastFreedChanged();
     }
     setKeptBack(0);
+    m_moved = false;
     const QStringList roots = m_roots;
     QFuture<QList<DupGroup>> search = QtConcurrent::run([this, roots] {
         return DuplicateFinder::find(roots, 1'000'000, [this](const QString &text) { report(text); });
@@ -109,16 +112,18 @@ void DuplicatesModel::apply(QList<DupGroup> found)
 {
     QSet<QString> marks;
     for (const DupGroup &g : found) {
-        for (qsizetype i = 1; i < g.files.size(); ++i) {
+        const qsizetype kept = g.stays();
+        for (qsizetype i = 0; i < g.files.size(); ++i) {
             const DupFile &f = g.files.at(i);
-            if (f.ownership == Ownership::Found::Nothing
+            if (i != kept && f.ownership == Ownership::Found::Nothing
                 && std::none_of(protectedFragments.cbegin(), protectedFragments.cend(),
                                 [&](const QString &fragment) { return f.url.contains(fragment); }))
                 marks.insert(f.id());
         }
     }
     m_marked = std::move(marks);
-    m_groups.reset(std::move(found), &m_marked);
+    m_refused.clear();
+    m_groups.reset(std::move(found), &m_marked, &m_refused);
     emit markedChanged();
     if (m_scanning) {
         m_scanning = false;
@@ -132,10 +137,14 @@ void DuplicatesModel::apply(QList<DupGroup> found)
 
 void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
 {
+    m_refused.remove(file.id());
     if (!m_marked.remove(file.id())) {
-        const auto unmarked = std::count_if(group.files.cbegin(), group.files.cend(),
-                                            [&](const DupFile &f) { return !m_marked.contains(f.id()); });
-        if (unmarked < 2)
+        // The user's last own copy never goes where the group has one.
+        const bool anyOwn = group.ownCopies() > 0;
+        const auto unmarked = std::count_if(group.files.cbegin(), group.files.cend(), [&](const DupFile &f) {
+            return !m_marked.contains(f.id()) && (f.own || !anyOwn);
+        });
+        if (unmarked < 2 && (file.own || !anyOwn))
             return;
         m_marked.insert(file.id());
     }
@@ -185,8 +194,15 @@ void DuplicatesModel::trashMarked()
     m_moving.clear();
     for (const DupGroup &g : groups()) {
         Group group{g.size, {}, {}};
-        for (const DupFile &f : g.files)
-            (m_marked.contains(f.id()) ? group.copies : group.kept).append(f);
+        // Only a copy of the user's own vouches for the copies that go, while
+        // the group has one: any other owner may take theirs away later.
+        const bool anyOwn = g.ownCopies() > 0;
+        for (const DupFile &f : g.files) {
+            if (m_marked.contains(f.id()))
+                group.copies.append(f);
+            else if (f.own || !anyOwn)
+                group.kept.append(f);
+        }
         if (group.copies.isEmpty())
             continue;
         for (const DupFile &f : std::as_const(group.copies)) {
@@ -229,6 +245,7 @@ void DuplicatesModel::trashMarked()
         return confirmed->value(path) ? std::nullopt : std::optional<QString>(notACopyAnyMore);
     };
     m_trashJob->start(std::move(plan));
+    emit movingChanged();
 }
 
 void DuplicatesModel::setKeptBack(int count)
@@ -243,12 +260,18 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
 {
     // A copy no longer the same as one that stays has a message of its own;
     // the rest that stayed are named with their reason.
+    // Every copy that stayed is unticked, its row saying why.
     QList<TrashJob::Item> stayed;
     int keptBack = 0;
     for (const TrashJob::Item &item : report.items) {
+        if (!TrashJob::stayed(item))
+            continue;
+        const QString key = NativePath::key(item.path);
+        m_refused.insert(key, TrashJob::reasonOf(item, report.admin));
+        m_marked.remove(key);
         if (item.outcome == Trash::Outcome::Refused && item.refusal == notACopyAnyMore)
             ++keptBack;
-        else if (TrashJob::stayed(item))
+        else
             stayed.append(item);
     }
     setKeptBack(keptBack);
@@ -260,6 +283,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     for (const QString &path : std::as_const(moved))
         freed += m_moving.value(path);
     m_moving.clear();
+    m_moved = true;
     m_lastFreed = freed;
     m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
 
@@ -281,31 +305,36 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
         // oldest of them stays, as a search would have it.
         if (std::all_of(rest.files.cbegin(), rest.files.cend(),
                         [this](const DupFile &f) { return m_marked.contains(f.id()); }))
-            m_marked.remove(rest.files.first().id());
+            m_marked.remove(rest.files.at(rest.stays()).id());
         for (const DupFile &f : std::as_const(rest.files))
             listed.insert(f.id());
         kept.append(std::move(rest));
     }
     // A copy whose group is gone is marked no more.
     m_marked.intersect(listed);
-    m_groups.reset(std::move(kept), &m_marked);
+    m_groups.reset(std::move(kept), &m_marked, &m_refused);
     emit markedChanged();
     emit lastFreedChanged();
     emit trashFinished();
+    emit movingChanged();
 }
 
 ActivityReport DuplicatesModel::activityReport() const
 {
     if (m_scanning)
         return ActivityReport::searching(QStringLiteral("Procurando duplicados"));
+    if (m_trashJob->running())
+        return ActivityReport::removing();
     ActivityReport r;
-    // What the copies beyond the first of each group take, as the page's
-    // groups say "a mais".
+    if (m_moved)
+        r.outcome = m_outcome;
+    // The ticked copies, as the page's bar counts them; with none ticked
+    // (every group keeps its copies) the groups are counted, never "Tudo
+    // certo" over a page that lists them.
     if (m_scanned) {
-        qint64 extra = 0;
-        for (const DupGroup &g : groups())
-            extra += g.wasted();
-        r.found = extra;
+        r.found = markedSize();
+        if (*r.found < 1 && !groups().isEmpty())
+            r.foundText = countText(groups().size(), QStringLiteral("grupo de cópias"), QStringLiteral("grupos de cópias"));
     }
     return r;
 }

@@ -97,6 +97,8 @@ signals:
     void lastFreedChanged();
     void keptBackChanged();
     void trashFinished();
+    // A move to the Trash started or ended.
+    void movingChanged();
 
 private:
     void apply(QList<DupGroup> groups);
@@ -116,6 +118,10 @@ private:
     TrashJob *m_trashJob = new TrashJob(this);
     QString m_leftInPlace;
     RunOutcome m_outcome;
+    bool m_moved = false; // a move ended since the last search: m_outcome tells it
+    // Why the last move left a copy it was given, by file id: the copy is
+    // unticked and its row says why, until the next search.
+    QHash<QString, QString> m_refused;
     QHash<QString, qint64> m_moving; // the copies being moved, with their size
     // The listed copies that do not move and were found gone by the move's
     // look before it (filled on the job's thread, read once it is done).
@@ -128,5 +134,6 @@ private:
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &DuplicatesModel::activityReport,
-                                    {&DuplicatesModel::scanningChanged}};
+                                    {&DuplicatesModel::scanningChanged, &DuplicatesModel::markedChanged,
+                                     &DuplicatesModel::movingChanged}};
 };

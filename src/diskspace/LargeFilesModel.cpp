@@ -10,6 +10,33 @@
 #include <QFile>
 #include <QtConcurrent>
 
+#include <algorithm>
+
+namespace {
+
+// The bytes of the files `pick` chooses, a file with several names (hard
+// links) once: moving one of its names frees nothing while another stays.
+template<typename Pick>
+qint64 bytesOnce(const QList<BigFile> &files, Pick pick)
+{
+    QSet<FileIdentity> seen;
+    qint64 sum = 0;
+    for (const BigFile &f : files) {
+        if (!pick(f))
+            continue;
+        if (f.seen) {
+            const FileIdentity id{f.seen->dev, f.seen->ino};
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+        }
+        sum += f.size;
+    }
+    return sum;
+}
+
+} // namespace
+
 LargeFilesModel::LargeFilesModel(QObject *parent)
     : QObject(parent)
 {
@@ -46,11 +73,33 @@ QStringList LargeFilesModel::markedList() const
 
 qint64 LargeFilesModel::markedSize() const
 {
-    qint64 sum = 0;
+    return bytesOnce(files(), [this](const BigFile &f) {
+        return m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing;
+    });
+}
+
+int LargeFilesModel::movingCount() const
+{
+    return int(std::count_if(files().cbegin(), files().cend(), [this](const BigFile &f) {
+        return m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing;
+    }));
+}
+
+QString LargeFilesModel::stayingText() const
+{
+    // Each named: the dialog is the place to see every one that stays.
+    QStringList names;
     for (const BigFile &f : files())
-        if (m_marked.contains(f.id()))
-            sum += f.size;
-    return sum;
+        if (m_marked.contains(f.id()) && f.ownership != Ownership::Found::Nothing)
+            names << TrashJob::quotedName(f.nativePath());
+    if (names.isEmpty())
+        return {};
+    const QString why = TrashJob::ownershipText(Ownership::Found::OtherAccount);
+    if (names.size() == 1)
+        return names[0] + QStringLiteral(" fica onde está: ") + why + QLatin1Char('.');
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QStringLiteral(" ficam onde estão: cada um ")
+        + why + QLatin1Char('.');
 }
 
 QList<BigFile> LargeFilesModel::visibleFiles() const
@@ -69,7 +118,7 @@ QList<BigFile> LargeFilesModel::visibleFiles() const
 
 void LargeFilesModel::refreshVisible()
 {
-    m_visible.reset(visibleFiles(), &m_marked);
+    m_visible.reset(visibleFiles(), &m_marked, &m_refused);
 }
 
 void LargeFilesModel::scan()
@@ -84,6 +133,8 @@ void LargeFilesModel::scan()
         m_visible.marksChanged(was);
         emit markedChanged();
     }
+    m_refused.clear();
+    m_moved = false;
     const qint64 minSize = qint64(m_minSizeMB) * 1'000'000;
     const QString home = Locations::home();
     m_running.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
@@ -95,7 +146,7 @@ void LargeFilesModel::scan()
 // Each walk applies its own result: the one that ends last decides the list.
 void LargeFilesModel::apply(QList<BigFile> found)
 {
-    m_files.reset(std::move(found), &m_marked);
+    m_files.reset(std::move(found), &m_marked, &m_refused);
     refreshVisible();
     if (m_scanning) {
         m_scanning = false;
@@ -112,8 +163,10 @@ void LargeFilesModel::toggle(const QString &path)
     const auto &list = files();
     if (std::none_of(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.id() == path; }))
         return;
-    if (!m_marked.remove(path))
+    if (!m_marked.remove(path)) {
         m_marked.insert(path);
+        m_refused.remove(path);
+    }
     m_files.marksChanged({path});
     m_visible.marksChanged({path});
     emit markedChanged();
@@ -131,23 +184,36 @@ void LargeFilesModel::trashMarked()
             plan.candidates.append({f.root, f.nativePath(), false, {}, f.seen});
     if (plan.candidates.isEmpty())
         finishMove({});
-    else
-        m_trashJob->start(std::move(plan));
+    else if (m_trashJob->start(std::move(plan)))
+        emit movingChanged();
 }
 
 void LargeFilesModel::finishMove(const TrashJob::Report &report)
 {
+    // A file that stayed is unticked, its row saying why: ticked, it would
+    // promise a move that does not happen.
     QList<TrashJob::Item> stayed;
-    for (const TrashJob::Item &item : report.items)
-        if (TrashJob::stayed(item))
-            stayed.append(item);
+    QSet<QString> unticked;
+    QSet<QString> told;
+    for (const TrashJob::Item &item : report.items) {
+        if (!TrashJob::stayed(item))
+            continue;
+        stayed.append(item);
+        const QString key = NativePath::key(item.path);
+        m_refused.insert(key, TrashJob::reasonOf(item, report.admin));
+        told.insert(key);
+        if (m_marked.remove(key))
+            unticked.insert(key);
+    }
     const QSet<QString> moved = TrashJob::movedKeys(report.items);
-    qint64 freed = 0;
-    for (const BigFile &f : files())
-        if (moved.contains(f.id()))
-            freed += f.size;
+    const qint64 freed = bytesOnce(files(), [&moved](const BigFile &f) { return moved.contains(f.id()); });
     m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
+    m_moved = true;
     m_leftInPlace = m_outcome.stayedText;
+    m_files.reasonsChanged(told);
+    m_visible.reasonsChanged(told);
+    if (!unticked.isEmpty())
+        emit markedChanged();
     // A file already gone leaves the list as one moved does.
     if (const QSet<QString> gone = TrashJob::goneKeys(report.items); !gone.isEmpty()) {
         m_files.removePaths(gone);
@@ -156,19 +222,20 @@ void LargeFilesModel::finishMove(const TrashJob::Report &report)
         emit markedChanged();
     }
     emit trashFinished();
+    emit movingChanged();
 }
 
 ActivityReport LargeFilesModel::activityReport() const
 {
     if (m_scanning)
         return ActivityReport::searching(QStringLiteral("Procurando arquivos grandes"));
+    if (m_trashJob->running())
+        return ActivityReport::removing();
     ActivityReport r;
+    if (m_moved)
+        r.outcome = m_outcome;
     // The page ticks nothing by itself: what it found is what it lists.
-    if (m_scanned) {
-        qint64 listed = 0;
-        for (const BigFile &f : m_visible.files())
-            listed += f.size;
-        r.found = listed;
-    }
+    if (m_scanned)
+        r.found = bytesOnce(m_visible.files(), [](const BigFile &) { return true; });
     return r;
 }

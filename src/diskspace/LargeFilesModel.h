@@ -26,7 +26,12 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
     Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
     Q_PROPERTY(int markedCount READ markedCount NOTIFY markedChanged)
+    // What a move of the ticked files would take away: another account's
+    // file stays, and a file with several names counts once.
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
+    Q_PROPERTY(int movingCount READ movingCount NOTIFY markedChanged)
+    // Which ticked files a move would leave and why ("" when none).
+    Q_PROPERTY(QString stayingText READ stayingText NOTIFY markedChanged)
     // Which files the last move left in place and why ("" when none).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
     // How the last move ended, as a map (RunOutcome::toMap).
@@ -57,6 +62,8 @@ public:
     QStringList markedList() const;
     int markedCount() const { return int(m_marked.size()); }
     qint64 markedSize() const;
+    int movingCount() const;
+    QString stayingText() const;
     QString leftInPlace() const { return m_leftInPlace; }
     const RunOutcome &outcome() const { return m_outcome; }
     QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
@@ -83,6 +90,8 @@ signals:
     void scannedChanged();
     void markedChanged();
     void trashFinished();
+    // A move to the Trash started or ended.
+    void movingChanged();
 
 private:
     void apply(QList<BigFile> files);
@@ -100,8 +109,12 @@ private:
     TrashJob *m_trashJob = new TrashJob(this);
     QString m_leftInPlace;
     RunOutcome m_outcome;
+    bool m_moved = false; // a move ended since the last walk: m_outcome tells it
+    // Why the last move left a file it was given, by file id: the file is
+    // unticked and its row says why, until the next walk.
+    QHash<QString, QString> m_refused;
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,
-                                    {&LargeFilesModel::scanningChanged}};
+                                    {&LargeFilesModel::scanningChanged, &LargeFilesModel::movingChanged}};
 };

@@ -79,6 +79,9 @@ public:
     // when empty. The new root and path are set at once; the folder's own
     // name stays pending until its listing, read off the GUI thread, is in.
     Q_INVOKABLE void scan(const QString &folder = {});
+    // Reads the volume's totals again, off the GUI thread; the answer
+    // arrives later (diskChanged), unless a new scan began meanwhile.
+    Q_INVOKABLE void refreshDisk();
     // Enters a folder node that has children.
     Q_INVOKABLE void open(StorageNode *node);
     // Goes back to the breadcrumb at `index` (0 is the root).
@@ -140,8 +143,6 @@ private:
 
     // Takes a scan's listing in: the pending names, then the measures start.
     void listed(int generation, Listing listing);
-    // Reads the volume's totals again, off the GUI thread.
-    void refreshDisk();
     void deliver(Delivery delivery);
     void drain();
     // Takes the outside-home node in, as its own pending entry.

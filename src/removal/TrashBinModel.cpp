@@ -54,6 +54,7 @@ Measured measureAll()
         total.contents.count += one.count;
         total.contents.mounted += one.mounted;
         total.contents.others += one.others;
+        total.contents.unlisted += one.unlisted;
     }
     return total;
 }
@@ -71,6 +72,14 @@ TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
         const TrashFolder::Emptying one = TrashFolder::empty(trashes[i].path, remover);
         if (i == 0 && one.unusable) {
             total.unusable = true;
+            return total;
+        }
+        // The journal is one for every Trash: none of the rest could be
+        // written down either.
+        if (one.journalError != 0) {
+            total.journalError = one.journalError;
+            total.stayed += one.stayed;
+            total.deleted += one.deleted;
             return total;
         }
         total.stayed += one.stayed;
@@ -148,12 +157,13 @@ void TrashBinModel::startMeasure(std::function<void()> done)
             setCount(contents.count);
             setUsable(contents.usable(), measured.problem);
             setDiskProblems(measured.diskProblems);
-            setKept(contents.mounted, contents.others);
+            setKept(contents.mounted, contents.others, contents.unlisted);
             // What the last emptying reported belongs to it: a newer
             // measure that finds items takes its place.
             if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
                 setLastFreed(std::nullopt);
                 setReadOnly(false);
+                setJournalError(0);
             }
         }
         if (done)
@@ -174,8 +184,9 @@ void TrashBinModel::empty()
     whenDone(work, this, [this, sizeBefore, countBefore](const TrashFolder::Emptying &emptying) {
         // The desktop's emptying follows no such rule about mounts, links
         // or other accounts, and cannot change a Trash we could not change.
+        // Nor is it asked what our journal could not write down.
         if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || !emptying.mounted.isEmpty()
-            || !emptying.others.isEmpty()) {
+            || !emptying.others.isEmpty() || emptying.journalError != 0) {
             finishEmptying(sizeBefore, countBefore, emptying);
             return;
         }
@@ -225,6 +236,7 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, int countBefore, const Tra
         setLastFreed(someWent ? std::max<qint64>(0, sizeBefore - m_size.value_or(0)) : 0);
         setLeftBehind(emptying.unusable ? countBefore : m_count);
         setReadOnly(emptying.readOnly);
+        setJournalError(emptying.journalError);
         setEmptying(false);
         if (m_leftBehind > 0)
             emit mascotSad();
@@ -232,6 +244,22 @@ void TrashBinModel::finishEmptying(qint64 sizeBefore, int countBefore, const Tra
     m_emptyingMeasure = m_measuresStarted + 1;
     startMeasure(report);
     Clock::current().after(settleMs, this, report);
+}
+
+void TrashBinModel::setJournalError(int error)
+{
+    if (error == m_journalError)
+        return;
+    m_journalError = error;
+    emit unjournaledChanged();
+}
+
+QString TrashBinModel::unjournaled() const
+{
+    // The words a move that could not be written down gives.
+    return m_journalError != 0
+        ? QStringLiteral("Nada foi apagado: ") + TrashProblem::unjournaled(m_journalError) + QLatin1Char('.')
+        : QString();
 }
 
 void TrashBinModel::setUsable(bool usable, const QString &problem)
@@ -251,12 +279,13 @@ void TrashBinModel::setDiskProblems(const QStringList &lines)
     emit diskProblemsChanged();
 }
 
-void TrashBinModel::setKept(const QByteArrayList &mounted, const QByteArrayList &others)
+void TrashBinModel::setKept(const QByteArrayList &mounted, const QByteArrayList &others, const QByteArrayList &unlisted)
 {
-    if (mounted == m_mounted && others == m_others)
+    if (mounted == m_mounted && others == m_others && unlisted == m_unlisted)
         return;
     m_mounted = mounted;
     m_others = others;
+    m_unlisted = unlisted;
     emit keptChanged();
 }
 
@@ -264,6 +293,7 @@ int TrashBinModel::keptCount() const
 {
     QSet<QByteArray> kept(m_mounted.begin(), m_mounted.end());
     kept.unite(QSet<QByteArray>(m_others.begin(), m_others.end()));
+    kept.unite(QSet<QByteArray>(m_unlisted.begin(), m_unlisted.end()));
     return int(kept.size());
 }
 
@@ -271,7 +301,8 @@ QString TrashBinModel::keptText() const
 {
     QStringList sentences;
     for (const auto &[names, why] : {std::pair{&m_mounted, TrashJob::mountInsideText()},
-                                     std::pair{&m_others, TrashJob::ownershipText(Ownership::Found::OtherAccount)}})
+                                     std::pair{&m_others, TrashJob::ownershipText(Ownership::Found::OtherAccount)},
+                                     std::pair{&m_unlisted, TrashJob::ownershipText(Ownership::Found::Unlisted)}})
         if (!names->isEmpty())
             sentences << keptSentence(*names, why);
     return sentences.join(QLatin1Char(' '));
@@ -344,9 +375,13 @@ ActivityReport TrashBinModel::activityReport() const
     if (m_lastFreed) {
         r.stayed = m_leftBehind;
         // Each entry that stayed is one kept for the same reason: the bar's.
-        if (m_leftBehind > 0 && m_leftBehind == keptCount() && (m_mounted.isEmpty() || m_others.isEmpty()))
-            r.stayedWhy = m_others.isEmpty() ? TrashJob::mountInsideText()
-                                             : TrashJob::ownershipText(Ownership::Found::OtherAccount);
+        if (m_journalError != 0)
+            r.stayedWhy = TrashProblem::unjournaled(m_journalError);
+        else if (m_leftBehind > 0 && m_leftBehind == keptCount()
+                 && int(!m_mounted.isEmpty()) + int(!m_others.isEmpty()) + int(!m_unlisted.isEmpty()) == 1)
+            r.stayedWhy = !m_mounted.isEmpty() ? TrashJob::mountInsideText()
+                        : !m_others.isEmpty()  ? TrashJob::ownershipText(Ownership::Found::OtherAccount)
+                                               : TrashJob::ownershipText(Ownership::Found::Unlisted);
     }
     return r;
 }

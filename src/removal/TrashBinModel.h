@@ -33,6 +33,10 @@ class TrashBinModel : public QObject
     // The last emptying found the Trash folder unchangeable and deleted
     // nothing.
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    // The last emptying could not write down its deletions in the Trash
+    // journal first, and so deleted nothing: the bar's line that says why;
+    // "" otherwise.
+    Q_PROPERTY(QString unjournaled READ unjournaled NOTIFY unjournaledChanged)
     // The home Trash's folders are real folders of this user (a measure
     // makes them when missing). When something else stands there (a link,
     // another user's folder, a file), or they cannot be made, nothing is
@@ -43,8 +47,9 @@ class TrashBinModel : public QObject
     // not be used: nothing of it is measured or emptied.
     Q_PROPERTY(QStringList diskProblems READ diskProblems NOTIFY diskProblemsChanged)
     // The entries an emptying leaves in the Trash, as it deletes around
-    // them: those something mounted inside keeps (never reached into), and
-    // those with a third account's entry in them (never deleted); how many,
+    // them: those something mounted inside keeps (never reached into),
+    // those with a third account's entry in them (never deleted), and those
+    // with a folder in them that could not be listed; how many,
     // and a sentence for each reason that names them and says why; "" for
     // none.
     Q_PROPERTY(int keptCount READ keptCount NOTIFY keptChanged)
@@ -66,6 +71,7 @@ public:
     std::optional<qint64> lastFreed() const { return m_lastFreed; }
     int leftBehind() const { return m_leftBehind; }
     bool readOnly() const { return m_readOnly; }
+    QString unjournaled() const;
     bool usable() const { return m_usable; }
     QString problem() const { return m_problem; }
     QStringList diskProblems() const { return m_diskProblems; }
@@ -101,6 +107,7 @@ signals:
     void lastFreedChanged();
     void leftBehindChanged();
     void readOnlyChanged();
+    void unjournaledChanged();
     void usableChanged();
     void diskProblemsChanged();
     void keptChanged();
@@ -120,9 +127,10 @@ private:
     void setLastFreed(std::optional<qint64> freed);
     void setLeftBehind(int count);
     void setReadOnly(bool readOnly);
+    void setJournalError(int error);
     void setUsable(bool usable, const QString &problem);
     void setDiskProblems(const QStringList &lines);
-    void setKept(const QByteArrayList &mounted, const QByteArrayList &others);
+    void setKept(const QByteArrayList &mounted, const QByteArrayList &others, const QByteArrayList &unlisted);
 
     std::optional<qint64> m_size;
     // The size of the Trash being emptied, for the island: the size when the
@@ -135,11 +143,13 @@ private:
     std::optional<qint64> m_lastFreed;
     int m_leftBehind = 0;
     bool m_readOnly = false;
+    int m_journalError = 0;
     bool m_usable = true;
     QString m_problem;
     QStringList m_diskProblems;
     QByteArrayList m_mounted;
     QByteArrayList m_others;
+    QByteArrayList m_unlisted;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;
@@ -154,5 +164,5 @@ private:
     ActivitySource m_activitySource{this, &TrashBinModel::activityReport,
                                     {&TrashBinModel::emptyingChanged, &TrashBinModel::sizeChanged,
                                      &TrashBinModel::lastFreedChanged, &TrashBinModel::leftBehindChanged,
-                                     &TrashBinModel::keptChanged}};
+                                     &TrashBinModel::keptChanged, &TrashBinModel::unjournaledChanged}};
 };

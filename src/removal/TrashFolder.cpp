@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -66,6 +65,7 @@ public:
         }
         const int fd = openat(dirFd, name, TreeWalk::openFlags);
         if (fd < 0) {
+            unlisted = true;
             // A folder that cannot be listed may still be empty.
             if (m_mode == Mode::Remove)
                 unlinkat(dirFd, name, AT_REMOVEDIR);
@@ -101,8 +101,10 @@ public:
         return false;
     }
 
-    void leave(int parentFd, const char *name, bool) override
+    void leave(int parentFd, const char *name, bool opened) override
     {
+        if (!opened)
+            unlisted = true;
         // A folder that could not be listed may still be empty.
         if (m_mode == Mode::Remove)
             unlinkat(parentFd, name, AT_REMOVEDIR);
@@ -111,6 +113,7 @@ public:
     qint64 total = 0;
     bool mounts = false;
     bool others = false; // a third account's entry is in it, and stays
+    bool unlisted = false; // a folder in it could not be listed: what it holds is unknown, and stays
 
 private:
     void take(int dirFd, const char *name, const struct statx &st)
@@ -232,11 +235,14 @@ Contents measure(const QByteArray &trash, bool create)
         for (const QByteArray &name : entriesOf(folder.files.get())) {
             measure.mounts = false;
             measure.others = false;
+            measure.unlisted = false;
             measure.walk(folder.files.get(), name.constData());
             if (measure.mounts)
                 contents.mounted << name;
             if (measure.others)
                 contents.others << name;
+            if (measure.unlisted)
+                contents.unlisted << name;
             ++contents.count;
         }
         contents.size = measure.total;
@@ -281,9 +287,13 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
     FreedesktopTrash::Deletion deletion;
     for (qsizetype first = 0; first < names.size(); first += batch) {
         const QByteArrayList some = names.mid(first, batch);
-        if (const int error = deletion.writeDown(parts, some))
-            qWarning("emptying %s: its restore entries could not be written down first (%s)", trash.constData(),
-                     std::strerror(error));
+        // Unwritten, a kill midway would leave restore entries without
+        // their items for good: nothing goes then, as no move does.
+        if (const int error = deletion.writeDown(parts, some)) {
+            result.journalError = error;
+            result.stayed += int(names.size() - first);
+            break;
+        }
         for (const QByteArray &name : some) {
             unlockAt(folder, name.constData());
             Kept kept;
@@ -302,7 +312,7 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
         }
         deletion.settled();
     }
-    if (infoFolder >= 0)
+    if (infoFolder >= 0 && result.journalError == 0)
         dropOrphanedInfo(folder, infoFolder);
     return result;
 }

@@ -43,6 +43,9 @@ struct Contents {
     // The entries with a third account's entry in them (or of a third
     // account themselves), which an emptying leaves too.
     QByteArrayList others = {};
+    // The entries with a folder in them that could not be listed: an
+    // emptying cannot reach what it holds, and leaves them.
+    QByteArrayList unlisted = {};
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
@@ -72,12 +75,18 @@ struct Emptying {
     bool unusable = false; // it, its "files" or "info" is refused (FreedesktopTrash::refused): nothing was tried
     QByteArrayList mounted = {}; // the entries something mounted inside kept, by their names in "files"
     QByteArrayList others = {};  // the entries a third account's entry in them kept, the same way
+    // The deletions could not be written down in the Trash journal first
+    // (as FreedesktopTrash::Deletion::writeDown tells it): nothing more was
+    // deleted from there on, and for the first batch nothing at all.
+    int journalError = 0;
 };
 
 // Deletes every entry of the Trash's "files" but the metadata file, each
 // after clearing its immutable flag, together with its restore entry in
 // "info"; an entry that stays keeps its restore entry, and a restore entry
-// with no item in "files" goes too. `remove`, given the entry's path,
+// with no item in "files" goes too. Each batch is written down in the
+// journal before it goes; one that cannot be stays, with every entry after
+// it. `remove`, given the entry's path,
 // defaults to removeTree.
 [[nodiscard]] Emptying empty(const QByteArray &trash, const Remover &remove = {});
 

@@ -172,7 +172,8 @@ TEST_F(DiskPagesWindow, DuplicatesKeepTheOldestAndMoveTheMarkedCopies)
 }
 
 // The kept copy changed after the search: its marked copy, now the only one
-// of its content, stays where it is, and the page says why.
+// of its content, stays where it is, unticked, and the page and its row say
+// why.
 TEST_F(DiskPagesWindow, ACopyWhoseKeptCopyChangedStaysAndThePageSaysSo)
 {
     const QString kept = copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
@@ -196,13 +197,15 @@ TEST_F(DiskPagesWindow, ACopyWhoseKeptCopyChangedStaysAndThePageSaysSo)
     EXPECT_EQ(text("alertTitle"), "Uma cópia ficou");
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(marked));
-    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
+    EXPECT_FALSE(item("copy-0-1")->property("marked").toBool());
+    EXPECT_EQ(findItem(item("copy-0-1"), "fileTrailing")->property("text").toString(),
+              "já não é igual a nenhuma cópia que fica");
 }
 
 // Another program deleted the copies that stay before the move: their
-// marked copies stay where they are, and no group lists a deleted copy. A
-// group of three keeps its two copies on disk, the older now the one that
-// stays; a group of two has one copy left and is no group any more.
+// marked copies stay where they are, unticked with the reason, and no group
+// lists a deleted copy. A group of three keeps its two copies on disk; a
+// group of two has one copy left and is no group any more.
 TEST_F(DiskPagesWindow, AKeptCopyDeletedBeforeTheMoveIsNoLongerListed)
 {
     const QString keptOfThree = copy("Pictures/foto.jpg", 'a', 2'000'000, 300);
@@ -233,10 +236,12 @@ TEST_F(DiskPagesWindow, AKeptCopyDeletedBeforeTheMoveIsNoLongerListed)
         listed << f.url;
     EXPECT_EQ(listed, (QStringList{second, third}));
     ASSERT_TRUE(waitUntil([&] { return item("copy-0-1") && !item("copy-0-2"); }));
-    EXPECT_EQ(findItem(item("copy-0-0"), "fileTrailing")->property("text").toString(), "fica");
-    EXPECT_FALSE(item("copy-0-0")->property("marked").toBool());
-    EXPECT_TRUE(item("copy-0-1")->property("marked").toBool());
-    EXPECT_EQ(model->marked(), QSet<QString>({third}));
+    for (const char *row : {"copy-0-0", "copy-0-1"}) {
+        EXPECT_FALSE(item(row)->property("marked").toBool());
+        EXPECT_EQ(findItem(item(row), "fileTrailing")->property("text").toString(),
+                  "já não é igual a nenhuma cópia que fica");
+    }
+    EXPECT_TRUE(model->marked().isEmpty());
 }
 
 // A block or a row that a dialog, an alert or the folder chooser uncovers

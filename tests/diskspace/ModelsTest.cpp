@@ -102,9 +102,9 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_EQ(fileNames(model.visibleFiles()), QStringList({"quatrocentos", "recusado"}));
     EXPECT_EQ(model.visibleList()->count(), 2);
 
-    // Marks survive the filter; a file the Trash refuses stays listed and
-    // marked; one gone before the move neither moved nor stayed, and leaves
-    // the list.
+    // Marks survive the filter; a file the Trash refuses stays listed,
+    // unticked, its row saying why; one gone before the move neither moved
+    // nor stayed, and leaves the list.
     model.toggle(h + "/Documents/recente");
     model.toggle(h + "/Documents/recusado");
     model.toggle(h + "/Documents/quatrocentos");
@@ -114,8 +114,10 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     ASSERT_TRUE(QFile::remove(h + "/Documents/quatrocentos"));
     model.setMovers(refusingTrash(h + "/Documents/recusado"));
     ASSERT_TRUE(trashMarkedAndWait(model));
-    EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/recusado"}));
+    EXPECT_TRUE(model.marked().isEmpty());
     EXPECT_EQ(fileNames(model.files()), QStringList({"duzentos", "recusado"}));
+    EXPECT_EQ(model.fileList()->index(1).data(BigFileList::ReasonRole), "sem permissão pra mover");
+    EXPECT_EQ(model.fileList()->index(1).data(BigFileList::MarkedRole), false);
     EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/recente"));
     EXPECT_EQ(model.leftInPlace(), "“recusado” não foi pra Lixeira: sem permissão pra mover.");
     EXPECT_EQ(model.outcome().title(), "Nem tudo foi pra Lixeira") << "one of two moved";
@@ -128,6 +130,34 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     EXPECT_TRUE(model.marked().isEmpty());
     EXPECT_EQ(model.files().size(), 2);
     ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
+}
+
+// Two names of one file are two rows, but one file: what the page, the
+// island and the move count holds its bytes once.
+TEST(LargeFilesModel, AFileWithTwoNamesCountsOnce)
+{
+    TempHome home;
+    const QString h = home.path();
+    allocate(h + "/Videos/filme.mkv", 3'000'000);
+    allocate(h + "/Documents/outro.iso", 2'000'000);
+    ASSERT_EQ(::link(QFile::encodeName(h + "/Videos/filme.mkv").constData(),
+                     QFile::encodeName(h + "/Documents/o mesmo filme.mkv").constData()), 0);
+    LargeFilesModel model;
+    model.setMovers(standInTrash());
+    model.setMinSizeMB(1);
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    ASSERT_EQ(model.files().size(), 3);
+    const qint64 film = Fixture::allocated(h + "/Videos/filme.mkv");
+    const qint64 other = Fixture::allocated(h + "/Documents/outro.iso");
+    EXPECT_EQ(model.activitySource()->report().found, film + other);
+
+    for (const BigFile &f : model.files())
+        model.toggle(f.id());
+    EXPECT_EQ(model.markedSize(), film + other);
+    ASSERT_TRUE(trashMarkedAndWait(model));
+    EXPECT_EQ(model.outcome().moved, 3) << model.leftInPlace().toStdString();
+    EXPECT_EQ(model.outcome().freed, film + other);
 }
 
 TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
@@ -191,10 +221,76 @@ TEST(DiskModels, AnotherAccountsFileIsNeverMarkedByDefaultAndNeverMoves)
     const qsizetype theirs = large.files()[0].url.endsWith("/Desktop/x.jpg") ? 0 : 1;
     EXPECT_EQ(large.fileList()->index(int(theirs)).data(BigFileList::ReasonRole), reason);
     EXPECT_EQ(large.fileList()->index(int(1 - theirs)).data(BigFileList::ReasonRole), "");
+    // Ticked by hand it is not counted as going, and the dialog names it.
     large.toggle(h + "/Desktop/x.jpg");
+    large.toggle(h + "/Fotos/x.jpg");
+    EXPECT_EQ(large.markedCount(), 2);
+    EXPECT_EQ(large.movingCount(), 1);
+    EXPECT_EQ(large.markedSize(), Fixture::allocated(h + "/Fotos/x.jpg"));
+    EXPECT_EQ(large.stayingText(), "“x.jpg” fica onde está: " + reason + ".");
+    large.toggle(h + "/Fotos/x.jpg");
     ASSERT_TRUE(trashMarkedAndWait(large));
     EXPECT_TRUE(QFile::exists(h + "/Desktop/x.jpg"));
     EXPECT_EQ(large.leftInPlace(), "“x.jpg” não foi pra Lixeira: " + reason + ".");
+}
+
+// The copy that stays is the user's own: another account's older copy may
+// be deleted or rewritten by its owner at any time. With no other copy of
+// the user's, nothing is ticked, nor can be, and the group says why; with
+// two, the older of the user's stays and the page, the island and the move
+// count the same bytes.
+TEST(DuplicatesModel, TheCopyThatStaysIsTheUsersOwn)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    const QString h = home.path();
+    const QByteArray contract = content(1'300'000, 5);
+    const QByteArray photo = content(1'100'000, 6);
+    writeFile(h + "/Desktop/contrato-dele.pdf", contract);
+    writeFile(h + "/Desktop/foto-dele.jpg", photo);
+    ASSERT_EQ(::lchown(QFile::encodeName(h + "/Desktop/contrato-dele.pdf").constData(), 65533, 65533), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(h + "/Desktop/foto-dele.jpg").constData(), 65533, 65533), 0);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Desktop/foto-dele.jpg"));
+    writeFile(h + "/Documents/contrato.pdf", contract);
+    writeFile(h + "/Documents/foto.jpg", photo);
+    ASSERT_TRUE(Fixture::waitUntilYoungerThan(h + "/Documents/foto.jpg"));
+    writeFile(h + "/Documents/foto copia.jpg", photo);
+
+    DuplicatesModel model;
+    model.setRoots({h + "/Desktop", h + "/Documents"});
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    ASSERT_EQ(model.groups().size(), 2);
+    const qsizetype c = model.groups()[0].size == contract.size() ? 0 : 1;
+    const DupGroup contracts = model.groups()[c];
+    const DupGroup photos = model.groups()[1 - c];
+    EXPECT_EQ(model.marked(), QSet<QString>({h + "/Documents/foto copia.jpg"}));
+    EXPECT_EQ(model.groupList()->index(int(c)).data(DupGroupList::NoteRole),
+              "A cópia que é sua fica: as outras são de outra conta.");
+    EXPECT_EQ(model.groupList()->index(int(1 - c)).data(DupGroupList::NoteRole), "");
+
+    // Ticked by hand, the user's last own copy is refused; another
+    // account's copy may be ticked but is not counted, since it stays.
+    for (const DupGroup &g : {contracts, photos})
+        for (const DupFile &f : g.files)
+            if (f.url.endsWith("contrato.pdf") || f.url.endsWith("/foto.jpg") || f.url.contains("-dele"))
+                model.toggle(f, g);
+    EXPECT_FALSE(model.marked().contains(h + "/Documents/contrato.pdf"));
+    EXPECT_FALSE(model.marked().contains(h + "/Documents/foto.jpg"));
+    const qint64 copy = Fixture::allocated(h + "/Documents/foto copia.jpg");
+    EXPECT_EQ(model.markedSize(), copy);
+    EXPECT_EQ(model.activitySource()->report().found, copy);
+
+    ASSERT_TRUE(trashMarkedAndWait(model));
+    EXPECT_EQ(fileBytes(h + "/Documents/contrato.pdf"), contract);
+    EXPECT_EQ(fileBytes(h + "/Documents/foto.jpg"), photo);
+    EXPECT_FALSE(QFile::exists(h + "/Documents/foto copia.jpg"));
+    EXPECT_TRUE(QFile::exists(h + "/Desktop/contrato-dele.pdf"));
+    EXPECT_TRUE(QFile::exists(h + "/Desktop/foto-dele.jpg"));
+    EXPECT_EQ(model.lastFreedValue().toLongLong(), copy);
+    EXPECT_EQ(model.activitySource()->report().found, 0);
+    EXPECT_EQ(model.activitySource()->report().foundText, "2 grupos de cópias");
 }
 
 TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
@@ -228,8 +324,8 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     const qint64 dois = Fixture::allocated(h + "/Docs/dois-a");
     EXPECT_EQ(model.markedSize(), dois + 2 * tres);
 
-    // One copy refused by the Trash: it stays marked and is not counted
-    // freed. One gone before the move neither moved nor stayed, and leaves
+    // One copy refused by the Trash: it stays, unticked with its reason,
+    // and is not counted freed. One gone before the move neither moved nor stayed, and leaves
     // its group, which has one copy left.
     ASSERT_TRUE(QFile::remove(pair.files.at(1).url));
     model.setMovers(refusingTrash(three.files.at(2).url));
@@ -242,9 +338,15 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
     ASSERT_EQ(model.groups().size(), 1);
     EXPECT_NE(model.groups().at(0).id, three.id);
     EXPECT_EQ(model.groups().at(0).files.size(), 2);
-    EXPECT_EQ(model.marked(), QSet<QString>({three.files.at(2).url}));
+    EXPECT_TRUE(model.marked().isEmpty());
+    const QVariantList rows = model.groupList()->index(0).data(DupGroupList::FilesRole).toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toMap().value("url"), three.files.at(2).url);
+    EXPECT_EQ(rows[1].toMap().value("reason"), "sem permissão pra mover");
 
     // The kept copy vanished behind our back: its marked copy must stay.
+    model.toggle(three.files.at(2).url, model.groups().at(0).id.toString());
+    ASSERT_EQ(model.marked(), QSet<QString>({three.files.at(2).url}));
     QFile::remove(three.files.at(0).url);
     model.setMovers(standInTrash());
     ASSERT_TRUE(trashMarkedAndWait(model));
@@ -260,7 +362,7 @@ TEST(DuplicatesModel, ToggleAlwaysKeepsOneCopyAndTheMoveCountsOnlyWhatMoved)
 
 // The dialog promises that one copy of each file always stays: a copy whose
 // kept copy changed since the search (same size, other bytes) is now the
-// only one of its content, and stays, marked, with a word for the page.
+// only one of its content, and stays, unticked, with a word for the page.
 TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
 {
     TempHome home;
@@ -284,10 +386,13 @@ TEST(DuplicatesModel, ACopyStaysWhenNoKeptCopyStillHoldsItsContent)
     EXPECT_EQ(model.keptBack(), 1);
     EXPECT_EQ(model.lastFreedValue().toLongLong(), 0);
     ASSERT_EQ(model.groups().size(), 1);
-    EXPECT_EQ(model.marked(), QSet<QString>({copy}));
+    EXPECT_TRUE(model.marked().isEmpty());
+    EXPECT_EQ(model.groupList()->index(0).data(DupGroupList::FilesRole).toList()[1].toMap().value("reason"),
+              "já não é igual a nenhuma cópia que fica");
 
     // Once a kept copy holds the same bytes again, the copy goes.
     writeFile(kept, content(2'048'000, 5));
+    model.toggle(copy, model.groups().at(0).id.toString());
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(model.keptBack(), 0);
@@ -319,7 +424,7 @@ TEST(DuplicatesModel, SparseCopiesFreeOnlyWhatTheyOccupy)
 
 // A folder on the way to a marked file swapped for a link to a folder
 // holding a file of the same name, between the scan and the move: the file
-// stays listed and marked, the page is told why, and nothing behind the link
+// stays listed, unticked, the page is told why, and nothing behind the link
 // moves. Large files, duplicates and the storage map alike.
 TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
 {
@@ -344,7 +449,8 @@ TEST(DiskModels, AFileBehindAFolderSwappedForALinkStays)
     ASSERT_TRUE(trashMarkedAndWait(large));
     EXPECT_EQ(large.leftInPlace(), "“grande.mp4” não foi pra Lixeira: " + reason + ".");
     EXPECT_EQ(large.outcome().title(), "Nada foi pra Lixeira") << "the only one stayed";
-    EXPECT_EQ(large.marked(), QSet<QString>({h + "/Videos/ferias/grande.mp4"}));
+    EXPECT_TRUE(large.marked().isEmpty());
+    EXPECT_EQ(large.fileList()->index(1).data(BigFileList::ReasonRole), reason);
     EXPECT_EQ(QFileInfo(h + "/Outros/ferias/grande.mp4").size(), 3'000'000);
 
     writeFile(h + "/Fotos/a/x.jpg", content(1'000'000, 5));

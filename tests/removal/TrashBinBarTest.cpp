@@ -240,6 +240,48 @@ TEST_F(TrashBinBarTest, AnEntryHoldingAnotherAccountsFileIsNamedWithWhy)
     EXPECT_EQ(model.activitySource()->report().stayedWhy, "tem partes de outra conta");
 }
 
+// When the bar already names an entry that stays, the question counts only
+// the entries that go, and names the one that stays.
+TEST_F(TrashBinBarTest, TheQuestionCountsOnlyWhatWillGo)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    trash("solto");
+    trash("outro");
+    const QString theirs = home.write(".local/share/Trash/files/mixed/b2file", 20000);
+    home.write(".local/share/Trash/info/mixed.trashinfo", 10);
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65533, 65533), 0);
+    open();
+    waitForStatus(" em 3 itens, ainda ocupando espaço no disco");
+    const QString kept = QStringLiteral("“mixed” fica na Lixeira: tem partes de outra conta.");
+    EXPECT_EQ(otherDisksStatus(), kept);
+    const QObject *question = window->findChild<QObject *>("trashConfirm");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->property("message").toString(),
+              "Os 2 itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer. " + kept);
+}
+
+// An emptying whose journal cannot be written deletes nothing, and the bar
+// says why in the words a move gives.
+TEST_F(TrashBinBarTest, AnEmptyingThatCannotWriteItsJournalSaysWhy)
+{
+    trash("a");
+    trash("b");
+    const QString state = Locations::state() + "/Varrelo";
+    ASSERT_TRUE(QDir(state).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.mkdir("outro-lugar"), state));
+    open();
+    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+    empty();
+    waitForStatus("que é um atalho.");
+    EXPECT_EQ(status(), "Nada foi apagado: não deu pra anotar a ida pra Lixeira em ~/.local/state/Varrelo, que é um atalho.");
+    EXPECT_EQ(model.count(), 2);
+    EXPECT_TRUE(QFile::exists(Locations::trashFiles() + "/a"));
+    EXPECT_TRUE(QFile::exists(Locations::trashInfo() + "/b.trashinfo"));
+    EXPECT_EQ(model.activitySource()->report().freed, 0);
+    EXPECT_EQ(model.activitySource()->report().stayed, 2);
+}
+
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)
 {
     open();

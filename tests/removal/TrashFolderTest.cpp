@@ -253,6 +253,81 @@ TEST(TrashFolder, AReadOnlyTrashKeepsEveryEntryWhole)
     EXPECT_TRUE(QFileInfo::exists(info + "/plain.trashinfo"));
 }
 
+// An emptying writes down what it deletes before it deletes it, as a move
+// does; when its journal's folder cannot be written (a link, or closed to
+// the user), nothing is deleted, not even a restore entry, and it says why.
+TEST(TrashFolder, AnEmptyingThatCannotWriteItsJournalDeletesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &state)> make;
+        bool unprivileged;
+        int error;
+    };
+    const Case cases[] = {
+        {"a link", [](const QString &state) {
+             ASSERT_TRUE(QDir().mkpath(state + "-real"));
+             ASSERT_TRUE(QFile::link(state + "-real", state));
+         }, false, ELOOP},
+        {"closed to the user", [](const QString &state) {
+             ASSERT_TRUE(QDir().mkpath(state));
+             ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0500), 0);
+         }, true, EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString files = Locations::trashFiles();
+        const QString info = Locations::trashInfo();
+        for (const char *name : {"a", "b", "c"}) {
+            home.write(QString(".local/share/Trash/files/") + name, 100);
+            home.write(QString(".local/share/Trash/info/") + name + ".trashinfo", 10);
+        }
+        home.write(".local/share/Trash/files/pasta/dentro", 100);
+        home.write(".local/share/Trash/info/sem-item.trashinfo", 10);
+        const QString state = Locations::state() + "/Varrelo";
+        c.make(state);
+        const auto emptied = [] {
+            const TrashFolder::Emptying e = TrashFolder::empty(QFile::encodeName(Locations::trashRoot()));
+            return qint64(e.journalError) * 1000 + qint64(e.deleted) * 100 + qint64(e.stayed);
+        };
+        std::optional<qint64> answer;
+        if (c.unprivileged) {
+            Unprivileged::handOver(home.path());
+            answer = Unprivileged::run(emptied);
+        } else {
+            answer = emptied();
+        }
+        ::chmod(QFile::encodeName(state).constData(), 0700);
+        EXPECT_EQ(answer, qint64(c.error) * 1000 + 4);
+        EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+        EXPECT_TRUE(QFileInfo::exists(files + "/pasta/dentro"));
+        EXPECT_EQ(QDir(info).entryList(QDir::Files).size(), 4) << "a restore entry went";
+    }
+}
+
+// A folder of the user's in the Trash that cannot be listed hides what it
+// holds: the measure names it, as one an emptying cannot take whole.
+TEST(TrashFolder, AnUnlistableFolderIsNamed)
+{
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    home.write(".local/share/Trash/files/fechada/dentro", 100);
+    home.write(".local/share/Trash/files/aberta/fechada-dentro/x", 100);
+    home.write(".local/share/Trash/files/solto", 100);
+    Unprivileged::handOver(home.path());
+    for (const QString &folder : {files + "/fechada", files + "/aberta/fechada-dentro"})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+    const auto answer = Unprivileged::run([] {
+        const TrashFolder::Contents c = TrashFolder::measure(QFile::encodeName(Locations::trashRoot()));
+        return qint64(c.count) * 10 + qint64(c.unlisted == QByteArrayList({"aberta", "fechada"})
+                                             || c.unlisted == QByteArrayList({"fechada", "aberta"}));
+    });
+    for (const QString &folder : {files + "/fechada", files + "/aberta/fechada-dentro"})
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(answer, 31);
+}
+
 // A Trash whose "files" or "info" is not a real folder of this user is not
 // a Trash to measure or empty: with "files" a link to the documents, the
 // documents are neither counted nor deleted.

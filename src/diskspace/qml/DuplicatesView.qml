@@ -149,6 +149,7 @@ Item {
                 required property var size
                 required property var wasted
                 required property var files
+                required property string note
                 objectName: "group-" + index
                 x: 32
                 width: list.largura
@@ -161,6 +162,17 @@ Item {
                     text: Formats.count(card.files.length) + " cópias de " + Formats.bytes(card.size) + " · "
                           + Formats.bytes(card.wasted) + " a mais"
                     font: Fonts.corpo(12, Font.Medium)
+                    color: Theme.suave
+                }
+                PlainText {
+                    objectName: "groupNote-" + card.index
+                    visible: card.note !== ""
+                    width: parent.width
+                    leftPadding: 4
+                    text: card.note
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Fonts.corpo(12)
                     color: Theme.suave
                 }
                 Surface {

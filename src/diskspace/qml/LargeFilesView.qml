@@ -240,7 +240,8 @@ Item {
             objectName: "moveToTrash"
             text: "Mover pra Lixeira"
             fillColor: Theme.botao
-            enabled: view.model.markedCount > 0
+            // Ticked files that would all stay promise nothing.
+            enabled: view.model.movingCount > 0
             onClicked: view.confirming = true
         }
     }
@@ -248,7 +249,9 @@ Item {
     ConfirmDialog {
         objectName: "largeFilesConfirm"
         visible: view.confirming
-        title: "Mover " + Formats.count(view.model.markedCount) + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
+        // Only what will go; what stays is named.
+        title: "Mover " + Formats.count(view.model.movingCount) + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
+        message: view.model.stayingText
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirming = false

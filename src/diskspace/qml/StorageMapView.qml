@@ -81,11 +81,23 @@ Item {
             }
         }
         DiskBar {
+            id: diskBar
             objectName: "diskBar"
             visible: view.model.disk !== null && view.model.disk !== undefined
             x: 32
             width: parent.width - 64
             disk: view.model.disk
+            // Other programs and the Trash's emptying change the volume
+            // too: read again while on screen, as the side panel's gauge
+            // does, so the two agree.
+            Timer {
+                objectName: "diskRefresh"
+                interval: 30000
+                repeat: true
+                triggeredOnStart: true
+                running: view.visible && diskBar.visible
+                onTriggered: view.model.refreshDisk()
+            }
         }
     }
 

@@ -18,6 +18,9 @@ Item {
     // and they can be emptied.
     readonly property bool holdsBytes: medido && tamanho >= 1
     readonly property bool hasAnything: holdsBytes || (medido && model.count > 0)
+    // What an emptying would delete: bytes, or an entry it does not keep.
+    readonly property int going: Math.max(0, model.count - model.keptCount)
+    readonly property bool canEmpty: holdsBytes || going > 0
     readonly property string status: {
         if (model.emptying)
             return "Esvaziando…"
@@ -25,6 +28,8 @@ Item {
             return model.problem
         if (model.readOnly)
             return "A Lixeira está só pra leitura: nada foi apagado."
+        if (model.unjournaled !== "")
+            return model.unjournaled
         const liberado = model.lastFreed
         if (liberado !== undefined && liberado !== null && liberado >= 1 && model.leftBehind === 0)
             return Formats.bytes(liberado) + " apagados de vez. Lixeira vazia."
@@ -90,7 +95,8 @@ Item {
                 textFormat: Text.PlainText
                 font: Fonts.corpo(12)
                 color: Theme.suave
-                elide: Text.ElideRight
+                // A reason is read whole, never cut.
+                wrapMode: Text.Wrap
             }
             PlainText {
                 objectName: "otherDisksStatus"
@@ -108,7 +114,7 @@ Item {
             objectName: "emptyTrash"
             anchors.verticalCenter: parent.verticalCenter
             text: "Esvaziar Lixeira"
-            enabled: !bar.model.emptying && bar.model.usable && bar.hasAnything
+            enabled: !bar.model.emptying && bar.model.usable && bar.canEmpty
             onClicked: bar.confirming = true
         }
     }
@@ -117,8 +123,10 @@ Item {
         objectName: "trashConfirm"
         visible: bar.confirming
         // Entries that measure nothing are counted, not weighed.
-        title: "Apagar " + (bar.holdsBytes ? Formats.bytes(bar.tamanho) : bar.model.count + " itens") + " de vez?"
-        message: "Os " + bar.model.count + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+        // Only what will go, and which entries stay.
+        title: "Apagar " + (bar.holdsBytes ? Formats.bytes(bar.tamanho) : bar.going + " itens") + " de vez?"
+        message: "Os " + bar.going + " itens da Lixeira vão ser apagados para sempre. Isso não dá pra desfazer."
+                 + (bar.model.keptText !== "" ? " " + bar.model.keptText : "")
         actionText: "Esvaziar Lixeira"
         onConfirmed: {
             bar.confirming = false
