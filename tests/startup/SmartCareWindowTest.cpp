@@ -539,6 +539,25 @@ TEST_F(StartupWindow, AnEntryWhoseProcessesCannotBeToldApartIsNotPromisedAStop)
     click("confirmCancel");
 }
 
+// An entry already switched off, that nothing of its runs, has nothing to
+// stop: its removal promises only the move of its file.
+TEST_F(StartupWindow, AnEntryAlreadyOffIsNotPromisedAStop)
+{
+    launchctl.set(true);
+    writeFile(home.path() + "/.config/autostart/desligado.desktop",
+              "[Desktop Entry]\nName=Desligado\nExec=/usr/bin/sleep 5\nX-GNOME-Autostart-enabled=false\n");
+    open("launchItems");
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-desligado.desktop") != nullptr; }));
+    click("remove", item("launchItem-desligado.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    const QObject *one = app->window()->findChild<QObject *>("removeOneConfirm");
+    EXPECT_EQ(one->property("message").toString(),
+              "O serviço já está desligado e não está rodando: só o arquivo dele vai pra Lixeira.");
+    EXPECT_EQ(one->property("actionText").toString(), "Mover pra Lixeira");
+    click("confirmCancel");
+}
+
 // Pages that tick nothing by themselves end their search on the island with
 // what they found, never "Tudo certo" over it: the startup page the count
 // of broken services its banner warns of, the large-files page the bytes

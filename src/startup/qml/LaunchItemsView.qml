@@ -227,13 +227,19 @@ Item {
         // A program that runs where nothing tells who started it is left
         // running: the dialog promises no stop.
         readonly property bool keepsRunning: view.toRemove !== null && view.toRemove.runsIndistinct
+        // One already switched off and not running has nothing to stop:
+        // only its file moves.
+        readonly property bool idle: view.toRemove !== null && !view.toRemove.runAtLoad
+                                     && !view.toRemove.running && !view.toRemove.runsIndistinct
         message: (switchOffOnly
                   ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
                   : keepsRunning
                   ? Words.local("O serviço não abre mais com o Mac. O programa dele que já está rodando continua até você sair da sessão: não dá pra saber se foi ele ou você que abriu.")
+                  : idle
+                  ? "O serviço já está desligado e não está rodando: só o arquivo dele vai pra Lixeira."
                   : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))
                  + (view.toRemove !== null && view.toRemove.asksPassword ? " Mover pede a senha de admin." : "")
-        actionText: switchOffOnly ? "Desligar" : "Desligar e mover pra Lixeira"
+        actionText: switchOffOnly ? "Desligar" : idle ? "Mover pra Lixeira" : "Desligar e mover pra Lixeira"
         onConfirmed: {
             const item = view.toRemove
             view.toRemove = null
