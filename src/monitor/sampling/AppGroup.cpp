@@ -69,6 +69,7 @@ namespace {
 struct KeyState {
     const QHash<qint32, const ProcInfo *> &index;
     LoginRange logins;
+    quint32 user;
     QHash<qint32, QString> memo;
 };
 
@@ -78,7 +79,11 @@ QString keyOf(const ProcInfo &p, int depth, KeyState &state)
         return it.value();
     QString key;
     const qsizetype inner = p.path.indexOf(QLatin1String(".app/"));
-    if (inner >= 0) {
+    // Another person's processes are theirs, whatever they run: never in
+    // this user's rows, and never this user's to end.
+    if (p.uid != state.user && !p.kernelThread && state.logins.contains(p.uid)) {
+        key = QStringLiteral("others");
+    } else if (inner >= 0) {
         key = p.path.left(inner) + QLatin1String(".app");
     } else if (p.path.endsWith(QLatin1String(".app"))) {
         key = p.path;
@@ -139,14 +144,14 @@ AppEntry appEntry(const QString &key, const QString &firstMemberPath)
     return entry;
 }
 
-QList<AppGroup> groups(const QList<ProcInfo> &procs)
+QList<AppGroup> groups(const QList<ProcInfo> &procs, quint32 user)
 {
     QHash<qint32, const ProcInfo *> index;
     index.reserve(procs.size());
     for (const ProcInfo &p : procs)
         if (!index.contains(p.pid))
             index.insert(p.pid, &p);
-    KeyState state{index, LoginRange::current(), {}};
+    KeyState state{index, LoginRange::current(), user, {}};
     state.memo.reserve(procs.size());
 
     QList<AppGroup> out;
@@ -161,6 +166,8 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
                 g.appURL = QUrl::fromLocalFile(key);
             if (key == QLatin1String("system")) {
                 g.name = Words::local(QStringLiteral("macOS (sistema)"));
+            } else if (key == QLatin1String("others")) {
+                g.name = QStringLiteral("Outras contas");
             } else if (!isApplicationKey(key)) {
                 g.name = lastComponent(p.path);
             } else {
