@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,7 +58,11 @@ struct StatFields {
 bool parseStatLine(std::string_view text, StatFields &out)
 {
     const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
+    // The name may hold ')': its end is the last one. Searched with memrchr,
+    // which reads a word at a time: a plain backward loop over the fields
+    // after it was most of a listing's own work.
+    const void *last = ::memrchr(text.data(), ')', text.size());
+    const std::size_t close = last ? std::size_t(static_cast<const char *>(last) - text.data()) : std::string_view::npos;
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return false;
     out.comm = text.substr(open + 1, close - open - 1);

@@ -182,9 +182,21 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs, quint32 user)
         }
         out[it.value()].processes.append(p);
     }
-    for (AppGroup &g : out)
-        std::stable_sort(g.processes.begin(), g.processes.end(),
-                         [](const ProcInfo &a, const ProcInfo &b) { return a.memory > b.memory; });
+    // Members largest first, equal ones in listing order: their order is
+    // sorted by index and each member moved once, not at every step.
+    QList<std::pair<qint64, qsizetype>> order;
+    for (AppGroup &g : out) {
+        order.clear();
+        order.reserve(g.processes.size());
+        for (qsizetype i = 0; i < g.processes.size(); ++i)
+            order.append({g.processes[i].memory, i});
+        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QList<ProcInfo> sortedMembers;
+        sortedMembers.reserve(g.processes.size());
+        for (const auto &o : std::as_const(order))
+            sortedMembers.append(std::move(g.processes[o.second]));
+        g.processes = std::move(sortedMembers);
+    }
     QList<std::pair<qint64, qsizetype>> totals;
     totals.reserve(out.size());
     for (qsizetype i = 0; i < out.size(); ++i)

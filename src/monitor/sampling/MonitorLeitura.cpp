@@ -153,6 +153,13 @@ QString leaderName(const Leader &l)
     return outsideText(l.group->name);
 }
 
+// The same opening a sentence: our own words take a capital, a program's
+// name stays as it is written.
+QString leaderOpening(const Leader &l)
+{
+    return l.isSystem() ? capitalised(leaderName(l)) : leaderName(l);
+}
+
 // Only a group a button on the page can end is worth asking to close.
 bool endable(const AppGroup &g)
 {
@@ -185,10 +192,10 @@ Leitura cpu(const EntradaLeitura &e)
                 fixed(share, 0) + Words::local(QStringLiteral("% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar.")),
                 share > 40 ? Tom::alerta : Tom::atencao};
     if (total > 85)
-        return {QStringLiteral("CPU no talo: ") + capitalised(name) + QStringLiteral(" lidera com ") + fixed(share, 0) + QLatin1Char('%'),
+        return {QStringLiteral("CPU no talo: ") + name + QStringLiteral(" lidera com ") + fixed(share, 0) + QLatin1Char('%'),
                 Words::local(QStringLiteral("O Mac tá ")) + fixed(total, 0) + QStringLiteral("% ocupado e pode engasgar."), Tom::alerta};
     if (share >= 15)
-        return {capitalised(name) + QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("tá usando") : QStringLiteral("tá comendo"))
+        return {leaderOpening(l) + QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("tá usando") : QStringLiteral("tá comendo"))
                     + QLatin1Char(' ') + fixed(share, 0) + QStringLiteral("% da CPU"),
                 Words::local(QStringLiteral("O Mac todo tá em ")) + fixed(total, 0) + QStringLiteral("%, ainda sobra fôlego."), Tom::calmo};
     return {QStringLiteral("CPU ") + (total < 35 ? QStringLiteral("tranquila") : QStringLiteral("movimentada")) + QStringLiteral(": ")
@@ -201,7 +208,7 @@ Leitura memoria(const EntradaLeitura &e)
     const Leader l = leaderByMemory(e.grupos);
     if (!l.group)
         return {QStringLiteral("Memória tranquila"), QString(), Tom::calmo};
-    const QString name = l.isSystem() ? Words::local(QStringLiteral("o macOS")) : outsideText(l.group->name);
+    const QString name = leaderName(l);
     const QString swap = e.snapshot.swapUsado > 1000000000
                              ? QStringLiteral(" Já tem ") + memoryBytes(e.snapshot.swapUsado) + QStringLiteral(" indo pro disco (swap).")
                              : QString();
@@ -209,13 +216,13 @@ Leitura memoria(const EntradaLeitura &e)
     const double share = l.sum / double(std::max<qint64>(1, e.snapshot.memTotal)) * 100;
     const int pressure = e.snapshot.pressao;
     if (pressure < 2)
-        return {capitalised(name) + QStringLiteral(" ocupa ") + fixed(share, 0) + QStringLiteral("% da memória"),
+        return {leaderOpening(l) + QStringLiteral(" ocupa ") + fixed(share, 0) + QStringLiteral("% da memória"),
                 Words::local(QStringLiteral("Sem aperto: o macOS ainda tem folga.")) + swap, Tom::calmo};
     if (pressure < 4)
         return {QStringLiteral("Memória apertada: ") + name + QStringLiteral(" ocupa ") + memoryBytes(bytes),
                 Words::local(QStringLiteral("O macOS já tá comprimindo memória pra dar conta.")) + swap, Tom::atencao};
     return {QStringLiteral("Memória no limite"),
-            capitalised(name) + QStringLiteral(" ocupa ") + memoryBytes(bytes) + QStringLiteral(". Feche algo pesado.") + swap,
+            leaderOpening(l) + QStringLiteral(" ocupa ") + memoryBytes(bytes) + QStringLiteral(". Feche algo pesado.") + swap,
             Tom::alerta};
 }
 
@@ -247,7 +254,7 @@ Leitura disco(const EntradaLeitura &e)
         }
         if (reads + writes > 5000000) {
             const bool writing = writes >= reads;
-            return {capitalised(leaderName(l)) + QStringLiteral(" tá ") + (writing ? QStringLiteral("gravando") : QStringLiteral("lendo"))
+            return {leaderOpening(l) + QStringLiteral(" tá ") + (writing ? QStringLiteral("gravando") : QStringLiteral("lendo"))
                         + QLatin1Char(' ') + rate(writing ? writes : reads),
                     QStringLiteral("Sobram ") + bytesText(s.diskFree) + QStringLiteral(" livres."), free < 0.1 ? Tom::atencao : Tom::calmo};
         }
@@ -279,7 +286,7 @@ Leitura rede(const EntradaLeitura &e)
         }
         if (down + up > 50000) {
             const bool receiving = down >= up;
-            return {capitalised(leaderName(l)) + QStringLiteral(" tá ")
+            return {leaderOpening(l) + QStringLiteral(" tá ")
                         + (receiving ? QStringLiteral("baixando") : QStringLiteral("enviando")) + QLatin1Char(' ') + rate(receiving ? down : up),
                     Words::local(QStringLiteral("O Mac todo: ↓ ")) + rate(s.netDown) + QStringLiteral(" · ↑ ") + rate(s.netUp) + QLatin1Char('.'), Tom::calmo};
         }

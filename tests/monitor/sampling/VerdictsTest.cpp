@@ -46,7 +46,7 @@ TEST(Verdicts, Cpu)
 
     e.grupos = {group("proc:x", "x", {busy(1, "/bin/x", 50)})};
     Leitura l = Leitor::cpu(e);
-    EXPECT_EQ(l.frase, QStringLiteral("CPU no talo: X lidera com 50%"));
+    EXPECT_EQ(l.frase, QStringLiteral("CPU no talo: x lidera com 50%"));
     EXPECT_EQ(l.apoio, Words::local(QStringLiteral("O Mac tá 90% ocupado e pode engasgar.")));
     EXPECT_EQ(l.tom, Tom::alerta);
 
@@ -102,7 +102,7 @@ TEST(Verdicts, GpuDiskNetwork)
     ProcInfo writer = busy(1, "/bin/w", 0);
     writer.uso.gravando = 6000000;
     e.grupos = {group("proc:w", "w", {writer})};
-    EXPECT_EQ(Leitor::disco(e), (Leitura{"W tá gravando 6 MB/s", "Sobram 40 GB livres.", Tom::atencao}));
+    EXPECT_EQ(Leitor::disco(e), (Leitura{"w tá gravando 6 MB/s", "Sobram 40 GB livres.", Tom::atencao}));
     e.snapshot.diskFree = 90000000000;
     e.grupos.clear();
     EXPECT_EQ(Leitor::disco(e).frase, QStringLiteral("Disco apertando: 90 GB livres"));
@@ -117,7 +117,7 @@ TEST(Verdicts, GpuDiskNetwork)
     ProcInfo sender = busy(1, "/bin/s", 0);
     sender.uso.enviando = 60000;
     e.grupos = {group("proc:s", "s", {sender})};
-    EXPECT_EQ(Leitor::rede(e), (Leitura{"S tá enviando 60 KB/s", Words::local("O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s."), Tom::calmo}));
+    EXPECT_EQ(Leitor::rede(e), (Leitura{"s tá enviando 60 KB/s", Words::local("O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s."), Tom::calmo}));
 }
 
 TEST(Verdicts, BatteryAndTemperature)
@@ -189,7 +189,7 @@ TEST(Verdicts, TheNamedGroupOwnsItsFigureAndOnlyAnEndableOneIsAdvisedToClose)
     // The system leads with many small processes: it is named as a whole.
     e.grupos = {group("system", "Sistema", {busy(2, "/usr/lib/gcc/cc1plus", 12), busy(3, "/usr/bin/as", 11), busy(4, "/usr/bin/ld", 33)}),
                 group("proc:make", "make", {busy(5, "/usr/bin/make", 40)})};
-    EXPECT_EQ(Leitor::cpu(e).frase, Words::local(QStringLiteral("CPU no talo: O macOS lidera com 56%")));
+    EXPECT_EQ(Leitor::cpu(e).frase, Words::local(QStringLiteral("CPU no talo: o macOS lidera com 56%")));
 
     ProcInfo theirs = busy(6, "/usr/bin/hogE", 70);
     theirs.uid = getuid() + 1;
@@ -197,8 +197,8 @@ TEST(Verdicts, TheNamedGroupOwnsItsFigureAndOnlyAnEndableOneIsAdvisedToClose)
     struct Case { AppGroup leader; const char *frase; } cases[] = {
         {group("proc:hogE", "hogE", {busy(7, "/usr/bin/hogE", 70)}), "hogE tá segurando a CPU há 2 min"},
         {group("others", "Outras contas", {theirs}), "CPU no talo: Outras contas lidera com 70%"},
-        {group("proc:varrelo", "varrelo", {self}), "CPU no talo: Varrelo lidera com 70%"},
-        {group("system", "Sistema", {busy(8, "/usr/bin/x", 70)}), "CPU no talo: O macOS lidera com 70%"},
+        {group("proc:varrelo", "varrelo", {self}), "CPU no talo: varrelo lidera com 70%"},
+        {group("system", "Sistema", {busy(8, "/usr/bin/x", 70)}), "CPU no talo: o macOS lidera com 70%"},
     };
     for (const Case &c : cases) {
         e.grupos = {c.leader};

@@ -5,6 +5,7 @@
 #include "OutsideTexts.h"
 #include "ProcessScanner.h"
 #include "Reveal.h"
+#include "ShotFolder.h"
 #include "WriteFile.h"
 
 #include <QPointer>
@@ -576,8 +577,41 @@ TEST_F(MonitorWindow, TheHeadlinesFigureIsTheNamedGroupsOwnShare)
     }));
     const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^CPU no talo: (.+) lidera com (\\d+)%\\.?$")).match(plain(title));
     ASSERT_TRUE(said.hasMatch()) << plain(title).toStdString();
-    EXPECT_EQ(said.captured(1), QStringLiteral("O sistema"));
+    EXPECT_EQ(said.captured(1), QStringLiteral("o sistema"));
     // The row of the group it names reads the same figure.
     const QString rowFigure = system->property("item").toMap().value("texto").toString();
     EXPECT_EQ(rowFigure, said.captured(2) + QStringLiteral(",0%"));
+}
+
+// The page at both window sizes, live and with a CPU card opened over the
+// groups of two accounts, held under the pointer.
+TEST_F(MonitorWindow, Screenshots)
+{
+    const ShotFolder shots;
+    if (!shots.wanted())
+        GTEST_SKIP() << "CAPTURAS not set";
+    const quint32 me = getuid();
+    const quint32 them = me == 1001 ? 1002 : 1001;
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    pass.snapshot.cpuUser = 80;
+    pass.snapshot.cpuSystem = 10;
+    pass.groups = groupedAmongPeople({running(4001, "/usr/local/bin/hogE", me, 80), running(4002, "/usr/local/bin/hogE", them, 3),
+                                      running(4003, "/usr/local/bin/other", them, 20), running(4004, "/usr/sbin/cron", 0, 12)});
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+    for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
+        app->window()->resize(size);
+        const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+        ASSERT_TRUE(shots.save(app->window(), QStringLiteral("monitor") + suffix, [&] { return app->window()->size() == size; }, 10));
+        std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: parent.width; height: parent.height }",
+                                                 fed.get(), {{"recurso", "cpu"}});
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickItem *own = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (own = findItem(panel, "usageRow_proc:hogE")) && panel->opacity() == 1; }));
+        QTest::mouseMove(app->window(), own->mapToScene(QPointF(own->width() / 3, 20)).toPoint());
+        ASSERT_TRUE(shots.save(app->window(), QStringLiteral("monitor-cpu-contas") + suffix,
+                               [&] { return findItem(own, "quitButton")->opacity() == 1; }, 10));
+    }
 }
