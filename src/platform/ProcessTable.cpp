@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +23,9 @@ using namespace ProcText;
 namespace {
 
 constexpr quint64 kKernelThreadFlag = 0x00200000; // PF_KTHREAD
+
+// A process that rests is read in full once in this many listings.
+constexpr quint64 kFullEvery = 5;
 
 // What the kernel writes after the executable's path once the file is gone.
 constexpr std::string_view kDeleted = " (deleted)";
@@ -54,7 +58,11 @@ struct StatFields {
 bool parseStatLine(std::string_view text, StatFields &out)
 {
     const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
+    // The name may hold ')': its end is the last one. Searched with memrchr,
+    // which reads a word at a time: a plain backward loop over the fields
+    // after it was most of a listing's own work.
+    const void *last = ::memrchr(text.data(), ')', text.size());
+    const std::size_t close = last ? std::size_t(static_cast<const char *>(last) - text.data()) : std::string_view::npos;
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return false;
     out.comm = text.substr(open + 1, close - open - 1);
@@ -256,6 +264,35 @@ QList<ProcessEntry> ProcessTable::list()
         // the same pid and start time; the rest is read again only then.
         // The kernel shows another user's program to root alone.
         const bool shown = !p.kernelThread && (m_user == 0 || owner.st_uid == m_user);
+        // A process that has not run since the last listing (the same
+        // processor time, state, name and owner) has read, written, mapped and
+        // exec'd nothing meanwhile: its last program, memory and counters
+        // stand, and only every fifth listing (each process on its own
+        // turn) reads them again, so that what changed without it running
+        // (pages swapped out, time too short for the clock to count) stays
+        // at most that many listings behind.
+        const quint64 ticks = st.utime + st.stime;
+        const bool resting = !known.path.isEmpty() && known.startTicks == st.start && known.ticks == ticks
+                             && known.state == st.state && known.uid == owner.st_uid && (m_listings + quint64(pidValue)) % kFullEvery != 0
+                             && std::string_view(known.shortName.constData(), size_t(known.shortName.size())) == st.comm;
+        known.ticks = ticks;
+        known.state = st.state;
+        known.uid = owner.st_uid;
+        if (resting) {
+            known.seen = true;
+            p.name = known.name;
+            p.executable = known.shownExecutable;
+            p.path = known.path;
+            p.appId = known.appId;
+            p.memory = known.memory;
+            p.io = known.io;
+            if (keeping)
+                kept.hold(budget);
+            else
+                kept.close();
+            out.append(std::move(p));
+            continue;
+        }
         const std::size_t exeLength = shown ? executableAt(pidFd, exe, sizeof exe) : 0;
         const std::string_view current(exe, exeLength);
         // A process may rename itself without an exec.
@@ -279,6 +316,7 @@ QList<ProcessEntry> ProcessTable::list()
         known.seen = true;
         p.name = known.name;
         p.executable = exeLength > 0 ? known.executable : QByteArray();
+        known.shownExecutable = p.executable;
         p.path = known.path;
         p.appId = known.appId;
 
@@ -297,6 +335,8 @@ QList<ProcessEntry> ProcessTable::list()
             if (io > 0)
                 p.io = ioCounters(std::string_view(buffer, size_t(io)));
         }
+        known.memory = p.memory;
+        known.io = p.io;
         if (keeping)
             kept.hold(budget);
         else
@@ -304,6 +344,7 @@ QList<ProcessEntry> ProcessTable::list()
         out.append(std::move(p));
     }
     ::closedir(dir);
+    ++m_listings;
     // The processes no longer listed go, and their descriptors with them.
     std::erase_if(m_known, [](const auto &entry) { return !entry.second.seen; });
     return out;

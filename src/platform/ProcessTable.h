@@ -69,11 +69,14 @@ struct ProcessIdentity {
 // both). On the kernel's /proc a table that lists again (the monitor's)
 // keeps each process's folder and stat open between listings, from its
 // second listing on (a table that lists once keeps nothing), all tables
-// together within a quarter of the open-file limit: one listing costs a process 9 system calls (its stat read again, a
-// status read of its folder, a readlink of its program, its statm and io each
-// opened, read and closed), a kernel thread 5 (no program, no statm), and one
-// beyond that budget 4 more, its folder and stat opened and closed. One
-// owner, one thread at a time.
+// together within a quarter of the open-file limit: one listing costs a
+// process 9 system calls (its stat read again, a status read of its folder,
+// a readlink of its program, its statm and io each opened, read and closed),
+// a kernel thread 5 (no program, no statm), and one beyond that budget 4
+// more, its folder and stat opened and closed. A process that has not run
+// since the last listing costs 2 (its stat and folder), its program, memory
+// and counters kept from the last full read, which comes every fifth
+// listing at the latest. One owner, one thread at a time.
 class ProcessTable
 {
 public:
@@ -147,6 +150,15 @@ private:
         QString appId;
         QByteArray shortName;
         QString name;
+        // What the last full read found, for the listings that find it
+        // resting: its processor time in ticks, state, owner, shown
+        // program, memory and counters.
+        quint64 ticks = 0;
+        char state = 0;
+        quint32 uid = 0;
+        QByteArray shownExecutable;
+        qint64 memory = 0;
+        std::optional<std::pair<quint64, quint64>> io;
         Kept kept;
         bool seen = false;
     };
@@ -158,8 +170,9 @@ private:
     ProcFile m_uptime;
     // Not a QHash: a Known holds descriptors, which are never copied.
     std::unordered_map<qint32, Known> m_known;
-    // Whether it has listed before, and so may list again.
+    // Whether it has listed before, and so may list again; how many times.
     bool m_listed = false;
+    quint64 m_listings = 0;
     long m_ticksPerSecond;
     long m_pageSize;
     uid_t m_user;

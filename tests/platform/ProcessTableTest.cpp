@@ -204,10 +204,44 @@ TEST(ProcessTable, ReadsTheProgramAgainWhenTheProcessExecs)
     EXPECT_EQ(now.name, QStringLiteral("python3"));
 
     // Once it has ended (a zombie has no program) it keeps the name it had.
+    proc.write("50/stat", statLine(50, "python3", 1, 0, 2, 1, 700).replace(") S ", ") Z "));
     QFile::remove(QDir(Locations::proc()).filePath(QStringLiteral("50/exe")));
     const ProcessEntry ended = byPid(table.list(), 50);
     EXPECT_EQ(ended.path, QStringLiteral("/usr/bin/python3.11"));
     EXPECT_TRUE(ended.executable.isEmpty());
+}
+
+// A process that has not run since the last listing keeps what the last
+// full read found; running again, changing its state, or its own turn every
+// fifth listing reads it afresh.
+TEST(ProcessTable, AProcessThatRestsIsReadInFullWhenItRunsAndEveryFifthListing)
+{
+    FakeProc proc;
+    const long page = sysconf(_SC_PAGESIZE);
+    proc.write("uptime", "1000.00 5000.00\n");
+    proc.write("60/stat", statLine(60, "idle", 1, 0, 5, 5, 700));
+    proc.write("60/statm", "100 20 10 1 0 10 0\n");
+    proc.link("/usr/bin/idle", "60/exe");
+    ProcessTable table;
+    ASSERT_EQ(byPid(table.list(), 60).memory, 10 * page);
+
+    proc.write("60/statm", "100 30 10 1 0 10 0\n");
+    proc.link("/usr/bin/other", "60/exe");
+    // Resting, it shows what it had, for four listings at most.
+    int rested = 0;
+    ProcessEntry now;
+    while ((now = byPid(table.list(), 60)).memory == 10 * page) {
+        EXPECT_EQ(now.executable, QByteArray("/usr/bin/idle"));
+        ASSERT_LT(++rested, 5);
+    }
+    EXPECT_GT(rested, 0);
+    EXPECT_EQ(now.memory, 20 * page);
+    EXPECT_EQ(now.executable, QByteArray("/usr/bin/other"));
+
+    // Running, it is read at once.
+    proc.write("60/statm", "100 40 10 1 0 10 0\n");
+    proc.write("60/stat", statLine(60, "idle", 1, 0, 6, 5, 700));
+    EXPECT_EQ(byPid(table.list(), 60).memory, 30 * page);
 }
 
 // On the kernel's /proc a table keeps a listed process's folder open between

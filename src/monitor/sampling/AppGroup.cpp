@@ -69,6 +69,7 @@ namespace {
 struct KeyState {
     const QHash<qint32, const ProcInfo *> &index;
     LoginRange logins;
+    quint32 user;
     QHash<qint32, QString> memo;
 };
 
@@ -78,7 +79,11 @@ QString keyOf(const ProcInfo &p, int depth, KeyState &state)
         return it.value();
     QString key;
     const qsizetype inner = p.path.indexOf(QLatin1String(".app/"));
-    if (inner >= 0) {
+    // Another person's processes are theirs, whatever they run: never in
+    // this user's rows, and never this user's to end.
+    if (p.uid != state.user && !p.kernelThread && state.logins.contains(p.uid)) {
+        key = QStringLiteral("others");
+    } else if (inner >= 0) {
         key = p.path.left(inner) + QLatin1String(".app");
     } else if (p.path.endsWith(QLatin1String(".app"))) {
         key = p.path;
@@ -139,14 +144,14 @@ AppEntry appEntry(const QString &key, const QString &firstMemberPath)
     return entry;
 }
 
-QList<AppGroup> groups(const QList<ProcInfo> &procs)
+QList<AppGroup> groups(const QList<ProcInfo> &procs, quint32 user)
 {
     QHash<qint32, const ProcInfo *> index;
     index.reserve(procs.size());
     for (const ProcInfo &p : procs)
         if (!index.contains(p.pid))
             index.insert(p.pid, &p);
-    KeyState state{index, LoginRange::current(), {}};
+    KeyState state{index, LoginRange::current(), user, {}};
     state.memo.reserve(procs.size());
 
     QList<AppGroup> out;
@@ -161,6 +166,8 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
                 g.appURL = QUrl::fromLocalFile(key);
             if (key == QLatin1String("system")) {
                 g.name = Words::local(QStringLiteral("macOS (sistema)"));
+            } else if (key == QLatin1String("others")) {
+                g.name = QStringLiteral("Outras contas");
             } else if (!isApplicationKey(key)) {
                 g.name = lastComponent(p.path);
             } else {
@@ -175,9 +182,21 @@ QList<AppGroup> groups(const QList<ProcInfo> &procs)
         }
         out[it.value()].processes.append(p);
     }
-    for (AppGroup &g : out)
-        std::stable_sort(g.processes.begin(), g.processes.end(),
-                         [](const ProcInfo &a, const ProcInfo &b) { return a.memory > b.memory; });
+    // Members largest first, equal ones in listing order: their order is
+    // sorted by index and each member moved once, not at every step.
+    QList<std::pair<qint64, qsizetype>> order;
+    for (AppGroup &g : out) {
+        order.clear();
+        order.reserve(g.processes.size());
+        for (qsizetype i = 0; i < g.processes.size(); ++i)
+            order.append({g.processes[i].memory, i});
+        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QList<ProcInfo> sortedMembers;
+        sortedMembers.reserve(g.processes.size());
+        for (const auto &o : std::as_const(order))
+            sortedMembers.append(std::move(g.processes[o.second]));
+        g.processes = std::move(sortedMembers);
+    }
     QList<std::pair<qint64, qsizetype>> totals;
     totals.reserve(out.size());
     for (qsizetype i = 0; i < out.size(); ++i)

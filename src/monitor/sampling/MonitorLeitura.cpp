@@ -96,34 +96,6 @@ QString capitalised(const QString &text)
 
 using namespace MonitorText;
 
-namespace NomesDoSistema {
-
-QString descrever(const ProcInfo &p)
-{
-    static const QHash<QString, QString> nomes{
-        {QStringLiteral("WindowServer"), QStringLiteral("o desenho da tela (WindowServer)")},
-        {QStringLiteral("kernel_task"), Words::local(QStringLiteral("o próprio macOS (kernel_task)"))},
-        {QStringLiteral("mds"), QStringLiteral("o Spotlight indexando")},
-        {QStringLiteral("mds_stores"), QStringLiteral("o Spotlight indexando")},
-        {QStringLiteral("mdworker_shared"), QStringLiteral("o Spotlight indexando")},
-        {QStringLiteral("backupd"), QStringLiteral("o Time Machine")},
-        {QStringLiteral("photoanalysisd"), QStringLiteral("o Fotos analisando a biblioteca")},
-        {QStringLiteral("mediaanalysisd"), QStringLiteral("a análise de fotos e vídeos")},
-        {QStringLiteral("photolibraryd"), QStringLiteral("o Fotos")},
-        {QStringLiteral("cloudd"), QStringLiteral("o iCloud sincronizando")},
-        {QStringLiteral("bird"), QStringLiteral("o iCloud Drive")},
-        {QStringLiteral("fileproviderd"), QStringLiteral("a sincronização de arquivos")},
-        {QStringLiteral("softwareupdated"), Words::local(QStringLiteral("a atualização do macOS"))},
-        {QStringLiteral("coreaudiod"), Words::local(QStringLiteral("o áudio do Mac"))},
-        {QStringLiteral("syspolicyd"), QStringLiteral("a checagem de segurança dos apps")},
-    };
-    const qsizetype slash = p.path.lastIndexOf(QLatin1Char('/'));
-    const QString file = slash < 0 ? p.path : p.path.mid(slash + 1);
-    return nomes.value(file, file);
-}
-
-} // namespace NomesDoSistema
-
 namespace {
 
 using Measure = std::function<double(const ProcInfo &)>;
@@ -171,18 +143,27 @@ Leader leaderByMemory(const QList<AppGroup> &groups)
     return {};
 }
 
-// The CPU, GPU, disk and network readers name the system's busiest process.
-QString leaderName(const Leader &l, const Measure &m)
+// A figure beside a name is that name's own: the leading group by its name,
+// the system as a whole (never one of its processes with the whole group's
+// share).
+QString leaderName(const Leader &l)
 {
-    if (l.isSystem() && !l.group->processes.isEmpty()) {
-        const ProcInfo *top = &l.group->processes.first();
-        for (const ProcInfo &p : l.group->processes) {
-            if (m(p) > m(*top))
-                top = &p;
-        }
-        return outsideText(NomesDoSistema::descrever(*top));
-    }
+    if (l.isSystem())
+        return Words::local(QStringLiteral("o macOS"));
     return outsideText(l.group->name);
+}
+
+// The same opening a sentence: our own words take a capital, a program's
+// name stays as it is written.
+QString leaderOpening(const Leader &l)
+{
+    return l.isSystem() ? capitalised(leaderName(l)) : leaderName(l);
+}
+
+// Only a group a button on the page can end is worth asking to close.
+bool endable(const AppGroup &g)
+{
+    return g.canStop() || g.canQuit();
 }
 
 const Measure cpuOf = [](const ProcInfo &p) { return p.cpu; };
@@ -204,17 +185,17 @@ Leitura cpu(const EntradaLeitura &e)
     if (!l.group)
         return {QStringLiteral("CPU folgada"), QStringLiteral("Nada puxando agora."), Tom::calmo};
     const double share = l.sum / std::max(1, e.nucleos);
-    const QString name = leaderName(l, cpuOf);
+    const QString name = leaderName(l);
     const auto held = e.cpuAltaHa.constFind(l.group->id);
-    if (held != e.cpuAltaHa.constEnd() && held.value() >= 60 && !l.isSystem())
+    if (held != e.cpuAltaHa.constEnd() && held.value() >= 60 && endable(*l.group))
         return {outsideText(l.group->name) + QStringLiteral(" tá segurando a CPU há ") + MonitorView::duration(held.value()),
                 fixed(share, 0) + Words::local(QStringLiteral("% da CPU do Mac, sem soltar. Se você não tá usando, vale fechar.")),
                 share > 40 ? Tom::alerta : Tom::atencao};
     if (total > 85)
-        return {QStringLiteral("CPU no talo: ") + capitalised(name) + QStringLiteral(" lidera com ") + fixed(share, 0) + QLatin1Char('%'),
+        return {QStringLiteral("CPU no talo: ") + name + QStringLiteral(" lidera com ") + fixed(share, 0) + QLatin1Char('%'),
                 Words::local(QStringLiteral("O Mac tá ")) + fixed(total, 0) + QStringLiteral("% ocupado e pode engasgar."), Tom::alerta};
     if (share >= 15)
-        return {capitalised(name) + QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("tá usando") : QStringLiteral("tá comendo"))
+        return {leaderOpening(l) + QLatin1Char(' ') + (l.isSystem() ? QStringLiteral("tá usando") : QStringLiteral("tá comendo"))
                     + QLatin1Char(' ') + fixed(share, 0) + QStringLiteral("% da CPU"),
                 Words::local(QStringLiteral("O Mac todo tá em ")) + fixed(total, 0) + QStringLiteral("%, ainda sobra fôlego."), Tom::calmo};
     return {QStringLiteral("CPU ") + (total < 35 ? QStringLiteral("tranquila") : QStringLiteral("movimentada")) + QStringLiteral(": ")
@@ -227,7 +208,7 @@ Leitura memoria(const EntradaLeitura &e)
     const Leader l = leaderByMemory(e.grupos);
     if (!l.group)
         return {QStringLiteral("Memória tranquila"), QString(), Tom::calmo};
-    const QString name = l.isSystem() ? Words::local(QStringLiteral("o macOS")) : outsideText(l.group->name);
+    const QString name = leaderName(l);
     const QString swap = e.snapshot.swapUsado > 1000000000
                              ? QStringLiteral(" Já tem ") + memoryBytes(e.snapshot.swapUsado) + QStringLiteral(" indo pro disco (swap).")
                              : QString();
@@ -235,13 +216,13 @@ Leitura memoria(const EntradaLeitura &e)
     const double share = l.sum / double(std::max<qint64>(1, e.snapshot.memTotal)) * 100;
     const int pressure = e.snapshot.pressao;
     if (pressure < 2)
-        return {capitalised(name) + QStringLiteral(" ocupa ") + fixed(share, 0) + QStringLiteral("% da memória"),
+        return {leaderOpening(l) + QStringLiteral(" ocupa ") + fixed(share, 0) + QStringLiteral("% da memória"),
                 Words::local(QStringLiteral("Sem aperto: o macOS ainda tem folga.")) + swap, Tom::calmo};
     if (pressure < 4)
         return {QStringLiteral("Memória apertada: ") + name + QStringLiteral(" ocupa ") + memoryBytes(bytes),
                 Words::local(QStringLiteral("O macOS já tá comprimindo memória pra dar conta.")) + swap, Tom::atencao};
     return {QStringLiteral("Memória no limite"),
-            capitalised(name) + QStringLiteral(" ocupa ") + memoryBytes(bytes) + QStringLiteral(". Feche algo pesado.") + swap,
+            leaderOpening(l) + QStringLiteral(" ocupa ") + memoryBytes(bytes) + QStringLiteral(". Feche algo pesado.") + swap,
             Tom::alerta};
 }
 
@@ -255,7 +236,7 @@ Leitura gpu(const EntradaLeitura &e)
                 Tom::calmo};
     const Leader l = leaderBy(e.grupos, gpuOf);
     const Tom tom = load > 85 ? Tom::atencao : Tom::calmo;
-    const QString apoio = l.group ? QStringLiteral("Quem mais usa é ") + leaderName(l, gpuOf) + QLatin1Char('.')
+    const QString apoio = l.group ? QStringLiteral("Quem mais usa é ") + leaderName(l) + QLatin1Char('.')
                                   : QStringLiteral("Abra este card pra ver quem tá usando.");
     return {QStringLiteral("GPU em ") + fixed(load, 0) + QLatin1Char('%'), apoio, tom};
 }
@@ -273,7 +254,7 @@ Leitura disco(const EntradaLeitura &e)
         }
         if (reads + writes > 5000000) {
             const bool writing = writes >= reads;
-            return {capitalised(leaderName(l, diskOf)) + QStringLiteral(" tá ") + (writing ? QStringLiteral("gravando") : QStringLiteral("lendo"))
+            return {leaderOpening(l) + QStringLiteral(" tá ") + (writing ? QStringLiteral("gravando") : QStringLiteral("lendo"))
                         + QLatin1Char(' ') + rate(writing ? writes : reads),
                     QStringLiteral("Sobram ") + bytesText(s.diskFree) + QStringLiteral(" livres."), free < 0.1 ? Tom::atencao : Tom::calmo};
         }
@@ -284,7 +265,10 @@ Leitura disco(const EntradaLeitura &e)
     if (free < 0.1)
         return {QStringLiteral("Disco apertando: ") + bytesText(s.diskFree) + QStringLiteral(" livres"), QStringLiteral("Vale rodar uma limpeza."),
                 Tom::atencao};
-    return {s.diskRead + s.diskWrite > 1000000 ? QStringLiteral("Disco trabalhando leve") : QStringLiteral("Disco parado"),
+    // Still only when the device is quiet and no process has a rate its
+    // row would show (4 KB/s and up).
+    const bool working = s.diskRead + s.diskWrite > 1000000 || (l.group && l.sum >= 4096);
+    return {working ? QStringLiteral("Disco trabalhando leve") : QStringLiteral("Disco parado"),
             bytesText(s.diskFree) + QStringLiteral(" livres de ") + bytesText(s.diskTotal) + QLatin1Char('.'), Tom::calmo};
 }
 
@@ -302,7 +286,7 @@ Leitura rede(const EntradaLeitura &e)
         }
         if (down + up > 50000) {
             const bool receiving = down >= up;
-            return {capitalised(leaderName(l, netOf)) + QStringLiteral(" tá ")
+            return {leaderOpening(l) + QStringLiteral(" tá ")
                         + (receiving ? QStringLiteral("baixando") : QStringLiteral("enviando")) + QLatin1Char(' ') + rate(receiving ? down : up),
                     Words::local(QStringLiteral("O Mac todo: ↓ ")) + rate(s.netDown) + QStringLiteral(" · ↑ ") + rate(s.netUp) + QLatin1Char('.'), Tom::calmo};
         }

@@ -40,10 +40,6 @@ struct EntradaLeitura {
     bool temRede = false;
 };
 
-namespace NomesDoSistema {
-QString descrever(const ProcInfo &p);
-}
-
 namespace Leitor {
 Leitura cpu(const EntradaLeitura &e);
 Leitura memoria(const EntradaLeitura &e);

@@ -118,7 +118,9 @@ void MonitorModel::montarLista()
         item.id = g.id;
         item.grupo = g;
         item.valor = m_suaves.value(g.id, 0);
-        item.texto = texto(r, item.valor);
+        // The figure is this sample's, as the panel's verdict and the row's
+        // own detail read it; the smoothed value only orders and draws.
+        item.texto = texto(r, valor(r, g));
         item.detalhe = detalhe(r, g);
         item.fracao = m > 0 ? item.valor / m : 0;
         item.historia = m_historias.value(g.id);

@@ -58,9 +58,14 @@ void MonitorModel::noteRefusal(const QString &name, const QList<ProcessStopper::
 {
     using R = ProcessStopper::Result;
     const auto left = std::find_if(results.begin(), results.end(), [](R r) { return r == R::changed || r == R::hidden || r == R::refused || r == R::failed; });
-    if (left == results.end())
+    if (left != results.end()) {
+        setRefusal({name, *left, std::nullopt});
         return;
-    setRefusal({name, *left, std::nullopt});
+    }
+    // Every process listed had ended (its pid perhaps another's now): nothing
+    // was ended, and the page says so.
+    if (!results.isEmpty() && std::all_of(results.begin(), results.end(), [](R r) { return r == R::gone; }))
+        setRefusal({name, R::gone, std::nullopt});
 }
 
 void MonitorModel::setRefusal(const Refusal &refusal)

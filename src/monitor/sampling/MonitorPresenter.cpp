@@ -247,6 +247,7 @@ QVariantMap refusal(const QString &name, ProcessStopper::Result reason,
                       : reason == ProcessStopper::Result::changed ? "changed"
                       : reason == ProcessStopper::Result::hidden  ? "hidden"
                       : reason == ProcessStopper::Result::failed  ? "failed"
+                      : reason == ProcessStopper::Result::gone    ? "gone"
                                                                   : "refused";
     return {{QStringLiteral("name"), name}, {QStringLiteral("reason"), QLatin1String(why)}};
 }

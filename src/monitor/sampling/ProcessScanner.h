@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 // What the monitor knows of the processes: the listing, the grouping into
 // applications, the dev servers and the ways of ending what it listed.
@@ -36,9 +37,10 @@ ProcessIdentity identity(const ProcInfo &p);
 // Used (total minus available) and total physical memory.
 SystemMemory systemMemory(const SystemRoots &roots = {});
 
-// The grouping into applications, the system and other executables, largest
-// total memory first.
-QList<AppGroup> groups(const QList<ProcInfo> &procs);
+// The grouping into applications, the system, the other people's accounts
+// and other executables, largest total memory first; `user` is the account
+// whose rows these are.
+QList<AppGroup> groups(const QList<ProcInfo> &procs, quint32 user = ::getuid());
 // The shown name of an application key and, for an application launched by
 // the desktop, its desktop entry file; cached for the process's life.
 struct AppEntry {

@@ -445,7 +445,10 @@ QString MonitorCards::stopMessage(const QVariant &server)
 QString MonitorCards::refusalTitle(const QVariant &refusal)
 {
     const QVariantMap r = refusal.toMap();
-    const bool brew = r.value(QStringLiteral("reason")).toString().startsWith(QLatin1String("brew"));
+    const QString reason = r.value(QStringLiteral("reason")).toString();
+    if (reason == QLatin1String("gone"))
+        return outsideText(r.value(QStringLiteral("name")).toString()) + QStringLiteral(" já tinha terminado");
+    const bool brew = reason.startsWith(QLatin1String("brew"));
     return (brew ? QStringLiteral("Não deu pra parar ") : QStringLiteral("Não deu pra encerrar "))
         + outsideText(r.value(QStringLiteral("name")).toString());
 }
@@ -466,6 +469,9 @@ QString MonitorCards::refusalMessage(const QVariant &refusal)
     if (reason == QLatin1String("hidden"))
         return QStringLiteral("Desde a última leitura o processo passou a esconder que programa roda, então não deu pra "
                               "conferir que é o mesmo e ele ficou como estava.");
+    if (reason == QLatin1String("gone"))
+        return QStringLiteral("O processo da lista saiu antes do pedido, e o número dele pode ser de outro processo agora: "
+                              "nada foi encerrado.");
     if (reason == QLatin1String("failed"))
         return QStringLiteral("O sistema não deixou encerrar o processo.");
     return QStringLiteral("O processo é de outro usuário ou do sistema: daqui só dá pra encerrar os seus.");

@@ -72,7 +72,8 @@ public:
     Q_INVOKABLE static QString stopTitle(const QVariant &server);
     Q_INVOKABLE static QString stopMessage(const QVariant &server);
 
-    // Why a quit or stop left a process running (the model's refusal).
+    // Why a quit or stop left a process running, or that what it named had
+    // ended before it (the model's refusal).
     Q_INVOKABLE static QString refusalTitle(const QVariant &refusal);
     Q_INVOKABLE static QString refusalMessage(const QVariant &refusal);
 };

@@ -86,7 +86,10 @@ TEST(Grouping, Keys)
          << proc(22, 1, "/usr/bin/dbus-daemon", 105, 1)  // a daemon's user
          << proc(25, 1, "/usr/sbin/sshd", 1999, 1)       // just below the logins
          << proc(26, 1, "/usr/bin/sleep", 3000, 1)       // just above them
-         << proc(27, 1, "/usr/bin/sleep", 2999, 1);      // another person's
+         << proc(27, 1, "/usr/bin/sleep", 2999, 1)       // another person's
+         << proc(28, 1, "/usr/bin/sleep", me, 1)         // the same program, this user's
+         << proc(29, 1, "/Applications/Terminal.app/Contents/MacOS/Terminal", 2001, 1)
+         << proc(30, 29, "/bin/zsh", me, 1);             // under another person's app: its own name
     ProcInfo app = proc(23, 1, "/usr/lib/firefox/firefox", me, 40);
     app.appId = QStringLiteral("firefox");
     ProcInfo child = proc(24, 23, "/usr/lib/firefox/firefox-bin", me, 20);
@@ -95,13 +98,13 @@ TEST(Grouping, Keys)
     ProcInfo ownKthread = proc(3, 2, "kworker/0:1", me, 0);
     ownKthread.kernelThread = true;
     list << app << child << kthread << ownKthread;
-    const QList<AppGroup> groups = ProcessScanner::groups(list);
+    const QList<AppGroup> groups = ProcessScanner::groups(list, me);
 
     struct Case { qint32 pid; const char *key; } cases[] = {
         {10, "/Applications/A.app"}, {12, "/Applications/Terminal.app"}, {13, "proc:zsh"}, {14, "proc:tool"},
         {15, "/System/Applications/Notes.app"}, {16, "system"}, {17, "proc:python3.11"}, {18, "/Applications/Terminal.app"},
         {19, "proc:node"}, {20, "proc:node"}, {21, "proc:systemd"}, {22, "system"}, {25, "system"}, {26, "system"},
-        {27, "proc:sleep"}, {23, "app:firefox"}, {24, "app:firefox"}, {2, "system"}, {3, "system"},
+        {27, "others"}, {28, "proc:sleep"}, {29, "others"}, {30, "proc:zsh"}, {23, "app:firefox"}, {24, "app:firefox"}, {2, "system"}, {3, "system"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(keyOf(groups, c.pid), QLatin1String(c.key)) << c.pid;
@@ -118,6 +121,11 @@ TEST(Grouping, Keys)
     EXPECT_FALSE(notes->canQuit());
     const auto system = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "system"; });
     EXPECT_EQ(system->name, QStringLiteral("Sistema"));
+    const auto others = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "others"; });
+    ASSERT_NE(others, groups.end());
+    EXPECT_EQ(others->name, QStringLiteral("Outras contas"));
+    EXPECT_FALSE(others->canStop());
+    EXPECT_FALSE(others->canQuit());
 }
 
 TEST(Grouping, LoginRangeOfTheMachine)
@@ -180,7 +188,7 @@ TEST(Grouping, DeepChainsAndDuplicatePids)
     list << proc(400, 1, "/Applications/Deep.app/Contents/MacOS/Deep");
     list << proc(200, 1, "/usr/local/bin/first") << proc(200, 1, "/usr/local/bin/second");
     list << proc(300, 300, "/usr/local/bin/self-parent");
-    const QList<AppGroup> groups = ProcessScanner::groups(list);
+    const QList<AppGroup> groups = ProcessScanner::groups(list, 1000);
     EXPECT_EQ(keyOf(groups, 130), QStringLiteral("/Applications/Deep.app")); // 30 levels up
     EXPECT_EQ(keyOf(groups, 431), QStringLiteral("proc:step"));              // 31: stops looking
     qsizetype inFirst = 0;
@@ -298,7 +306,7 @@ TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)
     editor.appId = QStringLiteral("org.example.Editor");
     ProcInfo unknown = proc(2, 1, "/opt/thing/thing", 501, 1);
     unknown.appId = QStringLiteral("org.example.Thing");
-    const QList<AppGroup> groups = ProcessScanner::groups({editor, unknown});
+    const QList<AppGroup> groups = ProcessScanner::groups({editor, unknown}, 1000);
     qputenv("XDG_DATA_HOME", saved);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[1].id, QStringLiteral("app:org.example.Editor"));

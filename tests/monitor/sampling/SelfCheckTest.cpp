@@ -1,7 +1,13 @@
+#include "Locations.h"
 #include "MonitorConferencia.h"
 #include "Words.h"
+#include "WriteFile.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -12,7 +18,7 @@ ProcInfo proc(qint32 pid, const QString &path, double cpu, qint64 memory)
     p.path = path;
     p.cpu = cpu;
     p.memory = memory;
-    p.uid = 1000;
+    p.uid = getuid();
     return p;
 }
 
@@ -20,6 +26,10 @@ ProcInfo proc(qint32 pid, const QString &path, double cpu, qint64 memory)
 
 TEST(SelfCheck, Report)
 {
+    // The processes are this user's, a person's on this machine.
+    QTemporaryDir root;
+    writeFile(root.filePath("etc/login.defs"), "UID_MIN 0\nUID_MAX 60000\n");
+    Locations::setSystemRoot(root.path());
     int reads = 0;
     double processor = 0;
     MonitorConferencia::Sources f;
@@ -52,6 +62,7 @@ TEST(SelfCheck, Report)
     QString text;
     QTextStream out(&text);
     MonitorConferencia::rodar(out, f);
+    Locations::setSystemRoot({});
     EXPECT_EQ(reads, 3);
     const QStringList lines = text.split('\n');
     ASSERT_GT(lines.size(), 12);

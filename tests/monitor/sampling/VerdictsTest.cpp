@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using Tom = Leitura::Tom;
@@ -14,6 +16,7 @@ ProcInfo busy(qint32 pid, const QString &path, double cpu, qint64 memory = 0)
     p.path = path;
     p.cpu = cpu;
     p.memory = memory;
+    p.uid = getuid();
     return p;
 }
 
@@ -43,7 +46,7 @@ TEST(Verdicts, Cpu)
 
     e.grupos = {group("proc:x", "x", {busy(1, "/bin/x", 50)})};
     Leitura l = Leitor::cpu(e);
-    EXPECT_EQ(l.frase, QStringLiteral("CPU no talo: X lidera com 50%"));
+    EXPECT_EQ(l.frase, QStringLiteral("CPU no talo: x lidera com 50%"));
     EXPECT_EQ(l.apoio, Words::local(QStringLiteral("O Mac tá 90% ocupado e pode engasgar.")));
     EXPECT_EQ(l.tom, Tom::alerta);
 
@@ -58,20 +61,13 @@ TEST(Verdicts, Cpu)
     e.snapshot.cpuUser = 20;
     e.snapshot.cpuSystem = 5;
     e.grupos = {group("system", "macOS (sistema)", {busy(2, "/usr/libexec/launchd", 1), busy(3, "/System/mds_stores", 20)})};
-    EXPECT_EQ(Leitor::cpu(e), (Leitura{"O Spotlight indexando tá usando 21% da CPU", Words::local("O Mac todo tá em 25%, ainda sobra fôlego."), Tom::calmo}));
+    EXPECT_EQ(Leitor::cpu(e), (Leitura{Words::local("O macOS tá usando 21% da CPU"), Words::local("O Mac todo tá em 25%, ainda sobra fôlego."), Tom::calmo}));
 
     e.nucleos = 4;
     e.grupos = {group("proc:y", "y", {busy(1, "/bin/y", 20)})};
     EXPECT_EQ(Leitor::cpu(e), (Leitura{"CPU tranquila: 25% em uso", "Quem mais usa é y, com 5%.", Tom::calmo}));
     e.snapshot.cpuUser = 40;
     EXPECT_EQ(Leitor::cpu(e).frase, QStringLiteral("CPU movimentada: 45% em uso"));
-}
-
-TEST(Verdicts, NamesOfTheSystemsProcesses)
-{
-    EXPECT_EQ(NomesDoSistema::descrever(busy(1, "/System/Library/mds_stores", 0)), QStringLiteral("o Spotlight indexando"));
-    EXPECT_EQ(NomesDoSistema::descrever(busy(1, "/sbin/launchd", 0)), QStringLiteral("launchd"));
-    EXPECT_EQ(NomesDoSistema::descrever(busy(1, "/x/MDS", 0)), QStringLiteral("MDS"));
 }
 
 TEST(Verdicts, Memory)
@@ -106,7 +102,7 @@ TEST(Verdicts, GpuDiskNetwork)
     ProcInfo writer = busy(1, "/bin/w", 0);
     writer.uso.gravando = 6000000;
     e.grupos = {group("proc:w", "w", {writer})};
-    EXPECT_EQ(Leitor::disco(e), (Leitura{"W tá gravando 6 MB/s", "Sobram 40 GB livres.", Tom::atencao}));
+    EXPECT_EQ(Leitor::disco(e), (Leitura{"w tá gravando 6 MB/s", "Sobram 40 GB livres.", Tom::atencao}));
     e.snapshot.diskFree = 90000000000;
     e.grupos.clear();
     EXPECT_EQ(Leitor::disco(e).frase, QStringLiteral("Disco apertando: 90 GB livres"));
@@ -121,7 +117,7 @@ TEST(Verdicts, GpuDiskNetwork)
     ProcInfo sender = busy(1, "/bin/s", 0);
     sender.uso.enviando = 60000;
     e.grupos = {group("proc:s", "s", {sender})};
-    EXPECT_EQ(Leitor::rede(e), (Leitura{"S tá enviando 60 KB/s", Words::local("O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s."), Tom::calmo}));
+    EXPECT_EQ(Leitor::rede(e), (Leitura{"s tá enviando 60 KB/s", Words::local("O Mac todo: ↓ 2 KB/s · ↑ 0 bytes/s."), Tom::calmo}));
 }
 
 TEST(Verdicts, BatteryAndTemperature)
@@ -181,4 +177,47 @@ TEST(Verdicts, MemoryStyleBytes)
         EXPECT_EQ(MonitorText::memoryBytes(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
     EXPECT_EQ(MonitorText::fixed(1.5, 1), QStringLiteral("1,5"));
     EXPECT_EQ(MonitorText::rate(1999.9), QStringLiteral("2 KB/s"));
+}
+
+// A figure beside a name is that name's own share, and only a group the
+// page can end is ever advised to close.
+TEST(Verdicts, TheNamedGroupOwnsItsFigureAndOnlyAnEndableOneIsAdvisedToClose)
+{
+    EntradaLeitura e = base();
+    e.snapshot.cpuUser = 80;
+    e.snapshot.cpuSystem = 10;
+    // The system leads with many small processes: it is named as a whole.
+    e.grupos = {group("system", "Sistema", {busy(2, "/usr/lib/gcc/cc1plus", 12), busy(3, "/usr/bin/as", 11), busy(4, "/usr/bin/ld", 33)}),
+                group("proc:make", "make", {busy(5, "/usr/bin/make", 40)})};
+    EXPECT_EQ(Leitor::cpu(e).frase, Words::local(QStringLiteral("CPU no talo: o macOS lidera com 56%")));
+
+    ProcInfo theirs = busy(6, "/usr/bin/hogE", 70);
+    theirs.uid = getuid() + 1;
+    ProcInfo self = busy(::getpid(), "/usr/bin/varrelo", 70);
+    struct Case { AppGroup leader; const char *frase; } cases[] = {
+        {group("proc:hogE", "hogE", {busy(7, "/usr/bin/hogE", 70)}), "hogE tá segurando a CPU há 2 min"},
+        {group("others", "Outras contas", {theirs}), "CPU no talo: Outras contas lidera com 70%"},
+        {group("proc:varrelo", "varrelo", {self}), "CPU no talo: varrelo lidera com 70%"},
+        {group("system", "Sistema", {busy(8, "/usr/bin/x", 70)}), "CPU no talo: o macOS lidera com 70%"},
+    };
+    for (const Case &c : cases) {
+        e.grupos = {c.leader};
+        e.cpuAltaHa = {{c.leader.id, 130}};
+        const Leitura l = Leitor::cpu(e);
+        EXPECT_EQ(l.frase, Words::local(QString::fromUtf8(c.frase))) << c.leader.id.toStdString();
+        EXPECT_EQ(l.apoio.contains(QStringLiteral("vale fechar")), c.leader.id == QLatin1String("proc:hogE")) << c.leader.id.toStdString();
+    }
+}
+
+// "Disco parado" never stands above a row that shows a rate.
+TEST(Verdicts, TheDiskIsStillOnlyWhenNoRowMoves)
+{
+    EntradaLeitura e = base();
+    EXPECT_EQ(Leitor::disco(e).frase, QStringLiteral("Disco parado"));
+    ProcInfo reader = busy(1, "/usr/bin/bash", 0);
+    reader.uso.lendo = 400000;
+    e.grupos = {group("proc:bash", "bash", {reader})};
+    EXPECT_EQ(Leitor::disco(e).frase, QStringLiteral("Disco trabalhando leve"));
+    e.grupos[0].processes[0].uso.lendo = 100;
+    EXPECT_EQ(Leitor::disco(e).frase, QStringLiteral("Disco parado"));
 }

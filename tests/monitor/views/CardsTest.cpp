@@ -280,6 +280,7 @@ TEST(MonitorPage, WhyAProcessWasLeftRunning)
         {"hidden", "Não deu pra encerrar redis", "Desde a última leitura o processo passou a esconder que programa roda"},
         {"refused", "Não deu pra encerrar redis", "O processo é de outro usuário"},
         {"failed", "Não deu pra encerrar redis", "O sistema não deixou"},
+        {"gone", "redis já tinha terminado", "O processo da lista saiu antes do pedido"},
         {"brewMissing", "Não deu pra parar redis", "O Homebrew não foi encontrado"},
         {"brewTimedOut", "Não deu pra parar redis", "O Homebrew não respondeu a tempo"},
         {"brewFailed", "Não deu pra parar redis",

@@ -1,10 +1,15 @@
 #include "Hover.h"
+#include "Locations.h"
 #include "LoopbackListener.h"
 #include "MonitorWindow.h"
 #include "OutsideTexts.h"
+#include "ProcessScanner.h"
 #include "Reveal.h"
+#include "ShotFolder.h"
+#include "WriteFile.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,9 +57,38 @@ QQuickItem *appRowOf(QQuickItem *from, const QString &id)
     return nullptr;
 }
 
+// Processes grouped as on a machine whose logins are the uids 0 to 60000,
+// this user's and another person's among them.
+QList<AppGroup> groupedAmongPeople(const QList<ProcInfo> &procs)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath("etc/login.defs"), "UID_MIN 0\nUID_MAX 60000\n");
+    Locations::setSystemRoot(root.path());
+    const QList<AppGroup> groups = ProcessScanner::groups(procs);
+    Locations::setSystemRoot({});
+    return groups;
+}
+
+ProcInfo running(qint32 pid, const QString &path, quint32 uid, double cpu)
+{
+    ProcInfo p;
+    p.pid = pid;
+    p.ppid = 1;
+    p.path = path;
+    p.uid = uid;
+    p.cpu = cpu;
+    return p;
+}
+
+// The shown text without its markup.
+QString plain(QQuickItem *text)
+{
+    return text->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+}
+
 } // namespace
 
-TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
+TEST_F(MonitorWindow, UsageRowsHoldStillUnderThePointerAndTakeTheSamplesOrderOnceItLeaves)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
     fed->aplicar(cpuPass(50, 10), true);
@@ -67,15 +101,46 @@ TEST_F(MonitorWindow, AHoveredUsageRowStaysWithItsGroupWhenTheListReorders)
     auto *panel = qobject_cast<QQuickItem *>(made.get());
 
     QQuickItem *a = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (a = rowShowing(panel, "proc:a")) && panel->opacity() == 1; }));
-    const QPointF centre = a->mapToScene(QPointF(a->width() / 2, 20));
-    QTest::mouseMove(app->window(), centre.toPoint());
+    QQuickItem *b = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        return a && b && b->y() > 0 && panel->opacity() == 1;
+    }));
+    const qreal aAt = a->y(), bAt = b->y();
+    const QPoint pointer = a->mapToScene(QPointF(a->width() / 3, 20)).toPoint();
+    QTest::mouseMove(app->window(), pointer);
     ASSERT_TRUE(waitUntil([&] { return a->property("dentro").toBool(); }));
 
+    // b overtakes a, a leaves the sample and c comes: under the resting
+    // pointer no row moves, a keeps its last figures and c comes last.
+    std::vector<qreal> aPlaces, bPlaces;
+    EachFrame frames(app->window(), [&] {
+        aPlaces.push_back(a->y());
+        bPlaces.push_back(b->y());
+    });
     fed->aplicar(cpuPass(1, 100), true);
     ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:b"));
-    EXPECT_TRUE(rowShowing(panel, "proc:a")->property("dentro").toBool());
-    EXPECT_FALSE(rowShowing(panel, "proc:b")->property("dentro").toBool());
+    fed->aplicar(cpuPass({{"b", 100}, {"c", 60}}), true);
+    QQuickItem *c = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (c = findItem(panel, "usageRow_proc:c")) && c->opacity() == 1; }));
+    EXPECT_GT(c->y(), bAt);
+    EXPECT_FALSE(aPlaces.empty());
+    EXPECT_EQ(std::count(aPlaces.begin(), aPlaces.end(), aAt), qsizetype(aPlaces.size())) << "a moved under the pointer";
+    EXPECT_EQ(std::count(bPlaces.begin(), bPlaces.end(), bAt), qsizetype(bPlaces.size())) << "b moved under the pointer";
+    EXPECT_EQ(findItem(panel, "usageRow_proc:a"), a);
+    EXPECT_EQ(a->property("item").toMap().value("id").toString(), QStringLiteral("proc:a"));
+    EXPECT_TRUE(a->property("dentro").toBool());
+
+    // A click acts on the row that was under the pointer.
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, pointer);
+    EXPECT_TRUE(waitUntil([&] { return a->property("aberto").toBool(); }));
+    EXPECT_FALSE(b->property("aberto").toBool());
+
+    // Once the pointer leaves, the rows take the sample's order.
+    ASSERT_GT(app->window()->width(), panel->width() + 40);
+    QTest::mouseMove(app->window(), QPoint(panel->mapToScene(QPointF(panel->width() + 40, 5)).toPoint()));
+    EXPECT_TRUE(waitUntil([&] { return b->y() == 0 && c->y() > 0 && findItem(panel, "usageRow_proc:a") == nullptr; }));
 }
 
 TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
@@ -444,4 +509,109 @@ TEST_F(MonitorWindow, AServersFolderButtonOpensItsOwnFolderAndADeletedOneIsTold)
     EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(site)});
     Reveal::setDesktop({});
+}
+
+TEST_F(MonitorWindow, AnotherAccountsSameNamedProgramHasItsOwnGroupAndTheUsersOwnCanBeEnded)
+{
+    const quint32 me = getuid();
+    const quint32 them = me == 1001 ? 1002 : 1001;
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    pass.groups = groupedAmongPeople({running(4001, "/usr/local/bin/hogE", me, 80), running(4002, "/usr/local/bin/hogE", them, 3),
+                                      running(4003, "/usr/local/bin/other", them, 20)});
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+
+    QQuickItem *own = nullptr;
+    QQuickItem *others = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        own = findItem(panel, "usageRow_proc:hogE");
+        others = findItem(panel, "usageRow_others");
+        return own && others && panel->opacity() == 1;
+    }));
+    const QVariantMap ownGroup = own->property("item").toMap().value("grupo").toMap();
+    EXPECT_EQ(ownGroup.value("processes").toList().size(), 1);
+    EXPECT_EQ(others->property("item").toMap().value("grupo").toMap().value("name").toString(), QStringLiteral("Outras contas"));
+    EXPECT_EQ(others->property("item").toMap().value("grupo").toMap().value("processes").toList().size(), 2);
+
+    // Hovered, the user's own row offers to end it; the other accounts' never.
+    QTest::mouseMove(app->window(), own->mapToScene(QPointF(own->width() / 3, 20)).toPoint());
+    QQuickItem *quit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (quit = findItem(own, "quitButton")) && quit->isVisible() && quit->opacity() == 1; }));
+    EXPECT_EQ(quit->property("text").toString(), QStringLiteral("Encerrar…"));
+    QTest::mouseMove(app->window(), others->mapToScene(QPointF(others->width() / 3, 20)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return others->property("dentro").toBool() && !findItem(own, "quitButton")->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_FALSE(findItem(others, "quitButton")->isVisible());
+}
+
+TEST_F(MonitorWindow, TheHeadlinesFigureIsTheNamedGroupsOwnShare)
+{
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    pass.snapshot.cpuUser = 80;
+    pass.snapshot.cpuSystem = 10;
+    // The system leads with three compilers, none of them near its share.
+    pass.groups = {AppGroup{QStringLiteral("system"), QStringLiteral("Sistema"), std::nullopt,
+                            {running(5001, "/usr/lib/gcc/cc1plus", 0, 12), running(5002, "/usr/bin/as", 0, 11),
+                             running(5003, "/usr/bin/ld", 0, 33)}},
+                   AppGroup{QStringLiteral("proc:make"), QStringLiteral("make"), std::nullopt,
+                            {running(5004, "/usr/bin/make", getuid(), 40)}}};
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+
+    QQuickItem *title = nullptr;
+    QQuickItem *system = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        title = findItem(panel, "verdictTitle");
+        system = findItem(panel, "usageRow_system");
+        return title && system && !plain(title).isEmpty() && panel->opacity() == 1;
+    }));
+    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^CPU no talo: (.+) lidera com (\\d+)%\\.?$")).match(plain(title));
+    ASSERT_TRUE(said.hasMatch()) << plain(title).toStdString();
+    EXPECT_EQ(said.captured(1), QStringLiteral("o sistema"));
+    // The row of the group it names reads the same figure.
+    const QString rowFigure = system->property("item").toMap().value("texto").toString();
+    EXPECT_EQ(rowFigure, said.captured(2) + QStringLiteral(",0%"));
+}
+
+// The page at both window sizes, live and with a CPU card opened over the
+// groups of two accounts, held under the pointer.
+TEST_F(MonitorWindow, Screenshots)
+{
+    const ShotFolder shots;
+    if (!shots.wanted())
+        GTEST_SKIP() << "CAPTURAS not set";
+    const quint32 me = getuid();
+    const quint32 them = me == 1001 ? 1002 : 1001;
+    MonitorModel::Pass pass;
+    pass.snapshot.memTotal = 1000;
+    pass.snapshot.cpuUser = 80;
+    pass.snapshot.cpuSystem = 10;
+    pass.groups = groupedAmongPeople({running(4001, "/usr/local/bin/hogE", me, 80), running(4002, "/usr/local/bin/hogE", them, 3),
+                                      running(4003, "/usr/local/bin/other", them, 20), running(4004, "/usr/sbin/cron", 0, 12)});
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+    for (const QSize size : {QSize(1060, 680), QSize(1600, 1000)}) {
+        app->window()->resize(size);
+        const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+        ASSERT_TRUE(shots.save(app->window(), QStringLiteral("monitor") + suffix, [&] { return app->window()->size() == size; }, 10));
+        std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: parent.width; height: parent.height }",
+                                                 fed.get(), {{"recurso", "cpu"}});
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickItem *own = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (own = findItem(panel, "usageRow_proc:hogE")) && panel->opacity() == 1; }));
+        QTest::mouseMove(app->window(), own->mapToScene(QPointF(own->width() / 3, 20)).toPoint());
+        ASSERT_TRUE(shots.save(app->window(), QStringLiteral("monitor-cpu-contas") + suffix,
+                               [&] { return findItem(own, "quitButton")->opacity() == 1; }, 10));
+    }
 }

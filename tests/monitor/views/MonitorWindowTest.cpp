@@ -89,6 +89,29 @@ TEST_F(MonitorWindow, AStopLeftRunningBecauseTheProcessChangedSaysWhy)
     waitpid(child, nullptr, 0);
 }
 
+// The pid runs a newer process than the one listed (its start time differs):
+// the stopper spares it, and the page says nothing was ended.
+TEST_F(MonitorWindow, EndingAProcessWhosePidWasReusedSaysItHadEndedAndNothingWasEnded)
+{
+    const pid_t child = Children::spawn("exec sleep 30");
+    std::optional<ProcessEntry> entry;
+    ASSERT_TRUE(waitUntil([&] { return (entry = Children::listed(child)) && entry->path.endsWith("sleep"); }));
+    ProcInfo listed = ProcessScanner::fromEntry(*entry);
+    listed.startTicks -= 1;
+    const AppGroup hog{QStringLiteral("proc:hogF"), QStringLiteral("hogF"), std::nullopt, {listed}};
+    ASSERT_TRUE(hog.canStop());
+    model()->quit(hog, false);
+
+    QQuickItem *title = visibleItem("alertTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("hogF já tinha terminado"));
+    EXPECT_TRUE(Children::running(child));
+    click(visibleItem("alertOk"));
+    EXPECT_TRUE(waitUntil([&] { return !model()->refusal(); }));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
 TEST_F(MonitorWindow, SamplesOnlyWhileShown)
 {
     EXPECT_TRUE(model()->timer());

@@ -79,7 +79,8 @@ Item {
                             Symbol {
                                 visible: entry.grupo.appURL === undefined
                                 anchors.centerIn: parent
-                                name: entry.grupo.id === "system" ? "gearshape.2" : "terminal"
+                                name: entry.grupo.id === "system" ? "gearshape.2"
+                                    : entry.grupo.id === "others" ? "person.2" : "terminal"
                                 color: Theme.suave
                             }
                         }

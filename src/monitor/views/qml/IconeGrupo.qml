@@ -2,7 +2,7 @@ import QtQuick
 import Varrelo.Design
 
 // A group's icon: its application's icon, else a computer for the system
-// group and a terminal for plain processes.
+// group, people for the other accounts' and a terminal for plain processes.
 Item {
     id: icon
     property var grupo
@@ -21,7 +21,9 @@ Item {
     Symbol {
         visible: !icon.hasApp
         anchors.centerIn: parent
-        name: icon.grupo && icon.grupo.id === "system" ? "applelogo" : "terminal"
+        name: !icon.grupo ? "terminal"
+            : icon.grupo.id === "system" ? "applelogo"
+            : icon.grupo.id === "others" ? "person.2" : "terminal"
         color: Theme.suave
     }
 }
