@@ -178,6 +178,12 @@ void IlhaWindow::hold(bool held)
         root->setProperty("held", held);
 }
 
+void IlhaWindow::awaitFrame(bool awaited)
+{
+    if (QQuickItem *root = rootObject())
+        root->setProperty("frameAwaited", awaited);
+}
+
 void IlhaWindow::whenOnScreen(std::function<void()> fn)
 {
     if (!isVisible()) {
@@ -190,6 +196,7 @@ void IlhaWindow::whenOnScreen(std::function<void()> fn)
     }
     m_afterFrame.append(std::move(fn));
     m_frameAwaited = true;
+    awaitFrame(true);
     update();
 }
 
@@ -210,7 +217,8 @@ void IlhaWindow::frameDrawn()
     if (const int showing = std::exchange(m_synced, 0))
         QMetaObject::invokeMethod(this, [this, showing] { arrive(showing); }, Qt::QueuedConnection);
     if (!m_inFrame.isEmpty()) {
-        QMetaObject::invokeMethod(this, [waiting = std::exchange(m_inFrame, {})] {
+        QMetaObject::invokeMethod(this, [this, waiting = std::exchange(m_inFrame, {})] {
+            awaitFrame(false);
             for (const std::function<void()> &fn : waiting)
                 fn();
         }, Qt::QueuedConnection);
@@ -232,6 +240,7 @@ void IlhaWindow::arrive(int showing)
 
 void IlhaWindow::collapse()
 {
+    awaitFrame(false);
     for (const std::function<void()> &fn : std::exchange(m_afterArrival, {}))
         fn();
     m_onStage = false;
