@@ -48,8 +48,14 @@ def dark_share(frame):
     return dark / max(1, n)
 
 
+# A window may go between listing the windows and asking about one: Xlib's
+# own handler would end the bench over it.
+ERROR_HANDLER = keys.ctypes.CFUNCTYPE(keys.ctypes.c_int, keys.ctypes.c_void_p, keys.ctypes.c_void_p)(lambda d, e: 0)
+
+
 def panel_mapped(screen):
     """Whether a window of the panel's size is on screen where it hangs."""
+    screen.x.XSetErrorHandler(ERROR_HANDLER)
     root, parent, count = keys.ctypes.c_ulong(), keys.ctypes.c_ulong(), keys.ctypes.c_uint()
     children = keys.ctypes.POINTER(keys.ctypes.c_ulong)()
     screen.x.XQueryTree(screen.d, screen.root, keys.ctypes.byref(root), keys.ctypes.byref(parent),
@@ -93,8 +99,8 @@ def one_run(varrelo, home, limit=90):
         whole = next(i for i, (_, s, _) in enumerate(seen) if s >= 0.9 * top)
         # The confetti's particles cross the card while it stands: the
         # withdrawal has begun once the island covers well under the whole.
-        begun = next(i for i in range(whole, len(seen)) if seen[i][1] < 0.7 * top)
-        gone = next((i for i in range(begun, len(seen)) if not seen[i][2]), len(seen) - 1)
+        gone = next((i for i in range(whole, len(seen)) if not seen[i][2]), len(seen) - 1)
+        begun = next((i for i in range(whole, gone) if seen[i][1] < 0.7 * top), gone)
         last = max((i for i in range(begun, gone) if seen[i][1] >= 0.02 * top), default=begun)
         return (seen[begun][0] - seen[appear][0], seen[gone][0] - seen[begun][0],
                 seen[last][0] - seen[begun][0])

@@ -194,9 +194,23 @@ void IlhaWindow::whenOnScreen(std::function<void()> fn)
         m_afterArrival.append(std::move(fn));
         return;
     }
-    m_afterFrame.append(std::move(fn));
+    // The frame showing the change may still show it at its start (a
+    // withdrawal waits for it there): what is timed counts from the frame
+    // after it, the first to show the motion under way.
+    m_afterFrame.append([this, fn = std::move(fn)]() mutable { afterNextFrame(std::move(fn)); });
     m_frameAwaited = true;
     awaitFrame(true);
+    update();
+}
+
+void IlhaWindow::afterNextFrame(std::function<void()> fn)
+{
+    if (!isVisible()) {
+        fn();
+        return;
+    }
+    m_afterFrame.append(std::move(fn));
+    m_frameAwaited = true;
     update();
 }
 

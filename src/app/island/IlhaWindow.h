@@ -58,6 +58,7 @@ private:
     void hold(bool held);
     // The island's motions wait for a frame showing their start.
     void awaitFrame(bool awaited);
+    void afterNextFrame(std::function<void()> fn);
     void synchronized();
     void frameDrawn();
     void arrive(int showing);
