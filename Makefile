@@ -97,6 +97,15 @@ bench-keys: deps
 	@cmake --build build-bench -j$(JOBS) --target varrelo
 	@python3 bench/keys.py build-bench/varrelo $(KEYS_ARGS)
 
+# make bench-island: how long the island's completion card and its
+# withdrawal stay on the screen, quiet and beside 16 busy loops, in the bench
+# build; ISLAND_ARGS for bench/island.py.
+.PHONY: bench-island
+bench-island: deps
+	$(call configure_in,build-bench,-DVARRELO_BENCH=ON -DBUILD_TESTING=OFF)
+	@cmake --build build-bench -j$(JOBS) --target varrelo
+	@python3 bench/island.py build-bench/varrelo $(ISLAND_ARGS)
+
 # make sanitize: the application built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build of its own, then a window session
 # over a sample home (scripts/sanitize-session) that fails on any report

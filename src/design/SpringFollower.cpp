@@ -1,5 +1,7 @@
 #include "SpringFollower.h"
 
+#include "Clock.h"
+
 #include <cmath>
 
 SpringFollower::SpringFollower(QObject *parent) : QObject(parent), m_driver(this)
@@ -39,11 +41,15 @@ void SpringFollower::setTarget(qreal target)
     m_v0 = m_velocity;
     m_driver.stop();
     m_since.start();
+    m_sinceMs = Clock::current().nowMs();
+    m_heldAtMs = m_sinceMs;
     m_driver.start();
 }
 
 double SpringFollower::elapsed(int ms) const
 {
+    if (m_applicationClock)
+        return double((m_held ? m_heldAtMs : Clock::current().nowMs()) - m_sinceMs) / 1000;
     static const bool fixedSteps = qEnvironmentVariableIsSet("QSG_FIXED_ANIMATION_STEP");
     return fixedSteps ? ms / 1000.0 : m_since.nsecsElapsed() / 1e9;
 }
@@ -113,4 +119,25 @@ void SpringFollower::setAnimated(bool a)
         return;
     m_animated = a;
     emit animatedChanged();
+}
+
+void SpringFollower::setApplicationClock(bool on)
+{
+    if (on == m_applicationClock)
+        return;
+    m_applicationClock = on;
+    emit clockChanged();
+}
+
+void SpringFollower::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    const qint64 now = Clock::current().nowMs();
+    if (held)
+        m_heldAtMs = now;
+    else
+        m_sinceMs += now - m_heldAtMs;
+    emit clockChanged();
 }

@@ -14,7 +14,8 @@
 // ticks come on time, as its timer's do with two windows on screen, so the
 // time a slow frame holds the GUI thread up would be lost and the motion
 // stretched. Where animations step a fixed amount a frame by request
-// (QSG_FIXED_ANIMATION_STEP), it follows the driver.
+// (QSG_FIXED_ANIMATION_STEP), it follows the driver, unless it runs on the
+// application's clock.
 class SpringFollower : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,13 @@ class SpringFollower : public QObject
     // When false, a new target is taken at once (changes made without animation).
     Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
+    // Time from the application's clock, which tests can drive, like every
+    // delayed step of the application.
+    Q_PROPERTY(bool applicationClock READ applicationClock WRITE setApplicationClock NOTIFY clockChanged)
+    // On the application's clock: while held the motion's time stands still,
+    // so a motion started meanwhile begins once let go (when a frame showing
+    // its start is on screen).
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY clockChanged)
 
 public:
     explicit SpringFollower(QObject *parent = nullptr);
@@ -46,6 +54,10 @@ public:
     bool animated() const { return m_animated; }
     void setAnimated(bool a);
     bool moving() const { return m_driver.state() == QAbstractAnimation::Running; }
+    bool applicationClock() const { return m_applicationClock; }
+    void setApplicationClock(bool on);
+    bool held() const { return m_held; }
+    void setHeld(bool held);
 
     // Jumps to `value` and rests there.
     Q_INVOKABLE void snap(qreal value);
@@ -58,6 +70,7 @@ signals:
     void curveChanged();
     void animatedChanged();
     void movingChanged();
+    void clockChanged();
 
 private:
     class Driver : public QAbstractAnimation
@@ -89,5 +102,11 @@ private:
     bool m_animated = true;
     bool m_initialized = false;
     QElapsedTimer m_since;
+    bool m_applicationClock = false;
+    bool m_held = false;
+    // On the application's clock: the last retarget, and where time stands
+    // while held.
+    qint64 m_sinceMs = 0;
+    qint64 m_heldAtMs = 0;
     Driver m_driver;
 };

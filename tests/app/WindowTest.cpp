@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "Clock.h"
 #include "DesktopPicture.h"
 #include "EsfreloApp.h"
 #include "Haptics.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -144,6 +146,67 @@ TEST_F(Window, AbrirOpensEveryPage)
         open({"--abrir", module});
         EXPECT_EQ(pageModule(), module);
         EXPECT_TRUE(waitUntil([&] { return pageShown(); })) << module;
+        app.reset();
+    }
+}
+
+namespace {
+
+// How opaque each text of `item` is drawn: its own opacity times every
+// item's above it up to `item`, nothing when hidden.
+void drawnTexts(QQuickItem *item, qreal above, QList<std::pair<QPointer<QQuickItem>, qreal>> &out)
+{
+    const qreal opacity = item->isVisible() ? above * item->opacity() : 0;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        out.append({item, opacity});
+    for (QQuickItem *child : item->childItems())
+        drawnTexts(child, opacity, out);
+}
+
+} // namespace
+
+// The window's first frame already holds the page, and the first-use screen
+// over it: a text the settled window shows is drawn whole from that first
+// frame, not held back for an entrance that could start only after it
+// (seconds later on a loaded machine).
+TEST_F(Window, TheFirstFrameHoldsThePageWhole)
+{
+    const QList<QStringList> launches{{"--abrir", "smartCare"}, {"--abrir", "cleanup"}, {"--abrir", "uninstaller"},
+                                      {"--abrir", "largeFiles"}, {"--abrir", "monitor"}, {"--abrir", "launchItems"},
+                                      {"--abrir", "smartCare", "--primeiro-uso"}};
+    // The first-use screen as it stays without access: granted, its texts
+    // would change on their own after the first frame.
+    Trash::setFullDiskAccessOverride(false);
+    const auto restore = qScopeGuard([] { Trash::setFullDiskAccessOverride(std::nullopt); });
+    for (const QStringList &arguments : launches) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EsfreloApp::prepareAppearance();
+        app = std::make_unique<EsfreloApp>(QStringList{"varrelo"} + arguments);
+        ASSERT_TRUE(app->openWindow());
+        QList<std::pair<QPointer<QQuickItem>, qreal>> first;
+        bool synced = false;
+        // The GUI thread draws in window tests: the items as that frame takes them.
+        QObject::connect(app->window(), &QQuickWindow::afterSynchronizing, app->window(), [&] {
+            if (!std::exchange(synced, true))
+                drawnTexts(app->window()->contentItem(), 1, first);
+        }, Qt::DirectConnection);
+        ASSERT_TRUE(waitUntil([&] { return synced; }));
+        // Every entrance is long over once the clock has run three seconds on.
+        const qint64 settledAt = Clock::current().nowMs() + 3000;
+        ASSERT_TRUE(waitUntil([&] { return Clock::current().nowMs() >= settledAt; }));
+        QList<std::pair<QPointer<QQuickItem>, qreal>> settled;
+        drawnTexts(app->window()->contentItem(), 1, settled);
+        int whole = 0;
+        for (const auto &[text, opacity] : first) {
+            const auto now = std::find_if(settled.cbegin(), settled.cend(),
+                                          [&](const auto &s) { return s.first == text; });
+            if (!text || now == settled.cend() || now->second < 0.99)
+                continue;
+            ++whole;
+            EXPECT_GE(opacity, 0.99) << '"' << text->property("text").toString().toStdString()
+                                     << "\" drawn at " << opacity << " in the first frame";
+        }
+        EXPECT_GT(whole, 0);
         app.reset();
     }
 }

@@ -157,8 +157,9 @@ TEST_F(Views, SidePanelTextureWavesOnlyWhileWorkingWithMotion)
     ASSERT_TRUE(waitUntil([&] { return texture->property("forcaOnda").toReal() == 0.0; }));
 }
 
-// The backdrops' and the cards' entrances and the painting's passes wait for
-// the window's first frame: a hidden window runs and loads none of them.
+// The backdrops' entrances and the painting's passes wait for the window's
+// first frame: a hidden window runs and loads none of them. A card made with
+// the window plays no entrance and is whole in that frame.
 TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -181,9 +182,11 @@ TEST_F(Views, DecorationsWaitForTheWindowsFirstFrame)
     for (const char *name : {"hills", "texture"})
         EXPECT_EQ(read(name, "entrada").toReal(), 0.0) << name;
     EXPECT_FALSE(read("painting", "loaded").toBool());
+    // Content does not wait: a card made with the window is whole in its
+    // first frame.
     QObject *appear = window->findChild<QObject *>(QStringLiteral("appear"));
     ASSERT_TRUE(appear);
-    EXPECT_EQ(appear->property("progress").toReal(), 0.0);
+    EXPECT_EQ(appear->property("progress").toReal(), 1.0);
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

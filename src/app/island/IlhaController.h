@@ -54,8 +54,8 @@ public:
     // Draws the panel once where nobody sees it, so that its first showing
     // costs no more than any later one. A `place` meanwhile wins.
     virtual void prepare() = 0;
-    // Runs `fn` once a frame with what the panel holds now is on screen; at
-    // once where frames need no waiting for.
+    // Runs `fn` once a frame showing what the panel holds now under way is
+    // on screen; at once where frames need no waiting for.
     virtual void whenOnScreen(std::function<void()> fn) { fn(); }
 };
 

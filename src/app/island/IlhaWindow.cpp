@@ -178,6 +178,12 @@ void IlhaWindow::hold(bool held)
         root->setProperty("held", held);
 }
 
+void IlhaWindow::awaitFrame(bool awaited)
+{
+    if (QQuickItem *root = rootObject())
+        root->setProperty("frameAwaited", awaited);
+}
+
 void IlhaWindow::whenOnScreen(std::function<void()> fn)
 {
     if (!isVisible()) {
@@ -186,6 +192,21 @@ void IlhaWindow::whenOnScreen(std::function<void()> fn)
     }
     if (!m_onStage) {
         m_afterArrival.append(std::move(fn));
+        return;
+    }
+    // The frame showing the change may still show it at its start (a
+    // withdrawal waits for it there): what is timed counts from the frame
+    // after it, the first to show the motion under way.
+    m_afterFrame.append([this, fn = std::move(fn)]() mutable { afterNextFrame(std::move(fn)); });
+    m_frameAwaited = true;
+    awaitFrame(true);
+    update();
+}
+
+void IlhaWindow::afterNextFrame(std::function<void()> fn)
+{
+    if (!isVisible()) {
+        fn();
         return;
     }
     m_afterFrame.append(std::move(fn));
@@ -210,7 +231,8 @@ void IlhaWindow::frameDrawn()
     if (const int showing = std::exchange(m_synced, 0))
         QMetaObject::invokeMethod(this, [this, showing] { arrive(showing); }, Qt::QueuedConnection);
     if (!m_inFrame.isEmpty()) {
-        QMetaObject::invokeMethod(this, [waiting = std::exchange(m_inFrame, {})] {
+        QMetaObject::invokeMethod(this, [this, waiting = std::exchange(m_inFrame, {})] {
+            awaitFrame(false);
             for (const std::function<void()> &fn : waiting)
                 fn();
         }, Qt::QueuedConnection);
@@ -232,6 +254,7 @@ void IlhaWindow::arrive(int showing)
 
 void IlhaWindow::collapse()
 {
+    awaitFrame(false);
     for (const std::function<void()> &fn : std::exchange(m_afterArrival, {}))
         fn();
     m_onStage = false;

@@ -56,6 +56,9 @@ private:
     void applyArea();
     QRect offstage() const;
     void hold(bool held);
+    // The island's motions wait for a frame showing their start.
+    void awaitFrame(bool awaited);
+    void afterNextFrame(std::function<void()> fn);
     void synchronized();
     void frameDrawn();
     void arrive(int showing);

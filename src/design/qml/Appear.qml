@@ -5,6 +5,7 @@ import Varrelo.Design
 // rises 12 points and scales up with Motion.spring, item n starting
 // n × 45 ms after the first. With reduce motion only the fade is left.
 // Runs once per life of the item:  Appear { target: linha; index: index }
+// What its window's first frame holds is there whole, with no entrance.
 QtObject {
     id: appear
     required property Item target
@@ -31,6 +32,13 @@ QtObject {
 
     Component.onCompleted: {
         target.opacity = Qt.binding(() => appear.progress)
+        // Made with its window, before the window's first frame: that frame
+        // shows it whole, not an empty place its entrance would fill frames
+        // later (seconds, on a loaded machine).
+        if (!shown && target.Window.window !== null) {
+            progress = 1
+            return
+        }
         target.transform = [_lift, _scale] // qmllint disable property
         if (!Motion.reduced) {
             target.layer.effect = _blur
@@ -39,7 +47,7 @@ QtObject {
         if (shown)
             animation.start()
     }
-    // Launched with the window, the entrance waits for its first frame.
+    // Made before its window, the entrance waits for the window's first frame.
     readonly property bool shown: FirstFrame.shown
     onShownChanged: if (shown && progress === 0 && !animation.running) animation.start()
 }

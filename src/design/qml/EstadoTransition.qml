@@ -26,6 +26,10 @@ Item {
     property bool _settled: false
 
     function _swap() {
+        // The key set as the view was made asks for the view already there:
+        // swapped again, it would leave and come back in, blank meanwhile.
+        if (_current !== null && key === _shownKey)
+            return
         const previous = _current
         const cut = previous !== null && cuts(_shownKey, key)
         if (cut) {

@@ -5,7 +5,8 @@ import Varrelo.Design
 // accent full stop, a subtitle, and an accessory on the right (usually the
 // page's main button). On insertion the title rises 12 points and fades in
 // with the subtitle, and 0.2 s later the full stop pops up from its
-// baseline. Text updates do not replay it.
+// baseline. Text updates do not replay it. A header made with its window
+// is there whole in the window's first frame.
 Item {
     id: heading
     property string eyebrow
@@ -109,7 +110,14 @@ Item {
     }
 
     Component.onCompleted: {
+        // Made with its window, the header is whole in the window's first
+        // frame rather than entering frames later.
+        if (!heading.FirstFrame.shown && heading.Window.window !== null) {
+            spring.snap(1)
+            dotScale = 1
+        } else {
+            pop.start()
+        }
         shown = true
-        pop.start()
     }
 }

@@ -16,6 +16,9 @@ Item {
     property alias watch: watch
     readonly property bool liberado: watch.liberado
     property bool shown: false
+    // Whether showing plays the entrance: not for a screen made with its
+    // window, whole in the window's first frame.
+    property bool entering: false
     property bool abriuAjustes: false
     readonly property bool switchOn: liberado || watch.chave
 
@@ -28,7 +31,13 @@ Item {
 
     Component.onCompleted: {
         watch.start()
-        entrance.start()
+        // Made with its window, the screen is whole in the window's first
+        // frame: its entrance would leave it blank for as many frames.
+        if (!screen.FirstFrame.shown && screen.Window.window !== null)
+            shown = true
+        else
+            entrance.start()
+        entering = true
     }
     // The settings guide it brought up goes with it.
     Component.onDestruction: if (abriuAjustes) GuiaAjustes.closeFullDiskAccess()
@@ -109,8 +118,8 @@ Item {
             spacing: 6
             opacity: screen.shown ? 1 : 0
             scale: screen.shown ? 1 : 0.9
-            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
-            Behavior on scale { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+            Behavior on opacity { enabled: screen.entering; NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+            Behavior on scale { enabled: screen.entering; NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
 
             Mascote3D {
                 objectName: "firstUseMascot"
@@ -141,9 +150,9 @@ Item {
             opacity: screen.shown ? 1 : 0
             transform: Translate {
                 x: screen.shown ? 0 : 20
-                Behavior on x { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+                Behavior on x { enabled: screen.entering; NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
             }
-            Behavior on opacity { NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
+            Behavior on opacity { enabled: screen.entering; NumberAnimation { duration: Motion.screenMs; easing: Motion.tela } }
 
             Column {
                 width: parent.width

@@ -387,6 +387,74 @@ TEST_F(IlhaOnScreen, TheCardStaysFourSecondsFromItsFirstFrameThenWithdraws)
     EXPECT_GE(takenAway - withdrawalShown, IlhaController::collapseDelayMs);
 }
 
+// The card's motions run on the application's clock from the frame that
+// first shows them, as its steps do: with a frame only every 0.2 s of that
+// clock, the card shows its entrance from the start and is whole 0.6 s in,
+// and the withdrawal starts whole and is nearly over in the last frame
+// before the panel goes, 0.6 s after its first. Motions that counted the frames drawn
+// barely moved in the card's time.
+TEST_F(IlhaOnScreen, TheCardsMotionsKeepTheClockHoweverFewFramesCome)
+{
+    island().trabalhando(kSearch);
+    ASSERT_TRUE(waitUntil([&] { return islandWindow()->geometry() == topCentre() && settled(); }));
+
+    Clock &before = Clock::current();
+    ManualClock clock;
+    Clock::install(&clock);
+    const auto restore = qScopeGuard([&] { Clock::install(&before); });
+    // Each frame drawn, with the card's opacity it drew and when.
+    struct Drawn {
+        qint64 at;
+        qreal card;
+    };
+    QList<Drawn> drawn;
+    qint64 withdrawn = -1, takenAway = -1;
+    QObject watching;
+    QObject::connect(islandWindow(), &QQuickWindow::afterSynchronizing, &watching, [&] {
+        drawn.append({clock.nowMs(), item("card") ? item("card")->opacity() : 0.0});
+    }, Qt::DirectConnection);
+    QObject::connect(islandWindow(), &QQuickWindow::frameSwapped, &watching, [&] { clock.advance(200); },
+                     Qt::QueuedConnection);
+    QObject::connect(&model(), &IlhaModel::visivelChanged, &watching, [&] {
+        if (!model().visivel())
+            withdrawn = clock.nowMs();
+    });
+    QObject::connect(islandWindow(), &QWindow::visibleChanged, &watching, [&](bool visible) {
+        if (!visible)
+            takenAway = clock.nowMs();
+    });
+
+    island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
+    ASSERT_TRUE(waitUntil([&] {
+        islandWindow()->update();
+        return takenAway >= 0;
+    }, std::chrono::seconds(60)));
+
+    ASSERT_FALSE(drawn.isEmpty());
+    std::ostringstream frames;
+    for (const Drawn &d : drawn)
+        frames << d.at << ":" << d.card << " ";
+    SCOPED_TRACE("frames drawn (clock:card) " + frames.str());
+    const qint64 cardFrom = drawn.first().at;
+    EXPECT_LE(drawn.first().card, 0.1) << "the entrance seen from its start";
+    const auto at = [&](qint64 t) {
+        return std::find_if(drawn.cbegin(), drawn.cend(), [&](const Drawn &d) { return d.at >= t; });
+    };
+    // A frame may draw the motion as the tick before it left it.
+    ASSERT_NE(at(cardFrom + 600), drawn.cend());
+    EXPECT_GE(at(cardFrom + 600)->card, 0.9) << "whole 0.6 s into the entrance";
+
+    ASSERT_GE(withdrawn, cardFrom + IlhaController::concludeDelayMs);
+    const auto withdrawal = at(withdrawn);
+    ASSERT_NE(withdrawal, drawn.cend());
+    EXPECT_GE(withdrawal->card, 0.9) << "the withdrawal seen from its start";
+    EXPECT_GE(takenAway - withdrawal->at, IlhaController::collapseDelayMs);
+    const auto last = std::find_if(drawn.crbegin(), drawn.crend(), [&](const Drawn &d) { return d.at < takenAway; });
+    ASSERT_NE(last, drawn.crend());
+    EXPECT_GT(last->at, withdrawal->at);
+    EXPECT_LE(last->card, 0.25) << "the withdrawal nearly over before the panel goes";
+}
+
 // The application prepares the island by itself once its window has drawn.
 TEST(IlhaPrepared, AfterTheWindowsFirstFrame)
 {

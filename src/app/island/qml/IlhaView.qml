@@ -22,6 +22,12 @@ Item {
     // island stays in the notch, and grows out of it once the panel is in
     // place.
     property bool held: false
+    // True from a change the controller times until a frame showing it is
+    // on screen. A withdrawal begins from that frame, on the application's
+    // clock as the controller's steps, so a slow first frame shows the card
+    // whole and takes none of its 0.6 s; a card coming in may show grown in
+    // a late first frame, from which its 4 s count.
+    property bool frameAwaited: false
     onHeldChanged: {
         if (!held)
             return
@@ -45,19 +51,23 @@ Item {
     // Every motion of the island moves with the clock on the island's
     // spring, so the outline and what it holds keep together however slowly
     // frames come.
-    SpringFollower { id: widthSpring; curve: Motion.Island; target: view.held ? view.model.notch.width : view.model.tamanho.width }
-    SpringFollower { id: heightSpring; curve: Motion.Island; target: view.held ? view.model.notch.height : view.model.tamanho.height }
-    SpringFollower { id: radiusSpring; curve: Motion.Island; target: !view.held && view.model.expandida ? 26 : 12 }
+    component IslandSpring: SpringFollower {
+        curve: Motion.Island
+        applicationClock: true
+        held: view.frameAwaited && !view.model.visivel
+    }
+    IslandSpring { id: widthSpring; target: view.held ? view.model.notch.width : view.model.tamanho.width }
+    IslandSpring { id: heightSpring; target: view.held ? view.model.notch.height : view.model.tamanho.height }
+    IslandSpring { id: radiusSpring; target: !view.held && view.model.expandida ? 26 : 12 }
     // Without a notch to come out of or withdraw into, the outline fades as
     // it grows from nothing or shrinks to nothing, with what it holds,
     // instead of starting or ending as a bare black blob.
-    SpringFollower {
+    IslandSpring {
         id: outlineFade
-        curve: Motion.Island
         target: (view.model.visivel && !view.held) || view.model.notch.width > 0 ? 1 : 0
     }
-    SpringFollower { id: barFade; curve: Motion.Island; target: view.showsBar && !view.held ? 1 : 0 }
-    SpringFollower { id: cardFade; curve: Motion.Island; target: view.showsCard && !view.held ? 1 : 0 }
+    IslandSpring { id: barFade; target: view.showsBar && !view.held ? 1 : 0 }
+    IslandSpring { id: cardFade; target: view.showsCard && !view.held ? 1 : 0 }
 
     Item {
         id: island
