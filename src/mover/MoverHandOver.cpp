@@ -168,9 +168,9 @@ bool othersMayWrite(int fd, const struct stat &st, const Account &caller)
         return false;
     if (st.st_uid != caller.uid && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return true;
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    return Ownership::othersMayWrite(path, st.st_mode, st.st_uid, st.st_gid, caller.uid);
+    // "." below the held descriptor is that very folder; the descriptor's
+    // own entry under /proc is a link, whose access list is none.
+    return Ownership::othersMayWriteAt(fd, ".", st.st_mode, st.st_uid, st.st_gid, caller.uid);
 }
 
 bool openToAll(int fd, const struct stat &st)

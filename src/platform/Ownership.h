@@ -134,8 +134,9 @@ inline bool accessListLetsOthersWrite(const char *path, gid_t owningGroup, uid_t
 } // namespace detail
 
 // Whether an account other than `user` and root may write in the folder at
-// `path` (a path to the entry itself, never followed: one under
-// /proc/self/fd does), owned by `owner`, with `mode` and the group `group`:
+// `path` (a path to the entry itself, never followed: a descriptor's own
+// entry under /proc/self/fd is a link, so name the folder as "." below
+// it), owned by `owner`, with `mode` and the group `group`:
 // a third account's folder; one everyone may write in, sticky or not; one
 // whose group may write in it, when an account but the user has that
 // group (a group of the user's alone, as the private group a umask of 002

@@ -5,59 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
-#include <string>
-#include <vector>
 
-namespace {
-
+using ThirdAccount::Accounts;
+using ThirdAccount::accountsHere;
 using ThirdAccount::native;
-
-// An account of this system whose own group no other account has, by
-// membership or as its own (the private group a umask of 002 is meant
-// for), and a group another account has.
-struct Accounts {
-    std::optional<passwd> alone;
-    std::optional<gid_t> shared;
-};
-
-Accounts accountsHere()
-{
-    Accounts found;
-    std::vector<passwd> all;
-    std::vector<std::string> names;
-    setpwent();
-    while (const passwd *pw = getpwent()) {
-        all.push_back(*pw);
-        names.emplace_back(pw->pw_name);
-    }
-    endpwent();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const passwd &account = all[i];
-        if (account.pw_uid == 0)
-            continue;
-        const group *g = getgrgid(account.pw_gid);
-        bool others = !g;
-        for (char **member = g ? g->gr_mem : nullptr; member && *member; ++member)
-            others = others || names[i] != *member;
-        for (const passwd &other : all)
-            others = others || (other.pw_gid == account.pw_gid && other.pw_uid != account.pw_uid && other.pw_uid != 0);
-        if (others && !found.shared)
-            found.shared = account.pw_gid;
-        if (!others && !found.alone) {
-            found.alone = account;
-            found.alone->pw_name = nullptr;
-        }
-    }
-    return found;
-}
-
-} // namespace
 
 // Which folders of the user's another account may write in: everyone's
 // write bit, sticky or not; the group's, when another account has the

@@ -6,6 +6,7 @@
 #include "MoverHandOver.h"
 #include "RenameHook.h"
 #include "TempHome.h"
+#include "ThirdAccount.h"
 #include "TrashJob.h"
 #include "TrashName.h"
 #include "Unprivileged.h"
@@ -1824,15 +1825,20 @@ TEST(MoverHandOver, EveryoneCouldReadAllOfItOnlyWhenEachEntryIsOpenToAll)
 }
 
 // Which folders another account may write in: everyone's write bit, sticky
-// or not, and the group's, unless it is the caller's own folder of the
-// caller's own group with no access list (a list that lets a named account
-// write shows in the group's bits).
+// or not, and the group's, unless it is the caller's own folder of a group
+// of the caller's alone with no access list (a list that lets a named
+// account write shows in the group's bits).
 TEST(MoverHandOver, AnotherAccountMayWriteInAFolderByItsModeItsGroupOrAnAccessList)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "folders of other accounts need root to be made";
-    const uid_t caller = Unprivileged::nobody;
-    const gid_t callersGroup = 65534;
+    // The caller's own group must be the caller's alone: one another
+    // account has (as nogroup has here) lets that account write.
+    const std::optional<passwd> alone = ThirdAccount::accountsHere().alone;
+    if (!alone)
+        GTEST_SKIP() << "no account here with a group of its own";
+    const uid_t caller = alone->pw_uid;
+    const gid_t callersGroup = alone->pw_gid;
     const uid_t third = 64124;
     struct Case {
         const char *what;
