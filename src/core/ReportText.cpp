@@ -1,5 +1,7 @@
 #include "ReportText.h"
 
+#include "OutsideText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +79,11 @@ QString quotedList(const QStringList &names)
     for (const QString &name : names)
         quoted << u'"' + escaped(name) + u'"';
     return u'[' + quoted.join(QLatin1String(", ")) + u']';
+}
+
+QString outside(const QByteArray &path)
+{
+    return outsideText(QString::fromUtf8(path));
 }
 
 } // namespace ReportText

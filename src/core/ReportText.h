@@ -18,4 +18,9 @@ QString number(double value);
 // name holding a quote cannot make the line ambiguous.
 QString quotedList(const QStringList &names);
 
+// A path from outside as the window shows it: each control character
+// written out (outsideText), a byte that is not text a replacement
+// character. It stays one line and never drives a terminal.
+QString outside(const QByteArray &path);
+
 } // namespace ReportText

@@ -5,6 +5,8 @@
 #include "LeftoverFinder.h"
 #include "NativePath.h"
 #include "OrphanFinder.h"
+#include "OutsideText.h"
+#include "ReportText.h"
 
 #include <algorithm>
 
@@ -15,9 +17,9 @@ void checkOrphans(QIODevice &out)
     for (const OrphanGroup &group : OrphanFinder::find(AppScanner::installedApps())) {
         if (!group.bundleID.contains(QLatin1String("atualizador")))
             continue;
-        out.write(NativePath::bytes(group.bundleID) + ": " + bytesText(group.total()).toUtf8() + '\n');
+        out.write((outsideText(NativePath::shownKey(group.bundleID)) + QStringLiteral(": ") + bytesText(group.total()) + '\n').toUtf8());
         for (const Leftover &item : group.items)
-            out.write("   " + item.nativePath() + '\n');
+            out.write("   " + ReportText::outside(item.nativePath()).toUtf8() + '\n');
     }
 }
 
@@ -71,7 +73,7 @@ void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevic
     }
     const QList<Leftover> leftovers = LeftoverFinder::find(LeftoverFinder::identity(app, installed));
     for (const Leftover &item : leftovers) {
-        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + item.nativePath()
+        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + ReportText::outside(item.nativePath()).toUtf8()
                   + "  — " + item.reason.toUtf8() + '\n');
     }
     out.write(QByteArray::number(leftovers.size()) + " itens\n");
