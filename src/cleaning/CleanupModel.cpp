@@ -309,6 +309,8 @@ ActivityReport CleanupModel::activityReport() const
     if (m_phase == Phase::Done)
         r.outcome = m_outcome;
     r.selected = m_selectedSize;
+    if (m_phase == Phase::Ready)
+        r.found = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
     r.inAnalysis = true;
     return r;

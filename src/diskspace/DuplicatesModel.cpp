@@ -229,6 +229,7 @@ void DuplicatesModel::trashMarked()
         return confirmed->value(path) ? std::nullopt : std::optional<QString>(notACopyAnyMore);
     };
     m_trashJob->start(std::move(plan));
+    emit trashStarted();
 }
 
 void DuplicatesModel::setKeptBack(int count)
@@ -298,14 +299,14 @@ ActivityReport DuplicatesModel::activityReport() const
 {
     if (m_scanning)
         return ActivityReport::searching(QStringLiteral("Procurando duplicados"));
+    if (m_trashJob->running())
+        return ActivityReport::removing();
     ActivityReport r;
-    // What the copies beyond the first of each group take, as the page's
-    // groups say "a mais".
-    if (m_scanned) {
-        qint64 extra = 0;
-        for (const DupGroup &g : groups())
-            extra += g.wasted();
-        r.found = extra;
-    }
+    if (m_lastFreed)
+        r.outcome = m_outcome;
+    // What the page has ticked, as its action button counts it.
+    r.selected = markedSize();
+    if (m_scanned)
+        r.found = r.selected;
     return r;
 }

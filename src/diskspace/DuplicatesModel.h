@@ -96,6 +96,8 @@ signals:
     void markedChanged();
     void lastFreedChanged();
     void keptBackChanged();
+    // A move to the Trash began; trashFinished follows.
+    void trashStarted();
     void trashFinished();
 
 private:
@@ -128,5 +130,6 @@ private:
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &DuplicatesModel::activityReport,
-                                    {&DuplicatesModel::scanningChanged}};
+                                    {&DuplicatesModel::scanningChanged, &DuplicatesModel::markedChanged,
+                                     &DuplicatesModel::trashStarted, &DuplicatesModel::trashFinished}};
 };

@@ -129,10 +129,12 @@ void LargeFilesModel::trashMarked()
     for (const BigFile &f : files())
         if (m_marked.contains(f.id()))
             plan.candidates.append({f.root, f.nativePath(), false, {}, f.seen});
-    if (plan.candidates.isEmpty())
+    if (plan.candidates.isEmpty()) {
         finishMove({});
-    else
-        m_trashJob->start(std::move(plan));
+        return;
+    }
+    m_trashJob->start(std::move(plan));
+    emit trashStarted();
 }
 
 void LargeFilesModel::finishMove(const TrashJob::Report &report)
@@ -162,7 +164,11 @@ ActivityReport LargeFilesModel::activityReport() const
 {
     if (m_scanning)
         return ActivityReport::searching(QStringLiteral("Procurando arquivos grandes"));
+    if (m_trashJob->running())
+        return ActivityReport::removing();
     ActivityReport r;
+    // The feed counts it only after it saw this model moving.
+    r.outcome = m_outcome;
     // The page ticks nothing by itself: what it found is what it lists.
     if (m_scanned) {
         qint64 listed = 0;

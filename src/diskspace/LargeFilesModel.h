@@ -82,6 +82,8 @@ signals:
     void scanningChanged();
     void scannedChanged();
     void markedChanged();
+    // A move to the Trash began; trashFinished follows.
+    void trashStarted();
     void trashFinished();
 
 private:
@@ -103,5 +105,6 @@ private:
 
     ActivityReport activityReport() const;
     ActivitySource m_activitySource{this, &LargeFilesModel::activityReport,
-                                    {&LargeFilesModel::scanningChanged}};
+                                    {&LargeFilesModel::scanningChanged, &LargeFilesModel::markedChanged,
+                                     &LargeFilesModel::trashStarted, &LargeFilesModel::trashFinished}};
 };
