@@ -262,7 +262,7 @@ void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScan
     // What the move would leave starts unticked.
     bool unticked = false;
     for (const JunkItem &item : items)
-        if (item.ownership != Ownership::Found::Nothing) {
+        if (item.ownership != Ownership::Found::Nothing || item.holdsMount) {
             m_deselected.insert(item.id);
             unticked = true;
         }
