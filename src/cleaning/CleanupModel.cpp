@@ -141,9 +141,13 @@ void CleanupModel::finishCleaning(const TrashJob::Report &report)
     const QList<TrashJob::Item> &moves = report.items;
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves, m_links);
     QList<TrashJob::Item> stayed;
-    for (const TrashJob::Item &move : moves)
-        if (TrashJob::stayed(move))
-            stayed.append(move);
+    m_stayedEach.clear();
+    for (const TrashJob::Item &move : moves) {
+        if (!TrashJob::stayed(move))
+            continue;
+        stayed.append(move);
+        m_stayedEach << TrashJob::quotedName(move.path) + QStringLiteral(": ") + TrashJob::reasonOf(move, report.admin);
+    }
     const RunOutcome result = JobOutcome::of(outcome.moved, outcome.freed, stayed, report.admin);
     m_stayedSize = JunkScanner::bytesOnce(outcome.failed, m_links);
     m_cleaning.clear();

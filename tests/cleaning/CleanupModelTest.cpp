@@ -347,6 +347,9 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     EXPECT_EQ(model->leftInPlace(), "4 itens não foram pra Lixeira: “protegido” (está num disco sem Lixeira), “"
                                         + QString(19, 'n') + "…" + QString(20, 'n')
                                         + "” (está num disco sem Lixeira), “emuso” (está num disco sem Lixeira) e mais 1.");
+    // The one the words leave out is named with its reason too.
+    EXPECT_EQ(model->stayedEach().size(), 4);
+    EXPECT_TRUE(model->stayedEach().contains("“quarto”: está num disco sem Lixeira")) << model->stayedEach().join('|').toStdString();
 }
 
 // An entry whose name leaves no room for its restore entry still moves.
