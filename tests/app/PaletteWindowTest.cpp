@@ -453,6 +453,10 @@ TEST_F(Palette, ACutTitleIsReadWholeInItsTooltip)
     const QRectF box = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
     EXPECT_GE(box.left(), 0);
     EXPECT_LE(box.right(), app->window()->width());
+
+    if (const ShotFolder shots; shots.wanted()) {
+        EXPECT_TRUE(shots.save(app->window(), QStringLiteral("paleta-nome-longo")));
+    }
 }
 
 // The open palette, light and dark, with and without a search.
