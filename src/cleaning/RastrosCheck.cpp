@@ -16,7 +16,7 @@ int checkRastros(const QByteArray &given, int dias, bool withPaths, QIODevice &o
     // be another folder.
     const QString text = QFile::decodeName(home);
     if (QFile::encodeName(text) != home) {
-        out.write("ERRO: o nome da pasta não é texto, nada foi procurado: " + ReportText::outside(home).toUtf8() + '\n');
+        out.write("ERRO: o nome da pasta não é texto, nada foi procurado: " + ReportText::outside(home) + '\n');
         return 1;
     }
     return reportRastros(Rastros::varrer(text, dias), text, withPaths, out);
@@ -33,13 +33,13 @@ int reportRastros(const QList<RastroItem> &items, const QString &home, bool with
                       .toUtf8());
         for (const QByteArray &url : item.urls) {
             if (!Rastros::stillRemovable(url, home)) {
-                out.write("  ERRO PROTEGIDO: " + ReportText::outside(url).toUtf8() + '\n');
+                out.write("  ERRO PROTEGIDO: " + ReportText::outside(url) + '\n');
                 status = 1;
             }
         }
         if (withPaths)
             for (const QByteArray &url : item.urls)
-                out.write("  " + ReportText::outside(url).toUtf8() + '\n');
+                out.write("  " + ReportText::outside(url) + '\n');
     }
     return status;
 }

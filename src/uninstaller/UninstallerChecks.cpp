@@ -5,7 +5,6 @@
 #include "LeftoverFinder.h"
 #include "NativePath.h"
 #include "OrphanFinder.h"
-#include "OutsideText.h"
 #include "ReportText.h"
 
 #include <algorithm>
@@ -17,9 +16,9 @@ void checkOrphans(QIODevice &out)
     for (const OrphanGroup &group : OrphanFinder::find(AppScanner::installedApps())) {
         if (!group.bundleID.contains(QLatin1String("atualizador")))
             continue;
-        out.write((outsideText(NativePath::shownKey(group.bundleID)) + QStringLiteral(": ") + bytesText(group.total()) + '\n').toUtf8());
+        out.write(ReportText::outside(NativePath::bytes(group.bundleID)) + ": " + bytesText(group.total()).toUtf8() + '\n');
         for (const Leftover &item : group.items)
-            out.write("   " + ReportText::outside(item.nativePath()).toUtf8() + '\n');
+            out.write("   " + ReportText::outside(item.nativePath()) + '\n');
     }
 }
 
@@ -73,7 +72,7 @@ void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevic
     }
     const QList<Leftover> leftovers = LeftoverFinder::find(LeftoverFinder::identity(app, installed));
     for (const Leftover &item : leftovers) {
-        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + ReportText::outside(item.nativePath()).toUtf8()
+        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + ReportText::outside(item.nativePath())
                   + "  — " + item.reason.toUtf8() + '\n');
     }
     out.write(QByteArray::number(leftovers.size()) + " itens\n");

@@ -221,7 +221,7 @@ TEST(SelfChecks, TheTraceCheckKeepsEachPathOnOneLine)
     const QString home = QStringLiteral("/nao/existe");
     RastroItem item{QStringLiteral("x"), QStringLiteral("Claude Code"), QStringLiteral("pro\x1b[2Jjeto"), QString(), {}, 1,
                     RastroItem::Grupo::lixo, QStringLiteral("Ed\ritor"), {}};
-    item.urls = {QFile::encodeName(home + "/.claude/linha\nDois"), QByteArray("/nao/existe/.claude/\x1b]0;T\x07\xff")};
+    item.urls = {QFile::encodeName(home + "/.claude/linha\nDois"), QByteArray("/nao/existe/.claude/\x1b]0;T\x07\xff\x9b")};
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -233,5 +233,6 @@ TEST(SelfChecks, TheTraceCheckKeepsEachPathOnOneLine)
     EXPECT_TRUE(lines.first().contains(QStringLiteral("\tpro‹U+001B›[2Jjeto\t")));
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("\tEd‹U+000D›itor")));
     EXPECT_TRUE(lines.contains(QStringLiteral("  /nao/existe/.claude/linha‹U+000A›Dois"))) << text.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("  /nao/existe/.claude/‹U+001B›]0;T‹U+0007›\uFFFD"))) << text.toStdString();
+    // A byte that is not text stays itself, save one a terminal takes for a control.
+    EXPECT_TRUE(bytes.contains("\n  /nao/existe/.claude/‹U+001B›]0;T‹U+0007›\xff‹0x9B›\n")) << text.toStdString();
 }

@@ -13,12 +13,11 @@ T.ToolTip {
     // and only a word wider than the window is broken. Set as the implicit
     // width: an attached tooltip has its width reset each time it shows,
     // which would leave a command line one line wider than the window.
-    readonly property real widest: Math.max(340, Math.min(longestWord.advanceWidth,
-                                                          (parent && parent.Window.window ? parent.Window.width : 340) - 2 * margins
-                                                          - leftPadding - rightPadding))
-    implicitWidth: Math.ceil(Math.min(widest + leftPadding + rightPadding,
-                                      Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                               implicitContentWidth + leftPadding + rightPadding)))
+    readonly property real widest: Math.max(340, Math.min(longestWord.advanceWidth + leftPadding + rightPadding,
+                                                          (tip.parent && tip.parent.Window.window ? tip.parent.Window.width : 340)
+                                                          - 2 * margins))
+    implicitWidth: Math.ceil(Math.min(widest, Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                                       implicitContentWidth + leftPadding + rightPadding)))
     TextMetrics {
         id: longestWord
         font: tip.font
@@ -37,7 +36,7 @@ T.ToolTip {
         text: tip.text
         font: tip.font
         color: Theme.tinta
-        wrapMode: longestWord.advanceWidth > tip.widest ? Text.Wrap : Text.WordWrap
+        wrapMode: longestWord.advanceWidth + tip.leftPadding + tip.rightPadding > tip.widest ? Text.Wrap : Text.WordWrap
     }
 
     background: Item {
