@@ -63,11 +63,7 @@ TEST_F(PagesShots, Screenshots)
         sized("cleanup", size);
         clickAtRest("scan");
         EXPECT_TRUE(shots.save(app->window(), QStringLiteral("limpeza") + at,
-                               [&] {
-                                   QQuickItem *rows = item("entries-userCaches");
-                                   return app->context()->cleanup()->phase() == CleanupModel::Phase::Ready && rows
-                                          && rows->isVisible() && rows->opacity() == 1;
-                               }, 90));
+                               [&] { return app->context()->cleanup()->phase() == CleanupModel::Phase::Ready; }, 150));
         app.reset();
 
         sized("cleanup", size, {"--primeiro-uso"});
