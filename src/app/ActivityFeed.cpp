@@ -172,24 +172,30 @@ ActivityFeed::SearchResult ActivityFeed::searchResult(const Atividade &ended, qs
     for (qsizetype i = 0; i < now.size(); ++i)
         if (i != source && m_sawSearching.contains(i))
             searched.append(i);
-    // An analysis that searched again (Smart Care's) gives the bytes it
-    // ticked across the models, when it ticked any.
-    const bool analysed = std::any_of(searched.begin(), searched.end(), [&](qsizetype i) { return now[i].inAnalysis; });
-    if (ready && analysed) {
+    // An analysis (Smart Care's) searches the junk and the leftovers again
+    // together: it gives the bytes it ticked across the models, as its page
+    // does, even none. A page's own search gives what that page reads.
+    const auto inAnalysis = std::count_if(searched.begin(), searched.end(), [&](qsizetype i) { return now[i].inAnalysis; });
+    const auto firstText = [&] {
+        for (qsizetype i : searched)
+            if (!now[i].foundText.isEmpty())
+                return now[i].foundText;
+        return QString();
+    };
+    if (ready && inAnalysis >= 2) {
         if (const qint64 total = ticked(); total >= 1)
             return {total, {}};
+        const QString text = firstText();
+        return {0, text.isEmpty() ? QStringLiteral("Nada dá pra liberar com segurança") : text};
     }
     // Otherwise what the searches found, never "Tudo certo" over a page
     // that lists findings: their bytes, or their count where a page counts.
     for (qsizetype i : searched)
         if (now[i].found.value_or(0) >= 1)
             return {now[i].found, {}};
-    for (qsizetype i : searched)
-        if (!now[i].foundText.isEmpty())
-            return {std::nullopt, now[i].foundText};
-    // Found nothing: the analysis as it stands, or the search's own bytes.
-    if (ready)
-        return {ticked(), {}};
+    if (const QString text = firstText(); !text.isEmpty())
+        return {std::nullopt, text};
+    // Found nothing: the search's own bytes.
     const ActivityReport *searcher = source >= 0 && source < now.size() ? &now[source] : nullptr;
     return {searcher && searcher->found ? searcher->found : ended.valor, {}};
 }

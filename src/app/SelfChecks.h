@@ -39,8 +39,9 @@ struct Choice {
 [[nodiscard]] std::optional<Choice> choose(const QByteArrayList &arguments);
 
 // A check writes its report to `out` and answers the exit status: 0, or 1
-// when the report shows a fault. Paths are written as their own bytes, so a
-// path printed can be used as it is; the rest is UTF-8 text.
+// when the report shows a fault. Names and paths from outside are written
+// with each control character written out as the window writes it
+// (ReportText::outside), so none splits a line or drives a terminal.
 using Runner = std::function<int(QIODevice &out, const Choice &choice)>;
 using Table = std::map<Check, Runner>;
 

@@ -35,6 +35,9 @@ struct JunkItem {
     // A third account's entry in it, or a folder in it that could not be
     // listed: the move would leave it, so it starts unticked, saying why.
     Ownership::Found ownership = Ownership::Found::Nothing;
+    // A folder with another disk mounted somewhere inside: the move refuses
+    // it, so it starts unticked too.
+    bool holdsMount = false;
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     // The bytes to act on; an item made from a display path alone encodes it.

@@ -141,9 +141,13 @@ void CleanupModel::finishCleaning(const TrashJob::Report &report)
     const QList<TrashJob::Item> &moves = report.items;
     const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(m_cleaning, moves, m_links);
     QList<TrashJob::Item> stayed;
-    for (const TrashJob::Item &move : moves)
-        if (TrashJob::stayed(move))
-            stayed.append(move);
+    m_stayedEach.clear();
+    for (const TrashJob::Item &move : moves) {
+        if (!TrashJob::stayed(move))
+            continue;
+        stayed.append(move);
+        m_stayedEach << TrashJob::quotedName(move.path) + QStringLiteral(": ") + TrashJob::reasonOf(move, report.admin);
+    }
     const RunOutcome result = JobOutcome::of(outcome.moved, outcome.freed, stayed, report.admin);
     m_stayedSize = JunkScanner::bytesOnce(outcome.failed, m_links);
     m_cleaning.clear();
@@ -262,7 +266,7 @@ void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScan
     // What the move would leave starts unticked.
     bool unticked = false;
     for (const JunkItem &item : items)
-        if (item.ownership != Ownership::Found::Nothing) {
+        if (item.ownership != Ownership::Found::Nothing || item.holdsMount) {
             m_deselected.insert(item.id);
             unticked = true;
         }
@@ -309,6 +313,8 @@ ActivityReport CleanupModel::activityReport() const
     if (m_phase == Phase::Done)
         r.outcome = m_outcome;
     r.selected = m_selectedSize;
+    if (m_phase == Phase::Ready)
+        r.found = m_selectedSize;
     r.analysisReady = m_phase == Phase::Ready;
     r.inAnalysis = true;
     return r;

@@ -36,6 +36,9 @@ class CleanupModel : public QObject
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY phaseChanged)
     // Bytes of the entries the last clean left in place.
     Q_PROPERTY(qint64 stayedSize READ stayedSize NOTIFY phaseChanged)
+    // Every entry the last clean left in place with its reason ("“nome”:
+    // motivo"): the words above name only the first few.
+    Q_PROPERTY(QStringList stayedEach READ stayedEach NOTIFY phaseChanged)
     // The last clean's outcome as a map (RunOutcome::toMap); meaningful
     // while phase is Done.
     Q_PROPERTY(QVariantMap outcome READ outcomeForQml NOTIFY phaseChanged)
@@ -62,6 +65,7 @@ public:
     int moved() const { return m_outcome.moved; }
     QString leftInPlace() const { return m_outcome.stayedText; }
     qint64 stayedSize() const { return m_stayedSize; }
+    QStringList stayedEach() const { return m_stayedEach; }
     // How the last clean ended; meaningful while phase is Done.
     const RunOutcome &outcome() const { return m_outcome; }
     QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
@@ -129,6 +133,7 @@ private:
     Phase m_phase = Phase::Idle;
     RunOutcome m_outcome;
     qint64 m_stayedSize = 0;
+    QStringList m_stayedEach;
     QList<CleanupCategory> m_categories;
     QHash<QString, QList<JunkItem>> m_results;
     // The files with several names each entry holds, so totals count them once.

@@ -64,7 +64,7 @@ QVariant JunkItemListModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return !m_deselected->contains(item.id);
     case ReasonRole:
-        return TrashJob::ownershipText(item.ownership);
+        return item.holdsMount ? TrashJob::mountInsideText() : TrashJob::ownershipText(item.ownership);
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 #include "JunkGuard.h"
+#include "MountTable.h"
 #include "Scanner.h"
 #include "TreeWalk.h"
 
@@ -10,6 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -17,10 +20,26 @@ namespace JunkScanner {
 
 namespace {
 
+// Whether a mount point lies below the folder `path`, as found or where the
+// kernel has it (`real`, the real path of its folder, when known).
+bool holdsMount(const QList<MountTable::Mount> &mounts, const QByteArray &path, const QByteArray &real)
+{
+    return std::any_of(mounts.begin(), mounts.end(), [&](const MountTable::Mount &mount) {
+        return mount.point.startsWith(path + '/') || (!real.isEmpty() && mount.point.startsWith(real + '/'));
+    });
+}
+
+QByteArray realPath(const QByteArray &folder)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(folder.constData(), buffer) ? QByteArray(buffer) : QByteArray();
+}
+
 QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &skipping, Links *links)
 {
     QList<JunkItem> items;
     const JunkGuard guard;
+    const QList<MountTable::Mount> mounts = MountTable::read();
     for (const QString &root : category.roots) {
         const QByteArray folder = QFile::encodeName(root);
         const SearchRoot searched = SearchRoot::stamp(folder);
@@ -29,6 +48,7 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             qWarning().noquote() << "Junk category" << category.id << "leaves out" << root << "whole:" << why;
             continue;
         }
+        const QByteArray realFolder = realPath(folder);
         for (const QByteArray &name : TreeWalk::list(folder)) {
             const QByteArray path = folder + '/' + name;
             const QString url = QFile::decodeName(path);
@@ -50,7 +70,8 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr, nullptr, &owners);
             if (size < 1)
                 continue;
-            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen, owners});
+            const bool mountInside = holdsMount(mounts, path, realFolder.isEmpty() ? QByteArray() : realFolder + '/' + name);
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen, owners, mountInside});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }

@@ -2,6 +2,8 @@
 
 #include "BytesText.h"
 #include "NativePath.h"
+#include "OutsideText.h"
+#include "ReportText.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,7 @@ int checkRastros(const QByteArray &given, int dias, bool withPaths, QIODevice &o
     // be another folder.
     const QString text = QFile::decodeName(home);
     if (QFile::encodeName(text) != home) {
-        out.write("ERRO: o nome da pasta não é texto, nada foi procurado: " + home + '\n');
+        out.write("ERRO: o nome da pasta não é texto, nada foi procurado: " + ReportText::outside(home) + '\n');
         return 1;
     }
     return reportRastros(Rastros::varrer(text, dias), text, withPaths, out);
@@ -25,19 +27,19 @@ int reportRastros(const QList<RastroItem> &items, const QString &home, bool with
     // A correct scan never returns a protected path; printing one is a failure.
     int status = 0;
     for (const RastroItem &item : items) {
-        out.write((Rastros::grupoName(item.grupo) + '\t' + bytesText(item.size) + '\t' + item.ferramenta + '\t'
-                   + item.nome + '\t' + QString::number(item.urls.size()) + QStringLiteral(" caminhos") + '\t'
-                   + item.fechar.value_or(QStringLiteral("-")) + '\n')
+        out.write((Rastros::grupoName(item.grupo) + '\t' + bytesText(item.size) + '\t' + outsideText(item.ferramenta) + '\t'
+                   + outsideText(item.nome) + '\t' + QString::number(item.urls.size()) + QStringLiteral(" caminhos") + '\t'
+                   + (item.fechar ? outsideText(*item.fechar) : QStringLiteral("-")) + '\n')
                       .toUtf8());
         for (const QByteArray &url : item.urls) {
             if (!Rastros::stillRemovable(url, home)) {
-                out.write("  ERRO PROTEGIDO: " + url + '\n');
+                out.write("  ERRO PROTEGIDO: " + ReportText::outside(url) + '\n');
                 status = 1;
             }
         }
         if (withPaths)
             for (const QByteArray &url : item.urls)
-                out.write("  " + url + '\n');
+                out.write("  " + ReportText::outside(url) + '\n');
     }
     return status;
 }

@@ -10,7 +10,8 @@
 // The agent-trace self-check: scans `home` (the file system's bytes; a
 // relative one is taken from the current folder) for traces older than
 // `dias` and writes one line per trace, an error line for every protected
-// path among them and, with `withPaths`, every path, each as its own bytes.
+// path among them and, with `withPaths`, every path, each as the window
+// shows it (ReportText::outside).
 // A home whose name is not text is not scanned: an error line says so.
 // Returns the process's exit status: 1 when a protected path or that error
 // was written, else 0.

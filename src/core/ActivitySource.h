@@ -49,8 +49,9 @@ struct ActivityReport
     // The same in words, for a page that counts what it found rather than
     // weighs it ("8 serviços quebrados"); "" when it found nothing.
     QString foundText;
-    // The model's analysis is ready: a search that ends then reports the bytes
-    // ticked across every model instead of its own.
+    // The model's analysis is ready: an analysis (two models below searching
+    // again together) that ends then reports the bytes ticked across every
+    // model instead of its own.
     bool analysisReady = false;
     // The model's ticked findings count in that analysis (the junk's and the
     // leftovers').

@@ -1,5 +1,7 @@
 #include "ReportText.h"
 
+#include "OutsideText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +79,38 @@ QString quotedList(const QStringList &names)
     for (const QString &name : names)
         quoted << u'"' + escaped(name) + u'"';
     return u'[' + quoted.join(QLatin1String(", ")) + u']';
+}
+
+QByteArray outside(const QByteArray &path)
+{
+    // The length of the valid UTF-8 sequence at `i`, 0 when there is none.
+    const auto sequence = [&path](qsizetype i) -> qsizetype {
+        const auto lead = uchar(path.at(i));
+        const qsizetype n = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                                     : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        if (n == 0 || i + n > path.size())
+            return 0;
+        const QByteArray bytes = path.mid(i, n);
+        return QString::fromUtf8(bytes).toUtf8() == bytes ? n : 0;
+    };
+    QByteArray out;
+    QByteArray text;
+    const auto flush = [&] {
+        out += outsideText(QString::fromUtf8(text)).toUtf8();
+        text.clear();
+    };
+    for (qsizetype i = 0; i < path.size();) {
+        if (const qsizetype n = sequence(i)) {
+            text += path.mid(i, n);
+            i += n;
+            continue;
+        }
+        flush();
+        const auto byte = uchar(path.at(i++));
+        out += byte < 0xA0 ? "‹0x" + QByteArray::number(byte, 16).toUpper() + "›" : QByteArray(1, char(byte));
+    }
+    flush();
+    return out;
 }
 
 } // namespace ReportText

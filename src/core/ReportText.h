@@ -18,4 +18,11 @@ QString number(double value);
 // name holding a quote cannot make the line ambiguous.
 QString quotedList(const QStringList &names);
 
+// A path from outside as a report prints it: its text as the window shows
+// it, each control character written out (outsideText); a byte that is not
+// text stays itself, so the path can be looked for as printed, save one
+// that a terminal could take for a control ("‹0x9B›"). It stays one line
+// and never drives a terminal.
+QByteArray outside(const QByteArray &path);
+
 } // namespace ReportText

@@ -2,6 +2,7 @@
 
 #include "Coletor.h"
 #include "Nuvem.h"
+#include "OutsideText.h"
 #include "ReportText.h"
 #include "Sinais.h"
 
@@ -17,7 +18,7 @@ void checkNuvem(QTextStream &out)
                       Nuvem::Retorno{QStringLiteral("1"), QStringLiteral("oi")}.toJson());
         const auto stored = Nuvem::ler(QStringLiteral("teste"));
         const auto reply = stored ? Nuvem::Retorno::fromJson(*stored) : std::nullopt;
-        out << "lido " << (reply ? reply->texto : QStringLiteral("nada")) << '\n';
+        out << "lido " << (reply ? outsideText(reply->texto) : QStringLiteral("nada")) << '\n';
         const auto mac = Nuvem::ler(QStringLiteral("mac"));
         const auto macSignals = mac ? Sinais::fromJson(*mac) : std::nullopt;
         out << "mac no icloud "

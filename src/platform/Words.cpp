@@ -49,6 +49,12 @@ const QList<std::pair<QString, QString>> &table()
                         "toque em “Sair e Reabrir”."),
          QStringLiteral("Não achou o Varrelo na lista? Neste sistema não há essa lista: o Varrelo já lê sua pasta "
                         "pessoal sem pedir.")},
+        {QStringLiteral("Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O "
+                        "Varrelo acharia bem menos lixo do que existe."),
+         QStringLiteral("Neste sistema não há Acesso Total ao Disco a dar: o Varrelo já vê os caches, restos e rastros "
+                        "dos outros apps na sua pasta pessoal.")},
+        {QStringLiteral("Ajustes › Privacidade e Segurança › Acesso Total ao Disco"),
+         QStringLiteral("Neste sistema: as permissões da sua própria conta")},
         {QStringLiteral("Você desliga quando quiser, no mesmo Ajuste."),
          QStringLiteral("Você desliga quando quiser: é só fechar o Varrelo.")},
         {QStringLiteral("Mostrar no Finder"), QStringLiteral("Mostrar na pasta")},

@@ -5,6 +5,7 @@
 #include "LeftoverFinder.h"
 #include "NativePath.h"
 #include "OrphanFinder.h"
+#include "ReportText.h"
 
 #include <algorithm>
 
@@ -15,9 +16,9 @@ void checkOrphans(QIODevice &out)
     for (const OrphanGroup &group : OrphanFinder::find(AppScanner::installedApps())) {
         if (!group.bundleID.contains(QLatin1String("atualizador")))
             continue;
-        out.write(NativePath::bytes(group.bundleID) + ": " + bytesText(group.total()).toUtf8() + '\n');
+        out.write(ReportText::outside(NativePath::bytes(group.bundleID)) + ": " + bytesText(group.total()).toUtf8() + '\n');
         for (const Leftover &item : group.items)
-            out.write("   " + item.nativePath() + '\n');
+            out.write("   " + ReportText::outside(item.nativePath()) + '\n');
     }
 }
 
@@ -71,7 +72,7 @@ void checkLeftovers(const QByteArray &bundleID, const QByteArray &name, QIODevic
     }
     const QList<Leftover> leftovers = LeftoverFinder::find(LeftoverFinder::identity(app, installed));
     for (const Leftover &item : leftovers) {
-        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + item.nativePath()
+        out.write((item.defaultOn ? "[x] " : "[ ] ") + bytesText(item.size).toUtf8() + '\t' + ReportText::outside(item.nativePath())
                   + "  — " + item.reason.toUtf8() + '\n');
     }
     out.write(QByteArray::number(leftovers.size()) + " itens\n");

@@ -75,6 +75,7 @@ ActivityReport junkReady(qint64 selected)
 {
     ActivityReport r;
     r.selected = selected;
+    r.found = selected;
     r.analysisReady = true;
     r.inAnalysis = true;
     return r;
@@ -304,7 +305,7 @@ TEST_F(Feed, EveryStepOfAScanReachesTheIslandAndOneCompletionEndsIt)
     changeAndSettle(o.junk);
     EXPECT_EQ(island.completions(), 1);
     EXPECT_EQ(lastCall().title, "Análise pronta");
-    EXPECT_EQ(lastCall().bytes, 4500) << "junk ready: selected junk plus selected leftovers";
+    EXPECT_EQ(lastCall().bytes, 4000) << "the junk page's own search: its ticked junk, never the leftovers beside it";
 }
 
 // A scan over an almost empty home starts and ends before the turn does:
@@ -379,13 +380,14 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
     const Case cases[] = {
         {"duplicates alone", [](Models &x) { x.duplicates = searching("Procurando duplicados"); },
          [](Models &x) { x.duplicates = {}; }, std::nullopt},
-        {"duplicates with the junk ready",
+        // A page's own search reads that page, never the analysis beside it.
+        {"duplicates finding nothing with the junk ready",
          [](Models &x) {
              x.duplicates = searching("Procurando duplicados");
              x.junk = junkReady(900);
              x.leftovers = leftoversTicked(100);
          },
-         [](Models &x) { x.duplicates = {}; }, 1000},
+         [](Models &x) { x.duplicates = {}; }, std::nullopt},
         {"leftovers ticked without the junk ready",
          [](Models &x) {
              x.duplicates = searching("Procurando duplicados");
@@ -416,7 +418,7 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
              x.leftovers = findingLeftovers(0);
              x.junk = junkReady(900);
          },
-         [](Models &x) { x.leftovers = leftoversFound(100); }, 1000},
+         [](Models &x) { x.leftovers = leftoversFound(100); }, 100},
         // Pages that tick nothing by themselves: what they list, or count.
         {"large files listed", [](Models &x) { x.largeFiles = searching("Procurando arquivos grandes"); },
          [](Models &x) { x.largeFiles = listed(1'890'000'000); }, 1'890'000'000},
@@ -441,7 +443,8 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
         {"no broken service", [](Models &x) { x.launchItems = searching("Lendo os itens de início"); },
          [](Models &x) { x.launchItems = {}; }, std::nullopt},
         // An analysis of four searches gives what it ticked, whichever
-        // search ends last; when it ticked nothing, what the others found.
+        // search ends last, as Smart Care's hero reads it: when it ticked
+        // nothing, no bytes, and what else it found in words.
         {"an analysis ending with the large files",
          analysing,
          [](Models &x) {
@@ -459,7 +462,16 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
              x.largeFiles = listed(1'890'000'000);
              x.launchItems = counted("8 serviços quebrados");
          },
-         1'890'000'000},
+         0, "8 serviços quebrados"},
+        {"an analysis that ticked nothing and found no broken service",
+         analysing,
+         [](Models &x) {
+             x.junk = junkReady(0);
+             x.leftovers = leftoversFound(0);
+             x.largeFiles = listed(1'890'000'000);
+             x.launchItems = {};
+         },
+         0, "Nada dá pra liberar com segurança"},
         {"an analysis that found only broken services",
          [](Models &x) {
              x.junk = junkScanning(0);

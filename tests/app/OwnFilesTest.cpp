@@ -266,10 +266,12 @@ TEST(OwnFiles, NoWriterWritesThroughWhatStandsAtItsName)
 
             EXPECT_EQ(files(home.path() + "/Documents"), documents) << row << ": the user's files are untouched";
             EXPECT_EQ(writer.landed(), situation.lands) << row << "\n" << log.all().toStdString();
-            if (writer.name != std::string("Trash journal") && situation.lands)
+            if (writer.name != std::string("Trash journal") && situation.lands) {
                 EXPECT_TRUE(ownRegular(file)) << row;
-            if (!situation.lands)
+            }
+            if (!situation.lands) {
                 EXPECT_TRUE(log.all().contains("Not using")) << row << "\n" << log.all().toStdString();
+            }
             // What stood there is kept aside, under a free name.
             const QString aside = file + ".unreadable";
             switch (situation.stand) {

@@ -13,6 +13,7 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QQmlEngine>
+#include <QMetaProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -138,8 +139,9 @@ TEST_F(Palette, KeysTypedRightAfterCtrlKAllReachTheField)
         EXPECT_EQ(field()->property("text").toString(), "espaco");
         press(Qt::Key_Escape);
         ASSERT_FALSE(root()->paletteOpen());
-        if (fadedOut)
+        if (fadedOut) {
             ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
+        }
     }
 }
 
@@ -401,6 +403,60 @@ TEST_F(Palette, EachInstalledAppIsAnUninstallEntryFoundByNameOrBundleId)
     entry.property("run").call();
     EXPECT_FALSE(root()->paletteOpen());
     EXPECT_EQ(root()->page(), "uninstaller");
+}
+
+// An uninstall entry whose name is too long for its row is cut with "…":
+// resting on the row shows the whole title, its control characters written
+// out, wrapped between words.
+TEST_F(Palette, ACutTitleIsReadWholeInItsTooltip)
+{
+    open();
+    openPalette();
+    QQuickItem *sheet = palette();
+    ASSERT_TRUE(sheet);
+    QObject *commands = item("paletteOverlay")->findChild<QObject *>("paletteCommands");
+    ASSERT_TRUE(commands);
+    QJSEngine *engine = qjsEngine(commands);
+    const QString name = QStringLiteral("Evil\nApp\tX\u2028Y um nome de aplicativo muito grande mesmo, que não cabe na linha "
+                                        "da paleta de jeito nenhum\u202E<b>fim</b>");
+    QJSValue evil = engine->newObject();
+    evil.setProperty("id", "/home/u/Applications/evil.desktop");
+    evil.setProperty("location", engine->toScriptValue(NativePath::url("/home/u/Applications/evil.desktop")));
+    evil.setProperty("name", name);
+    evil.setProperty("bundleID", "org.evil");
+    QJSValue apps = engine->newArray(1);
+    apps.setProperty(0, evil);
+    QVariant built;
+    ASSERT_TRUE(QMetaObject::invokeMethod(commands, "build", Q_RETURN_ARG(QVariant, built),
+                                          Q_ARG(QVariant, QVariant::fromValue(apps))));
+    sheet->setProperty("commands", built);
+    type("org.evil");
+
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = item("paletteRow-app./home/u/Applications/evil.desktop")) != nullptr; }));
+    QObject *tip = row->findChild<QObject *>("paletteRowTip");
+    ASSERT_TRUE(tip);
+    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    QTest::mouseMove(app->window(), centre - QPoint(20, 0));
+    QTest::mouseMove(app->window(), centre);
+    ASSERT_TRUE(waitUntil([&] { return tip->property("visible").toBool() && tip->property("opacity").toReal() == 1; }));
+    const QString whole = tip->property("text").toString();
+    EXPECT_EQ(whole, "Desinstalar Evil‹U+000A›App‹U+0009›X‹U+2028›Y um nome de aplicativo muito grande mesmo, que não cabe na "
+                     "linha da paleta de jeito nenhum‹U+202E›<b>fim</b>");
+
+    // Every line of the note ends between words, and the note stays in the window.
+    auto *content = tip->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content);
+    const QMetaProperty wrap = content->metaObject()->property(content->metaObject()->indexOfProperty("wrapMode"));
+    EXPECT_STREQ(wrap.enumerator().valueToKey(wrap.read(content).toInt()), "WordWrap");
+    EXPECT_GT(content->property("lineCount").toInt(), 1);
+    const QRectF box = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), app->window()->width());
+
+    if (const ShotFolder shots; shots.wanted()) {
+        EXPECT_TRUE(shots.save(app->window(), QStringLiteral("paleta-nome-longo")));
+    }
 }
 
 // The open palette, light and dark, with and without a search.

@@ -1,9 +1,14 @@
 #include "SelfChecks.h"
 
+#include "MonitorConferencia.h"
+#include "RastrosCheck.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using SelfChecks::Check;
 using SelfChecks::Choice;
@@ -160,4 +165,74 @@ TEST(SelfChecks, ArgumentsThatAreNotTextReachTheCheckAsTheirBytes)
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, QByteArray("5 home=(home) dias=30 caminhos=0 id=Ma\xe7\xe3 name=Ma\xf1\xf3\n"));
+}
+
+namespace {
+
+// Whatever a report holds, only its own line feeds and tabs are control
+// characters in it: no outside name splits a line or reaches the terminal.
+void expectNoControlBut(const QString &report, const QString &allowed, const std::string &name)
+{
+    for (const QChar c : report) {
+        const int code = c.unicode();
+        if (!allowed.contains(c)) {
+            EXPECT_FALSE(code < 0x20 || (code >= 0x7F && code <= 0x9F)) << name << ": U+" << std::hex << code;
+        }
+    }
+}
+
+ProcInfo busy(qint32 pid, const QString &path, double cpu)
+{
+    ProcInfo p;
+    p.pid = pid;
+    p.path = path;
+    p.cpu = cpu;
+    p.memory = 1048576;
+    p.uid = 1000;
+    return p;
+}
+
+} // namespace
+
+TEST(SelfChecks, TheMonitorCheckWritesOutTheControlCharactersOfAProcessName)
+{
+    const QString hostile = QStringLiteral("\x1b]0;TITULO\x07\x1b[2J\x1b[31m HOG");
+    MonitorConferencia::Sources f;
+    f.read = [&](bool, bool) { return QList<ProcInfo>{busy(10, "/tmp/" + hostile, 95), busy(11, "/tmp/linha\nDois", 40)}; };
+    f.sample = [] { return Snapshot{}; };
+    f.sensors = [] { return Temperaturas{}; };
+    f.memory = [] { return SystemMemory{}; };
+    f.cores = [] { return 2; };
+    f.pause = [] {};
+    f.clock = [] { return 0.0; };
+    f.processorTime = [] { return 0.0; };
+    QString text;
+    QTextStream out(&text);
+    MonitorConferencia::rodar(out, f);
+
+    expectNoControlBut(text, QStringLiteral("\n"), "monitor");
+    EXPECT_TRUE(text.contains(QStringLiteral("  10 ‹U+001B›]0;TITULO‹U+0007›‹U+001B›[2J‹U+001B›[31m HOG: 95,00\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("  11 linha‹U+000A›Dois: 40,00\n"))) << text.toStdString();
+}
+
+TEST(SelfChecks, TheTraceCheckKeepsEachPathOnOneLine)
+{
+    const QString home = QStringLiteral("/nao/existe");
+    RastroItem item{QStringLiteral("x"), QStringLiteral("Claude Code"), QStringLiteral("pro\x1b[2Jjeto"), QString(), {}, 1,
+                    RastroItem::Grupo::lixo, QStringLiteral("Ed\ritor"), {}};
+    item.urls = {QFile::encodeName(home + "/.claude/linha\nDois"), QByteArray("/nao/existe/.claude/\x1b]0;T\x07\xff\x9b")};
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    std::ignore = reportRastros({item}, home, true, out);
+    const QString text = QString::fromUtf8(bytes);
+
+    expectNoControlBut(text, QStringLiteral("\n\t"), "rastros");
+    const QStringList lines = text.split('\n');
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("\tpro‹U+001B›[2Jjeto\t")));
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("\tEd‹U+000D›itor")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  /nao/existe/.claude/linha‹U+000A›Dois"))) << text.toStdString();
+    // A byte that is not text stays itself, save one a terminal takes for a control.
+    EXPECT_TRUE(bytes.contains("\n  /nao/existe/.claude/‹U+001B›]0;T‹U+0007›\xff‹0x9B›\n")) << text.toStdString();
 }

@@ -52,7 +52,7 @@ TEST_F(DiskPagesWindow, TheMapMovesOneConfirmedItemAndLowersTheSizesAbove)
     click(visibleItem("menuTrash"));
     ASSERT_TRUE(waitUntil([&] { return cardIn(); }));
     const qint64 projectSize = model->root()->children().first()->size();
-    EXPECT_EQ(text("confirmTitle"), "Mover \"loja\" (" + Formats::bytes(projectSize) + ") pra Lixeira?");
+    EXPECT_EQ(text("confirmTitle"), "Mover “loja” (" + Formats::bytes(projectSize) + ") pra Lixeira?");
     click(item("confirmAction"));
     ASSERT_TRUE(waitUntil([&] { return model->root()->size() == before - projectSize; }));
     EXPECT_EQ(trashed(), QStringList{"loja"});

@@ -340,13 +340,15 @@ TEST_F(Window, TheThemeTooltipNamesTheNextClickRightAfterAClick)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.after << (c.whileShown ? " while shown" : " before it shows"));
         pointAt(centre);
-        if (c.whileShown)
+        if (c.whileShown) {
             ASSERT_TRUE(waitUntil([&] { return shown() == c.before; }));
+        }
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, centre);
         EXPECT_EQ(Theme::shared().escuro(), std::string(c.after) == "Tema claro");
         // A tooltip that showed stays, its text flipped.
-        if (c.whileShown)
+        if (c.whileShown) {
             EXPECT_EQ(shown(), c.after);
+        }
         EXPECT_TRUE(waitUntil([&] { return shown() == c.after; }));
         pointAt(QPoint(centre.x() - 300, centre.y() + 300));
         ASSERT_TRUE(waitUntil([&] { return !tip->property("visible").toBool(); }));

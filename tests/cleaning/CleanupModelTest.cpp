@@ -347,6 +347,9 @@ TEST_F(CleanupModelTest, TheResultNamesWhatStayedAndWhy)
     EXPECT_EQ(model->leftInPlace(), "4 itens não foram pra Lixeira: “protegido” (está num disco sem Lixeira), “"
                                         + QString(19, 'n') + "…" + QString(20, 'n')
                                         + "” (está num disco sem Lixeira), “emuso” (está num disco sem Lixeira) e mais 1.");
+    // The one the words leave out is named with its reason too.
+    EXPECT_EQ(model->stayedEach().size(), 4);
+    EXPECT_TRUE(model->stayedEach().contains("“quarto”: está num disco sem Lixeira")) << model->stayedEach().join('|').toStdString();
 }
 
 // An entry whose name leaves no room for its restore entry still moves.
@@ -404,6 +407,33 @@ TEST_F(CleanupModelTest, AnEntryHoldingAnotherAccountsFileStartsUntickedSayingWh
     EXPECT_EQ(model->selectedTotal(category("userCaches")), items[1 - held].size);
     const JunkItemListModel *rows = model->items("userCaches");
     EXPECT_EQ(rows->index(int(held)).data(JunkItemListModel::ReasonRole).toString(), "tem partes de outra conta");
+    EXPECT_FALSE(rows->index(int(held)).data(JunkItemListModel::SelectedRole).toBool());
+    EXPECT_EQ(rows->index(int(1 - held)).data(JunkItemListModel::ReasonRole).toString(), "");
+}
+
+// A cache folder with another disk mounted inside is one the move refuses:
+// it is listed unticked, its reason on its row, and its bytes are not in the
+// ticked total.
+TEST_F(CleanupModelTest, AnEntryWithADiskMountedInsideStartsUntickedSayingWhy)
+{
+    home.write(".cache/proprio/blob", 5000);
+    home.write(".cache/montado/meu", 5000);
+    const QString point = home.mkdir(".cache/montado/disco");
+    QFile table(home.path() + "/mountinfo");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    table.write("40 22 8:17 / " + QFile::encodeName(point) + " rw - ext4 /dev/sdb1 rw\n");
+    table.close();
+    Locations::setMountTable(table.fileName());
+    scanned();
+    const QList<JunkItem> items = model->results().value("userCaches");
+    ASSERT_EQ(items.size(), 2);
+    const qsizetype held = items[0].url.endsWith("/montado") ? 0 : 1;
+
+    EXPECT_EQ(model->deselected(), QSet<QUuid>{items[held].id});
+    EXPECT_EQ(model->selectedTotal(category("userCaches")), items[1 - held].size);
+    const JunkItemListModel *rows = model->items("userCaches");
+    EXPECT_EQ(rows->index(int(held)).data(JunkItemListModel::ReasonRole).toString(), "tem outro disco montado dentro");
     EXPECT_FALSE(rows->index(int(held)).data(JunkItemListModel::SelectedRole).toBool());
     EXPECT_EQ(rows->index(int(1 - held)).data(JunkItemListModel::ReasonRole).toString(), "");
 }

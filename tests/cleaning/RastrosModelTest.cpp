@@ -379,9 +379,11 @@ TEST_F(RastrosModelTest, ATraceHoldingAnotherAccountsFileIsShownApartAndNeverMov
     EXPECT_FALSE(logs[1 - held].urls.contains(QFile::encodeName(pub2)));
     EXPECT_FALSE(model.marcado(logs[held]));
     EXPECT_TRUE(model.marcado(logs[1 - held]));
-    for (const QVariant &row : model.itensForQml())
-        if (row.toMap().value("id") == logs[held].id)
+    for (const QVariant &row : model.itensForQml()) {
+        if (row.toMap().value("id") == logs[held].id) {
             EXPECT_EQ(row.toMap().value("reason"), "tem partes de outra conta");
+        }
+    }
 
     model.alternar(logs[held]);
     model.limpar();

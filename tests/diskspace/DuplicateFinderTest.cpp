@@ -195,9 +195,15 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
     for (const Case &c : cases) {
         const QString folder = home.mkdir(QString("caso-%1").arg(n++));
         const SearchRoot root = SearchRoot::stamp(QFile::encodeName(folder));
+        const auto file = [&root](const QString &path) {
+            DupFile f;
+            f.url = path;
+            f.root = root;
+            return f;
+        };
         QList<DupFile> copies;
         for (qsizetype i = 0; i < c.copies.size(); ++i)
-            copies.append({writeFile(folder + QString("/copia-%1").arg(i), c.copies[i]), std::nullopt, {}, 0, root});
+            copies.append(file(writeFile(folder + QString("/copia-%1").arg(i), c.copies[i])));
         QList<DupFile> kept;
         for (qsizetype i = 0; i < c.kept.size(); ++i) {
             const QString path = folder + QString("/fica-%1").arg(i);
@@ -205,7 +211,7 @@ TEST(DuplicateFinder, ACopyIsConfirmedOnlyWhileAKeptCopyStillHoldsItsContent)
                 ASSERT_TRUE(QFile::link(copies.first().url, path));
             else if (!c.kept[i].isNull())
                 writeFile(path, c.kept[i]);
-            kept.append({path, std::nullopt, {}, 0, root});
+            kept.append(file(path));
         }
         EXPECT_EQ(DuplicateFinder::stillCopies(2 * mib, kept, copies), c.confirmed) << c.name;
     }

@@ -331,8 +331,9 @@ TEST_F(Brain, MotionsKeepTheirTimingAtAnyFrameRate)
         // came before it; a turn is then seen on the frame after it ends.
         EXPECT_NEAR(r.turned, reference.turned, 2.0 / rate + 0.05);
         // A hop shorter than a frame is never seen in the air.
-        if (1.0 / rate < reference.landed)
+        if (1.0 / rate < reference.landed) {
             EXPECT_NEAR(r.landed, reference.landed, 1.0 / rate + 0.05);
+        }
     }
     EXPECT_GE(reference.mealFrames, 417);
     EXPECT_LE(reference.mealFrames, 418);

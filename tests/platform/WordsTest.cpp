@@ -33,6 +33,8 @@ TEST(Words, NameTheMachineItRunsOn)
         {"Abra nos Ajustes do Sistema", "Abra nas Configurações"},
         {"Abrir Ajustes de novo", "Abrir Configurações de novo"},
         {"Ajustes › Privacidade e Segurança › Automação", "Configurações › Privacidade e Segurança › Automação"},
+        // A setting this system has not is never named as a path in its settings.
+        {"Ajustes › Privacidade e Segurança › Acesso Total ao Disco", "Neste sistema: as permissões da sua própria conta"},
         // Only whole names.
         {"MacBook, Macarrão, iMac e PacMac", "MacBook, Macarrão, iMac e PacMac"},
         {"Ajustes finos", "Ajustes finos"},

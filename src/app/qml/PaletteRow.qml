@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.App
 
@@ -78,6 +79,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.command.shortcut !== ""
         text: row.command.shortcut
+    }
+
+    // A title cut short is read whole here, its control characters already
+    // written out.
+    ToolTip {
+        objectName: "paletteRowTip"
+        text: row.command.title
+        visible: pointer.hovered && titleText.truncated
+        delay: 600
     }
 
     // The pointer's place in the window as the event gives it: mapped back

@@ -144,6 +144,31 @@ Item {
                 }
             }
 
+            // The words above name the first few that stayed; with more,
+            // each is listed here with its reason.
+            Column {
+                objectName: "stayedEach"
+                visible: view.model.stayedEach.length > 3
+                width: page.largura
+                spacing: 4
+                PlainText {
+                    text: "Ficaram na pasta:"
+                    font: Fonts.corpo(13, Font.DemiBold)
+                    color: Theme.tinta
+                }
+                Repeater {
+                    model: view.model.stayedEach
+                    PlainText {
+                        required property string modelData
+                        width: page.largura
+                        text: modelData
+                        font: Fonts.corpo(12)
+                        color: Theme.suave
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
             Surface {
                 id: trashCard
                 width: page.largura
@@ -195,6 +220,31 @@ Item {
                 title: "Nada foi pra Lixeira"
                 text: view.model.leftInPlace
                 tint: Theme.suave
+            }
+
+            // The words above name the first few that stayed; with more,
+            // each is listed here with its reason.
+            Column {
+                objectName: "stayedEach"
+                visible: view.model.stayedEach.length > 3
+                width: page.largura
+                spacing: 4
+                PlainText {
+                    text: "Ficaram na pasta:"
+                    font: Fonts.corpo(13, Font.DemiBold)
+                    color: Theme.tinta
+                }
+                Repeater {
+                    model: view.model.stayedEach
+                    PlainText {
+                        required property string modelData
+                        width: page.largura
+                        text: modelData
+                        font: Fonts.corpo(12)
+                        color: Theme.suave
+                        wrapMode: Text.WordWrap
+                    }
+                }
             }
 
             Surface {

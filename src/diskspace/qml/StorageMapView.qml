@@ -379,7 +379,7 @@ Item {
     ConfirmDialog {
         objectName: "storageConfirm"
         visible: view.toTrash !== null
-        title: view.toTrash ? "Mover \"" + Formats.outside(view.toTrash.name) + "\" (" + Formats.bytes(view.toTrash.size) + ") pra Lixeira?" : ""
+        title: view.toTrash ? "Mover “" + Formats.outside(view.toTrash.name) + "” (" + Formats.bytes(view.toTrash.size) + ") pra Lixeira?" : ""
         message: "Dá pra recuperar pela Lixeira até você esvaziá-la."
         actionText: "Mover pra Lixeira"
         onConfirmed: view.moveConfirmed()

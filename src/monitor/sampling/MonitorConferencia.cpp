@@ -2,6 +2,7 @@
 
 #include "BytesText.h"
 #include "MonitorLeitura.h"
+#include "OutsideText.h"
 
 #include <QThread>
 
@@ -56,7 +57,7 @@ void top(QTextStream &out, const QList<ProcInfo> &procs, const QString &title, c
     for (qsizetype i = 0; i < sorted.size() && i < 5; ++i) {
         const double m = measure(*sorted[i]);
         if (m > 0)
-            out << "  " << sorted[i]->pid << ' ' << baseName(sorted[i]->path) << ": " << fixed(m, 2) << '\n';
+            out << "  " << sorted[i]->pid << ' ' << outsideText(baseName(sorted[i]->path)) << ": " << fixed(m, 2) << '\n';
     }
 }
 

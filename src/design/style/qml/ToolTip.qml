@@ -8,12 +8,21 @@ T.ToolTip {
     id: tip
     x: parent ? (parent.width - width) / 2 : 0
     y: -height - 6
-    // A long note wraps past this width; a short one keeps one line. Set as
-    // the implicit width: an attached tooltip has its width reset each time
-    // it shows, which would leave a command line one line wider than the
-    // window.
-    implicitWidth: Math.min(340, Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                          implicitContentWidth + leftPadding + rightPadding))
+    // A long note wraps past this width, between words; a short one keeps
+    // one line. A word wider than that widens the note up to the window,
+    // and only a word wider than the window is broken. Set as the implicit
+    // width: an attached tooltip has its width reset each time it shows,
+    // which would leave a command line one line wider than the window.
+    readonly property real widest: Math.max(340, Math.min(longestWord.advanceWidth + leftPadding + rightPadding,
+                                                          (tip.parent && tip.parent.Window.window ? tip.parent.Window.width : 340)
+                                                          - 2 * margins))
+    implicitWidth: Math.ceil(Math.min(widest, Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                                       implicitContentWidth + leftPadding + rightPadding)))
+    TextMetrics {
+        id: longestWord
+        font: tip.font
+        text: tip.text.split(/\s+/).reduce((a, b) => b.length > a.length ? b : a, "")
+    }
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
     margins: 8
@@ -27,7 +36,7 @@ T.ToolTip {
         text: tip.text
         font: tip.font
         color: Theme.tinta
-        wrapMode: Text.Wrap
+        wrapMode: longestWord.advanceWidth + tip.leftPadding + tip.rightPadding > tip.widest ? Text.Wrap : Text.WordWrap
     }
 
     background: Item {
