@@ -38,6 +38,9 @@ struct JunkItem {
     // A folder with another disk mounted somewhere inside: the move refuses
     // it, so it starts unticked too.
     bool holdsMount = false;
+    // A folder of root's in it: only the password step may move it, and
+    // this page has none, so it starts unticked too.
+    bool rootsFolder = false;
 
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     // The bytes to act on; an item made from a display path alone encodes it.

@@ -266,7 +266,7 @@ void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScan
     // What the move would leave starts unticked.
     bool unticked = false;
     for (const JunkItem &item : items)
-        if (item.ownership != Ownership::Found::Nothing || item.holdsMount) {
+        if (item.ownership != Ownership::Found::Nothing || item.holdsMount || item.rootsFolder) {
             m_deselected.insert(item.id);
             unticked = true;
         }

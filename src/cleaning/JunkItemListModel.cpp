@@ -64,7 +64,11 @@ QVariant JunkItemListModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return !m_deselected->contains(item.id);
     case ReasonRole:
-        return item.holdsMount ? TrashJob::mountInsideText() : TrashJob::ownershipText(item.ownership);
+        if (item.holdsMount)
+            return TrashJob::mountInsideText();
+        if (item.ownership == Ownership::Found::Nothing && item.rootsFolder)
+            return TrashJob::rootsFolderText();
+        return TrashJob::ownershipText(item.ownership);
     default:
         return {};
     }

@@ -67,11 +67,12 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
             std::vector<Scanner::Linked> linked;
             std::optional<ItemIdentity> seen;
             Ownership::Found owners = Ownership::Found::Nothing;
-            const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr, nullptr, &owners);
+            bool rootsFolder = false;
+            const qint64 size = Scanner::allocatedSize(path, seen, links ? &linked : nullptr, nullptr, &owners, &rootsFolder);
             if (size < 1)
                 continue;
             const bool mountInside = holdsMount(mounts, path, realFolder.isEmpty() ? QByteArray() : realFolder + '/' + name);
-            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen, owners, mountInside});
+            items.append(JunkItem{QUuid::createUuid(), url, size, path, searched, seen, owners, mountInside, rootsFolder});
             if (!linked.empty())
                 links->insert(items.last().id, std::move(linked));
         }

@@ -71,10 +71,11 @@ private:
 
 // The entry `name` of the open folder `folderFd`, never followed. `whole`,
 // when given, is set to whether all of it could be read; with `owners`, its
-// entries' owners are judged on the way.
+// entries' owners are judged on the way, and with `rootsFolder` too
+// whether a folder of root's is in it.
 qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *linked,
                  std::optional<ItemIdentity> *seen = nullptr, bool *whole = nullptr,
-                 Ownership::Found *owners = nullptr)
+                 Ownership::Found *owners = nullptr, bool *rootsFolder = nullptr)
 {
     std::optional<Ownership::Tally> tally;
     if (owners)
@@ -114,13 +115,15 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
         *whole = read;
     if (owners)
         *owners = tally->found();
+    if (owners && rootsFolder)
+        *rootsFolder = tally->rootsFolder();
     return bytes;
 }
 
 // A path's item, its folder opened as the path leads (one longer than the
 // system's limit too).
 qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optional<ItemIdentity> *seen = nullptr,
-               bool *whole = nullptr, Ownership::Found *owners = nullptr)
+               bool *whole = nullptr, Ownership::Found *owners = nullptr, bool *rootsFolder = nullptr)
 {
     if (whole)
         *whole = false;
@@ -130,12 +133,12 @@ qint64 measure(QByteArray path, std::vector<Scanner::Linked> *linked, std::optio
         return 0;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return measureAt(AT_FDCWD, path.constData(), linked, seen, whole, owners);
+        return measureAt(AT_FDCWD, path.constData(), linked, seen, whole, owners, rootsFolder);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const FileDescriptor fd(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return 0;
-    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen, whole, owners);
+    return measureAt(fd.get(), path.constData() + slash + 1, linked, seen, whole, owners, rootsFolder);
 }
 
 } // namespace
@@ -158,9 +161,9 @@ qint64 allocatedSize(const QByteArray &path, std::vector<Linked> &linked)
 }
 
 qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen, std::vector<Linked> *linked,
-                     bool *whole, Ownership::Found *owners)
+                     bool *whole, Ownership::Found *owners, bool *rootsFolder)
 {
-    return measure(path, linked, &seen, whole, owners);
+    return measure(path, linked, &seen, whole, owners, rootsFolder);
 }
 
 qint64 allocatedSize(const QString &path)

@@ -47,10 +47,12 @@ struct Linked {
 // size is then not known, whatever the number says). With `owners`, whose
 // its entries are as the move judges them (Ownership::look), found on the
 // same walk: the move refuses an item that holds a third account's entry or
-// a folder that could not be listed.
+// a folder that could not be listed. With `rootsFolder` as well, whether a
+// folder of root's is in it (or is the item), which only the password step
+// may move.
 [[nodiscard]] qint64 allocatedSize(const QByteArray &path, std::optional<ItemIdentity> &seen,
                                    std::vector<Linked> *linked, bool *whole = nullptr,
-                                   Ownership::Found *owners = nullptr);
+                                   Ownership::Found *owners = nullptr, bool *rootsFolder = nullptr);
 
 // Whether the item is a placeholder whose data is not on the disk. This
 // system has no such placeholders, so the answer is always false.

@@ -375,6 +375,46 @@ TEST(JunkScan, WhatAnotherAccountMayWriteInIsShownAndNeverMoved)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
 }
 
+// An entry of the user's holding a folder of root's is told so, and the
+// page's move, which has no password step, leaves it saying why: the
+// user's own rename would carry root's folder into a Trash the user could
+// never empty of it.
+TEST(JunkScan, WhatHoldsAFolderOfRootsIsShownAndLeftForThePassword)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "folders of root's in the user's home need root";
+    TempHome home;
+    const QString cache = home.mkdir(".cache");
+    home.write(".cache/proprio/meu.bin", 9000);
+    home.write(".cache/cofre/data/root.bin", 9000);
+    Unprivileged::handOver(home.path());
+    for (const char *rootsOwn : {"/cofre/data", "/cofre/data/root.bin"})
+        ASSERT_EQ(::lchown(QFile::encodeName(cache + rootsOwn).constData(), 0, 0), 0);
+
+    const std::optional<qint64> said = Unprivileged::run([] {
+        const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+        qint64 bits = 0;
+        for (const JunkItem &item : items)
+            bits |= item.rootsFolder == item.url.endsWith("/cofre") && item.ownership == Ownership::Found::Nothing ? 1 : 2;
+        const TrashJob::Report report =
+            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
+        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
+        QList<TrashJob::Item> stayed;
+        for (const TrashJob::Item &item : report.items)
+            if (TrashJob::stayed(item))
+                stayed << item;
+        if (items.size() == 2 && outcome.moved == 1 && outcome.failed.size() == 1
+            && TrashJob::leftInPlaceText(stayed, report.admin).contains(TrashJob::rootsFolderText()))
+            bits |= 4;
+        return bits;
+    });
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, 5) << "1: each found as it is, 2: one found otherwise, 4: only the user's own moved, the other said why";
+    EXPECT_TRUE(QFileInfo::exists(cache + "/cofre/data/root.bin"));
+    EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
+}
+
 namespace {
 
 // A home with the user's own folders, configuration, data and Trash, and
