@@ -152,11 +152,15 @@ TEST_F(Window, AbrirOpensEveryPage)
 
 namespace {
 
-// How opaque each text of `item` is drawn: its own opacity times every
-// item's above it up to `item`, nothing when hidden.
+// How opaque each shown text of `item` is drawn: its own opacity times
+// every item's above it up to `item`. A hidden one is left out: shown later,
+// it is a state the page came to after that frame (the apps read by then),
+// not an entrance held back.
 void drawnTexts(QQuickItem *item, qreal above, QList<std::pair<QPointer<QQuickItem>, qreal>> &out)
 {
-    const qreal opacity = item->isVisible() ? above * item->opacity() : 0;
+    if (!item->isVisible())
+        return;
+    const qreal opacity = above * item->opacity();
     if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
         out.append({item, opacity});
     for (QQuickItem *child : item->childItems())
