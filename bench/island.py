@@ -22,7 +22,6 @@ Each with nothing added and beside --load busy loops, with the load average.
 """
 import argparse
 import os
-import statistics
 import sys
 import time
 
@@ -108,13 +107,6 @@ def one_run(varrelo, home, limit=90):
         run.stop()
 
 
-def span(xs):
-    xs = [x for x in xs if x is not None]
-    if not xs:
-        return "none"
-    return f"{statistics.median(xs):.2f} s ({min(xs):.2f}-{max(xs):.2f})"
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("varrelo")
@@ -132,8 +124,8 @@ def main():
                 before = os.getloadavg()[0]
                 runs = [one_run(varrelo, home) for _ in range(a.runs)]
                 done = [r for r in runs if r]
-                print(f"  {label:13} card {span([r[0] for r in done])}, withdrawal to the panel gone "
-                      f"{span([r[1] for r in done])}, to its last pixel {span([r[2] for r in done])}; "
+                print(f"  {label:13} card {keys.span([r[0] for r in done])}, withdrawal to the panel gone "
+                      f"{keys.span([r[1] for r in done])}, to its last pixel {keys.span([r[2] for r in done])}; "
                       f"{len(done)} of {a.runs} showed it; load average {before:.1f}-{os.getloadavg()[0]:.1f}",
                       flush=True)
             finally:

@@ -285,6 +285,23 @@ TEST(JunkScan, AnEntryReplacedSinceTheScanStays)
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/outro.bin"));
 }
 
+namespace {
+
+// The page's move of `items`, with its last look: what it counted, and
+// the sentence naming what stayed.
+std::pair<JunkScanner::MoveOutcome, QString> movedAsThePageMoves(const QList<JunkItem> &items)
+{
+    const TrashJob::Report report =
+        TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
+    QList<TrashJob::Item> stayed;
+    for (const TrashJob::Item &item : report.items)
+        if (TrashJob::stayed(item))
+            stayed << item;
+    return {JunkScanner::outcomeOf(items, report.items), TrashJob::leftInPlaceText(stayed, report.admin)};
+}
+
+} // namespace
+
 // Entries holding a second account's files (a folder of root's open to
 // all, a folder of the user's, a folder of root's) are offered unticked,
 // saying why, and the page's move takes none of them, saying why: the
@@ -309,14 +326,7 @@ TEST(JunkScan, WhatHoldsAnotherAccountsFilesIsShownAndNeverMoved)
             else
                 bits |= 2;
         }
-        const TrashJob::Report report =
-            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
-        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
-        QList<TrashJob::Item> stayed;
-        for (const TrashJob::Item &item : report.items)
-            if (TrashJob::stayed(item))
-                stayed << item;
-        const QString text = TrashJob::leftInPlaceText(stayed, report.admin);
+        const auto [outcome, text] = movedAsThePageMoves(items);
         if (items.size() == 4 && outcome.moved == 1 && outcome.failed.size() == 3
             && text.count(QStringLiteral("tem partes de outra conta")) == 3)
             bits |= 4;
@@ -354,14 +364,7 @@ TEST(JunkScan, WhatAnotherAccountMayWriteInIsShownAndNeverMoved)
             const bool own = item.url.endsWith("/proprio");
             bits |= item.ownership == (own ? Ownership::Found::Nothing : Ownership::Found::OthersMayWrite) ? 1 : 2;
         }
-        const TrashJob::Report report =
-            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
-        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
-        QList<TrashJob::Item> stayed;
-        for (const TrashJob::Item &item : report.items)
-            if (TrashJob::stayed(item))
-                stayed << item;
-        const QString text = TrashJob::leftInPlaceText(stayed, report.admin);
+        const auto [outcome, text] = movedAsThePageMoves(items);
         if (items.size() == 4 && outcome.moved == 1 && outcome.failed.size() == 3
             && text.count(QStringLiteral("tem pastas em que outras contas podem escrever")) == 3)
             bits |= 4;
@@ -396,15 +399,9 @@ TEST(JunkScan, WhatHoldsAFolderOfRootsIsShownAndLeftForThePassword)
         qint64 bits = 0;
         for (const JunkItem &item : items)
             bits |= item.rootsFolder == item.url.endsWith("/cofre") && item.ownership == Ownership::Found::Nothing ? 1 : 2;
-        const TrashJob::Report report =
-            TrashJob::run({JunkScanner::candidates(items), {}, false, JunkScanner::lastLook(items), false});
-        const JunkScanner::MoveOutcome outcome = JunkScanner::outcomeOf(items, report.items);
-        QList<TrashJob::Item> stayed;
-        for (const TrashJob::Item &item : report.items)
-            if (TrashJob::stayed(item))
-                stayed << item;
+        const auto [outcome, text] = movedAsThePageMoves(items);
         if (items.size() == 2 && outcome.moved == 1 && outcome.failed.size() == 1
-            && TrashJob::leftInPlaceText(stayed, report.admin).contains(TrashJob::rootsFolderText()))
+            && text.contains(TrashJob::rootsFolderText()))
             bits |= 4;
         return bits;
     });
