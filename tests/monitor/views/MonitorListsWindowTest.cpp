@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -322,6 +324,118 @@ TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo
     EXPECT_GE(button->mapToScene(QPointF(0, 0)).x(), memory->mapToScene(QPointF(memory->width(), 0)).x());
     click(button);
     EXPECT_TRUE(waitUntil([&] { return made->property("closedGroup").toString() == "app:50"; }));
+}
+
+TEST_F(MonitorWindow, RowsHoldStillUnderThePointerWhileFiguresArriveAndAClickActsOnTheRowUnderIt)
+{
+    // Groups app:n and servers of pid 2000 + n; the `raised` one uses the
+    // most memory and is the one idle server, so both lists put it first.
+    const auto listsPass = [](const QList<int> &numbers, int raised) {
+        MonitorModel::Pass pass = appsPass(numbers);
+        QList<DevServer> servers;
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const int n = numbers[i];
+            DevServer server;
+            server.process = pass.groups[i].processes.first();
+            server.process.pid = 2000 + n;
+            server.process.uptime = n == raised ? 7200 : 10;
+            server.ports = {5000 + n};
+            server.project = QStringLiteral("projeto") + QString::number(n);
+            server.command = QStringLiteral("node");
+            servers.append(server);
+            if (n == raised)
+                pass.groups[i].processes.first().memory = 2000000000;
+        }
+        pass.servers = servers;
+        return pass;
+    };
+    const auto grupo = [](QQuickItem *row) { return row->property("grupo").toMap(); };
+    struct Case {
+        const char *list;
+        QByteArray qml;
+        std::function<QQuickItem *(QQuickItem *, int)> row;
+        // What the row shows once the pass that raised it arrived.
+        std::function<bool(QQuickItem *)> raised;
+        bool unfolds;
+    };
+    const Case cases[] = {
+        {"apps tab", "AppsList { z: 100; width: 1000; height: 500 }",
+         [](QQuickItem *from, int n) { return appRowOf(from, "app:" + QString::number(n)); },
+         [&](QQuickItem *row) { return grupo(row).value("memory").toLongLong() == 2000000000; }, true},
+        // The strip stands under the cards: the view is raised so it is in the window.
+        {"memory strip", "MonitorOverview { z: 100; y: -300; width: 1000; height: 900 }",
+         [](QQuickItem *from, int n) { return findItem(from, "topApp_app:" + QString::number(n)); },
+         [&](QQuickItem *row) { return grupo(row).value("memory").toLongLong() == 2000000000; }, false},
+        {"servers tab", "ServersList { z: 100; width: 1000; height: 500 }",
+         [](QQuickItem *from, int n) {
+             return findItemWhere(from, [n](const QQuickItem *i) {
+                 return i->property("server").toMap().value("id").toInt() == 2000 + n;
+             });
+         },
+         [](QQuickItem *row) { return row->property("server").toMap().value("idle").toBool(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        std::unique_ptr<MonitorModel> fed = handFedModel();
+        fed->aplicar(listsPass({0, 1, 2, 3}, -1), true);
+        std::unique_ptr<QObject> made = makeView(app->window(), c.qml, fed.get());
+        ASSERT_NE(made, nullptr);
+        auto *view = qobject_cast<QQuickItem *>(made.get());
+        QQuickItem *rested = nullptr;
+        QQuickItem *first = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            rested = c.row(view, 2);
+            first = c.row(view, 0);
+            return rested && first && rested->y() > first->y() && rested->opacity() == 1
+                && rested->parentItem()->height() >= rested->y() + rested->height();
+        }));
+        const qreal restedAt = rested->y(), firstAt = first->y();
+        const QPoint pointer = rested->mapToScene(QPointF(rested->width() / 3, rested->height() / 2)).toPoint();
+        ASSERT_TRUE(app->window()->contentItem()->contains(pointer));
+        QTest::mouseMove(app->window(), pointer);
+        QTest::qWait(50);
+
+        // The group under the pointer grows to the top, another leaves and
+        // one comes: no row moves, the rested one shows its new figure, the
+        // one that left keeps its row and the newcomer comes last.
+        std::vector<qreal> restedPlaces, firstPlaces;
+        std::optional<EachFrame> frames;
+        frames.emplace(app->window(), [&] {
+            restedPlaces.push_back(rested->y());
+            firstPlaces.push_back(first->y());
+        });
+        fed->aplicar(listsPass({2, 0, 3, 4}, 2), true);
+        QQuickItem *newcomer = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (newcomer = c.row(view, 4)) && newcomer->opacity() == 1 && restedPlaces.size() >= 2;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return c.raised(rested); }));
+        EXPECT_EQ(rested->y(), restedAt);
+        EXPECT_EQ(std::count(restedPlaces.begin(), restedPlaces.end(), restedAt), qsizetype(restedPlaces.size()))
+            << "the row under the pointer moved";
+        EXPECT_EQ(std::count(firstPlaces.begin(), firstPlaces.end(), firstAt), qsizetype(firstPlaces.size()));
+        EXPECT_EQ(c.row(view, 2), rested);
+        EXPECT_GT(newcomer->y(), std::max(restedAt, firstAt));
+        const QQuickItem *gone = c.row(view, 1);
+        EXPECT_NE(gone, nullptr) << "the group that left took its row away under the pointer";
+        if (gone) {
+            EXPECT_GT(newcomer->y(), gone->y());
+        }
+
+        if (c.unfolds) {
+            QTest::mouseClick(app->window(), Qt::LeftButton, {}, pointer);
+            EXPECT_TRUE(waitUntil([&] { return rested->property("aberto").toBool(); }));
+            EXPECT_FALSE(first->property("aberto").toBool());
+            EXPECT_EQ(rested->y(), restedAt);
+        }
+
+        // Once the pointer leaves, the rows take the pass's order.
+        QTest::mouseMove(app->window(), QPoint(app->window()->width() - 2, app->window()->height() - 2));
+        EXPECT_TRUE(waitUntil([&] { return rested->y() == 0 && first->y() > 0 && c.row(view, 1) == nullptr; }));
+        // Frames already queued still look at this case's rows.
+        frames.reset();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 TEST_F(MonitorWindow, TabsShowGaugesAndTellTheModelAboutServers)

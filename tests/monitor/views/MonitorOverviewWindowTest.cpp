@@ -30,6 +30,8 @@ TEST_F(MonitorWindow, TheMemoryStripSlidesItsRowsToANewOrderAndFadesGroupsInAndO
     std::unique_ptr<QObject> made = makeView(app->window(), "MonitorOverview { z: 100; width: 1000; height: 900 }", fed.get());
     ASSERT_NE(made, nullptr);
     auto *overview = qobject_cast<QQuickItem *>(made.get());
+    // Rows hold still under the pointer: it rests away from the strip.
+    QTest::mouseMove(app->window(), QPoint(app->window()->width() - 2, app->window()->height() - 2));
     QQuickItem *a = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (a = findItem(overview, "topApp_proc:a")) != nullptr; }));
     const qreal step = findItem(overview, "topApp_proc:b")->y();

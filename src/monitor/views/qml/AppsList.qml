@@ -24,6 +24,34 @@ Item {
         abertos = next
     }
 
+    // The groups by id: the last pass's, and the last known of each group a
+    // held row still shows after it left.
+    property var known: ({})
+    property var ids: []
+    function remember() {
+        const next = {}
+        for (const k of order.shown)
+            if (known[k] !== undefined)
+                next[k] = known[k]
+        const grupos = model.groups.first(model.groups.count)
+        for (const g of grupos)
+            next[g.id] = g
+        known = next
+        ids = grupos.map(g => g.id)
+    }
+    Connections {
+        target: list.model.groups
+        function onRevisionChanged() { list.remember() }
+    }
+    Component.onCompleted: remember()
+
+    // A row never moves under a resting pointer.
+    HeldOrder {
+        id: order
+        keys: list.ids
+        holding: listHover.hovered
+    }
+
     Item {
         id: card
         x: 32
@@ -38,13 +66,18 @@ Item {
             clip: true
             // Rows keyed by group: a row keeps its delegate, scroll and clicks
             // while groups come, go and reorder around it.
-            model: list.model.groups
+            model: KeyedRows {
+                keys: order.shown
+            }
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            HoverHandler {
+                id: listHover
+            }
             delegate: Column {
                 id: entry
-                required property var row
-                readonly property var grupo: row
+                required property string key
+                readonly property var grupo: list.known[key]
                 readonly property var linha: MonitorCards.appRow(grupo)
                 readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
                 width: view.width

@@ -225,30 +225,14 @@ Item {
                             }
                             return { offsets: offsets, total: Math.max(0, y - spacing) }
                         }
-                        // A row never moves under a resting pointer: while it
-                        // is over the list the rows keep their order and
-                        // their places (a group that left keeps its row, a
-                        // newcomer comes last), and they take the sample's
-                        // order once it leaves.
-                        readonly property var sampleKeys: lista.estado === "items" ? body.itens.map(i => i.id) : []
-                        property var shownKeys: []
-                        function settle() {
-                            if (!listHover.hovered || sampleKeys.length === 0) {
-                                shownKeys = sampleKeys
-                                return
-                            }
-                            const kept = shownKeys.slice()
-                            for (const k of sampleKeys)
-                                if (kept.indexOf(k) < 0)
-                                    kept.push(k)
-                            if (kept.length !== shownKeys.length)
-                                shownKeys = kept
+                        // A row never moves under a resting pointer.
+                        HeldOrder {
+                            id: held
+                            keys: lista.estado === "items" ? body.itens.map(i => i.id) : []
+                            holding: listHover.hovered
                         }
-                        onSampleKeysChanged: settle()
-                        Component.onCompleted: settle()
                         HoverHandler {
                             id: listHover
-                            onHoveredChanged: usageRows.settle()
                         }
                         SpringFollower {
                             id: listHeight
@@ -262,7 +246,7 @@ Item {
                             model: KeyedRows {
                                 id: keyed
                                 holdLeaving: true
-                                keys: usageRows.shownKeys
+                                keys: held.shown
                             }
                             LinhaUso {
                                 id: usageRow

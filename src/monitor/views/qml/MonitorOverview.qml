@@ -234,6 +234,16 @@ Flickable {
                             return overview.model.groups.first(6)
                         }
                         readonly property var ids: grupos.map(g => g.id)
+                        // A row never moves under a resting pointer: a group
+                        // that left the first six keeps its row meanwhile.
+                        HeldOrder {
+                            id: stripOrder
+                            keys: strip.ids
+                            holding: stripHover.hovered
+                        }
+                        HoverHandler {
+                            id: stripHover
+                        }
                         readonly property real escala: MonitorCards.topAppsScale(grupos)
                         readonly property real rowHeight: 22 + 20
                         height: stripHeight.value
@@ -242,23 +252,25 @@ Flickable {
                             response: 0.5
                             damping: 1.0
                             animated: !Motion.reduced
-                            target: strip.grupos.length * strip.rowHeight
+                            target: stripOrder.shown.length * strip.rowHeight
                         }
                         Repeater {
                             model: KeyedRows {
                                 id: topKeyed
                                 holdLeaving: true
-                                keys: strip.ids
+                                keys: stripOrder.shown
                             }
                             Item {
                                 id: topRow
                                 required property string key
                                 required property bool leaving
                                 required property bool entering
-                                readonly property int slot: strip.ids.indexOf(key)
-                                // The group as last shown, kept while its row fades out.
+                                readonly property int slot: stripOrder.shown.indexOf(key)
+                                // The group as last shown, kept while its row fades out
+                                // or is held under the pointer.
                                 property var grupo
-                                readonly property var latest: slot >= 0 ? strip.grupos[slot] : undefined
+                                readonly property int sampled: strip.ids.indexOf(key)
+                                readonly property var latest: sampled >= 0 ? strip.grupos[sampled] : undefined
                                 onLatestChanged: if (latest !== undefined) grupo = latest
                                 objectName: "topApp_" + key
                                 width: strip.width

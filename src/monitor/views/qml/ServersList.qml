@@ -17,6 +17,34 @@ Item {
         return MonitorCards.highlightedPid(servers)
     }
 
+    // The servers by id: the last pass's, and the last known of each server a
+    // held row still shows after it left.
+    property var known: ({})
+    property var ids: []
+    function remember() {
+        const next = {}
+        for (const k of order.shown)
+            if (known[k] !== undefined)
+                next[k] = known[k]
+        const rows = servers.first(servers.count)
+        for (const s of rows)
+            next[String(s.id)] = s
+        known = next
+        ids = rows.map(s => String(s.id))
+    }
+    Connections {
+        target: list.servers
+        function onRevisionChanged() { list.remember() }
+    }
+    Component.onCompleted: remember()
+
+    // A row never moves under a resting pointer.
+    HeldOrder {
+        id: order
+        keys: list.ids
+        holding: serversHover.hovered
+    }
+
     Placeholder {
         objectName: "serversEmpty"
         visible: list.servers.count === 0
@@ -74,14 +102,19 @@ Item {
                 Column {
                     width: parent.width
                     bottomPadding: 6
+                    HoverHandler {
+                        id: serversHover
+                    }
                     Repeater {
                         // Keyed by pid: a row keeps its hover and its button
                         // while servers come and go around it.
-                        model: list.servers
+                        model: KeyedRows {
+                            keys: order.shown
+                        }
                         Column {
                             required property int index
-                            required property var row
-                            readonly property var server: row
+                            required property string key
+                            readonly property var server: list.known[key]
                             width: column.width
                             RowDivider {
                                 visible: index > 0
