@@ -221,6 +221,15 @@ QList<ProcessEntry> ProcessTable::list()
     const auto readFile = [&](int dirFd, const char *name) {
         return again([&] { return RegularFile::readAt(dirFd, name, buffer, sizeof buffer, m_records); });
     };
+    // A process listed: its descriptors kept for the next listing while the
+    // budget allows, and it joins the list.
+    const auto listed = [&](Kept &kept, ProcessEntry &p) {
+        if (keeping)
+            kept.hold(budget);
+        else
+            kept.close();
+        out.append(std::move(p));
+    };
     while (const dirent *entry = ::readdir(dir)) {
         long long pidValue = 0;
         if (!toI64(entry->d_name, pidValue) || pidValue <= 0)
@@ -286,11 +295,7 @@ QList<ProcessEntry> ProcessTable::list()
             p.appId = known.appId;
             p.memory = known.memory;
             p.io = known.io;
-            if (keeping)
-                kept.hold(budget);
-            else
-                kept.close();
-            out.append(std::move(p));
+            listed(kept, p);
             continue;
         }
         const std::size_t exeLength = shown ? executableAt(pidFd, exe, sizeof exe) : 0;
@@ -337,11 +342,7 @@ QList<ProcessEntry> ProcessTable::list()
         }
         known.memory = p.memory;
         known.io = p.io;
-        if (keeping)
-            kept.hold(budget);
-        else
-            kept.close();
-        out.append(std::move(p));
+        listed(kept, p);
     }
     ::closedir(dir);
     ++m_listings;
