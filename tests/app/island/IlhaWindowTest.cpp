@@ -440,9 +440,18 @@ TEST_F(IlhaOnScreen, TheCardsMotionsKeepTheClockHoweverFewFramesCome)
     const auto at = [&](qint64 t) {
         return std::find_if(drawn.cbegin(), drawn.cend(), [&](const Drawn &d) { return d.at >= t; });
     };
-    // A frame may draw the motion as the tick before it left it.
-    ASSERT_NE(at(cardFrom + 600), drawn.cend());
-    EXPECT_GE(at(cardFrom + 600)->card, 0.9) << "whole 0.6 s into the entrance";
+    // A frame may draw the motion as the tick before it left it, and the
+    // clock may step on twice before the next tick (two frames drawn at one
+    // reading, each moving it on): the last frame drawn at a reading is the
+    // one that shows the motion at it.
+    const auto lastAt = [&](qint64 t) {
+        auto first = at(t);
+        while (first != drawn.cend() && std::next(first) != drawn.cend() && std::next(first)->at == first->at)
+            ++first;
+        return first;
+    };
+    ASSERT_NE(lastAt(cardFrom + 600), drawn.cend());
+    EXPECT_GE(lastAt(cardFrom + 600)->card, 0.9) << "whole 0.6 s into the entrance";
 
     ASSERT_GE(withdrawn, cardFrom + IlhaController::concludeDelayMs);
     const auto withdrawal = at(withdrawn);
