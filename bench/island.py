@@ -22,6 +22,7 @@ Each with nothing added and beside --load busy loops, with the load average.
 """
 import argparse
 import os
+import statistics
 import sys
 import time
 
@@ -97,9 +98,15 @@ def one_run(varrelo, home, limit=90):
         appear = next(i for i, (_, s, _) in enumerate(seen) if s >= 0.1 * top)
         whole = next(i for i, (_, s, _) in enumerate(seen) if s >= 0.9 * top)
         # The confetti's particles cross the card while it stands: the
-        # withdrawal has begun once the island covers well under the whole.
+        # withdrawal is surely under way once the island covers well under
+        # the whole, and it began at the first of the readings before that
+        # under what the card covers standing (its spring starts slowly).
         gone = next((i for i in range(whole, len(seen)) if not seen[i][2]), len(seen) - 1)
-        begun = next((i for i in range(whole, gone) if seen[i][1] < 0.7 * top), gone)
+        low = next((i for i in range(whole, gone) if seen[i][1] < 0.7 * top), gone)
+        standing = statistics.median(s for _, s, _ in seen[whole:low + 1])
+        begun = low
+        while begun - 1 > whole and seen[begun - 1][1] < 0.95 * standing:
+            begun -= 1
         last = max((i for i in range(begun, gone) if seen[i][1] >= 0.02 * top), default=begun)
         return (seen[begun][0] - seen[appear][0], seen[gone][0] - seen[begun][0],
                 seen[last][0] - seen[begun][0])

@@ -6,6 +6,7 @@
 
 #include "Locations.h"
 #include "Settings.h"
+#include "WindowBlending.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -498,7 +499,9 @@ void Onboarding::close()
 {
     m_closeDue = false;
     m_principalWait.stop();
-    if (!m_janela) {
+    // Without a compositor a window's opacity shows nothing: its fade
+    // would only keep the main window covered a quarter second longer.
+    if (!m_janela || !WindowBlending::blended()) {
         finish();
         return;
     }

@@ -13,7 +13,8 @@ public:
     qint64 nowMs() const override { return m_timer.elapsed(); }
     void after(qint64 ms, QObject *context, std::function<void()> fn) override
     {
-        QTimer::singleShot(std::chrono::milliseconds(ms), context, std::move(fn));
+        // Precise: a coarse timer, Qt's choice from 2 s on, may fire 5 % early.
+        QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, context, std::move(fn));
     }
 
 private:

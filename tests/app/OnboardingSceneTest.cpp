@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
+#include "WindowBlending.h"
 #include "WriteFile.h"
 
 #include <QDateTime>
@@ -189,6 +190,7 @@ TEST_F(FirstLaunch, TheMascotWaitsBeyondTheLeftEdgeThenComesInFromThere)
 // goes.
 TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
 {
+    WindowBlending::override(false);
     pictureSetting(quadrantsFile());
     // Back from the settings a moment ago: the onboarding reopens at its
     // permission step, the cloth long gone.
@@ -221,9 +223,12 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
         overlay->setVisible(true);
         area = onboarding->principalArea();
     });
+    double opacityAtClose = -1;
     QObject::connect(janela, &QWindow::visibleChanged, &probe, [&](bool visible) {
-        if (!visible)
+        if (!visible) {
             principalShownAtClose = principal->isVisible() && principal->isExposed();
+            opacityAtClose = janela->opacity();
+        }
     });
     onboarding->estado()->aoContinuar();
     ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
@@ -232,6 +237,10 @@ TEST_F(FirstLaunch, TheEndUncoversTheMainWindowNotABlankScreen)
     EXPECT_EQ(area.size(), principal->size());
     EXPECT_TRUE(principalDrawn);
     EXPECT_TRUE(principalShownAtClose);
+    // No compositor blends the test display's windows: a fade of the
+    // window's opacity would show nothing and only keep the main window
+    // covered longer.
+    EXPECT_EQ(opacityAtClose, 1.0);
     // Where the main window lies nothing is blank: what a window that draws
     // nothing there shows on a display without a compositor is black.
     int blank = 0, seen = 0;
@@ -330,9 +339,13 @@ TEST_F(FirstLaunch, TheFadeStartsAtOnceHoweverLongTheMainWindowTakesToDraw)
                      Qt::DirectConnection);
     QObject::connect(janela, &QQuickWindow::afterSynchronizing, &counting, [&] { synced = animated.load(); },
                      Qt::DirectConnection);
+    // Let go from here: the main window's first frame once shown holds the
+    // application's thread until it is drawn.
     QObject::connect(janela, &QQuickWindow::frameSwapped, &counting, [&] {
-        if (synced < 1 && principalFramesAtFade < 0)
+        if (synced < 1 && principalFramesAtFade < 0) {
             principalFramesAtFade = held.drawn();
+            held.release();
+        }
     }, Qt::DirectConnection);
     int principalFramesAtClose = -1;
     QObject::connect(janela, &QWindow::visibleChanged, &counting, [&](bool visible) {

@@ -1,52 +1,14 @@
 #include "IlhaWindow.h"
 
 #include "IlhaShape.h"
+#include "WindowBlending.h"
 
-#include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSurfaceFormat>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <utility>
-
-namespace {
-
-std::optional<bool> &blendingOverride()
-{
-    static std::optional<bool> value;
-    return value;
-}
-
-// Whether a compositor blends windows on this X display: it owns the
-// display's compositing-manager selection. Elsewhere windows are blended.
-bool compositorRuns()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return true;
-    const char *name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
-    if (!atom)
-        return false;
-    bool owned = false;
-    if (atom->atom != XCB_ATOM_NONE) {
-        xcb_get_selection_owner_reply_t *owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-        owned = owner && owner->owner != XCB_NONE;
-        std::free(owner);
-    }
-    std::free(atom);
-    return owned;
-}
-
-} // namespace
 
 Qt::WindowFlags IlhaWindow::baseFlags()
 {
@@ -65,7 +27,7 @@ IlhaWindow::IlhaWindow(QQmlEngine *engine, IlhaController *controller, QWindow *
     surfaceFormat.setAlphaBufferSize(8);
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
-    m_blended = blendingOverride().value_or(compositorRuns());
+    m_blended = WindowBlending::blended();
     setResizeMode(QQuickView::SizeRootObjectToView);
     resize(IlhaController::panelSize);
     setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
@@ -93,11 +55,6 @@ IlhaWindow::~IlhaWindow()
 {
     // The render thread calls into this window until its surface is gone.
     destroy();
-}
-
-void IlhaWindow::setBlending(std::optional<bool> blended)
-{
-    blendingOverride() = blended;
 }
 
 void IlhaWindow::outlineChanged()

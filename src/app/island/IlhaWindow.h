@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QQmlEngine;
 
@@ -40,9 +39,6 @@ public:
     QRect clickArea() const { return m_area; }
 
     static Qt::WindowFlags baseFlags();
-    // Whether panels made from now on are blended by a compositor (see
-    // `blended`); empty: as the display tells.
-    static void setBlending(std::optional<bool> blended);
     // A compositor blends the panel: it is transparent around the island.
     // Otherwise the X server shows every pixel of the panel's shape, so the
     // shape follows the island's outline as each frame draws it.

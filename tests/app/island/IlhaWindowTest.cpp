@@ -14,6 +14,7 @@
 #include "Trash.h"
 #include "TrashBinModel.h"
 #include "WaitUntil.h"
+#include "WindowBlending.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -265,7 +266,7 @@ TEST_F(IlhaDrawnOnScreen, ShowsNothingOrTheIslandWithWhatItHolds)
 {
     for (const bool blended : {false, true}) {
         SCOPED_TRACE(blended ? "blended" : "not blended");
-        IlhaWindow::setBlending(blended);
+        WindowBlending::override(blended);
         island().reset();
 
         QStringList faults;
@@ -341,7 +342,7 @@ TEST_F(IlhaDrawnOnScreen, ShowsNothingOrTheIslandWithWhatItHolds)
         }, [&] { return inPlace("bar"); });
         receiver.reset();
     }
-    IlhaWindow::setBlending(std::nullopt);
+    WindowBlending::override(std::nullopt);
 }
 
 // The completion card stays its four seconds from its first frame on
@@ -486,7 +487,7 @@ TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
 {
     for (const bool blended : {true, false}) {
         SCOPED_TRACE(blended ? "blended" : "not blended");
-        IlhaWindow::setBlending(blended);
+        WindowBlending::override(blended);
         island().reset();
         island().trabalhando(kSearch);
         IlhaWindow *j = islandWindow();
@@ -523,7 +524,7 @@ TEST_F(IlhaOnScreen, ClicksReachTheIslandOnlyInsideItsBox)
         EXPECT_TRUE(j->clickArea().isEmpty());
         EXPECT_TRUE(j->flags().testFlag(Qt::WindowTransparentForInput));
     }
-    IlhaWindow::setBlending(std::nullopt);
+    WindowBlending::override(std::nullopt);
 }
 
 TEST_F(IlhaOnScreen, AbrirBringsTheMainWindowForward)

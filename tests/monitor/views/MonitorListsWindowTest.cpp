@@ -278,6 +278,78 @@ TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
     EXPECT_TRUE(slidUp) << "the processes vanished rather than folding away";
 }
 
+namespace {
+
+// Group a with these processes (pid, cpu) and group b below it.
+MonitorModel::Pass processesPass(const QList<std::pair<qint32, double>> &processes)
+{
+    MonitorModel::Pass pass = cpuPass({{"b", 1}});
+    AppGroup a{QStringLiteral("proc:a"), QStringLiteral("a"), std::nullopt, {}};
+    for (const auto &[pid, cpu] : processes)
+        a.processes.append(running(pid, QStringLiteral("/bin/p") + QString::number(pid), getuid(), cpu));
+    pass.groups.prepend(a);
+    return pass;
+}
+
+// The pids an unfolded row's process lines show, top to bottom.
+QList<qint32> linesOf(QQuickItem *list)
+{
+    QList<QQuickItem *> lines;
+    for (QQuickItem *child : list->childItems())
+        if (child->property("modelData").isValid())
+            lines.append(child);
+    std::sort(lines.begin(), lines.end(), [](QQuickItem *l, QQuickItem *r) { return l->y() < r->y(); });
+    QList<qint32> pids;
+    for (QQuickItem *line : lines)
+        pids.append(line->property("modelData").toMap().value("pid").toInt());
+    return pids;
+}
+
+} // namespace
+
+TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    fed->aplicar(processesPass({{201, 30}, {202, 20}, {203, 10}}), true);
+    fed->selecionar(Recurso::cpu);
+    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
+    ASSERT_NE(made, nullptr);
+    auto *panel = qobject_cast<QQuickItem *>(made.get());
+    QQuickItem *a = nullptr;
+    QQuickItem *b = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        a = findItem(panel, "usageRow_proc:a");
+        b = findItem(panel, "usageRow_proc:b");
+        return a && b && panel->opacity() == 1;
+    }));
+    QQuickItem *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(a, "alternar");
+    ASSERT_TRUE(waitUntil([&] { return list->opacity() == 1 && a->height() == a->property("finalHeight").toReal(); }));
+    ASSERT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
+    const qreal height = a->height(), bAt = b->y();
+
+    // Under a resting pointer, 203 overtakes the others, 201 ends and 204
+    // comes: the lines keep their order and number, 201 its last figure.
+    QTest::mouseMove(app->window(), list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return a->property("holding").toBool(); }));
+    fed->aplicar(processesPass({{203, 50}, {202, 20}, {204, 15}}), true);
+    QTest::qWait(100);
+    EXPECT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
+    EXPECT_EQ(a->property("finalHeight").toReal(), height);
+    EXPECT_EQ(a->height(), height);
+    EXPECT_EQ(b->y(), bAt);
+    QString figure203;
+    for (QQuickItem *line : list->childItems())
+        if (line->property("modelData").toMap().value("pid").toInt() == 203)
+            figure203 = line->property("modelData").toMap().value("texto").toString();
+    EXPECT_EQ(figure203, fed->itens()[0].processos[0].texto) << "a held line shows an old figure";
+
+    // Once the pointer leaves, the lines take the sample's order.
+    QTest::mouseMove(app->window(), QPoint(panel->mapToScene(QPointF(panel->width() + 40, 5)).toPoint()));
+    EXPECT_TRUE(waitUntil([&] { return linesOf(list) == QList<qint32>{203, 202, 204}; }));
+}
+
 TEST_F(MonitorWindow, TheAppsListKeepsItsRowsScrollAndClicksWhileGroupsComeAndGo)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();

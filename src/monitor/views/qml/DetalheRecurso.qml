@@ -261,6 +261,7 @@ Item {
                                 readonly property var latest: usageRows.byId[key]
                                 onLatestChanged: if (latest !== undefined) item = latest
                                 aberto: panel.aberto.indexOf(key) >= 0
+                                holding: held.holding
                                 recurso: body.recurso
                                 onFechar: (grupo, forced) => panel.fechar(grupo, forced)
                                 onAlternar: panel.alternar(key)

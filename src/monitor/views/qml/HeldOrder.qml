@@ -3,21 +3,25 @@ import QtQuick
 // The order a list shows, held still under a resting pointer: while
 // `holding` the rows keep their order (a key that left the sample keeps its
 // place, a newcomer comes last), and they take the sample's order in `keys`
-// once it ends. Views lay their rows out from `shown`.
+// once it ends. While not `admitting` a newcomer waits and the rows hold even
+// when the sample has none: their number holds too. Views lay their rows out
+// from `shown`.
 QtObject {
     property var keys: []
     property bool holding: false
+    property bool admitting: true
     property var shown: []
 
     function settle() {
-        if (!holding || keys.length === 0) {
+        if (!holding || (admitting && keys.length === 0)) {
             shown = keys
             return
         }
         const kept = shown.slice()
-        for (const k of keys)
-            if (kept.indexOf(k) < 0)
-                kept.push(k)
+        if (admitting)
+            for (const k of keys)
+                if (kept.indexOf(k) < 0)
+                    kept.push(k)
         if (kept.length !== shown.length)
             shown = kept
     }

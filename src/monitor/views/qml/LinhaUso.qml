@@ -10,6 +10,8 @@ Item {
     id: row
     property var item
     property bool aberto: false
+    // The pointer rests on the list this row is in.
+    property bool holding: false
     property string recurso
     signal fechar(var grupo, bool forced)
     signal alternar()
@@ -44,6 +46,28 @@ Item {
     height: implicitHeight
 
     HoverHandler { id: hover }
+
+    // Held still with the list: the process lines keep their order and
+    // their number (one that ended keeps its last line, a newcomer waits),
+    // so neither they nor the rows below move under the pointer.
+    HeldOrder {
+        id: processOrder
+        keys: row.item ? row.item.processos.map(p => String(p.pid)) : []
+        holding: row.holding
+        admitting: false
+        onShownChanged: row.keepLines()
+    }
+    property var lines: ({})
+    onItemChanged: keepLines()
+    function keepLines() {
+        const now = {}
+        for (const p of (item ? item.processos : []))
+            now[String(p.pid)] = p
+        for (const k of processOrder.shown)
+            if (now[k] === undefined && lines[k] !== undefined)
+                now[k] = lines[k]
+        lines = now
+    }
 
     Item {
         id: main
@@ -158,7 +182,7 @@ Item {
             bottomPadding: 6
             spacing: 3
             Repeater {
-                model: row.showsProcesses && row.item ? row.item.processos : []
+                model: row.showsProcesses ? processOrder.shown.map(k => row.lines[k]).filter(p => p !== undefined) : []
                 Item {
                     required property var modelData
                     width: processList.width
