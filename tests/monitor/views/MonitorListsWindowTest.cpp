@@ -88,6 +88,32 @@ QString plain(QQuickItem *text)
     return text->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
 }
 
+// The CPU panel over `fed` once it has taken `pass`: the rows of groups a
+// and b shown in it, and a's process list. Empty if they never show.
+struct CpuPanel {
+    std::unique_ptr<QObject> made;
+    QQuickItem *panel = nullptr, *a = nullptr, *b = nullptr, *list = nullptr;
+};
+
+CpuPanel cpuPanel(QQuickWindow *window, MonitorModel *fed, const MonitorModel::Pass &pass)
+{
+    fed->aplicar(pass, true);
+    fed->selecionar(Recurso::cpu);
+    CpuPanel p;
+    p.made = makeView(window, "DetalheRecurso { z: 100; width: 900 }", fed, {{"recurso", "cpu"}});
+    p.panel = qobject_cast<QQuickItem *>(p.made.get());
+    const bool shown = p.panel && waitUntil([&] {
+        p.a = findItem(p.panel, "usageRow_proc:a");
+        p.b = findItem(p.panel, "usageRow_proc:b");
+        return p.a && p.b && p.panel->opacity() == 1;
+    });
+    p.list = shown ? findItem(p.a, "processList") : nullptr;
+    EXPECT_TRUE(p.list) << "the rows of a and b never showed";
+    if (!p.list)
+        p.made.reset();
+    return p;
+}
+
 } // namespace
 
 TEST_F(MonitorWindow, UsageRowsHoldStillUnderThePointerAndTakeTheSamplesOrderOnceItLeaves)
@@ -210,20 +236,9 @@ TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
 TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(cpuPass(50, 10), true);
-    fed->selecionar(Recurso::cpu);
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-    QQuickItem *a = nullptr;
-    QQuickItem *b = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        a = findItem(panel, "usageRow_proc:a");
-        b = findItem(panel, "usageRow_proc:b");
-        return a && b && panel->opacity() == 1;
-    }));
-    QQuickItem *list = findItem(a, "processList");
-    ASSERT_NE(list, nullptr);
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(50, 10));
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *a = p.a, *b = p.b, *list = p.list;
     EXPECT_FALSE(list->isVisible());
     const qreal folded = a->height();
     const qreal step = b->y();
@@ -310,20 +325,9 @@ QList<qint32> linesOf(QQuickItem *list)
 TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(processesPass({{201, 30}, {202, 20}, {203, 10}}), true);
-    fed->selecionar(Recurso::cpu);
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-    QQuickItem *a = nullptr;
-    QQuickItem *b = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        a = findItem(panel, "usageRow_proc:a");
-        b = findItem(panel, "usageRow_proc:b");
-        return a && b && panel->opacity() == 1;
-    }));
-    QQuickItem *list = findItem(a, "processList");
-    ASSERT_NE(list, nullptr);
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), processesPass({{201, 30}, {202, 20}, {203, 10}}));
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *a = p.a, *b = p.b, *list = p.list;
     QMetaObject::invokeMethod(a, "alternar");
     ASSERT_TRUE(waitUntil([&] { return list->opacity() == 1 && a->height() == a->property("finalHeight").toReal(); }));
     ASSERT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
@@ -346,7 +350,7 @@ TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
     EXPECT_EQ(figure203, fed->itens()[0].processos[0].texto) << "a held line shows an old figure";
 
     // Once the pointer leaves, the lines take the sample's order.
-    QTest::mouseMove(app->window(), QPoint(panel->mapToScene(QPointF(panel->width() + 40, 5)).toPoint()));
+    QTest::mouseMove(app->window(), QPoint(p.panel->mapToScene(QPointF(p.panel->width() + 40, 5)).toPoint()));
     EXPECT_TRUE(waitUntil([&] { return linesOf(list) == QList<qint32>{203, 202, 204}; }));
 }
 
