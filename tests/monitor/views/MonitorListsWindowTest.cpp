@@ -349,6 +349,20 @@ TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
             figure203 = line->property("modelData").toMap().value("texto").toString();
     EXPECT_EQ(figure203, fed->itens()[0].processos[0].texto) << "a held line shows an old figure";
 
+    // A group that came while the pointer rests, unfolded there, shows its
+    // processes.
+    MonitorModel::Pass withC = processesPass({{203, 50}, {202, 20}, {204, 15}});
+    withC.groups.append(AppGroup{QStringLiteral("proc:c"), QStringLiteral("c"), std::nullopt,
+                                 {running(301, QStringLiteral("/bin/c"), getuid(), 40)}});
+    fed->aplicar(withC, true);
+    QQuickItem *c = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (c = findItem(p.panel, "usageRow_proc:c")) != nullptr; }));
+    QMetaObject::invokeMethod(c, "alternar");
+    QQuickItem *cList = findItem(c, "processList");
+    ASSERT_NE(cList, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return linesOf(cList) == QList<qint32>{301}; })) << "the unfolded newcomer shows no process";
+    EXPECT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
+
     // Once the pointer leaves, the lines take the sample's order.
     QTest::mouseMove(app->window(), QPoint(p.panel->mapToScene(QPointF(p.panel->width() + 40, 5)).toPoint()));
     EXPECT_TRUE(waitUntil([&] { return linesOf(list) == QList<qint32>{203, 202, 204}; }));

@@ -47,13 +47,14 @@ Item {
 
     HoverHandler { id: hover }
 
-    // Held still with the list: the process lines keep their order and
-    // their number (one that ended keeps its last line, a newcomer waits),
-    // so neither they nor the rows below move under the pointer.
+    // Held still with the list while shown: the process lines keep their
+    // order and their number (one that ended keeps its last line, a newcomer
+    // waits), so neither they nor the rows below move under the pointer. A
+    // row unfolded under a resting pointer shows the sample's lines.
     HeldOrder {
         id: processOrder
         keys: row.item ? row.item.processos.map(p => String(p.pid)) : []
-        holding: row.holding
+        holding: row.holding && row.showsProcesses
         admitting: false
         onShownChanged: row.keepLines()
     }
