@@ -88,14 +88,15 @@ QString plain(QQuickItem *text)
     return text->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
 }
 
-// The CPU panel over `fed` once it has taken `pass`: the rows of groups a
-// and b shown in it, and a's process list. Empty if they never show.
+// The CPU panel over `fed` once it has taken `pass`, shown with the rows of
+// these groups, in that order. Empty if they never show.
 struct CpuPanel {
     std::unique_ptr<QObject> made;
-    QQuickItem *panel = nullptr, *a = nullptr, *b = nullptr, *list = nullptr;
+    QQuickItem *panel = nullptr;
+    QList<QQuickItem *> rows;
 };
 
-CpuPanel cpuPanel(QQuickWindow *window, MonitorModel *fed, const MonitorModel::Pass &pass)
+CpuPanel cpuPanel(QQuickWindow *window, MonitorModel *fed, const MonitorModel::Pass &pass, const QStringList &groups)
 {
     fed->aplicar(pass, true);
     fed->selecionar(Recurso::cpu);
@@ -103,13 +104,14 @@ CpuPanel cpuPanel(QQuickWindow *window, MonitorModel *fed, const MonitorModel::P
     p.made = makeView(window, "DetalheRecurso { z: 100; width: 900 }", fed, {{"recurso", "cpu"}});
     p.panel = qobject_cast<QQuickItem *>(p.made.get());
     const bool shown = p.panel && waitUntil([&] {
-        p.a = findItem(p.panel, "usageRow_proc:a");
-        p.b = findItem(p.panel, "usageRow_proc:b");
-        return p.a && p.b && p.panel->opacity() == 1;
+        p.rows.clear();
+        for (const QString &group : groups)
+            if (QQuickItem *row = findItem(p.panel, QStringLiteral("usageRow_") + group))
+                p.rows.append(row);
+        return p.rows.size() == groups.size() && p.panel->opacity() == 1;
     });
-    p.list = shown ? findItem(p.a, "processList") : nullptr;
-    EXPECT_TRUE(p.list) << "the rows of a and b never showed";
-    if (!p.list)
+    EXPECT_TRUE(shown) << "the rows never showed: " << groups.join(QStringLiteral(", ")).toStdString();
+    if (!shown)
         p.made.reset();
     return p;
 }
@@ -119,22 +121,12 @@ CpuPanel cpuPanel(QQuickWindow *window, MonitorModel *fed, const MonitorModel::P
 TEST_F(MonitorWindow, UsageRowsHoldStillUnderThePointerAndTakeTheSamplesOrderOnceItLeaves)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(cpuPass(50, 10), true);
-    fed->selecionar(Recurso::cpu);
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(50, 10), {"proc:a", "proc:b"});
+    ASSERT_NE(p.made, nullptr);
     ASSERT_EQ(fed->itens().size(), 2);
     ASSERT_EQ(fed->itens()[0].id, QStringLiteral("proc:a"));
-
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-
-    QQuickItem *a = nullptr;
-    QQuickItem *b = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        a = findItem(panel, "usageRow_proc:a");
-        b = findItem(panel, "usageRow_proc:b");
-        return a && b && b->y() > 0 && panel->opacity() == 1;
-    }));
+    QQuickItem *panel = p.panel, *a = p.rows[0], *b = p.rows[1];
+    ASSERT_TRUE(waitUntil([&] { return b->y() > 0; }));
     const qreal aAt = a->y(), bAt = b->y();
     const QPoint pointer = a->mapToScene(QPointF(a->width() / 3, 20)).toPoint();
     QTest::mouseMove(app->window(), pointer);
@@ -174,20 +166,10 @@ TEST_F(MonitorWindow, UsageRowsHoldStillUnderThePointerAndTakeTheSamplesOrderOnc
 TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(cpuPass({{"a", 50}, {"b", 30}, {"c", 10}}), true);
-    fed->selecionar(Recurso::cpu);
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-    QQuickItem *a = nullptr;
-    QPointer<QQuickItem> b;
-    QQuickItem *c = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        a = findItem(panel, "usageRow_proc:a");
-        b = findItem(panel, "usageRow_proc:b");
-        c = findItem(panel, "usageRow_proc:c");
-        return a && b && c && panel->opacity() == 1;
-    }));
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass({{"a", 50}, {"b", 30}, {"c", 10}}), {"proc:a", "proc:b", "proc:c"});
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *panel = p.panel, *a = p.rows[0], *c = p.rows[2];
+    QPointer<QQuickItem> b = p.rows[1];
     // The rows a panel opens with are simply there.
     for (QQuickItem *row : {a, b.data(), c})
         EXPECT_TRUE(row->opacity() == 1 && row->x() == 0);
@@ -236,9 +218,10 @@ TEST_F(MonitorWindow, UsageRowsSlideInAndOutAndTheOnesThatStayMove)
 TEST_F(MonitorWindow, ARowsProcessesUnfoldFromUnderItAndTheRowsBelowMoveAlong)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(50, 10));
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(50, 10), {"proc:a", "proc:b"});
     ASSERT_NE(p.made, nullptr);
-    QQuickItem *a = p.a, *b = p.b, *list = p.list;
+    QQuickItem *a = p.rows[0], *b = p.rows[1], *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
     const qreal folded = a->height();
     const qreal step = b->y();
@@ -325,9 +308,10 @@ QList<qint32> linesOf(QQuickItem *list)
 TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
 {
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    const CpuPanel p = cpuPanel(app->window(), fed.get(), processesPass({{201, 30}, {202, 20}, {203, 10}}));
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), processesPass({{201, 30}, {202, 20}, {203, 10}}), {"proc:a", "proc:b"});
     ASSERT_NE(p.made, nullptr);
-    QQuickItem *a = p.a, *b = p.b, *list = p.list;
+    QQuickItem *a = p.rows[0], *b = p.rows[1], *list = findItem(a, "processList");
+    ASSERT_NE(list, nullptr);
     QMetaObject::invokeMethod(a, "alternar");
     ASSERT_TRUE(waitUntil([&] { return list->opacity() == 1 && a->height() == a->property("finalHeight").toReal(); }));
     ASSERT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
@@ -724,19 +708,9 @@ TEST_F(MonitorWindow, AnotherAccountsSameNamedProgramHasItsOwnGroupAndTheUsersOw
     pass.groups = groupedAmongPeople({running(4001, "/usr/local/bin/hogE", me, 80), running(4002, "/usr/local/bin/hogE", them, 3),
                                       running(4003, "/usr/local/bin/other", them, 20)});
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(pass, true);
-    fed->selecionar(Recurso::cpu);
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-
-    QQuickItem *own = nullptr;
-    QQuickItem *others = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        own = findItem(panel, "usageRow_proc:hogE");
-        others = findItem(panel, "usageRow_others");
-        return own && others && panel->opacity() == 1;
-    }));
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), pass, {"proc:hogE", "others"});
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *own = p.rows[0], *others = p.rows[1];
     const QVariantMap ownGroup = own->property("item").toMap().value("grupo").toMap();
     EXPECT_EQ(ownGroup.value("processes").toList().size(), 1);
     EXPECT_EQ(others->property("item").toMap().value("grupo").toMap().value("name").toString(), QStringLiteral("Outras contas"));
@@ -766,19 +740,11 @@ TEST_F(MonitorWindow, TheHeadlinesFigureIsTheNamedGroupsOwnShare)
                    AppGroup{QStringLiteral("proc:make"), QStringLiteral("make"), std::nullopt,
                             {running(5004, "/usr/bin/make", getuid(), 40)}}};
     std::unique_ptr<MonitorModel> fed = handFedModel();
-    fed->aplicar(pass, true);
-    fed->selecionar(Recurso::cpu);
-    std::unique_ptr<QObject> made = makeView(app->window(), "DetalheRecurso { z: 100; width: 900 }", fed.get(), {{"recurso", "cpu"}});
-    ASSERT_NE(made, nullptr);
-    auto *panel = qobject_cast<QQuickItem *>(made.get());
-
-    QQuickItem *title = nullptr;
-    QQuickItem *system = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        title = findItem(panel, "verdictTitle");
-        system = findItem(panel, "usageRow_system");
-        return title && system && !plain(title).isEmpty() && panel->opacity() == 1;
-    }));
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), pass, {"system"});
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *system = p.rows[0], *title = findItem(p.panel, "verdictTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !plain(title).isEmpty(); }));
     const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("^CPU no talo: (.+) lidera com (\\d+)%\\.?$")).match(plain(title));
     ASSERT_TRUE(said.hasMatch()) << plain(title).toStdString();
     EXPECT_EQ(said.captured(1), QStringLiteral("o sistema"));
