@@ -125,9 +125,7 @@ def main():
     try:
         print(f"the island's card on screen, {a.runs} runs each, medians (range); {os.cpu_count()} cores:")
         for busy in ([0, a.load] if a.load else [0]):
-            spinning = keys.sh_spin(busy)
-            label = "nothing added" if not busy else f"{busy} busy loops"
-            try:
+            with keys.beside(busy) as label:
                 before = os.getloadavg()[0]
                 runs = [one_run(varrelo, home) for _ in range(a.runs)]
                 done = [r for r in runs if r]
@@ -135,10 +133,6 @@ def main():
                       f"{keys.span([r[1] for r in done])}, to its last pixel {keys.span([r[2] for r in done])}; "
                       f"{len(done)} of {a.runs} showed it; load average {before:.1f}-{os.getloadavg()[0]:.1f}",
                       flush=True)
-            finally:
-                for s in spinning:
-                    s.kill()
-                    s.wait()
     finally:
         idle.remove_home(home)
 

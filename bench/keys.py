@@ -32,6 +32,7 @@ busy loops (`sh -c 'while :; do :; done'`), with the load average beside it:
   gets (every letter in its field).
 """
 import argparse
+import contextlib
 import ctypes
 import os
 import statistics
@@ -275,6 +276,18 @@ class Settled:
 
 def sh_spin(count):
     return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
+
+
+@contextlib.contextmanager
+def beside(busy):
+    """`busy` busy loops while the block runs; gives the block's label."""
+    spinning = sh_spin(busy)
+    try:
+        yield "nothing added" if not busy else f"{busy} busy loops"
+    finally:
+        for s in spinning:
+            s.kill()
+            s.wait()
 
 
 MAIN = (0, 0, 1200, 780)  # where the main window lies on a screen without a window manager
@@ -543,9 +556,7 @@ def main():
         print(f"from the key, {a.runs} runs each, medians (range); Xvfb {SCREEN[0]}x{SCREEN[1]}, "
               f"LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '2')}, {os.cpu_count()} cores:")
         for busy in ([0, a.load] if a.load else [0]):
-            spinning = sh_spin(busy)
-            label = "nothing added" if not busy else f"{busy} busy loops"
-            try:
+            with beside(busy) as label:
                 before = os.getloadavg()[0]
                 launch = [launch_to_whole(varrelo, home, settled) for _ in range(a.runs)]
                 print(f"  {label:13} plain launch to a whole window: {span(launch)}; "
@@ -566,10 +577,6 @@ def main():
                 print(f"  {label:13} Ctrl+K then \"espaco\" at once: every letter in {sum(k[0] for k in kept)} "
                       f"of {a.runs}, 0.3 s after: {sum(k[1] for k in kept)} of {a.runs}; "
                       f"load average {before:.1f}-{os.getloadavg()[0]:.1f}", flush=True)
-            finally:
-                for s in spinning:
-                    s.kill()
-                    s.wait()
     finally:
         idle.remove_home(home)
 
