@@ -81,6 +81,20 @@ protected:
         return islandWindow() ? findItem(islandWindow()->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
 
+    // Notes on `clock`, while `watching` lives, when the island is told to
+    // withdraw and when its panel goes.
+    static void watchWithdrawal(QObject &watching, const Clock &clock, qint64 &withdrawn, qint64 &takenAway)
+    {
+        QObject::connect(&model(), &IlhaModel::visivelChanged, &watching, [&clock, &withdrawn] {
+            if (!model().visivel())
+                withdrawn = clock.nowMs();
+        });
+        QObject::connect(islandWindow(), &QWindow::visibleChanged, &watching, [&clock, &takenAway](bool visible) {
+            if (!visible)
+                takenAway = clock.nowMs();
+        });
+    }
+
     // The outline has come to rest on the model's size (the spring ends
     // exactly on its target).
     bool settled() const
@@ -368,14 +382,7 @@ TEST_F(IlhaOnScreen, TheCardStaysFourSecondsFromItsFirstFrameThenWithdraws)
         if (withdrawn >= 0 && withdrawalShown < 0)
             withdrawalShown = clock.nowMs();
     }, Qt::QueuedConnection);
-    QObject::connect(&model(), &IlhaModel::visivelChanged, &watching, [&] {
-        if (!model().visivel())
-            withdrawn = clock.nowMs();
-    });
-    QObject::connect(islandWindow(), &QWindow::visibleChanged, &watching, [&](bool visible) {
-        if (!visible)
-            takenAway = clock.nowMs();
-    });
+    watchWithdrawal(watching, clock, withdrawn, takenAway);
     // Time moves on once the card is on screen.
     ASSERT_TRUE(waitUntil([&] {
         if (firstShown >= 0)
@@ -416,14 +423,7 @@ TEST_F(IlhaOnScreen, TheCardsMotionsKeepTheClockHoweverFewFramesCome)
     }, Qt::DirectConnection);
     QObject::connect(islandWindow(), &QQuickWindow::frameSwapped, &watching, [&] { clock.advance(200); },
                      Qt::QueuedConnection);
-    QObject::connect(&model(), &IlhaModel::visivelChanged, &watching, [&] {
-        if (!model().visivel())
-            withdrawn = clock.nowMs();
-    });
-    QObject::connect(islandWindow(), &QWindow::visibleChanged, &watching, [&](bool visible) {
-        if (!visible)
-            takenAway = clock.nowMs();
-    });
+    watchWithdrawal(watching, clock, withdrawn, takenAway);
 
     island().concluir(QStringLiteral("Análise pronta"), 5'000'000);
     ASSERT_TRUE(waitUntil([&] {
