@@ -24,31 +24,14 @@ Item {
         abertos = next
     }
 
-    // The groups by id: the last pass's, and the last known of each group a
-    // held row still shows after it left.
-    property var known: ({})
-    property var ids: []
-    function remember() {
-        const next = {}
-        for (const k of order.shown)
-            if (known[k] !== undefined)
-                next[k] = known[k]
-        const grupos = model.groups.first(model.groups.count)
-        for (const g of grupos)
-            next[g.id] = g
-        known = next
-        ids = grupos.map(g => g.id)
-    }
-    Connections {
-        target: list.model.groups
-        function onRevisionChanged() { list.remember() }
-    }
-    Component.onCompleted: remember()
-
-    // A row never moves under a resting pointer.
-    HeldOrder {
+    // A row never moves under a resting pointer; a group that left keeps
+    // its row meanwhile.
+    HeldRows {
         id: order
-        keys: list.ids
+        rows: {
+            void list.model.groups.revision
+            return list.model.groups.first(list.model.groups.count)
+        }
         holding: listHover.hovered
     }
 
@@ -77,7 +60,7 @@ Item {
             delegate: Column {
                 id: entry
                 required property string key
-                readonly property var grupo: list.known[key]
+                readonly property var grupo: order.known[key]
                 readonly property var linha: MonitorCards.appRow(grupo)
                 readonly property bool aberto: list.abertos.indexOf(grupo.id) >= 0
                 width: view.width

@@ -51,23 +51,12 @@ Item {
     // order and their number (one that ended keeps its last line, a newcomer
     // waits), so neither they nor the rows below move under the pointer. A
     // row unfolded under a resting pointer shows the sample's lines.
-    HeldOrder {
+    HeldRows {
         id: processOrder
-        keys: row.item ? row.item.processos.map(p => String(p.pid)) : []
+        rows: row.item ? row.item.processos : []
+        keyOf: p => String(p.pid)
         holding: row.holding && row.showsProcesses
         admitting: false
-        onShownChanged: row.keepLines()
-    }
-    property var lines: ({})
-    onItemChanged: keepLines()
-    function keepLines() {
-        const now = {}
-        for (const p of (item ? item.processos : []))
-            now[String(p.pid)] = p
-        for (const k of processOrder.shown)
-            if (now[k] === undefined && lines[k] !== undefined)
-                now[k] = lines[k]
-        lines = now
     }
 
     Item {
@@ -183,7 +172,7 @@ Item {
             bottomPadding: 6
             spacing: 3
             Repeater {
-                model: row.showsProcesses ? processOrder.shown.map(k => row.lines[k]).filter(p => p !== undefined) : []
+                model: row.showsProcesses ? processOrder.shown.map(k => processOrder.known[k]).filter(p => p !== undefined) : []
                 Item {
                     required property var modelData
                     width: processList.width

@@ -17,31 +17,14 @@ Item {
         return MonitorCards.highlightedPid(servers)
     }
 
-    // The servers by id: the last pass's, and the last known of each server a
-    // held row still shows after it left.
-    property var known: ({})
-    property var ids: []
-    function remember() {
-        const next = {}
-        for (const k of order.shown)
-            if (known[k] !== undefined)
-                next[k] = known[k]
-        const rows = servers.first(servers.count)
-        for (const s of rows)
-            next[String(s.id)] = s
-        known = next
-        ids = rows.map(s => String(s.id))
-    }
-    Connections {
-        target: list.servers
-        function onRevisionChanged() { list.remember() }
-    }
-    Component.onCompleted: remember()
-
-    // A row never moves under a resting pointer.
-    HeldOrder {
+    // A row never moves under a resting pointer; a server that left keeps
+    // its row meanwhile.
+    HeldRows {
         id: order
-        keys: list.ids
+        rows: {
+            void list.servers.revision
+            return list.servers.first(list.servers.count)
+        }
         holding: serversHover.hovered
     }
 
@@ -114,7 +97,7 @@ Item {
                         Column {
                             required property int index
                             required property string key
-                            readonly property var server: list.known[key]
+                            readonly property var server: order.known[key]
                             width: column.width
                             RowDivider {
                                 visible: index > 0
