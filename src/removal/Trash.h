@@ -92,6 +92,11 @@ struct Movers {
                                                  const Movers &movers = {},
                                                  const std::optional<ItemIdentity> &seen = std::nullopt);
 
+// Why trashItem would leave the entry `name` of `folderFd` (at `path`) by
+// the move's own rules, whatever Trash takes it (FreedesktopTrash::refusal);
+// nullopt when none stands in the way, or nothing is there. Moves nothing.
+[[nodiscard]] std::optional<MoveError> refusalAt(int folderFd, const QByteArray &name, const QByteArray &path);
+
 // Where one location of a move ended up: the list of Result it joins.
 // Refused is the last look before the move turning it down (a folder on its
 // way changed since the scan, or the item is no longer the one its finder

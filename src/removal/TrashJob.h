@@ -157,6 +157,9 @@ public:
     [[nodiscard]] static QString rootsFolderText();
     // An item's name as a result quotes it, long ones shortened in the middle.
     [[nodiscard]] static QString quotedName(const QByteArray &path);
+    // The same followed by its folder ("“x” em ~/.config"), for items that
+    // may share a name.
+    [[nodiscard]] static QString placedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for
     // one, up to three named and a count of the rest for more; "" for none.
     [[nodiscard]] static QString leftInPlaceText(const QList<Item> &stayed,

@@ -178,7 +178,7 @@ Leftover measured(const QByteArray &path, const QString &place, const QString &r
     const bool held = owners != Ownership::Found::Nothing;
     const bool mounted = !held && holdsMount(path);
     const QString why = held ? TrashJob::ownershipText(owners) : mounted ? TrashJob::mountInsideText() : reason;
-    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted, path, root, seen, whole};
+    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted, path, root, seen, whole, held || mounted};
 }
 
 } // namespace LeftoverFinder

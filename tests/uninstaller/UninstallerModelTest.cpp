@@ -357,6 +357,46 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     EXPECT_TRUE(adminAsked.isEmpty());
 }
 
+// A leftover the move would leave by its rules cannot be ticked: the total,
+// the count and the question leave it out and name it as staying, the run
+// does not take it, and the report tells it as what stayed, with why,
+// never as something the user unticked.
+TEST_F(UninstallRunTest, ALeftoverTheRulesRefuseIsNeverTickedCountedOrPromised)
+{
+    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+    const Leftover cache = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.acme"), 100), 4096);
+    Leftover held = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.acme.held"), 10), 8192, false);
+    held.reason = QStringLiteral("tem partes de outra conta");
+    held.refused = true;
+    UninstallerModel model(engines({cache, held}));
+    model.setMovers(movers);
+    selectAndWait(model);
+    const qint64 before = model.totalToRemove();
+
+    model.toggle(held);
+    EXPECT_TRUE(model.deselected().contains(held.id())) << "a refused row was ticked";
+    EXPECT_EQ(model.totalToRemove(), before);
+    EXPECT_EQ(model.totalToRemove(), 1000 + 4096);
+    EXPECT_EQ(model.selectedLeftoverCount(), 1);
+    EXPECT_EQ(model.stayingText(),
+              "Fica onde está: “com.example.acme.held” em ~/Library/Caches (tem partes de outra conta).");
+    EXPECT_TRUE(UninstallerPresenter::leftover(held, false).value("refused").toBool());
+
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
+    EXPECT_TRUE(QFileInfo::exists(held.url));
+    EXPECT_EQ(model.report()->kept, 0) << "told as unticked by the user";
+    EXPECT_EQ(model.report()->outcome.stayed, 1);
+    const QVariantMap words = model.reportForQml().toMap();
+    EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
+    EXPECT_EQ(words.value("text").toString(), "“com.example.acme.held” não foi pra Lixeira: tem partes de outra conta.");
+    ASSERT_EQ(model.leftovers().size(), 1);
+    EXPECT_TRUE(model.leftovers().first().refused);
+    EXPECT_TRUE(model.deselected().contains(held.id()));
+}
+
 // Flatpak removes a Flatpak, and that cannot be taken back: its data goes
 // to the Trash first (the password step included), and the recorded
 // "flatpak uninstall" runs only once all of it went. Data that stayed (the
