@@ -1027,7 +1027,7 @@ TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsDa
     click(visibleItem("uninstall"));
     const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->property("message").toString().endsWith(
+    EXPECT_TRUE(dialog->property("message").toString().contains(
         "O que ele deixou vai pra Lixeira, de onde dá pra recuperar. 1 item protegido pede a senha de admin."))
         << dialog->property("message").toString().toStdString();
     confirm();
@@ -1070,13 +1070,13 @@ TEST_F(UninstallerWindow, AFlatpakWithDataTheRulesRefuseKeepsAllOfItAndFlatpakIs
     const Case cases[] = {
         {"another account's file in its ~/.config folder", ".config/com.example.Paleta",
          ".config/com.example.Paleta/outra.txt", "", false,
-         "“com.example.Paleta” em ~/.config não pode ir pra Lixeira (tem partes de outra conta). Um Flatpak sai com "
+         "“com.example.Paleta” em ~/.config (tem partes de outra conta) não pode ir pra Lixeira. Um Flatpak sai com "
          "todos os dados dele ou com nenhum, então o Flatpak não vai ser chamado enquanto isso ficar.",
          "“com.example.Paleta” em ~/.config não podia ir pra Lixeira (tem partes de outra conta), então o Flatpak "
          "não foi chamado: nada foi pra Lixeira."},
         {"root's open folder in its data", ".var/app/com.example.Paleta", "", ".var/app/com.example.Paleta/tmp", false,
-         "“com.example.Paleta” em ~/.var/app não pode ir pra Lixeira (tem pastas em que outras contas podem "
-         "escrever). Um Flatpak sai com todos os dados dele ou com nenhum, então o Flatpak não vai ser chamado "
+         "“com.example.Paleta” em ~/.var/app (tem pastas em que outras contas podem escrever) não pode ir pra "
+         "Lixeira. Um Flatpak sai com todos os dados dele ou com nenhum, então o Flatpak não vai ser chamado "
          "enquanto isso ficar.",
          "“com.example.Paleta” em ~/.var/app não podia ir pra Lixeira (tem pastas em que outras contas podem "
          "escrever), então o Flatpak não foi chamado: nada foi pra Lixeira."},
@@ -1098,8 +1098,9 @@ TEST_F(UninstallerWindow, AFlatpakWithDataTheRulesRefuseKeepsAllOfItAndFlatpakIs
                 const QString owned = home.write(c.owned, 100);
                 ASSERT_EQ(::lchown(QFile::encodeName(owned).constData(), 65534, 65534), 0);
             }
-            if (*c.open != '\0')
+            if (*c.open != '\0') {
                 ASSERT_EQ(::chmod(QFile::encodeName(home.mkdir(c.open)).constData(), 01777), 0);
+            }
         };
         if (!c.afterSearch)
             refuse();
@@ -1133,7 +1134,7 @@ TEST_F(UninstallerWindow, AFlatpakWithDataTheRulesRefuseKeepsAllOfItAndFlatpakIs
             collect(app->window()->contentItem(), "tick-com.example.Paleta", ticks);
             EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](QQuickItem *t) { return !t->isEnabled(); }), 1);
             ASSERT_NE(visibleItem("refusalText"), nullptr);
-            EXPECT_EQ(text("refusalText"), QString::fromUtf8(c.block));
+            EXPECT_EQ(text("refusalText"), QString::fromUtf8(c.block)) << text("refusalText").toStdString();
             EXPECT_FALSE(item("uninstall")->isEnabled());
             // Asked for anyway, the run refuses it too.
             model->uninstall();

@@ -573,7 +573,8 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
              return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf(left))};
          },
          false,
-         "“Borracha” não podia ir pra Lixeira (tem partes que só o admin pode ler), então o Flatpak não foi chamado: "
+         "“Borracha” em ~/.config não podia ir pra Lixeira (tem partes que só o admin pode ler), então o Flatpak não "
+         "foi chamado: "
          "nada foi pra Lixeira."},
         {"the password given", moveAll, true, ""},
     };
@@ -739,8 +740,9 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
 // or a mover that left every item by its rules, moves nothing of the
 // application, which stays listed and selected with its leftovers and the
 // notice, whether or not its bundle needs the password too; the user can
-// try again (ticking again what the mover left by its rules, which comes
-// back unticked with why), and with the password given everything goes.
+// try again, and with the password given everything goes but what the
+// mover left by its rules, which comes back unticked with why and cannot
+// be ticked again.
 TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnotherTry)
 {
     struct Case {
@@ -803,11 +805,15 @@ TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnothe
         if (leftByRule) {
             shownSystem.reason = QStringLiteral("tem partes de outra conta");
             shownSystem.defaultOn = false;
+            shownSystem.refused = true;
         }
         EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, shownSystem}));
         EXPECT_EQ(model.deselected(), leftByRule ? QSet<QString>{system.id()} : QSet<QString>());
-        if (leftByRule)
+        // What the mover leaves by its rules cannot be ticked for another try.
+        if (leftByRule) {
             model.toggle(system);
+            EXPECT_TRUE(model.deselected().contains(system.id()));
+        }
 
         // Once more, the password given this time.
         movers.admin = [](const QByteArray &input) {
@@ -825,7 +831,8 @@ TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnothe
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
-        EXPECT_EQ(model.report()->outcome.stayed, 0);
+        EXPECT_EQ(model.report()->outcome.stayed, leftByRule ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(system.url), leftByRule);
         EXPECT_TRUE(model.apps().isEmpty());
     }
 }
@@ -944,6 +951,7 @@ TEST_F(UninstallRunTest, AnOrphanTheMoverLeftByItsRulesSaysWhyOnItsRow)
     Leftover told = stuck;
     told.reason = QStringLiteral("tem partes de outra conta");
     told.defaultOn = false;
+    told.refused = true;
     EXPECT_EQ(model.orphans().first().items, QList<Leftover>{told});
 }
 
