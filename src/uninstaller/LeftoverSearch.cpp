@@ -91,13 +91,14 @@ public:
             m_shared.keep(QFile::encodeName(place.folder));
         for (const Place &place : rows) {
             m_searched = QFile::encodeName(place.folder);
-            m_searchedRoot = SearchRoot::stamp(m_searched);
+            m_searchedRoot = SearchRoot::stampSearched(m_home, m_searched);
             if (place.rule == Rule::Icon) {
                 icons(place.label);
                 continue;
             }
             const QByteArray folder = m_searched + '/';
-            TreeWalk::eachName(m_searched, {}, [&](QByteArrayView name) { visit(place, folder, name); });
+            TreeWalk::eachName(TreeWalk::openSearched(m_home, m_searched),
+                               [&](QByteArrayView name) { visit(place, folder, name); });
         }
         // A receipt's files are searched from the system's root.
         m_searched = QFile::encodeName(QDir::cleanPath(Locations::systemRoot()));
@@ -243,7 +244,7 @@ private:
         const bool solo = I.soloVendors.contains(vendor);
         QByteArrayList visible;
         QByteArrayList mine;
-        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+        for (const QByteArray &name : TreeWalk::listSearched(m_home, row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             visible.append(name);
@@ -269,7 +270,7 @@ private:
             return;
         const QByteArray folder = row + folderName;
         bool any = false;
-        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+        for (const QByteArray &name : TreeWalk::listSearched(m_home, row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             const QString lower = NativePath::folded(name);
@@ -397,6 +398,8 @@ private:
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
+    // Below it no folder on the way to a searched one may be a link.
+    const QByteArray m_home = QFile::encodeName(Locations::home());
     SearchRoot m_searchedRoot; // the same, as the search found it
     SharedFolders m_shared; // never offered, nor what holds the folders searched
 };

@@ -29,10 +29,11 @@ void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray
 {
     static const QLatin1String extensions[] = {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".svgz"),
                                                QLatin1String(".xpm")};
-    for (const QByteArray &theme : TreeWalk::list(icons)) {
-        for (const QByteArray &size : TreeWalk::list(icons, theme)) {
+    const QByteArray home = QFile::encodeName(Locations::home());
+    for (const QByteArray &theme : TreeWalk::listSearched(home, icons)) {
+        for (const QByteArray &size : TreeWalk::listSearched(home, icons, theme)) {
             const QByteArray apps = theme + '/' + size + "/apps";
-            for (const QByteArray &file : TreeWalk::list(icons, apps)) {
+            for (const QByteArray &file : TreeWalk::listSearched(home, icons, apps)) {
                 QString name = NativePath::key(file);
                 const auto extension = std::find_if(std::begin(extensions), std::end(extensions),
                                                     [&](QLatin1String e) { return name.endsWith(e); });

@@ -20,7 +20,8 @@ namespace XdgPlaces {
 // ".../share/icons" folder): its path below that folder
 // ("<theme>/<size>/apps/<file>") and its icon name (the file name without
 // ".png", ".svg", ".svgz" or ".xpm", as its bytes' key, NativePath::key). Each folder is listed from `icons`
-// without crossing a link or a mount.
+// without crossing a link or a mount, and `icons` itself is reached from the
+// home with no link on the way (TreeWalk::openSearched).
 void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray &relative, const QString &name)> &visit);
 
 } // namespace XdgPlaces

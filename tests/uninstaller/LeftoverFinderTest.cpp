@@ -440,6 +440,25 @@ TEST_F(LeftoverFinderTest, NeverClaimsTheSearchedFoldersNorTheUsersOwn)
         EXPECT_EQ(linuxFound(f, QString::fromUtf8(name)), QStringList{}) << name;
 }
 
+// A searched folder that is a link, or has one on its way from the home,
+// is never listed: the application's names behind it are not its leftovers.
+TEST_F(LeftoverFinderTest, NothingBehindALinkedSearchedFolderIsFound)
+{
+    FinderFixture f;
+    makeFile(f.h(QStringLiteral("Documents/Library/Preferences/com.acme.editor.plist")), 100);
+    makeFile(f.h(QStringLiteral("Documents/Library/Application Support/Acme/Editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/caches/com.acme.editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/icons/hicolor/48x48/apps/com.acme.editor.png")), 100);
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/Library")), f.h(QStringLiteral("Library"))));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/caches")), f.h(QStringLiteral(".cache"))));
+    makeFolder(f.h(QStringLiteral(".local/share")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/icons")), f.h(QStringLiteral(".local/share/icons"))));
+    makeFolder(f.h(QStringLiteral(".config/com.acme.editor")));
+    makeFile(f.h(QStringLiteral(".config/com.acme.editor/x")), 100);
+
+    EXPECT_EQ(f.found(), QStringList{"~/.config/com.acme.editor | ~/.config | Bundle id do app | x"});
+}
+
 TEST_F(LeftoverFinderTest, FindsNothingWhenNoFolderExists)
 {
     FinderFixture f;
