@@ -212,6 +212,7 @@ std::optional<Passed> removable(const QByteArray &root, const QByteArray &relati
                  STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | Ownership::statFields, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
         owners.meet(folder, name.constData(), st);
+        owners.heldIn(folder);
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
         } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {

@@ -297,7 +297,8 @@ TrashJob::Report performAdminFirst(const TrashJob::Plan &plan, const Trash::Move
 
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
-TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
+TrashJob::Report performSteps(const TrashJob::Plan &plan, const Trash::Movers &movers,
+                              const std::function<bool()> &stopped)
 {
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
@@ -362,6 +363,24 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
             settled(plan, item);
         }
+    }
+    return report;
+}
+
+// The plan, each item found gone looked at again once all the others are
+// done: a name another program took away for a moment (its folder renamed
+// and back) is no item gone, and leaving its list would hide a file that is
+// there. One found again stays, as changed since the search.
+TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
+{
+    TrashJob::Report report = performSteps(plan, movers, stopped);
+    for (qsizetype i = 0; i < report.items.size(); ++i) {
+        TrashJob::Item &item = report.items[i];
+        if (item.outcome != Trash::Outcome::Missing
+            || !CandidateCheck::stillThere(plan.candidates[i].root, plan.candidates[i].path))
+            continue;
+        qWarning("not moved to the Trash: %s (gone at its last look, there again after it)", item.path.constData());
+        item = TrashJob::Item{item.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
     return report;
 }

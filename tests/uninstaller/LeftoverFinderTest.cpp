@@ -1,4 +1,5 @@
 #include "FinderFixture.h"
+#include "FolderKinds.h"
 #include "Locations.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
@@ -276,6 +277,32 @@ TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
     });
     ASSERT_TRUE(matched);
     EXPECT_EQ(*matched, 1);
+}
+
+// A leftover whose own folder another account may write in starts
+// unticked, saying so, whatever the leftover itself is; one in a closed
+// folder starts ticked.
+TEST_F(LeftoverFinderTest, ALeftoverInAFolderAnotherAccountMayWriteInStartsUnticked)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        FinderFixture f;
+        makeFile(f.h(QStringLiteral("Library/Caches/com.acme.editor/meu")));
+        Unprivileged::handOver(f.home.path());
+        QString why;
+        if (!FolderKinds::make(f.h(QStringLiteral("Library/Caches")), kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const QString held = QStringLiteral("~/Library/Caches/com.acme.editor | Caches | tem pastas em que outras contas podem escrever | -");
+        const bool othersMayWrite = kind.othersMayWrite;
+        const std::optional<qint64> matched = Unprivileged::run([&f, &held, othersMayWrite] {
+            const QStringList found = f.found();
+            return qint64(found.size() == 1
+                          && (othersMayWrite ? found[0] == held : found[0].endsWith(QStringLiteral(" | x"))));
+        });
+        EXPECT_EQ(matched, 1);
+    }
 }
 
 // A folder with a disk mounted somewhere inside it (as the mount table
