@@ -67,6 +67,9 @@ std::optional<TrashJob::Item> lastLook(TrashJob::Candidate &candidate, const Tra
         if (!candidate.seen || !candidate.seen->sameAs(st))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
+    // What the password would not move either is never offered to it.
+    if (Trash::lockedInAt(reach.folder.get(), reach.name, candidate.path))
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, TrashJob::lockedInText()};
     if (check) {
         if (std::optional<QString> why = check(candidate.path))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, *why};
@@ -160,7 +163,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(TrashJob::ownershipText(Ownership::Found::OtherAccount)); break;
     case Verdict::OthersMayWrite: refused(TrashJob::ownershipText(Ownership::Found::OthersMayWrite)); break;
-    case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
+    case Verdict::LockedIn: refused(TrashJob::lockedInText()); break;
     case Verdict::HeldBack: refused(heldBack); break;
     case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
     case Verdict::TooMany: refused(QStringLiteral("são itens demais pra mover juntos com a senha de admin")); break;
@@ -499,6 +502,11 @@ QString TrashJob::quotedName(const QByteArray &path)
     if (name.size() > 40)
         name = name.left(19) + QStringLiteral("…") + name.right(20);
     return QStringLiteral("“") + outsideText(name) + QStringLiteral("”");
+}
+
+QString TrashJob::lockedInText()
+{
+    return QStringLiteral("você não pode tirar da pasta em que está");
 }
 
 QString TrashJob::mountInsideText()

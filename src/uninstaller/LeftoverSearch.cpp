@@ -1,5 +1,6 @@
 #include "LeftoverFinder.h"
 
+#include "AppImageReader.h"
 #include "DesktopEntry.h"
 #include "LeftoverPlaces.h"
 #include "Locations.h"
@@ -93,6 +94,10 @@ public:
             m_searched = QFile::encodeName(place.folder);
             m_searchedRoot = SearchRoot::stampSearched(m_home, m_searched);
             if (place.rule == Rule::Icon) {
+                // The launchers of the application are known by now: those
+                // it left in the applications folder were searched before.
+                m_iconsElsewhere = XdgPlaces::iconsNamedElsewhere(
+                    [this](const QByteArray &path, const QByteArray &entry) { return ownLauncher(path, entry); });
                 icons(place.label);
                 continue;
             }
@@ -196,6 +201,9 @@ private:
     void icons(const QString &place)
     {
         XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
+            // One another launcher names is that one's too.
+            if (m_iconsElsewhere.contains(name))
+                return;
             if (name == I.iconName || matchesID(keyOf(name)))
                 add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
         });
@@ -302,6 +310,12 @@ private:
     {
         const QString &place = row.label;
         const QString &key = keys.folded;
+        // Another application's launcher is never this one's, whatever its
+        // name says.
+        if (path.endsWith(".desktop")) {
+            if (const std::optional<QByteArray> entry = DesktopEntry::read(path); entry && othersLauncher(path, *entry))
+                return;
+        }
         if (matchesID(keys) || pointsToApp(path)) {
             add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
             return;
@@ -372,11 +386,51 @@ private:
     // as keys of the bytes, so a look-alike name is another program.
     bool isInsideApp(const QString &program) const
     {
+        return isInside(program, NativePath::key(m_appPath));
+    }
+    static bool isInside(const QString &program, const QString &appKey)
+    {
         if (!QDir::isAbsolutePath(program))
             return false;
         const QString resolved = QDir::cleanPath(program);
-        const QString app = QDir::cleanPath(NativePath::key(m_appPath));
+        const QString app = QDir::cleanPath(appKey);
         return resolved == app || resolved.startsWith(app + QLatin1Char('/'));
+    }
+
+    // The programs a launcher starts: its Exec's and its TryExec's.
+    static QStringList programsOf(const QByteArray &entry)
+    {
+        return {DesktopEntry::program(DesktopEntry::valueKey(entry, "Exec")),
+                DesktopEntry::program(DesktopEntry::valueKey(entry, "TryExec"))};
+    }
+
+    // Whether a launcher is another installed application's: its own entry,
+    // or one that starts it or a program inside it.
+    bool othersLauncher(const QByteArray &path, const QByteArray &entry) const
+    {
+        if (I.otherEntries.contains(QFile::decodeName(path)))
+            return true;
+        const QStringList programs = programsOf(entry);
+        return std::any_of(I.otherApps.cbegin(), I.otherApps.cend(), [&](const QString &other) {
+            return std::any_of(programs.cbegin(), programs.cend(),
+                               [&](const QString &program) { return isInside(program, other); });
+        });
+    }
+
+    // Whether a launcher is this application's own: its own entry, one the
+    // search took as its leftover, one that starts it, or one named by its
+    // identifier; never another application's.
+    bool ownLauncher(const QByteArray &path, const QByteArray &entry) const
+    {
+        if (othersLauncher(path, entry))
+            return false;
+        if ((!I.desktopEntry.isEmpty() && QFile::decodeName(path) == I.desktopEntry)
+            || m_found.contains(NativePath::key(path)))
+            return true;
+        const QStringList programs = programsOf(entry);
+        if (std::any_of(programs.cbegin(), programs.cend(), [this](const QString &p) { return isInsideApp(p); }))
+            return true;
+        return matchesID(keyOf(AppImageReader::identifierOf(path)));
     }
 
     // "group." + D, "." + D and "." + D + "." for each identifier D.
@@ -396,6 +450,7 @@ private:
     QSet<QString> m_otherKeys;  // the other applications' identifiers and names that match ignoring case
     QSet<QString> m_otherExactKeys; // the other Flatpaks' ids
     QMap<QString, Leftover> m_found;
+    QSet<QString> m_iconsElsewhere; // the icons a launcher not the application's names
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
     // Below it no folder on the way to a searched one may be a link.
