@@ -4,6 +4,7 @@
 #include "Locations.h"
 #include "MoverAccount.h"
 #include "Process.h"
+#include "TrashFolder.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -96,11 +97,16 @@ FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
 // else is, and is missing when nothing is.
 AdminMover::Outcome lookedAgain(const Trash::AdminItem &item, const AdminMover::Outcome &told,
                                 const FreedesktopTrash::Folder &trash, const FreedesktopTrash::HandOver &handOver,
-                                qsizetype index)
+                                qsizetype index, bool *unfinished)
 {
     using AdminMover::Verdict;
-    if (handOver.holds(trash, index, item.seen))
+    QByteArray inTrash;
+    if (handOver.holds(trash, index, item.seen, &inTrash)) {
+        // Cut short before it handed over root's folders: there for good.
+        if (TrashFolder::keptByRoot(trash.files.get(), inTrash))
+            *unfinished = true;
         return {Verdict::Moved, 0, told.verdict == Verdict::Moved && told.unitFileRemains};
+    }
     const bool toldGone = told.verdict == Verdict::Moved || told.verdict == Verdict::Missing;
     if (told.verdict != Verdict::NotRun && !toldGone)
         return told;
@@ -333,11 +339,12 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, b
     // Killed after its renames, or its report garbled: what it did is read
     // off the disk, item by item. Only an item still unanswered then keeps
     // the step a failed one.
+    bool unfinished = false;
     for (qsizetype i = 0; i < items.size(); ++i)
-        result.items[i] = lookedAgain(items[i], result.items.value(i), trash, handOver, i);
+        result.items[i] = lookedAgain(items[i], result.items.value(i), trash, handOver, i, &unfinished);
     if (std::none_of(result.items.begin(), result.items.end(),
                      [](const AdminMover::Outcome &o) { return o.verdict == AdminMover::Verdict::NotRun; }))
-        result.outcome = AdminOutcome::Done;
+        result.outcome = unfinished ? AdminOutcome::Unfinished : AdminOutcome::Done;
     return result;
 }
 

@@ -143,6 +143,10 @@ enum class AdminOutcome {
                  // authentication agent, or the system does not authorise it
     Failed,      // the mover never finished, or its report does not hold, and
                  // an item it did not answer for is still in its place
+    Unfinished,  // the mover never finished, and an item it moved is in the
+                 // Trash with folders of root's it did not hand over yet,
+                 // which the user cannot delete from there; every item's end
+                 // is known, as for Done
 };
 
 // One item for the administrator step: where it is, the folder it was found

@@ -554,6 +554,9 @@ QString TrashJob::adminText(Trash::AdminOutcome outcome)
     case Trash::AdminOutcome::Cancelled: return QStringLiteral("você cancelou a senha de admin");
     case Trash::AdminOutcome::Unavailable: return QStringLiteral("não deu pra pedir a senha de admin neste computador");
     case Trash::AdminOutcome::Failed: return QStringLiteral("o movimento com a senha de admin falhou");
+    case Trash::AdminOutcome::Unfinished:
+        return QStringLiteral("o movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem pastas "
+                              "do admin, que só o admin pode apagar");
     case Trash::AdminOutcome::Done: break;
     }
     return {};
