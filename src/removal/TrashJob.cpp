@@ -67,6 +67,9 @@ std::optional<TrashJob::Item> lastLook(TrashJob::Candidate &candidate, const Tra
         if (!candidate.seen || !candidate.seen->sameAs(st))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
+    // What the password would not move either is never offered to it.
+    if (Trash::lockedInAt(reach.folder.get(), reach.name, candidate.path))
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, TrashJob::lockedInText()};
     if (check) {
         if (std::optional<QString> why = check(candidate.path))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, *why};
@@ -160,7 +163,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(TrashJob::ownershipText(Ownership::Found::OtherAccount)); break;
     case Verdict::OthersMayWrite: refused(TrashJob::ownershipText(Ownership::Found::OthersMayWrite)); break;
-    case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
+    case Verdict::LockedIn: refused(TrashJob::lockedInText()); break;
     case Verdict::HeldBack: refused(heldBack); break;
     case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
     case Verdict::TooMany: refused(QStringLiteral("são itens demais pra mover juntos com a senha de admin")); break;
@@ -520,6 +523,11 @@ QString TrashJob::quotedName(const QByteArray &path)
     return QStringLiteral("“") + outsideText(name) + QStringLiteral("”");
 }
 
+QString TrashJob::lockedInText()
+{
+    return QStringLiteral("você não pode tirar da pasta em que está");
+}
+
 QString TrashJob::mountInsideText()
 {
     return QStringLiteral("tem outro disco montado dentro");
@@ -565,6 +573,9 @@ QString TrashJob::adminText(Trash::AdminOutcome outcome)
     case Trash::AdminOutcome::Cancelled: return QStringLiteral("você cancelou a senha de admin");
     case Trash::AdminOutcome::Unavailable: return QStringLiteral("não deu pra pedir a senha de admin neste computador");
     case Trash::AdminOutcome::Failed: return QStringLiteral("o movimento com a senha de admin falhou");
+    case Trash::AdminOutcome::Unfinished:
+        return QStringLiteral("o movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem pastas "
+                              "do admin, que só o admin pode apagar");
     case Trash::AdminOutcome::Done: break;
     }
     return {};

@@ -154,6 +154,9 @@ public:
     // another account may write in, or a folder in it that could not be
     // listed, stays, wherever it is; "" for Nothing.
     [[nodiscard]] static QString ownershipText(Ownership::Found found);
+    // Why an item of the home stays whose folder the user could not take it
+    // out of: the password moves it neither.
+    [[nodiscard]] static QString lockedInText();
     // Why an item holding a folder of root's stays where no password was
     // asked for it.
     [[nodiscard]] static QString rootsFolderText();

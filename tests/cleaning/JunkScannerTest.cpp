@@ -14,6 +14,7 @@
 #include "TrashFolder.h"
 #include "Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -203,6 +204,51 @@ TEST(JunkScan, LinkedAndMountedFoldersAreNotEntries)
     home.write("Library/Logs/disco/grande.log", 70000);
 
     EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), QStringList{logs + "/big.log"});
+}
+
+// A category's folder, or a folder on the way to it, that is a link (here
+// into the user's documents) is never listed: nothing behind it is offered,
+// the other folders still are, and the category says which link it left
+// out, once.
+TEST(JunkScan, ALinkedCategoryFolderIsLeftOutSayingWhy)
+{
+    const struct {
+        const char *name;
+        const char *category;
+        const char *link;   // below the home
+        const char *target; // below the home, holding the user's files
+        const char *listed; // the one entry still offered, below the home
+    } cases[] = {
+        {"the category's own folder", "devCaches", ".cache/pip", "Documents/notas", ".npm/_cacache/index"},
+        {"the cache folder on the way to it", "devCaches", ".cache", "Documents/cache", ".npm/_cacache/index"},
+        {"the cache folder as the category's folder", "userCaches", ".cache", "Documents/cache",
+         "Library/Caches/com.app"},
+        {"a folder on the way to the application caches", "userCaches", "Library", "Documents/Library", ".cache/app"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString h = home.path();
+        home.write(".npm/_cacache/index/blob", 9000);
+        home.write("Library/Caches/com.app/blob", 9000);
+        home.write(".cache/app/blob", 9000);
+        home.write("Documents/notas/z1.bin", 70000);
+        home.write("Documents/notas/z2.bin", 70000);
+        // What a linked folder on the way leads to, in the user's documents.
+        const QString target = h + "/" + c.target;
+        if (QFileInfo::exists(h + "/" + c.link))
+            ASSERT_TRUE(QDir().rename(h + "/" + c.link, target));
+        home.write(QString(c.target) + "/pip/z3.bin", 70000);
+        ASSERT_TRUE(QFile::link(target, h + "/" + c.link));
+
+        JunkScanner::Links links;
+        QStringList leftOut;
+        const QList<JunkItem> items =
+            JunkScanner::scan(categoryNamed(c.category), otherRoots(c.category), links, &leftOut);
+        EXPECT_EQ(urls(items), QStringList{h + "/" + c.listed});
+        EXPECT_EQ(leftOut, QStringList{"Fica de fora ~/" + QString(c.link)
+                                       + ": é um atalho, e a busca não entra por atalhos."});
+    }
 }
 
 TEST(JunkScan, EqualSizesKeepTheOrderFound)

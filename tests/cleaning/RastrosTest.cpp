@@ -393,8 +393,8 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
 
 // Below a tool's folder a link is a leaf: nothing is listed or measured
 // through it, whatever it points to. A link that is itself an entry is the
-// candidate (it moves as a link and measures nothing); the tool's folder
-// itself may be a link, as a folder kept with the user's other settings.
+// candidate (it moves as a link and measures nothing). A tool's folder that
+// is a link, or has one on its way from the home, is not searched at all.
 TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
 {
     struct Case {
@@ -445,12 +445,21 @@ TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
              h.link("Library/Application Support/Cursor/GPUCache", h.path() + "/Documents");
          },
          {"Library/Application Support/Cursor/GPUCache", "Library/Application Support/Cursor/logs"}},
-        {"a tool folder that is a link is searched",
+        {"a tool folder that is a link is not searched",
          [](const AgentHome &h) {
-             h.file("dotfiles/claude/debug/old");
-             h.link(".claude", h.path() + "/dotfiles/claude");
+             h.file("Documents/claude/debug/old");
+             h.file("Documents/claude/bash-commands.log");
+             h.link(".claude", h.path() + "/Documents/claude");
          },
-         {".claude/debug/old"}},
+         {}},
+        {"a folder on the way to a tool's folder that is a link",
+         [](const AgentHome &h) {
+             h.file("Documents/cache/uv/wheel");
+             h.file("Documents/Library/Application Support/Cursor/logs/a");
+             h.link(".cache", h.path() + "/Documents/cache");
+             h.link("Library", h.path() + "/Documents/Library");
+         },
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
