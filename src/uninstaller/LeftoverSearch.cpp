@@ -94,10 +94,6 @@ public:
             m_searched = QFile::encodeName(place.folder);
             m_searchedRoot = SearchRoot::stampSearched(m_home, m_searched);
             if (place.rule == Rule::Icon) {
-                // The launchers of the application are known by now: those
-                // it left in the applications folder were searched before.
-                m_iconsElsewhere = XdgPlaces::iconsNamedElsewhere(
-                    [this](const QByteArray &path, const QByteArray &entry) { return ownLauncher(path, entry); });
                 icons(place.label);
                 continue;
             }
@@ -200,11 +196,18 @@ private:
     // an identifier or the entry's Icon=.
     void icons(const QString &place)
     {
+        // What every launcher not the application's names, read once a
+        // picture is the application's by name. Its launchers are known by
+        // then: those it left in the applications folder were searched first.
+        std::optional<QSet<QString>> elsewhere;
         XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
-            // One another launcher names is that one's too.
-            if (m_iconsElsewhere.contains(name))
+            if (name != I.iconName && !matchesID(keyOf(name)))
                 return;
-            if (name == I.iconName || matchesID(keyOf(name)))
+            if (!elsewhere)
+                elsewhere = XdgPlaces::iconsNamedElsewhere(
+                    [this](const QByteArray &path, const QByteArray &entry) { return ownLauncher(path, entry); });
+            // One another launcher names is that one's too.
+            if (!elsewhere->contains(name))
                 add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
         });
     }
@@ -450,7 +453,6 @@ private:
     QSet<QString> m_otherKeys;  // the other applications' identifiers and names that match ignoring case
     QSet<QString> m_otherExactKeys; // the other Flatpaks' ids
     QMap<QString, Leftover> m_found;
-    QSet<QString> m_iconsElsewhere; // the icons a launcher not the application's names
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
     // Below it no folder on the way to a searched one may be a link.
