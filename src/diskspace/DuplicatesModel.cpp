@@ -264,6 +264,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     // the rest that stayed are named with their reason.
     // Every copy that stayed is unticked, its row saying why.
     QList<TrashJob::Item> stayed;
+    QList<TrashJob::Item> everyStayed;
     int keptBack = 0;
     for (const TrashJob::Item &item : report.items) {
         if (!TrashJob::stayed(item))
@@ -271,6 +272,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
         const QString key = NativePath::key(item.path);
         m_refused.insert(key, TrashJob::reasonOf(item, report.admin));
         m_marked.remove(key);
+        everyStayed.append(item);
         if (item.outcome == Trash::Outcome::Refused && item.refusal == notACopyAnyMore)
             ++keptBack;
         else
@@ -287,7 +289,9 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     m_moving.clear();
     m_moved = true;
     m_lastFreed = freed;
-    m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
+    // The outcome counts every copy that stayed, the page's own message for
+    // those kept back included.
+    m_outcome = JobOutcome::of(int(moved.size()), freed, everyStayed, report.admin);
 
     // A copy already gone leaves its group as one moved does.
     const QSet<QString> gone =

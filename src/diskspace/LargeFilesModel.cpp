@@ -1,6 +1,7 @@
 #include "LargeFilesModel.h"
 
 #include "BigFileScanner.h"
+#include "CountText.h"
 #include "Events.h"
 #include "JobOutcome.h"
 #include "Later.h"
@@ -210,8 +211,14 @@ ActivityReport LargeFilesModel::activityReport() const
     ActivityReport r;
     if (m_moved)
         r.outcome = m_outcome;
-    // The page ticks nothing by itself: what it found is what it lists.
-    if (m_scanned)
-        r.found = bytesOnce(m_visible.files(), [](const BigFile &) { return true; });
+    // What the page's bar reads: the ticked bytes. The page ticks nothing by
+    // itself, so with none ticked the files it lists are counted, never
+    // "Tudo certo" over a list nor bytes the bar does not show.
+    if (m_scanned) {
+        r.found = markedSize();
+        if (*r.found < 1 && !m_visible.files().isEmpty())
+            r.foundText = countText(int(m_visible.files().size()), QStringLiteral("arquivo grande"),
+                                    QStringLiteral("arquivos grandes"));
+    }
     return r;
 }
