@@ -227,6 +227,7 @@ std::optional<Passed> removable(const QByteArray &home, const QByteArray &root, 
                  STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | Ownership::statFields, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
         owners.meet(folder, name.constData(), st);
+        owners.heldIn(folder);
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
         } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {

@@ -181,25 +181,6 @@ bool isApplicationID(const QString &name)
     return name.size() <= 255 && pattern.match(name).hasMatch();
 }
 
-// The Icon= of every entry in the applications folders of the user and of
-// the system but the dead ones, whose pictures another launcher still shows;
-// each as its bytes' key, as the pictures' names are.
-QSet<QString> liveIcons(const QSet<QByteArray> &deadEntries)
-{
-    QSet<QString> icons;
-    for (const QString &folder : Locations::applicationEntryFolders()) {
-        const QByteArray base = QFile::encodeName(folder);
-        for (const QByteArray &name : TreeWalk::list(base)) {
-            const QByteArray path = base + '/' + name;
-            if (!name.endsWith(".desktop") || deadEntries.contains(path))
-                continue;
-            if (const std::optional<QByteArray> entry = DesktopEntry::read(path))
-                icons.insert(DesktopEntry::valueKey(*entry, "Icon"));
-        }
-    }
-    return icons;
-}
-
 // The program an application entry starts (its TryExec, else its Exec)
 // when it is a path that no longer exists in a folder that still does: a
 // folder gone too may be a disk not mounted now.
@@ -256,7 +237,8 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
     if (dead.isEmpty())
         return;
 
-    const QSet<QString> shown = liveIcons(deadPaths);
+    const QSet<QString> shown =
+        XdgPlaces::iconsNamedElsewhere([&](const QByteArray &path, const QByteArray &) { return deadPaths.contains(path); });
     const QByteArray icons = QFile::encodeName(Locations::applicationSupport() + QStringLiteral("/icons"));
     const QString reason = QStringLiteral("Atalho de um programa que não existe mais");
     for (const Dead &launcher : std::as_const(dead)) {

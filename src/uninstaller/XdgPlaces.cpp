@@ -1,5 +1,6 @@
 #include "XdgPlaces.h"
 
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "NativePath.h"
 #include "TreeWalk.h"
@@ -44,6 +45,22 @@ void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray
             }
         }
     }
+}
+
+QSet<QString> iconsNamedElsewhere(const std::function<bool(const QByteArray &path, const QByteArray &entry)> &own)
+{
+    QSet<QString> icons;
+    for (const QString &folder : Locations::applicationEntryFolders()) {
+        const QByteArray base = QFile::encodeName(folder);
+        for (const QByteArray &name : TreeWalk::list(base)) {
+            if (!name.endsWith(".desktop"))
+                continue;
+            const QByteArray path = base + '/' + name;
+            if (const std::optional<QByteArray> entry = DesktopEntry::read(path); entry && !own(path, *entry))
+                icons.insert(DesktopEntry::valueKey(*entry, "Icon"));
+        }
+    }
+    return icons;
 }
 
 } // namespace XdgPlaces

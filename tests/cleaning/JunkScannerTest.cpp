@@ -1,5 +1,6 @@
 #include "Categories.h"
 #include "EnvironmentValue.h"
+#include "FolderKinds.h"
 #include "GioHome.h"
 #include "InChild.h"
 #include "JunkScanner.h"
@@ -422,6 +423,31 @@ TEST(JunkScan, WhatAnotherAccountMayWriteInIsShownAndNeverMoved)
     for (const char *kept : {"pub/meu.bin", "acl/meu.bin", "fundo/a/tmp/meu.bin"})
         EXPECT_TRUE(QFileInfo::exists(cache + "/" + kept)) << kept;
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
+}
+
+// An entry of a category folder another account may write in is one the
+// move leaves, whatever the entry itself is: offered unticked with that
+// reason, like an entry holding such a folder; a closed category folder's
+// entry is free to go.
+TEST(JunkScan, AnEntryOfAFolderAnotherAccountMayWriteInIsShownAndNeverMoved)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        TempHome home;
+        home.write(".cache/coisa/meu.bin", 9000);
+        Unprivileged::handOver(home.path());
+        QString why;
+        if (!FolderKinds::make(home.path() + "/.cache", kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const Ownership::Found expected = kind.othersMayWrite ? Ownership::Found::OthersMayWrite : Ownership::Found::Nothing;
+        const std::optional<qint64> said = Unprivileged::run([expected] {
+            const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+            return qint64(items.size() == 1 && items[0].ownership == expected);
+        });
+        EXPECT_EQ(said, 1);
+    }
 }
 
 // An entry of the user's holding a folder of root's is told so, and the

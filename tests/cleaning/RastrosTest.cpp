@@ -5,6 +5,7 @@
 #include "Scanner.h"
 #include "ScopedMount.h"
 #include "TempHome.h"
+#include "FolderKinds.h"
 #include "ThirdAccount.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
@@ -625,6 +626,34 @@ TEST(Rastros, ACandidateTheMoveWouldLeaveIsATraceApartThatNeverMoves)
         ASSERT_TRUE(said);
         EXPECT_EQ(*said, 5) << "1: a trace apart, 2: also among the others, 4: its move left it, saying why";
         EXPECT_TRUE(QFileInfo::exists(pub2 + "/" + c.file));
+    }
+}
+
+// A record file in a folder another account may write in is a trace apart
+// that the move leaves, saying why, whatever the file itself is; one in a
+// closed folder is an ordinary trace.
+TEST(Rastros, ARecordInAFolderAnotherAccountMayWriteInIsATraceApart)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        AgentHome home;
+        const QString h = home.path();
+        const QByteArray log = QFile::encodeName(home.file(".claude/debug/meu.log"));
+        Unprivileged::handOver(h);
+        QString why;
+        if (!FolderKinds::make(h + "/.claude/debug", kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const Ownership::Found expected = kind.othersMayWrite ? Ownership::Found::OthersMayWrite : Ownership::Found::Nothing;
+        const std::optional<qint64> said = Unprivileged::run([&] {
+            const QList<RastroItem> items = home.scan();
+            return qint64(std::count_if(items.cbegin(), items.cend(), [&](const RastroItem &item) {
+                return item.urls.contains(log) && item.ownership == expected
+                    && (!kind.othersMayWrite || item.urls == QByteArrayList{log});
+            }));
+        });
+        EXPECT_EQ(said, 1);
     }
 }
 

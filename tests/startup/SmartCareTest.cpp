@@ -222,6 +222,31 @@ TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
     EXPECT_FALSE(QFile::exists(orphan));
 }
 
+// The safe figure counts of a deleted application's leftovers only what
+// the removal will move: never a row the rules hold back.
+TEST_F(SmartCareTest, TheSafeFigureLeavesOutWhatTheRulesHoldBack)
+{
+    const QString free = home.write("Library/Application Support/com.antigo.soft/data", 30000);
+    const QString held = home.write("Library/Antigosoft/data", 50000);
+    orphansFound = [&] {
+        Leftover go;
+        go.url = QFileInfo(free).path();
+        go.root = QFile::encodeName(home.path() + "/Library/Application Support");
+        go.size = 32768;
+        go.defaultOn = true;
+        Leftover stay = go;
+        stay.url = QFileInfo(held).path();
+        stay.root = QFile::encodeName(home.path() + "/Library");
+        stay.size = 53248;
+        stay.defaultOn = false;
+        stay.reason = QStringLiteral("tem partes de outra conta");
+        return QList<OrphanGroup>{{QStringLiteral("com.antigo.soft"), {go, stay}}};
+    };
+    analyseAndWait();
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    EXPECT_EQ(care.safeTotal(), cleanup.selectedSize() + 32768);
+}
+
 // A removal of leftovers reported before the confirmation was counted
 // where it happened; the cleaning shows only its own bytes.
 TEST_F(SmartCareTest, AnEarlierLeftoverRemovalIsNotCountedAgain)
