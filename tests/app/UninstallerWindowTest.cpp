@@ -701,6 +701,55 @@ TEST_F(UninstallerWindow, ALauncherNameThatLooksLikeMarkupLoadsNothing)
     EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
 }
 
+// A launcher's Name= is read as the desktops read it, its escapes decoded,
+// and shown as every outside name is: the row and the card read the
+// decoded name with its control and invisible characters written out.
+TEST_F(UninstallerWindow, ALaunchersNameReadsDecodedOnTheRowAndTheCard)
+{
+    const struct {
+        const char *file;
+        QByteArray name;
+        QString decoded;
+        QString shown;
+    } cases[] = {
+        {"Nuvem", "Nuvem\\nSegunda Linha\\tTabulada", "Nuvem\nSegunda Linha\tTabulada",
+         "Nuvem‹U+000A›Segunda Linha‹U+0009›Tabulada"},
+        {"Quadro", "Quadro\\sAzul", "Quadro Azul", "Quadro Azul"},
+        {"Fogo", "fire\u200Bfox", QStringLiteral("fire\u200Bfox"), "fire‹U+200B›fox"},
+    };
+    for (const auto &c : cases) {
+        const QString image = writeAppImage(QStringLiteral("Applications/%1-1.0.AppImage").arg(c.file));
+        writeEntry(QStringLiteral(".local/share/applications/appimagekit_ab12-%1.desktop").arg(c.file),
+                   "Name=" + c.name + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    }
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(cases), std::end(cases), [&](const auto &c) {
+            return std::any_of(model->apps().begin(), model->apps().end(),
+                               [&](const InstalledApp &a) { return a.name == c.decoded; });
+        });
+    })) << "the launchers' names, decoded";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QQuickItem *row = settled("app-" + c.decoded);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(findItem(row, "appName")->property("text").toString(), c.shown);
+        const auto app = std::find_if(model->apps().begin(), model->apps().end(),
+                                      [&](const InstalledApp &a) { return a.name == c.decoded; });
+        ASSERT_NE(app, model->apps().end());
+        model->select(*app);
+        ASSERT_TRUE(waitUntil([&] {
+            return model->selectedID() && model->selectedID()->contains(c.file) && model->identity()
+                   && !model->findingLeftovers();
+        }));
+        QQuickItem *cardName = visibleItem("cardName");
+        ASSERT_NE(cardName, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return cardName->property("text").toString() == c.shown; }))
+            << cardName->property("text").toString().toStdString();
+    }
+}
+
 // "Mostrar na pasta" hands the file manager the item's own file address:
 // the application's, and each leftover's.
 TEST_F(UninstallerWindow, ShowInFolderHandsTheFileManagerTheItem)
