@@ -122,7 +122,8 @@ void ActivityFeed::finish(const Atividade &ended, qsizetype source, const QList<
     switch (ended.tipo) {
     case Atividade::Tipo::procura: {
         const SearchResult found = searchResult(ended, source, now);
-        m_island.concluir(QStringLiteral("Análise pronta"), found.bytes, found.text);
+        // A search that ended did what it set out to, whatever it found.
+        m_island.concluir(QStringLiteral("Análise pronta"), found.bytes, found.text, false);
         break;
     }
     case Atividade::Tipo::limpeza: {
@@ -204,7 +205,7 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
                             const QString &why)
 {
     if (stayed < 1) {
-        m_island.concluir(done, freed, {});
+        m_island.concluir(done, freed, {}, false);
         return;
     }
     // What stayed is said, never "Tudo certo": under the bytes when some
@@ -213,9 +214,9 @@ void ActivityFeed::conclude(const QString &done, const QString &nothingDone, std
     if (!why.isEmpty())
         left += QStringLiteral(": ") + why;
     if (freed.value_or(0) >= 1)
-        m_island.concluir(done, freed, left);
+        m_island.concluir(done, freed, left, true);
     else
-        m_island.concluir(nothingDone, std::nullopt, left);
+        m_island.concluir(nothingDone, std::nullopt, left, true);
 }
 
 void ActivityFeed::concludeRemoval(const RunOutcome &outcome)
@@ -225,7 +226,7 @@ void ActivityFeed::concludeRemoval(const RunOutcome &outcome)
     // nothing says so, with its note in place of the bytes (none when its
     // tool removed everything it was asked to).
     if (outcome.moved < 1) {
-        m_island.concluir(outcome.title(), std::nullopt, note);
+        m_island.concluir(outcome.title(), std::nullopt, note, !outcome.everything());
         return;
     }
     // Some went: the bytes, and under them what did not go right. A step
@@ -234,5 +235,5 @@ void ActivityFeed::concludeRemoval(const RunOutcome &outcome)
     QString title = QStringLiteral("Foram pra Lixeira");
     if (outcome.stop != RunOutcome::Stop::None && outcome.stayed > 0)
         title += QStringLiteral(" · ") + countText(outcome.stayed, QStringLiteral("item ficou"), QStringLiteral("itens ficaram"));
-    m_island.concluir(title, outcome.freed, note);
+    m_island.concluir(title, outcome.freed, note, !outcome.everything());
 }

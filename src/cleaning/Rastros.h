@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,8 +43,9 @@ namespace Rastros {
 
 // Every trace below `home`, largest first, traces of equal size in the order
 // of the steps that found them. Conversations count as old after `dias` days.
-// Each tool's folder is searched without following a link or entering a
-// mount below it; a candidate is returned only when no untouchable name is
+// Each tool's folder is reached from `home` with no link on the way, itself
+// included (one behind a link is not searched), and searched without
+// following a link or entering a mount below it; a candidate is returned only when no untouchable name is
 // on its path below the tool's folder, and a candidate folder only when all
 // of it could be read and it holds no untouchable name at any depth and no
 // mount. A link found is itself the candidate, never what it points to.
@@ -51,7 +53,9 @@ namespace Rastros {
 // may write in (or being one) make a trace of their own for each, apart
 // from the others of their kind (RastroItem::ownership).
 // Blocks its caller; any thread.
-[[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias);
+// `leftOut`, when given, gets a line for each link found on the way to a
+// tool's folder, saying why that folder was left out.
+[[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias, QStringList *leftOut = nullptr);
 
 // Whether `path`, once the leading "home/" is taken off, has an untouchable
 // name as one of its components (whole, case-sensitive).

@@ -47,10 +47,9 @@ QStringList DuplicatesModel::markedList() const
 qint64 DuplicatesModel::markedSize() const
 {
     qint64 sum = 0;
-    // Another account's copy, ticked by hand, stays: it frees nothing.
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
-            if (m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing)
+            if (m_marked.contains(f.id()))
                 sum += f.allocated;
     return sum;
 }
@@ -137,6 +136,9 @@ void DuplicatesModel::apply(QList<DupGroup> found)
 
 void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
 {
+    // A copy the move would leave is never ticked: its row keeps its reason.
+    if (file.ownership != Ownership::Found::Nothing && !m_marked.contains(file.id()))
+        return;
     m_refused.remove(file.id());
     if (!m_marked.remove(file.id())) {
         // The user's last own copy never goes where the group has one.
@@ -262,6 +264,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     // the rest that stayed are named with their reason.
     // Every copy that stayed is unticked, its row saying why.
     QList<TrashJob::Item> stayed;
+    QList<TrashJob::Item> everyStayed;
     int keptBack = 0;
     for (const TrashJob::Item &item : report.items) {
         if (!TrashJob::stayed(item))
@@ -269,6 +272,7 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
         const QString key = NativePath::key(item.path);
         m_refused.insert(key, TrashJob::reasonOf(item, report.admin));
         m_marked.remove(key);
+        everyStayed.append(item);
         if (item.outcome == Trash::Outcome::Refused && item.refusal == notACopyAnyMore)
             ++keptBack;
         else
@@ -285,7 +289,9 @@ void DuplicatesModel::finishMove(const TrashJob::Report &report)
     m_moving.clear();
     m_moved = true;
     m_lastFreed = freed;
-    m_outcome = JobOutcome::of(int(moved.size()), freed, stayed, report.admin);
+    // The outcome counts every copy that stayed, the page's own message for
+    // those kept back included.
+    m_outcome = JobOutcome::of(int(moved.size()), freed, everyStayed, report.admin);
 
     // A copy already gone leaves its group as one moved does.
     const QSet<QString> gone =

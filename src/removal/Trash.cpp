@@ -1,6 +1,8 @@
 #include "Trash.h"
 
 #include "FreedesktopTrash.h"
+#include "Locations.h"
+#include "MoverAccount.h"
 #include "Process.h"
 #include "TrashFolder.h"
 #include "TreeWalk.h"
@@ -223,6 +225,31 @@ bool needsAdminAt(int folderFd, const QByteArray &name)
     bool rootsFolder = false;
     return S_ISDIR(st.st_mode) && Ownership::look(folderFd, name.constData(), getuid(), &rootsFolder) == Ownership::Found::Nothing
         && rootsFolder;
+}
+
+bool lockedInAt(int folderFd, const QByteArray &name, const QByteArray &path)
+{
+    // The mover's shared places are root's to change: only the home's items.
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(Locations::home())) + '/';
+    if (!path.startsWith(home))
+        return false;
+    struct stat folder {};
+    struct stat item {};
+    if (fstat(folderFd, &folder) != 0 || fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // A folder of the user's own holds nothing in: the account is read
+    // only for the few others.
+    if (folder.st_uid == getuid())
+        return false;
+    const std::optional<AdminMover::Account> account = AdminMover::accountOf(getuid());
+    return account && !account->mayTakeOut(folderFd, folder, item);
+}
+
+bool lockedIn(const QByteArray &path)
+{
+    QByteArray name;
+    const FileDescriptor folder = openFolderOf(path, &name);
+    return folder && lockedInAt(folder.get(), name, path);
 }
 
 bool needsAdmin(const QString &path)

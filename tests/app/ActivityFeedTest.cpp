@@ -18,11 +18,12 @@ struct FakeIsland : ActivityDisplay
         QString title;
         std::optional<qint64> bytes;
         QString notice = {};
+        bool shortOfIt = false;
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &title, std::optional<qint64> bytes, const QString &notice) override
+    void concluir(const QString &title, std::optional<qint64> bytes, const QString &notice, bool aquem) override
     {
-        calls.append({true, title, bytes, notice});
+        calls.append({true, title, bytes, notice, aquem});
     }
     int completions() const
     {
@@ -497,6 +498,7 @@ TEST_F(Feed, SearchCompletionGivesWhatWasFound)
         EXPECT_EQ(lastCall().title, "Análise pronta") << c.name;
         EXPECT_EQ(lastCall().bytes, c.bytes) << c.name;
         EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_FALSE(lastCall().shortOfIt) << c.name << ": a search that ended did all it set out to";
     }
 }
 
@@ -670,6 +672,7 @@ TEST_F(Feed, ACompletionThatLeftEntriesSaysSo)
         EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));
         EXPECT_EQ(lastCall().bytes, c.bytes);
         EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.notice));
+        EXPECT_EQ(lastCall().shortOfIt, *c.notice != '\0') << "the warning sign only where something fell short";
     }
 }
 
@@ -721,5 +724,6 @@ TEST_F(Feed, ARemovalThatStoppedShortSaysWhichWay)
         EXPECT_EQ(lastCall().title, QString::fromUtf8(c.title));
         EXPECT_EQ(lastCall().bytes, c.bytes);
         EXPECT_EQ(lastCall().notice, QString::fromUtf8(c.notice));
+        EXPECT_EQ(lastCall().shortOfIt, *c.notice != '\0') << "the warning sign only where something fell short";
     }
 }

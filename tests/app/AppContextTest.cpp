@@ -17,7 +17,7 @@ struct IslandRecorder : ActivityDisplay
         std::optional<qint64> bytes;
     };
     void trabalhando(const Atividade &a) override { calls.append({false, a.titulo, a.valor}); }
-    void concluir(const QString &title, std::optional<qint64> bytes, const QString &) override
+    void concluir(const QString &title, std::optional<qint64> bytes, const QString &, bool) override
     {
         calls.append({true, title, bytes});
     }

@@ -8,6 +8,9 @@
 #include "ToolAnswer.h"
 #include "WaitUntil.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,15 +19,16 @@ namespace {
 struct IslandRecorder : ActivityDisplay
 {
     void trabalhando(const Atividade &) override {}
-    void concluir(const QString &title, std::optional<qint64> bytes, const QString &notice) override
+    void concluir(const QString &title, std::optional<qint64> bytes, const QString &notice, bool aquem) override
     {
-        completions.append({title, bytes, notice});
+        completions.append({title, bytes, notice, aquem});
     }
     struct Completion
     {
         QString title;
         std::optional<qint64> bytes;
         QString notice;
+        bool shortOfIt = false;
     };
     QList<Completion> completions;
 };
@@ -80,6 +84,70 @@ TEST_F(IslandCounts, DuplicatesEndWithTheTickedBytesAndTheirMove)
     EXPECT_EQ(moved.title, "Foram pra Lixeira");
     EXPECT_EQ(moved.bytes, ticked);
     EXPECT_EQ(model.lastFreed(), ticked);
+}
+
+// Large files' own search ticks nothing: the island reads what the page's
+// bar reads, never the listed bytes, and counts the list in words; once
+// files are ticked, the next search's card reads their bytes again.
+TEST_F(IslandCounts, ALargeFilesSearchEndsWithWhatThePageShows)
+{
+    home.write("Videos/filme.mkv", 3'000'000);
+    home.write("Videos/serie.mkv", 2'000'000);
+    LargeFilesModel &model = *context.largeFiles();
+    model.setMinSizeMB(1);
+    model.scan();
+    const IslandRecorder::Completion found = nextCompletion();
+    ASSERT_EQ(model.files().size(), 2);
+    ASSERT_EQ(model.markedSize(), 0);
+    EXPECT_EQ(found.title, "Análise pronta");
+    EXPECT_EQ(found.bytes.value_or(0), 0) << "the bar reads 0 bytes";
+    EXPECT_EQ(found.notice, "2 arquivos grandes");
+    EXPECT_FALSE(found.shortOfIt);
+}
+
+// A move of duplicates where one copy was no longer a copy of the one that
+// stays and another changed since the search: both stayed, and the island
+// counts both.
+TEST_F(IslandCounts, ADuplicatesMoveCountsEveryCopyThatStayed)
+{
+    const QString h = home.path();
+    for (const char *path : {"Desktop/a1.jpg", "Desktop/a2.jpg"})
+        home.write(QString::fromUtf8(path), 1'200'000);
+    for (const char *path : {"Desktop/b1.jpg", "Desktop/b2.jpg"})
+        home.write(QString::fromUtf8(path), 1'500'000);
+    DuplicatesModel &model = *context.duplicates();
+    model.setRoots({h + "/Desktop"});
+    model.scan();
+    nextCompletion();
+    ASSERT_EQ(model.groups().size(), 2);
+    for (const DupGroup &g : model.groups()) {
+        const DupFile &kept = g.files.at(g.stays());
+        for (const DupFile &f : g.files) {
+            if (&f == &kept)
+                continue;
+            ASSERT_TRUE(model.marked().contains(f.id()));
+            if (g.size == 1'200'000) {
+                // The copy that stays now holds other bytes.
+                QFile other(kept.url);
+                ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+                other.write("y");
+            } else {
+                // The copy that would go was touched since the search.
+                QFile touched(f.url);
+                ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                                QFileDevice::FileModificationTime));
+            }
+        }
+    }
+    model.trashMarked();
+    const IslandRecorder::Completion moved = nextCompletion();
+    EXPECT_EQ(model.keptBack(), 1);
+    EXPECT_EQ(moved.title, "Nada foi pra Lixeira");
+    EXPECT_EQ(moved.notice, "2 itens ficaram");
+    EXPECT_TRUE(moved.shortOfIt);
+    for (const char *path : {"Desktop/a1.jpg", "Desktop/a2.jpg", "Desktop/b1.jpg", "Desktop/b2.jpg"})
+        EXPECT_TRUE(QFile::exists(h + "/" + QString::fromUtf8(path))) << path;
 }
 
 // A large file is listed, but nothing is safe to free: the island reads the

@@ -261,7 +261,7 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
             answers = inChild(
                 [&] {
                     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                        && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16") == 0;
+                        && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16,mode=0755") == 0;
                 },
                 [&] {
                     // The spoiling fills the disk made for the child.
@@ -947,7 +947,7 @@ TEST(TrashSafety, AFullDiskMovesNothingHalfway)
     const auto answers = inChild(
         [&] {
             return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=256k") == 0;
+                && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
         },
         [&] {
             Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));

@@ -39,11 +39,11 @@ void IlhaController::trabalhando(const Atividade &atividade)
     m_model.setVisivel(true);
 }
 
-void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso)
+void IlhaController::concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso, bool aquem)
 {
     m_fechar.cancel();
     mostrar();
-    m_model.setEstado(IlhaModel::Pronto{titulo, valor, aviso});
+    m_model.setEstado(IlhaModel::Pronto{titulo, valor, aviso, aquem});
     m_model.setVisivel(true);
     m_model.setExpandida(true);
     afterShown(concludeDelayMs, [this] { esconder(); });

@@ -22,10 +22,10 @@ class ActivityDisplay
 public:
     virtual ~ActivityDisplay() = default;
     virtual void trabalhando(const Atividade &atividade) = 0;
-    // `aviso`, when not empty, tells that the work did not do all it set out
-    // to ("3 itens ficaram"), or what a search found that asks for a look
-    // ("8 serviços quebrados").
-    virtual void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso) = 0;
+    // `aviso`, when not empty, is said under the bytes or in their place:
+    // what a search found ("8 serviços quebrados"), or, with `aquem`, what
+    // kept the work from doing all it set out to ("3 itens ficaram").
+    virtual void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso, bool aquem) = 0;
 };
 
 // One screen as the island sees it, in global coordinates (y down).
@@ -103,7 +103,8 @@ public:
     void reset();
 
     void trabalhando(const Atividade &atividade) override;
-    void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso = {}) override;
+    void concluir(const QString &titulo, std::optional<qint64> valor, const QString &aviso = {},
+                  bool aquem = false) override;
     // Withdraws into the notch, then takes the panel away.
     void esconder();
     // Chooses the screen, places the panel in front and starts the poll.

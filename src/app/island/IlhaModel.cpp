@@ -1,5 +1,7 @@
 #include "IlhaModel.h"
 
+#include <algorithm>
+
 template<typename F> void IlhaModel::resizing(F change)
 {
     const QSizeF before = tamanho();
@@ -40,13 +42,22 @@ void IlhaModel::setNotch(QSizeF notch)
     emit notchChanged();
 }
 
-QSizeF IlhaModel::sizeFor(bool visivel, bool expandida, QSizeF notch)
+void IlhaModel::setTextRoom(qreal room)
+{
+    room = std::max<qreal>(0, room);
+    if (room == m_textRoom)
+        return;
+    resizing([&] { m_textRoom = room; });
+    emit textRoomChanged();
+}
+
+QSizeF IlhaModel::sizeFor(bool visivel, bool expandida, QSizeF notch, qreal textRoom)
 {
     if (!visivel)
         return notch;
     if (!expandida)
         return {notch.width() + 176, notch.height()};
-    return {400, notch.height() + 104};
+    return {400, notch.height() + 104 + textRoom};
 }
 
 QString IlhaModel::titulo() const
@@ -70,6 +81,11 @@ std::optional<qint64> IlhaModel::valor() const
 QString IlhaModel::aviso() const
 {
     return pronto() ? std::get<Pronto>(*m_estado).aviso : QString();
+}
+
+bool IlhaModel::aquem() const
+{
+    return pronto() && std::get<Pronto>(*m_estado).aquem;
 }
 
 std::optional<double> IlhaModel::progresso() const

@@ -25,10 +25,12 @@ class IlhaModel : public QObject
     Q_PROPERTY(QString titulo READ titulo NOTIFY estadoChanged)
     // Bytes of the running work or of the completion; undefined when absent.
     Q_PROPERTY(QVariant valor READ valueForQml NOTIFY estadoChanged)
-    // What a completion that did not do all it set out to, or a search that
-    // found what asks for a look, says in place of "Tudo certo" ("3 itens
-    // ficaram", "8 serviços quebrados"); "" otherwise.
+    // What a completion says under its bytes or in place of "Tudo certo"
+    // ("3 itens ficaram", "8 serviços quebrados"); "" otherwise.
     Q_PROPERTY(QString aviso READ aviso NOTIFY estadoChanged)
+    // The completed work did not do all it set out to: a warning sign in
+    // place of the check, and no confetti.
+    Q_PROPERTY(bool aquem READ aquem NOTIFY estadoChanged)
     // Fraction done of the running work; undefined when absent.
     Q_PROPERTY(QVariant progresso READ progressForQml NOTIFY estadoChanged)
     Q_PROPERTY(bool visivel READ visivel NOTIFY visivelChanged)
@@ -36,6 +38,9 @@ class IlhaModel : public QObject
     Q_PROPERTY(QSizeF notch READ notch NOTIFY notchChanged)
     // The island's outline: the notch itself, the bar or the card.
     Q_PROPERTY(QSizeF tamanho READ tamanho NOTIFY tamanhoChanged)
+    // Height the card's texts need beyond its own, set by the view: the card
+    // grows by it, so its lines stay clear of the dotted foot.
+    Q_PROPERTY(qreal textRoom READ textRoom WRITE setTextRoom NOTIFY textRoomChanged)
 
 public:
     struct Pronto
@@ -43,6 +48,7 @@ public:
         QString titulo;
         std::optional<qint64> valor;
         QString aviso;
+        bool aquem = false;
         bool operator==(const Pronto &) const = default;
     };
     // Work running (its activity) or work ended (title and bytes).
@@ -61,8 +67,11 @@ public:
     QSizeF notch() const { return m_notch; }
     void setNotch(QSizeF notch);
 
-    [[nodiscard]] static QSizeF sizeFor(bool visivel, bool expandida, QSizeF notch);
-    QSizeF tamanho() const { return sizeFor(m_visivel, m_expandida, m_notch); }
+    qreal textRoom() const { return m_textRoom; }
+    void setTextRoom(qreal room);
+
+    [[nodiscard]] static QSizeF sizeFor(bool visivel, bool expandida, QSizeF notch, qreal textRoom = 0);
+    QSizeF tamanho() const { return sizeFor(m_visivel, m_expandida, m_notch, m_textRoom); }
 
     bool hasState() const { return m_estado.has_value(); }
     bool trabalhando() const { return m_estado && std::holds_alternative<Atividade>(*m_estado); }
@@ -70,6 +79,7 @@ public:
     QString titulo() const;
     std::optional<qint64> valor() const;
     QString aviso() const;
+    bool aquem() const;
     std::optional<double> progresso() const;
     QVariant valueForQml() const;
     QVariant progressForQml() const;
@@ -83,6 +93,7 @@ signals:
     void expandidaChanged();
     void notchChanged();
     void tamanhoChanged();
+    void textRoomChanged();
 
 private:
     // Runs `change` and tells whether the outline changed with it.
@@ -92,4 +103,5 @@ private:
     bool m_visivel = false;
     bool m_expandida = false;
     QSizeF m_notch = initialNotch;
+    qreal m_textRoom = 0;
 };

@@ -658,7 +658,8 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("Tudo certo")); }));
     // A completion that left entries says so in place of "Tudo certo", with a
     // warning sign and no confetti.
-    island().concluir(QStringLiteral("A Lixeira não foi esvaziada"), std::nullopt, QStringLiteral("3 itens ficaram"));
+    island().concluir(QStringLiteral("A Lixeira não foi esvaziada"), std::nullopt, QStringLiteral("3 itens ficaram"),
+                      true);
     ASSERT_TRUE(waitUntil([&] { return waiting(QStringLiteral("3 itens ficaram")); }));
     EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
     EXPECT_EQ(item("confetti"), nullptr);
@@ -671,7 +672,7 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
         outcome.stop = stop;
         const QString said = outcome.note();
         SCOPED_TRACE(said.toStdString());
-        island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000, said);
+        island().concluir(QStringLiteral("Foram pra Lixeira · 1 item ficou"), 3'000'000, said, true);
         ASSERT_TRUE(waitUntil([&] {
             return item("cardValue")->isVisible() && item("cardNote")->isVisible()
                    && item("cardNote")->property("text").toString() == said;
@@ -689,6 +690,55 @@ TEST_F(IlhaOnScreen, ShapeBarAndCardSwitchWithTheState)
     const int reads = pointerReads;
     ASSERT_TRUE(waitUntil([&] { return pointerReads > reads + 1; })) << "the island follows the pointer";
     EXPECT_TRUE(model().expandida()) << "the completion card stays open";
+}
+
+// A search that ended draws the check and its confetti whatever it found,
+// words in place of bytes included; only work that fell short draws the
+// warning sign. Every line of the card stays clear of its dotted foot, a
+// note of two lines under the bytes too: the card grows for it.
+TEST_F(IlhaOnScreen, TheCardsMarkAndLinesSayWhatHappened)
+{
+    const auto shows = [&](const QString &title) {
+        return model().pronto() && model().titulo() == title && item("card") && item("card")->opacity() == 1
+               && settled();
+    };
+    const auto clearOfTheHills = [&](const char *name) {
+        QQuickItem *text = item(name);
+        QQuickItem *hills = item("cardHalftone");
+        if (!text || !text->isVisible() || !hills)
+            return ::testing::AssertionFailure() << name << " not shown";
+        const QRectF lines = text->mapRectToItem(item("card"), text->boundingRect());
+        const qreal foot = hills->mapRectToItem(item("card"), hills->boundingRect()).top();
+        if (lines.bottom() > foot + 0.5)
+            return ::testing::AssertionFailure() << name << " ends at " << lines.bottom() << ", the hills start at "
+                                                 << foot;
+        if (text->property("truncated").toBool())
+            return ::testing::AssertionFailure() << name << " cut";
+        return ::testing::AssertionSuccess();
+    };
+
+    island().concluir(QStringLiteral("Análise pronta"), 0, QStringLiteral("Nada dá pra liberar com segurança"));
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Análise pronta")) && item("cardWaiting"); }));
+    EXPECT_EQ(item("doneMark")->property("name").toString(), "checkmark");
+    EXPECT_NE(item("confetti"), nullptr);
+    EXPECT_TRUE(clearOfTheHills("cardWaiting"));
+
+    const QString why = QStringLiteral("1 item ficou: tem pastas em que outras contas podem escrever");
+    island().concluir(QStringLiteral("Foram pra Lixeira"), 2'190'000'000, why, true);
+    ASSERT_TRUE(waitUntil([&] {
+        return shows(QStringLiteral("Foram pra Lixeira")) && item("cardNote") && item("cardNote")->isVisible()
+               && item("cardNote")->property("text").toString() == why;
+    }));
+    EXPECT_EQ(item("doneMark")->property("name").toString(), "exclamationmark.triangle");
+    EXPECT_TRUE(clearOfTheHills("cardValue"));
+    EXPECT_TRUE(clearOfTheHills("cardNote"));
+    const QRectF card = item("card")->mapRectToItem(item("island"), item("card")->boundingRect());
+    EXPECT_LE(card.bottom(), item("island")->height() + 0.5) << "the outline holds the grown card";
+
+    island().concluir(QStringLiteral("Foram pra Lixeira"), 3'000'000);
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Foram pra Lixeira")) && !item("cardNote")->isVisible(); }));
+    EXPECT_EQ(item("doneMark")->property("name").toString(), "checkmark");
+    EXPECT_TRUE(clearOfTheHills("cardValue"));
 }
 
 // A count that grows while the island shows it rolls its changed digits in,

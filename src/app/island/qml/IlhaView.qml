@@ -127,7 +127,7 @@ Item {
             objectName: "card"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 400
-            height: view.model.notch.height + 104
+            height: view.model.notch.height + 104 + view.model.textRoom
             opacity: view.clamped(cardFade.value)
             // It grows from 0.94 as it fades in.
             scale: 0.94 + 0.06 * cardFade.value
@@ -155,7 +155,7 @@ Item {
         Symbol {
             objectName: "doneMark"
             anchors.centerIn: parent
-            name: view.model.aviso !== "" ? "exclamationmark.triangle" : "checkmark"
+            name: view.model.aquem ? "exclamationmark.triangle" : "checkmark"
             pointSize: 14
             weight: Font.Bold
             color: view.orange
@@ -269,7 +269,7 @@ Item {
             }
             Loader {
                 anchors.fill: parent
-                active: view.model.pronto && view.model.aviso === ""
+                active: view.model.pronto && !view.model.aquem
                 sourceComponent: Confete {
                     id: confetti
                     objectName: "confetti"
@@ -282,8 +282,18 @@ Item {
                 }
             }
 
+            // The card grows by what its texts need beyond the room above the
+            // dotted hills, within the panel: no line runs onto them.
+            Binding {
+                target: view.model
+                property: "textRoom"
+                value: Math.min(view.height - view.model.notch.height - 104,
+                                Math.max(0, Math.ceil(row.height) - (104 - 10 - 40)))
+            }
+
             // Ring, texts, a flexible space of at least 8 and the button.
             Item {
+                id: row
                 x: 24
                 y: view.model.notch.height + 10
                 width: parent.width - 48
