@@ -154,6 +154,13 @@ enum class AdminOutcome {
                  // is known, as for Done
 };
 
+// Whether a step that ended so told how every item ended (Done, or
+// Unfinished: what it moved is in the Trash).
+[[nodiscard]] constexpr bool answered(AdminOutcome outcome)
+{
+    return outcome == AdminOutcome::Done || outcome == AdminOutcome::Unfinished;
+}
+
 // One item for the administrator step: where it is, the folder it was found
 // under as the search found it, and what it was when the user saw it.
 struct AdminItem {

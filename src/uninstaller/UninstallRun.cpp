@@ -246,7 +246,7 @@ void UninstallerModel::uninstall()
             cancelled(run, protectedStayed(run->stayed, report.admin));
             return;
         }
-        if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
+        if (report.admin && !Trash::answered(*report.admin)) {
             cancelled(run, JobOutcome::stopped(report.admin));
             return;
         }

@@ -290,9 +290,14 @@ QString text(const UninstallerModel::Report &report)
                                             : QStringLiteral(": o app saiu."));
         return why + QStringLiteral(": o app foi pra Lixeira, mas ") + leftWords(report) + QStringLiteral(" ficaram.");
     }
-    if (outcome.stayed == 0)
-        return bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. Conferi de novo: ")
+    if (outcome.stayed == 0) {
+        const QString went = bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. ");
+        // Everything went, yet a step did not finish: that is what to know.
+        if (outcome.stop != RunOutcome::Stop::None && !outcome.stopText.isEmpty())
+            return went + capitalised(outcome.stopText) + QLatin1Char('.');
+        return went + QStringLiteral("Conferi de novo: ")
             + (report.kept > 0 ? QStringLiteral("só ficou o que você desmarcou.") : QStringLiteral("não sobrou nada."));
+    }
     if (!outcome.text().isEmpty())
         return outcome.text();
     // Nothing refused them: they were back, or new, when the search ran

@@ -168,6 +168,15 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
     const Case cases[] = {
         {"everything went", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}),
          "Acme saiu por completo", "5 KB foram pra Lixeira. Conferi de novo: não sobrou nada.", ""},
+        {"everything went, the password step cut short before its hand-over",
+         report(Kind::uninstalled, true, false,
+                {3, 5000, 0, {}, Stop::StepFailed,
+                 "o movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem pastas do admin, "
+                 "que só o admin pode apagar"}),
+         "Acme saiu",
+         "5 KB foram pra Lixeira. O movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem "
+         "pastas do admin, que só o admin pode apagar.",
+         ""},
         {"the unticked still there", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}, 1),
          "Acme saiu", "5 KB foram pra Lixeira. Conferi de novo: só ficou o que você desmarcou.", ""},
         {"an item in use stayed",
