@@ -21,10 +21,10 @@
 // root its finder searched and moved if it passes, then, when asked, what
 // only the administrator may move in one password prompt. What follows an
 // item's move (switching its service off) runs only once that item is in the
-// Trash. An item found gone counts as gone only when a second look, once the
-// rest is done, finds it gone too; one there again stayed (Refused, "mudou
-// desde a busca"). Each item's outcome and the administrator step's comes back to the
-// GUI thread with the job's signals. Paths are the file system's bytes, so a
+// Trash. An item found gone counts as gone only when a second look, once
+// the rest is done, finds it gone too; one there again stayed (Refused,
+// "mudou desde a busca"). Each item's outcome and the administrator step's
+// comes back to the GUI thread with the job's signals. Paths are the file system's bytes, so a
 // name that is not valid text moves like any other.
 class TrashJob : public QObject
 {
