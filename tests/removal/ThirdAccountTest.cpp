@@ -388,6 +388,7 @@ TEST(ThirdAccount, AnAllOrNoneListLeavesEverythingWhenItsRulesRefuseOneItem)
         EXPECT_TRUE(exists(home.path() + "/.config/org.tudo.Nada/meu.ini"));
         EXPECT_TRUE(QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
+}
 
 // A folder of root's the user may not change, holding anything, cannot be
 // deleted from the user's Trash: the entry that is or holds one stays, is
