@@ -236,8 +236,9 @@ TEST(JunkScan, ALinkedCategoryFolderIsLeftOutSayingWhy)
         home.write("Documents/notas/z2.bin", 70000);
         // What a linked folder on the way leads to, in the user's documents.
         const QString target = h + "/" + c.target;
-        if (QFileInfo::exists(h + "/" + c.link))
+        if (QFileInfo::exists(h + "/" + c.link)) {
             ASSERT_TRUE(QDir().rename(h + "/" + c.link, target));
+        }
         home.write(QString(c.target) + "/pip/z3.bin", 70000);
         ASSERT_TRUE(QFile::link(target, h + "/" + c.link));
 
