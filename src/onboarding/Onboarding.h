@@ -80,6 +80,11 @@ public:
     // to have drawn beneath: seconds on a loaded machine whose software
     // rasteriser compiles its shaders. Past it the onboarding's window goes.
     static constexpr int principalWaitMs = 10000;
+    // How long after its first frame the main window starts drawing beneath
+    // it: that frame holds the application for seconds on a loaded machine,
+    // and the first moments are when a user who does not want the show
+    // presses Escape, which must move it at its next frame.
+    static constexpr int rehearsalDelayMs = 3000;
 
     static bool precisa(const QStringList &arguments, double agora);
     static Onboarding *atual();
@@ -125,6 +130,9 @@ private:
     void endRehearsal();
     void handBack(bool escanear, bool onPermissionStep);
     void close();
+    // Closes once a frame of its window on screen shows the fade over and,
+    // where the main window lies, that window's picture when one is coming.
+    void closeAfterHandOverFrame();
     void finish();
 
     QPointer<QQuickWindow> m_principal;
@@ -137,6 +145,10 @@ private:
     // The main window's picture, taken while it draws unseen beneath.
     QSharedPointer<QQuickItemGrabResult> m_picture;
     bool m_pictureReady = false;
+    // The picture was asked for and its result is not in yet.
+    bool m_picturePending = false;
+    QMetaObject::Connection m_handOverSynced;
+    QMetaObject::Connection m_handOverSwapped;
     Qt::WindowFlags m_principalFlags;
     bool m_rehearsing = false;
     QMetaObject::Connection m_principalFrames;
