@@ -1,10 +1,19 @@
 #include "DiskGauge.h"
 
 #include "BytesText.h"
+#include "HomeVolumeReading.h"
 
 #include <algorithm>
 
-DiskGauge::DiskGauge(QObject *parent) : QObject(parent), m_next(this) {}
+DiskGauge::DiskGauge(QObject *parent) : QObject(parent), m_next(this)
+{
+    // A reading shown elsewhere (the monitor's disk card) is shown here too,
+    // in the same frame.
+    connect(&HomeVolumeReading::instance(), &HomeVolumeReading::shown, this, [this](qint64 total, qint64 free) {
+        if (m_active)
+            receive(total, free);
+    });
+}
 
 void DiskGauge::setActive(bool active)
 {

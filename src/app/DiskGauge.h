@@ -8,7 +8,8 @@
 
 // The side panel's disk gauge: while `active` (the gauge is on screen) it asks
 // for a reading at once and then every 30 s, through `readNow`; the view
-// answers with receive() or readFailed(). It turns the last reading into the
+// answers with receive() or readFailed(). A reading of the home volume shown
+// elsewhere meanwhile is taken at once. It turns the last reading into the
 // gauge's text, fraction and colour.
 class DiskGauge : public QObject
 {

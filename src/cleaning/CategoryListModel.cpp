@@ -13,13 +13,13 @@ int CategoryListModel::count() const
 void CategoryListModel::rowChanged(int row)
 {
     const QModelIndex i = index(row);
-    emit dataChanged(i, i, {ScannedRole, ItemCountRole, SelectedTotalRole, OnRole});
+    emit dataChanged(i, i, {ScannedRole, ItemCountRole, SelectedTotalRole, OnRole, LeftOutRole});
 }
 
 void CategoryListModel::allRowsChanged()
 {
     if (count() > 0)
-        emit dataChanged(index(0), index(count() - 1), {ScannedRole, ItemCountRole, SelectedTotalRole, OnRole});
+        emit dataChanged(index(0), index(count() - 1), {ScannedRole, ItemCountRole, SelectedTotalRole, OnRole, LeftOutRole});
 }
 
 int CategoryListModel::rowCount(const QModelIndex &parent) const
@@ -52,6 +52,8 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
         return m_owner->isCategoryOn(c);
     case ItemsRole:
         return QVariant::fromValue(m_owner->items(c.id));
+    case LeftOutRole:
+        return m_owner->leftOut(c.id).join(QLatin1Char('\n'));
     default:
         return {};
     }
@@ -69,5 +71,6 @@ QHash<int, QByteArray> CategoryListModel::roleNames() const
         {SelectedTotalRole, "selectedTotal"},
         {OnRole, "on"},
         {ItemsRole, "items"},
+        {LeftOutRole, "leftOut"},
     };
 }

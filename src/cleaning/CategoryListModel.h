@@ -25,6 +25,7 @@ public:
         SelectedTotalRole, // bytes of its ticked entries
         OnRole,          // at least one entry ticked
         ItemsRole,       // its JunkItemListModel
+        LeftOutRole,     // why the pass left folders of it out, a line each; "" when none
     };
     Q_ENUM(Role)
 

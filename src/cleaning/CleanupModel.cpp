@@ -33,6 +33,29 @@ QStringList CleanupModel::deselectedIds() const
     return ids;
 }
 
+QString CleanupModel::stayingText() const
+{
+    QList<JunkItem> all;
+    for (const CleanupCategory &c : m_categories)
+        all += m_results.value(c.id);
+    return JunkScanner::stayingText(all);
+}
+
+const JunkItem *CleanupModel::find(const QUuid &id, int *categoryIndex) const
+{
+    for (int i = 0; i < m_categories.size(); ++i) {
+        const auto it = m_results.constFind(m_categories[i].id);
+        if (it == m_results.cend())
+            continue;
+        for (const JunkItem &item : *it)
+            if (item.id == id) {
+                *categoryIndex = i;
+                return &item;
+            }
+    }
+    return nullptr;
+}
+
 QList<JunkItem> CleanupModel::selectedItems() const
 {
     QList<JunkItem> selected;
@@ -73,7 +96,8 @@ void CleanupModel::setCategory(const CleanupCategory &category, bool on)
     bool changed = false;
     for (const JunkItem &item : m_results.value(category.id)) {
         if (on) {
-            changed |= m_deselected.remove(item.id);
+            if (JunkScanner::refusal(item).isEmpty())
+                changed |= m_deselected.remove(item.id);
         } else if (!m_deselected.contains(item.id)) {
             m_deselected.insert(item.id);
             changed = true;
@@ -92,15 +116,14 @@ void CleanupModel::setCategory(const CleanupCategory &category, bool on)
 
 void CleanupModel::toggle(const JunkItem &item)
 {
+    int index = -1;
+    const JunkItem *found = find(item.id, &index);
+    // What the move would leave stays unticked, whoever asks.
+    if (!found || !JunkScanner::refusal(*found).isEmpty())
+        return;
     if (!m_deselected.remove(item.id))
         m_deselected.insert(item.id);
-    for (int i = 0; i < m_categories.size(); ++i) {
-        const QList<JunkItem> items = m_results.value(m_categories[i].id);
-        if (std::any_of(items.begin(), items.end(), [&](const JunkItem &j) { return j.id == item.id; })) {
-            selectionChanged(i, item.id);
-            break;
-        }
-    }
+    selectionChanged(index, item.id);
     emit deselectedChanged();
     updateSelectedSize();
 }
@@ -210,8 +233,9 @@ void CleanupModel::setPhase(Phase phase, std::optional<RunOutcome> outcome)
 void CleanupModel::clearFindings()
 {
     m_links.clear();
-    if (!m_results.isEmpty()) {
+    if (!m_results.isEmpty() || !m_leftOut.isEmpty()) {
         m_results.clear();
+        m_leftOut.clear();
         for (JunkItemListModel *list : std::as_const(m_itemLists))
             list->setItems({});
         m_categoryList->allRowsChanged();
@@ -239,10 +263,11 @@ void CleanupModel::scanCategory(int index, quint64 generation)
     struct Found {
         QList<JunkItem> items;
         JunkScanner::Links links;
+        QStringList leftOut;
     };
     const QFuture<Found> scan = QtConcurrent::task([category, skip] {
         Found found;
-        found.items = JunkScanner::scan(category, skip, found.links);
+        found.items = JunkScanner::scan(category, skip, found.links, &found.leftOut);
         return found;
     })
         .withPriority(PoolPriority::userInitiated)
@@ -250,23 +275,28 @@ void CleanupModel::scanCategory(int index, quint64 generation)
     whenDone(scan, this, [this, index, generation](Found found) {
         if (generation != m_generation)
             return;
-        storeResult(index, found.items, std::move(found.links));
+        storeResult(index, found.items, std::move(found.links), found.leftOut);
         scanCategory(index + 1, generation);
     });
 }
 
-void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links)
+void CleanupModel::storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links,
+                               const QStringList &leftOut)
 {
     const QString &id = m_categories[index].id;
     const auto it = m_results.constFind(id);
-    if (it != m_results.constEnd() && *it == items)
+    if (it != m_results.constEnd() && *it == items && m_leftOut.value(id) == leftOut)
         return;
     m_links.insert(links);
+    if (leftOut.isEmpty())
+        m_leftOut.remove(id);
+    else
+        m_leftOut.insert(id, leftOut);
     m_results.insert(id, items);
     // What the move would leave starts unticked.
     bool unticked = false;
     for (const JunkItem &item : items)
-        if (item.ownership != Ownership::Found::Nothing || item.holdsMount || item.rootsFolder) {
+        if (!JunkScanner::refusal(item).isEmpty()) {
             m_deselected.insert(item.id);
             unticked = true;
         }

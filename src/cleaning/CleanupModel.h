@@ -45,6 +45,9 @@ class CleanupModel : public QObject
     // How many categories finished scanning in this pass.
     Q_PROPERTY(int scannedCount READ scannedCount NOTIFY resultsChanged)
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
+    // The entries the rules refuse (never ticked) named with their reasons,
+    // for the question; "" when none.
+    Q_PROPERTY(QString stayingText READ stayingText NOTIFY resultsChanged)
     // Identifiers of the unticked entries.
     Q_PROPERTY(QStringList deselected READ deselectedIds NOTIFY deselectedChanged)
     Q_PROPERTY(CategoryListModel *categories READ categoryList CONSTANT)
@@ -72,6 +75,10 @@ public:
     int scannedCount() const { return int(m_results.size()); }
     qint64 selectedSize() const { return m_selectedSize; }
     QStringList deselectedIds() const;
+    QString stayingText() const;
+    // Why the pass left folders of a category out (a link on the way to
+    // one), a line each; empty when it left none.
+    QStringList leftOut(const QString &categoryId) const { return m_leftOut.value(categoryId); }
     CategoryListModel *categoryList() const { return m_categoryList; }
 
     const QList<CleanupCategory> &categories() const { return m_categories; }
@@ -86,6 +93,7 @@ public:
     // The same as selectedSize, leaving out the entries `others` (ids).
     qint64 selectedSizeWithout(const QSet<QUuid> &others) const;
     bool isCategoryOn(const CleanupCategory &category) const;
+    // A tick is refused for an entry the move would leave (JunkScanner::refusal).
     void setCategory(const CleanupCategory &category, bool on);
     void toggle(const JunkItem &item);
 
@@ -125,7 +133,9 @@ private:
     void finishCleaning(const TrashJob::Report &report);
     void clearFindings();
     void scanCategory(int index, quint64 generation);
-    void storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links);
+    void storeResult(int index, const QList<JunkItem> &items, JunkScanner::Links links, const QStringList &leftOut);
+    // The entry with this id in the current findings, and its category's index.
+    const JunkItem *find(const QUuid &id, int *categoryIndex) const;
     void selectionChanged(int categoryIndex, const QUuid &id);
     void updateSelectedSize();
     int categoryIndex(const QString &categoryId) const;
@@ -136,6 +146,7 @@ private:
     QStringList m_stayedEach;
     QList<CleanupCategory> m_categories;
     QHash<QString, QList<JunkItem>> m_results;
+    QHash<QString, QStringList> m_leftOut;
     // The files with several names each entry holds, so totals count them once.
     JunkScanner::Links m_links;
     QSet<QUuid> m_deselected;

@@ -1,7 +1,7 @@
 #include "JunkItemListModel.h"
 
 #include "NativePath.h"
-#include "TrashJob.h"
+#include "JunkScanner.h"
 
 #include <QFileInfo>
 
@@ -64,11 +64,7 @@ QVariant JunkItemListModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return !m_deselected->contains(item.id);
     case ReasonRole:
-        if (item.holdsMount)
-            return TrashJob::mountInsideText();
-        if (item.ownership == Ownership::Found::Nothing && item.rootsFolder)
-            return TrashJob::rootsFolderText();
-        return TrashJob::ownershipText(item.ownership);
+        return JunkScanner::refusal(item);
     default:
         return {};
     }

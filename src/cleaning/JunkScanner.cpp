@@ -1,8 +1,11 @@
 #include "JunkScanner.h"
 
+#include "CountText.h"
 #include "FileIdentity.h"
 #include "JunkGuard.h"
 #include "MountTable.h"
+#include "NativePath.h"
+#include "OutsideText.h"
 #include "Scanner.h"
 #include "TreeWalk.h"
 
@@ -35,21 +38,36 @@ QByteArray realPath(const QByteArray &folder)
     return ::realpath(folder.constData(), buffer) ? QByteArray(buffer) : QByteArray();
 }
 
-QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &skipping, Links *links)
+QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &skipping, Links *links,
+                         QStringList *leftOut)
 {
     QList<JunkItem> items;
     const JunkGuard guard;
     const QList<MountTable::Mount> mounts = MountTable::read();
+    const QString homeText = Categories::home();
+    const QByteArray home = QFile::encodeName(homeText);
     for (const QString &root : category.roots) {
         const QByteArray folder = QFile::encodeName(root);
-        const SearchRoot searched = SearchRoot::stamp(folder);
+        // A link on the way is told first: wherever it leads, its folder
+        // is left out for being one.
+        const SearchRoot searched = SearchRoot::stampSearched(home, folder);
+        QByteArray link;
+        const QByteArrayList names = TreeWalk::listSearched(home, folder, {}, &link);
+        if (!link.isEmpty()) {
+            qWarning().noquote() << "Junk category" << category.id << "leaves out" << root
+                                 << "whole: a link on the way," << QFile::decodeName(link);
+            const QString why = leftOutText(link, homeText);
+            if (leftOut && !leftOut->contains(why))
+                leftOut->append(why);
+            continue;
+        }
         const JunkGuard::Place place = JunkGuard::placeOf(folder);
         if (const QString why = guard.rootRefusal(place); !why.isEmpty()) {
             qWarning().noquote() << "Junk category" << category.id << "leaves out" << root << "whole:" << why;
             continue;
         }
         const QByteArray realFolder = realPath(folder);
-        for (const QByteArray &name : TreeWalk::list(folder)) {
+        for (const QByteArray &name : names) {
             const QByteArray path = folder + '/' + name;
             const QString url = QFile::decodeName(path);
             if (skipping.contains(url))
@@ -84,14 +102,21 @@ QList<JunkItem> scanInto(const CleanupCategory &category, const QSet<QString> &s
 
 } // namespace
 
-QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
+QString leftOutText(const QByteArray &link, const QString &home)
 {
-    return scanInto(category, skipping, nullptr);
+    return QStringLiteral("Fica de fora ") + outsideText(NativePath::shown(QFile::decodeName(link), home))
+        + QStringLiteral(": é um atalho, e a busca não entra por atalhos.");
 }
 
-QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links)
+QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping)
 {
-    return scanInto(category, skipping, &links);
+    return scanInto(category, skipping, nullptr, nullptr);
+}
+
+QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links,
+                     QStringList *leftOut)
+{
+    return scanInto(category, skipping, &links, leftOut);
 }
 
 qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
@@ -113,6 +138,47 @@ qint64 bytesOnce(const QList<JunkItem> &items, const Links &links)
         }
     }
     return total;
+}
+
+QString refusal(const JunkItem &item)
+{
+    if (item.holdsMount)
+        return TrashJob::mountInsideText();
+    if (item.ownership == Ownership::Found::Nothing && item.rootsFolder)
+        return TrashJob::rootsFolderText();
+    return TrashJob::ownershipText(item.ownership);
+}
+
+QString stayingText(const QList<JunkItem> &items)
+{
+    // One sentence per reason, in the order the reasons are first met.
+    QStringList reasons;
+    QHash<QString, QByteArrayList> names;
+    for (const JunkItem &item : items) {
+        const QString why = refusal(item);
+        if (why.isEmpty())
+            continue;
+        if (!names.contains(why))
+            reasons << why;
+        names[why] << item.nativePath();
+    }
+    QStringList sentences;
+    constexpr qsizetype named = 3;
+    for (const QString &why : std::as_const(reasons)) {
+        const QByteArrayList &paths = names[why];
+        if (paths.size() == 1) {
+            sentences << TrashJob::quotedName(paths[0]) + QStringLiteral(" fica: ") + why + QLatin1Char('.');
+            continue;
+        }
+        QStringList quoted;
+        for (qsizetype i = 0; i < std::min(named, paths.size()); ++i)
+            quoted << TrashJob::quotedName(paths[i]);
+        const qsizetype rest = paths.size() - quoted.size();
+        const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : quoted.takeLast();
+        sentences << quoted.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last
+                + QStringLiteral(" ficam: cada um ") + why + QLatin1Char('.');
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 QList<TrashJob::Candidate> candidates(const QList<JunkItem> &items)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The junk scanner: lists and measures the entries of one category. Static,
 // synchronous and stateless; what cannot be read contributes nothing.
@@ -26,12 +27,30 @@ namespace JunkScanner {
 // The files with several names each entry counted, by entry id: what lets a
 // total of several entries count such a file once.
 using Links = QHash<QUuid, std::vector<Scanner::Linked>>;
-// The same scan, adding each found entry's files with several names to `links`.
-[[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links);
+// The same scan, adding each found entry's files with several names to
+// `links`. A root with a link on its way from the home, the root itself
+// included, is never listed (TreeWalk::openSearched); `leftOut`, when given,
+// gets a line for each such link, saying why its folder was left out.
+[[nodiscard]] QList<JunkItem> scan(const CleanupCategory &category, const QSet<QString> &skipping, Links &links,
+                                   QStringList *leftOut = nullptr);
+
+// The line a category shows for a folder left out because `link`, on the
+// way to it below `home`, is a link.
+[[nodiscard]] QString leftOutText(const QByteArray &link, const QString &home);
 
 // The bytes of `items` together, a file with several names reached through
 // more than one of them counted once.
 [[nodiscard]] qint64 bytesOnce(const QList<JunkItem> &items, const Links &links);
+
+// Why the move would leave `item` (another disk mounted inside, another
+// account's parts, a folder others may write in, root's folders): such an
+// entry is never ticked. Empty when it would move.
+[[nodiscard]] QString refusal(const JunkItem &item);
+
+// The refused entries of `items` named with their reasons, as a question
+// names what stays ("“pip” fica: tem outro disco montado dentro."); empty
+// when none is refused.
+[[nodiscard]] QString stayingText(const QList<JunkItem> &items);
 
 // An entry already gone is neither moved nor failed.
 struct MoveOutcome {

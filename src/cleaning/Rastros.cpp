@@ -116,9 +116,9 @@ bool exists(const QByteArray &path)
 }
 
 // A place the scan proposes: a path below a tool's folder. The tool's folder
-// is where the search starts and may itself be a link (the tool's files
-// live wherever it points); below it the scan never goes through a link or
-// into another mount.
+// is where the search starts; inside the home it is reached with no link on
+// the way, itself included (TreeWalk::openSearched), and below it the scan
+// never goes through a link or into another mount.
 struct Candidate {
     QByteArray root;
     QByteArray relative;
@@ -126,22 +126,35 @@ struct Candidate {
     QByteArray name() const { return relative.mid(relative.lastIndexOf('/') + 1); }
 };
 
+// The folder `relative` below the tool's folder `root` of `home`, opened;
+// -1 when a link is on the way from the home, or a link or a mount below
+// the tool's folder.
+int openBelowTool(const QByteArray &home, const QByteArray &root, const QByteArray &relative)
+{
+    const int tool = TreeWalk::openSearched(home, root);
+    if (tool < 0)
+        return -1;
+    const int fd = TreeWalk::openBelow(tool, relative);
+    ::close(tool);
+    return fd;
+}
+
 // The entries of the folder `folder` below a tool's folder (the folder
 // itself when empty), as candidates; none when a link or a mount is on the
 // way.
-QList<Candidate> entries(const QByteArray &root, const QByteArray &folder)
+QList<Candidate> entries(const QByteArray &home, const QByteArray &root, const QByteArray &folder)
 {
     QList<Candidate> found;
     const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder + '/';
-    TreeWalk::eachName(root, folder,
+    TreeWalk::eachName(openBelowTool(home, root, folder),
                        [&](QByteArrayView name) { found.append({root, QByteArray(prefix).append(name)}); });
     return found;
 }
 
-QList<Candidate> oldEntries(const QByteArray &root, const QByteArray &folder, double cutoff)
+QList<Candidate> oldEntries(const QByteArray &home, const QByteArray &root, const QByteArray &folder, double cutoff)
 {
     QList<Candidate> old;
-    for (const Candidate &c : entries(root, folder))
+    for (const Candidate &c : entries(home, root, folder))
         if (isOld(c.path(), cutoff))
             old.append(c);
     return old;
@@ -193,14 +206,14 @@ struct Passed {
 // it passed, for the move's last look, and whose its entries are; nullopt
 // when it may not move, or holds a folder whose owners could not all be
 // read.
-std::optional<Passed> removable(const QByteArray &root, const QByteArray &relative)
+std::optional<Passed> removable(const QByteArray &home, const QByteArray &root, const QByteArray &relative)
 {
     const QByteArrayList parts = relative.split('/');
     for (const QByteArray &part : parts)
         if (part.isEmpty() || part == "." || part == ".." || isUntouchable(part))
             return std::nullopt;
     const qsizetype slash = relative.lastIndexOf('/');
-    const int folder = TreeWalk::openBelow(root, slash < 0 ? QByteArray() : relative.left(slash));
+    const int folder = openBelowTool(home, root, slash < 0 ? QByteArray() : relative.left(slash));
     if (folder < 0)
         return std::nullopt;
     const QByteArray &name = parts.last();
@@ -212,6 +225,7 @@ std::optional<Passed> removable(const QByteArray &root, const QByteArray &relati
                  STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | Ownership::statFields, &st) == 0
         && !TreeWalk::isMountPoint(st, TreeWalk::device(parent))) {
         owners.meet(folder, name.constData(), st);
+        owners.heldIn(folder);
         if (!TreeWalk::isDirectory(st)) {
             ok = true;
         } else if (const int fd = openat(folder, name.constData(), TreeWalk::openFlags); fd >= 0) {
@@ -273,10 +287,11 @@ private:
 
 // The old record files at any depth below the folder `folder` of a tool's
 // folder; none when a link or a mount is on the way to it.
-QList<Candidate> arquivosDeSessao(const QByteArray &root, const QByteArray &folder, double cutoff)
+QList<Candidate> arquivosDeSessao(const QByteArray &home, const QByteArray &root, const QByteArray &folder,
+                                  double cutoff)
 {
     QList<Candidate> found;
-    const int fd = TreeWalk::openBelow(root, folder);
+    const int fd = openBelowTool(home, root, folder);
     if (fd < 0)
         return found;
     OldFiles visitor(folder, cutoff);
@@ -394,7 +409,7 @@ struct ToolFolders {
 class Scan
 {
 public:
-    Scan(const QString &home, int days) : m_home(home), m_folders(home)
+    Scan(const QString &home, int days) : m_home(home), m_homePath(QFile::encodeName(home)), m_folders(home)
     {
         const double now = secondsNow();
         m_junkCutoff = now - 86'400.0;
@@ -417,7 +432,7 @@ public:
         pastas(QStringLiteral("Gemini"), f.gemini, geminiRows);
 
         QList<Candidate> loose;
-        for (const Candidate &c : entries(f.gemini, {}))
+        for (const Candidate &c : entries(m_homePath, f.gemini, {}))
             if (c.relative.endsWith(".tmp"))
                 loose.append(c);
         add(QStringLiteral("Gemini"), QStringLiteral("Arquivos temporários soltos"),
@@ -451,7 +466,7 @@ public:
 
         add(QStringLiteral("Claude Code"), QStringLiteral("Histórico de edições"),
             QStringLiteral("Cópias dos arquivos antes de cada edição."), Grupo::conversas,
-            oldEntries(f.claude, "file-history", m_conversationCutoff));
+            oldEntries(m_homePath, f.claude, "file-history", m_conversationCutoff));
 
         sessions("sessions", QStringLiteral("Sessões antigas"));
         sessions("archived_sessions", QStringLiteral("Sessões arquivadas"));
@@ -472,7 +487,7 @@ private:
     {
         for (const Row &row : rows)
             add(toolName, text(row.nome), text(row.detalhe), Grupo::lixo,
-                oldEntries(toolFolder, row.folder, m_junkCutoff));
+                oldEntries(m_homePath, toolFolder, row.folder, m_junkCutoff));
     }
 
     void projects()
@@ -484,9 +499,9 @@ private:
         QStringList order;
         QHash<QString, Tally> tally;
         const QByteArray &claude = m_folders.claude;
-        for (const Candidate &project : entries(claude, "projects")) {
+        for (const Candidate &project : entries(m_homePath, claude, "projects")) {
             QList<Candidate> old;
-            for (const Candidate &c : entries(claude, project.relative)) {
+            for (const Candidate &c : entries(m_homePath, claude, project.relative)) {
                 const QByteArray name = c.name();
                 const qsizetype dot = name.lastIndexOf('.');
                 if (dot > 0 && name.mid(dot + 1) == "jsonl" && isOld(c.path(), m_conversationCutoff))
@@ -524,7 +539,7 @@ private:
     {
         const auto detail = [](const QByteArrayList &urls) { return countText(urls.size()) + QStringLiteral(" sessões"); };
         add(QStringLiteral("Codex"), name, detail, Grupo::conversas,
-            arquivosDeSessao(m_folders.codex, folder, m_conversationCutoff));
+            arquivosDeSessao(m_homePath, m_folders.codex, folder, m_conversationCutoff));
     }
 
     void add(const QString &toolName, const QString &name, const QString &detail, Grupo group,
@@ -555,7 +570,7 @@ private:
             if (Rastros::protegido(QFile::decodeName(path), m_home)
                 || JunkGuard::holdsAny(JunkGuard::placeOf(path), m_ownCaches))
                 continue;
-            if (const std::optional<Passed> found = removable(c.root, c.relative)) {
+            if (const std::optional<Passed> found = removable(m_homePath, c.root, c.relative)) {
                 Kept &kind = *std::find_if(std::begin(kinds), std::end(kinds) - 1,
                                            [&found](const Kept &k) { return k.owners == found->owners; });
                 kind.urls.append(path);
@@ -580,11 +595,12 @@ private:
     {
         auto found = m_roots.find(root);
         if (found == m_roots.end())
-            found = m_roots.insert(root, SearchRoot::stamp(root));
+            found = m_roots.insert(root, SearchRoot::stampSearched(m_homePath, root));
         return *found;
     }
 
     QString m_home;
+    QByteArray m_homePath;
     ToolFolders m_folders;
     QHash<QByteArray, SearchRoot> m_roots;
     // The running application's caches are never a trace.
@@ -622,7 +638,7 @@ bool stillRemovable(const QByteArray &path, const QString &home)
         if (folder.size() > root.size() && path.startsWith(folder + '/'))
             root = folder;
     return !root.isEmpty() && !protegido(QFile::decodeName(path), home)
-           && removable(root, path.mid(root.size() + 1)).has_value();
+           && removable(QFile::encodeName(home), root, path.mid(root.size() + 1)).has_value();
 }
 
 QString grupoName(RastroItem::Grupo group)

@@ -42,8 +42,9 @@ namespace Rastros {
 
 // Every trace below `home`, largest first, traces of equal size in the order
 // of the steps that found them. Conversations count as old after `dias` days.
-// Each tool's folder is searched without following a link or entering a
-// mount below it; a candidate is returned only when no untouchable name is
+// Each tool's folder is reached from `home` with no link on the way, itself
+// included (one behind a link is not searched), and searched without
+// following a link or entering a mount below it; a candidate is returned only when no untouchable name is
 // on its path below the tool's folder, and a candidate folder only when all
 // of it could be read and it holds no untouchable name at any depth and no
 // mount. A link found is itself the candidate, never what it points to.

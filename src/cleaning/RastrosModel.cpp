@@ -5,6 +5,7 @@
 #include "Later.h"
 #include "Locations.h"
 #include "NativePath.h"
+#include "OutsideText.h"
 #include "PoolPriority.h"
 #include "RunningApps.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,14 +131,47 @@ qint64 RastrosModel::total(RastroItem::Grupo de) const
 {
     qint64 sum = 0;
     for (const RastroItem &item : m_itens)
-        if (item.grupo == de)
+        if (item.grupo == de && !isRefused(item))
             sum += item.size;
     return sum;
 }
 
+bool RastrosModel::isRefused(const RastroItem &item)
+{
+    return item.ownership != Ownership::Found::Nothing;
+}
+
 bool RastrosModel::isBlocked(const RastroItem &item) const
 {
-    return (item.fechar && m_abertos.contains(*item.fechar)) || item.ownership != Ownership::Found::Nothing;
+    return (item.fechar && m_abertos.contains(*item.fechar)) || isRefused(item);
+}
+
+QString RastrosModel::stayingText() const
+{
+    // One sentence per reason, in the order the reasons are first met.
+    QList<Ownership::Found> reasons;
+    QHash<int, QStringList> names;
+    for (const RastroItem &item : m_itens) {
+        if (!isRefused(item))
+            continue;
+        if (!reasons.contains(item.ownership))
+            reasons << item.ownership;
+        names[int(item.ownership)] << QStringLiteral("“") + outsideText(item.nome) + QStringLiteral("” (")
+                + outsideText(item.ferramenta) + QLatin1Char(')');
+    }
+    QStringList sentences;
+    for (const Ownership::Found why : std::as_const(reasons)) {
+        QStringList quoted = names[int(why)];
+        const QString reason = TrashJob::ownershipText(why);
+        if (quoted.size() == 1) {
+            sentences << quoted[0] + QStringLiteral(" fica: ") + reason + QLatin1Char('.');
+            continue;
+        }
+        const QString last = quoted.takeLast();
+        sentences << quoted.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QStringLiteral(" ficam: cada um ")
+                + reason + QLatin1Char('.');
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 bool RastrosModel::marcado(const RastroItem &item) const
@@ -151,6 +186,9 @@ void RastrosModel::alternar(const RastroItem &item)
 
 void RastrosModel::alternar(const QString &id)
 {
+    const auto item = std::find_if(m_itens.cbegin(), m_itens.cend(), [&id](const RastroItem &i) { return i.id == id; });
+    if (item == m_itens.cend() || isRefused(*item))
+        return;
     if (!m_marcados.remove(id))
         m_marcados.insert(id);
     emit marcadosChanged();
@@ -191,7 +229,7 @@ void RastrosModel::procurar()
         setItens(found.items);
         QSet<QString> junk;
         for (const RastroItem &item : found.items)
-            if (item.grupo == RastroItem::Grupo::lixo)
+            if (item.grupo == RastroItem::Grupo::lixo && !isRefused(item))
                 junk.insert(item.id);
         setMarcados(junk);
         setFase(Fase::Pronto);

@@ -39,6 +39,9 @@ class RastrosModel : public QObject
     Q_PROPERTY(int dias READ dias WRITE setDias NOTIFY diasChanged)
     Q_PROPERTY(QStringList abertos READ abertosForQml NOTIFY abertosChanged)
     Q_PROPERTY(qint64 tamanhoSelecionado READ tamanhoSelecionado NOTIFY tamanhoSelecionadoChanged)
+    // The traces the rules refuse (never ticked) named with their reasons,
+    // for the question; "" when none.
+    Q_PROPERTY(QString stayingText READ stayingText NOTIFY itensChanged)
 
 public:
     enum class Fase { Parado, Procurando, Pronto, Limpando, Feito };
@@ -62,13 +65,18 @@ public:
 
     // The traces of one group, in the order of itens.
     [[nodiscard]] QList<RastroItem> itens(RastroItem::Grupo de) const;
-    // Every trace of the group, ticked or not, blocked or not.
+    // Every trace of the group that may go, ticked or not: a trace the
+    // rules refuse counts in none.
     [[nodiscard]] qint64 total(RastroItem::Grupo de) const;
     // Ticked and not blocked: its application to quit is not running, and
     // it holds nothing of a third account's.
     [[nodiscard]] bool marcado(const RastroItem &item) const;
     [[nodiscard]] bool isBlocked(const RastroItem &item) const;
+    // A trace the move would leave (another account's parts, a folder
+    // others may write in): it never takes a tick, whoever asks.
+    [[nodiscard]] static bool isRefused(const RastroItem &item);
     void alternar(const RastroItem &item);
+    QString stayingText() const;
     [[nodiscard]] QList<RastroItem> selecionados() const;
     qint64 tamanhoSelecionado() const;
 

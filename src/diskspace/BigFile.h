@@ -21,7 +21,8 @@ struct BigFile
     QByteArray path; // the same path as the file system's bytes, for actions
     SearchRoot root; // the folder the walk searched, from which the move looks at it again
     std::optional<ItemIdentity> seen = {}; // the file as the walk found it
-    // A third account's file, which the move would leave: its row says so.
+    // A third account's file, or one in a folder another account may write
+    // in, which the move would leave: its row says so and it is never ticked.
     Ownership::Found ownership = Ownership::Found::Nothing;
 
     // Stands for this file alone, also where two paths show the same text.

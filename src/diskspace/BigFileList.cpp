@@ -39,6 +39,8 @@ QVariant BigFileList::data(const QModelIndex &index, int role) const
         if (m_refused && m_refused->contains(f.id()))
             return m_refused->value(f.id());
         return TrashJob::ownershipText(f.ownership);
+    case TickableRole:
+        return f.ownership == Ownership::Found::Nothing;
     default:
         return {};
     }
@@ -48,7 +50,7 @@ QHash<int, QByteArray> BigFileList::roleNames() const
 {
     return {{UrlRole, "url"}, {NameRole, "name"}, {SizeRole, "size"},
             {LastOpenedRole, "lastOpened"}, {MarkedRole, "marked"}, {IdRole, "fileId"},
-            {LocationRole, "location"}, {ReasonRole, "reason"}};
+            {LocationRole, "location"}, {ReasonRole, "reason"}, {TickableRole, "tickable"}};
 }
 
 void BigFileList::reset(QList<BigFile> files, const QSet<QString> *marked, const QHash<QString, QString> *refused)

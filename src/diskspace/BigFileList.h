@@ -19,8 +19,10 @@ public:
     // "url" is the path as text, for display; "fileId" names the file for the
     // model's actions; "location" is its file URL with the path's own bytes.
     // ReasonRole: why the move would leave the file (BigFile::ownership), or
-    // why the last move did; "" when neither.
-    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole, ReasonRole };
+    // why the last move did; "" when neither. TickableRole: false for a file
+    // the move would leave, which is never ticked.
+    enum Role { UrlRole = Qt::UserRole + 1, NameRole, SizeRole, LastOpenedRole, MarkedRole, IdRole, LocationRole, ReasonRole,
+                TickableRole };
     Q_ENUM(Role)
 
     explicit BigFileList(QObject *parent = nullptr);

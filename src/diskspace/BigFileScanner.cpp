@@ -24,7 +24,7 @@ struct Found
     qint64 size;
     std::optional<QDateTime> accessed;
     ItemIdentity seen;
-    bool theirs; // a third account's
+    Ownership::Found ownership; // a third account's, or in a folder another account may write in
 };
 
 class Finder final : public ParallelWalk::Visitor
@@ -51,9 +51,11 @@ public:
         std::optional<QDateTime> accessed;
         if (st.stx_mask & STATX_ATIME)
             accessed = QDateTime::fromMSecsSinceEpoch(st.stx_atime.tv_sec * 1000 + st.stx_atime.tv_nsec / 1000000);
+        const Ownership::Found ownership = Ownership::thirdAccounts(st.stx_uid, m_user) ? Ownership::Found::OtherAccount
+            : Ownership::holderOthersMayWrite(dir.fd, m_user)                            ? Ownership::Found::OthersMayWrite
+                                                                                          : Ownership::Found::Nothing;
         std::lock_guard lock(m_mutex);
-        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed, ItemIdentity::of(st),
-                           Ownership::thirdAccounts(st.stx_uid, m_user)});
+        m_found.push_back({std::move(path), TreeWalk::allocated(st), accessed, ItemIdentity::of(st), ownership});
     }
 
     void finished(ParallelWalk::Dir &) override {}
@@ -90,7 +92,7 @@ QList<BigFile> scan(qint64 minSize, const QString &home)
         file.root = root;
         file.size = f.size;
         file.seen = f.seen;
-        file.ownership = f.theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing;
+        file.ownership = f.ownership;
         file.lastOpened = lastUsed.date(file.url);
         if (!file.lastOpened)
             file.lastOpened = f.accessed;

@@ -28,8 +28,8 @@ struct DupFile
     // before a move only while it is still that file.
     std::optional<FileIdentity> identity;
     std::optional<ItemIdentity> seen = {}; // the file as the search listed it, for the last look before it moves
-    // A third account's copy, which the move would leave: never marked by
-    // default, and its row says why.
+    // A third account's copy, or one in a folder another account may write
+    // in, which the move would leave: never marked, and its row says why.
     Ownership::Found ownership = Ownership::Found::Nothing;
     // The user's own file at the search: only such a copy is the one that
     // stays while the group has one, since any other owner may delete or
@@ -62,13 +62,14 @@ struct DupGroup
     // Copies of the user's own.
     qsizetype ownCopies() const { return std::count_if(files.cbegin(), files.cend(), [](const DupFile &f) { return f.own; }); }
     // What keeping only the copy that stays would free: the bytes the
-    // others occupy on disk (a sparse copy frees only its allocated blocks).
+    // others occupy on disk (a sparse copy frees only its allocated blocks),
+    // but for a copy the move would leave (DupFile::ownership).
     qint64 wasted() const
     {
         const qsizetype kept = stays();
         qint64 bytes = 0;
         for (qsizetype i = 0; i < files.size(); ++i)
-            if (i != kept)
+            if (i != kept && files[i].ownership == Ownership::Found::Nothing)
                 bytes += files[i].allocated;
         return bytes;
     }

@@ -49,6 +49,7 @@ QVariant DupGroupList::data(const QModelIndex &index, int role) const
                 {QStringLiteral("marked"), m_marked && m_marked->contains(f.id())},
                 {QStringLiteral("fileId"), f.id()},
                 {QStringLiteral("location"), NativePath::url(f.nativePath())},
+                {QStringLiteral("tickable"), f.ownership == Ownership::Found::Nothing},
                 {QStringLiteral("reason"), m_refused && m_refused->contains(f.id())
                                                ? m_refused->value(f.id())
                                                : TrashJob::ownershipText(f.ownership)},

@@ -198,15 +198,20 @@ QList<DupGroup> find(const QStringList &roots, qint64 minSize, const Progress &p
                 // file again for every copy.
                 if (c->created)
                     created = QDateTime::fromMSecsSinceEpoch(*c->created, Qt::UTC);
-                // Only a copy grouped is asked its owner: the search keeps
-                // no more of each file it lists.
+                // Only a copy grouped is asked its owner and its folder:
+                // the search keeps no more of each file it lists.
                 struct statx owner {};
                 const bool known = TreeWalk::status(path, owner, STATX_UID);
                 const bool theirs = known && Ownership::thirdAccounts(owner.stx_uid, getuid());
+                const FileDescriptor folder(TreeWalk::openPath(
+                    path.left(std::max<qsizetype>(1, path.lastIndexOf('/'))).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                const Ownership::Found ownership = theirs ? Ownership::Found::OtherAccount
+                    : !folder || Ownership::holderOthersMayWrite(folder.get(), getuid()) ? Ownership::Found::OthersMayWrite
+                                                                                         : Ownership::Found::Nothing;
                 group.files.append({QFile::decodeName(path), created, path, c->allocated, *c->root,
                                     FileIdentity{c->dev, c->ino},
                                     ItemIdentity{c->dev, c->ino, S_IFREG, off_t(c->size), c->modified},
-                                    theirs ? Ownership::Found::OtherAccount : Ownership::Found::Nothing,
+                                    ownership,
                                     known && owner.stx_uid == getuid()});
             }
             groups.append(std::move(group));

@@ -47,10 +47,9 @@ QStringList DuplicatesModel::markedList() const
 qint64 DuplicatesModel::markedSize() const
 {
     qint64 sum = 0;
-    // Another account's copy, ticked by hand, stays: it frees nothing.
     for (const DupGroup &g : groups())
         for (const DupFile &f : g.files)
-            if (m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing)
+            if (m_marked.contains(f.id()))
                 sum += f.allocated;
     return sum;
 }
@@ -137,6 +136,9 @@ void DuplicatesModel::apply(QList<DupGroup> found)
 
 void DuplicatesModel::toggle(const DupFile &file, const DupGroup &group)
 {
+    // A copy the move would leave is never ticked: its row keeps its reason.
+    if (file.ownership != Ownership::Found::Nothing && !m_marked.contains(file.id()))
+        return;
     m_refused.remove(file.id());
     if (!m_marked.remove(file.id())) {
         // The user's last own copy never goes where the group has one.

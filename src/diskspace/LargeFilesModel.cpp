@@ -74,33 +74,7 @@ QStringList LargeFilesModel::markedList() const
 
 qint64 LargeFilesModel::markedSize() const
 {
-    return bytesOnce(files(), [this](const BigFile &f) {
-        return m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing;
-    });
-}
-
-int LargeFilesModel::movingCount() const
-{
-    return int(std::count_if(files().cbegin(), files().cend(), [this](const BigFile &f) {
-        return m_marked.contains(f.id()) && f.ownership == Ownership::Found::Nothing;
-    }));
-}
-
-QString LargeFilesModel::stayingText() const
-{
-    // Each named: the dialog is the place to see every one that stays.
-    QStringList names;
-    for (const BigFile &f : files())
-        if (m_marked.contains(f.id()) && f.ownership != Ownership::Found::Nothing)
-            names << TrashJob::quotedName(f.nativePath());
-    if (names.isEmpty())
-        return {};
-    const QString why = TrashJob::ownershipText(Ownership::Found::OtherAccount);
-    if (names.size() == 1)
-        return names[0] + QStringLiteral(" fica onde está: ") + why + QLatin1Char('.');
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last + QStringLiteral(" ficam onde estão: cada um ")
-        + why + QLatin1Char('.');
+    return bytesOnce(files(), [this](const BigFile &f) { return m_marked.contains(f.id()); });
 }
 
 QList<BigFile> LargeFilesModel::visibleFiles() const
@@ -162,7 +136,9 @@ void LargeFilesModel::apply(QList<BigFile> found)
 void LargeFilesModel::toggle(const QString &path)
 {
     const auto &list = files();
-    if (std::none_of(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.id() == path; }))
+    // A file the move would leave is never ticked: its row keeps its reason.
+    const auto file = std::find_if(list.cbegin(), list.cend(), [&](const BigFile &f) { return f.id() == path; });
+    if (file == list.cend() || (file->ownership != Ownership::Found::Nothing && !m_marked.contains(path)))
         return;
     if (!m_marked.remove(path)) {
         m_marked.insert(path);

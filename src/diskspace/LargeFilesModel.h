@@ -26,12 +26,9 @@ class LargeFilesModel : public QObject
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
     Q_PROPERTY(QStringList marked READ markedList NOTIFY markedChanged)
     Q_PROPERTY(int markedCount READ markedCount NOTIFY markedChanged)
-    // What a move of the ticked files would take away: another account's
-    // file stays, and a file with several names counts once.
+    // What a move of the ticked files would take away: a file with several
+    // names counts once. A file the move would leave is never ticked.
     Q_PROPERTY(qint64 markedSize READ markedSize NOTIFY markedChanged)
-    Q_PROPERTY(int movingCount READ movingCount NOTIFY markedChanged)
-    // Which ticked files a move would leave and why ("" when none).
-    Q_PROPERTY(QString stayingText READ stayingText NOTIFY markedChanged)
     // Which files the last move left in place and why ("" when none).
     Q_PROPERTY(QString leftInPlace READ leftInPlace NOTIFY trashFinished)
     // How the last move ended, as a map (RunOutcome::toMap).
@@ -62,8 +59,6 @@ public:
     QStringList markedList() const;
     int markedCount() const { return int(m_marked.size()); }
     qint64 markedSize() const;
-    int movingCount() const;
-    QString stayingText() const;
     QString leftInPlace() const { return m_leftInPlace; }
     const RunOutcome &outcome() const { return m_outcome; }
     QVariantMap outcomeForQml() const { return m_outcome.toMap(); }
@@ -72,7 +67,8 @@ public:
 
     // Starts a walk of the home folder with the current threshold.
     Q_INVOKABLE void scan();
-    // Ticks or unticks a listed file, given its id (its "fileId" in the lists).
+    // Ticks or unticks a listed file, given its id (its "fileId" in the
+    // lists); a file the move would leave (BigFile::ownership) is never ticked.
     Q_INVOKABLE void toggle(const QString &path);
     // Moves the marked files to the Trash off the GUI thread, also those the
     // age filter hides; when the move is done (trashFinished) what really

@@ -1,6 +1,7 @@
 #include "StorageNode.h"
 
 #include "NativePath.h"
+#include "TrashJob.h"
 
 #include <vector>
 
@@ -23,8 +24,22 @@ StorageNode *StorageNode::fromMeasured(StorageScanner::Measured measured, QByteA
                                  std::move(path));
     node->m_outsideHome = outsideHome;
     node->m_seen = measured.seen;
+    node->m_held = measured.held;
     node->m_unmade = std::move(measured.children);
     return node;
+}
+
+QString StorageNode::refusal() const
+{
+    using StorageScanner::Held;
+    switch (m_held) {
+    case Held::Unlisted: return TrashJob::ownershipText(Ownership::Found::Unlisted);
+    case Held::OthersMayWrite: return TrashJob::ownershipText(Ownership::Found::OthersMayWrite);
+    case Held::OtherAccount: return TrashJob::ownershipText(Ownership::Found::OtherAccount);
+    case Held::HoldsMount: return TrashJob::mountInsideText();
+    case Held::No: break;
+    }
+    return {};
 }
 
 const QList<StorageNode *> &StorageNode::children() const

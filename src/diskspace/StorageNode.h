@@ -38,8 +38,10 @@ class StorageNode : public QObject
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     // Whether it may go to the Trash: never a locked or folded node, nor
     // anything measured outside the home, which is the system's or another
-    // user's whoever runs the map.
+    // user's whoever runs the map, nor one the move would leave (refusal).
     Q_PROPERTY(bool movable READ movable NOTIFY lockedChanged)
+    // Why the move would leave it, as the move words it ("" when it would not).
+    Q_PROPERTY(QString refusal READ refusal CONSTANT)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 
 public:
@@ -72,7 +74,8 @@ public:
     // The measured item as the scan found it (ItemIdentity::digest); 0 for a
     // node no scan found.
     quint32 seen() const { return m_seen; }
-    bool movable() const { return !m_isOther && !m_locked && !m_outsideHome; }
+    bool movable() const { return !m_isOther && !m_locked && !m_outsideHome && m_held == StorageScanner::Held::No; }
+    QString refusal() const;
     // Empty means no note.
     QString note() const { return m_note; }
 
@@ -103,6 +106,7 @@ private:
     const bool m_isDirectory;
     const bool m_isOther;
     // In what would be padding after the two flags.
+    StorageScanner::Held m_held = StorageScanner::Held::No;
     quint32 m_seen = 0;
     qint64 m_size;
     QList<StorageNode *> m_children;

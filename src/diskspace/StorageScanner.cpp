@@ -1,9 +1,11 @@
 #include "StorageScanner.h"
 
+#include "FileDescriptor.h"
 #include "FileIdentity.h"
 #include "ItemIdentity.h"
 #include "Locations.h"
 #include "MountTable.h"
+#include "Ownership.h"
 #include "Package.h"
 #include "ParallelWalk.h"
 #include "Scanner.h"
@@ -23,14 +25,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace StorageScanner {
 
 // The flags and the identity share one word: an item is no larger for it.
 static_assert(sizeof(Measured) == sizeof(std::string) + sizeof(qint64) + 8 + sizeof(std::vector<Measured>));
 
-// What the walk reads of each entry: its allocated size, its links, and what
-// the digest of its identity needs.
-constexpr unsigned walkMask = STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_MTIME;
+// What the walk reads of each entry: its allocated size, its links, what
+// the digest of its identity needs, and whose it is.
+constexpr unsigned walkMask = STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_MTIME | Ownership::statFields;
 
 Measured::~Measured()
 {
@@ -47,6 +54,14 @@ namespace {
 
 struct Item;
 
+// Raises `held` to `by` when that is worse; any thread.
+void worsen(std::atomic<Held> &held, Held by)
+{
+    Held now = held.load(std::memory_order_relaxed);
+    while (by > now && !held.compare_exchange_weak(now, by, std::memory_order_relaxed)) {
+    }
+}
+
 // What the walk keeps for one folder while it is being measured.
 struct FolderState
 {
@@ -54,6 +69,8 @@ struct FolderState
     FolderState *parent = nullptr;
     size_t slot = 0;             // our place in the parent's `kept`
     bool wholeOnly = false;      // inside a package: only the total counts
+    bool open = false;           // another account may write in it: all it holds stays
+    std::atomic<Held> held{Held::No}; // the worst of what it holds
     std::atomic<qint64> total{0};
     std::vector<Measured> kept;  // listing order; folders and packages fill in later
     qint64 small = 0;
@@ -64,6 +81,7 @@ struct Item
 {
     QByteArray path;
     quint32 seen = 0; // the item's identity, as its first look found it
+    Held held = Held::No; // the item itself, as its first look judged it
     Measured result;
 };
 
@@ -114,11 +132,17 @@ public:
     {
         auto *state = static_cast<FolderState *>(dir.state);
         const bool folder = TreeWalk::isDirectory(st);
+        // Judged as the move judges it, a second name of a file too.
+        const bool open = folder && Ownership::othersMayWriteAt(dir.fd, name, st.stx_mode, st.stx_uid, st.stx_gid, m_user);
+        const Held held = Ownership::thirdAccounts(st.stx_uid, m_user) ? Held::OtherAccount
+            : open || state->open                                     ? Held::OthersMayWrite
+                                                                      : Held::No;
+        worsen(state->held, held);
         if (!folder && !firstTime(st))
             return;
         if (state->wholeOnly) {
             if (folder)
-                walker.descend(dir, name, child(state, 0, true));
+                walker.descend(dir, name, child(state, 0, true, open));
             else
                 state->total.fetch_add(TreeWalk::allocated(st), std::memory_order_relaxed);
             return;
@@ -131,6 +155,7 @@ public:
                 Measured leaf;
                 leaf.name = name;
                 leaf.size = size;
+                leaf.held = held;
                 leaf.seen = ItemIdentity::of(st).digest();
                 state->kept.push_back(std::move(leaf));
             }
@@ -140,14 +165,18 @@ public:
         Measured slot;
         slot.name = name;
         slot.isDirectory = !package;
+        slot.held = held;
         slot.seen = ItemIdentity::of(st).digest();
         state->kept.push_back(std::move(slot));
-        walker.descend(dir, name, child(state, state->kept.size() - 1, package));
+        walker.descend(dir, name, child(state, state->kept.size() - 1, package, open));
     }
 
     void finished(ParallelWalk::Dir &dir) override
     {
         auto *state = static_cast<FolderState *>(dir.state);
+        if (!dir.readable)
+            worsen(state->held, Held::Unlisted);
+        const Held held = state->held.load();
         Measured result;
         if (state->wholeOnly) {
             result.name = std::string(dir.name());
@@ -156,17 +185,20 @@ public:
             result = makeFolder(std::string(dir.name()), std::move(state->kept), state->small);
         }
         if (FolderState *parent = state->parent) {
+            worsen(parent->held, held);
             if (parent->wholeOnly) {
                 parent->total.fetch_add(result.size, std::memory_order_relaxed);
             } else {
                 Measured &slot = parent->kept[state->slot];
                 slot.size = result.size;
+                slot.held = std::max(slot.held, held);
                 slot.children = std::move(result.children);
             }
         } else {
             // A root that could not be listed is still a node, of 0 bytes.
             state->item->result = std::move(result);
             state->item->result.seen = state->item->seen;
+            state->item->result.held = std::max(state->item->held, held);
             onItem(*state->item);
         }
         delete state;
@@ -175,16 +207,18 @@ public:
     std::function<void(Item &)> onItem;
 
 private:
+    const uid_t m_user = getuid();
     std::mutex m_seenMutex;
     std::unordered_set<FileIdentity> m_seen;
 
-    static FolderState *child(FolderState *parent, size_t slot, bool wholeOnly)
+    static FolderState *child(FolderState *parent, size_t slot, bool wholeOnly, bool open)
     {
         auto *s = new FolderState;
         s->item = parent->item;
         s->parent = parent;
         s->slot = slot;
         s->wholeOnly = wholeOnly;
+        s->open = open;
         return s;
     }
 };
@@ -205,13 +239,74 @@ struct Bounds
     dev_t device = 0;
 };
 
+// The folder holding the items measured, opened once for the items that
+// share it, and whether another account may write in it.
+struct Holder
+{
+    QByteArray path;
+    FileDescriptor fd;
+    bool open = true;
+
+    // The item at `path`, looked at as `st`, as the move judges it; with
+    // `ownOpen`, whether another account may write in the item itself.
+    Held judge(const QByteArray &itemPath, const struct statx &st, uid_t user, bool *ownOpen)
+    {
+        if (const QByteArray folder = parentOf(itemPath); folder != path) {
+            path = folder;
+            fd.reset(TreeWalk::openPath(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            open = !fd || Ownership::holderOthersMayWrite(fd.get(), user);
+        }
+        const QByteArray name = itemPath.mid(itemPath.lastIndexOf('/') + 1);
+        *ownOpen = TreeWalk::isDirectory(st)
+            && (!fd || Ownership::othersMayWriteAt(fd.get(), name.constData(), st.stx_mode, st.stx_uid, st.stx_gid, user));
+        return Ownership::thirdAccounts(st.stx_uid, user) ? Held::OtherAccount
+            : open || *ownOpen                            ? Held::OthersMayWrite
+                                                          : Held::No;
+    }
+};
+
+// Marks the measured folder at `path` and each folder in it on the way to a
+// disk mounted inside it (`points`, the mount table's): the move would
+// carry that disk along, so none of them moves.
+void markMounts(const QByteArray &path, Measured &item, const QByteArrayList &points)
+{
+    char real[PATH_MAX];
+    const QByteArray where = ::realpath(path.constData(), real) ? QByteArray(real) : path;
+    const QByteArray below = (where == "/" ? QByteArray() : where) + '/';
+    for (const QByteArray &point : points) {
+        if (!point.startsWith(below))
+            continue;
+        QByteArrayList steps = point.mid(below.size()).split('/');
+        steps.removeLast();
+        Measured *folder = &item;
+        folder->held = Held::HoldsMount;
+        for (const QByteArray &step : std::as_const(steps)) {
+            const auto next = std::find_if(folder->children.begin(), folder->children.end(), [&](const Measured &c) {
+                return c.isDirectory && c.name == step.toStdString();
+            });
+            if (next == folder->children.end())
+                break;
+            folder = &*next;
+            folder->held = Held::HoldsMount;
+        }
+    }
+}
+
 // Measures items, reporting each as it finishes; a walk never leaves the file
 // system its item is on.
 void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onItem)
 {
+    QByteArrayList points;
+    for (const MountTable::Mount &mount : MountTable::read())
+        points.append(mount.point);
     Measurer measurer;
-    measurer.onItem = [&](Item &item) { onItem(item.path, std::move(item.result)); };
+    measurer.onItem = [&](Item &item) {
+        markMounts(item.path, item.result, points);
+        onItem(item.path, std::move(item.result));
+    };
     ParallelWalk walker(measurer, walkMask);
+    const uid_t user = getuid();
+    Holder holder;
     std::vector<std::unique_ptr<Item>> items;
     // The items are mostly one folder's entries: its device is read once.
     QByteArray knownParent;
@@ -223,9 +318,12 @@ void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onI
             onItem(path, std::nullopt);
             continue;
         }
+        bool open = false;
+        const Held held = holder.judge(path, st, user, &open);
         if (!TreeWalk::isDirectory(st)) {
             Measured leaf;
             leaf.size = measurer.firstTime(st) ? TreeWalk::allocated(st) : 0;
+            leaf.held = held;
             leaf.seen = ItemIdentity::of(st).digest();
             onItem(path, std::move(leaf));
             continue;
@@ -250,8 +348,10 @@ void measure(const QByteArrayList &paths, Bounds bounds, const ItemCallback &onI
         auto item = std::make_unique<Item>();
         item->path = path;
         item->seen = ItemIdentity::of(st).digest();
+        item->held = held;
         auto *state = new FolderState;
         state->item = item.get();
+        state->open = open;
         state->wholeOnly = Package::matches(std::string_view(path.constData() + path.lastIndexOf('/') + 1));
         walker.addRoot(path, state, required);
         items.push_back(std::move(item));

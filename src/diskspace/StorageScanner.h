@@ -19,6 +19,11 @@ inline constexpr qint64 foldBelow = 20'971'520;
 // The name of the node a folder's small files fold into.
 inline const QString foldedName = QStringLiteral("Arquivos menores");
 
+// Why the move would leave a measured item, worst last: a folder in it that
+// could not be listed, a folder in it (or holding it) another account may
+// write in, another account's entry in it, a disk mounted inside it.
+enum class Held : quint8 { No, Unlisted, OthersMayWrite, OtherAccount, HoldsMount };
+
 // One measured item and what it holds.
 struct Measured
 {
@@ -28,6 +33,7 @@ struct Measured
     qint64 size = 0; // allocated bytes, each file counted once per measure
     bool isDirectory = false; // false for a file and for a package measured whole
     bool isOther = false;     // a folder's small files, folded into one
+    Held held = Held::No;     // judged as the move judges it, on the same walk
     // The item as the walk found it (ItemIdentity::digest), 0 for none. It
     // fills what would be padding after the two flags: a map of a million
     // items holds it at no cost.
@@ -50,6 +56,7 @@ using ItemCallback = std::function<void(const QByteArray &path, std::optional<Me
 
 // Measures the entries of one folder at once and reports each as it
 // finishes. An entry that is another file system's mount point gives none.
+// Each item and what it holds are judged as the move judges them (Held).
 // Blocks until every item has been reported.
 void scan(const QByteArrayList &paths, const ItemCallback &onItem);
 

@@ -73,8 +73,11 @@ Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity
             return refused({Verdict::OtherDevice, 0});
         if (!where.shared && mountOf(folder) != trashMount)
             return refused({Verdict::OtherDevice, 0});
+        // A folder another account may write in is told as such, whatever
+        // else closes it: its own mode and access list say so, never what
+        // it holds.
         if (where.shared ? !openToAll(folder, st) : !caller.may(folder, st, X_OK))
-            return refused({Verdict::NotReadable, 0});
+            return refused({othersMayWrite(folder, st, caller) ? Verdict::OthersMayWrite : Verdict::NotReadable, 0});
         if (depth == last)
             break;
         FileDescriptor next(::openat(folder, where.parts[depth].c_str(), openFolder));

@@ -41,9 +41,10 @@ struct Reach {
 // at, the folder must be one that the caller could pass through by itself:
 // for a shared place, one that everyone may list and enter; for the home,
 // one that `caller` may enter, and one on the mount `trashMount` (nothing
-// in another could move into the Trash). Otherwise NotReadable, or
-// OtherDevice, at the first that is not, so the answer does not tell what
-// such a folder holds.
+// in another could move into the Trash). Otherwise NotReadable (or
+// OthersMayWrite for such a folder another account may write in, by its
+// own mode and access list), or OtherDevice, at the first that is not, so
+// the answer does not tell what such a folder holds.
 [[nodiscard]] Reach reachItem(int base, const Where &where, const std::optional<FolderIdentity> &rootIdentity,
                               std::uint64_t trashMount, const Account &caller);
 

@@ -97,6 +97,16 @@ void putBack(const TrashFolders &trash, const std::string &inTrash, const std::s
         unlinkat(trash.info.get(), infoName.c_str(), 0);
 }
 
+// Whether only root may change the folder held by `folder`: root's, with
+// no write for its group or everyone and no access list. Nothing can have
+// been put at a name of it since the check but by root.
+bool onlyRootChanges(int folder)
+{
+    struct stat st {};
+    return fstat(folder, &st) == 0 && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0
+        && !hasAccessList(folder);
+}
+
 } // namespace
 
 bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolders &trash)
@@ -163,6 +173,11 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
             return {Verdict::Failed, error};
         }
         if (inFiles(trash, inTrash, entry, st))
+            return {Verdict::Moved, 0};
+        // Out of a folder that only root may change, what the rename took
+        // is the very entry checked: the caller moved it on from their own
+        // Trash since, and it left its place all the same.
+        if (caller.uid != 0 && onlyRootChanges(folder))
             return {Verdict::Moved, 0};
         putBack(trash, inTrash, infoName, folder, name, caller);
         return {Verdict::Changed, 0};

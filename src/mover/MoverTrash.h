@@ -38,7 +38,10 @@ struct TrashFolders {
 // `entry` holds that entry as it was checked (O_PATH|O_NOFOLLOW, looked at
 // as `st`). Whether the rename took it is told by what the mover holds
 // (`entry` and the held `files`), never by a path, which the user may
-// change: when what the rename took is something put in the item's place
+// change. Out of a folder only root may change (root's, closed to its
+// group and everyone, no access list) the rename took the entry checked,
+// so it is Moved even when the caller took it on from their Trash at once.
+// Otherwise, when what the rename took is something put in the item's place
 // since the check, the answer is Changed, and it goes back to `folder`
 // with its restore entry only when it is not the caller's and `folder` is
 // the caller's own (otherwise it stays in the Trash with its restore

@@ -46,6 +46,20 @@ bool sameIdentity(int fd, const FileIdentity &identity)
 // The root as the search saw it; on failure `result` says why.
 FileDescriptor openRoot(const SearchRoot &root, const QByteArray &path, Result &result)
 {
+    if (!root.home.isEmpty()) {
+        QByteArray link;
+        FileDescriptor fd(TreeWalk::openSearched(root.home, path, &link));
+        if (!fd) {
+            result = {link.isEmpty() ? goneOr(errno, Verdict::Unreachable) : Verdict::RootChanged,
+                      link.isEmpty() ? path : link, {}, {}};
+            return {};
+        }
+        if (root.identity && !sameIdentity(fd.get(), *root.identity)) {
+            result = {Verdict::RootChanged, path, {}, {}};
+            return {};
+        }
+        return fd;
+    }
     const bool keepRealFolder = root.identity && !root.linked;
     FileDescriptor fd(TreeWalk::openPath(path.constData(), folderFlags | (keepRealFolder ? O_NOFOLLOW : 0)));
     if (!fd) {
@@ -93,6 +107,14 @@ Result checkRootItself(const SearchRoot &root, const QByteArray &path)
 {
     Result result;
     FileDescriptor parent = openParent(path, &result.name);
+    if (!root.home.isEmpty()) {
+        // The way to it is held to the search's: no link below the home.
+        const qsizetype slash = path.lastIndexOf('/');
+        QByteArray link;
+        parent = FileDescriptor(TreeWalk::openSearched(root.home, slash == 0 ? QByteArray("/") : path.left(slash), &link));
+        if (!parent && !link.isEmpty())
+            return {Verdict::RootChanged, link, {}, {}};
+    }
     struct stat st {};
     if (!parent || fstatat(parent.get(), result.name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
         return {goneOr(errno, Verdict::Unreachable), path, {}, {}};

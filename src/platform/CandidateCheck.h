@@ -37,7 +37,9 @@ struct Result {
 // Opens the folder holding `path` below `root`: the root as the search saw
 // it (when its identity was taken: the same folder, reached through a link
 // only if it was a link then; otherwise the path as given, a link
-// followed), and below it every folder a real folder of the root's file
+// followed; a root stamped with its home is reached from the home with no
+// link on the way, TreeWalk::openSearched, and one found a link now has
+// changed), and below it every folder a real folder of the root's file
 // system, opened with O_NOFOLLOW, each from the one before. The candidate
 // itself may be a link (it then moves as a link, its target untouched) or a
 // file; a candidate folder must not be a mount point. A candidate equal to

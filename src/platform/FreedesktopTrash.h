@@ -192,8 +192,10 @@ public:
     // very item `seen`: one of the names the mover
     // may have reserved for it (those before the one written down that are
     // free again, and from it up to the first that holds nothing). What a
-    // mover that did not answer for an item may have moved.
-    [[nodiscard]] bool holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const;
+    // mover that did not answer for an item may have moved; `name`, when
+    // given, then holds its name in "files".
+    [[nodiscard]] bool holds(const Folder &trash, qsizetype index, const ItemIdentity &seen,
+                             QByteArray *name = nullptr) const;
 
 private:
     bool m_keep = false;

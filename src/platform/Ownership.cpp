@@ -49,7 +49,9 @@ Found look(int folderFd, const char *name, uid_t user, bool *rootsFolder)
             *rootsFolder = owners.tally.rootsFolder();
         return owners.tally.found();
     };
-    if (!owners.tally.meet(folderFd, name, st))
+    const bool enter = owners.tally.meet(folderFd, name, st);
+    owners.tally.heldIn(folderFd);
+    if (!enter || owners.tally.found() == Found::OtherAccount)
         return found();
     const int fd = openat(folderFd, name, TreeWalk::openFlags);
     struct statx opened {};

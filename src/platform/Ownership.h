@@ -166,6 +166,18 @@ inline bool accessListLetsOthersWrite(const char *path, gid_t owningGroup, uid_t
     return othersMayWrite(path, mode, owner, group, user);
 }
 
+// Whether an account other than `user` and root may write in the open
+// folder `folderFd` that holds an item: the move renames the item by its
+// name there, which such a folder can make name another account's entry
+// after any look. One that cannot be looked at counts as one that may.
+[[nodiscard]] inline bool holderOthersMayWrite(int folderFd, uid_t user)
+{
+    struct stat st {};
+    if (fstat(folderFd, &st) != 0)
+        return true;
+    return othersMayWriteAt(folderFd, ".", st.st_mode, st.st_uid, st.st_gid, user);
+}
+
 // The statx fields the rule reads beyond type and mode.
 constexpr unsigned statFields = STATX_UID | STATX_GID;
 
@@ -212,6 +224,14 @@ public:
         }
         return true;
     }
+    // The folder `folderFd` holding the item: one another account may
+    // write in makes the item one that stays, told after a third account's
+    // entry in it and before a folder that could not be listed.
+    void heldIn(int folderFd)
+    {
+        if (m_found != Found::OtherAccount && m_found != Found::OthersMayWrite && holderOthersMayWrite(folderFd, m_user))
+            m_found = Found::OthersMayWrite;
+    }
     // A folder that could not be listed.
     void unlisted()
     {
@@ -229,8 +249,8 @@ private:
     bool m_rootsFolder = false;
 };
 
-// Looks at the entry `name` of the open folder `folderFd` and at everything
-// in it, fd-relative, never through a link and never into another mount
+// Looks at the entry `name` of the open folder `folderFd`, at that folder
+// (heldIn) and at everything in it, fd-relative, never through a link and never into another mount
 // (the move refuses a folder holding one on its own), each folder opened
 // from the one holding it, with a bounded number open at once. Stops at
 // the first third account's entry. An item already gone holds Nothing.

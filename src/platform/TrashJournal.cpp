@@ -31,6 +31,12 @@ constexpr char journalName[] = "trash-reservations";
 // Far above what the moves in flight write down at once: a line per
 // reservation, and the file goes whenever no move is under way.
 constexpr qint64 maxJournalSize = 4 << 20;
+// Room set aside ahead for the journal of an emptying, which is what a full
+// disk needs most: a file of ours whose blocks are already the disk's, which
+// the journal's new content is written into when no new file can be made.
+// Far more than an emptying's batch writes down at once.
+constexpr char roomName[] = "trash-reservations.room";
+constexpr qint64 roomSize = 256 << 10;
 
 // What guards the journal: one writer at a time, the moves under way, and
 // whether the start-up sweep still has to finish before the next
@@ -58,6 +64,40 @@ FileDescriptor journalFolder(bool create)
     return OwnFile::openFolder(Locations::state(), "Varrelo", create ? OwnFile::Create::Yes : OwnFile::Create::No);
 }
 
+// Sets the room aside in our folder `folder` when it is not there: zeros
+// written out, so every block of it is the disk's. A disk too full for it
+// now gets it after the next move that freed some.
+void keepRoom(int folder)
+{
+    struct stat st {};
+    if (fstatat(folder, roomName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        (void)OwnFile::write(folder, roomName, QByteArray(roomSize, '\0'), OwnFile::Flush::ToSystem);
+}
+
+// Writes `content` as the journal into the room set aside: only a regular
+// file of ours with no other name, all of its blocks allocated, the journal's
+// content written over its start and the rest cut off before it takes the
+// journal's name. A kill midway leaves the journal as it was. 0, or why not.
+int writeIntoRoom(int folder, const QByteArray &content)
+{
+    const FileDescriptor room(openat(folder, roomName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (!room || fstat(room.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() || st.st_nlink != 1
+        || st.st_size < content.size() || st.st_blocks * 512 < content.size())
+        return ENOSPC;
+    for (qsizetype done = 0; done < content.size();) {
+        const ssize_t n = pwrite(room.get(), content.constData() + done, size_t(content.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 ? ENOSPC : errno;
+        done += n;
+    }
+    if (ftruncate(room.get(), content.size()) != 0 || renameat(folder, roomName, folder, journalName) != 0)
+        return errno;
+    return 0;
+}
+
 // A move under way begins once the start-up sweep is done; the last one to
 // settle takes the journal away, as nothing it holds is needed once no move
 // is under way, unless a line was kept for the next start.
@@ -77,9 +117,11 @@ void endMove(bool keep)
     // Only a journal: what stands at its name that could neither be read
     // nor set aside is not ours to remove.
     if (--state.reserving == 0 && !state.kept)
-        if (const FileDescriptor folder = journalFolder(false);
-            folder && RegularFile::checkOwn(folder.get(), journalName, maxJournalSize) == RegularFile::Status::Usable)
-            unlinkat(folder.get(), journalName, 0);
+        if (const FileDescriptor folder = journalFolder(false)) {
+            if (RegularFile::checkOwn(folder.get(), journalName, maxJournalSize) == RegularFile::Status::Usable)
+                unlinkat(folder.get(), journalName, 0);
+            keepRoom(folder.get());
+        }
 }
 
 // Why our state folder could not be opened for the journal, as journalError
@@ -204,7 +246,10 @@ bool moverRuns(FileDescriptor &held)
 // The sweep itself, with the journal's lock held.
 void sweepLocked()
 {
-    const FileDescriptor folder = journalFolder(false);
+    // The room is set aside from the first start on, before a disk fills.
+    const FileDescriptor folder = journalFolder(true);
+    if (folder)
+        keepRoom(folder.get());
     FileDescriptor trash;
     // This sweep settles every line, unless a mover still runs: then its
     // lines, and all the others, wait for the next start.
@@ -245,7 +290,7 @@ QByteArray lineOf(const Folder &trash, const QByteArray &infoName)
     return (trash.path + "/info/" + infoName).toPercentEncoding("/");
 }
 
-int writeLines(const QByteArray &lines)
+int writeLines(const QByteArray &lines, Room room)
 {
     std::lock_guard lock(journalState().mutex);
     const FileDescriptor folder = journalFolder(true);
@@ -259,9 +304,13 @@ int writeLines(const QByteArray &lines)
     }
     // A kill leaves the journal whole in the system's hands: no flush to
     // the disk for each of thousands of items.
-    if (!OwnFile::write(folder.get(), journalName, journal.bytes + lines, OwnFile::Flush::ToSystem))
-        return errno != 0 ? errno : EIO;
-    return 0;
+    if (OwnFile::write(folder.get(), journalName, journal.bytes + lines, OwnFile::Flush::ToSystem))
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
+    if (room == Room::Use && (error == ENOSPC || error == EDQUOT)
+        && writeIntoRoom(folder.get(), journal.bytes + lines) == 0)
+        return 0;
+    return error;
 }
 
 HandOver::HandOver()
@@ -301,12 +350,17 @@ Deletion::~Deletion()
 
 int Deletion::writeDown(const Folder &trash, const QByteArrayList &names)
 {
+    QByteArrayList written;
     QByteArray lines;
     for (const QByteArray &name : names) {
-        m_lines << lineOf(trash, name + infoSuffix);
-        lines += m_lines.last() + '\n';
+        written << lineOf(trash, name + infoSuffix);
+        lines += written.last() + '\n';
     }
-    return writeLines(lines);
+    // An emptying frees what a full disk lacks: it may take the room.
+    const int error = writeLines(lines, Room::Use);
+    if (error == 0)
+        m_lines += written;
+    return error;
 }
 
 void Deletion::settled()
@@ -314,7 +368,7 @@ void Deletion::settled()
     dropLines(std::exchange(m_lines, {}));
 }
 
-bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &seen) const
+bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &seen, QByteArray *found) const
 {
     if (index < 0 || index >= m_names.size() || !trash.files)
         return false;
@@ -326,8 +380,11 @@ bool HandOver::holds(const Folder &trash, qsizetype index, const ItemIdentity &s
             return false;
         struct stat st {};
         if (held == Holding::Item && fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-            && seen.sameAs(st))
+            && seen.sameAs(st)) {
+            if (found)
+                *found = name;
             return true;
+        }
     }
     return false;
 }

@@ -42,6 +42,11 @@ public:
 // The journal's line for the restore entry `infoName` of `trash`.
 [[nodiscard]] QByteArray lineOf(const Folder &trash, const QByteArray &infoName);
 
+// Whether a journal that cannot be written for a full disk may take the
+// room set aside ahead for it: only an emptying's, which frees space. A
+// move on a full disk could not write its restore entry anyway.
+enum class Room { Keep, Use };
+
 // Writes down reservations about to be made (`lines`, each ended), so that
 // a run killed before its move can take them back at the next start. The
 // journal is written whole through the write guard: what stands in its
@@ -49,6 +54,6 @@ public:
 // starts again; what can be neither read nor set aside is never written
 // over (ENOTEMPTY). 0, or why it could not be written down (as
 // Moved::journalError tells it).
-[[nodiscard]] int writeLines(const QByteArray &lines);
+[[nodiscard]] int writeLines(const QByteArray &lines, Room room = Room::Keep);
 
 } // namespace FreedesktopTrash

@@ -1,5 +1,7 @@
 #include "TreeWalk.h"
 
+#include "NativePath.h"
+
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -121,7 +123,17 @@ bool TreeWalk::readEntry(int dirFd, const dirent *entry, dev_t folderDev, const 
 
 int TreeWalk::openBelow(const QByteArray &root, const QByteArray &relative)
 {
-    int fd = openPath(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    const int rootFd = openPath(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (rootFd < 0)
+        return -1;
+    const int fd = openBelow(rootFd, relative);
+    closeKeepingErrno(rootFd);
+    return fd;
+}
+
+int TreeWalk::openBelow(int rootFd, const QByteArray &relative)
+{
+    int fd = openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     struct statx st {};
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0) {
         closeKeepingErrno(fd);
@@ -149,10 +161,44 @@ int TreeWalk::openBelow(const QByteArray &root, const QByteArray &relative)
     return fd;
 }
 
+int TreeWalk::openSearched(const QByteArray &home, const QByteArray &folder, QByteArray *link)
+{
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+    const QByteArray base = NativePath::clean(home);
+    const QByteArray path = NativePath::clean(folder);
+    if (base.isEmpty() || path == base || !NativePath::isWithin(path, base))
+        return openPath(path.constData(), flags);
+    int fd = openPath(base.constData(), flags);
+    QByteArray at = base;
+    // A mount on the way is a folder like another (a cache folder may be
+    // one); only a link is refused.
+    for (const QByteArray &name : path.mid(base.size() + (base == "/" ? 0 : 1)).split('/')) {
+        if (fd < 0)
+            return -1;
+        at += (at.endsWith('/') ? "" : "/") + name;
+        const int next = openat(fd, name.constData(), openFlags);
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+            struct stat st {};
+            const int error = errno;
+            const bool isLink = fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+            errno = isLink ? ELOOP : error;
+            if (isLink && link)
+                *link = at;
+        }
+        closeKeepingErrno(fd);
+        fd = next;
+    }
+    return fd;
+}
+
 bool TreeWalk::eachName(const QByteArray &root, const QByteArray &relative,
                         const std::function<void(QByteArrayView name)> &visit)
 {
-    const int fd = openBelow(root, relative);
+    return eachName(openBelow(root, relative), visit);
+}
+
+bool TreeWalk::eachName(int fd, const std::function<void(QByteArrayView name)> &visit)
+{
     struct statx folder {};
     DIR *dir = fd >= 0 && statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &folder) == 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
@@ -177,6 +223,20 @@ QByteArrayList TreeWalk::list(const QByteArray &root, const QByteArray &relative
 {
     QByteArrayList names;
     eachName(root, relative, [&names](QByteArrayView name) { names.append(name.toByteArray()); });
+    return names;
+}
+
+QByteArrayList TreeWalk::listSearched(const QByteArray &home, const QByteArray &folder, const QByteArray &relative,
+                                      QByteArray *link)
+{
+    QByteArrayList names;
+    int fd = openSearched(home, folder, link);
+    if (fd >= 0 && !relative.isEmpty()) {
+        const int below = openBelow(fd, relative);
+        ::close(fd);
+        fd = below;
+    }
+    eachName(fd, [&names](QByteArrayView name) { names.append(name.toByteArray()); });
     return names;
 }
 

@@ -74,6 +74,19 @@ public:
     // for a mount, EINVAL for "..".
     [[nodiscard]] static int openBelow(const QByteArray &root, const QByteArray &relative);
 
+    // The same below the open folder `rootFd` (not taken); an empty
+    // `relative` opens it anew.
+    [[nodiscard]] static int openBelow(int rootFd, const QByteArray &relative);
+
+    // Opens the folder `folder` a finder is about to search. A folder inside
+    // `home` is reached from the home one folder at a time, never through a
+    // link: a link on the way, the folder itself included, leaves it
+    // unopened (ELOOP), its path in `link` when given, so nothing outside
+    // the folder a finder names is ever listed through it. The home itself
+    // may be a link, as may the way to a folder outside the home, which is
+    // opened as given. -1 with errno set when it cannot.
+    [[nodiscard]] static int openSearched(const QByteArray &home, const QByteArray &folder, QByteArray *link = nullptr);
+
     // Calls `visit` with the name of each entry directly inside the folder
     // `relative` below `root` (opened as openBelow does), hidden ones
     // included, in the order the file system lists them. A mount point is
@@ -81,8 +94,16 @@ public:
     // listed.
     static bool eachName(const QByteArray &root, const QByteArray &relative,
                          const std::function<void(QByteArrayView name)> &visit);
+    // The same for the open folder `fd`, which it takes.
+    static bool eachName(int fd, const std::function<void(QByteArrayView name)> &visit);
     // The same names as a list; empty when the folder cannot be listed.
     static QByteArrayList list(const QByteArray &root, const QByteArray &relative = {});
+    // The names in the folder `relative` below the folder a finder searches,
+    // this opened as openSearched opens it and the rest as openBelow does;
+    // empty when it cannot be, `link` then naming a link on the way to the
+    // searched folder.
+    static QByteArrayList listSearched(const QByteArray &home, const QByteArray &folder,
+                                       const QByteArray &relative = {}, QByteArray *link = nullptr);
 
     struct Options {
         unsigned mask = 0;        // statx fields the visitor reads, beyond type and mode

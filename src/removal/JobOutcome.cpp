@@ -12,6 +12,10 @@ RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
     case Trash::AdminOutcome::Cancelled: outcome.stop = RunOutcome::Stop::Cancelled; break;
     case Trash::AdminOutcome::Unavailable: outcome.stop = RunOutcome::Stop::CannotAsk; break;
     case Trash::AdminOutcome::Failed: outcome.stop = RunOutcome::Stop::AdminFailed; break;
+    case Trash::AdminOutcome::Unfinished:
+        outcome.stop = RunOutcome::Stop::AdminFailed;
+        outcome.stopNote = QStringLiteral("O movimento com a senha de admin parou no meio");
+        break;
     }
     outcome.stopText = TrashJob::adminText(*admin);
     return outcome;

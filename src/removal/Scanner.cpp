@@ -92,8 +92,10 @@ qint64 measureAt(int folderFd, const char *name, std::vector<Scanner::Linked> *l
         }
         if (seen)
             *seen = ItemIdentity::of(st);
-        if (tally)
+        if (tally) {
             tally->meet(folderFd, name, st);
+            tally->heldIn(folderFd);
+        }
         read = true;
         if (TreeWalk::isLink(st))
             return 0;

@@ -46,7 +46,8 @@ struct Linked {
 // not be looked at, a folder in it listed or an entry in it looked at (its
 // size is then not known, whatever the number says). With `owners`, whose
 // its entries are as the move judges them (Ownership::look), found on the
-// same walk: the move refuses an item that holds a third account's entry or
+// same walk: the move refuses an item that holds a third account's entry, an
+// item in or holding a folder another account may write in, and one holding
 // a folder that could not be listed. With `rootsFolder` as well, whether a
 // folder of root's is in it (or is the item), which only the password step
 // may move.

@@ -1,7 +1,10 @@
 #include "Trash.h"
 
 #include "FreedesktopTrash.h"
+#include "Locations.h"
+#include "MoverAccount.h"
 #include "Process.h"
+#include "TrashFolder.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -94,11 +97,16 @@ FileDescriptor openFolderOf(const QByteArray &path, QByteArray *name)
 // else is, and is missing when nothing is.
 AdminMover::Outcome lookedAgain(const Trash::AdminItem &item, const AdminMover::Outcome &told,
                                 const FreedesktopTrash::Folder &trash, const FreedesktopTrash::HandOver &handOver,
-                                qsizetype index)
+                                qsizetype index, bool *unfinished)
 {
     using AdminMover::Verdict;
-    if (handOver.holds(trash, index, item.seen))
+    QByteArray inTrash;
+    if (handOver.holds(trash, index, item.seen, &inTrash)) {
+        // Cut short before it handed over root's folders: there for good.
+        if (TrashFolder::keptByRoot(trash.files.get(), inTrash))
+            *unfinished = true;
         return {Verdict::Moved, 0, told.verdict == Verdict::Moved && told.unitFileRemains};
+    }
     const bool toldGone = told.verdict == Verdict::Moved || told.verdict == Verdict::Missing;
     if (told.verdict != Verdict::NotRun && !toldGone)
         return told;
@@ -219,6 +227,31 @@ bool needsAdminAt(int folderFd, const QByteArray &name)
         && rootsFolder;
 }
 
+bool lockedInAt(int folderFd, const QByteArray &name, const QByteArray &path)
+{
+    // The mover's shared places are root's to change: only the home's items.
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(Locations::home())) + '/';
+    if (!path.startsWith(home))
+        return false;
+    struct stat folder {};
+    struct stat item {};
+    if (fstat(folderFd, &folder) != 0 || fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // A folder of the user's own holds nothing in: the account is read
+    // only for the few others.
+    if (folder.st_uid == getuid())
+        return false;
+    const std::optional<AdminMover::Account> account = AdminMover::accountOf(getuid());
+    return account && !account->mayTakeOut(folderFd, folder, item);
+}
+
+bool lockedIn(const QByteArray &path)
+{
+    QByteArray name;
+    const FileDescriptor folder = openFolderOf(path, &name);
+    return folder && lockedInAt(folder.get(), name, path);
+}
+
 bool needsAdmin(const QString &path)
 {
     return needsAdmin(QFile::encodeName(path));
@@ -306,11 +339,12 @@ AdminResult moveWithAdmin(const QList<AdminItem> &items, const Movers &movers, b
     // Killed after its renames, or its report garbled: what it did is read
     // off the disk, item by item. Only an item still unanswered then keeps
     // the step a failed one.
+    bool unfinished = false;
     for (qsizetype i = 0; i < items.size(); ++i)
-        result.items[i] = lookedAgain(items[i], result.items.value(i), trash, handOver, i);
+        result.items[i] = lookedAgain(items[i], result.items.value(i), trash, handOver, i, &unfinished);
     if (std::none_of(result.items.begin(), result.items.end(),
                      [](const AdminMover::Outcome &o) { return o.verdict == AdminMover::Verdict::NotRun; }))
-        result.outcome = AdminOutcome::Done;
+        result.outcome = unfinished ? AdminOutcome::Unfinished : AdminOutcome::Done;
     return result;
 }
 

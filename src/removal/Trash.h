@@ -122,6 +122,13 @@ void record(Result &result, Outcome outcome, const QString &path);
 // The same for the entry `name` of the open folder `folderFd`.
 [[nodiscard]] bool needsAdminAt(int folderFd, const QByteArray &name);
 
+// Whether the password would not move the item either: an item of the home
+// whose folder the user could not take it out of by themselves, as the
+// administrator step's mover decides it (AdminMover::Account::mayTakeOut).
+// The entry `name` of the open folder `folderFd`, at `path`.
+[[nodiscard]] bool lockedInAt(int folderFd, const QByteArray &name, const QByteArray &path);
+[[nodiscard]] bool lockedIn(const QByteArray &path);
+
 // Whether a failed move is the system refusing to move an application
 // bundle (".app" refused with EPERM).
 [[nodiscard]] bool bloqueadoPeloMacOS(const MoveError &error, const QString &path);
@@ -136,6 +143,10 @@ enum class AdminOutcome {
                  // authentication agent, or the system does not authorise it
     Failed,      // the mover never finished, or its report does not hold, and
                  // an item it did not answer for is still in its place
+    Unfinished,  // the mover never finished, and an item it moved is in the
+                 // Trash with folders of root's it did not hand over yet,
+                 // which the user cannot delete from there; every item's end
+                 // is known, as for Done
 };
 
 // One item for the administrator step: where it is, the folder it was found

@@ -55,6 +55,7 @@ Measured measureAll()
         total.contents.mounted += one.mounted;
         total.contents.others += one.others;
         total.contents.unlisted += one.unlisted;
+        total.contents.roots += one.roots;
     }
     return total;
 }
@@ -86,6 +87,7 @@ TrashFolder::Emptying emptyAll(const TrashFolder::Remover &remover)
         total.deleted += one.deleted;
         total.mounted += one.mounted;
         total.others += one.others;
+        total.roots += one.roots;
         readOnly |= one.readOnly;
     }
     total.readOnly = readOnly && total.deleted == 0;
@@ -106,6 +108,13 @@ QString keptSentence(const QByteArrayList &names, const QString &why)
     const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : quoted.takeLast();
     return quoted.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last
         + QStringLiteral(" ficam na Lixeira: cada um ") + why + QLatin1Char('.');
+}
+
+// Why an entry holding a folder of root's that the user may not change
+// stays: only root may delete what that folder holds.
+QString rootsText()
+{
+    return QStringLiteral("tem pastas do admin, que só o admin pode apagar");
 }
 
 void askDesktopToEmpty()
@@ -157,7 +166,7 @@ void TrashBinModel::startMeasure(std::function<void()> done)
             setCount(contents.count);
             setUsable(contents.usable(), measured.problem);
             setDiskProblems(measured.diskProblems);
-            setKept(contents.mounted, contents.others, contents.unlisted);
+            setKept({contents.mounted, contents.others, contents.unlisted, contents.roots});
             // What the last emptying reported belongs to it: a newer
             // measure that finds items takes its place.
             if (!m_emptying && number > m_emptyingMeasure && contents.count > 0) {
@@ -185,8 +194,9 @@ void TrashBinModel::empty()
         // The desktop's emptying follows no such rule about mounts, links
         // or other accounts, and cannot change a Trash we could not change.
         // Nor is it asked what our journal could not write down.
-        if (emptying.stayed == 0 || emptying.readOnly || emptying.unusable || !emptying.mounted.isEmpty()
-            || !emptying.others.isEmpty() || emptying.journalError != 0) {
+        // Nor is it asked for root's folders alone, which it cannot delete either.
+        if (emptying.stayed <= int(emptying.roots.size()) || emptying.readOnly || emptying.unusable
+            || !emptying.mounted.isEmpty() || !emptying.others.isEmpty() || emptying.journalError != 0) {
             finishEmptying(sizeBefore, countBefore, emptying);
             return;
         }
@@ -279,30 +289,34 @@ void TrashBinModel::setDiskProblems(const QStringList &lines)
     emit diskProblemsChanged();
 }
 
-void TrashBinModel::setKept(const QByteArrayList &mounted, const QByteArrayList &others, const QByteArrayList &unlisted)
+void TrashBinModel::setKept(const Kept &kept)
 {
-    if (mounted == m_mounted && others == m_others && unlisted == m_unlisted)
+    if (kept == m_kept)
         return;
-    m_mounted = mounted;
-    m_others = others;
-    m_unlisted = unlisted;
+    m_kept = kept;
     emit keptChanged();
+}
+
+QList<std::pair<const QByteArrayList *, QString>> TrashBinModel::keptReasons() const
+{
+    return {{&m_kept.mounted, TrashJob::mountInsideText()},
+            {&m_kept.others, TrashJob::ownershipText(Ownership::Found::OtherAccount)},
+            {&m_kept.unlisted, TrashJob::ownershipText(Ownership::Found::Unlisted)},
+            {&m_kept.roots, rootsText()}};
 }
 
 int TrashBinModel::keptCount() const
 {
-    QSet<QByteArray> kept(m_mounted.begin(), m_mounted.end());
-    kept.unite(QSet<QByteArray>(m_others.begin(), m_others.end()));
-    kept.unite(QSet<QByteArray>(m_unlisted.begin(), m_unlisted.end()));
+    QSet<QByteArray> kept;
+    for (const auto &[names, why] : keptReasons())
+        kept.unite(QSet<QByteArray>(names->begin(), names->end()));
     return int(kept.size());
 }
 
 QString TrashBinModel::keptText() const
 {
     QStringList sentences;
-    for (const auto &[names, why] : {std::pair{&m_mounted, TrashJob::mountInsideText()},
-                                     std::pair{&m_others, TrashJob::ownershipText(Ownership::Found::OtherAccount)},
-                                     std::pair{&m_unlisted, TrashJob::ownershipText(Ownership::Found::Unlisted)}})
+    for (const auto &[names, why] : keptReasons())
         if (!names->isEmpty())
             sentences << keptSentence(*names, why);
     return sentences.join(QLatin1Char(' '));
@@ -377,11 +391,12 @@ ActivityReport TrashBinModel::activityReport() const
         // Each entry that stayed is one kept for the same reason: the bar's.
         if (m_journalError != 0)
             r.stayedWhy = TrashProblem::unjournaled(m_journalError);
-        else if (m_leftBehind > 0 && m_leftBehind == keptCount()
-                 && int(!m_mounted.isEmpty()) + int(!m_others.isEmpty()) + int(!m_unlisted.isEmpty()) == 1)
-            r.stayedWhy = !m_mounted.isEmpty() ? TrashJob::mountInsideText()
-                        : !m_others.isEmpty()  ? TrashJob::ownershipText(Ownership::Found::OtherAccount)
-                                               : TrashJob::ownershipText(Ownership::Found::Unlisted);
+        else if (m_leftBehind > 0 && m_leftBehind == keptCount()) {
+            const QList<std::pair<const QByteArrayList *, QString>> reasons = keptReasons();
+            const auto given = [](const auto &reason) { return !reason.first->isEmpty(); };
+            if (std::count_if(reasons.begin(), reasons.end(), given) == 1)
+                r.stayedWhy = std::find_if(reasons.begin(), reasons.end(), given)->second;
+        }
     }
     return r;
 }

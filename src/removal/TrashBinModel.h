@@ -48,8 +48,9 @@ class TrashBinModel : public QObject
     Q_PROPERTY(QStringList diskProblems READ diskProblems NOTIFY diskProblemsChanged)
     // The entries an emptying leaves in the Trash, as it deletes around
     // them: those something mounted inside keeps (never reached into),
-    // those with a third account's entry in them (never deleted), and those
-    // with a folder in them that could not be listed; how many,
+    // those with a third account's entry in them (never deleted), those
+    // with a folder in them that could not be listed, and those with a
+    // folder of root's in them that the user cannot delete; how many,
     // and a sentence for each reason that names them and says why; "" for
     // none.
     Q_PROPERTY(int keptCount READ keptCount NOTIFY keptChanged)
@@ -130,7 +131,17 @@ private:
     void setJournalError(int error);
     void setUsable(bool usable, const QString &problem);
     void setDiskProblems(const QStringList &lines);
-    void setKept(const QByteArrayList &mounted, const QByteArrayList &others, const QByteArrayList &unlisted);
+    // The entries kept, by their names in "files", for each reason.
+    struct Kept {
+        QByteArrayList mounted;
+        QByteArrayList others;
+        QByteArrayList unlisted;
+        QByteArrayList roots;
+        friend bool operator==(const Kept &, const Kept &) = default;
+    };
+    void setKept(const Kept &kept);
+    // Each list of kept entries with the words that say why.
+    QList<std::pair<const QByteArrayList *, QString>> keptReasons() const;
 
     std::optional<qint64> m_size;
     // The size of the Trash being emptied, for the island: the size when the
@@ -147,9 +158,7 @@ private:
     bool m_usable = true;
     QString m_problem;
     QStringList m_diskProblems;
-    QByteArrayList m_mounted;
-    QByteArrayList m_others;
-    QByteArrayList m_unlisted;
+    Kept m_kept;
     // Measurements are numbered; one that ends after a newer one was applied
     // is dropped, so a slow old walk never overwrites a fresher result.
     quint64 m_measuresStarted = 0;

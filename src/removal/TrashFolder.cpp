@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,22 @@ constexpr unsigned entryFields = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BLO
 bool isMountRoot(const struct statx &st)
 {
     return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// Whether the folder `name` of `dirFd` holds nothing; false when it cannot
+// be listed.
+bool emptyFolder(int dirFd, const char *name)
+{
+    const int fd = openat(dirFd, name, TreeWalk::openFlags);
+    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const bool empty = TreeWalk::nextEntry(dir) == nullptr;
+    closedir(dir);
+    return empty;
 }
 
 bool sameItem(int fd, const struct statx &st)
@@ -63,9 +82,11 @@ public:
             take(dirFd, name, st);
             return;
         }
+        const bool kept = rootsKept(dirFd, name, st);
+        roots = roots || kept;
         const int fd = openat(dirFd, name, TreeWalk::openFlags);
         if (fd < 0) {
-            unlisted = true;
+            unlisted = unlisted || !kept;
             // A folder that cannot be listed may still be empty.
             if (m_mode == Mode::Remove)
                 unlinkat(dirFd, name, AT_REMOVEDIR);
@@ -80,8 +101,9 @@ public:
         options.reportLinks = true;
         // Other devices are told apart here, to know what kept an entry.
         options.sameDevice = false;
+        m_kept.assign(1, kept);
         (void)TreeWalk(*this, options).run(fd);
-        if (m_mode == Mode::Remove)
+        if (m_mode == Mode::Remove && !kept)
             unlinkat(dirFd, name, AT_REMOVEDIR);
     }
 
@@ -95,18 +117,28 @@ public:
             others = true;
             return false;
         }
-        if (TreeWalk::isDirectory(e.st))
+        // Inside a folder of root's that stays, nothing is counted or
+        // deleted; it is still looked through for what else keeps it.
+        const bool within = m_kept.back();
+        if (TreeWalk::isDirectory(e.st)) {
+            const bool kept = within || rootsKept(e.dirFd, e.name, e.st);
+            roots = roots || kept;
+            m_kept.push_back(kept);
             return true;
-        take(e.dirFd, e.name, e.st);
+        }
+        if (!within)
+            take(e.dirFd, e.name, e.st);
         return false;
     }
 
     void leave(int parentFd, const char *name, bool opened) override
     {
-        if (!opened)
+        const bool kept = m_kept.back();
+        m_kept.pop_back();
+        if (!opened && !kept)
             unlisted = true;
         // A folder that could not be listed may still be empty.
-        if (m_mode == Mode::Remove)
+        if (m_mode == Mode::Remove && !kept)
             unlinkat(parentFd, name, AT_REMOVEDIR);
     }
 
@@ -114,8 +146,18 @@ public:
     bool mounts = false;
     bool others = false; // a third account's entry is in it, and stays
     bool unlisted = false; // a folder in it could not be listed: what it holds is unknown, and stays
+    bool roots = false; // a folder of root's in it holds what the user may not delete, and stays
 
 private:
+    // A folder of root's that the user may not change, holding anything:
+    // nothing in it can go, nor the entry around it. Empty, it goes like
+    // any other.
+    bool rootsKept(int dirFd, const char *name, const struct statx &st) const
+    {
+        return st.stx_uid == 0 && m_user != 0 && faccessat(dirFd, name, W_OK | X_OK, AT_EACCESS) != 0
+            && !emptyFolder(dirFd, name);
+    }
+
     void take(int dirFd, const char *name, const struct statx &st)
     {
         if (m_mode == Mode::Remove) {
@@ -138,6 +180,9 @@ private:
     const uid_t m_user = getuid();
     dev_t m_device = 0;
     QSet<FileIdentity> m_seen;
+    // For each folder the walk is in, whether it lies in a folder of root's
+    // that stays (or is one).
+    std::vector<bool> m_kept;
 };
 
 // The entries of an open folder but the metadata file.
@@ -180,6 +225,7 @@ void unlockAt(int dirFd, const char *name)
 struct Kept {
     bool mounts = false;
     bool others = false;
+    bool roots = false;
 };
 
 // Deletes the entry `name` of `dirFd`; true when nothing is left there.
@@ -188,7 +234,7 @@ bool removeAt(int dirFd, const char *name, Kept *kept = nullptr)
     EntryWalk removal(EntryWalk::Mode::Remove);
     removal.walk(dirFd, name);
     if (kept)
-        *kept = {removal.mounts, removal.others};
+        *kept = {removal.mounts, removal.others, removal.roots};
     struct stat st;
     return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
@@ -236,6 +282,7 @@ Contents measure(const QByteArray &trash, bool create)
             measure.mounts = false;
             measure.others = false;
             measure.unlisted = false;
+            measure.roots = false;
             measure.walk(folder.files.get(), name.constData());
             if (measure.mounts)
                 contents.mounted << name;
@@ -243,11 +290,21 @@ Contents measure(const QByteArray &trash, bool create)
                 contents.others << name;
             if (measure.unlisted)
                 contents.unlisted << name;
+            // Named once, by the strongest reason.
+            if (measure.roots && !measure.mounts && !measure.others)
+                contents.roots << name;
             ++contents.count;
         }
         contents.size = measure.total;
     }
     return contents;
+}
+
+bool keptByRoot(int folderFd, const QByteArray &name)
+{
+    EntryWalk look(EntryWalk::Mode::Measure);
+    look.walk(folderFd, name.constData());
+    return look.roots;
 }
 
 bool removeTree(const QByteArray &path)
@@ -283,13 +340,19 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
     // Each item goes before its restore entry, a batch at a time, the
     // batch's entries written down first: a kill between the two leaves an
     // entry the next start removes.
-    constexpr qsizetype batch = 256;
+    qsizetype batch = 256;
     FreedesktopTrash::Deletion deletion;
     for (qsizetype first = 0; first < names.size(); first += batch) {
         const QByteArrayList some = names.mid(first, batch);
         // Unwritten, a kill midway would leave restore entries without
-        // their items for good: nothing goes then, as no move does.
+        // their items for good: nothing goes then, as no move does. On a
+        // full disk a smaller batch may fit the room set aside for it.
         if (const int error = deletion.writeDown(parts, some)) {
+            if ((error == ENOSPC || error == EDQUOT) && batch > 1) {
+                batch /= 2;
+                first -= batch; // the same batch again, halved
+                continue;
+            }
             result.journalError = error;
             result.stayed += int(names.size() - first);
             break;
@@ -302,6 +365,8 @@ Emptying empty(const QByteArray &trash, const Remover &remove)
                 result.mounted << name;
             if (kept.others)
                 result.others << name;
+            if (kept.roots && !kept.mounts && !kept.others)
+                result.roots << name;
             if (!gone) {
                 ++result.stayed;
                 continue;

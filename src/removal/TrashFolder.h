@@ -46,6 +46,10 @@ struct Contents {
     // The entries with a folder in them that could not be listed: an
     // emptying cannot reach what it holds, and leaves them.
     QByteArrayList unlisted = {};
+    // The entries with a folder of root's in them (or root's folder
+    // themselves) that the user may not change and that holds something:
+    // the user cannot delete it, and an emptying leaves them.
+    QByteArrayList roots = {};
     [[nodiscard]] bool usable() const { return !FreedesktopTrash::refused(state); }
     friend bool operator==(const Contents &, const Contents &) = default;
 };
@@ -60,10 +64,16 @@ struct Contents {
 // children before their folder. A symbolic link is deleted itself and never
 // followed; a folder of another file system, or any folder mounted inside
 // (a bind mount of the same disk too), is left alone, and so is an entry of
-// a third account's, and the folders that hold them. True when nothing is
-// left at `path`.
+// a third account's, a folder of root's the user may not change holding
+// anything, and the folders that hold them. True when nothing is left at
+// `path`.
 [[nodiscard]] bool removeTree(const QByteArray &path);
 [[nodiscard]] bool removeTree(const QString &path);
+
+// Whether the entry `name` of the open folder `folderFd` is, or holds, a
+// folder of root's that the user may not change and that holds something:
+// what the user cannot delete from their Trash.
+[[nodiscard]] bool keptByRoot(int folderFd, const QByteArray &name);
 
 // What deletes one entry of the Trash, given its path's bytes.
 using Remover = std::function<bool(const QByteArray &path)>;
@@ -75,6 +85,7 @@ struct Emptying {
     bool unusable = false; // it, its "files" or "info" is refused (FreedesktopTrash::refused): nothing was tried
     QByteArrayList mounted = {}; // the entries something mounted inside kept, by their names in "files"
     QByteArrayList others = {};  // the entries a third account's entry in them kept, the same way
+    QByteArrayList roots = {};   // the entries a folder of root's in them kept, the same way
     // The deletions could not be written down in the Trash journal first
     // (as FreedesktopTrash::Deletion::writeDown tells it): nothing more was
     // deleted from there on, and for the first batch nothing at all.

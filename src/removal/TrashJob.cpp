@@ -67,6 +67,9 @@ std::optional<TrashJob::Item> lastLook(TrashJob::Candidate &candidate, const Tra
         if (!candidate.seen || !candidate.seen->sameAs(st))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
+    // What the password would not move either is never offered to it.
+    if (Trash::lockedInAt(reach.folder.get(), reach.name, candidate.path))
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, TrashJob::lockedInText()};
     if (check) {
         if (std::optional<QString> why = check(candidate.path))
             return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, *why};
@@ -160,7 +163,7 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
     case Verdict::NotReadable: refused(QStringLiteral("tem partes que só o admin pode ler")); break;
     case Verdict::OtherAccount: refused(TrashJob::ownershipText(Ownership::Found::OtherAccount)); break;
     case Verdict::OthersMayWrite: refused(TrashJob::ownershipText(Ownership::Found::OthersMayWrite)); break;
-    case Verdict::LockedIn: refused(QStringLiteral("você não pode tirar da pasta em que está")); break;
+    case Verdict::LockedIn: refused(TrashJob::lockedInText()); break;
     case Verdict::HeldBack: refused(heldBack); break;
     case Verdict::TooDeep: refused(QStringLiteral("tem pastas demais uma dentro da outra")); break;
     case Verdict::TooMany: refused(QStringLiteral("são itens demais pra mover juntos com a senha de admin")); break;
@@ -297,7 +300,8 @@ TrashJob::Report performAdminFirst(const TrashJob::Plan &plan, const Trash::Move
 
 // The plan in order; once `stopped` answers true no further item is tried
 // and nothing is asked of the administrator.
-TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
+TrashJob::Report performSteps(const TrashJob::Plan &plan, const Trash::Movers &movers,
+                              const std::function<bool()> &stopped)
 {
     using Item = TrashJob::Item;
     for (const TrashJob::Step &step : plan.before)
@@ -362,6 +366,24 @@ TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers
             item = stop ? *stop : moveReached(candidate, reach, plan.measure, movers);
             settled(plan, item);
         }
+    }
+    return report;
+}
+
+// The plan, each item found gone looked at again once all the others are
+// done: a name another program took away for a moment (its folder renamed
+// and back) is no item gone, and leaving its list would hide a file that is
+// there. One found again stays, as changed since the search.
+TrashJob::Report perform(const TrashJob::Plan &plan, const Trash::Movers &movers, const std::function<bool()> &stopped)
+{
+    TrashJob::Report report = performSteps(plan, movers, stopped);
+    for (qsizetype i = 0; i < report.items.size(); ++i) {
+        TrashJob::Item &item = report.items[i];
+        if (item.outcome != Trash::Outcome::Missing
+            || !CandidateCheck::stillThere(plan.candidates[i].root, plan.candidates[i].path))
+            continue;
+        qWarning("not moved to the Trash: %s (gone at its last look, there again after it)", item.path.constData());
+        item = TrashJob::Item{item.path, Trash::Outcome::Refused, 0, QStringLiteral("mudou desde a busca")};
     }
     return report;
 }
@@ -501,6 +523,11 @@ QString TrashJob::quotedName(const QByteArray &path)
     return QStringLiteral("“") + outsideText(name) + QStringLiteral("”");
 }
 
+QString TrashJob::lockedInText()
+{
+    return QStringLiteral("você não pode tirar da pasta em que está");
+}
+
 QString TrashJob::mountInsideText()
 {
     return QStringLiteral("tem outro disco montado dentro");
@@ -546,6 +573,9 @@ QString TrashJob::adminText(Trash::AdminOutcome outcome)
     case Trash::AdminOutcome::Cancelled: return QStringLiteral("você cancelou a senha de admin");
     case Trash::AdminOutcome::Unavailable: return QStringLiteral("não deu pra pedir a senha de admin neste computador");
     case Trash::AdminOutcome::Failed: return QStringLiteral("o movimento com a senha de admin falhou");
+    case Trash::AdminOutcome::Unfinished:
+        return QStringLiteral("o movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem pastas "
+                              "do admin, que só o admin pode apagar");
     case Trash::AdminOutcome::Done: break;
     }
     return {};

@@ -21,7 +21,9 @@
 // root its finder searched and moved if it passes, then, when asked, what
 // only the administrator may move in one password prompt. What follows an
 // item's move (switching its service off) runs only once that item is in the
-// Trash. Each item's outcome and the administrator step's comes back to the
+// Trash. An item found gone counts as gone only when a second look, once the
+// rest is done, finds it gone too; one there again stayed (Refused, "mudou
+// desde a busca"). Each item's outcome and the administrator step's comes back to the
 // GUI thread with the job's signals. Paths are the file system's bytes, so a
 // name that is not valid text moves like any other.
 class TrashJob : public QObject
@@ -152,6 +154,9 @@ public:
     // another account may write in, or a folder in it that could not be
     // listed, stays, wherever it is; "" for Nothing.
     [[nodiscard]] static QString ownershipText(Ownership::Found found);
+    // Why an item of the home stays whose folder the user could not take it
+    // out of: the password moves it neither.
+    [[nodiscard]] static QString lockedInText();
     // Why an item holding a folder of root's stays where no password was
     // asked for it.
     [[nodiscard]] static QString rootsFolderText();

@@ -17,10 +17,8 @@ bool atOrBelow(const QByteArray &path, const QSet<QByteArray> &paths)
 
 CarePlan CarePlan::of(const CleanupModel &cleanup, const UninstallerModel &uninstaller)
 {
-    QList<Leftover> leftovers;
-    for (const OrphanGroup &group : uninstaller.orphans())
-        if (!uninstaller.orphanDeselected().contains(group.id()))
-            leftovers += group.items;
+    // What the orphan removal will move: nothing the rules hold back.
+    const QList<Leftover> leftovers = uninstaller.selectedOrphanItems();
     const QList<JunkItem> junk =
         cleanup.phase() == CleanupModel::Phase::Ready ? cleanup.selectedItems() : QList<JunkItem>();
 

@@ -32,6 +32,10 @@ struct AppIdentity
     QSet<QString> soloVendors;      // vendor words of `ids` no other application has
     QString iconName;               // the theme icon its desktop entry names, its bytes' key
                                     // (NativePath::key), case kept; "" for none
+    QString desktopEntry;           // its own launcher (an AppImage's integrating entry, a
+                                    // Flatpak's exported one); "" for none
+    QStringList otherApps;          // the other applications' paths, as their bytes' keys
+    QStringList otherEntries;       // the other applications' own launchers (desktopEntry)
 
     bool operator==(const AppIdentity &) const = default;
 };

@@ -5,6 +5,7 @@
 #include "NativePath.h"
 #include "RegularFile.h"
 #include "TreeWalk.h"
+#include "TrashJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,48 @@ FileName parseFileName(const QString &fileName)
     return {base, {}};
 }
 
+namespace {
+
+// Whether a word of an Exec value is a field code the desktop fills in.
+bool isFieldCode(const QString &word)
+{
+    return word.size() == 2 && word.at(0) == u'%' && word.at(1) != u'%';
+}
+
+// Whether an entry's file name is one an integrator gives the entry it
+// writes for an AppImage: "appimagekit_<hash>-<name>.desktop".
+bool integratorNamed(const QByteArray &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^appimagekit_[0-9a-fA-F]+-"));
+    return pattern.match(QString::fromLatin1(name)).hasMatch();
+}
+
+} // namespace
+
 QHash<QString, QByteArray> integrations(const QString &applicationsFolder)
 {
     const QByteArray folder = QFile::encodeName(applicationsFolder);
     QByteArrayList names = TreeWalk::list(folder);
     std::sort(names.begin(), names.end());
-    QHash<QString, QByteArray> byProgram;
+    // How surely an entry integrates a program: named by an integrator (2),
+    // or starting the program as it is (its TryExec, or an Exec with field
+    // codes alone) (1). An entry that hands the program arguments of its own
+    // only runs it for a purpose of its own.
+    struct Best {
+        QByteArray path;
+        int rank = 0;
+        bool shared = false; // another entry as sure names it too
+    };
+    QHash<QString, Best> byProgram;
+    const auto offer = [&byProgram](const QString &program, const QByteArray &path, int rank) {
+        if (!QDir::isAbsolutePath(program))
+            return;
+        Best &best = byProgram[QDir::cleanPath(program)];
+        if (rank > best.rank)
+            best = {path, rank, false};
+        else if (rank == best.rank && path != best.path)
+            best.shared = true;
+    };
     for (const QByteArray &name : std::as_const(names)) {
         if (!name.endsWith(".desktop"))
             continue;
@@ -50,16 +87,22 @@ QHash<QString, QByteArray> integrations(const QString &applicationsFolder)
         const std::optional<QByteArray> entry = DesktopEntry::read(path);
         if (!entry)
             continue;
-        for (const char *field : {"Exec", "TryExec"}) {
-            const QString program = DesktopEntry::program(DesktopEntry::valueKey(*entry, field));
-            if (!QDir::isAbsolutePath(program))
-                continue;
-            const QString key = QDir::cleanPath(program);
-            if (!byProgram.contains(key))
-                byProgram.insert(key, path);
-        }
+        const bool integrator = integratorNamed(name);
+        const QString tryExec = DesktopEntry::program(DesktopEntry::valueKey(*entry, "TryExec"));
+        offer(tryExec, path, integrator ? 2 : 1);
+        const QStringList words = DesktopEntry::words(DesktopEntry::valueKey(*entry, "Exec"));
+        if (words.isEmpty())
+            continue;
+        const bool bare = std::all_of(words.cbegin() + 1, words.cend(), isFieldCode);
+        if (integrator || bare)
+            offer(words.first(), path, integrator ? 2 : 1);
     }
-    return byProgram;
+    // Where two entries are as sure, neither is taken for it: the file names it.
+    QHash<QString, QByteArray> integrating;
+    for (auto it = byProgram.cbegin(); it != byProgram.cend(); ++it)
+        if (!it->shared)
+            integrating.insert(it.key(), it->path);
+    return integrating;
 }
 
 QString identifierOf(const QByteArray &entryPath)
@@ -110,6 +153,8 @@ InstalledApp appOf(const QString &folder, const QByteArray &path, const QHash<QS
     if (!app.names.contains(nameKey))
         app.names.append(nameKey);
     app.lastUsed = lastUsed.date(app.url);
+    if (Trash::lockedIn(path))
+        app.heldWhy = TrashJob::lockedInText();
     return app;
 }
 

@@ -32,8 +32,12 @@ struct FileName {
 
 // The integrating entry of each program: the cleaned absolute path an
 // entry's Exec or TryExec names, as its bytes' key (NativePath::key), to the
-// entry's path as the file system's bytes. Entries are taken in name order; the first to name a program
-// keeps it.
+// entry's path as the file system's bytes. An integrator's entry
+// ("appimagekit_<hash>-<name>.desktop") that names the program is surer than
+// one that starts it as it is (by its TryExec, or an Exec of it and field
+// codes alone); an entry that hands it arguments of its own only runs it and
+// integrates nothing. Where two entries are as sure, neither is taken, and
+// the file's own name stands.
 [[nodiscard]] QHash<QString, QByteArray> integrations(const QString &applicationsFolder);
 
 // The identifier an entry's file name gives: without ".desktop" and without

@@ -8,6 +8,7 @@
 #include "NativePath.h"
 #include "PropertyList.h"
 #include "TreeWalk.h"
+#include "TrashJob.h"
 
 #include <QCollator>
 #include <QFile>
@@ -98,6 +99,8 @@ std::optional<InstalledApp> loadWith(const QByteArray &bundle, const LastUsed::R
             app.names.append(*candidate);
     }
     app.lastUsed = lastUsed ? lastUsed->date(bundlePath) : LastUsed::date(bundlePath);
+    if (Trash::lockedIn(bundle))
+        app.heldWhy = TrashJob::lockedInText();
     return app;
 }
 

@@ -41,6 +41,9 @@ struct InstalledApp
     QString origin = {};               // the remote a Flatpak came from; "" when unknown
     QByteArray path = {};              // `url` as the file system's bytes, when its text loses some
     std::optional<ItemIdentity> seen = {}; // the bundle as the scan found it
+    QString heldWhy = {};              // why the move would leave the application itself, as the
+                                       // scan found it (its folder one the user may not take it
+                                       // out of); "" when it may go
 
     // Sets `url` to `native` decoded, `path` to the bytes where that text
     // loses some, and `seen` to the entry as it is now (itself, a link not

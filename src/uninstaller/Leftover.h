@@ -48,5 +48,24 @@ struct OrphanGroup
             sum += item.size;
         return sum;
     }
+    // What of it may go: every item but those the rules hold back, which
+    // the finder or the last move left unticked, saying why. A group
+    // counts, and moves, only these.
+    QList<Leftover> movable() const
+    {
+        QList<Leftover> some;
+        for (const Leftover &item : items)
+            if (item.defaultOn)
+                some.append(item);
+        return some;
+    }
+    qint64 movableTotal() const
+    {
+        qint64 sum = 0;
+        for (const Leftover &item : items)
+            if (item.defaultOn)
+                sum += item.size;
+        return sum;
+    }
     bool operator==(const OrphanGroup &) const = default;
 };

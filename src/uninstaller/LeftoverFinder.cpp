@@ -94,6 +94,9 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
             identity.otherIDs.append(NativePath::folded(other->bundleID));
         if (std::optional<QString> vendor = vendorOf(NativePath::folded(other->bundleID)))
             otherVendors.insert(*vendor);
+        identity.otherApps.append(other->id());
+        if (!other->desktopEntry.isEmpty())
+            identity.otherEntries.append(other->desktopEntry);
     }
 
     for (const QString &name : app.names) {
@@ -107,6 +110,7 @@ AppIdentity identity(const InstalledApp &app, const QList<InstalledApp> &others)
     // A path names a picture, not a theme icon.
     if (!app.iconName.contains(QLatin1Char('/')))
         identity.iconName = app.iconName;
+    identity.desktopEntry = app.desktopEntry;
 
     for (const QString &id : std::as_const(idList) + identity.exactIDs) {
         if (std::optional<QString> vendor = vendorOf(NativePath::folded(id)); vendor && !otherVendors.contains(*vendor))
@@ -177,8 +181,13 @@ Leftover measured(const QByteArray &path, const QString &place, const QString &r
     // What the move would leave starts unticked, saying why.
     const bool held = owners != Ownership::Found::Nothing;
     const bool mounted = !held && holdsMount(path);
-    const QString why = held ? TrashJob::ownershipText(owners) : mounted ? TrashJob::mountInsideText() : reason;
-    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted, path, root, seen, whole};
+    const bool lockedIn = !held && !mounted && Trash::lockedIn(path);
+    const QString why = held       ? TrashJob::ownershipText(owners)
+                        : mounted  ? TrashJob::mountInsideText()
+                        : lockedIn ? TrashJob::lockedInText()
+                                   : reason;
+    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted && !lockedIn,
+                    path, root, seen, whole};
 }
 
 } // namespace LeftoverFinder

@@ -1,5 +1,6 @@
 #include "LeftoverFinder.h"
 
+#include "AppImageReader.h"
 #include "DesktopEntry.h"
 #include "LeftoverPlaces.h"
 #include "Locations.h"
@@ -91,13 +92,14 @@ public:
             m_shared.keep(QFile::encodeName(place.folder));
         for (const Place &place : rows) {
             m_searched = QFile::encodeName(place.folder);
-            m_searchedRoot = SearchRoot::stamp(m_searched);
+            m_searchedRoot = SearchRoot::stampSearched(m_home, m_searched);
             if (place.rule == Rule::Icon) {
                 icons(place.label);
                 continue;
             }
             const QByteArray folder = m_searched + '/';
-            TreeWalk::eachName(m_searched, {}, [&](QByteArrayView name) { visit(place, folder, name); });
+            TreeWalk::eachName(TreeWalk::openSearched(m_home, m_searched),
+                               [&](QByteArrayView name) { visit(place, folder, name); });
         }
         // A receipt's files are searched from the system's root.
         m_searched = QFile::encodeName(QDir::cleanPath(Locations::systemRoot()));
@@ -194,8 +196,18 @@ private:
     // an identifier or the entry's Icon=.
     void icons(const QString &place)
     {
+        // What every launcher not the application's names, read once a
+        // picture is the application's by name. Its launchers are known by
+        // then: those it left in the applications folder were searched first.
+        std::optional<QSet<QString>> elsewhere;
         XdgPlaces::eachIcon(m_searched, [&](const QByteArray &relative, const QString &name) {
-            if (name == I.iconName || matchesID(keyOf(name)))
+            if (name != I.iconName && !matchesID(keyOf(name)))
+                return;
+            if (!elsewhere)
+                elsewhere = XdgPlaces::iconsNamedElsewhere(
+                    [this](const QByteArray &path, const QByteArray &entry) { return ownLauncher(path, entry); });
+            // One another launcher names is that one's too.
+            if (!elsewhere->contains(name))
                 add(m_searched + '/' + relative, place, QStringLiteral("Ícone do app"), true);
         });
     }
@@ -243,7 +255,7 @@ private:
         const bool solo = I.soloVendors.contains(vendor);
         QByteArrayList visible;
         QByteArrayList mine;
-        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+        for (const QByteArray &name : TreeWalk::listSearched(m_home, row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             visible.append(name);
@@ -269,7 +281,7 @@ private:
             return;
         const QByteArray folder = row + folderName;
         bool any = false;
-        for (const QByteArray &name : TreeWalk::list(row, folderName)) {
+        for (const QByteArray &name : TreeWalk::listSearched(m_home, row, folderName)) {
             if (name.startsWith('.'))
                 continue;
             const QString lower = NativePath::folded(name);
@@ -301,6 +313,12 @@ private:
     {
         const QString &place = row.label;
         const QString &key = keys.folded;
+        // Another application's launcher is never this one's, whatever its
+        // name says.
+        if (path.endsWith(".desktop")) {
+            if (const std::optional<QByteArray> entry = DesktopEntry::read(path); entry && othersLauncher(path, *entry))
+                return;
+        }
         if (matchesID(keys) || pointsToApp(path)) {
             add(path, place, row.reason.isEmpty() ? QStringLiteral("Serviço do app") : row.reason, true);
             return;
@@ -371,11 +389,51 @@ private:
     // as keys of the bytes, so a look-alike name is another program.
     bool isInsideApp(const QString &program) const
     {
+        return isInside(program, NativePath::key(m_appPath));
+    }
+    static bool isInside(const QString &program, const QString &appKey)
+    {
         if (!QDir::isAbsolutePath(program))
             return false;
         const QString resolved = QDir::cleanPath(program);
-        const QString app = QDir::cleanPath(NativePath::key(m_appPath));
+        const QString app = QDir::cleanPath(appKey);
         return resolved == app || resolved.startsWith(app + QLatin1Char('/'));
+    }
+
+    // The programs a launcher starts: its Exec's and its TryExec's.
+    static QStringList programsOf(const QByteArray &entry)
+    {
+        return {DesktopEntry::program(DesktopEntry::valueKey(entry, "Exec")),
+                DesktopEntry::program(DesktopEntry::valueKey(entry, "TryExec"))};
+    }
+
+    // Whether a launcher is another installed application's: its own entry,
+    // or one that starts it or a program inside it.
+    bool othersLauncher(const QByteArray &path, const QByteArray &entry) const
+    {
+        if (I.otherEntries.contains(QFile::decodeName(path)))
+            return true;
+        const QStringList programs = programsOf(entry);
+        return std::any_of(I.otherApps.cbegin(), I.otherApps.cend(), [&](const QString &other) {
+            return std::any_of(programs.cbegin(), programs.cend(),
+                               [&](const QString &program) { return isInside(program, other); });
+        });
+    }
+
+    // Whether a launcher is this application's own: its own entry, one the
+    // search took as its leftover, one that starts it, or one named by its
+    // identifier; never another application's.
+    bool ownLauncher(const QByteArray &path, const QByteArray &entry) const
+    {
+        if (othersLauncher(path, entry))
+            return false;
+        if ((!I.desktopEntry.isEmpty() && QFile::decodeName(path) == I.desktopEntry)
+            || m_found.contains(NativePath::key(path)))
+            return true;
+        const QStringList programs = programsOf(entry);
+        if (std::any_of(programs.cbegin(), programs.cend(), [this](const QString &p) { return isInsideApp(p); }))
+            return true;
+        return matchesID(keyOf(AppImageReader::identifierOf(path)));
     }
 
     // "group." + D, "." + D and "." + D + "." for each identifier D.
@@ -397,6 +455,8 @@ private:
     QMap<QString, Leftover> m_found;
     QSet<QString> m_receipts;
     QByteArray m_searched; // the folder being searched, each find's root
+    // Below it no folder on the way to a searched one may be a link.
+    const QByteArray m_home = QFile::encodeName(Locations::home());
     SearchRoot m_searchedRoot; // the same, as the search found it
     SharedFolders m_shared; // never offered, nor what holds the folders searched
 };

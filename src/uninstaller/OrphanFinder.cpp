@@ -43,10 +43,23 @@ const QString &updaterReason()
     return reason;
 }
 
+QByteArray homePath()
+{
+    return QFile::encodeName(Locations::home());
+}
+
+// The names in the folder `folder` searched (`relative` below it when
+// given), none when a link is on the way to it from the home: what lies
+// behind a link is not that folder.
+QByteArrayList listed(const QByteArray &folder, const QByteArray &relative = {})
+{
+    return TreeWalk::listSearched(homePath(), folder, relative);
+}
+
 // One item found in the folder `root` searched.
 Leftover leftover(const QByteArray &root, const QByteArray &path, const QString &place, const QString &reason)
 {
-    return LeftoverFinder::measured(path, place, reason, true, SearchRoot::stamp(root));
+    return LeftoverFinder::measured(path, place, reason, true, SearchRoot::stampSearched(homePath(), root));
 }
 
 QString stripSuffixes(QString key)
@@ -85,7 +98,7 @@ void sortBySize(QList<Leftover> &items)
 // The first name in `folder` that is `vendor` ignoring case.
 std::optional<QByteArray> vendorFolderIn(const QByteArray &folder, const QString &vendor)
 {
-    for (const QByteArray &name : TreeWalk::list(folder)) {
+    for (const QByteArray &name : listed(folder)) {
         if (NativePath::folded(name) == vendor)
             return name;
     }
@@ -112,7 +125,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
     QMap<QString, QList<Leftover>> byVendor;
     for (const Folder &folder : services) {
         const QByteArray base = QFile::encodeName(folder.path);
-        for (const QByteArray &name : TreeWalk::list(base)) {
+        for (const QByteArray &name : listed(base)) {
             if (!name.endsWith(".plist"))
                 continue;
             const QString key = NativePath::folded(name).chopped(6);
@@ -147,7 +160,7 @@ QList<OrphanGroup> vendorUpdaters(const QSet<QString> &installedIDs)
                 continue;
             // Listed below its support folder: a vendor folder that is a link
             // or another mount shows nothing of what lies behind it.
-            for (const QByteArray &entry : TreeWalk::list(base, *name)) {
+            for (const QByteArray &entry : listed(base, *name)) {
                 if (LeftoverFinder::isVendorService(NativePath::folded(entry)))
                     items.append(leftover(base, base + '/' + *name + '/' + entry, folder.label, updaterReason()));
             }
@@ -166,25 +179,6 @@ bool isApplicationID(const QString &name)
     static const QRegularExpression pattern(
         QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*){2,}$"));
     return name.size() <= 255 && pattern.match(name).hasMatch();
-}
-
-// The Icon= of every entry in the applications folders of the user and of
-// the system but the dead ones, whose pictures another launcher still shows;
-// each as its bytes' key, as the pictures' names are.
-QSet<QString> liveIcons(const QSet<QByteArray> &deadEntries)
-{
-    QSet<QString> icons;
-    for (const QString &folder : Locations::applicationEntryFolders()) {
-        const QByteArray base = QFile::encodeName(folder);
-        for (const QByteArray &name : TreeWalk::list(base)) {
-            const QByteArray path = base + '/' + name;
-            if (!name.endsWith(".desktop") || deadEntries.contains(path))
-                continue;
-            if (const std::optional<QByteArray> entry = DesktopEntry::read(path))
-                icons.insert(DesktopEntry::valueKey(*entry, "Icon"));
-        }
-    }
-    return icons;
 }
 
 // The program an application entry starts (its TryExec, else its Exec)
@@ -216,7 +210,7 @@ bool startsMissingProgram(const QByteArray &entry)
 void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression &bundleIDPattern)
 {
     const QByteArray base = QFile::encodeName(Locations::applicationSupport() + QStringLiteral("/applications"));
-    QByteArrayList names = TreeWalk::list(base);
+    QByteArrayList names = listed(base);
     std::sort(names.begin(), names.end());
     struct Dead {
         QByteArray name;
@@ -243,7 +237,8 @@ void deadLaunchers(QMap<QString, OrphanGroup> &groups, const QRegularExpression 
     if (dead.isEmpty())
         return;
 
-    const QSet<QString> shown = liveIcons(deadPaths);
+    const QSet<QString> shown =
+        XdgPlaces::iconsNamedElsewhere([&](const QByteArray &path, const QByteArray &) { return deadPaths.contains(path); });
     const QByteArray icons = QFile::encodeName(Locations::applicationSupport() + QStringLiteral("/icons"));
     const QString reason = QStringLiteral("Atalho de um programa que não existe mais");
     for (const Dead &launcher : std::as_const(dead)) {
@@ -319,7 +314,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     };
     for (const Folder &folder : places) {
         const QByteArray base = QFile::encodeName(folder.path);
-        for (const QByteArray &name : TreeWalk::list(base)) {
+        for (const QByteArray &name : listed(base)) {
             if (OrphanGroup *group = groupOf(stripSuffixes(NativePath::folded(name)), folder.applicationIDs))
                 group->items.append(leftover(base, base + '/' + name, folder.label,
                                              QStringLiteral("App ") + group->bundleID
@@ -329,7 +324,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     // A user unit named by such an id, its own file: once it is in the
     // Trash the unit is switched off, and its links go with that.
     const QByteArray units = QFile::encodeName(SystemdUnits::userFolders().own);
-    for (const QByteArray &name : TreeWalk::list(units)) {
+    for (const QByteArray &name : listed(units)) {
         const QString unit = NativePath::key(name);
         const qsizetype dot = unit.lastIndexOf(QLatin1Char('.'));
         struct stat st {};
@@ -344,7 +339,7 @@ QList<OrphanGroup> find(const QList<InstalledApp> &installed)
     // A Flatpak's data folder is left when no installation has the Flatpak
     // of that very id: org.x.duplo's is left beside an installed org.x.Duplo.
     const QByteArray flatpakData = QFile::encodeName(Locations::home() + QStringLiteral("/.var/app"));
-    for (const QByteArray &name : TreeWalk::list(flatpakData)) {
+    for (const QByteArray &name : listed(flatpakData)) {
         const QString id = NativePath::key(name);
         if (!FlatpakId::valid(id) || isClaimed(id, writtenIDs)
             || FlatpakReader::isDeployed(Locations::userFlatpak(), id)

@@ -104,7 +104,7 @@ QSet<QString> adminNeeded(const QList<Leftover> &leftovers)
 {
     QSet<QString> ids;
     for (const Leftover &item : leftovers)
-        if (Trash::needsAdmin(item.nativePath()))
+        if (Trash::needsAdmin(item.nativePath()) && !Trash::lockedIn(item.nativePath()))
             ids.insert(item.id());
     return ids;
 }

@@ -46,7 +46,8 @@ using UnitsLeftOn = std::shared_ptr<QStringList>;
 [[nodiscard]] QList<TrashJob::Candidate> blockedOf(const TrashJob::Report &report,
                                                    const QList<TrashJob::Candidate> &candidates);
 
-// The ids among `leftovers` that only the administrator may move.
+// The ids among `leftovers` that only the administrator may move: never
+// one the password would not move either.
 [[nodiscard]] QSet<QString> adminNeeded(const QList<Leftover> &leftovers);
 
 } // namespace RemovalPlan

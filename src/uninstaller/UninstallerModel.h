@@ -83,8 +83,14 @@ class UninstallerModel : public QObject
     Q_PROPERTY(bool findingOrphans READ findingOrphans NOTIFY findingOrphansChanged)
     Q_PROPERTY(bool orphansScanned READ orphansScanned NOTIFY orphansScannedChanged)
     Q_PROPERTY(QStringList orphanDeselected READ orphanDeselectedForQml NOTIFY orphanDeselectedChanged)
+    // What of the ticked groups will go: its bytes and items (a link is an
+    // item of 0 bytes); and what of them the rules hold back, in words ("" for
+    // nothing).
     Q_PROPERTY(qint64 selectedOrphanSize READ selectedOrphanSize NOTIFY selectedOrphanSizeChanged)
-    // Some listed leftover of a deleted application needs the password.
+    Q_PROPERTY(int selectedOrphanCount READ selectedOrphanCount NOTIFY selectedOrphanSizeChanged)
+    Q_PROPERTY(QString selectedOrphansStaying READ selectedOrphansStaying NOTIFY selectedOrphanSizeChanged)
+    // Some listed leftover of a deleted application that may go needs the
+    // password.
     Q_PROPERTY(bool orphansNeedAdmin READ orphansNeedAdmin NOTIFY orphansChanged)
     // Probed when a search starts, not while drawing.
     Q_PROPERTY(bool fullDiskAccess READ fullDiskAccess NOTIFY fullDiskAccessChanged)
@@ -164,15 +170,21 @@ public:
     bool findingOrphans() const { return m_findingOrphans; }
     bool orphansScanned() const { return m_orphansScanned; }
     const QSet<QString> &orphanDeselected() const { return m_orphanDeselected; }
+    // The items of the ticked groups that will go, group after group: none
+    // the rules hold back.
+    QList<Leftover> selectedOrphanItems() const;
     qint64 selectedOrphanSize() const;
-    bool orphansNeedAdmin() const { return !m_orphanAdminNeeded.isEmpty(); }
+    int selectedOrphanCount() const { return m_selectedOrphanCount; }
+    QString selectedOrphansStaying() const { return m_selectedOrphansStaying; }
+    bool orphansNeedAdmin() const;
     bool fullDiskAccess() const { return m_fullDiskAccess; }
 
     Q_INVOKABLE void loadApps();
     // Takes an application as `apps` gives it (its id identifies it).
     Q_INVOKABLE void select(const QVariant &app);
     void select(const InstalledApp &app);
-    // Flips a leftover (a map with "id") or an orphan group (a map with "bundleID").
+    // Flips a leftover (a map with "id") or an orphan group (a map with
+    // "bundleID"); a group nothing of which may go stays unticked.
     Q_INVOKABLE void toggle(const QVariant &entry);
     void toggle(const Leftover &leftover);
     void toggle(const OrphanGroup &group);
@@ -304,6 +316,8 @@ private:
     bool m_orphansScanned = false;
     QSet<QString> m_orphanDeselected;
     qint64 m_selectedOrphanSize = 0;
+    int m_selectedOrphanCount = 0;
+    QString m_selectedOrphansStaying;
     bool m_fullDiskAccess = true;
     bool m_sizing = false;
     KeyedList m_filteredAppList{QStringLiteral("id")};

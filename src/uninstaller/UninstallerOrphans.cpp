@@ -7,9 +7,12 @@
 #include "PoolPriority.h"
 #include "RemovalPlan.h"
 #include "SystemdUnits.h"
+#include "UninstallerPresenter.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <QtConcurrent>
 
@@ -48,22 +51,31 @@ void UninstallerModel::findOrphans()
              this, [this](const Found &found) { finishOrphans(found.groups, found.adminNeeded); });
 }
 
+namespace {
+
+// Why nothing of a group may go, every reason of its items once; "" when
+// something may.
+QString heldWhy(const OrphanGroup &group)
+{
+    if (!group.movable().isEmpty())
+        return {};
+    QStringList reasons;
+    for (const Leftover &item : group.items)
+        if (!reasons.contains(item.reason))
+            reasons << item.reason;
+    return reasons.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded)
 {
     const QString login = m_engines.loginName().toLower();
     QSet<QString> off;
     QHash<QString, QString> why;
     for (const OrphanGroup &group : groups) {
-        // A group all of whose items the move would leave: each one's reason.
-        QStringList reasons;
-        bool held = true;
-        for (const Leftover &item : group.items) {
-            held = held && !item.defaultOn;
-            if (!reasons.contains(item.reason))
-                reasons << item.reason;
-        }
-        if (held) {
-            why.insert(group.id(), reasons.join(QStringLiteral("; ")));
+        if (const QString held = heldWhy(group); !group.items.isEmpty() && !held.isEmpty()) {
+            why.insert(group.id(), held);
             off.insert(group.id());
         } else if (!login.isEmpty() && group.bundleID.contains(login)) {
             why.insert(group.id(), QStringLiteral("Tem o nome da sua conta: pode ser coisa sua, não de um app"));
@@ -78,6 +90,24 @@ void UninstallerModel::finishOrphans(const QList<OrphanGroup> &groups, const QSe
     setOrphansScanned(true);
 }
 
+QList<Leftover> UninstallerModel::selectedOrphanItems() const
+{
+    QList<Leftover> items;
+    for (const OrphanGroup &group : std::as_const(m_orphans))
+        if (!m_orphanDeselected.contains(group.id()))
+            items += group.movable();
+    return items;
+}
+
+bool UninstallerModel::orphansNeedAdmin() const
+{
+    return std::any_of(m_orphans.cbegin(), m_orphans.cend(), [this](const OrphanGroup &group) {
+        return std::any_of(group.items.cbegin(), group.items.cend(), [this](const Leftover &item) {
+            return item.defaultOn && m_orphanAdminNeeded.contains(item.id());
+        });
+    });
+}
+
 qint64 UninstallerModel::selectedOrphanSize() const
 {
     return m_selectedOrphanSize;
@@ -86,21 +116,31 @@ qint64 UninstallerModel::selectedOrphanSize() const
 void UninstallerModel::selectedOrphanSizeMayChange()
 {
     qint64 total = 0;
-    for (const OrphanGroup &group : std::as_const(m_orphans))
-        if (!m_orphanDeselected.contains(group.id()))
-            total += group.total();
-    if (total == m_selectedOrphanSize)
+    int count = 0;
+    QList<Leftover> staying;
+    for (const OrphanGroup &group : std::as_const(m_orphans)) {
+        if (m_orphanDeselected.contains(group.id()))
+            continue;
+        total += group.movableTotal();
+        for (const Leftover &item : group.items) {
+            if (item.defaultOn)
+                ++count;
+            else
+                staying.append(item);
+        }
+    }
+    const QString stayingText = UninstallerPresenter::staying(staying);
+    if (total == m_selectedOrphanSize && count == m_selectedOrphanCount && stayingText == m_selectedOrphansStaying)
         return;
     m_selectedOrphanSize = total;
+    m_selectedOrphanCount = count;
+    m_selectedOrphansStaying = stayingText;
     emit selectedOrphanSizeChanged();
 }
 
 void UninstallerModel::removeSelectedOrphans()
 {
-    QList<Leftover> items;
-    for (const OrphanGroup &group : std::as_const(m_orphans))
-        if (!m_orphanDeselected.contains(group.id()))
-            items += group.items;
+    const QList<Leftover> items = selectedOrphanItems();
     if (items.isEmpty())
         return;
     setWorking(true);
@@ -160,7 +200,12 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
         outcome.stopNote = QStringLiteral("O systemctl falhou");
     }
     const QString units = QDir::cleanPath(SystemdUnits::userFolders().own);
+    QSet<QString> handed; // the run's items; a held one was never handed to it
+    for (const Leftover &item : items)
+        handed.insert(item.id());
     QList<OrphanGroup> groups;
+    QSet<QString> off = m_orphanDeselected;
+    QSet<QString> adminNeeded;
     for (OrphanGroup group : std::as_const(m_orphans)) {
         if (!m_orphanDeselected.contains(group.id())) {
             // What the move turned down by its rules says why on its row.
@@ -168,19 +213,27 @@ void UninstallerModel::finishOrphanRemoval(const QList<Leftover> &items, const M
             QList<Leftover> kept;
             for (const Leftover &item : RemovalPlan::withRefusals(group.items, stayed, refused)) {
                 const QFileInfo file(item.url);
-                if (left.contains(item.id()))
+                if (left.contains(item.id()) || !handed.contains(item.id()))
                     kept.append(item);
                 else if (file.path() == units) // its links left stay in its group, to move another time
                     kept += moved.linksLeft.value(file.fileName());
             }
             group.items = kept;
+            // A group nothing of which may go any more is unticked, saying
+            // why: the rest of its items were refused, or it held only such.
+            if (const QString held = heldWhy(group); !group.items.isEmpty() && !held.isEmpty()) {
+                m_orphanOffWhy.insert(group.id(), held);
+                off.insert(group.id());
+            }
         }
+        for (const Leftover &item : std::as_const(group.items))
+            if (m_orphanAdminNeeded.contains(item.id()))
+                adminNeeded.insert(item.id());
         if (!group.items.isEmpty())
             groups.append(group);
     }
-    QSet<QString> adminNeeded = m_orphanAdminNeeded;
-    adminNeeded.intersect(left);
     setOrphans(groups, adminNeeded);
+    setOrphanDeselected(off);
     setReport(Report{Report::Kind::orphansRemoved, {}, {}, false, outcome, false});
     setWorking(false);
     Events::post(Events::eat);

@@ -46,6 +46,10 @@ QVariantMap app(const InstalledApp &app, const AppIcons::Source &icon)
 
 QString refusal(const InstalledApp &app)
 {
+    if (!app.heldWhy.isEmpty())
+        return QStringLiteral("“") + outsideText(QFileInfo(app.url).fileName())
+               + QStringLiteral("” não pode ir pra Lixeira (") + app.heldWhy
+               + QStringLiteral("), então este app não sai por aqui.");
     if (app.kind != InstalledApp::Kind::flatpak || FlatpakId::valid(app.bundleID))
         return {};
     return QStringLiteral("“") + outsideText(app.bundleID)
@@ -106,22 +110,53 @@ QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString>
         QVariantList items;
         bool needsAdmin = false;
         for (const Leftover &item : group.items) {
-            items.append(leftover(item, adminNeeded.contains(item.id())));
-            needsAdmin = needsAdmin || adminNeeded.contains(item.id());
+            // What the rules hold back asks for no password: it stays.
+            const bool locked = item.defaultOn && adminNeeded.contains(item.id());
+            items.append(leftover(item, locked));
+            needsAdmin = needsAdmin || locked;
         }
+        // Counted by what may go; one nothing of which may go, by all of
+        // it, which no total counts.
+        const QList<Leftover> movable = group.movable();
+        const QList<Leftover> &counted = movable.isEmpty() ? group.items : movable;
+        qint64 total = 0;
+        for (const Leftover &item : counted)
+            total += item.size;
         rows.append(QVariantMap{
             {QStringLiteral("bundleID"), group.bundleID},
             {QStringLiteral("title"), NativePath::shownKey(group.bundleID)},
-            {QStringLiteral("total"), group.total()},
+            {QStringLiteral("total"), total},
             {QStringLiteral("totalText"),
-             sizeText(group.total(), std::all_of(group.items.begin(), group.items.end(),
-                                                 [](const Leftover &item) { return item.sizeKnown; }))},
+             sizeText(total, std::all_of(counted.begin(), counted.end(),
+                                         [](const Leftover &item) { return item.sizeKnown; }))},
+            {QStringLiteral("canGo"), !movable.isEmpty()},
+            {QStringLiteral("staying"), int(group.items.size() - movable.size())},
             {QStringLiteral("needsAdmin"), needsAdmin},
             {QStringLiteral("offWhy"), offWhy.value(group.id())},
             {QStringLiteral("items"), items},
         });
     }
     return rows;
+}
+
+QString staying(const QList<Leftover> &held)
+{
+    if (held.isEmpty())
+        return {};
+    const auto named = [](const Leftover &item) {
+        return QStringLiteral("“") + outsideText(QFileInfo(item.url).fileName()) + QStringLiteral("”");
+    };
+    if (held.size() == 1)
+        return named(held.first()) + QStringLiteral(" fica onde está: ") + outsideText(held.first().reason)
+               + QLatin1Char('.');
+    constexpr qsizetype shown = 3;
+    QStringList parts;
+    for (qsizetype i = 0; i < std::min(shown, held.size()); ++i)
+        parts << named(held[i]) + QStringLiteral(" (") + outsideText(held[i].reason) + QLatin1Char(')');
+    const qsizetype rest = held.size() - parts.size();
+    const QString last = rest > 0 ? QStringLiteral("mais ") + countText(rest) : parts.takeLast();
+    return countText(held.size()) + QStringLiteral(" itens ficam onde estão: ") + parts.join(QStringLiteral(", "))
+           + QStringLiteral(" e ") + last + QLatin1Char('.');
 }
 
 namespace {

@@ -33,11 +33,18 @@ namespace UninstallerPresenter {
 // place's items in list order.
 [[nodiscard]] QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded);
 
-// The groups as rows {bundleID, total, totalText (shown as a leftover's
-// size is), needsAdmin, offWhy (why a group starts unticked, "" when it
-// does not; from `offWhy` by group id), items}.
+// The groups as rows {bundleID, total and totalText (what of it may go,
+// shown as a leftover's size is; all of it for a group nothing of which
+// may), canGo (something of it may), staying (how many items the rules
+// hold back), needsAdmin (some item that may go does), offWhy (why a group
+// starts unticked, "" when it does not; from `offWhy` by group id), items}.
 [[nodiscard]] QList<QVariantMap> orphans(const QList<OrphanGroup> &groups, const QSet<QString> &adminNeeded,
                                          const QHash<QString, QString> &offWhy = {});
+
+// What the rules hold back of what was ticked, in words for the question:
+// the one item and why, or up to three named with why and a count of the
+// rest; "" for none.
+[[nodiscard]] QString staying(const QList<Leftover> &held);
 
 // kind, name, freed, remaining, bundleGone, flatpak, kept, outcome
 // (RunOutcome::toMap), and the page's words: title and text of the report

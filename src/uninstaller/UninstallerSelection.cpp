@@ -74,8 +74,15 @@ void UninstallerModel::toggle(const QVariant &entry)
     if (map.contains(QStringLiteral("bundleID")) && map.contains(QStringLiteral("items"))) {
         QSet<QString> set = m_orphanDeselected;
         const QString key = map.value(QStringLiteral("bundleID")).toString();
-        if (!set.remove(key))
+        if (set.remove(key)) {
+            // Nothing of it may go: it stays unticked, its reasons shown.
+            const auto group = std::find_if(m_orphans.cbegin(), m_orphans.cend(),
+                                            [&](const OrphanGroup &g) { return g.id() == key; });
+            if (group != m_orphans.cend() && group->movable().isEmpty())
+                return;
+        } else {
             set.insert(key);
+        }
         setOrphanDeselected(set);
         return;
     }

@@ -1,5 +1,6 @@
 #include "XdgPlaces.h"
 
+#include "DesktopEntry.h"
 #include "Locations.h"
 #include "NativePath.h"
 #include "TreeWalk.h"
@@ -29,10 +30,11 @@ void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray
 {
     static const QLatin1String extensions[] = {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".svgz"),
                                                QLatin1String(".xpm")};
-    for (const QByteArray &theme : TreeWalk::list(icons)) {
-        for (const QByteArray &size : TreeWalk::list(icons, theme)) {
+    const QByteArray home = QFile::encodeName(Locations::home());
+    for (const QByteArray &theme : TreeWalk::listSearched(home, icons)) {
+        for (const QByteArray &size : TreeWalk::listSearched(home, icons, theme)) {
             const QByteArray apps = theme + '/' + size + "/apps";
-            for (const QByteArray &file : TreeWalk::list(icons, apps)) {
+            for (const QByteArray &file : TreeWalk::listSearched(home, icons, apps)) {
                 QString name = NativePath::key(file);
                 const auto extension = std::find_if(std::begin(extensions), std::end(extensions),
                                                     [&](QLatin1String e) { return name.endsWith(e); });
@@ -43,6 +45,22 @@ void eachIcon(const QByteArray &icons, const std::function<void(const QByteArray
             }
         }
     }
+}
+
+QSet<QString> iconsNamedElsewhere(const std::function<bool(const QByteArray &path, const QByteArray &entry)> &own)
+{
+    QSet<QString> icons;
+    for (const QString &folder : Locations::applicationEntryFolders()) {
+        const QByteArray base = QFile::encodeName(folder);
+        for (const QByteArray &name : TreeWalk::list(base)) {
+            if (!name.endsWith(".desktop"))
+                continue;
+            const QByteArray path = base + '/' + name;
+            if (const std::optional<QByteArray> entry = DesktopEntry::read(path); entry && !own(path, *entry))
+                icons.insert(DesktopEntry::valueKey(*entry, "Icon"));
+        }
+    }
+    return icons;
 }
 
 } // namespace XdgPlaces

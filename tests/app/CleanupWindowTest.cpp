@@ -25,6 +25,8 @@
 #include <functional>
 #include <latch>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Every item at or below `from` for which `match` holds, in drawing order.
@@ -145,6 +147,51 @@ TEST_F(CleanupWindow, ScanListsTheCategoriesAndConfirmingMovesThemToTheTrash)
               "Pra liberar o espaço de verdade, esvazie a Lixeira.");
     EXPECT_TRUE(waitUntil([&] { return !item("cleanupBar")->isVisible(); }));
     EXPECT_TRUE(item("scanAgain")->isEnabled());
+}
+
+// A row the move would leave is drawn unticked with its reason, and a click
+// on its box leaves it so; the question counts only what goes and names it
+// as staying. A cache folder that is a link is left out, the category saying
+// so, and nothing of the documents behind it moves.
+TEST_F(CleanupWindow, ARefusedRowNeverTicksAndALinkedFolderIsLeftOut)
+{
+    home.write("Documents/notas/z1.bin", 400'000);
+    home.write(".cache/montante/blob", 10'000);
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/notas", home.path() + "/.cache/pip"));
+    const QString aberta = home.write("Library/Caches/com.exemplo.aberta/sub/blob", 600'000);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path() + "/Library/Caches/com.exemplo.aberta/sub").constData(), 0777), 0);
+    open();
+    click(visibleItem("scan"));
+    waitForPhase(CleanupModel::Phase::Ready);
+    CleanupModel *model = app->context()->cleanup();
+    QString heldId;
+    for (const JunkItem &item : model->results().value("userCaches"))
+        if (item.url.endsWith("/com.exemplo.aberta"))
+            heldId = item.idText();
+    ASSERT_FALSE(heldId.isEmpty());
+    EXPECT_EQ(text("leftOut-devCaches"), "Fica de fora ~/.cache/pip: é um atalho, e a busca não entra por atalhos.");
+    EXPECT_TRUE(item("leftOut-devCaches")->isVisible());
+
+    click(visibleItem("header-userCaches"));
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("mark-" + heldId) != nullptr; }));
+    EXPECT_EQ(text("reason-" + heldId), "tem pastas em que outras contas podem escrever");
+    const qint64 before = model->selectedSize();
+    click(visibleItem("mark-" + heldId));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(item("mark-" + heldId)->property("checked").toBool());
+    EXPECT_TRUE(model->deselected().contains(QUuid::fromString(heldId)));
+    EXPECT_EQ(model->selectedSize(), before);
+
+    clickAtRest("clean");
+    ASSERT_NE(visibleItem("confirmAction"), nullptr);
+    EXPECT_EQ(text("confirmTitle"), "Mover " + Formats::bytes(before) + " pra Lixeira?");
+    EXPECT_TRUE(text("confirmMessage").endsWith(" “com.exemplo.aberta” fica: tem pastas em que outras contas podem escrever."))
+        << text("confirmMessage").toStdString();
+    click(item("confirmAction"));
+    waitForPhase(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->freed(), before);
+    EXPECT_TRUE(QFileInfo::exists(aberta));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/notas/z1.bin"));
 }
 
 // Before any search the page is its invitation alone, whatever the Trash

@@ -102,6 +102,44 @@ TEST_F(DiskPagesWindow, TheDiskListsEndAboveTheirActionBar)
     }
 }
 
+// Rows that leave the list take their place on its card with them: after
+// a move of some rows here and there, the card ends below the last row left
+// and the Trash card below it, at the top of the list and scrolled down.
+TEST_F(DiskPagesWindow, TheLargeFilesCardHoldsTheRowsLeftAfterAMove)
+{
+    for (int i = 0; i < 11; ++i)
+        allocate(QString("Downloads/arquivo-%1.bin").arg(i, 2, 10, QChar('0')), 2'000'000 + i * 100'000);
+    open("largeFiles");
+    LargeFilesModel *model = app->context()->largeFiles();
+    model->setMinSizeMB(1);
+    click(visibleItem("scan"));
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning() && model->files().size() == 11; }));
+    for (int row : {1, 3, 4, 8})
+        model->toggle(model->files()[row].id());
+    ASSERT_EQ(model->markedCount(), 4);
+    ASSERT_NE(visibleItem("largeFilesList"), nullptr);
+    model->trashMarked();
+    ASSERT_TRUE(waitUntil([&] { return model->files().size() == 7; }));
+
+    QQuickItem *list = item("largeFilesList");
+    QQuickItem *card = item("largeFilesCard");
+    ASSERT_NE(card, nullptr);
+    const auto rowsOnTheCard = [&] {
+        QQuickItem *trash = item("largeFilesTrashCard");
+        const qreal cardBottom = card->mapToScene({0, card->height()}).y();
+        for (int i = 0; i < 7; ++i) {
+            QQuickItem *row = findItem(list, QString("largeFile-%1").arg(i));
+            if (row && row->isVisible() && row->mapToScene({0, row->height()}).y() > cardBottom + 0.5)
+                return false;
+        }
+        return list->property("count").toInt() == 7 && card->isVisible()
+            && trash && trash->mapToScene({0, 0}).y() >= cardBottom;
+    };
+    EXPECT_TRUE(waitUntil(rowsOnTheCard));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    EXPECT_TRUE(waitUntil(rowsOnTheCard));
+}
+
 // Listing a file and drawing its icon leave its access time, which the row
 // shows as when the file was last opened, as it was: a file without an
 // extension had its type read from its bytes, and the next search showed it

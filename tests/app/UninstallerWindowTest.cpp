@@ -345,27 +345,29 @@ TEST_F(UninstallerWindow, TheSecondTabScansOnceAndRemovesTheTickedGroups)
 }
 
 // Items the password step could not move stay: the bar counts them in the
-// singular for one, says why, and wraps beside its buttons.
+// singular for one, says why, and wraps beside its buttons. The stand-in
+// Trash takes the item for one holding a folder of root's, which only the
+// password moves.
 TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons)
 {
     const QString stuck = home.mkdir("Library/Caches/com.gonestuck.tool");
     home.write("Library/Caches/com.gonestuck.tool/data", 30000);
-    constexpr uid_t otherUid = 65534;
-    ASSERT_EQ(::lchown(QFile::encodeName(stuck).constData(), otherUid, otherUid), 0);
-    Trash::Movers movers = refusingTrashIf([](const QString &path) {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid;
-    });
+    Trash::Movers movers = standInTrash();
+    movers.item = [stuck, take = movers.item](const QString &path) -> std::optional<Trash::MoveError> {
+        if (path != stuck)
+            return take(path);
+        Trash::MoveError why{EACCES};
+        why.rootsFolder = true;
+        return why;
+    };
     movers.admin = [](const QByteArray &) { return Trash::AdminRun{127, {}}; }; // no authentication agent
     open();
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned(); }));
-    QQuickItem *stuckRow = settled("orphan-com.gonestuck.tool");
-    ASSERT_NE(stuckRow, nullptr);
+    ASSERT_NE(settled("orphan-com.gonestuck.tool"), nullptr);
     ASSERT_NE(settled("orphan-com.goneware.player"), nullptr);
-    click(findItem(stuckRow, "orphanTick"));
 
     click(item("removeOrphans"));
     confirm();
@@ -773,9 +775,9 @@ TEST_F(UninstallerWindow, WithAnUnusableTrashTheAppDoesNotLeaveAndTheReportSaysW
 }
 
 // A password dismissed at a stand-in pkexec: the uninstaller says so and
-// that nothing went, the leftovers page shows the lock and the password
-// note and counts what stayed as staying, not as protected, and the island
-// tells the same outcome with no check mark.
+// that nothing went, and the island tells the same outcome with no check
+// mark; on the leftovers page another account's group is held, never
+// offered for the password.
 TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
 {
     constexpr uid_t otherUid = 65534;
@@ -811,33 +813,22 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
 
-    // The leftovers of a deleted application: only the protected group
-    // ticked, by hand.
+    // The leftovers of a deleted application: a group of another account's
+    // holds nothing that may go. It shows no lock and will not tick, and
+    // the password is never offered for it.
     QMetaObject::invokeMethod(visibleItem("uninstallerTabs"), "choose", Q_ARG(QVariant, 1));
     ASSERT_TRUE(waitUntil([&] { return model->orphansScanned() && !model->findingOrphans(); }));
     QQuickItem *row = settled("orphan-com.gonestuck.tool");
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(findItem(row, "orphanLock")->isVisible());
-    EXPECT_TRUE(item("passwordNote")->isVisible());
+    EXPECT_FALSE(findItem(row, "orphanLock")->isVisible());
+    EXPECT_FALSE(item("passwordNote")->isVisible());
+    EXPECT_FALSE(findItem(row, "orphanTick")->isEnabled());
+    EXPECT_TRUE(findItem(row, "orphanOffWhy")->isVisible());
     QQuickItem *other = settled("orphan-com.goneware.player");
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(findItem(other, "orphanLock")->isVisible());
     click(findItem(other, "orphanTick"));
-    click(findItem(row, "orphanTick"));
-    completions.clear();
-    click(item("removeOrphans"));
-    const QObject *orphansDialog = app->window()->findChild<QObject *>("orphansConfirm");
-    EXPECT_TRUE(orphansDialog->property("message").toString().contains("Os itens com cadeado pedem a senha de admin."));
-    confirm();
-    ASSERT_TRUE(waitUntil([&] { return model->report()->kind == UninstallerModel::Report::Kind::orphansRemoved
-                                       && !model->working(); }));
+    EXPECT_FALSE(item("removeOrphans")->isEnabled());
     EXPECT_TRUE(QFile::exists(stuck));
-    ASSERT_NE(visibleItem("orphansOutcome"), nullptr);
-    EXPECT_EQ(text("orphansOutcome"), "Nada foi pra Lixeira · 1 item ficou (você cancelou a senha de admin)");
-    EXPECT_TRUE(text("orphansOutcome").indexOf("protegido") < 0);
-    EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
-    EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
-    EXPECT_EQ(lastCompletion().valor, std::nullopt);
 }
 
 // Flatpak removes a Flatpak (a fake flatpak on the PATH records how it was

@@ -387,9 +387,45 @@ TEST_F(CleanupModelTest, AnEntryBehindAFolderSwappedForALinkStays)
     EXPECT_TRUE(QDir(Locations::trashFiles()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
+// The user's own folder behind a link in the cache folder is never offered:
+// the category says it left the link out, and a clean moves nothing of it.
+// A folder on the way swapped for a link after the search, even one leading
+// to the very folder searched, holds its entries back at the move.
+TEST_F(CleanupModelTest, NothingBehindALinkedCacheFolderIsOfferedOrMoved)
+{
+    const QString notas = home.write("Documents/notas/z1.bin", 70000);
+    home.write("Documents/notas/z2.bin", 70000);
+    home.write(".cache/app/blob", 5000);
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/notas", home.path() + "/.cache/pip"));
+    scanned();
+    for (const JunkItem &item : model->selectedItems())
+        EXPECT_FALSE(item.url.startsWith(home.path() + "/.cache/pip")) << item.url.toStdString();
+    const int devCaches = 3;
+    ASSERT_EQ(model->categories()[devCaches].id, "devCaches");
+    EXPECT_EQ(model->categoryList()->index(devCaches).data(CategoryListModel::LeftOutRole).toString(),
+              "Fica de fora ~/.cache/pip: é um atalho, e a busca não entra por atalhos.");
+    EXPECT_EQ(model->categoryList()->index(0).data(CategoryListModel::LeftOutRole).toString(), "");
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->moved(), 1);
+    EXPECT_TRUE(QFileInfo::exists(notas));
+    EXPECT_EQ(QDir(home.path() + "/Documents/notas").entryList(QDir::Files).size(), 2);
+
+    QFile::remove(home.path() + "/.cache/pip");
+    home.write(".cache/pip/http/wheel", 9000);
+    scanned();
+    ASSERT_EQ(model->results().value("devCaches").size(), 1);
+    ASSERT_TRUE(QDir().rename(home.path() + "/.cache", home.path() + "/Documents/cache"));
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/cache", home.path() + "/.cache"));
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->moved(), 0);
+    EXPECT_EQ(model->leftInPlace(), "“http” não foi pra Lixeira: a pasta procurada mudou desde a busca.");
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Documents/cache/pip/http/wheel"));
+}
+
 // An entry the move would leave, holding another account's file, starts
-// unticked, out of the selected total, and its row says why; ticking it
-// stays the user's choice.
+// unticked, out of the selected total, and its row says why.
 TEST_F(CleanupModelTest, AnEntryHoldingAnotherAccountsFileStartsUntickedSayingWhy)
 {
     if (::getuid() != 0)
@@ -413,8 +449,9 @@ TEST_F(CleanupModelTest, AnEntryHoldingAnotherAccountsFileStartsUntickedSayingWh
 
 // A cache folder with another disk mounted inside is one the move refuses:
 // it is listed unticked, its reason on its row, and its bytes are not in the
-// ticked total.
-TEST_F(CleanupModelTest, AnEntryWithADiskMountedInsideStartsUntickedSayingWhy)
+// ticked total. No tick reaches it, by the row or by its category, and the
+// question names it as staying.
+TEST_F(CleanupModelTest, AnEntryWithADiskMountedInsideStartsUntickedAndNeverTicks)
 {
     home.write(".cache/proprio/blob", 5000);
     home.write(".cache/montado/meu", 5000);
@@ -436,4 +473,21 @@ TEST_F(CleanupModelTest, AnEntryWithADiskMountedInsideStartsUntickedSayingWhy)
     EXPECT_EQ(rows->index(int(held)).data(JunkItemListModel::ReasonRole).toString(), "tem outro disco montado dentro");
     EXPECT_FALSE(rows->index(int(held)).data(JunkItemListModel::SelectedRole).toBool());
     EXPECT_EQ(rows->index(int(1 - held)).data(JunkItemListModel::ReasonRole).toString(), "");
+
+    const qint64 canGo = items[1 - held].size;
+    model->toggle(items[held]);
+    model->toggle(items[held].idText());
+    model->setCategory(category("userCaches"), false);
+    model->setCategory("userCaches", true);
+    EXPECT_EQ(model->deselected(), QSet<QUuid>{items[held].id});
+    EXPECT_FALSE(rows->index(int(held)).data(JunkItemListModel::SelectedRole).toBool());
+    EXPECT_EQ(model->selectedSize(), canGo);
+    EXPECT_EQ(model->categoryList()->index(0).data(CategoryListModel::SelectedTotalRole).toLongLong(), canGo);
+    EXPECT_EQ(model->stayingText(), "“montado” fica: tem outro disco montado dentro.");
+
+    // What the clean takes is what was counted: the held folder stays.
+    model->clean();
+    waitFor(CleanupModel::Phase::Done);
+    EXPECT_EQ(model->freed(), canGo);
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.cache/montado/meu"));
 }

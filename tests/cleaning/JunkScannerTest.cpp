@@ -1,5 +1,6 @@
 #include "Categories.h"
 #include "EnvironmentValue.h"
+#include "FolderKinds.h"
 #include "GioHome.h"
 #include "InChild.h"
 #include "JunkScanner.h"
@@ -13,6 +14,7 @@
 #include "TrashFolder.h"
 #include "Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -204,6 +206,51 @@ TEST(JunkScan, LinkedAndMountedFoldersAreNotEntries)
     EXPECT_EQ(urls(JunkScanner::scan(categoryNamed("logs"), otherRoots("logs"))), QStringList{logs + "/big.log"});
 }
 
+// A category's folder, or a folder on the way to it, that is a link (here
+// into the user's documents) is never listed: nothing behind it is offered,
+// the other folders still are, and the category says which link it left
+// out, once.
+TEST(JunkScan, ALinkedCategoryFolderIsLeftOutSayingWhy)
+{
+    const struct {
+        const char *name;
+        const char *category;
+        const char *link;   // below the home
+        const char *target; // below the home, holding the user's files
+        const char *listed; // the one entry still offered, below the home
+    } cases[] = {
+        {"the category's own folder", "devCaches", ".cache/pip", "Documents/notas", ".npm/_cacache/index"},
+        {"the cache folder on the way to it", "devCaches", ".cache", "Documents/cache", ".npm/_cacache/index"},
+        {"the cache folder as the category's folder", "userCaches", ".cache", "Documents/cache",
+         "Library/Caches/com.app"},
+        {"a folder on the way to the application caches", "userCaches", "Library", "Documents/Library", ".cache/app"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString h = home.path();
+        home.write(".npm/_cacache/index/blob", 9000);
+        home.write("Library/Caches/com.app/blob", 9000);
+        home.write(".cache/app/blob", 9000);
+        home.write("Documents/notas/z1.bin", 70000);
+        home.write("Documents/notas/z2.bin", 70000);
+        // What a linked folder on the way leads to, in the user's documents.
+        const QString target = h + "/" + c.target;
+        if (QFileInfo::exists(h + "/" + c.link))
+            ASSERT_TRUE(QDir().rename(h + "/" + c.link, target));
+        home.write(QString(c.target) + "/pip/z3.bin", 70000);
+        ASSERT_TRUE(QFile::link(target, h + "/" + c.link));
+
+        JunkScanner::Links links;
+        QStringList leftOut;
+        const QList<JunkItem> items =
+            JunkScanner::scan(categoryNamed(c.category), otherRoots(c.category), links, &leftOut);
+        EXPECT_EQ(urls(items), QStringList{h + "/" + c.listed});
+        EXPECT_EQ(leftOut, QStringList{"Fica de fora ~/" + QString(c.link)
+                                       + ": é um atalho, e a busca não entra por atalhos."});
+    }
+}
+
 TEST(JunkScan, EqualSizesKeepTheOrderFound)
 {
     TempHome home;
@@ -376,6 +423,31 @@ TEST(JunkScan, WhatAnotherAccountMayWriteInIsShownAndNeverMoved)
     for (const char *kept : {"pub/meu.bin", "acl/meu.bin", "fundo/a/tmp/meu.bin"})
         EXPECT_TRUE(QFileInfo::exists(cache + "/" + kept)) << kept;
     EXPECT_TRUE(QFileInfo::exists(Locations::trashFiles() + "/proprio"));
+}
+
+// An entry of a category folder another account may write in is one the
+// move leaves, whatever the entry itself is: offered unticked with that
+// reason, like an entry holding such a folder; a closed category folder's
+// entry is free to go.
+TEST(JunkScan, AnEntryOfAFolderAnotherAccountMayWriteInIsShownAndNeverMoved)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        TempHome home;
+        home.write(".cache/coisa/meu.bin", 9000);
+        Unprivileged::handOver(home.path());
+        QString why;
+        if (!FolderKinds::make(home.path() + "/.cache", kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const Ownership::Found expected = kind.othersMayWrite ? Ownership::Found::OthersMayWrite : Ownership::Found::Nothing;
+        const std::optional<qint64> said = Unprivileged::run([expected] {
+            const QList<JunkItem> items = JunkScanner::scan(categoryNamed("userCaches"), otherRoots("userCaches"));
+            return qint64(items.size() == 1 && items[0].ownership == expected);
+        });
+        EXPECT_EQ(said, 1);
+    }
 }
 
 // An entry of the user's holding a folder of root's is told so, and the

@@ -352,6 +352,45 @@ TEST_F(RastrosModelTest, SearchAndRemovalDoNotOverlap)
     ASSERT_TRUE(waitForBackgroundWork());
 }
 
+// A trace the move would leave (a folder anyone may write in) takes no
+// tick, by hand or by its id; its group's total and the selection count
+// only what may go, and the question names it as staying.
+TEST_F(RastrosModelTest, ARefusedTraceNeverTicksAndCountsInNoTotal)
+{
+    const QString aberta = home.mkdir(".claude/debug/aberta");
+    old(".claude/debug/aberta/x", 9000);
+    ASSERT_EQ(::chmod(QFile::encodeName(aberta).constData(), 0777), 0);
+    const timespec when{time(nullptr) - 2 * 86'400, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(aberta).constData(), times, 0), 0);
+    searched();
+
+    const RastroItem *held = nullptr;
+    qint64 canGo = 0;
+    for (const RastroItem &item : model.itens()) {
+        if (item.ownership == Ownership::Found::OthersMayWrite)
+            held = &item;
+        else if (item.grupo == Grupo::lixo)
+            canGo += item.size;
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->urls, QByteArrayList{QFile::encodeName(aberta)});
+    const qint64 selected = model.tamanhoSelecionado();
+    model.alternar(*held);
+    model.alternar(held->id);
+    EXPECT_FALSE(model.marcados().contains(held->id));
+    EXPECT_EQ(model.tamanhoSelecionado(), selected);
+    EXPECT_EQ(model.total(Grupo::lixo), canGo);
+    EXPECT_EQ(model.totals().value(int(Grupo::lixo)).toLongLong(), canGo);
+    EXPECT_EQ(model.stayingText(),
+              "“Logs de depuração” (Claude Code) fica: tem pastas em que outras contas podem escrever.");
+
+    model.limpar();
+    waitFor(Fase::Feito);
+    EXPECT_TRUE(QFileInfo::exists(aberta + "/x"));
+    EXPECT_EQ(model.liberado(), selected);
+}
+
 // A log folder holding another account's file (root's, open to all) makes a
 // trace of its own beside the others of its kind: shown with why, never
 // ticked nor counted, and never moved.

@@ -5,6 +5,7 @@
 #include "Scanner.h"
 #include "ScopedMount.h"
 #include "TempHome.h"
+#include "FolderKinds.h"
 #include "ThirdAccount.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
@@ -392,8 +393,8 @@ TEST(Rastros, ProtectedNamesAreNeverProposed)
 
 // Below a tool's folder a link is a leaf: nothing is listed or measured
 // through it, whatever it points to. A link that is itself an entry is the
-// candidate (it moves as a link and measures nothing); the tool's folder
-// itself may be a link, as a folder kept with the user's other settings.
+// candidate (it moves as a link and measures nothing). A tool's folder that
+// is a link, or has one on its way from the home, is not searched at all.
 TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
 {
     struct Case {
@@ -444,12 +445,21 @@ TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
              h.link("Library/Application Support/Cursor/GPUCache", h.path() + "/Documents");
          },
          {"Library/Application Support/Cursor/GPUCache", "Library/Application Support/Cursor/logs"}},
-        {"a tool folder that is a link is searched",
+        {"a tool folder that is a link is not searched",
          [](const AgentHome &h) {
-             h.file("dotfiles/claude/debug/old");
-             h.link(".claude", h.path() + "/dotfiles/claude");
+             h.file("Documents/claude/debug/old");
+             h.file("Documents/claude/bash-commands.log");
+             h.link(".claude", h.path() + "/Documents/claude");
          },
-         {".claude/debug/old"}},
+         {}},
+        {"a folder on the way to a tool's folder that is a link",
+         [](const AgentHome &h) {
+             h.file("Documents/cache/uv/wheel");
+             h.file("Documents/Library/Application Support/Cursor/logs/a");
+             h.link(".cache", h.path() + "/Documents/cache");
+             h.link("Library", h.path() + "/Documents/Library");
+         },
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,6 +609,34 @@ TEST(Rastros, ACandidateTheMoveWouldLeaveIsATraceApartThatNeverMoves)
         ASSERT_TRUE(said);
         EXPECT_EQ(*said, 5) << "1: a trace apart, 2: also among the others, 4: its move left it, saying why";
         EXPECT_TRUE(QFileInfo::exists(pub2 + "/" + c.file));
+    }
+}
+
+// A record file in a folder another account may write in is a trace apart
+// that the move leaves, saying why, whatever the file itself is; one in a
+// closed folder is an ordinary trace.
+TEST(Rastros, ARecordInAFolderAnotherAccountMayWriteInIsATraceApart)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        AgentHome home;
+        const QString h = home.path();
+        const QByteArray log = QFile::encodeName(home.file(".claude/debug/meu.log"));
+        Unprivileged::handOver(h);
+        QString why;
+        if (!FolderKinds::make(h + "/.claude/debug", kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const Ownership::Found expected = kind.othersMayWrite ? Ownership::Found::OthersMayWrite : Ownership::Found::Nothing;
+        const std::optional<qint64> said = Unprivileged::run([&] {
+            const QList<RastroItem> items = home.scan();
+            return qint64(std::count_if(items.cbegin(), items.cend(), [&](const RastroItem &item) {
+                return item.urls.contains(log) && item.ownership == expected
+                    && (!kind.othersMayWrite || item.urls == QByteArrayList{log});
+            }));
+        });
+        EXPECT_EQ(said, 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "LargeFilesModel.h"
 #include "Locations.h"
 #include "RefusingTrash.h"
+#include "RenameHook.h"
 #include "Events.h"
 #include "StorageModel.h"
 #include "TempHome.h"
@@ -132,6 +133,42 @@ TEST(LargeFilesModel, ScansFiltersByAgeAndMovesWhatWasMarked)
     ASSERT_TRUE(Fixture::waitUntil([&] { return !model.scanning(); }));
 }
 
+// A file whose folder another program renamed away at the file's last look
+// and back before the move ended is no file gone: it stays listed, unticked,
+// saying it changed since the search, and moved nowhere. One really gone
+// leaves the list.
+TEST(LargeFilesModel, AFileWhoseFolderWasAwayForAMomentStaysListed)
+{
+    TempHome home;
+    const QString h = home.path();
+    allocate(h + "/Downloads/primeiro.bin", 4'000'000);
+    allocate(h + "/Documents/pasta/meio.bin", 3'000'000);
+    allocate(h + "/Downloads/sumido.bin", 2'500'000);
+    allocate(h + "/Downloads/ultimo.bin", 2'000'000);
+    LargeFilesModel model;
+    model.setMinSizeMB(1);
+    model.scan();
+    ASSERT_TRUE(Fixture::waitUntil([&] { return model.scanned(); }));
+    ASSERT_EQ(fileNames(model.files()), QStringList({"primeiro.bin", "meio.bin", "sumido.bin", "ultimo.bin"}));
+    for (const BigFile &f : model.files())
+        model.toggle(f.id());
+    const QString folder = h + "/Documents/pasta";
+    RenameHook::afterRenamesOf("primeiro.bin", {[&] {
+        EXPECT_TRUE(QDir().rename(folder, folder + "-fora"));
+        RenameHook::beforeRenamesOf("ultimo.bin", {[&] { EXPECT_TRUE(QDir().rename(folder + "-fora", folder)); }});
+    }});
+    ASSERT_TRUE(QFile::remove(h + "/Downloads/sumido.bin"));
+    ASSERT_TRUE(trashMarkedAndWait(model));
+
+    EXPECT_TRUE(QFile::exists(folder + "/meio.bin"));
+    EXPECT_EQ(fileNames(model.files()), QStringList({"meio.bin"}));
+    EXPECT_EQ(model.fileList()->index(0).data(BigFileList::ReasonRole), "mudou desde a busca");
+    EXPECT_EQ(model.fileList()->index(0).data(BigFileList::MarkedRole), false);
+    EXPECT_EQ(model.leftInPlace(), "“meio.bin” não foi pra Lixeira: mudou desde a busca.");
+    EXPECT_EQ(model.outcome().moved, 2);
+    EXPECT_EQ(model.outcome().stayed, 1);
+}
+
 // Two names of one file are two rows, but one file: what the page, the
 // island and the move count holds its bytes once.
 TEST(LargeFilesModel, AFileWithTwoNamesCountsOnce)
@@ -187,8 +224,9 @@ TEST(DuplicatesModel, MarksAllButTheOldestOutsideProtectedPlaces)
 }
 
 // Another account's file in the home is listed, saying why the move would
-// leave it: a copy of it is never marked by default, and a large file of
-// it marked by hand stays where it is, saying so.
+// leave it: neither a copy of it nor the large file can be ticked, by
+// default or by hand, its reason stays, and the group's bytes to spare
+// leave it out.
 TEST(DiskModels, AnotherAccountsFileIsNeverMarkedByDefaultAndNeverMoves)
 {
     if (::getuid() != 0)
@@ -212,6 +250,11 @@ TEST(DiskModels, AnotherAccountsFileIsNeverMarkedByDefaultAndNeverMoves)
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(copies[1].toMap().value("reason"), reason);
     EXPECT_EQ(copies[0].toMap().value("reason"), "");
+    duplicates.toggle(copies[1].toMap().value("fileId").toString(), duplicates.groups()[0].id.toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(duplicates.marked().isEmpty());
+    EXPECT_EQ(duplicates.markedSize(), 0);
+    EXPECT_EQ(duplicates.groupList()->index(0).data(DupGroupList::FilesRole).toList()[1].toMap().value("reason"), reason);
+    EXPECT_EQ(duplicates.groupList()->index(0).data(DupGroupList::WastedRole), 0);
 
     LargeFilesModel large;
     large.setMinSizeMB(1);
@@ -221,17 +264,12 @@ TEST(DiskModels, AnotherAccountsFileIsNeverMarkedByDefaultAndNeverMoves)
     const qsizetype theirs = large.files()[0].url.endsWith("/Desktop/x.jpg") ? 0 : 1;
     EXPECT_EQ(large.fileList()->index(int(theirs)).data(BigFileList::ReasonRole), reason);
     EXPECT_EQ(large.fileList()->index(int(1 - theirs)).data(BigFileList::ReasonRole), "");
-    // Ticked by hand it is not counted as going, and the dialog names it.
     large.toggle(h + "/Desktop/x.jpg");
     large.toggle(h + "/Fotos/x.jpg");
-    EXPECT_EQ(large.markedCount(), 2);
-    EXPECT_EQ(large.movingCount(), 1);
+    EXPECT_EQ(large.marked(), QSet<QString>({h + "/Fotos/x.jpg"}));
     EXPECT_EQ(large.markedSize(), Fixture::allocated(h + "/Fotos/x.jpg"));
-    EXPECT_EQ(large.stayingText(), "“x.jpg” fica onde está: " + reason + ".");
-    large.toggle(h + "/Fotos/x.jpg");
-    ASSERT_TRUE(trashMarkedAndWait(large));
-    EXPECT_TRUE(QFile::exists(h + "/Desktop/x.jpg"));
-    EXPECT_EQ(large.leftInPlace(), "“x.jpg” não foi pra Lixeira: " + reason + ".");
+    EXPECT_EQ(large.fileList()->index(int(theirs)).data(BigFileList::ReasonRole), reason);
+    EXPECT_EQ(large.fileList()->index(int(theirs)).data(BigFileList::MarkedRole), false);
 }
 
 // The copy that stays is the user's own: another account's older copy may
@@ -270,8 +308,8 @@ TEST(DuplicatesModel, TheCopyThatStaysIsTheUsersOwn)
               "A cópia que é sua fica: as outras são de outra conta.");
     EXPECT_EQ(model.groupList()->index(int(1 - c)).data(DupGroupList::NoteRole), "");
 
-    // Ticked by hand, the user's last own copy is refused; another
-    // account's copy may be ticked but is not counted, since it stays.
+    // Ticked by hand, the user's last own copy is refused, and so is
+    // another account's copy, which the move would leave.
     for (const DupGroup &g : {contracts, photos})
         for (const DupFile &f : g.files)
             if (f.url.endsWith("contrato.pdf") || f.url.endsWith("/foto.jpg") || f.url.contains("-dele"))

@@ -342,6 +342,57 @@ TEST(StorageModel, NavigatesAndMovesOneItemToTheTrash)
     EXPECT_EQ(model.path(), QList<StorageNode *>({root}));
 }
 
+// What the move would leave is no move the map offers: a folder holding
+// another account's file, its folders on the way to a disk mounted inside
+// it, and a file in a folder open to all each say why and never move; the
+// user's own beside them may.
+TEST(StorageModel, WhatTheMoveWouldLeaveSaysWhyAndNeverMoves)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    MapFixture f;
+    const QString p = f.home.path() + "/projetos";
+    allocate(p + "/dele/foto.raw", 30 * mib);
+    allocate(p + "/montado/dentro/disco/x", 4096);
+    allocate(p + "/aberta/video.mp4", 30 * mib);
+    allocate(p + "/meu/video.mp4", 30 * mib);
+    ASSERT_EQ(::lchown(QFile::encodeName(p + "/dele/foto.raw").constData(), 65533, 65533), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(p + "/aberta").constData(), 01777), 0);
+    QFile table(Locations::mountTable());
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("1 0 8:1 / / rw - ext4 /dev/vda rw\n36 1 8:17 / " + QFile::encodeName(p + "/montado/dentro/disco")
+                + " rw - ext4 /dev/sdb1 rw\n");
+    table.close();
+
+    StorageModel model;
+    model.scan(p);
+    ASSERT_TRUE(f.measured(model));
+    StorageNode *root = model.root();
+    const struct Row {
+        StorageNode *node;
+        QString refusal;
+    } rows[] = {
+        {child(root, "dele"), "tem partes de outra conta"},
+        {child(child(root, "dele"), "foto.raw"), "tem partes de outra conta"},
+        {child(root, "montado"), "tem outro disco montado dentro"},
+        {child(child(root, "montado"), "dentro"), "tem outro disco montado dentro"},
+        {child(root, "aberta"), "tem pastas em que outras contas podem escrever"},
+        {child(child(root, "aberta"), "video.mp4"), "tem pastas em que outras contas podem escrever"},
+        {child(root, "meu"), ""},
+    };
+    for (const Row &row : rows) {
+        ASSERT_TRUE(row.node);
+        SCOPED_TRACE(row.node->name().toStdString());
+        EXPECT_EQ(row.node->refusal(), row.refusal);
+        EXPECT_EQ(row.node->movable(), row.refusal.isEmpty());
+        if (!row.refusal.isEmpty()) {
+            EXPECT_FALSE(model.moveToTrash(row.node));
+        }
+    }
+    EXPECT_TRUE(QFile::exists(p + "/dele/foto.raw"));
+    EXPECT_TRUE(QFile::exists(p + "/aberta/video.mp4"));
+}
+
 // A folder whose name is not valid UTF-8 is measured, shown with a readable
 // name, and moved to the desktop's Trash under its own bytes.
 TEST(StorageModel, MovesAFolderWhoseNameIsNotUtf8)

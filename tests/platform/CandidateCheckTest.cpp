@@ -107,6 +107,57 @@ TEST(CandidateCheck, FindsEverySwapBetweenTheRootAndTheCandidate)
     EXPECT_EQ(CandidateCheck::check(QByteArray("cache"), "/tmp/a.bin").verdict, Verdict::OutsideRoot);
 }
 
+// A root a finder searched from the home, with no link on the way, is held
+// to that way at the move: a folder on it, or the root itself, swapped for a
+// link is refused even when the link leads to the very folder searched.
+TEST(CandidateCheck, ARootSearchedFromTheHomeIsNeverReachedThroughALink)
+{
+    const auto moveAndLink = [](const TempHome &home, const QString &folder, const QString &target) {
+        const QString full = home.path() + "/" + folder;
+        ASSERT_TRUE(QDir().rename(full, home.path() + "/" + target));
+        ASSERT_TRUE(QFile::link(home.path() + "/" + target, full));
+    };
+    const struct {
+        const char *name;
+        std::function<void(const TempHome &)> change;
+        QString root;
+        QString candidate;
+        Verdict verdict;
+        QString at;
+    } cases[] = {
+        {"unchanged", [](const TempHome &) {}, ".cache/pip", ".cache/pip/z1.bin", Verdict::Ok, "-"},
+        {"the candidate is the root", [](const TempHome &) {}, ".cache/pip", ".cache/pip", Verdict::Ok, "-"},
+        {"a folder on the way moved into Documents and linked back",
+         [&](const TempHome &h) { moveAndLink(h, ".cache", "Documents/cache"); }, ".cache/pip", ".cache/pip/z1.bin",
+         Verdict::RootChanged, ".cache"},
+        {"the root moved into Documents and linked back",
+         [&](const TempHome &h) { moveAndLink(h, ".cache/pip", "Documents/notas"); }, ".cache/pip",
+         ".cache/pip/z1.bin", Verdict::RootChanged, ".cache/pip"},
+        {"the root as the candidate, its way linked",
+         [&](const TempHome &h) { moveAndLink(h, ".cache", "Documents/cache"); }, ".cache/pip", ".cache/pip",
+         Verdict::RootChanged, ".cache"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        home.write(".cache/pip/z1.bin", 10);
+        home.mkdir("Documents");
+        const QByteArray h = native(home.path());
+        const SearchRoot root = SearchRoot::stampSearched(h, native(home.path() + "/" + c.root));
+        ASSERT_TRUE(root.identity);
+        c.change(home);
+        const CandidateCheck::Result result = CandidateCheck::check(root, native(home.path() + "/" + c.candidate));
+        EXPECT_EQ(result.verdict, c.verdict);
+        EXPECT_EQ(result.at, c.at == QLatin1String("-") ? QByteArray() : native(home.path() + "/" + c.at));
+    }
+    // A folder with a link on its way from the home keeps no identity.
+    TempHome home;
+    home.write("Documents/notas/z1.bin", 10);
+    home.mkdir(".cache");
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/notas", home.path() + "/.cache/pip"));
+    EXPECT_FALSE(SearchRoot::stampSearched(native(home.path()), native(home.path() + "/.cache/pip")).identity);
+}
+
 // A folder on the way that lies on another file system is refused, and so
 // is a candidate folder that is a mount point; a file of another device's
 // folder never gets that far.

@@ -1,4 +1,5 @@
 #include "FileDescriptor.h"
+#include "FolderKinds.h"
 #include "Ownership.h"
 #include "ThirdAccount.h"
 
@@ -110,5 +111,31 @@ TEST(Ownership, ALookTellsWhatLiesDeepInside)
         bool rootsFolder = !row.rootsFolder;
         EXPECT_EQ(Ownership::look(folder.get(), row.name, user, &rootsFolder), row.found);
         EXPECT_EQ(rootsFolder, row.rootsFolder);
+    }
+}
+
+// The folder that holds an item is looked at with the item: in a folder
+// another account may write in, the name the move renames by can come to
+// name another account's entry after any look, whatever the item is.
+TEST(Ownership, ALookTellsTheFolderThatHoldsTheItem)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const uid_t user = Unprivileged::uid();
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString folder = dir.path() + "/" + kind.name;
+        ASSERT_TRUE(ThirdAccount::folder(folder + "/pasta", user, 0755) && ThirdAccount::file(folder + "/arquivo", user));
+        QString why;
+        if (!FolderKinds::make(folder, kind, user, &why))
+            GTEST_SKIP() << why.toStdString();
+        const FileDescriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(fd);
+        const Ownership::Found expected = kind.othersMayWrite ? Ownership::Found::OthersMayWrite : Ownership::Found::Nothing;
+        EXPECT_EQ(Ownership::holderOthersMayWrite(fd.get(), user), kind.othersMayWrite);
+        for (const char *item : {"arquivo", "pasta"})
+            EXPECT_EQ(Ownership::look(fd.get(), item, user), expected) << item;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,6 +257,56 @@ TEST(TreeWalk, ListsBelowARootThroughRealFoldersOnly)
         if (fd >= 0)
             close(fd);
     }
+}
+
+// A folder a finder searches inside the home is reached with no link on the
+// way, itself included: what lies behind the link is never listed, and the
+// link is named. The home itself, and a folder outside it, are opened as
+// given.
+TEST(TreeWalk, ASearchedFolderIsNeverReachedThroughALinkBelowTheHome)
+{
+    TempHome home;
+    QTemporaryDir elsewhere;
+    const QByteArray h = native(home.path());
+    const QByteArray out = native(elsewhere.path());
+    home.write(".cache/app/blob");
+    home.write("Documents/notas/z1.bin");
+    home.write("Documents/cache/pip/z2.bin");
+    ASSERT_EQ(symlink((h + "/Documents/notas").constData(), (h + "/.cache/pip").constData()), 0);
+    ASSERT_EQ(symlink((h + "/Documents/cache").constData(), (h + "/.ocache").constData()), 0);
+    ASSERT_EQ(symlink(h.constData(), (out + "/casa").constData()), 0);
+    ASSERT_EQ(symlink((h + "/Documents").constData(), (out + "/docs").constData()), 0);
+
+    struct Case {
+        QByteArray home;
+        QByteArray folder;
+        QByteArrayList names; // sorted; empty when it is not opened
+        QByteArray link;      // the link named; empty when none
+    };
+    const Case cases[] = {
+        {h, h + "/.cache", {"app", "pip"}, {}},
+        {h, h + "/.cache/", {"app", "pip"}, {}},
+        {h, h + "/.cache/pip", {}, h + "/.cache/pip"},
+        {h, h + "/.ocache/pip", {}, h + "/.ocache"},
+        {h, h + "/.ocache", {}, h + "/.ocache"},
+        {out + "/casa", out + "/casa/.cache", {"app", "pip"}, {}},
+        {h, h, {".cache", ".ocache", "Documents"}, {}},
+        {h, out + "/docs", {"cache", "notas"}, {}},
+        {h, h + "/nada", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QByteArray link;
+        QByteArrayList names = TreeWalk::listSearched(c.home, c.folder, {}, &link);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(link, c.link);
+    }
+    // Below the searched folder the walk's own rule holds: no link either.
+    QByteArray link;
+    EXPECT_EQ(TreeWalk::listSearched(h, h + "/.cache", "pip", &link), QByteArrayList{});
+    EXPECT_TRUE(link.isEmpty());
+    EXPECT_EQ(TreeWalk::listSearched(h, h + "/Documents", "cache"), QByteArrayList{"pip"});
 }
 
 // A mount is never entered, listed or walked into: another file system, and

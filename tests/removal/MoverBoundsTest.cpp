@@ -800,6 +800,52 @@ TEST_F(MoverBounds, TheTrashsFilesRenamedAsideRightAfterTheRenameStillTellsMoved
         ASSERT_EQ(::unlinkat(chain[level - 1].get(), step.constData(), AT_REMOVEDIR), 0);
 }
 
+// A unit's file the caller takes on from their Trash right after the
+// rename (out of it, or aside with a file of their own at its name) left
+// its shared folder all the same: it is told moved, and its service is
+// switched off as for any unit's file that reached the Trash.
+TEST_F(MoverBounds, AUnitsFileTheCallerTakesOnFromTheTrashIsToldMovedAndSwitchedOff)
+{
+    if (systemctlPath().isEmpty())
+        GTEST_SKIP() << "no systemctl on this system to stand in for";
+    if (mountOf("/etc/systemd/system") != mountOf(native(home.path())))
+        GTEST_SKIP() << "the test's home and the shared folder of units are on different mounts here";
+    struct Case {
+        const char *what;
+        const char *to;    // where the caller takes it, below the home
+        bool ownAtItsName; // the caller's own file put at its name in the Trash
+    };
+    const Case cases[] = {
+        {"out of the Trash", "levado", false},
+        {"aside in the Trash, the caller's file at its name", ".local/share/Trash/files/levado", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const UnitFile unit("/etc/systemd/system");
+        ASSERT_FALSE(unit.path.isEmpty());
+        QFile::remove(tools.filePath("calls"));
+        const QByteArray inTrash = trashFiles() + '/' + unit.name;
+        const QByteArray taken = at(c.to);
+        const uid_t caller = user;
+
+        const auto answers = serveHere(listOf({itemOf("/etc/systemd/system", unit.path)}), [&] {
+            RenameHook::afterRenamesOf(unit.name, {[=] {
+                                           ::rename(inTrash.constData(), taken.constData());
+                                           if (c.ownAtItsName && makeFile(inTrash, "the caller's", 0644))
+                                               (void)::lchown(inTrash.constData(), caller, caller);
+                                       }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
+        EXPECT_EQ(calls(), QStringList{"disable --now -- " + unit.name + " | in place: no | held: yes"});
+        EXPECT_FALSE(exists(unit.path));
+        EXPECT_EQ(contents(taken), "[Service]\n");
+        for (const QByteArray &left : {taken, inTrash, native(Locations::trashInfo()) + '/' + unit.name + ".trashinfo"})
+            ASSERT_TRUE(!exists(left) || ::unlink(left.constData()) == 0);
+    }
+}
+
 // An administrator's copy of a unit that still has a file of its name where
 // the service manager loads units from (the vendor's, which the copy
 // overrode) goes to the Trash without its unit being switched off: the
@@ -1307,8 +1353,9 @@ std::vector<uid_t> ownersInTrash()
 // Such an item stays, told why, whether it goes alone or in a list that
 // goes all or none, and nothing of the third account's ever reaches the
 // caller's Trash: root's folder sticky and open to all, or open to all,
-// and the caller's own folder that an access list lets the third account
-// write in.
+// and the caller's own folder or root's that an access list lets the third
+// account write in (root's is closed to the caller too, yet that is not
+// what it is told by).
 TEST_F(MoverBounds, AnEntryPutAtTheNameByAnotherAccountNeverReachesTheTrash)
 {
     const uid_t third = 64124;
@@ -1322,6 +1369,7 @@ TEST_F(MoverBounds, AnEntryPutAtTheNameByAnotherAccountNeverReachesTheTrash)
         {"root's folder, sticky and open to all", 0, 01777, false},
         {"root's folder open to all", 0, 0777, false},
         {"the caller's folder, an access list letting the third account in", user, 0755, true},
+        {"root's folder, an access list letting the third account in", 0, 0755, true},
     };
     const QByteArray folder = at("S");
     const QByteArray item = folder + "/x";
@@ -1684,8 +1732,10 @@ TEST_F(MoverBounds, AnAllOrNoneListStopsAtAMoveThatFails)
 // What the rename took is told by the entry the mover checked, never by a
 // name in the Trash, which the caller may change at any moment: an entry of
 // theirs exchanged into the Trash just after the rename, or put in the
-// item's place just before it, stays in the Trash with its restore entry and
-// the item is told changed. Nothing of the caller's lands back in the
+// item's place just before it, stays in the Trash with its restore entry.
+// The item is told changed where the caller could have put that entry in
+// its place (a folder of theirs), and moved out of a shared folder only
+// root may change, which the rename took it from. Nothing of the caller's lands back in the
 // item's place, nothing they hold (theirs, or root's from their home) lands
 // in a shared folder, and nothing of root's that did not reach the Trash is
 // given away. The mover
@@ -1748,7 +1798,9 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
         });
 
         ASSERT_TRUE(answers);
-        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
+        const std::vector<qint64> told = c.shared ? std::vector<qint64>{0, qint64(Verdict::Moved), 0}
+                                                  : std::vector<qint64>{1, qint64(Verdict::Changed), 0};
+        EXPECT_EQ(*answers, told);
         // What the caller put there is in the Trash, to be put back where it was taken from.
         EXPECT_EQ(statOf(trashFiles() + '/' + name).st_ino, mineIno);
         EXPECT_EQ(restorePath(name), item);

@@ -1,3 +1,4 @@
+#include "JobOutcome.h"
 #include "Locations.h"
 #include "RenameHook.h"
 #include "SearchRoot.h"
@@ -328,4 +329,106 @@ TEST(ThirdAccount, AnItemHoldingRootsFolderGoesThroughThePasswordStep)
         EXPECT_TRUE(exists(item + "/data/root.bin"));
         EXPECT_EQ(QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
     }
+}
+
+// A folder of root's the user may not change, holding anything, cannot be
+// deleted from the user's Trash: the entry that is or holds one stays, is
+// never counted in what an emptying frees, and the emptying deletes around
+// it. Root's folder that is empty, or that the user may write in, goes.
+TEST(ThirdAccount, AnEntryHoldingRootsFolderStaysInTheTrashUncounted)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    const QString files = Locations::trashFiles();
+    const QString info = Locations::trashInfo();
+    home.write(".local/share/Trash/files/solto", 9000);
+    home.write(".local/share/Trash/files/app/meu", 9000);
+    const QStringList names{"solto", "app", "admin", "fechada", "vazia", "aberta"};
+    for (const QString &name : names)
+        home.write(".local/share/Trash/info/" + name + ".trashinfo", 10);
+    Unprivileged::handOver(home.path());
+    ASSERT_TRUE(ThirdAccount::folder(files + "/admin", 0, 0755) && ThirdAccount::file(files + "/admin/root.bin", 0));
+    ASSERT_TRUE(ThirdAccount::folder(files + "/app/data", 0, 0755)
+                && ThirdAccount::file(files + "/app/data/root.bin", 0));
+    ASSERT_TRUE(ThirdAccount::folder(files + "/fechada", 0, 0700)
+                && ThirdAccount::file(files + "/fechada/root.bin", 0));
+    ASSERT_TRUE(ThirdAccount::folder(files + "/vazia", 0, 0755));
+    ASSERT_TRUE(ThirdAccount::folder(files + "/aberta", 0, 0777)
+                && ThirdAccount::file(files + "/aberta/meu", Unprivileged::uid()));
+    struct stat solto {}, meu {}, aberto {};
+    ASSERT_EQ(::lstat(native(files + "/solto").constData(), &solto), 0);
+    ASSERT_EQ(::lstat(native(files + "/app/meu").constData(), &meu), 0);
+    ASSERT_EQ(::lstat(native(files + "/aberta/meu").constData(), &aberto), 0);
+    const qint64 going = qint64(solto.st_blocks + meu.st_blocks + aberto.st_blocks) * 512;
+
+    const QByteArray trash = native(Locations::trashRoot());
+    const std::optional<qint64> ran = Unprivileged::run([&] {
+        const QByteArrayList kept{"admin", "app", "fechada"};
+        const auto sorted = [](QByteArrayList list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        const TrashFolder::Contents before = TrashFolder::measure(trash);
+        const TrashFolder::Emptying emptying = TrashFolder::empty(trash);
+        const TrashFolder::Contents after = TrashFolder::measure(trash);
+        return qint64(sorted(before.roots) == kept && before.unlisted.isEmpty())
+            + 2 * qint64(before.size == going) + 4 * qint64(sorted(emptying.roots) == kept && emptying.stayed == 3)
+            + 8 * qint64(sorted(after.roots) == kept && after.count == 3 && after.size == 0);
+    });
+
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(*ran, 15) << "1: the measure named them, 2: counted only what goes, 4: the emptying kept them, "
+                           "8: the measure after";
+    for (const char *kept : {"admin/root.bin", "app/data/root.bin", "fechada/root.bin"})
+        EXPECT_TRUE(exists(files + "/" + kept)) << kept;
+    for (const char *gone : {"solto", "app/meu", "vazia", "aberta"})
+        EXPECT_FALSE(exists(files + "/" + gone)) << gone;
+    for (const char *name : {"admin", "app", "fechada"})
+        EXPECT_TRUE(exists(info + "/" + name + ".trashinfo")) << name;
+    EXPECT_FALSE(exists(info + "/solto.trashinfo"));
+}
+
+// A password step whose mover was cut short after moving an item and
+// before handing its folders of root's over leaves that item in the
+// Trash, where the user cannot delete them: the step says so, in the
+// words every page and the island read from it.
+TEST(ThirdAccount, APasswordStepCutShortBeforeItsHandOverSaysSo)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    TempHome home;
+    home.write(".var/app/org.audc.Cofre/config/ajustes", 900);
+    Unprivileged::handOver(home.path());
+    const QString apps = home.path() + "/.var/app";
+    const QString item = apps + "/org.audc.Cofre";
+    ASSERT_TRUE(ThirdAccount::folder(item + "/data", 0, 0755) && ThirdAccount::file(item + "/data/root.bin", 0));
+    const SearchRoot root = SearchRoot::stamp(native(apps));
+    const QString inTrash = Locations::trashFiles() + "/org.audc.Cofre";
+    const QString restore = Locations::trashInfo() + "/org.audc.Cofre.trashinfo";
+
+    const std::optional<qint64> said = Unprivileged::run([&]() -> qint64 {
+        TrashJob::Plan plan;
+        plan.admin = true;
+        plan.candidates.append({root, native(item)});
+        // Killed once its rename was done, before the hand-over: no report.
+        const TrashJob::Report report = TrashJob::run(plan, {.admin = [&](const QByteArray &) {
+                                                          QFile info(restore);
+                                                          if (info.open(QIODevice::WriteOnly))
+                                                              info.write("[Trash Info]\n");
+                                                          ::rename(native(item).constData(), native(inTrash).constData());
+                                                          return Trash::AdminRun{-2, {}};
+                                                      }});
+        const RunOutcome outcome = JobOutcome::of(1, 0, {}, report.admin);
+        return qint64(report.admin == Trash::AdminOutcome::Unfinished)
+            + 2 * qint64(report.items.size() == 1 && report.items[0].outcome == Trash::Outcome::Moved)
+            + 4 * qint64(outcome.note() == "O movimento com a senha de admin parou no meio")
+            + 8 * qint64(outcome.text() == "O movimento com a senha de admin parou no meio: o que foi pra Lixeira "
+                                           "ainda tem pastas do admin, que só o admin pode apagar.");
+    });
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, 15) << "1: the step tells it unfinished, 2: the item is told moved, 4: the island's words, "
+                            "8: the page's";
+    EXPECT_TRUE(exists(inTrash + "/data/root.bin"));
 }

@@ -1,4 +1,5 @@
 #include "AdminStandIn.h"
+#include "FolderKinds.h"
 #include "GioHome.h"
 #include "ItemIdentity.h"
 #include "Locations.h"
@@ -98,6 +99,43 @@ protected:
 };
 
 } // namespace
+
+// The last look before the move leaves an item whose own folder another
+// account may write in, saying why, as the finders told it from the search
+// on; an item of a closed folder moves.
+TEST_F(TrashJobTest, AnItemInAFolderAnotherAccountMayWriteInStays)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    QDir().mkpath(Locations::trashFiles());
+    QDir().mkpath(Locations::trashInfo());
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds)
+        home.write(QString(kind.name) + "/meu.txt", 10);
+    Unprivileged::handOver(home.path());
+    TrashJob::Plan plan;
+    QString why;
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        if (!FolderKinds::make(home.path() + "/" + kind.name, kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const QByteArray path = native(QString(kind.name) + "/meu.txt");
+        plan.candidates.append({root, path, false, {}, seenAt(path)});
+    }
+    const std::optional<qint64> told = Unprivileged::run([&plan] {
+        const TrashJob::Report report = TrashJob::run(plan);
+        qint64 bits = 0;
+        for (qsizetype i = 0; i < report.items.size(); ++i) {
+            const bool held = FolderKinds::kinds[i].othersMayWrite;
+            const TrashJob::Item &item = report.items[i];
+            if (held ? TrashJob::reasonOf(item, report.admin) == "tem pastas em que outras contas podem escrever"
+                     : item.outcome == Outcome::Moved)
+                bits |= qint64(1) << i;
+        }
+        return bits;
+    });
+    EXPECT_EQ(told, (qint64(1) << std::size(FolderKinds::kinds)) - 1) << "a bit for each item as its folder wants";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds)
+        EXPECT_EQ(exists(native(QString(kind.name) + "/meu.txt")), kind.othersMayWrite) << kind.name;
+}
 
 // Each item gets its own outcome, in order; a refusal is reported, not hidden.
 TEST_F(TrashJobTest, ReportsEachItem)

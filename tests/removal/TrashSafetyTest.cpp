@@ -11,6 +11,7 @@
 #include "TrashJob.h"
 #include "TrashName.h"
 #include "TrashProblem.h"
+#include "ScopedMount.h"
 #include "Unprivileged.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <functional>
@@ -259,7 +261,7 @@ TEST(TrashSafety, AHomeTrashThatIsNotThereIsMadeOrToldWhyNot)
             answers = inChild(
                 [&] {
                     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                        && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16") == 0;
+                        && mount("tmpfs", native(local).constData(), "tmpfs", 0, "size=1m,nr_inodes=16,mode=0755") == 0;
                 },
                 [&] {
                     // The spoiling fills the disk made for the child.
@@ -689,6 +691,89 @@ TEST(TrashSafety, AnEmptyingKilledMidwayLeavesNoRestoreEntryPastTheNextStart)
     EXPECT_FALSE(exists(Locations::state() + "/Varrelo/trash-reservations"));
 }
 
+// The home's disk full to its last byte: an emptying writes its deletions
+// down in the room set aside for them at an earlier start, so the Trash is
+// emptied whole; one killed between an item and its restore entry leaves
+// only what the next start settles. Driven as the Trash's owner, not root.
+TEST(TrashSafety, AFullDiskIsEmptiedAndAKillMidwayIsSettled)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const auto asUser = [](const std::function<std::vector<qint64>()> &fn) {
+        return inChild(
+            [] {
+                const gid_t nobody = Unprivileged::nobody;
+                return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(Unprivileged::nobody) == 0;
+            },
+            fn);
+    };
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed after its second item" : "to its end");
+        TempHome home;
+        const ScopedMount disk(home.path() + "/.local");
+        if (!disk.ok())
+            GTEST_SKIP() << "mounts are not permitted here";
+        const QString files = Locations::trashFiles();
+        const QString info = Locations::trashInfo();
+        for (const char *name : {"a", "b", "c"}) {
+            writeFile(files + "/" + name, "lixo");
+            writeFile(info + "/" + name + ".trashinfo", FreedesktopTrash::infoText(QByteArray("/x/") + name, {}));
+        }
+        writeFile(info + "/de-outro-programa.trashinfo", FreedesktopTrash::infoText("/x/de-outro-programa", {}));
+        Unprivileged::handOver(home.path());
+        const QString journal = Locations::state() + "/Varrelo/trash-reservations";
+        // An earlier start, the disk not full yet.
+        ASSERT_TRUE(asUser([] {
+            FreedesktopTrash::sweepJournal();
+            return std::vector<qint64>{};
+        }));
+        ASSERT_TRUE(exists(journal + ".room"));
+        {
+            QFile filler(home.path() + "/.local/enchimento");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(1 << 16, 'x');
+            while (filler.write(block) > 0) {
+            }
+        }
+        struct statvfs space {};
+        ASSERT_EQ(::statvfs(native(home.path() + "/.local").constData(), &space), 0);
+        ASSERT_EQ(space.f_bavail, 0u) << "the disk is not full";
+        const QByteArray trash = native(Locations::trashRoot());
+
+        int deleted = 0;
+        const auto emptied = asUser([&] {
+            const TrashFolder::Emptying emptying = TrashFolder::empty(trash, [&](const QByteArray &path) {
+                const bool gone = TrashFolder::removeTree(path);
+                if (killed && ++deleted == 2)
+                    ::_exit(0);
+                return gone;
+            });
+            return std::vector<qint64>{emptying.journalError, emptying.deleted, emptying.stayed};
+        });
+
+        ASSERT_TRUE(emptied);
+        if (!killed) {
+            EXPECT_EQ(*emptied, (std::vector<qint64>{0, 3, 0})) << "error, deleted, stayed";
+            EXPECT_EQ(QDir(files).entryList(QDir::Files), QStringList());
+            EXPECT_EQ(QDir(info).entryList(QDir::Files), QStringList());
+            EXPECT_FALSE(exists(journal));
+            continue;
+        }
+        const QStringList left = QDir(files).entryList(QDir::Files);
+        ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+        ASSERT_EQ(QDir(info).entryList(QDir::Files).size(), 3);
+        ASSERT_TRUE(exists(journal)) << "the deletions were not written down";
+        ASSERT_TRUE(asUser([] {
+            FreedesktopTrash::sweepJournal();
+            return std::vector<qint64>{};
+        }));
+        EXPECT_EQ(QDir(info).entryList(QDir::Files),
+                  QStringList({left.first() + ".trashinfo", "de-outro-programa.trashinfo"}));
+        EXPECT_EQ(QDir(files).entryList(QDir::Files), left);
+        EXPECT_FALSE(exists(journal));
+    }
+}
+
 // The administrator step's mover reserves names too, and its reservations
 // are written down before the password is asked. A mover that ran to its
 // end leaves no line; one that did not (killed, or past the time-out)
@@ -862,7 +947,7 @@ TEST(TrashSafety, AFullDiskMovesNothingHalfway)
     const auto answers = inChild(
         [&] {
             return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=256k") == 0;
+                && mount("tmpfs", native(disk).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
         },
         [&] {
             Locations::setMountTable(QStringLiteral("/proc/self/mountinfo"));

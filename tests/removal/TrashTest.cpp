@@ -131,9 +131,11 @@ TEST_F(TrashTest, FailuresAreSortedInTheirOrder)
     chmod(QFile::encodeName(at("locked")).constData(), 0755);
 }
 
-// The real mover refusing: a folder we cannot write, or a bundle of another
-// account in a shared sticky folder (EPERM from the system), needs the
-// administrator; this system never refuses a bundle as such.
+// The real mover refusing: a folder we cannot write needs the
+// administrator; this system never refuses a bundle as such. A bundle of
+// another account in a shared sticky folder stays on both sides, which
+// never take what lies in a folder another account may write in: no
+// password is asked for it.
 TEST_F(TrashTest, RealRefusalNeedsTheAdministrator)
 {
     home.write("locked/Some.app/Contents/Info.plist", 10);
@@ -151,8 +153,11 @@ TEST_F(TrashTest, RealRefusalNeedsTheAdministrator)
     } else {
         chmod(QFile::encodeName(at("locked")).constData(), 0555);
     }
-    const auto needsAdmin = Unprivileged::run([paths] { return qint64(Trash::move(paths).needsAdmin.size()); });
-    EXPECT_EQ(needsAdmin, paths.size());
+    const auto sorted = Unprivileged::run([paths] {
+        const Trash::Result result = Trash::move(paths);
+        return qint64(result.needsAdmin.size() * 10 + result.failed.size());
+    });
+    EXPECT_EQ(sorted, 20 + (getuid() == 0 ? 1 : 0)) << "tens: needing the administrator, units: failed";
     EXPECT_TRUE(QFileInfo::exists(at("locked/file")));
     chmod(QFile::encodeName(at("locked")).constData(), 0755);
 }

@@ -170,6 +170,39 @@ TEST_F(SmartCareTest, ConfirmingCleansOnlyTheJunkAndShowsWhatMoved)
     ASSERT_TRUE(waitUntil([this] { return !care.scanning(); }));
 }
 
+// "Arquivos seus não são tocados": the user's documents behind a link in
+// the cache folder are neither counted as safe nor moved, and a cache entry
+// the move would leave (a folder anyone may write in) is neither counted
+// nor ticked, by hand or by its category; what is counted is what goes.
+TEST_F(SmartCareTest, TheUsersFilesBehindALinkAndARefusedEntryAreNeitherCountedNorMoved)
+{
+    const QString notas = home.write("Documents/notas/z1.bin", 70000);
+    home.write("Documents/notas/z2.bin", 70000);
+    const QString junk = home.write(".cache/app/blob", 50000);
+    ASSERT_TRUE(QFile::link(home.path() + "/Documents/notas", home.path() + "/.cache/pip"));
+    const QString open = home.write(".cache/aberta/sub/blob", 30000);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path() + "/.cache/aberta/sub").constData(), 0777), 0);
+    analyseAndWait();
+    const qint64 expected = Scanner::allocatedSize(home.path() + "/.cache/app");
+    EXPECT_EQ(care.safeTotal(), expected);
+    for (const JunkItem &item : cleanup.results().value("userCaches"))
+        if (item.url.endsWith("/aberta"))
+            cleanup.toggle(item);
+    cleanup.setCategory("userCaches", true);
+    EXPECT_EQ(care.safeTotal(), expected);
+    EXPECT_EQ(cleanup.stayingText(), "“aberta” fica: tem pastas em que outras contas podem escrever.");
+
+    care.confirm();
+    ASSERT_TRUE(waitUntil([this] { return cleanup.phase() == CleanupModel::Phase::Done; }));
+    ASSERT_TRUE(care.liberado());
+    EXPECT_EQ(*care.liberado(), expected);
+    EXPECT_FALSE(QFile::exists(junk));
+    EXPECT_TRUE(QFile::exists(open));
+    EXPECT_TRUE(QFile::exists(notas));
+    EXPECT_EQ(QDir(home.path() + "/Documents/notas").entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(trashed(), QStringList{"app"});
+}
+
 // The junk and the leftovers of a deleted application move together, each
 // in the background: the figure waits for both, whichever ends last.
 TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
@@ -187,6 +220,31 @@ TEST_F(SmartCareTest, OneConfirmationShowsTheJunkAndTheLeftoversItMoved)
     EXPECT_EQ(*care.liberado(), expected);
     EXPECT_EQ(*care.liberado(), cleanup.freed() + uninstaller.report()->outcome.freed);
     EXPECT_FALSE(QFile::exists(orphan));
+}
+
+// The safe figure counts of a deleted application's leftovers only what
+// the removal will move: never a row the rules hold back.
+TEST_F(SmartCareTest, TheSafeFigureLeavesOutWhatTheRulesHoldBack)
+{
+    const QString free = home.write("Library/Application Support/com.antigo.soft/data", 30000);
+    const QString held = home.write("Library/Antigosoft/data", 50000);
+    orphansFound = [&] {
+        Leftover go;
+        go.url = QFileInfo(free).path();
+        go.root = QFile::encodeName(home.path() + "/Library/Application Support");
+        go.size = 32768;
+        go.defaultOn = true;
+        Leftover stay = go;
+        stay.url = QFileInfo(held).path();
+        stay.root = QFile::encodeName(home.path() + "/Library");
+        stay.size = 53248;
+        stay.defaultOn = false;
+        stay.reason = QStringLiteral("tem partes de outra conta");
+        return QList<OrphanGroup>{{QStringLiteral("com.antigo.soft"), {go, stay}}};
+    };
+    analyseAndWait();
+    ASSERT_EQ(uninstaller.orphans().size(), 1);
+    EXPECT_EQ(care.safeTotal(), cleanup.selectedSize() + 32768);
 }
 
 // A removal of leftovers reported before the confirmation was counted

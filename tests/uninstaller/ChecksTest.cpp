@@ -2,7 +2,10 @@
 #include "Printers.h"
 #include "UninstallerChecks.h"
 
+#include "Trash.h"
+
 #include <QBuffer>
+#include <QDirIterator>
 #include <QProcess>
 
 #include <algorithm>
@@ -10,6 +13,10 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +229,60 @@ TEST_F(ChecksTest, RunInAProcessWithoutADisplay)
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), expected) << arguments.join(' ').toStdString();
     }
+}
+
+// What the password would not move either, an item of the home in a folder
+// the user may not take it out of (a root-owned ~/.config or ~/bin), is
+// shown unticked with why and refused before the password is asked, as an
+// unprivileged user meets it.
+TEST_F(ChecksTest, WhatThePasswordWouldNotMoveIsRefusedBeforeAsking)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the home to another account needs root: run this case as root";
+    constexpr uid_t nobody = 65534;
+    const QString appImage = makeAppImage(f.h(QStringLiteral("bin/Pincel-2.4.AppImage")));
+    makeFile(f.h(QStringLiteral(".config/Pincel/x")), 4096);
+    for (const QString &tree : {f.home.path(), f.root.path()}) {
+        QDirIterator it(tree, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        ASSERT_EQ(::lchown(QFile::encodeName(tree).constData(), nobody, nobody), 0);
+        while (it.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody), 0);
+    }
+    for (const QString &folder : {f.h(QStringLiteral("bin")), f.h(QStringLiteral(".config"))}) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TMPDIR"));
+        env.insert(QStringLiteral("HOME"), f.home.path());
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(100);
+        });
+        process.start(QStringLiteral(UNINSTALLER_CHECK_DRIVER), QStringList{f.home.path(), f.root.path()} + arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+
+    const QStringList found =
+        run({QStringLiteral("leftovers"), QStringLiteral("pincel"), QStringLiteral("Pincel")}).split(u'\n');
+    ASSERT_GE(found.size(), 2);
+    EXPECT_TRUE(found[0].startsWith(QLatin1String("[ ] "))) << found[0].toStdString();
+    EXPECT_TRUE(found[0].endsWith(f.h(QStringLiteral(".config/Pincel  — você não pode tirar da pasta em que está"))))
+        << found[0].toStdString();
+    EXPECT_EQ(found[1], QStringLiteral("1 itens"));
+
+    EXPECT_TRUE(run({QStringLiteral("apps")}).contains(QStringLiteral("\nPincel | você não pode tirar da pasta em que está\n")))
+        << "the card says why, and offers no uninstall";
+    EXPECT_EQ(run({QStringLiteral("move"), appImage}),
+              QString::number(int(Trash::Outcome::Refused)) + QStringLiteral(" você não pode tirar da pasta em que está\n"))
+        << "refused, the password not asked";
+    EXPECT_TRUE(QFile::exists(appImage));
 }
 
 } // namespace

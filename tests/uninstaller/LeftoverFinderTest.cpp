@@ -1,4 +1,5 @@
 #include "FinderFixture.h"
+#include "FolderKinds.h"
 #include "Locations.h"
 #include "TrashJob.h"
 #include "Unprivileged.h"
@@ -278,6 +279,32 @@ TEST_F(LeftoverFinderTest, WhatTheMoveWouldLeaveStartsUntickedSayingWhy)
     EXPECT_EQ(*matched, 1);
 }
 
+// A leftover whose own folder another account may write in starts
+// unticked, saying so, whatever the leftover itself is; one in a closed
+// folder starts ticked.
+TEST_F(LeftoverFinderTest, ALeftoverInAFolderAnotherAccountMayWriteInStartsUnticked)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving folders to other groups and accounts needs root";
+    for (const FolderKinds::Kind &kind : FolderKinds::kinds) {
+        SCOPED_TRACE(kind.name);
+        FinderFixture f;
+        makeFile(f.h(QStringLiteral("Library/Caches/com.acme.editor/meu")));
+        Unprivileged::handOver(f.home.path());
+        QString why;
+        if (!FolderKinds::make(f.h(QStringLiteral("Library/Caches")), kind, Unprivileged::uid(), &why))
+            GTEST_SKIP() << why.toStdString();
+        const QString held = QStringLiteral("~/Library/Caches/com.acme.editor | Caches | tem pastas em que outras contas podem escrever | -");
+        const bool othersMayWrite = kind.othersMayWrite;
+        const std::optional<qint64> matched = Unprivileged::run([&f, &held, othersMayWrite] {
+            const QStringList found = f.found();
+            return qint64(found.size() == 1
+                          && (othersMayWrite ? found[0] == held : found[0].endsWith(QStringLiteral(" | x"))));
+        });
+        EXPECT_EQ(matched, 1);
+    }
+}
+
 // A folder with a disk mounted somewhere inside it (as the mount table
 // says) starts unticked, saying so: the move would leave it whole.
 TEST_F(LeftoverFinderTest, AFolderWithADiskMountedInsideStartsUnticked)
@@ -392,6 +419,41 @@ TEST_F(LeftoverFinderTest, AnAppImageClaimsItsOwnThingsByExactNamesAndByWhatThey
                            "~/.local/state/Code | ~/.local/state | Nome do app | x"}));
 }
 
+// What another application's launcher names is that one's: an icon both
+// launchers name stays with it, and a launcher named by this application's
+// identifier that starts another application is the other's.
+TEST_F(LeftoverFinderTest, NeverTakesWhatAnotherApplicationsLauncherNames)
+{
+    FinderFixture f;
+    const QString data = f.h(QStringLiteral(".local/share/"));
+    const QString pincel = makeAppImage(f.h(QStringLiteral("Applications/Pincel-2.4.AppImage")));
+    makeDesktopEntry(data + QStringLiteral("applications/appimagekit_aa-Pincel.desktop"),
+                     {{"Name", "Pincel"}, {"Exec", pincel + QStringLiteral(" %U")}, {"Icon", "tinta"}});
+    const QString borracha = makeAppImage(f.h(QStringLiteral("Applications/Borracha-1.0.AppImage")));
+    makeDesktopEntry(data + QStringLiteral("applications/appimagekit_bb-Borracha.desktop"),
+                     {{"Name", "Borracha"}, {"Exec", borracha + QStringLiteral(" %U")}, {"Icon", "tinta"}});
+    makeFile(data + QStringLiteral("icons/hicolor/48x48/apps/tinta.png"), 100);
+    makeDesktopEntry(data + QStringLiteral("applications/pincel-extra.desktop"),
+                     {{"Exec", pincel + QStringLiteral(" --extra")}, {"Icon", "tinta"}});
+
+    EXPECT_EQ(linuxFound(f, QStringLiteral("Pincel")),
+              (QStringList{"~/.local/share/applications/appimagekit_aa-Pincel.desktop | Atalhos | Atalho do app | x",
+                           "~/.local/share/applications/pincel-extra.desktop | Atalhos | Atalho do app | x"}))
+        << "the icon Borracha's launcher names too stays";
+    EXPECT_EQ(linuxFound(f, QStringLiteral("Borracha")),
+              QStringList{"~/.local/share/applications/appimagekit_bb-Borracha.desktop | Atalhos | Atalho do app | x"});
+
+    // The editor's identifier names an autostart entry of Borracha's.
+    makeDesktopEntry(f.h(QStringLiteral(".config/autostart/com.acme.editor.sync.desktop")),
+                     {{"Exec", borracha + QStringLiteral(" --sync")}});
+    makeDesktopEntry(f.h(QStringLiteral(".config/autostart/com.acme.editor.desktop")), {{"Exec", "editor"}});
+    InstalledApp other = FinderFixture::other(QStringLiteral("Borracha"), QStringLiteral("Borracha"));
+    other.url = borracha;
+    other.kind = InstalledApp::Kind::appImage;
+    EXPECT_EQ(f.found({other}),
+              QStringList{"~/.config/autostart/com.acme.editor.desktop | Início automático | Serviço do app | x"});
+}
+
 // A Flatpak's id is case-sensitive: in every folder only a name of its very
 // case is its; org.example.paleta is another application's, installed or not.
 TEST_F(LeftoverFinderTest, AFlatpakLeavesItsDataFolderAndWhatIsNamedAfterItsID)
@@ -438,6 +500,25 @@ TEST_F(LeftoverFinderTest, NeverClaimsTheSearchedFoldersNorTheUsersOwn)
         makeFile(f.h(QString::fromUtf8(folder)), 100);
     for (const char *name : {"Icons", "Applications", "Musicas", "Trash", "Flatpak", "Autostart"})
         EXPECT_EQ(linuxFound(f, QString::fromUtf8(name)), QStringList{}) << name;
+}
+
+// A searched folder that is a link, or has one on its way from the home,
+// is never listed: the application's names behind it are not its leftovers.
+TEST_F(LeftoverFinderTest, NothingBehindALinkedSearchedFolderIsFound)
+{
+    FinderFixture f;
+    makeFile(f.h(QStringLiteral("Documents/Library/Preferences/com.acme.editor.plist")), 100);
+    makeFile(f.h(QStringLiteral("Documents/Library/Application Support/Acme/Editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/caches/com.acme.editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/icons/hicolor/48x48/apps/com.acme.editor.png")), 100);
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/Library")), f.h(QStringLiteral("Library"))));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/caches")), f.h(QStringLiteral(".cache"))));
+    makeFolder(f.h(QStringLiteral(".local/share")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/icons")), f.h(QStringLiteral(".local/share/icons"))));
+    makeFolder(f.h(QStringLiteral(".config/com.acme.editor")));
+    makeFile(f.h(QStringLiteral(".config/com.acme.editor/x")), 100);
+
+    EXPECT_EQ(f.found(), QStringList{"~/.config/com.acme.editor | ~/.config | Bundle id do app | x"});
 }
 
 TEST_F(LeftoverFinderTest, FindsNothingWhenNoFolderExists)

@@ -100,6 +100,50 @@ TEST_F(LinuxAppsTest, AppImagesTakeTheirIdentityFromTheIntegratingEntry)
     EXPECT_EQ(apps[0].desktopEntry, entries(QStringLiteral("appimagekit_0a1b2c-Obsidian.desktop")));
 }
 
+// An AppImage is named by the entry that integrates it, never by one that
+// only runs it with arguments of its own; where two entries are as sure,
+// by its file.
+TEST_F(LinuxAppsTest, AnAppImageIsNamedByItsIntegratingEntryOnly)
+{
+    struct Entry {
+        const char *file;
+        const char *name;
+        const char *exec;    // "P" stands for the AppImage's path
+        const char *tryExec = "";
+    };
+    struct Case {
+        const char *what;
+        QList<Entry> entries;
+        const char *shown; // name | id
+    };
+    const Entry intruso{"0-intruso.desktop", "Intruso", "P --intruso"};
+    const Case cases[] = {
+        {"an integrator's entry beside one that runs it",
+         {intruso, {"appimagekit_0a1b-Pincel.desktop", "Pincel Studio", "P --no-sandbox %U"}}, "Pincel Studio | Pincel"},
+        {"a plain entry beside one that runs it", {intruso, {"pincel.desktop", "Pincel Pro", "\"P\" %U"}},
+         "Pincel Pro | pincel"},
+        {"one by its TryExec beside one that runs it", {intruso, {"zeta.desktop", "Zeta", "P --x", "P"}}, "Zeta | zeta"},
+        {"only one that runs it", {intruso}, "Pincel | pincel"},
+        {"two as sure", {{"a.desktop", "A", "P"}, {"b.desktop", "B", "P %F"}}, "Pincel | pincel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome caseHome;
+        const QString folder = caseHome.path() + QStringLiteral("/.local/share/applications/");
+        const QString path = makeAppImage(caseHome.path() + QStringLiteral("/Applications/Pincel-2.4.AppImage"));
+        for (const Entry &e : c.entries) {
+            QList<std::pair<QString, QString>> lines{
+                {"Name", QString::fromUtf8(e.name)}, {"Exec", QString::fromUtf8(e.exec).replace(u'P', path)}};
+            if (*e.tryExec)
+                lines.append({"TryExec", path});
+            makeDesktopEntry(folder + QString::fromUtf8(e.file), lines);
+        }
+        const QList<InstalledApp> apps = AppScanner::installedApps();
+        ASSERT_EQ(apps.size(), 1);
+        EXPECT_EQ(apps[0].name + QStringLiteral(" | ") + apps[0].bundleID, QString::fromUtf8(c.shown));
+    }
+}
+
 // Each name catches one way a file in an AppImage folder is not one.
 TEST_F(LinuxAppsTest, LeavesOutWhatIsNotAnAppImage)
 {

@@ -136,6 +136,28 @@ TEST_F(OrphanFinderTest, AVendorFolderThatIsALinkShowsNothingBehindIt)
     }
 }
 
+// A searched folder that is a link, or has one on its way from the home,
+// is never listed: nothing behind it is offered, whatever it holds, while
+// the same names in a real folder are.
+TEST_F(OrphanFinderTest, NothingBehindALinkedSearchedFolderIsOffered)
+{
+    makeFile(f.h(QStringLiteral("Documents/Library/Caches/com.acme.editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/config/org.acme.Editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/apps/org.acme.Editor/notas.txt")), 100000);
+    makeFile(f.h(QStringLiteral("Documents/units/org.acme.Editor.service")), 100);
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/Library")), f.h(QStringLiteral("Library"))));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/config")), f.h(QStringLiteral(".config"))));
+    makeFolder(f.h(QStringLiteral(".var")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/apps")), f.h(QStringLiteral(".var/app"))));
+    makeFolder(f.h(QStringLiteral(".local/share/systemd")));
+    ASSERT_TRUE(QFile::link(f.h(QStringLiteral("Documents/units")), f.h(QStringLiteral(".local/share/systemd/user"))));
+    makeFolder(f.h(QStringLiteral(".cache/org.acme.Gone")));
+    makeFile(f.h(QStringLiteral(".cache/org.acme.Gone/x")), 100);
+
+    EXPECT_EQ(groups(), QStringList{"org.acme.gone: ~/.cache/org.acme.Gone | ~/.cache | App org.acme.gone não está "
+                                    "mais instalado | x"});
+}
+
 TEST_F(OrphanFinderTest, OrdersGroupsByTotalSize)
 {
     makeFile(f.h(QStringLiteral("Library/Caches/com.small.app/f")), 10);

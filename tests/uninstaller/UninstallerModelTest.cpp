@@ -936,6 +936,60 @@ TEST_F(UninstallRunTest, AnOrphanGroupTheMoveWouldLeaveWholeStartsUnticked)
     EXPECT_EQ(rows.at(1).value("offWhy").toString(), "");
 }
 
+// A group holding a row the rules hold back counts, asks about and moves
+// only what may go, and names what stays; a group nothing of which may go
+// cannot be ticked, before a move or after one that left only such rows.
+TEST_F(UninstallRunTest, AnOrphanGroupCountsAndMovesOnlyWhatMayGo)
+{
+    Leftover held = leftoverAt(home.write(QStringLiteral("Library/Antigosoft"), 10), 8192, false);
+    held.reason = QStringLiteral("tem pastas em que outras contas podem escrever");
+    const Leftover free = leftoverAt(home.write(QStringLiteral("Library/Caches/com.antigo.soft"), 10), 4096);
+    Leftover other = leftoverAt(home.write(QStringLiteral("Library/Caches/com.other.held"), 10), 4096, false);
+    other.reason = QStringLiteral("tem partes de outra conta");
+    UninstallerModel::Engines e = engines({});
+    e.orphans = [&](const QList<InstalledApp> &) {
+        return QList<OrphanGroup>{{QStringLiteral("com.antigo.soft"), {held, free}},
+                                  {QStringLiteral("com.other.held"), {other}}};
+    };
+    UninstallerModel model(e);
+    model.setMovers(movers);
+    model.scanOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.orphansScanned(); }));
+
+    EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.other.held"});
+    EXPECT_EQ(model.selectedOrphanSize(), 4096) << "the held row is not counted";
+    EXPECT_EQ(model.selectedOrphanCount(), 1);
+    EXPECT_EQ(model.selectedOrphansStaying(),
+              "“Antigosoft” fica onde está: tem pastas em que outras contas podem escrever.");
+    EXPECT_EQ(model.selectedOrphanItems(), QList<Leftover>{free});
+    const QList<QVariantMap> &rows = model.orphanList()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).value("total").toLongLong(), 4096);
+    EXPECT_TRUE(rows.at(0).value("canGo").toBool());
+    EXPECT_EQ(rows.at(0).value("staying").toInt(), 1);
+    EXPECT_FALSE(rows.at(1).value("canGo").toBool());
+
+    // Nothing of it may go: it will not tick.
+    model.toggle(model.orphans().at(1));
+    EXPECT_EQ(model.orphanDeselected(), QSet<QString>{"com.other.held"});
+    EXPECT_EQ(model.selectedOrphanSize(), 4096);
+
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+    EXPECT_EQ(trashed(), QStringList{"com.antigo.soft"});
+    EXPECT_TRUE(QFileInfo::exists(held.url)) << "never handed to the move";
+    EXPECT_EQ(model.report()->outcome.freed, 4096);
+    // What is left of the group may not go: unticked, saying why, and the
+    // removal has nothing more to take.
+    ASSERT_EQ(model.orphans().size(), 2);
+    EXPECT_EQ(model.orphans().at(0).items, QList<Leftover>{held});
+    EXPECT_TRUE(model.orphanDeselected().contains("com.antigo.soft"));
+    EXPECT_EQ(model.orphanList()->rows().at(0).value("offWhy").toString(),
+              "tem pastas em que outras contas podem escrever");
+    EXPECT_EQ(model.selectedOrphanCount(), 0);
+    EXPECT_EQ(model.selectedOrphansStaying(), "");
+}
+
 // An application's systemd user unit is switched off only once its file is
 // in the Trash, by the uninstall, a Flatpak's uninstall and the orphan
 // removal alike: a file the Trash cannot take, or one that overrides a
@@ -1099,6 +1153,13 @@ TEST_F(UninstallRunTest, AnOrphanUnitSystemctlDidNotSwitchOffLeavesItsLinkInItsG
     ASSERT_EQ(model.orphans().size(), 1);
     ASSERT_EQ(model.orphans().first().items.size(), 1);
     EXPECT_EQ(model.orphans().first().items.first().url, link);
+
+    // The link, of 0 bytes, is an item to move another time.
+    EXPECT_EQ(model.selectedOrphanCount(), 1);
+    model.removeSelectedOrphans();
+    ASSERT_TRUE(waitUntil([&] { return !model.working() && model.orphans().isEmpty(); }));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(model.report()->outcome.moved, 1);
 }
 
 // How the password step ended is told apart wherever it is used: dismissed

@@ -17,6 +17,7 @@ Column {
     required property double selectedTotal
     required property bool on
     required property QtObject items
+    required property string leftOut
     property bool expanded: false
 
     readonly property int limit: 200
@@ -74,6 +75,16 @@ Column {
                     color: Theme.suave
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                }
+                // The folders the search left out, and why.
+                PlainText {
+                    objectName: "leftOut-" + row.categoryId
+                    visible: row.leftOut !== ""
+                    width: parent.width
+                    text: row.leftOut
+                    font: Fonts.corpo(11)
+                    color: Theme.aviso
+                    wrapMode: Text.Wrap
                 }
             }
             Row {
@@ -145,7 +156,10 @@ Column {
 
                     CheckBox {
                         id: entryMark
+                        objectName: "mark-" + entry.itemId
                         anchors.verticalCenter: parent.verticalCenter
+                        // What the move would leave cannot be ticked.
+                        enabled: entry.reason === ""
                         checked: entry.selected
                         onToggled: {
                             row.limpeza.toggle(entry.itemId)

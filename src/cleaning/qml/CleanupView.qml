@@ -118,6 +118,7 @@ Item {
                             required property double selectedTotal
                             required property bool on
                             required property QtObject items
+                            required property string leftOut
                             width: parent.width
 
                             RowDivider {
@@ -137,6 +138,7 @@ Item {
                                 selectedTotal: cell.selectedTotal
                                 on: cell.on
                                 items: cell.items
+                                leftOut: cell.leftOut
                             }
                             Appear { target: cell; index: cell.index }
                         }
@@ -290,7 +292,9 @@ Item {
         objectName: "cleanupConfirm"
         visible: view.confirming
         title: "Mover " + Formats.bytes(view.model.selectedSize) + " pra Lixeira?"
+        // What the rules keep is named: the total counts only what goes.
         message: "Nada é apagado de vez: tudo vai pra Lixeira e dá pra recuperar até você esvaziá-la."
+                 + (view.model.stayingText !== "" ? " " + view.model.stayingText : "")
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirming = false

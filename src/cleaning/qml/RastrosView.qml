@@ -464,6 +464,7 @@ Item {
         visible: view.confirmando
         title: "Mover " + Formats.bytes(view.model.tamanhoSelecionado) + " pra Lixeira?"
         message: "Dá pra recuperar pela Lixeira até você esvaziá-la. Memórias, skills, configurações e logins não entram."
+                 + (view.model.stayingText !== "" ? " " + view.model.stayingText : "")
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirmando = false

@@ -200,6 +200,7 @@ Item {
                                     url: copy.modelData.url
                                     location: copy.modelData.location
                                     marked: copy.modelData.marked
+                                    tickable: copy.modelData.tickable
                                     trailing: copy.modelData.marked ? ""
                                               : copy.modelData.reason !== "" ? copy.modelData.reason : "fica"
                                     onToggled: view.model.toggle(copy.modelData.fileId, card.groupId)

@@ -14,6 +14,8 @@ Item {
     property string url
     property url location
     property bool marked: false
+    // False for a file the move would leave: its tick is off and stays off.
+    property bool tickable: true
     property string trailing: ""
     // A byte count, or undefined for no size column.
     property var size: undefined
@@ -42,6 +44,7 @@ Item {
             objectName: "fileMark"
             anchors.verticalCenter: parent.verticalCenter
             checked: row.marked
+            enabled: row.tickable || row.marked
             Accessible.name: row.fileName
             onToggled: {
                 row.toggled()

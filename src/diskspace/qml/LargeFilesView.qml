@@ -152,6 +152,7 @@ Item {
             // The card behind the rows, as tall as the rows it holds.
             CardBackground {
                 id: card
+                objectName: "largeFilesCard"
                 parent: list.contentItem
                 anchors.fill: undefined
                 x: 32
@@ -173,6 +174,7 @@ Item {
                 required property string fileId
                 required property url location
                 required property string reason
+                required property bool tickable
                 x: 32 + 6
                 width: list.largura - 12
                 height: view.rowHeight
@@ -188,6 +190,7 @@ Item {
                     url: cell.url
                     location: cell.location
                     marked: cell.marked
+                    tickable: cell.tickable
                     // Why the move would leave it, in place of when it was opened.
                     trailing: cell.reason !== "" ? cell.reason : FileRowTexts.opened(cell.lastOpened)
                     size: cell.size
@@ -211,6 +214,7 @@ Item {
                 }
                 Surface {
                     id: trashCard
+                    objectName: "largeFilesTrashCard"
                     width: parent.width
                     padding: 0
                     TrashBinBar { width: trashCard.largura; model: view.trashBin }
@@ -240,8 +244,7 @@ Item {
             objectName: "moveToTrash"
             text: "Mover pra Lixeira"
             fillColor: Theme.botao
-            // Ticked files that would all stay promise nothing.
-            enabled: view.model.movingCount > 0
+            enabled: view.model.markedCount > 0
             onClicked: view.confirming = true
         }
     }
@@ -249,9 +252,7 @@ Item {
     ConfirmDialog {
         objectName: "largeFilesConfirm"
         visible: view.confirming
-        // Only what will go; what stays is named.
-        title: "Mover " + Formats.count(view.model.movingCount) + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
-        message: view.model.stayingText
+        title: "Mover " + Formats.count(view.model.markedCount) + " arquivos (" + Formats.bytes(view.model.markedSize) + ") pra Lixeira?"
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirming = false

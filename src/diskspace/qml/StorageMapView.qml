@@ -290,10 +290,13 @@ Item {
                                             elide: Text.ElideMiddle
                                             maximumLineCount: 1
                                         }
+                                        // Its note, or why the move would leave it.
                                         PlainText {
+                                            objectName: "itemNote-" + (itemRow.node?.name ?? "")
                                             width: parent.width
-                                            visible: (itemRow.node?.note ?? "") !== ""
-                                            text: itemRow.node?.note ?? ""
+                                            visible: text !== ""
+                                            text: (itemRow.node?.note ?? "") !== "" ? itemRow.node.note
+                                                                                    : itemRow.node?.refusal ?? ""
                                             font: Fonts.corpo(10)
                                             color: Theme.suave
                                             wrapMode: Text.WordWrap

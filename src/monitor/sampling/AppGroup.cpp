@@ -42,12 +42,12 @@ qint64 AppGroup::totalMemory() const
 
 bool AppGroup::canQuit() const
 {
-    if (holdsSelf(processes))
+    const uid_t user = ::getuid();
+    if (holdsSelf(processes)
+        || !std::all_of(processes.begin(), processes.end(), [&](const ProcInfo &p) { return p.uid == user; }))
         return false;
-    if (id.startsWith(QLatin1String("app:"))) {
-        const uid_t user = ::getuid();
-        return std::all_of(processes.begin(), processes.end(), [&](const ProcInfo &p) { return p.uid == user; });
-    }
+    if (id.startsWith(QLatin1String("app:")))
+        return true;
     if (!appURL)
         return false;
     const QString path = appURL->toLocalFile();
@@ -79,10 +79,11 @@ QString keyOf(const ProcInfo &p, int depth, KeyState &state)
         return it.value();
     QString key;
     const qsizetype inner = p.path.indexOf(QLatin1String(".app/"));
-    // Another person's processes are theirs, whatever they run: never in
-    // this user's rows, and never this user's to end.
-    if (p.uid != state.user && !p.kernelThread && state.logins.contains(p.uid)) {
-        key = QStringLiteral("others");
+    // Only this user's own processes join an application or a program's
+    // row, whose button would end them. Another person's are theirs, and
+    // root's and the service accounts' the system's, whatever they run.
+    if (p.uid != state.user) {
+        key = !p.kernelThread && state.logins.contains(p.uid) ? QStringLiteral("others") : QStringLiteral("system");
     } else if (inner >= 0) {
         key = p.path.left(inner) + QLatin1String(".app");
     } else if (p.path.endsWith(QLatin1String(".app"))) {

@@ -16,7 +16,8 @@ struct AppGroup {
 
     qint64 totalMemory() const;
     // An application the user may ask to quit: a bundle, or an application
-    // launched by the desktop; never the system's own, never ourselves.
+    // launched by the desktop, all its processes the user's own; never the
+    // system's own, never ourselves.
     bool canQuit() const;
     // A group of the user's own processes of one executable, this process
     // not among them.

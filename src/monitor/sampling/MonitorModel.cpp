@@ -5,6 +5,7 @@
 #include "Later.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -141,14 +142,30 @@ void MonitorModel::refresh(std::function<void()> then)
     m_atualizando = true;
     if (!m_baselineTaken && m_services.baseline) {
         // A machine figure from one reading would be 0 beside each
-        // process's lifetime average: nothing shows until two readings.
-        whenDone(QtConcurrent::run(m_services.baseline), this, [this, then] {
-            Clock::current().after(kBaselineMs, this, [this, then] {
-                m_baselineTaken = true;
-                m_atualizando = false;
-                refresh(then);
-            });
-        });
+        // process's lifetime average: nothing shows until two readings, a
+        // second apart. That second counts from the end of the first
+        // reading, not from when this thread hears of it: on a loaded
+        // machine the window's thread may take seconds to come back to it.
+        const qint64 askedAt = Clock::current().nowMs();
+        QElapsedTimer asked;
+        asked.start();
+        // How long after it was asked the reading ended.
+        whenDone(QtConcurrent::run([baseline = m_services.baseline, asked] {
+                     baseline();
+                     return asked.elapsed();
+                 }),
+                 this, [this, then, askedAt](qint64 endedAfterMs) {
+                     const auto second = [this, then] {
+                         m_baselineTaken = true;
+                         m_atualizando = false;
+                         refresh(then);
+                     };
+                     const qint64 sinceReading = std::max<qint64>(0, Clock::current().nowMs() - askedAt - endedAfterMs);
+                     if (sinceReading >= kBaselineMs)
+                         second();
+                     else
+                         Clock::current().after(kBaselineMs - sinceReading, this, second);
+                 });
         return;
     }
     const qint64 t = ++m_tick;

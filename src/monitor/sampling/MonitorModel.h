@@ -49,6 +49,8 @@ class MonitorModel : public QObject
     Q_PROPERTY(QVariant leituraGeral READ leituraGeralVariant NOTIFY leituraGeralChanged)
     Q_PROPERTY(QString selecionado READ selecionadoRaw NOTIFY selecionadoChanged)
     Q_PROPERTY(QVariantList itens READ itensVariant NOTIFY itensChanged)
+    // The most rows `itens` holds.
+    Q_PROPERTY(int maxRows READ maxRows CONSTANT)
     Q_PROPERTY(QVariant leitura READ leituraVariant NOTIFY leituraChanged)
     Q_PROPERTY(QVariant resto READ restoVariant NOTIFY restoChanged)
     Q_PROPERTY(bool medindo READ medindo NOTIFY medindoChanged)
@@ -137,6 +139,8 @@ public:
     const QList<PontoMinuto> &minutos() const { return m_minutos; }
     const std::optional<std::pair<Recurso, Leitura>> &leituraGeral() const { return m_leituraGeral; }
     std::optional<Recurso> selecionado() const { return m_selecionado; }
+    static constexpr int kMaxRows = 7;
+    static int maxRows() { return kMaxRows; }
     const QList<ItemUso> &itens() const { return m_itens; }
     const std::optional<Leitura> &leitura() const { return m_leitura; }
     const std::optional<QString> &resto() const { return m_resto; }

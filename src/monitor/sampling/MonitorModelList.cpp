@@ -107,12 +107,12 @@ void MonitorModel::montarLista()
 
     QList<ItemUso> rows;
     double m = 0;
-    for (qsizetype i = 0; i < m_ordem.size() && i < 7; ++i)
+    for (qsizetype i = 0; i < m_ordem.size() && i < kMaxRows; ++i)
         m = std::max(m, m_suaves.value(m_ordem[i]));
     if (m_ordem.isEmpty())
         m = 1;
     const double processMin = kProcessMinimum[ri];
-    for (qsizetype i = 0; i < m_ordem.size() && i < 7; ++i) {
+    for (qsizetype i = 0; i < m_ordem.size() && i < kMaxRows; ++i) {
         const AppGroup &g = *index.value(m_ordem[i]);
         ItemUso item;
         item.id = g.id;

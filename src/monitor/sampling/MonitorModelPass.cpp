@@ -1,6 +1,7 @@
 #include "MonitorModel.h"
 
 #include "Clock.h"
+#include "HomeVolumeReading.h"
 #include "MonitorPresenter.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@ constexpr qsizetype kListedGroups = 80;
 void MonitorModel::aplicar(const Pass &pass, bool medido)
 {
     m_snapshot = pass.snapshot;
+    // The side panel's gauge shows the same reading as the disk card.
+    if (pass.snapshot.diskTotal > 0)
+        HomeVolumeReading::instance().show(VolumeSpace{pass.snapshot.diskTotal, pass.snapshot.diskFree});
     emit snapshotChanged();
     if (pass.temperaturas && pass.temperaturas != m_temperaturas) {
         m_temperaturas = pass.temperaturas;

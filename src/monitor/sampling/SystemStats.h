@@ -18,8 +18,9 @@
 struct SystemRoots {
     QString proc = Locations::proc();
     QString sys = Locations::system(QStringLiteral("/sys"));
-    // The volume whose free and total space the snapshot reports.
-    QString volume = QStringLiteral("/");
+    // The volume whose free and total space the snapshot reports: the home
+    // folder's, as the side panel's gauge reads it.
+    QString volume = Locations::home();
 };
 
 // Seconds on a monotonic scale; the samplers' time source.

@@ -530,6 +530,8 @@ Item {
         visible: view.confirming
         title: "Limpar " + Formats.bytes(care.safeTotal) + "?"
         message: "Só lixo (caches e logs) e restos de apps que você já apagou. Arquivos seus não são tocados."
+                 + (care.cleanup && care.cleanup.phase === CleanupModel.Ready && care.cleanup.stayingText !== ""
+                    ? " " + care.cleanup.stayingText : "")
         actionText: "Mover pra Lixeira"
         onConfirmed: {
             view.confirming = false

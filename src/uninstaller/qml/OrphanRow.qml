@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Varrelo.Design
 import Varrelo.Uninstaller
 
-// One group of leftovers of a deleted application: its tick (the whole group
-// goes or stays), key, item count, size and a chevron; a tap outside the
+// One group of leftovers of a deleted application: its tick (what of the
+// group may go goes, or none of it), key, item count, size and a chevron; a tap outside the
 // tick shows the items with their place, name, size and a reveal button.
 Column {
     id: row
@@ -29,6 +29,8 @@ Column {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             checked: row.model.orphanDeselected.indexOf(row.group.bundleID) < 0
+            // Nothing of it may go: it stays unticked, its reasons shown.
+            enabled: row.group.canGo
             onToggled: {
                 row.model.toggle(row.group)
                 checked = Qt.binding(() => row.model.orphanDeselected.indexOf(row.group.bundleID) < 0)
@@ -60,6 +62,8 @@ Column {
                 PlainText {
                     objectName: "orphanCount"
                     text: Formats.counted(row.group.items.length, "item", "itens")
+                          + (row.group.canGo && row.group.staying > 0
+                             ? " · " + Formats.counted(row.group.staying, "fica", "ficam") : "")
                     font: Fonts.corpo(11)
                     color: Theme.suave
                 }

@@ -176,7 +176,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Remover selecionados"
                         fillColor: Theme.botao
-                        enabled: tab.model.selectedOrphanSize !== 0 && !tab.model.working
+                        // Counted by items: a link left is one of 0 bytes.
+                        enabled: tab.model.selectedOrphanCount > 0 && !tab.model.working
                         onClicked: tab.removeAsked()
                     }
                 }

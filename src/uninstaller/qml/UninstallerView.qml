@@ -630,6 +630,7 @@ Item {
         visible: view.confirmingOrphans
         title: "Remover " + Formats.bytes(view.model.selectedOrphanSize) + " de restos?"
         message: "São arquivos de apps que não estão mais instalados."
+                 + (view.model.selectedOrphansStaying !== "" ? " " + view.model.selectedOrphansStaying : "")
                  + (view.model.orphansNeedAdmin ? " Os itens com cadeado pedem a senha de admin." : "")
                  + " Dá pra recuperar pela Lixeira."
         actionText: "Mover pra Lixeira"

@@ -89,10 +89,21 @@ TEST(Grouping, Keys)
          << proc(27, 1, "/usr/bin/sleep", 2999, 1)       // another person's
          << proc(28, 1, "/usr/bin/sleep", me, 1)         // the same program, this user's
          << proc(29, 1, "/Applications/Terminal.app/Contents/MacOS/Terminal", 2001, 1)
-         << proc(30, 29, "/bin/zsh", me, 1);             // under another person's app: its own name
+         << proc(30, 29, "/bin/zsh", me, 1)              // under another person's app: its own name
+         << proc(31, 1, "/Applications/evil.app/Contents/MacOS/Evil", 0, 9)    // root's copy: the system's
+         << proc(32, 1, "/Applications/evil.app/Contents/MacOS/Evil", me, 8)   // the user's own
+         << proc(33, 32, "/Applications/evil.app/Contents/MacOS/Helper", 2001, 1) // another person's, started by it
+         << proc(34, 11, "/usr/bin/sudo", 0, 1)          // root's, under the user's app
+         << proc(35, 1, "/opt/Svc.app/Contents/MacOS/Svc", 105, 1); // a daemon's user's bundle
     ProcInfo app = proc(23, 1, "/usr/lib/firefox/firefox", me, 40);
     app.appId = QStringLiteral("firefox");
     ProcInfo child = proc(24, 23, "/usr/lib/firefox/firefox-bin", me, 20);
+    // Root and another person in the user's application's scope.
+    ProcInfo rootInScope = proc(36, 23, "/usr/bin/apt", 0, 1);
+    rootInScope.appId = QStringLiteral("firefox");
+    ProcInfo otherInScope = proc(37, 23, "/usr/bin/top", 2001, 1);
+    otherInScope.appId = QStringLiteral("firefox");
+    list << rootInScope << otherInScope;
     ProcInfo kthread = proc(2, 0, "kthreadd", 0, 0);
     kthread.kernelThread = true;
     ProcInfo ownKthread = proc(3, 2, "kworker/0:1", me, 0);
@@ -105,6 +116,7 @@ TEST(Grouping, Keys)
         {15, "/System/Applications/Notes.app"}, {16, "system"}, {17, "proc:python3.11"}, {18, "/Applications/Terminal.app"},
         {19, "proc:node"}, {20, "proc:node"}, {21, "proc:systemd"}, {22, "system"}, {25, "system"}, {26, "system"},
         {27, "others"}, {28, "proc:sleep"}, {29, "others"}, {30, "proc:zsh"}, {23, "app:firefox"}, {24, "app:firefox"}, {2, "system"}, {3, "system"},
+        {31, "system"}, {32, "/Applications/evil.app"}, {33, "others"}, {34, "system"}, {35, "system"}, {36, "system"}, {37, "others"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(keyOf(groups, c.pid), QLatin1String(c.key)) << c.pid;
@@ -119,6 +131,14 @@ TEST(Grouping, Keys)
     const auto notes = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id.endsWith("Notes.app"); });
     EXPECT_TRUE(notes->appURL);
     EXPECT_FALSE(notes->canQuit());
+    // An application's row holds the user's own processes alone: its
+    // button ends none of anyone else's.
+    for (const char *app : {"/Applications/evil.app", "/Applications/Terminal.app", "app:firefox"}) {
+        const auto g = std::find_if(groups.begin(), groups.end(), [&](const AppGroup &g) { return g.id == app; });
+        ASSERT_NE(g, groups.end()) << app;
+        for (const ProcInfo &p : g->processes)
+            EXPECT_EQ(p.uid, me) << app << " holds " << p.pid;
+    }
     const auto system = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "system"; });
     EXPECT_EQ(system->name, QStringLiteral("Sistema"));
     const auto others = std::find_if(groups.begin(), groups.end(), [](const AppGroup &g) { return g.id == "others"; });
@@ -126,6 +146,15 @@ TEST(Grouping, Keys)
     EXPECT_EQ(others->name, QStringLiteral("Outras contas"));
     EXPECT_FALSE(others->canStop());
     EXPECT_FALSE(others->canQuit());
+
+    // A bundle's row holding anyone else's process, however it was made,
+    // offers no quit.
+    const QString evil = QStringLiteral("/Applications/evil.app");
+    AppGroup mixed{evil, QStringLiteral("evil"), QUrl::fromLocalFile(evil),
+                   {proc(40, 1, evil + "/Contents/MacOS/Evil", getuid()), proc(41, 1, evil + "/Contents/MacOS/Evil", getuid() + 1)}};
+    EXPECT_FALSE(mixed.canQuit());
+    mixed.processes.removeLast();
+    EXPECT_TRUE(mixed.canQuit());
 }
 
 TEST(Grouping, LoginRangeOfTheMachine)
@@ -304,7 +333,7 @@ TEST(Grouping, ApplicationsNamedByTheirDesktopEntry)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     ProcInfo editor = proc(1, 1, "/usr/lib/editor/editor");
     editor.appId = QStringLiteral("org.example.Editor");
-    ProcInfo unknown = proc(2, 1, "/opt/thing/thing", 501, 1);
+    ProcInfo unknown = proc(2, 1, "/opt/thing/thing", 1000, 1);
     unknown.appId = QStringLiteral("org.example.Thing");
     const QList<AppGroup> groups = ProcessScanner::groups({editor, unknown}, 1000);
     qputenv("XDG_DATA_HOME", saved);

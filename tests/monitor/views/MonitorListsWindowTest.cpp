@@ -303,7 +303,104 @@ QList<qint32> linesOf(QQuickItem *list)
     return pids;
 }
 
+// The text a rolling figure draws now: each cell's character standing in
+// its place, "?" for a cell caught between two.
+QString drawnFigure(QQuickItem *figure)
+{
+    QList<QQuickItem *> cells;
+    findItemWhere(figure, [&](QQuickItem *i) {
+        if (i->property("rolling").isValid() && i->width() > 0)
+            cells.append(i);
+        return false;
+    });
+    std::sort(cells.begin(), cells.end(), [](QQuickItem *l, QQuickItem *r) { return l->x() < r->x(); });
+    QString drawn;
+    for (QQuickItem *cell : cells) {
+        QString in = QStringLiteral("?");
+        for (QQuickItem *text : cell->childItems())
+            if (text->isVisible() && std::abs(text->y()) < 0.5)
+                in = text->property("text").toString();
+        drawn += in;
+    }
+    return drawn;
+}
+
+// The groups the CPU panel shows rows for, leaving ones left out, in the
+// order of their names.
+std::string shownRows(QQuickItem *panel)
+{
+    QStringList ids;
+    findItemWhere(panel, [&](QQuickItem *i) {
+        if (i->objectName().startsWith(QLatin1String("usageRow_")) && !i->property("leaving").toBool())
+            ids.append(i->objectName().mid(9));
+        return false;
+    });
+    ids.sort();
+    return ids.join(QLatin1Char(' ')).toStdString();
+}
+
 } // namespace
+
+// Every frame shows a row's figure and its detail line from the same sample:
+// the figure never keeps the last sample's digits beside the new detail.
+TEST_F(MonitorWindow, ARowsFigureAndItsDetailLineShowOneSampleInEveryFrame)
+{
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(50, 10), {"proc:a", "proc:b"});
+    ASSERT_NE(p.made, nullptr);
+    QQuickItem *figure = findItem(p.rows[0], "usageFigure"), *detail = findItem(p.rows[0], "usageDetail");
+    ASSERT_TRUE(figure && detail);
+    const auto shown = [&] { return std::make_pair(detail->property("text").toString(), drawnFigure(figure)); };
+    const std::pair<QString, QString> before{fed->itens()[0].detalhe, fed->itens()[0].texto};
+    ASSERT_TRUE(waitUntil([&] { return shown() == before; }));
+
+    std::vector<std::pair<QString, QString>> frames;
+    EachFrame each(app->window(), [&] { frames.push_back(shown()); });
+    fed->aplicar(cpuPass(130, 10), true);
+    const std::pair<QString, QString> after{fed->itens()[0].detalhe, fed->itens()[0].texto};
+    ASSERT_NE(after.first, before.first);
+    ASSERT_NE(after.second, before.second);
+    ASSERT_TRUE(waitUntil([&] { return frames.size() >= 3 && frames.back() == after; }));
+    for (const auto &frame : frames)
+        EXPECT_TRUE(frame == before || frame == after)
+            << "a frame showed “" << frame.first.toStdString() << "” beside “" << frame.second.toStdString() << "”";
+}
+
+// Under a resting pointer the list keeps the rows it shows, and no more than
+// the model lists: a newcomer waits for the pointer to leave.
+TEST_F(MonitorWindow, AHeldListShowsNoMoreRowsThanTheModelLists)
+{
+    const QList<std::pair<QString, double>> seven{{"a", 70}, {"b", 60}, {"c", 50}, {"d", 40}, {"e", 30}, {"f", 20}, {"g", 10}};
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    const CpuPanel p = cpuPanel(app->window(), fed.get(), cpuPass(seven),
+                                {"proc:a", "proc:b", "proc:c", "proc:d", "proc:e", "proc:f", "proc:g"});
+    ASSERT_NE(p.made, nullptr);
+    QObject *held = p.panel->findChild<QObject *>(QStringLiteral("heldRows"));
+    ASSERT_NE(held, nullptr);
+    QTest::mouseMove(app->window(), p.rows[1]->mapToScene(QPointF(p.rows[1]->width() / 3, 20)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return held->property("holding").toBool(); }));
+    const std::string before = shownRows(p.panel);
+    ASSERT_EQ(before, "proc:a proc:b proc:c proc:d proc:e proc:f proc:g");
+
+    // a leaves the sample and two come above everyone: the list stays at its rows.
+    QList<std::pair<QString, double>> next = seven.mid(1);
+    next.prepend({"i", 75});
+    next.prepend({"h", 80});
+    fed->aplicar(cpuPass(next), true);
+    ASSERT_EQ(fed->itens().size(), MonitorModel::kMaxRows);
+    int frames = 0;
+    EachFrame each(app->window(), [&] { ++frames; });
+    ASSERT_TRUE(waitUntil([&] { return frames >= 2; }));
+    EXPECT_EQ(shownRows(p.panel), before);
+
+    // Once the pointer leaves, the sample's rows show.
+    QTest::mouseMove(app->window(), QPoint(p.panel->mapToScene(QPointF(p.panel->width() + 40, 5)).toPoint()));
+    QStringList sample;
+    for (const ItemUso &i : fed->itens())
+        sample.append(i.id);
+    sample.sort();
+    EXPECT_TRUE(waitUntil([&] { return shownRows(p.panel) == sample.join(QLatin1Char(' ')).toStdString(); }));
+}
 
 TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
 {
@@ -321,8 +418,18 @@ TEST_F(MonitorWindow, AnUnfoldedRowsProcessesHoldStillUnderThePointer)
     // comes: the lines keep their order and number, 201 its last figure.
     QTest::mouseMove(app->window(), list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return a->property("holding").toBool(); }));
+    int frames = 0;
+    std::optional<EachFrame> counting;
+    counting.emplace(app->window(), [&] { ++frames; });
     fed->aplicar(processesPass({{203, 50}, {202, 20}, {204, 15}}), true);
-    QTest::qWait(100);
+    // Once the row has the new sample and frames have shown it.
+    ASSERT_TRUE(waitUntil([&] {
+        const QVariantList processos = a->property("item").toMap().value("processos").toList();
+        return frames >= 2 && std::any_of(processos.begin(), processos.end(), [](const QVariant &l) {
+            return l.toMap().value("pid").toInt() == 204;
+        });
+    }));
+    counting.reset();
     EXPECT_EQ(linesOf(list), (QList<qint32>{201, 202, 203}));
     EXPECT_EQ(a->property("finalHeight").toReal(), height);
     EXPECT_EQ(a->height(), height);
@@ -466,8 +573,10 @@ TEST_F(MonitorWindow, RowsHoldStillUnderThePointerWhileFiguresArriveAndAClickAct
         const qreal restedAt = rested->y(), firstAt = first->y();
         const QPoint pointer = rested->mapToScene(QPointF(rested->width() / 3, rested->height() / 2)).toPoint();
         ASSERT_TRUE(app->window()->contentItem()->contains(pointer));
+        QObject *held = made->findChild<QObject *>(QStringLiteral("heldRows"));
+        ASSERT_NE(held, nullptr);
         QTest::mouseMove(app->window(), pointer);
-        QTest::qWait(50);
+        ASSERT_TRUE(waitUntil([&] { return held->property("holding").toBool(); }));
 
         // The group under the pointer grows to the top, another leaves and
         // one comes: no row moves, the rested one shows its new figure, the
@@ -721,10 +830,16 @@ TEST_F(MonitorWindow, AnotherAccountsSameNamedProgramHasItsOwnGroupAndTheUsersOw
     QQuickItem *quit = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (quit = findItem(own, "quitButton")) && quit->isVisible() && quit->opacity() == 1; }));
     EXPECT_EQ(quit->property("text").toString(), QStringLiteral("Encerrar…"));
+    // Its button, were it offered, would come out while the user's own goes.
+    bool othersButtonShowed = false;
+    QQuickItem *othersQuit = findItem(others, "quitButton");
+    ASSERT_NE(othersQuit, nullptr);
+    QObject::connect(othersQuit, &QQuickItem::opacityChanged, othersQuit, [&] { othersButtonShowed |= othersQuit->opacity() > 0; });
     QTest::mouseMove(app->window(), others->mapToScene(QPointF(others->width() / 3, 20)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return others->property("dentro").toBool() && !findItem(own, "quitButton")->isVisible(); }));
-    QTest::qWait(300);
-    EXPECT_FALSE(findItem(others, "quitButton")->isVisible());
+    EXPECT_FALSE(others->property("podeFechar").toBool());
+    EXPECT_FALSE(othersButtonShowed);
+    EXPECT_FALSE(othersQuit->isVisible());
 }
 
 TEST_F(MonitorWindow, TheHeadlinesFigureIsTheNamedGroupsOwnShare)

@@ -137,3 +137,34 @@ TEST_F(MonitorWindow, CancellingAConfirmationClearsOnlyItsOwnRequest)
     ASSERT_TRUE(waitUntil([&] { return view->property("toQuit").isNull() || !view->property("toQuit").isValid(); }));
     EXPECT_TRUE(view->property("forcar").toBool());
 }
+
+// The side panel's disk gauge shows the disk card's reading, taken by each
+// pass, in the same turn that shows the pass: one figure for one disk.
+TEST_F(MonitorWindow, TheSidePanelsDiskGaugeShowsThePassesReading)
+{
+    QQuickItem *disk = item("disk");
+    ASSERT_NE(disk, nullptr);
+    auto *gauge = disk->property("gauge").value<QObject *>();
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(gauge->property("active").toBool());
+    const auto reading = [&] { return std::make_pair(gauge->property("total").toLongLong(), gauge->property("free").toLongLong()); };
+
+    // This machine's disk, as the page's own passes read it.
+    std::optional<std::pair<qint64, qint64>> gaugeAtPass, cardAtPass;
+    const QMetaObject::Connection watching = QObject::connect(model(), &MonitorModel::passApplied, model(), [&] {
+        gaugeAtPass = reading();
+        cardAtPass = std::make_pair(model()->snapshot()->diskTotal, model()->snapshot()->diskFree);
+    });
+    ASSERT_TRUE(waitUntil([&] { return gaugeAtPass.has_value(); }));
+    QObject::disconnect(watching);
+    EXPECT_GT(cardAtPass->first, 0);
+    EXPECT_EQ(gaugeAtPass, cardAtPass);
+
+    // A pass whose disk differs from anything the gauge could read itself.
+    std::unique_ptr<MonitorModel> fed = handFedModel();
+    MonitorModel::Pass pass = cpuPass(1, 1);
+    pass.snapshot.diskTotal = 7777777777777;
+    pass.snapshot.diskFree = 1234567890123;
+    fed->aplicar(pass, true);
+    EXPECT_EQ(reading(), std::make_pair(pass.snapshot.diskTotal, pass.snapshot.diskFree));
+}

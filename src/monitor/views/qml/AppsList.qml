@@ -28,6 +28,7 @@ Item {
     // its row meanwhile.
     HeldRows {
         id: order
+        objectName: "heldRows"
         rows: {
             void list.model.groups.revision
             return list.model.groups.first(list.model.groups.count)

@@ -225,11 +225,14 @@ Item {
                             }
                             return { offsets: offsets, total: Math.max(0, y - spacing) }
                         }
-                        // A row never moves under a resting pointer.
+                        // A row never moves under a resting pointer, and the
+                        // list holds no more rows than the model lists.
                         HeldOrder {
                             id: held
+                            objectName: "heldRows"
                             keys: lista.estado === "items" ? body.itens.map(i => i.id) : []
                             holding: listHover.hovered
+                            limit: panel.model.maxRows
                         }
                         HoverHandler {
                             id: listHover

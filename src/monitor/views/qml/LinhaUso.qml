@@ -99,6 +99,7 @@ Item {
                     color: Theme.tinta
                 }
                 PlainText {
+                    objectName: "usageDetail"
                     width: parent.width
                     text: row.item ? row.item.detalhe : ""
                     elide: Text.ElideRight
@@ -119,11 +120,17 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 76
                 height: valueText.height
+                // The figure changes with its detail line, in the same frame:
+                // a roll would show the last sample's digits beside the new
+                // detail, and for as long as a loaded machine takes to draw
+                // its next frame.
                 TextoRolando {
                     id: valueText
+                    objectName: "usageFigure"
                     anchors.right: parent.right
                     texto: row.item ? row.item.texto : ""
                     fonte: Fonts.corpo(13, Font.DemiBold)
+                    animated: false
                 }
             }
         }

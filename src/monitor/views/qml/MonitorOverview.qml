@@ -238,6 +238,7 @@ Flickable {
                         // that left the first six keeps its row meanwhile.
                         HeldOrder {
                             id: stripOrder
+                            objectName: "heldRows"
                             keys: strip.ids
                             holding: stripHover.hovered
                         }

@@ -21,6 +21,7 @@ Item {
     // its row meanwhile.
     HeldRows {
         id: order
+        objectName: "heldRows"
         rows: {
             void list.servers.revision
             return list.servers.first(list.servers.count)
