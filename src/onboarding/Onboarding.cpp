@@ -228,13 +228,10 @@ void Onboarding::mostrar()
             m_janela->setGeometry(geometry);
             m_janela->showFullScreen();
             m_janela->requestActivate();
-            // A while after this window is on screen, the main window draws
-            // beneath it, so that its picture is there when the onboarding
-            // ends.
-            connect(
-                m_janela, &QQuickWindow::frameSwapped, this,
-                [this] { QTimer::singleShot(rehearsalDelayMs, this, &Onboarding::rehearse); },
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            // Once this window is on screen, the main window draws beneath
+            // it, so that its picture is there when the onboarding ends.
+            connect(m_janela, &QQuickWindow::frameSwapped, this, &Onboarding::rehearse,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         }
     }
 

@@ -80,11 +80,6 @@ public:
     // to have drawn beneath: seconds on a loaded machine whose software
     // rasteriser compiles its shaders. Past it the onboarding's window goes.
     static constexpr int principalWaitMs = 10000;
-    // How long after its first frame the main window starts drawing beneath
-    // it: that frame holds the application for seconds on a loaded machine,
-    // and the first moments are when a user who does not want the show
-    // presses Escape, which must move it at its next frame.
-    static constexpr int rehearsalDelayMs = 3000;
 
     static bool precisa(const QStringList &arguments, double agora);
     static Onboarding *atual();
