@@ -4,8 +4,10 @@
 // frame drawn after it. Each run opens a new window; the load average is
 // printed beside the figures. Run under a display, over an empty home:
 //
-//   HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1600x1000x24" \
+//   HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1600x1000x24"
 //       monitor_first_rows [--runs N] [--sleepers N] [--busy N]
+//
+// (one command line).
 //
 // --sleepers starts that many sleeping processes (1,300 by default), --busy
 // that many loops that each keep a core busy (none by default).

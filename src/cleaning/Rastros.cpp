@@ -1,7 +1,9 @@
 #include "Rastros.h"
 
 #include "CountText.h"
+#include "FileDescriptor.h"
 #include "JunkGuard.h"
+#include "JunkScanner.h"
 #include "NativePath.h"
 #include "OwnCaches.h"
 #include "RegularFile.h"
@@ -416,6 +418,19 @@ public:
         m_conversationCutoff = now - double(days) * 86'400.0;
     }
 
+    // Each link on the way to a tool's folder, once, as the page tells it.
+    QStringList leftOut() const
+    {
+        QStringList lines;
+        for (const QByteArray &folder : m_folders.all()) {
+            QByteArray link;
+            const FileDescriptor fd(TreeWalk::openSearched(m_homePath, folder, &link));
+            if (!link.isEmpty() && !lines.contains(JunkScanner::leftOutText(link, m_home)))
+                lines << JunkScanner::leftOutText(link, m_home);
+        }
+        return lines;
+    }
+
     QList<RastroItem> run()
     {
         const ToolFolders &f = m_folders;
@@ -614,9 +629,12 @@ private:
 
 namespace Rastros {
 
-QList<RastroItem> varrer(const QString &home, int dias)
+QList<RastroItem> varrer(const QString &home, int dias, QStringList *leftOut)
 {
-    return Scan(home, dias).run();
+    Scan scan(home, dias);
+    if (leftOut)
+        *leftOut = scan.leftOut();
+    return scan.run();
 }
 
 bool protegido(const QString &path, const QString &home)

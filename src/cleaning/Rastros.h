@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -52,7 +53,9 @@ namespace Rastros {
 // may write in (or being one) make a trace of their own for each, apart
 // from the others of their kind (RastroItem::ownership).
 // Blocks its caller; any thread.
-[[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias);
+// `leftOut`, when given, gets a line for each link found on the way to a
+// tool's folder, saying why that folder was left out.
+[[nodiscard]] QList<RastroItem> varrer(const QString &home, int dias, QStringList *leftOut = nullptr);
 
 // Whether `path`, once the leading "home/" is taken off, has an untouchable
 // name as one of its components (whole, case-sensitive).

@@ -21,6 +21,7 @@ namespace {
 struct Found {
     QSet<QString> running;
     QList<RastroItem> items;
+    QStringList leftOut;
 };
 
 struct Cleaned {
@@ -218,7 +219,9 @@ void RastrosModel::procurar()
     const quint64 generation = ++m_generation;
     setFase(Fase::Procurando);
     const QFuture<Found> search = QtConcurrent::task([home = Locations::home(), dias = m_dias] {
-        return Found{RunningApps::names(), Rastros::varrer(home, dias)};
+        Found found{RunningApps::names(), {}, {}};
+        found.items = Rastros::varrer(home, dias, &found.leftOut);
+        return found;
     })
         .withPriority(PoolPriority::userInitiated)
         .spawn();
@@ -226,6 +229,10 @@ void RastrosModel::procurar()
         if (generation != m_generation)
             return;
         setAbertos(found.running);
+        if (found.leftOut != m_deixados) {
+            m_deixados = found.leftOut;
+            emit itensChanged();
+        }
         setItens(found.items);
         QSet<QString> junk;
         for (const RastroItem &item : found.items)

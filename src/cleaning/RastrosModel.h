@@ -42,6 +42,9 @@ class RastrosModel : public QObject
     // The traces the rules refuse (never ticked) named with their reasons,
     // for the question; "" when none.
     Q_PROPERTY(QString stayingText READ stayingText NOTIFY itensChanged)
+    // Why the last search left tools' folders out (a link on the way to
+    // one), a line each; empty when it left none.
+    Q_PROPERTY(QStringList deixados READ deixados NOTIFY itensChanged)
 
 public:
     enum class Fase { Parado, Procurando, Pronto, Limpando, Feito };
@@ -77,6 +80,7 @@ public:
     [[nodiscard]] static bool isRefused(const RastroItem &item);
     void alternar(const RastroItem &item);
     QString stayingText() const;
+    QStringList deixados() const { return m_deixados; }
     [[nodiscard]] QList<RastroItem> selecionados() const;
     qint64 tamanhoSelecionado() const;
 
@@ -117,6 +121,7 @@ private:
     int m_falhas = 0;
     RunOutcome m_outcome; // the last removal's, while fase is Feito
     QList<RastroItem> m_itens;
+    QStringList m_deixados;
     QSet<QString> m_marcados;
     int m_dias = 30;
     QSet<QString> m_abertos;

@@ -28,8 +28,7 @@ QString RunOutcome::note() const
     switch (stop) {
     case Stop::Cancelled: return QStringLiteral("Você cancelou a senha de admin");
     case Stop::CannotAsk: return QStringLiteral("Não deu pra pedir a senha de admin");
-    case Stop::AdminFailed:
-        return stopNote.isEmpty() ? QStringLiteral("O movimento com a senha de admin falhou") : stopNote;
+    case Stop::AdminFailed: return QStringLiteral("O movimento com a senha de admin falhou");
     case Stop::StepFailed: return stopNote.isEmpty() ? QStringLiteral("Um passo falhou") : stopNote;
     case Stop::None: break;
     }

@@ -27,8 +27,8 @@ struct RunOutcome
     // Entries gone by their own tool's hand (a Flatpak removed by Flatpak):
     // never in a Trash, so never counted as moved.
     int removed = 0;
-    // The island's few words for a step that failed (StepFailed, or an
-    // AdminFailed that says more); "" says only that a step failed.
+    // The island's few words for a step that failed (StepFailed); "" says
+    // only that a step failed.
     QString stopNote = {};
     // The reason every entry that stayed shares, as the island adds it to
     // their count; "" when none stayed or their reasons differ.

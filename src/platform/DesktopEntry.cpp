@@ -106,6 +106,32 @@ std::optional<QString> unitWordAt(const QString &line, qsizetype &at, bool *malf
     return word;
 }
 
+// A value's bytes with the desktop entry escapes decoded; the escapes are
+// ASCII, so bytes that are not text pass as they are.
+QByteArray decoded(QByteArrayView value)
+{
+    QByteArray result;
+    result.reserve(value.size());
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const char c = value.at(at);
+        const char next = at + 1 < value.size() ? value.at(at + 1) : '\0';
+        const char escaped = c != '\\'    ? 0
+                             : next == 's'  ? ' '
+                             : next == 'n'  ? '\n'
+                             : next == 't'  ? '\t'
+                             : next == 'r'  ? '\r'
+                             : next == '\\' ? '\\'
+                                            : 0;
+        if (escaped) {
+            result += escaped;
+            ++at;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 // The first value of `key` in `group`, as the file's bytes; "" for none.
 QByteArray groupBytes(const QByteArray &file, QByteArrayView group, QByteArrayView key)
 {
@@ -140,14 +166,26 @@ QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView 
     return QString::fromUtf8(groupBytes(file, group, key));
 }
 
+QHash<QString, QString> entry(const QByteArray &file)
+{
+    QHash<QString, QString> values;
+    eachKey(file, "Desktop Entry", [&](const QByteArray &key, const QByteArray &value) {
+        const QString name = QString::fromUtf8(key);
+        if (!values.contains(name))
+            values.insert(name, QString::fromUtf8(decoded(value)));
+        return true;
+    });
+    return values;
+}
+
 QString value(const QByteArray &entry, QByteArrayView key)
 {
-    return groupValue(entry, "Desktop Entry", key);
+    return QString::fromUtf8(decoded(groupBytes(entry, "Desktop Entry", key)));
 }
 
 QString valueKey(const QByteArray &entry, QByteArrayView key)
 {
-    return NativePath::key(groupBytes(entry, "Desktop Entry", key));
+    return NativePath::key(decoded(groupBytes(entry, "Desktop Entry", key)));
 }
 
 std::optional<QByteArray> read(const QString &path)
@@ -186,26 +224,7 @@ QStringList words(const QString &exec)
 
 QString unescape(const QString &value)
 {
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype at = 0; at < value.size(); ++at) {
-        const QChar c = value.at(at);
-        const QChar next = at + 1 < value.size() ? value.at(at + 1) : QChar();
-        const char16_t decoded = c != QLatin1Char('\\') ? 0
-                                 : next == u's'          ? u' '
-                                 : next == u'n'          ? u'\n'
-                                 : next == u't'          ? u'\t'
-                                 : next == u'r'          ? u'\r'
-                                 : next == u'\\'         ? u'\\'
-                                                         : 0;
-        if (decoded) {
-            result += QChar(decoded);
-            ++at;
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return QString::fromUtf8(decoded(value.toUtf8()));
 }
 
 bool unknownFieldCode(const QString &exec)

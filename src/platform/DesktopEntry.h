@@ -26,18 +26,24 @@ inline constexpr qint64 maxSize = 256 * 1024;
 // the group has none.
 [[nodiscard]] QString groupValue(const QByteArray &file, QByteArrayView group, QByteArrayView key);
 
-// The same in the entry's [Desktop Entry] group.
+// A string value with its escapes decoded, as the desktop entry rules
+// write them: "\s" a space, "\n" a line feed, "\t" a tab, "\r" a
+// carriage return, "\\" a backslash; any other backslash stays as it is
+// (an Exec value's quoting reads it next). Every reader of an entry's
+// values below decodes through it, so a launcher's Name= reads the same on
+// every page.
+[[nodiscard]] QString unescape(const QString &value);
+
+// The keys of the entry's [Desktop Entry] group, read as group() reads
+// them, each value decoded (unescape).
+[[nodiscard]] QHash<QString, QString> entry(const QByteArray &file);
+
+// The first value of `key` in the entry's [Desktop Entry] group, decoded.
 [[nodiscard]] QString value(const QByteArray &entry, QByteArrayView key);
 
 // The same value as its bytes' key (NativePath::key): a path in it that is
 // not text is compared byte for byte, never as it reads.
 [[nodiscard]] QString valueKey(const QByteArray &entry, QByteArrayView key);
-
-// A string value with its escapes decoded, as the desktop entry rules
-// write them: "\s" a space, "\n" a line feed, "\t" a tab, "\r" a
-// carriage return, "\\" a backslash; any other backslash stays as it is
-// (an Exec value's quoting reads it next).
-[[nodiscard]] QString unescape(const QString &value);
 
 // The bytes of the file at `path` when it is a usable entry (a regular
 // file, a link followed, within maxSize); nullopt otherwise.

@@ -404,13 +404,9 @@ QList<Place> places()
     return judged;
 }
 
-Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath, const std::optional<ItemIdentity> &seen)
+std::optional<Moved> refusal(int folderFd, const QByteArray &name, const QByteArray &originalPath,
+                             const struct stat &item)
 {
-    struct stat item {};
-    if (fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return Moved{errno};
-    if (seen && !seen->sameAs(item))
-        return Moved{.error = ESTALE, .changed = true};
     if (S_ISDIR(item.st_mode) && holdsMount(folderFd, name, originalPath))
         return Moved{.error = EBUSY, .holdsMount = true};
     bool rootsFolder = false;
@@ -419,6 +415,18 @@ Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
         return Moved{.error = EPERM, .ownership = found};
     if (rootsFolder)
         return Moved{.error = EACCES, .rootsFolder = true};
+    return std::nullopt;
+}
+
+Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath, const std::optional<ItemIdentity> &seen)
+{
+    struct stat item {};
+    if (fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        return Moved{errno};
+    if (seen && !seen->sameAs(item))
+        return Moved{.error = ESTALE, .changed = true};
+    if (const std::optional<Moved> refused = refusal(folderFd, name, originalPath, item))
+        return *refused;
     Folder trash;
     const QByteArray home = homeTrash();
     if (item.st_dev == deviceOfNearest(home)) {

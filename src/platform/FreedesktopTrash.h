@@ -137,6 +137,13 @@ struct Moved {
 [[nodiscard]] Moved move(int folderFd, const QByteArray &name, const QByteArray &originalPath,
                          const std::optional<ItemIdentity> &seen = std::nullopt);
 
+// Why move() would leave the entry `name` of `folderFd`, looked at as
+// `item`, by its own rules (a mount inside, another account's entry or a
+// folder others may write in, a folder of root's): the Moved it would
+// answer; nullopt when none of them stands in the way. Moves nothing.
+[[nodiscard]] std::optional<Moved> refusal(int folderFd, const QByteArray &name, const QByteArray &originalPath,
+                                           const struct stat &item);
+
 // Makes a new empty folder in the home Trash, named `name` or the next free
 // name after it, with the restore entry that lets the desktop show and put
 // it back at `originalPath`, deleted at `when`.

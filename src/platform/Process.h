@@ -28,14 +28,17 @@ struct Options {
     // Keeps the tool's standard error in its output, for a tool whose own
     // words say why it failed; else standard error goes to the null device.
     bool keepErrors = false;
+    // Keeps the last maxOutput bytes rather than the first: a tool that
+    // says why it failed at its end.
+    bool keepLast = false;
 };
 
 // How a run ended.
 struct Result {
-    QByteArray output;          // standard output, at most maxOutput bytes
+    QByteArray output;          // standard output, at most maxOutput bytes (its first, or with keepLast its last)
     bool started = false;       // false: missing, not executable, or no process could be made
     bool timedOut = false;      // ended by us at the time-out
-    bool truncated = false;     // output past maxOutput was dropped
+    bool truncated = false;     // output past maxOutput (or before it, with keepLast) was dropped
     std::optional<int> exitCode; // its own exit status; none when it did not start or a signal ended it
 };
 

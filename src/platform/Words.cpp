@@ -47,14 +47,42 @@ const QList<std::pair<QString, QString>> &table()
         // nothing is granted there, and nothing is switched off there.
         {QStringLiteral("Não achou o Varrelo na lista? Clique em +, escolha o Varrelo em Aplicativos. Se o macOS pedir, "
                         "toque em “Sair e Reabrir”."),
-         QStringLiteral("Não achou o Varrelo na lista? Neste sistema não há essa lista: o Varrelo já lê sua pasta "
-                        "pessoal sem pedir.")},
+         QStringLiteral("Neste sistema não há lista de apps pra liberar: o Varrelo já lê sua pasta pessoal sem "
+                        "pedir.")},
         {QStringLiteral("Sem o Acesso Total ao Disco, o macOS esconde os caches, restos e rastros dos outros apps. O "
                         "Varrelo acharia bem menos lixo do que existe."),
          QStringLiteral("Neste sistema não há Acesso Total ao Disco a dar: o Varrelo já vê os caches, restos e rastros "
                         "dos outros apps na sua pasta pessoal.")},
         {QStringLiteral("Ajustes › Privacidade e Segurança › Acesso Total ao Disco"),
          QStringLiteral("Neste sistema: as permissões da sua própria conta")},
+        {QStringLiteral("Ajustes › Privacidade e Segurança › Automação"),
+         QStringLiteral("Neste sistema: as permissões da sua própria conta")},
+        {QStringLiteral("Ajustes › Privacidade e Segurança › Gerenciamento de Apps"),
+         QStringLiteral("Neste sistema: as permissões da sua própria conta")},
+        // The permission screens and the settings guide: no list to be put
+        // in, no switch to turn on, no system asking; the account's own
+        // permissions decide.
+        {QStringLiteral("Sem o Acesso Total ao Disco, o macOS esconde de mim a maior parte do lixo."),
+         QStringLiteral("Neste sistema não há Acesso Total ao Disco a dar: eu já vejo o lixo da sua pasta pessoal.")},
+        {QStringLiteral("Liga a minha chavinha"), QStringLiteral("Aqui não tem chavinha")},
+        {QStringLiteral("Não tô na lista? Me arrasta pra lá."),
+         QStringLiteral("Neste sistema não há essa lista: eu já leio sua pasta pessoal sem pedir.")},
+        {QStringLiteral("Eu percebo sozinho quando liberar."), QStringLiteral("Pode voltar: não falta nada.")},
+        {QStringLiteral("Liga o Finder embaixo de mim"), QStringLiteral("Aqui não tem o que ligar")},
+        {QStringLiteral("Abre o Varrelo na lista e liga a chavinha do Finder."),
+         QStringLiteral("Neste sistema não há essa lista: a Lixeira se esvazia com as permissões da sua própria conta.")},
+        {QStringLiteral("Antes você não deixou eu falar com o Finder. Liga o Varrelo na lista do Finder e eu termino de "
+                        "esvaziar."),
+         QStringLiteral("O gerenciador de arquivos não esvaziou tudo. Neste sistema não há lista pra me pôr: são as "
+                        "permissões da sua própria conta que decidem.")},
+        {QStringLiteral("Uns itens da Lixeira estão em uso ou travados, e só o Finder apaga esses. O macOS vai perguntar "
+                        "se eu posso falar com ele: é só tocar em OK."),
+         QStringLiteral("Uns itens da Lixeira estão em uso ou travados, e só o gerenciador de arquivos apaga esses. É só "
+                        "tocar em Continuar que eu peço pra ele.")},
+        {QStringLiteral("Pra mandar um app pra Lixeira, o macOS pede o Gerenciamento de Apps. Liga a chavinha do Varrelo "
+                        "e eu tento de novo."),
+         QStringLiteral("Pra mandar um app pra Lixeira, eu preciso poder mexer na pasta dele. Neste sistema não há "
+                        "chavinha pra isso: são as permissões da sua própria conta.")},
         {QStringLiteral("Você desliga quando quiser, no mesmo Ajuste."),
          QStringLiteral("Você desliga quando quiser: é só fechar o Varrelo.")},
         {QStringLiteral("Mostrar no Finder"), QStringLiteral("Mostrar na pasta")},

@@ -1,6 +1,7 @@
 #include "GuiaAjustes.h"
 
 #include "Clock.h"
+#include "Words.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -79,8 +80,10 @@ void GuiaAjustes::openPane(const QString &ajuste)
 
 GuiaAjustes::Conteudo GuiaAjustes::fullDiskAccess()
 {
-    return {QStringLiteral("Liga a minha chavinha"), QStringLiteral("Não tô na lista? Me arrasta pra lá."),
-            QStringLiteral("Eu percebo sozinho quando liberar."), std::nullopt, true};
+    // No list here to drag the icon into.
+    return {Words::local(QStringLiteral("Liga a minha chavinha")),
+            Words::local(QStringLiteral("Não tô na lista? Me arrasta pra lá.")),
+            Words::local(QStringLiteral("Eu percebo sozinho quando liberar.")), std::nullopt, false};
 }
 
 void GuiaAjustes::showFullDiskAccess()

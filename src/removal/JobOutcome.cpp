@@ -12,8 +12,10 @@ RunOutcome stopped(std::optional<Trash::AdminOutcome> admin)
     case Trash::AdminOutcome::Cancelled: outcome.stop = RunOutcome::Stop::Cancelled; break;
     case Trash::AdminOutcome::Unavailable: outcome.stop = RunOutcome::Stop::CannotAsk; break;
     case Trash::AdminOutcome::Failed: outcome.stop = RunOutcome::Stop::AdminFailed; break;
+    // Everything it moved went, but not all of it can be emptied: a step
+    // that did not finish, in its own words.
     case Trash::AdminOutcome::Unfinished:
-        outcome.stop = RunOutcome::Stop::AdminFailed;
+        outcome.stop = RunOutcome::Stop::StepFailed;
         outcome.stopNote = QStringLiteral("O movimento com a senha de admin parou no meio");
         break;
     }

@@ -15,17 +15,19 @@ std::optional<Permissoes::EstadoFinder> &finderOverride()
     return o;
 }
 
+// Neither has a list here to drag the icon into.
 GuiaAjustes::Conteudo gerenciarAppsGuide()
 {
-    return {QStringLiteral("Liga a minha chavinha"), QStringLiteral("Não tô na lista? Me arrasta pra lá."), QString(),
-            QStringLiteral("Pronto"), true};
+    return {Words::local(QStringLiteral("Liga a minha chavinha")),
+            Words::local(QStringLiteral("Não tô na lista? Me arrasta pra lá.")), QString(), QStringLiteral("Pronto"),
+            false};
 }
 
 GuiaAjustes::Conteudo finderGuide()
 {
     return {Words::local(QStringLiteral("Liga o Finder embaixo de mim")),
             Words::local(QStringLiteral("Abre o Varrelo na lista e liga a chavinha do Finder.")),
-            QStringLiteral("Eu percebo sozinho quando liberar."), std::nullopt, false};
+            Words::local(QStringLiteral("Eu percebo sozinho quando liberar.")), std::nullopt, false};
 }
 
 } // namespace

@@ -125,14 +125,11 @@ AdminMover::Outcome lookedAgain(const Trash::AdminItem &item, const AdminMover::
 
 namespace Trash {
 
-std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path, const Movers &movers,
-                                   const std::optional<ItemIdentity> &seen)
+namespace {
+
+// A move that did not end in the Trash, as its caller reads it.
+MoveError errorOf(const FreedesktopTrash::Moved &moved)
 {
-    if (movers.item)
-        return movers.item(QFile::decodeName(path));
-    const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path, seen);
-    if (moved.error == 0)
-        return std::nullopt;
     if (moved.changed)
         return MoveError{.changed = true, .replacementInTrash = !moved.name.isEmpty()};
     if (moved.holdsMount)
@@ -149,6 +146,29 @@ std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const Q
     // rename is a matter of file rights (the administrator path), so it
     // reads as EACCES, never as the refusal bloqueadoPeloMacOS looks for.
     return MoveError{moved.error == EPERM ? EACCES : moved.error, {}};
+}
+
+} // namespace
+
+std::optional<MoveError> trashItem(int folderFd, const QByteArray &name, const QByteArray &path, const Movers &movers,
+                                   const std::optional<ItemIdentity> &seen)
+{
+    if (movers.item)
+        return movers.item(QFile::decodeName(path));
+    const FreedesktopTrash::Moved moved = FreedesktopTrash::move(folderFd, name, path, seen);
+    if (moved.error == 0)
+        return std::nullopt;
+    return errorOf(moved);
+}
+
+std::optional<MoveError> refusalAt(int folderFd, const QByteArray &name, const QByteArray &path)
+{
+    struct stat st {};
+    if (fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        return std::nullopt;
+    if (const std::optional<FreedesktopTrash::Moved> refused = FreedesktopTrash::refusal(folderFd, name, path, st))
+        return errorOf(*refused);
+    return std::nullopt;
 }
 
 Outcome moveAt(int folderFd, const QByteArray &name, const QByteArray &path, MoveError *why, const Movers &movers,

@@ -92,6 +92,11 @@ struct Movers {
                                                  const Movers &movers = {},
                                                  const std::optional<ItemIdentity> &seen = std::nullopt);
 
+// Why trashItem would leave the entry `name` of `folderFd` (at `path`) by
+// the move's own rules, whatever Trash takes it (FreedesktopTrash::refusal);
+// nullopt when none stands in the way, or nothing is there. Moves nothing.
+[[nodiscard]] std::optional<MoveError> refusalAt(int folderFd, const QByteArray &name, const QByteArray &path);
+
 // Where one location of a move ended up: the list of Result it joins.
 // Refused is the last look before the move turning it down (a folder on its
 // way changed since the scan, or the item is no longer the one its finder
@@ -148,6 +153,13 @@ enum class AdminOutcome {
                  // which the user cannot delete from there; every item's end
                  // is known, as for Done
 };
+
+// Whether a step that ended so told how every item ended (Done, or
+// Unfinished: what it moved is in the Trash).
+[[nodiscard]] constexpr bool answered(AdminOutcome outcome)
+{
+    return outcome == AdminOutcome::Done || outcome == AdminOutcome::Unfinished;
+}
 
 // One item for the administrator step: where it is, the folder it was found
 // under as the search found it, and what it was when the user saw it.

@@ -123,6 +123,22 @@ TrashJob::Item moveReached(const TrashJob::Candidate &candidate, const Candidate
     return TrashJob::Item{candidate.path, outcome, why.posixCode, {}};
 }
 
+// A candidate that passed its last look that the plain move would leave by
+// its own rules (a disk mounted inside, another account's entry, a folder
+// others may write in), turned down with the move's words; nullopt when
+// none stands in the way.
+std::optional<TrashJob::Item> ruleRefusal(const TrashJob::Candidate &candidate, const CandidateCheck::Result &reach)
+{
+    const std::optional<Trash::MoveError> why = Trash::refusalAt(reach.folder.get(), reach.name, candidate.path);
+    if (!why)
+        return std::nullopt;
+    if (why->holdsMount)
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, TrashJob::mountInsideText()};
+    if (why->ownership != Ownership::Found::Nothing)
+        return TrashJob::Item{candidate.path, Trash::Outcome::Refused, 0, TrashJob::ownershipText(why->ownership)};
+    return std::nullopt;
+}
+
 // What the administrator step is handed for a candidate that passed its
 // last look: the item as its finder saw it, else as that look found it;
 // nullopt when it is gone.
@@ -242,6 +258,11 @@ TrashJob::Report performAdminFirst(const TrashJob::Plan &plan, const Trash::Move
             admin = adminItemOf(candidates[i], reach);
             if (!admin)
                 stop = Item{candidates[i].path, Trash::Outcome::Missing, 0, {}};
+        } else if (!stop && whole) {
+            // What the plain move would leave by its rules is known now,
+            // before anything of the list moves (the mover looks at its own
+            // items the same way before it moves any).
+            stop = ruleRefusal(candidates[i], reach);
         }
         if (stop) {
             held = held || (whole && TrashJob::stayed(*stop));
@@ -397,11 +418,8 @@ QStringList quotedNames(const QList<TrashJob::Item> &items)
     for (const TrashJob::Item &item : items)
         ++times[names.emplace_back(TrashJob::quotedName(item.path))];
     for (qsizetype i = 0; i < items.size(); ++i)
-        if (times.value(names[i]) > 1) {
-            const QByteArray &path = items[i].path;
-            const QByteArray folder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
-            names[i] += QStringLiteral(" em ") + outsideText(NativePath::shown(QFile::decodeName(folder), Locations::home()));
-        }
+        if (times.value(names[i]) > 1)
+            names[i] = TrashJob::placedName(items[i].path);
     return names;
 }
 
@@ -513,6 +531,13 @@ QString TrashJob::reasonOf(const Item &item, std::optional<Trash::AdminOutcome> 
     case EINVAL: return QStringLiteral("o disco não deixa mover sem o risco de substituir");
     default: return QStringLiteral("o sistema não deixou mover");
     }
+}
+
+QString TrashJob::placedName(const QByteArray &path)
+{
+    const QByteArray folder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
+    return quotedName(path) + QStringLiteral(" em ")
+           + outsideText(NativePath::shown(QFile::decodeName(folder), Locations::home()));
 }
 
 QString TrashJob::quotedName(const QByteArray &path)

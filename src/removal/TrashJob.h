@@ -21,10 +21,10 @@
 // root its finder searched and moved if it passes, then, when asked, what
 // only the administrator may move in one password prompt. What follows an
 // item's move (switching its service off) runs only once that item is in the
-// Trash. An item found gone counts as gone only when a second look, once the
-// rest is done, finds it gone too; one there again stayed (Refused, "mudou
-// desde a busca"). Each item's outcome and the administrator step's comes back to the
-// GUI thread with the job's signals. Paths are the file system's bytes, so a
+// Trash. An item found gone counts as gone only when a second look, once
+// the rest is done, finds it gone too; one there again stayed (Refused,
+// "mudou desde a busca"). Each item's outcome and the administrator step's
+// comes back to the GUI thread with the job's signals. Paths are the file system's bytes, so a
 // name that is not valid text moves like any other.
 class TrashJob : public QObject
 {
@@ -162,6 +162,9 @@ public:
     [[nodiscard]] static QString rootsFolderText();
     // An item's name as a result quotes it, long ones shortened in the middle.
     [[nodiscard]] static QString quotedName(const QByteArray &path);
+    // The same followed by its folder ("“x” em ~/.config"), for items that
+    // may share a name.
+    [[nodiscard]] static QString placedName(const QByteArray &path);
     // Which items stayed and why, as a result names them: the one item for
     // one, up to three named and a count of the rest for more; "" for none.
     [[nodiscard]] static QString leftInPlaceText(const QList<Item> &stayed,

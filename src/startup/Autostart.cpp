@@ -294,10 +294,10 @@ Command commandOf(QStringList words, const QString &folder)
         return {program, false};
     const QString path = QFile::decodeName(*script);
     if (QDir::isAbsolutePath(path))
-        return {path, true};
+        return {path, true, true};
     if (!QDir::isAbsolutePath(dir))
         return {program, false};
-    return {QFile::decodeName(scriptPath(executable, QFile::encodeName(dir), *script)), true};
+    return {QFile::decodeName(scriptPath(executable, QFile::encodeName(dir), *script)), true, true};
 }
 
 QHash<QString, QList<ProcessIdentity>> runningPrograms(const QString &proc)

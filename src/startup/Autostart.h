@@ -58,6 +58,9 @@ struct Command {
     // Whether a process running `program` is the entry's own: not for an
     // interpreter running code of its command line, nor one reading it.
     bool runsAsProgram = false;
+    // `program` is a script an interpreter reads, not a program started
+    // itself: it needs no right to run.
+    bool script = false;
 };
 [[nodiscard]] Command commandOf(const QString &exec, const QString &folder);
 // The same for a command already split into its words (a systemd unit's

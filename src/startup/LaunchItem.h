@@ -27,6 +27,9 @@ struct LaunchItem {
         commandMalformed, // its command line cannot be split into words
         programFolder,    // the program it names is a folder
         unknownFieldCode, // its command holds a field code no desktop knows ("%Z")
+        noCommand,        // it would start, but names no program
+        notAProgram,      // what it names is no file a program can be (a FIFO, a socket, a device)
+        notExecutable,    // the program it starts has no right to run
     };
 
     QString url; // the file's path, for display

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,29 @@ bool brokenProgram(const std::optional<QString> &program)
     return program && program->startsWith(QLatin1Char('/')) && !existsFollowingLinks(*program);
 }
 
+// Why the program at an absolute path cannot run, as the kernel would
+// refuse it: gone (a dangling link too), a folder, no file a program can
+// be (a FIFO, a socket, a device: looked at, never opened), or, started
+// itself rather than read by an interpreter, a file without the right to
+// run. None for a path that is not absolute, which is not looked up.
+LaunchItem::Fault programFault(const std::optional<QString> &program, bool script)
+{
+    using Fault = LaunchItem::Fault;
+    if (!program || !program->startsWith(QLatin1Char('/')))
+        return Fault::none;
+    const QByteArray path = QFile::encodeName(*program);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return Fault::programGone;
+    if (S_ISDIR(st.st_mode))
+        return Fault::programFolder;
+    if (!S_ISREG(st.st_mode))
+        return Fault::notAProgram;
+    if (!script && ::faccessat(AT_FDCWD, path.constData(), X_OK, AT_EACCESS) != 0)
+        return Fault::notExecutable;
+    return Fault::none;
+}
+
 // Whether a desktop file names an installed application: the stand-in for the
 // workspace's lookup by bundle identifier.
 bool applicationInstalled(const QString &bundleId)
@@ -148,6 +172,8 @@ struct ServiceCommand {
     std::optional<QString> program;
     // Its command line cannot be split: systemd does not start it.
     bool malformed = false;
+    // The program is a script an interpreter reads.
+    bool script = false;
 };
 ServiceCommand commandOfService(const QByteArray &file, bool personal)
 {
@@ -168,14 +194,18 @@ ServiceCommand commandOfService(const QByteArray &file, bool personal)
             word = withHome(word);
         folder = folder == QLatin1String("~") ? Locations::home() : withHome(folder);
     }
-    return {Autostart::commandOf(std::move(words), folder).program};
+    const Autostart::Command command = Autostart::commandOf(std::move(words), folder);
+    return {command.program, false, command.script};
 }
 
 // A path still holding a specifier ("%i", "%t") or a variable names what
-// only systemd knows when it starts the unit: never called missing.
-bool brokenUnitProgram(const std::optional<QString> &program)
+// only systemd knows when it starts the unit: never looked at.
+LaunchItem::Fault unitProgramFault(const ServiceCommand &command)
 {
-    return brokenProgram(program) && !program->contains(QLatin1Char('%')) && !program->contains(QLatin1Char('$'));
+    const std::optional<QString> &program = command.program;
+    if (program && (program->contains(QLatin1Char('%')) || program->contains(QLatin1Char('$'))))
+        return LaunchItem::Fault::none;
+    return programFault(program, command.script);
 }
 
 // The service a timer, socket or path unit starts; nullopt for a service.
@@ -326,9 +356,7 @@ LaunchItem readPropertyList(const QByteArray &path, LaunchItem::Domain domain, c
 
 LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain, const Autostart::Context &context)
 {
-    QHash<QString, QString> entry = groupOf(path, "Desktop Entry");
-    for (QString &value : entry)
-        value = DesktopEntry::unescape(value);
+    const QHash<QString, QString> entry = DesktopEntry::entry(DesktopEntry::read(path).value_or(QByteArray()));
     LaunchItem item;
     item.url = QFile::decodeName(path);
     item.path = path;
@@ -346,13 +374,15 @@ LaunchItem readAutostartEntry(const QByteArray &path, LaunchItem::Domain domain,
     // desktop entry, or naming no program. One whose Exec cannot be split
     // at all (a quote left open) is broken: it never starts.
     const bool malformed = DesktopEntry::execMalformed(exec);
-    item.runAtLoad = !exec.trimmed().isEmpty() && !malformed && Autostart::starts(entry, context.desktops);
-    item.fault = malformed                                 ? LaunchItem::Fault::commandMalformed
-                 : DesktopEntry::unknownFieldCode(exec)    ? LaunchItem::Fault::unknownFieldCode
-                 : brokenProgram(item.program)             ? LaunchItem::Fault::programGone
-                 : item.program && QDir::isAbsolutePath(*item.program) && QFileInfo(*item.program).isDir()
-                     ? LaunchItem::Fault::programFolder
-                     : LaunchItem::Fault::none;
+    const bool starts = Autostart::starts(entry, context.desktops);
+    item.runAtLoad = !exec.trimmed().isEmpty() && !malformed && starts;
+    // An entry that would start but names no program (no Exec, an empty
+    // one, field codes alone) never runs; a file read as no entry at all
+    // is listed as it is.
+    item.fault = malformed                              ? LaunchItem::Fault::commandMalformed
+                 : DesktopEntry::unknownFieldCode(exec) ? LaunchItem::Fault::unknownFieldCode
+                 : !item.program && starts && !entry.isEmpty() ? LaunchItem::Fault::noCommand
+                                                               : programFault(item.program, command.script);
     item.broken = item.fault != LaunchItem::Fault::none;
     const QString name = entry.value(QStringLiteral("Name"));
     item.owner = name.isEmpty() ? ownerOf(item.program, nameWithout(path, ".desktop")) : name;
@@ -428,9 +458,7 @@ LaunchItem readUnit(const SystemdUnits::Unit &unit, const SystemdUnits::Folders 
         item.removable = personal ? unit.fileInShared : unit.fileInOwn;
     }
     item.runAtLoad = unit.wanted;
-    item.fault = command.malformed                  ? LaunchItem::Fault::commandMalformed
-                 : brokenUnitProgram(item.program) ? LaunchItem::Fault::programGone
-                                                   : LaunchItem::Fault::none;
+    item.fault = command.malformed ? LaunchItem::Fault::commandMalformed : unitProgramFault(command);
     item.broken = item.fault != LaunchItem::Fault::none;
     item.owner = ownerOf(item.program, item.label);
     item.running = runningUnits.contains(unit.name) || (started && runningUnits.contains(*started));

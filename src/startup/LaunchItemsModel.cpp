@@ -57,7 +57,7 @@ std::optional<LaunchItemsModel::StopFailure> stillRunning(const LaunchItem &item
     const bool runs =
         state == QLatin1String("active") || state == QLatin1String("activating") || state == QLatin1String("reloading");
     const QString mayRun = QStringLiteral("pode continuar rodando ") + until;
-    return LaunchItemsModel::StopFailure{item.id(), item.label,
+    return LaunchItemsModel::StopFailure{item.id(), item.owner,
                                          runs      ? QStringLiteral("continua rodando ") + until
                                          : failure ? mayRun + QStringLiteral(" (") + outsideText(*failure) + QLatin1Char(')')
                                                    : mayRun,
@@ -76,7 +76,7 @@ LaunchItemsModel::StopFailure takenOverBy(const LaunchItem &item, const SystemdU
     const QString where = folder == folders.own || folder == yours
                               ? QStringLiteral("de ") + NativePath::shown(folder, Locations::home())
                               : QStringLiteral("do sistema");
-    return LaunchItemsModel::StopFailure{item.id(), item.label, where, LaunchItemsModel::StopFailure::Kind::takenOver};
+    return LaunchItemsModel::StopFailure{item.id(), item.owner, where, LaunchItemsModel::StopFailure::Kind::takenOver};
 }
 
 // The same, read from the scope's folders; nothing when no file loads.
@@ -105,7 +105,7 @@ std::optional<LaunchItemsModel::StopFailure> switchOffInPlace(const LaunchItem &
     const std::optional<QString> failure = UserUnits::switchOff(item.label, LaunchItemScanner::run);
     if (anyThere(item.enablement))
         return LaunchItemsModel::StopFailure{
-            item.id(), item.label, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
+            item.id(), item.owner, failure.value_or(QStringLiteral("o systemctl disse que sim, mas ele continua ligado")),
             LaunchItemsModel::StopFailure::Kind::notSwitchedOff};
     return stillRunning(item, false, failure);
 }
@@ -141,7 +141,7 @@ std::optional<LaunchItemsModel::StopFailure> stopEntryProcesses(const LaunchItem
     }
     if (!runs && !mayRun)
         return std::nullopt;
-    return LaunchItemsModel::StopFailure{item.id(), item.label,
+    return LaunchItemsModel::StopFailure{item.id(), item.owner,
                                          runs ? QStringLiteral("continua rodando até você sair da sessão")
                                               : QStringLiteral("pode continuar rodando até você sair da sessão"),
                                          LaunchItemsModel::StopFailure::Kind::mayRun};
@@ -152,7 +152,7 @@ std::optional<LaunchItemsModel::StopFailure> stopEntryProcesses(const LaunchItem
 // none is ended, and the page says so.
 std::optional<LaunchItemsModel::StopFailure> keepsRunning(const LaunchItem &item)
 {
-    return LaunchItemsModel::StopFailure{item.id(), item.label,
+    return LaunchItemsModel::StopFailure{item.id(), item.owner,
                                          QStringLiteral("continua rodando até você sair da sessão"),
                                          LaunchItemsModel::StopFailure::Kind::mayRun};
 }
@@ -167,6 +167,9 @@ QString brokenText(LaunchItem::Fault fault)
     case Fault::commandMalformed: return QStringLiteral("comando mal escrito");
     case Fault::programFolder: return QStringLiteral("aponta pra uma pasta");
     case Fault::unknownFieldCode: return QStringLiteral("comando com código desconhecido");
+    case Fault::noCommand: return QStringLiteral("sem comando");
+    case Fault::notAProgram: return QStringLiteral("não aponta pra um programa");
+    case Fault::notExecutable: return QStringLiteral("programa sem permissão pra rodar");
     }
     return {};
 }
@@ -206,7 +209,7 @@ QString notSwitchedOffText(const QList<LaunchItemsModel::StopFailure> &failures)
         const std::pair<int, QString> key{int(failure.kind), failure.why};
         if (!names.contains(key))
             reasons << key;
-        names[key] << QStringLiteral("“") + outsideText(failure.label) + QStringLiteral("”");
+        names[key] << QStringLiteral("“") + outsideText(failure.name) + QStringLiteral("”");
     }
     QStringList sentences;
     for (const auto &key : std::as_const(reasons)) {
@@ -255,6 +258,8 @@ QList<QVariantMap> rowsOf(const QList<LaunchItem> &items)
                             {QStringLiteral("runsIndistinct"), item.runsIndistinct},
                             {QStringLiteral("runAtLoad"), item.runAtLoad},
                             {QStringLiteral("running"), item.running},
+                            // Something of it runs now: what the dot and the removal dialog both say.
+                            {QStringLiteral("runs"), item.running || item.runsIndistinct},
                             {QStringLiteral("removable"), item.removable},
                             {QStringLiteral("switchOffOnly"), !item.enablement.isEmpty()},
                             {QStringLiteral("asksPassword"), asksPassword(item)}};
@@ -409,7 +414,7 @@ void LaunchItemsModel::removeItems(const QList<LaunchItem> &items, const QString
     };
     for (const LaunchItem &item : items) {
         if (!item.removable) {
-            stops->failed.append({item.id(), item.label, QStringLiteral("é de um pacote do sistema")});
+            stops->failed.append({item.id(), item.owner, QStringLiteral("é de um pacote do sistema")});
             continue;
         }
         const QByteArray path = item.nativePath();

@@ -100,7 +100,7 @@ public:
             takenOver,      // its file went and another copy loads in its place: `why` names where
         };
         QString id;
-        QString label;
+        QString name; // the entry as its row names it
         QString why;
         Kind kind = Kind::notSwitchedOff;
     };

@@ -57,6 +57,8 @@ Result run(const InstalledApp &app, std::chrono::milliseconds limit)
     options.timeout = limit;
     options.maxOutput = 64 * 1024;
     options.keepErrors = true;
+    // Flatpak says why it failed last.
+    options.keepLast = true;
     const Process::Result result = Process::run(QStringLiteral("flatpak"), arguments(app), options);
     if (!result.started)
         return {Outcome::Missing};
@@ -64,11 +66,12 @@ Result run(const InstalledApp &app, std::chrono::milliseconds limit)
         return {Outcome::TimedOut};
     // A failure is not taken for the application kept: Flatpak may fail on
     // a related ref after removing it.
+    const QString output = QString::fromUtf8(result.output).trimmed();
     if (result.exitCode != 0)
-        return {stillInstalled(app) ? Outcome::Failed : Outcome::FailedRemoved, lastWords(result.output)};
+        return {stillInstalled(app) ? Outcome::Failed : Outcome::FailedRemoved, lastWords(result.output), output};
     // Its exit status alone is not taken for the application gone.
     if (stillInstalled(app))
-        return {Outcome::StillInstalled, lastWords(result.output)};
+        return {Outcome::StillInstalled, lastWords(result.output), output};
     return {Outcome::Done};
 }
 

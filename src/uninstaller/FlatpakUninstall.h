@@ -31,6 +31,9 @@ struct Result {
     // Flatpak's own last words when it did not remove the application; ""
     // when it said nothing. For NotAnId, the id.
     QString words = {};
+    // All Flatpak printed, as far as it was kept (its last 64 KB), for
+    // reading whole; "" when it said nothing or did not run.
+    QString output = {};
     friend bool operator==(const Result &, const Result &) = default;
 };
 

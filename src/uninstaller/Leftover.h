@@ -25,6 +25,10 @@ struct Leftover
                             // looks at it again from there
     std::optional<ItemIdentity> seen = {}; // the item as the search measured it
     bool sizeKnown = true; // false when the search could not read all of it: `size` is then not its size
+    // The move would leave it by its own rules (another account's entry in
+    // it, a disk mounted inside, ...): `reason` says why, and it cannot be
+    // ticked.
+    bool refused = false;
 
     // One search never gives two leftovers with the same id.
     QString id() const { return NativePath::key(nativePath()); }

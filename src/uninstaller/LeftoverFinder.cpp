@@ -186,8 +186,8 @@ Leftover measured(const QByteArray &path, const QString &place, const QString &r
                         : mounted  ? TrashJob::mountInsideText()
                         : lockedIn ? TrashJob::lockedInText()
                                    : reason;
-    return Leftover{QFile::decodeName(path), size, place, why, on && !held && !mounted && !lockedIn,
-                    path, root, seen, whole};
+    const bool refused = held || mounted || lockedIn;
+    return Leftover{QFile::decodeName(path), size, place, why, on && !refused, path, root, seen, whole, refused};
 }
 
 } // namespace LeftoverFinder

@@ -86,6 +86,7 @@ QList<Leftover> withRefusals(QList<Leftover> items, const QList<TrashJob::Item> 
             if (s.path == item.nativePath() && byRule(s)) {
                 item.reason = s.refusal;
                 item.defaultOn = false;
+                item.refused = true;
                 refused.insert(item.id());
             }
     return items;

@@ -100,6 +100,7 @@ struct UninstallerModel::Run {
     QList<TrashJob::Item> stayed; // what the job did not move, and why
     std::optional<Trash::AdminOutcome> admin;
     RemovalPlan::UnitsLeftOn unitsLeftOn = std::make_shared<QStringList>();
+    QString toolOutput; // what Flatpak printed when it did not remove the application
 
     // What reached the Trash, read from the disk: the items gone since the
     // job came to them, and the bundle when it went. A Flatpak is removed
@@ -162,9 +163,15 @@ void UninstallerModel::uninstall()
     run->app = *it;
     run->identity = *m_identity;
     run->items = selectedLeftovers();
-    for (const Leftover &item : std::as_const(m_leftovers))
-        if (m_deselected.contains(item.id()))
+    // What the move would leave by its rules is never the user's choice:
+    // it stays, and is told as staying.
+    QList<Leftover> refusedItems;
+    for (const Leftover &item : std::as_const(m_leftovers)) {
+        if (item.refused)
+            refusedItems.append(item);
+        else if (m_deselected.contains(item.id()))
             run->kept.insert(item.id());
+    }
 
     TrashJob::Plan plan = RemovalPlan::of(run->items, run->unitsLeftOn);
     plan.before.prepend([quitRunning = m_engines.quitRunning, bundle = run->app.nativePath()] { quitRunning(bundle); });
@@ -190,12 +197,23 @@ void UninstallerModel::uninstall()
             if (*refused == Outcome::Done && found && !found())
                 *refused = Outcome::Missing;
         });
-        plan.check = [refused, id = run->app.bundleID](const QByteArray &) -> std::optional<QString> {
+        // An item of its data the move would leave stays, and so, all or
+        // none, does the rest: it is looked at with them, and turned down.
+        QHash<QByteArray, QString> held;
+        for (const Leftover &item : std::as_const(refusedItems)) {
+            plan.candidates.append({item.root, item.nativePath(), false, {}, item.seen});
+            held.insert(item.nativePath(), item.reason);
+        }
+        plan.check = [refused, held, id = run->app.bundleID](const QByteArray &path) -> std::optional<QString> {
             if (const Outcome why = *refused; why != Outcome::Done)
                 return FlatpakUninstall::text({why, id});
+            if (const auto it = held.constFind(path); it != held.cend())
+                return *it;
             return std::nullopt;
         };
     } else {
+        for (const Leftover &item : std::as_const(refusedItems))
+            run->stayed.append({item.nativePath(), Trash::Outcome::Refused, 0, item.reason});
         // What needs the password goes first: a password not given leaves
         // the whole application in place, listed for another try.
         plan.adminFirst = keptForTheProtected();
@@ -228,7 +246,7 @@ void UninstallerModel::uninstall()
             cancelled(run, protectedStayed(run->stayed, report.admin));
             return;
         }
-        if (report.admin && *report.admin != Trash::AdminOutcome::Done) {
+        if (report.admin && !Trash::answered(*report.admin)) {
             cancelled(run, JobOutcome::stopped(report.admin));
             return;
         }
@@ -262,7 +280,7 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUni
         else if (cause->outcome == Trash::Outcome::Failed && !cause->refusal.isEmpty())
             stop.stopText = TrashJob::reasonOf(*cause, run->admin);
         else
-            stop.stopText = TrashJob::quotedName(cause->path) + QStringLiteral(" não podia ir pra Lixeira (")
+            stop.stopText = TrashJob::placedName(cause->path) + QStringLiteral(" não podia ir pra Lixeira (")
                             + TrashJob::reasonOf(*cause, run->admin) + QLatin1Char(')');
         stop.stopText += QStringLiteral(", então o Flatpak não foi chamado");
         stop.stopNote = QStringLiteral("O Flatpak não foi chamado");
@@ -276,6 +294,7 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUni
             searchAgain(run);
             return;
         }
+        run->toolOutput = result.output;
         RunOutcome failed;
         failed.stop = RunOutcome::Stop::StepFailed;
         failed.stopText = FlatpakUninstall::text(result);
@@ -389,10 +408,14 @@ void UninstallerModel::dropApp(const InstalledApp &app)
     QList<InstalledApp> apps = m_apps;
     apps.removeIf([&](const InstalledApp &a) { return a.id() == app.id(); });
     setApps(apps);
+    // Its outcome stays reachable once its row is gone.
+    m_departed.removeAll(app.id());
+    m_departed.append(app.id());
     if (m_selectedID == app.id()) {
         m_leftSelectedID = app.id();
         setSelectedID(std::nullopt);
     }
+    emit appReportChanged();
 }
 
 // The password step or the Flatpak step did not succeed: what moved stays
@@ -416,7 +439,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
             for (const Leftover &item : std::as_const(m_leftovers)) {
                 const bool there = std::any_of(found.leftovers.cbegin(), found.leftovers.cend(),
                                                [&](const Leftover &f) { return f.id() == item.id(); });
-                if (run->kept.contains(item.id()) || there) {
+                if (run->kept.contains(item.id()) || there || item.refused) {
                     shown.append(item);
                     if (m_adminNeeded.contains(item.id()))
                         adminIds.insert(item.id());
@@ -441,7 +464,7 @@ void UninstallerModel::cancelled(const std::shared_ptr<Run> &run, const RunOutco
         // the page turns to the report, with what stayed.
         QSet<QString> refused;
         keepReport(Report{Report::Kind::cancelled, run->app.name, run->app.id(), found.bundleGone, outcome,
-                          run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft},
+                          run->app.kind == InstalledApp::Kind::flatpak, 0, systemItemsLeft, run->toolOutput},
                    found.bundleGone ? RemovalPlan::withRefusals(found.leftovers, run->stayed, refused, notTheItems())
                                     : QList<Leftover>(),
                    found.bundleGone ? RemovalPlan::adminNeeded(found.leftovers) : QSet<QString>());

@@ -65,6 +65,9 @@ UninstallerModel::UninstallerModel(Engines engines, QObject *parent)
     connect(this, &UninstallerModel::selectedIDChanged, this, &UninstallerModel::selectionChanged);
     connect(this, &UninstallerModel::leftoversChanged, this, &UninstallerModel::selectionChanged);
     connect(this, &UninstallerModel::deselectedChanged, this, &UninstallerModel::selectionChanged);
+    connect(this, &UninstallerModel::selectionChanged, this, &UninstallerModel::uninstallBlockChanged);
+    connect(this, &UninstallerModel::uninstallingIDChanged, this, &UninstallerModel::uninstallBlockChanged);
+    connect(this, &UninstallerModel::findingLeftoversChanged, this, &UninstallerModel::uninstallBlockChanged);
     connect(this, &UninstallerModel::filteredAppsChanged, this, &UninstallerModel::showFilteredApps);
     connect(this, &UninstallerModel::leftoversChanged, this,
             [this] { m_leftoverGroupList.setRows(UninstallerPresenter::groups(m_leftovers, m_adminNeeded)); });
@@ -224,6 +227,32 @@ QVariant UninstallerModel::appReportForQml() const
     const QString *id = shownID(m_selectedID, m_leftSelectedID);
     const std::optional<Report> report = id ? reportOf(*id) : std::nullopt;
     return report ? QVariant(UninstallerPresenter::report(*report)) : QVariant();
+}
+
+QVariantList UninstallerModel::departedForQml() const
+{
+    const QString *shown = shownID(m_selectedID, m_leftSelectedID);
+    QVariantList rows;
+    for (auto it = m_departed.crbegin(); it != m_departed.crend(); ++it) {
+        const auto kept = m_appReports.constFind(*it);
+        if ((shown && *shown == *it) || kept == m_appReports.cend())
+            continue;
+        rows.append(QVariantMap{{QStringLiteral("id"), *it},
+                                {QStringLiteral("name"), kept->report.name},
+                                {QStringLiteral("titleEnd"), UninstallerPresenter::titleEnd(kept->report)}});
+    }
+    return rows;
+}
+
+void UninstallerModel::showDeparted(const QString &id)
+{
+    if (!m_departed.contains(id) || !m_appReports.contains(id))
+        return;
+    m_leftSelectedID = id;
+    m_openReportID = id;
+    if (m_selectedID)
+        setSelectedID(std::nullopt);
+    showAppReport();
 }
 
 bool UninstallerModel::appReportOpen() const

@@ -56,6 +56,15 @@ class UninstallerModel : public QObject
     Q_PROPERTY(qint64 totalToTrash READ totalToTrash NOTIFY selectionChanged)
     // Ticked leftovers that only the administrator may move.
     Q_PROPERTY(int selectedAdminCount READ selectedAdminCount NOTIFY selectionChanged)
+    // Why "Desinstalar" is off for the selected application, in words: its
+    // id is none Flatpak allows, there is no flatpak, an item of a Flatpak's
+    // data cannot go (a Flatpak leaves with all of its data or none), or
+    // another uninstall is running; "" when it may go.
+    Q_PROPERTY(QString uninstallBlock READ uninstallBlock NOTIFY uninstallBlockChanged)
+    // What the confirmation says stays before asking: the items the move
+    // would leave by its rules, and a Flatpak's data the user unticked; ""
+    // when nothing does.
+    Q_PROPERTY(QString stayingText READ stayingText NOTIFY selectionChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     // The last run as a map: kind ("uninstalled", "cancelled",
     // "orphansRemoved"), name, bundleGone, flatpak, freed and remaining (as the
@@ -70,6 +79,11 @@ class UninstallerModel : public QObject
     // Whether the page shows that report whole: its run ended with its
     // application selected, and nothing was selected since.
     Q_PROPERTY(bool appReportOpen READ appReportOpen NOTIFY appReportChanged)
+    // The applications whose uninstall took them off the list, latest
+    // first, as maps {id, name, titleEnd} (the report's title after the
+    // name), the one whose
+    // report is shown left out: their outcome stays reachable.
+    Q_PROPERTY(QVariantList departed READ departedForQml NOTIFY appReportChanged)
     // What that run left, grouped as the leftovers are.
     Q_PROPERTY(KeyedList *remainingGroups READ remainingGroupList CONSTANT)
     // The application being uninstalled; "" when none is.
@@ -116,6 +130,9 @@ public:
         // Whether a leftover still there lies outside the home: only such
         // are the system's items.
         bool systemItemsLeft = false;
+        // What Flatpak printed when it did not remove the application, to
+        // read whole; "" otherwise.
+        QString toolOutput = {};
         bool operator==(const Report &) const = default;
     };
 
@@ -157,6 +174,8 @@ public:
     qint64 totalToRemove() const;
     qint64 totalToTrash() const;
     int selectedAdminCount() const;
+    QString uninstallBlock() const;
+    QString stayingText() const;
     bool working() const { return m_working; }
     // The last run's, whichever it was about.
     const std::optional<Report> &report() const { return m_report; }
@@ -189,6 +208,8 @@ public:
     void toggle(const Leftover &leftover);
     void toggle(const OrphanGroup &group);
     Q_INVOKABLE void uninstall();
+    // Shows whole the report of a departed application (its id).
+    Q_INVOKABLE void showDeparted(const QString &id);
     Q_INVOKABLE void scanOrphans();
     Q_INVOKABLE void removeSelectedOrphans();
 
@@ -200,6 +221,7 @@ public:
     QStringList deselectedForQml() const { return m_deselected.values(); }
     QVariant reportForQml() const;
     QVariant appReportForQml() const;
+    QVariantList departedForQml() const;
     KeyedList *orphanList() { return &m_orphanList; }
     QStringList orphanDeselectedForQml() const { return m_orphanDeselected.values(); }
 
@@ -217,6 +239,7 @@ signals:
     void deselectedChanged();
     void selectionChanged();
     void workingChanged();
+    void uninstallBlockChanged();
     void reportChanged();
     void appReportChanged();
     void uninstallingIDChanged();
@@ -293,6 +316,7 @@ private:
     QList<Leftover> m_leftovers;
     QSet<QString> m_adminNeeded; // ids of shown leftovers that need the password
     bool m_findingLeftovers = false;
+    bool m_flatpakFound = true; // whether there was a flatpak when the selected application was searched
     QSet<QString> m_deselected;
     bool m_working = false;
     std::optional<Report> m_report;
@@ -305,6 +329,8 @@ private:
     QHash<QString, Kept> m_appReports;
     // The application that left while selected, whose report stays shown.
     std::optional<QString> m_leftSelectedID;
+    // The applications an uninstall took off the list, latest last.
+    QStringList m_departed;
     // The application whose report the page shows whole.
     std::optional<QString> m_openReportID;
     QString m_uninstallingID;

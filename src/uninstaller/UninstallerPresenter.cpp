@@ -5,6 +5,7 @@
 #include "FlatpakId.h"
 #include "NativePath.h"
 #include "OutsideText.h"
+#include "TrashJob.h"
 #include "Words.h"
 
 #include <QFileInfo>
@@ -80,7 +81,61 @@ QVariantMap leftover(const Leftover &item, bool needsAdmin)
         {QStringLiteral("reason"), item.reason},
         {QStringLiteral("defaultOn"), item.defaultOn},
         {QStringLiteral("needsAdmin"), needsAdmin},
+        {QStringLiteral("refused"), item.refused},
     };
+}
+
+namespace {
+
+// Items by their folder, up to three, then how many more.
+QString named(const QStringList &names)
+{
+    constexpr qsizetype most = 3;
+    if (names.size() <= most) {
+        if (names.size() < 2)
+            return names.value(0);
+        return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.last();
+    }
+    return names.first(most).join(QStringLiteral(", ")) + QStringLiteral(" e mais ") + countText(names.size() - most);
+}
+
+QStringList refusedNames(const QList<Leftover> &leftovers)
+{
+    QStringList names;
+    for (const Leftover &item : leftovers)
+        if (item.refused)
+            names << TrashJob::placedName(item.nativePath()) + QStringLiteral(" (") + item.reason + QLatin1Char(')');
+    return names;
+}
+
+} // namespace
+
+QString keptData(const QList<Leftover> &leftovers)
+{
+    const QStringList names = refusedNames(leftovers);
+    if (names.isEmpty())
+        return {};
+    return named(names) + (names.size() == 1 ? QStringLiteral(" não pode ir pra Lixeira. ")
+                                             : QStringLiteral(" não podem ir pra Lixeira. "))
+           + QStringLiteral("Um Flatpak sai com todos os dados dele ou com nenhum, então o Flatpak não vai ser "
+                            "chamado enquanto isso ficar.");
+}
+
+QString staying(const QList<Leftover> &leftovers, const QList<Leftover> &unticked)
+{
+    QStringList sentences;
+    if (const QStringList names = refusedNames(leftovers); !names.isEmpty())
+        sentences << (names.size() == 1 ? QStringLiteral("Fica onde está: ") : QStringLiteral("Ficam onde estão: "))
+                         + named(names) + QLatin1Char('.');
+    QStringList kept;
+    for (const Leftover &item : unticked)
+        kept << TrashJob::placedName(item.nativePath());
+    if (!kept.isEmpty())
+        sentences << (kept.size() == 1 ? QStringLiteral("Você desmarcou ") + named(kept)
+                                             + QStringLiteral(": ele fica onde está, mesmo sem o app.")
+                                       : QStringLiteral("Você desmarcou ") + named(kept)
+                                             + QStringLiteral(": eles ficam onde estão, mesmo sem o app."));
+    return sentences.join(QLatin1Char(' '));
 }
 
 QList<QVariantMap> groups(const QList<Leftover> &leftovers, const QSet<QString> &adminNeeded)
@@ -193,7 +248,16 @@ QVariantMap report(const UninstallerModel::Report &report)
         {QStringLiteral("titleEnd"), titleEnd(report)},
         {QStringLiteral("text"), text(report)},
         {QStringLiteral("notice"), notice(report)},
+        {QStringLiteral("toolOutput"), toolOutput(report.toolOutput)},
     };
+}
+
+QString toolOutput(const QString &output)
+{
+    QStringList lines = output.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = outsideText(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString title(const UninstallerModel::Report &report)
@@ -226,9 +290,14 @@ QString text(const UninstallerModel::Report &report)
                                             : QStringLiteral(": o app saiu."));
         return why + QStringLiteral(": o app foi pra Lixeira, mas ") + leftWords(report) + QStringLiteral(" ficaram.");
     }
-    if (outcome.stayed == 0)
-        return bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. Conferi de novo: ")
+    if (outcome.stayed == 0) {
+        const QString went = bytesText(outcome.freed) + QStringLiteral(" foram pra Lixeira. ");
+        // Everything went, yet a step did not finish: that is what to know.
+        if (outcome.stop != RunOutcome::Stop::None && !outcome.stopText.isEmpty())
+            return went + capitalised(outcome.stopText) + QLatin1Char('.');
+        return went + QStringLiteral("Conferi de novo: ")
             + (report.kept > 0 ? QStringLiteral("só ficou o que você desmarcou.") : QStringLiteral("não sobrou nada."));
+    }
     if (!outcome.text().isEmpty())
         return outcome.text();
     // Nothing refused them: they were back, or new, when the search ran

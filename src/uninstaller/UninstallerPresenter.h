@@ -23,7 +23,17 @@ namespace UninstallerPresenter {
 // it can.
 [[nodiscard]] QString refusal(const InstalledApp &app);
 
-// id, url, name, size, sizeText, place, reason, defaultOn, needsAdmin.
+// Why a Flatpak with `leftovers` cannot leave: the items of its data the
+// move would leave by its rules, each by its folder with why, and that a
+// Flatpak leaves with all of its data or none; "" when none would stay.
+[[nodiscard]] QString keptData(const QList<Leftover> &leftovers);
+
+// What stays, as the confirmation says before asking: the items of
+// `leftovers` the move would leave by its rules, with why, and `unticked`
+// (a Flatpak's data the user unticked), each by its folder; "" for none.
+[[nodiscard]] QString staying(const QList<Leftover> &leftovers, const QList<Leftover> &unticked);
+
+// id, url, name, size, sizeText, place, reason, defaultOn, needsAdmin, refused.
 // The size as shown never claims what could not be read: the bytes read
 // followed by " ou mais" when a part could not be, and "tamanho
 // desconhecido" when nothing of it could.
@@ -53,6 +63,10 @@ namespace UninstallerPresenter {
 // it; notice under the header of an application still there after a step
 // that did not succeed.
 [[nodiscard]] QVariantMap report(const UninstallerModel::Report &report);
+
+// A tool's output to read whole: each line as outside text, the lines
+// kept apart.
+[[nodiscard]] QString toolOutput(const QString &output);
 
 // The report's title: the application gone for good, gone with items
 // left, or still there; the name, then titleEnd.

@@ -15,6 +15,7 @@ struct Found {
     AppIdentity identity;
     QList<Leftover> leftovers;
     QSet<QString> adminNeeded;
+    bool flatpakFound = true;
 };
 
 } // namespace
@@ -46,6 +47,8 @@ void UninstallerModel::select(const InstalledApp &app)
         found.identity = engines.identity(app, others);
         found.leftovers = engines.find(found.identity);
         found.adminNeeded = RemovalPlan::adminNeeded(found.leftovers);
+        // Unset counts as there.
+        found.flatpakFound = app.kind != InstalledApp::Kind::flatpak || !engines.flatpakFound || engines.flatpakFound();
         return found;
     })
         .withPriority(PoolPriority::userInitiated)
@@ -58,6 +61,7 @@ void UninstallerModel::select(const InstalledApp &app)
             return;
         setIdentity(found.identity);
         m_adminNeeded = found.adminNeeded;
+        m_flatpakFound = found.flatpakFound;
         setLeftovers(found.leftovers);
         QSet<QString> off;
         for (const Leftover &item : found.leftovers)
@@ -88,8 +92,17 @@ void UninstallerModel::toggle(const QVariant &entry)
     }
     QSet<QString> set = m_deselected;
     const QString id = map.value(QStringLiteral("id")).toString();
-    if (!set.remove(id))
+    // What the move would leave is never ticked: it would be counted and
+    // promised, and then stay.
+    const bool refused = std::any_of(m_leftovers.cbegin(), m_leftovers.cend(),
+                                     [&id](const Leftover &item) { return item.refused && item.id() == id; });
+    if (refused) {
+        if (set.contains(id))
+            return;
         set.insert(id);
+    } else if (!set.remove(id)) {
+        set.insert(id);
+    }
     setDeselected(set);
 }
 
@@ -107,7 +120,7 @@ QList<Leftover> UninstallerModel::selectedLeftovers() const
 {
     QList<Leftover> list;
     for (const Leftover &item : m_leftovers)
-        if (!m_deselected.contains(item.id()))
+        if (!m_deselected.contains(item.id()) && !item.refused)
             list.append(item);
     return list;
 }
@@ -140,4 +153,43 @@ int UninstallerModel::selectedAdminCount() const
     for (const Leftover &item : selectedLeftovers())
         count += int(m_adminNeeded.contains(item.id()));
     return count;
+}
+
+namespace {
+
+const InstalledApp *findApp(const QList<InstalledApp> &apps, const std::optional<QString> &id)
+{
+    const auto it = std::find_if(apps.cbegin(), apps.cend(), [&](const InstalledApp &a) { return a.id() == id; });
+    return it == apps.cend() ? nullptr : &*it;
+}
+
+} // namespace
+
+QString UninstallerModel::uninstallBlock() const
+{
+    const InstalledApp *app = findApp(m_apps, m_selectedID);
+    if (!app)
+        return {};
+    if (const QString refusal = UninstallerPresenter::refusal(*app); !refusal.isEmpty())
+        return refusal;
+    if (!m_uninstallingID.isEmpty() && m_uninstallingID != app->id())
+        return QStringLiteral("Outro app está sendo desinstalado: dá pra desinstalar este quando ele terminar.");
+    if (app->kind != InstalledApp::Kind::flatpak || m_findingLeftovers)
+        return {};
+    if (!m_flatpakFound)
+        return QStringLiteral("O flatpak não está instalado neste computador, então este app não sai por aqui.");
+    return UninstallerPresenter::keptData(m_leftovers);
+}
+
+QString UninstallerModel::stayingText() const
+{
+    const InstalledApp *app = findApp(m_apps, m_selectedID);
+    if (!app)
+        return {};
+    QList<Leftover> unticked;
+    for (const Leftover &item : m_leftovers)
+        if (m_deselected.contains(item.id()) && !item.refused)
+            unticked.append(item);
+    return UninstallerPresenter::staying(m_leftovers, app->kind == InstalledApp::Kind::flatpak ? unticked
+                                                                                                : QList<Leftover>());
 }

@@ -3,6 +3,7 @@
 #include "IlhaController.h"
 #include "KeyedList.h"
 #include "Locations.h"
+#include "NativePath.h"
 #include "LoopbackListener.h"
 #include "OutsideTexts.h"
 #include "PageWindow.h"
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +61,41 @@ protected:
     {
         app.reset();
         qputenv("PATH", savedPath);
+        for (const QString &folder : std::as_const(locked))
+            setImmutable(folder, false);
     }
+
+    // A folder the user may not write in, whose items need the password
+    // and nothing else refuses: the tests run as root, for whom only an
+    // immutable folder is one. Undone when the test ends; a stand-in
+    // mover undoes it before it moves. False where the disk keeps no such
+    // mark.
+    bool lockFolder(const QString &folder)
+    {
+        if (!setImmutable(folder, true))
+            return false;
+        locked << folder;
+        return true;
+    }
+    static bool setImmutable(const QString &folder, bool on)
+    {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    // The shell's words that undo lockFolder for `folder`, for a stand-in
+    // pkexec.
+    static QByteArray unlockLine(const QString &folder)
+    {
+        return "chattr -i '" + QFile::encodeName(folder) + "'\n";
+    }
+    QStringList locked;
 
     // The island's completions, as it showed them.
     void watchIsland()
@@ -386,10 +424,11 @@ TEST_F(UninstallerWindow, TheOutcomeOfARemovalThatLeftItemsWrapsBesideTheButtons
     EXPECT_GE(outcome->property("lineCount").toInt(), 2);
 }
 
-// An AppImage with a leftover of another account's: what needs the
-// password goes first, so a password dismissed at a stand-in pkexec moves
-// nothing, and the application stays listed and selected with its
-// leftovers and the notice, for another try; the island says nothing went.
+// An AppImage with a leftover in a folder the user may not write in: what
+// needs the password goes first, so a password dismissed at a stand-in
+// pkexec moves nothing, and the application stays listed and selected with
+// its leftovers and the notice, for another try; the island says nothing
+// went.
 TEST_F(UninstallerWindow, ADismissedPasswordKeepsAnAppImageListedAndSelectedWithNothingMoved)
 {
     const QString image = writeAppImage("Applications/Tool-2.0.AppImage");
@@ -397,15 +436,14 @@ TEST_F(UninstallerWindow, ADismissedPasswordKeepsAnAppImageListedAndSelectedWith
                "Name=Tool\nExec=\"" + QFile::encodeName(image) + "\" %U\nX-AppImage-Version=2.0\n");
     const QString folder = home.path() + "/.config/Tool";
     home.write(".config/Tool/settings.json", 3000);
-    for (const QString &path : {folder, folder + "/settings.json"})
-        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    if (!lockFolder(home.path() + "/.config"))
+        GTEST_SKIP() << "this disk keeps no immutable folders";
     standInPkexec(126);
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    model->setMovers(refusingOthers());
 
-    uninstallSelected("app-Tool", {"Tool"});
+    uninstallSelected("app-Tool");
 
     EXPECT_TRUE(pkexecAsked());
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
@@ -436,12 +474,14 @@ TEST_F(UninstallerWindow, ADismissedPasswordKeepsAnAppImageListedAndSelectedWith
 TEST_F(UninstallerWindow, AMoverKilledAfterItsRenamesIsToldByWhatMoved)
 {
     const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
-    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+    if (!lockFolder(home.path() + "/Library/Caches"))
+        GTEST_SKIP() << "this disk keeps no immutable folders";
     const QString trash = home.path() + "/.local/share/Trash";
     const QString bin = home.mkdir("pkexec-bin");
     QFile tool(bin + "/pkexec");
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\ncat >/dev/null\nmkdir -p '" + QFile::encodeName(trash) + "/files' '"
+    tool.write("#!/bin/sh\ncat >/dev/null\n" + unlockLine(home.path() + "/Library/Caches") + "mkdir -p '"
+               + QFile::encodeName(trash) + "/files' '"
                + QFile::encodeName(trash) + "/info'\nprintf '[Trash Info]\\nPath=%s\\nDeletionDate=2024-01-01T00:00:00\\n' '"
                + QFile::encodeName(cache) + "' > '" + QFile::encodeName(trash)
                + "/info/com.acmeware.acme.trashinfo'\nmv '" + QFile::encodeName(cache) + "' '" + QFile::encodeName(trash)
@@ -452,9 +492,8 @@ TEST_F(UninstallerWindow, AMoverKilledAfterItsRenamesIsToldByWhatMoved)
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    model->setMovers(refusingOthers());
 
-    uninstallSelected("app-Acme", {"com.acmeware.acme"});
+    uninstallSelected("app-Acme");
 
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.acmeware.acme", "com.acmeware.acme.plist"}));
@@ -478,10 +517,10 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
 {
     const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
     const QString prefs = home.path() + "/Library/Preferences/com.acmeware.acme.plist";
-    constexpr uid_t otherUid = 65534;
-    for (const QString &path : {cache, prefs})
-        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUid, otherUid), 0);
-    Trash::Movers movers = refusingOthers();
+    for (const QString &folder : {QFileInfo(cache).path(), QFileInfo(prefs).path()})
+        if (!lockFolder(folder))
+            GTEST_SKIP() << "this disk keeps no immutable folders";
+    Trash::Movers movers = standInTrash();
     int asked = 0;
     // The preferences go; the cache it leaves.
     movers.admin = [&](const QByteArray &input) {
@@ -490,7 +529,7 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
         int index = 0;
         for (const QByteArray &path : AdminStandIn::pathsOf(input)) {
             const bool moves = path == QFile::encodeName(prefs);
-            if (moves)
+            if (moves && setImmutable(QFileInfo(prefs).path(), false))
                 QFile::remove(prefs);
             report += QByteArray::number(index++) + (moves ? " moved 0\n" : " not-readable 0\n");
         }
@@ -501,7 +540,7 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);
 
-    uninstallSelected("app-Acme", {"com.acmeware.acme", "com.acmeware.acme.plist"});
+    uninstallSelected("app-Acme");
 
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::uninstalled);
@@ -526,15 +565,16 @@ TEST_F(UninstallerWindow, ALeftoverTheMoverLeavesByItsRulesIsToldWithItsReason)
 TEST_F(UninstallerWindow, AMoverThatLeftEveryProtectedItemMovesNothingOfTheApp)
 {
     const QString cache = home.path() + "/Library/Caches/com.acmeware.acme";
-    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
-    Trash::Movers movers = refusingOthers();
+    if (!lockFolder(QFileInfo(cache).path()))
+        GTEST_SKIP() << "this disk keeps no immutable folders";
+    Trash::Movers movers = standInTrash();
     movers.admin = [](const QByteArray &) { return Trash::AdminRun{1, "0 not-readable 0\n"}; };
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
     model->setMovers(movers);
 
-    uninstallSelected("app-Acme", {"com.acmeware.acme"});
+    uninstallSelected("app-Acme");
 
     EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
     EXPECT_TRUE(trashed().isEmpty());
@@ -701,6 +741,55 @@ TEST_F(UninstallerWindow, ALauncherNameThatLooksLikeMarkupLoadsNothing)
     EXPECT_FALSE(waitUntil([&] { return listener.connections() > 0; }, std::chrono::seconds(2)));
 }
 
+// A launcher's Name= is read as the desktops read it, its escapes decoded,
+// and shown as every outside name is: the row and the card read the
+// decoded name with its control and invisible characters written out.
+TEST_F(UninstallerWindow, ALaunchersNameReadsDecodedOnTheRowAndTheCard)
+{
+    const struct {
+        const char *file;
+        QByteArray name;
+        QString decoded;
+        QString shown;
+    } cases[] = {
+        {"Nuvem", "Nuvem\\nSegunda Linha\\tTabulada", "Nuvem\nSegunda Linha\tTabulada",
+         "Nuvem‹U+000A›Segunda Linha‹U+0009›Tabulada"},
+        {"Quadro", "Quadro\\sAzul", "Quadro Azul", "Quadro Azul"},
+        {"Fogo", "fire\u200Bfox", QStringLiteral("fire\u200Bfox"), "fire‹U+200B›fox"},
+    };
+    for (const auto &c : cases) {
+        const QString image = writeAppImage(QStringLiteral("Applications/%1-1.0.AppImage").arg(c.file));
+        writeEntry(QStringLiteral(".local/share/applications/appimagekit_ab12-%1.desktop").arg(c.file),
+                   "Name=" + c.name + "\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    }
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(cases), std::end(cases), [&](const auto &c) {
+            return std::any_of(model->apps().begin(), model->apps().end(),
+                               [&](const InstalledApp &a) { return a.name == c.decoded; });
+        });
+    })) << "the launchers' names, decoded";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QQuickItem *row = settled("app-" + c.decoded);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(findItem(row, "appName")->property("text").toString(), c.shown);
+        const auto app = std::find_if(model->apps().begin(), model->apps().end(),
+                                      [&](const InstalledApp &a) { return a.name == c.decoded; });
+        ASSERT_NE(app, model->apps().end());
+        model->select(*app);
+        ASSERT_TRUE(waitUntil([&] {
+            return model->selectedID() && model->selectedID()->contains(c.file) && model->identity()
+                   && !model->findingLeftovers();
+        }));
+        QQuickItem *cardName = visibleItem("cardName");
+        ASSERT_NE(cardName, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return cardName->property("text").toString() == c.shown; }))
+            << cardName->property("text").toString().toStdString();
+    }
+}
+
 // "Mostrar na pasta" hands the file manager the item's own file address:
 // the application's, and each leftover's.
 TEST_F(UninstallerWindow, ShowInFolderHandsTheFileManagerTheItem)
@@ -783,8 +872,10 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     constexpr uid_t otherUid = 65534;
     const QString daemon = home.path() + "/Library/Preferences/com.acmeware.acme.plist";
     const QString stuck = home.write("Library/Caches/com.gonestuck.tool/data", 30000);
-    for (const QString &path : {daemon, stuck, QFileInfo(stuck).path()})
+    for (const QString &path : {stuck, QFileInfo(stuck).path()})
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUid, otherUid), 0);
+    if (!lockFolder(QFileInfo(daemon).path()))
+        GTEST_SKIP() << "this disk keeps no immutable folders";
     standInPkexec(126);
     watchIsland();
     open();
@@ -794,7 +885,6 @@ TEST_F(UninstallerWindow, ADismissedPasswordIsToldOnBothPagesAndTheIsland)
     click(visibleItem("app-Acme"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
     ASSERT_NE(visibleItem("lock-com.acmeware.acme.plist"), nullptr);
-    click(visibleItem("tick-com.acmeware.acme.plist"));
     click(visibleItem("uninstall"));
     const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
     ASSERT_NE(dialog, nullptr);
@@ -965,21 +1055,19 @@ TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsDa
 {
     const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
     const QString data = home.path() + "/.var/app/com.example.Paleta";
-    constexpr uid_t otherUid = 65534;
-    ASSERT_EQ(::lchown(QFile::encodeName(data).constData(), otherUid, otherUid), 0);
+    if (!lockFolder(QFileInfo(data).path()))
+        GTEST_SKIP() << "this disk keeps no immutable folders";
     standInPkexec(126);
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    model->setMovers(refusingOthers());
 
     click(visibleItem("app-Paleta"));
     ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
-    click(visibleItem("tick-com.example.Paleta"));
     click(visibleItem("uninstall"));
     const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->property("message").toString().endsWith(
+    EXPECT_TRUE(dialog->property("message").toString().contains(
         "O que ele deixou vai pra Lixeira, de onde dá pra recuperar. 1 item protegido pede a senha de admin."))
         << dialog->property("message").toString().toStdString();
     confirm();
@@ -999,6 +1087,174 @@ TEST_F(UninstallerWindow, AFlatpakWhoseDataNeedsADismissedPasswordStaysWithItsDa
     EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
     EXPECT_EQ(lastCompletion().aviso, "Você cancelou a senha de admin");
     EXPECT_EQ(lastCompletion().valor, std::nullopt);
+}
+
+// A Flatpak keeps all of its data or none. An item of its data the move
+// would leave by its rules (another account's file in ~/.config/<id>,
+// root's open folder in ~/.var/app/<id>) starts unticked and cannot be
+// ticked, and "Desinstalar" is off, saying which item, by its folder (both
+// share the id's name), and why; a run asked for anyway, or one whose item
+// turned so after the search, moves nothing and never calls Flatpak. The
+// card names no empty version.
+TEST_F(UninstallerWindow, AFlatpakWithDataTheRulesRefuseKeepsAllOfItAndFlatpakIsNotCalled)
+{
+    struct Case {
+        const char *name;
+        const char *refused;  // the item the rules refuse, below the home
+        const char *owned;    // made another account's, below the home; "" for none
+        const char *open;     // made open to all (1777), below the home; "" for none
+        bool afterSearch;     // turned so only once the page listed it
+        const char *block;    // why "Desinstalar" is off; "" when it is on
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"another account's file in its ~/.config folder", ".config/com.example.Paleta",
+         ".config/com.example.Paleta/outra.txt", "", false,
+         "“com.example.Paleta” em ~/.config (tem partes de outra conta) não pode ir pra Lixeira. Um Flatpak sai com "
+         "todos os dados dele ou com nenhum, então o Flatpak não vai ser chamado enquanto isso ficar.",
+         "“com.example.Paleta” em ~/.config não podia ir pra Lixeira (tem partes de outra conta), então o Flatpak "
+         "não foi chamado: nada foi pra Lixeira."},
+        {"root's open folder in its data", ".var/app/com.example.Paleta", "", ".var/app/com.example.Paleta/tmp", false,
+         "“com.example.Paleta” em ~/.var/app (tem pastas em que outras contas podem escrever) não pode ir pra "
+         "Lixeira. Um Flatpak sai com todos os dados dele ou com nenhum, então o Flatpak não vai ser chamado "
+         "enquanto isso ficar.",
+         "“com.example.Paleta” em ~/.var/app não podia ir pra Lixeira (tem pastas em que outras contas podem "
+         "escrever), então o Flatpak não foi chamado: nada foi pra Lixeira."},
+        {"another account's file once the page listed it", ".config/com.example.Paleta",
+         ".config/com.example.Paleta/outra.txt", "", true, "",
+         "“com.example.Paleta” em ~/.config não podia ir pra Lixeira (tem partes de outra conta), então o Flatpak "
+         "não foi chamado: nada foi pra Lixeira."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        QFile::remove(home.path() + "/flatpak-calls");
+        QDir(home.path() + "/.config/com.example.Paleta").removeRecursively();
+        QDir(home.path() + "/.var/app/com.example.Paleta").removeRecursively();
+        const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
+        home.write(".config/com.example.Paleta/paleta.ini", 500);
+        const auto refuse = [&] {
+            if (*c.owned != '\0') {
+                const QString owned = home.write(c.owned, 100);
+                ASSERT_EQ(::lchown(QFile::encodeName(owned).constData(), 65534, 65534), 0);
+            }
+            if (*c.open != '\0') {
+                ASSERT_EQ(::chmod(QFile::encodeName(home.mkdir(c.open)).constData(), 01777), 0);
+            }
+        };
+        if (!c.afterSearch)
+            refuse();
+        const QStringList before = homeFiles();
+        watchIsland();
+        open();
+        UninstallerModel *model = app->context()->uninstaller();
+        click(visibleItem("app-Paleta"));
+        ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+        EXPECT_EQ(text("appLine"), "com.example.Paleta") << "an empty version is named";
+        const QString refusedId = NativePath::key(QFile::encodeName(home.path() + "/" + c.refused));
+        ASSERT_EQ(model->leftovers().size(), 2);
+
+        if (c.afterSearch) {
+            refuse();
+            click(visibleItem("uninstall"));
+            const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->property("message").toString().contains(
+                "Se algum dado dele não puder ir, nada vai e o Flatpak não é chamado."));
+            confirm();
+        } else {
+            const auto refused = std::find_if(model->leftovers().begin(), model->leftovers().end(),
+                                              [&](const Leftover &l) { return l.id() == refusedId; });
+            ASSERT_NE(refused, model->leftovers().end());
+            EXPECT_TRUE(refused->refused);
+            // Neither the model nor its row lets it be ticked.
+            model->toggle(QVariant(QVariantMap{{"id", refusedId}}));
+            EXPECT_TRUE(model->deselected().contains(refusedId));
+            QList<QQuickItem *> ticks;
+            collect(app->window()->contentItem(), "tick-com.example.Paleta", ticks);
+            EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](QQuickItem *t) { return !t->isEnabled(); }), 1);
+            ASSERT_NE(visibleItem("refusalText"), nullptr);
+            EXPECT_EQ(text("refusalText"), QString::fromUtf8(c.block)) << text("refusalText").toStdString();
+            EXPECT_FALSE(item("uninstall")->isEnabled());
+            // Asked for anyway, the run refuses it too.
+            model->uninstall();
+        }
+        ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+
+        EXPECT_EQ(flatpakCalls(), QByteArray()) << "Flatpak was asked with its data staying";
+        EXPECT_TRUE(trashed().isEmpty()) << trashed().join(", ").toStdString();
+        EXPECT_EQ(gone(before, homeFiles()), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(apps + "/com.example.Paleta/current/active/metadata"));
+        EXPECT_EQ(model->report()->kind, UninstallerModel::Report::Kind::cancelled);
+        ASSERT_NE(visibleItem("cancelledText"), nullptr);
+        EXPECT_EQ(text("cancelledText"), QString::fromUtf8(c.notice));
+        EXPECT_NE(item("app-Paleta"), nullptr) << "the application is no longer offered";
+        EXPECT_EQ(lastCompletion().titulo, "Nada foi pra Lixeira");
+        EXPECT_EQ(lastCompletion().aviso, "O Flatpak não foi chamado");
+        if (*c.owned != '\0')
+            QFile::remove(home.path() + "/" + c.owned);
+    }
+}
+
+// A Flatpak is offered for uninstalling only where there is a flatpak to
+// ask, and its data the user unticked is named as staying before asking.
+TEST_F(UninstallerWindow, AFlatpakSaysBeforeAskingWhatFlatpakCannotDoAndWhatStays)
+{
+    const QString apps = paleta("rm -rf '" + QFile::encodeName(home.path()) + "/.local/share/flatpak/app'/\"$5\"\n");
+    const QString tool = home.path() + "/bin/flatpak";
+    const QString away = home.path() + "/flatpak-away";
+    ASSERT_TRUE(QFile::rename(tool, away));
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_NE(visibleItem("refusalText"), nullptr);
+    EXPECT_EQ(text("refusalText"), "O flatpak não está instalado neste computador, então este app não sai por aqui.");
+    EXPECT_FALSE(item("uninstall")->isEnabled());
+
+    // With flatpak back, chosen again: the data the user unticks is named.
+    ASSERT_TRUE(QFile::rename(away, tool));
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_TRUE(waitUntil([&] { return item("uninstall")->isEnabled(); }));
+    click(visibleItem("tick-com.example.Paleta"));
+    click(visibleItem("uninstall"));
+    const QObject *dialog = app->window()->findChild<QObject *>("uninstallConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("message").toString().endsWith(
+        "Se algum dado dele não puder ir, nada vai e o Flatpak não é chamado. Você desmarcou “com.example.Paleta” "
+        "em ~/.var/app: ele fica onde está, mesmo sem o app."))
+        << dialog->property("message").toString().toStdString();
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_EQ(flatpakCalls(), "uninstall --noninteractive --user -- com.example.Paleta\n");
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/.var/app/com.example.Paleta/config/paleta.conf"));
+    EXPECT_FALSE(QFileInfo::exists(apps + "/com.example.Paleta"));
+}
+
+// Flatpak's own words, however long: the notice quotes its real last line
+// (kept from the end of what it printed), wraps inside the card, and a link
+// opens all it said, kept whole to its end.
+TEST_F(UninstallerWindow, FlatpaksLongErrorWrapsOnTheCardAndReadsWhole)
+{
+    paleta("head -c 2000000 /dev/zero | tr '\\0' x >&2\necho ' fim da linha longa' >&2\n"
+           "echo 'error: a última palavra' >&2\nexit 1\n");
+    open();
+    ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
+    QQuickItem *notice = visibleItem("cancelledText");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(text("cancelledText"), "O Flatpak não removeu o app (o Flatpak disse: “error: a última palavra”): os "
+                                     "dados dele foram pra Lixeira, mas o app ficou.");
+    QQuickItem *card = item("appDetail");
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(notice->mapToItem(card, QPointF(notice->property("paintedWidth").toReal(), 0)).x(), card->width());
+    click(visibleItem("toolOutputLink"));
+    QQuickItem *whole = visibleItem("toolOutputText");
+    ASSERT_NE(whole, nullptr);
+    const QString said = whole->property("text").toString();
+    EXPECT_TRUE(said.endsWith("x fim da linha longa\nerror: a última palavra")) << said.right(80).toStdString();
+    EXPECT_LE(said.size(), 64 * 1024);
+    EXPECT_LE(whole->property("contentWidth").toReal(), whole->width() + 1);
 }
 
 // An uninstall's outcome belongs to its application: a Flatpak whose
@@ -1057,6 +1313,45 @@ TEST_F(UninstallerWindow, ASlowFlatpaksOutcomeStaysOnItsOwnCard)
     EXPECT_EQ(text("cancelledText"), "O Flatpak não removeu o app (o Flatpak disse: “error: teste lento”): os dados "
                                      "dele foram pra Lixeira, mas o app ficou.");
     EXPECT_EQ(trashed(), QStringList{"com.example.Paleta"});
+}
+
+// While a Flatpak's uninstall runs, another application's "Desinstalar" is
+// off and says why; the Flatpak, removed while that other one is chosen,
+// leaves the list, and its outcome stays a click away.
+TEST_F(UninstallerWindow, AFlatpakThatLeftWhileAnotherWasChosenKeepsItsOutcomeReachable)
+{
+    const QByteArray go = QFile::encodeName(home.path() + "/go");
+    paleta("while [ ! -e '" + go + "' ]; do sleep 0.1; done\nrm -rf '" + QFile::encodeName(home.path())
+           + "/.local/share/flatpak/app'/\"$5\"\n");
+    const QString image = writeAppImage("Applications/Quadro-1.0.AppImage");
+    writeEntry(".local/share/applications/appimagekit_51ab-Quadro.desktop",
+               "Name=Quadro\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    open();
+    UninstallerModel *model = app->context()->uninstaller();
+    click(visibleItem("app-Paleta"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    click(visibleItem("uninstall"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return !flatpakCalls().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
+    click(visibleItem("app-Quadro"));
+    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    ASSERT_NE(visibleItem("refusalText"), nullptr);
+    EXPECT_EQ(text("refusalText"), "Outro app está sendo desinstalado: dá pra desinstalar este quando ele terminar.");
+    EXPECT_FALSE(item("uninstall")->isEnabled());
+
+    QFile(QString::fromLocal8Bit(go)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return model->report().has_value() && !model->working(); }));
+    EXPECT_TRUE(waitUntil([&] { return item("app-Paleta") == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return item("uninstall") && item("uninstall")->isEnabled(); }));
+    QQuickItem *departed = visibleItem("departed-Paleta");
+    ASSERT_NE(departed, nullptr);
+    EXPECT_EQ(departed->property("text").toString(), "Paleta saiu por completo");
+    click(departed);
+    ASSERT_NE(visibleItem("uninstallReport"), nullptr);
+    QQuickItem *told = item("uninstallReport")->childItems().value(0);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->property("title").toString(), "Paleta saiu por completo");
 }
 
 namespace {

@@ -483,6 +483,23 @@ TEST(Rastros, LinksBelowAToolFolderAreNeverFollowed)
     }
 }
 
+// Each link on the way to a tool's folder is named once, as the page tells
+// why that folder was left out; a real tool's folder is not named.
+TEST(Rastros, ALinkOnTheWayToAToolsFolderIsNamed)
+{
+    AgentHome home;
+    home.file("Documents/claude/debug/old");
+    home.file("Documents/cache/uv/wheel");
+    home.file(".codex/tmp/old");
+    home.link(".claude", home.path() + "/Documents/claude");
+    home.link(".cache", home.path() + "/Documents/cache");
+    QStringList leftOut;
+    const QList<RastroItem> items = Rastros::varrer(home.path(), 30, &leftOut);
+    EXPECT_EQ(allPaths(items, home.path()), QStringList{".codex/tmp/old"});
+    EXPECT_EQ(leftOut, (QStringList{"Fica de fora ~/.claude: é um atalho, e a busca não entra por atalhos.",
+                                    "Fica de fora ~/.cache: é um atalho, e a busca não entra por atalhos."}));
+}
+
 // What the agents need is never proposed, and the check made again just
 // before a move refuses it too: an untouchable name further down a path
 // that repeats the home's own, a folder inside a candidate that cannot be

@@ -54,6 +54,14 @@ TEST(OutsideText, ControlsAreWrittenOutAndRightToLeftTextStandsApart)
         {QString(QChar(0)) + QStringLiteral("x\x1F"), "‹U+0000›x‹U+001F›"},
         {QStringLiteral("del\x7F c1\u0080\u009F"), "del‹U+007F› c1‹U+0080›‹U+009F›"},
         {QStringLiteral("linha\u2028par\u2029"), "linha‹U+2028›par‹U+2029›"},
+        // What draws nothing between letters is written out too, beyond the
+        // first plane as well (a tag).
+        {QStringLiteral("fire\u200Bfox"), "fire‹U+200B›fox"},
+        {QStringLiteral("a\u200Cb\u200Dc\u2060d\u2064e\uFEFFf\u00ADg"),
+         "a‹U+200C›b‹U+200D›c‹U+2060›d‹U+2064›e‹U+FEFF›f‹U+00AD›g"},
+        {QStringLiteral("x\U000E0041y"), "x‹U+E0041›y"},
+        // Format characters that draw a sign of their own stay.
+        {QStringLiteral("\u0600\u06DD"), isolateStart + QStringLiteral("\u0600\u06DD") + isolateEnd},
         // Their neighbours stay: a space, the no-break space just past C1, accents.
         {QStringLiteral("a b\u00A0ção"), "a b\u00A0ção"},
         // Marks alone hold no right-to-left letter once written out.

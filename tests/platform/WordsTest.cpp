@@ -32,9 +32,11 @@ TEST(Words, NameTheMachineItRunsOn)
         {"Ajustes do Sistema…", "Configurações…"},
         {"Abra nos Ajustes do Sistema", "Abra nas Configurações"},
         {"Abrir Ajustes de novo", "Abrir Configurações de novo"},
-        {"Ajustes › Privacidade e Segurança › Automação", "Configurações › Privacidade e Segurança › Automação"},
+        {"Ajustes › Geral", "Configurações › Geral"},
         // A setting this system has not is never named as a path in its settings.
         {"Ajustes › Privacidade e Segurança › Acesso Total ao Disco", "Neste sistema: as permissões da sua própria conta"},
+        {"Ajustes › Privacidade e Segurança › Automação", "Neste sistema: as permissões da sua própria conta"},
+        {"Ajustes › Privacidade e Segurança › Gerenciamento de Apps", "Neste sistema: as permissões da sua própria conta"},
         // Only whole names.
         {"MacBook, Macarrão, iMac e PacMac", "MacBook, Macarrão, iMac e PacMac"},
         {"Ajustes finos", "Ajustes finos"},

@@ -15,6 +15,7 @@
 #include "Words.h"
 
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -357,6 +358,58 @@ TEST_F(PermissionViews, EveryGuideShowsItsTitleWhole)
     }
 }
 
+// Every permission screen speaks of this system: the card of each request
+// the demonstrations play, the guide its button brings up, the first-use
+// screen with access off and its guide. None names a list, a settings path
+// or a switch this system has not, nor the other system's names, and no
+// guide offers its icon to drag into a list.
+TEST_F(PermissionViews, EveryPermissionScreenSpeaksOfThisSystem)
+{
+    const auto elsewhere = [](const QString &line) {
+        for (const char *there : {"macOS", "Mac", "Finder", "Ajustes", "Privacidade e Segurança", "Automação",
+                                  "Gerenciamento de Apps", "Aplicativos", "Me arrasta", "na lista", "minha chavinha",
+                                  "a chavinha do"}) {
+            const QRegularExpression word("\\b" + QRegularExpression::escape(QString::fromUtf8(there)) + "\\b",
+                                          QRegularExpression::UseUnicodePropertiesOption);
+            if (word.match(line).hasMatch())
+                return QString::fromUtf8(there);
+        }
+        return QString();
+    };
+    QStringList said;
+    const auto guideSaid = [&] {
+        ASSERT_FALSE(panels.isEmpty());
+        const GuiaAjustes::Conteudo guide = panels.takeLast();
+        EXPECT_FALSE(guide.arrastavel) << guide.titulo.toStdString();
+        said << guide.titulo << guide.subtitulo << guide.rodape;
+    };
+    openCard();
+    for (const char *demo : {"finder", "finder-negado", "apps"}) {
+        SCOPED_TRACE(demo);
+        Permissoes::shared().demo({"varrelo", "--demo-permissao", demo});
+        ASSERT_TRUE(waitUntil([&] { return cardShown() && item("permissionCard")->opacity() == 1; }));
+        said << textsBelow(item("permissionCard"));
+        const bool asksSettings = text("permissionPrimary") != "Continuar";
+        click(item("permissionPrimary"));
+        if (asksSettings)
+            guideSaid();
+        ASSERT_TRUE(waitUntil([&] { return !cardShown(); }));
+        Permissoes::shared().reset();
+    }
+    engine.reset();
+
+    Trash::setFullDiskAccessOverride(false);
+    open("PrimeiroUso { anchors.fill: parent }");
+    waitForFirstUse();
+    click(item("firstUseOpen"));
+    ASSERT_TRUE(waitUntil([&] { return shows("firstUseHint"); }));
+    said << textsBelow(window->contentItem());
+    guideSaid();
+
+    for (const QString &line : std::as_const(said))
+        EXPECT_EQ(elsewhere(line), "") << line.toStdString();
+}
+
 TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
 {
     open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
@@ -406,8 +459,10 @@ TEST_F(PermissionViews, Screenshots)
     }
     Theme::shared().setEscuro(false);
 
-    const GuiaAjustes::Conteudo guide{"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "", "Pronto",
-                                      true};
+    ask(Pedido::gerenciarApps("Exemplo", false));
+    Permissoes::shared().abrirAjustes();
+    ASSERT_FALSE(panels.isEmpty());
+    const GuiaAjustes::Conteudo guide = panels.takeLast();
     open("color: \"#808080\"\nproperty var conteudo\nGuiaAjustesView { objectName: \"guide\"; x: 20; y: 20; c: conteudo }",
          {{"conteudo", GuiaAjustesWindow::contentOf(guide)}});
     ASSERT_TRUE(waitUntil([&] { return item("guide")->opacity() == 1; }));

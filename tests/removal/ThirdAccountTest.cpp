@@ -331,6 +331,64 @@ TEST(ThirdAccount, AnItemHoldingRootsFolderGoesThroughThePasswordStep)
     }
 }
 
+// A list that goes all or none, as a Flatpak's data does, moved by the
+// user: an item the plain move would leave by its rules (a second
+// account's file in it, or root's folder open to all in it) is found before
+// anything moves, so the user's own items beside it, before it in the
+// list, stay too, told as held back; no password is asked.
+TEST(ThirdAccount, AnAllOrNoneListLeavesEverythingWhenItsRulesRefuseOneItem)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    const struct Case {
+        const char *what;
+        const char *refused; // below the home, after "own" in the list
+    } cases[] = {
+        {"a second account's file inside", ".config/org.tudo.Nada"},
+        {"root's folder open to all inside", ".var/app/org.tudo.Nada"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString own = home.write(".var/app/org.tudo.Nada/config/meu.conf", 9000);
+        home.write(".config/org.tudo.Nada/meu.ini", 100);
+        Unprivileged::handOver(home.path());
+        const QString refused = home.path() + "/" + c.refused;
+        if (QByteArray(c.refused).startsWith(".config"))
+            ASSERT_TRUE(ThirdAccount::file(refused + "/alheio.txt", ThirdAccount::second));
+        else
+            ASSERT_TRUE(ThirdAccount::folder(refused + "/tmp", 0, 01777));
+        const QString other = QByteArray(c.refused).startsWith(".config") ? home.path() + "/.var/app/org.tudo.Nada"
+                                                                           : home.path() + "/.config/org.tudo.Nada";
+        TrashJob::Plan plan;
+        plan.admin = true;
+        plan.allOrNone = QStringLiteral("ficou com o resto dos dados do app");
+        for (const QString &path : {other, refused})
+            plan.candidates.append({SearchRoot::stamp(native(QFileInfo(path).path())), native(path)});
+        bool asked = false;
+
+        const std::optional<qint64> said = Unprivileged::run([&]() -> qint64 {
+            const TrashJob::Report report = TrashJob::run(plan, {.admin = [&asked](const QByteArray &) {
+                                                                     asked = true;
+                                                                     return Trash::AdminRun{126, {}};
+                                                                 }});
+            if (report.items.size() != 2)
+                return -1;
+            const bool heldBack = TrashJob::stayed(report.items[0])
+                                  && TrashJob::reasonOf(report.items[0], report.admin) == plan.allOrNone;
+            const QString why = TrashJob::reasonOf(report.items[1], report.admin);
+            const bool toldWhy = TrashJob::stayed(report.items[1])
+                                 && (why == "tem partes de outra conta" || why == "tem pastas em que outras contas podem escrever");
+            return qint64(heldBack) + 2 * qint64(toldWhy) + 4 * qint64(asked);
+        });
+
+        ASSERT_TRUE(said);
+        EXPECT_EQ(*said, 3) << "1: the other item held back, 2: the refused one told why, 4: a password was asked";
+        EXPECT_TRUE(exists(own));
+        EXPECT_TRUE(exists(home.path() + "/.config/org.tudo.Nada/meu.ini"));
+        EXPECT_TRUE(QDir(Locations::trashFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
 // A folder of root's the user may not change, holding anything, cannot be
 // deleted from the user's Trash: the entry that is or holds one stays, is
 // never counted in what an emptying frees, and the emptying deletes around

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "FindItem.h"
 #include "Formats.h"
+#include "FreedesktopTrash.h"
 #include "Fonts.h"
 #include "GioHome.h"
 #include "Locations.h"
@@ -280,6 +281,34 @@ TEST_F(TrashBinBarTest, AnEmptyingThatCannotWriteItsJournalSaysWhy)
     EXPECT_TRUE(QFile::exists(Locations::trashInfo() + "/b.trashinfo"));
     EXPECT_EQ(model.activitySource()->report().freed, 0);
     EXPECT_EQ(model.activitySource()->report().stayed, 2);
+}
+
+// The home's disk full to its last byte: the emptying, what a full disk
+// needs most, still writes its deletions down (in the room an earlier
+// start set aside) and empties the Trash.
+TEST_F(TrashBinBarTest, AFullDiskIsEmptied)
+{
+    const ScopedMount disk(home.path() + "/.local");
+    if (!disk.ok())
+        GTEST_SKIP() << "mounts are not permitted here";
+    for (const char *name : {"a", "b"}) {
+        home.write(QStringLiteral(".local/share/Trash/files/%1").arg(name), 20000);
+        home.write(QStringLiteral(".local/share/Trash/info/%1.trashinfo").arg(name), 10);
+    }
+    FreedesktopTrash::sweepJournal();
+    ASSERT_TRUE(QFile::exists(Locations::state() + "/Varrelo/trash-reservations.room"));
+    QFile filler(home.path() + "/.local/enchimento");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(1 << 16, 'x');
+    while (filler.write(block) > 0) {
+    }
+    filler.close();
+    open();
+    waitForStatus(" em 2 itens, ainda ocupando espaço no disco");
+    empty();
+    waitForStatus(" apagados de vez. Lixeira vazia.");
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_TRUE(QDir(Locations::trashInfo()).isEmpty());
 }
 
 TEST_F(TrashBinBarTest, AnEmptyTrashReadsVazia)

@@ -184,6 +184,9 @@ TEST(LaunchItemScanner, AutostartEntries)
     TempHome home;
     const QString tool = home.write("bin/tool");
     const QString other = home.write("other/tool");
+    // Programs, started themselves: they may run.
+    for (const QString &program : {tool, other})
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
     const QString script = home.write("bin/e.sh");
     // Some shell of the user's runs, and the tool, both started from the
     // login, where nothing tells who started them.
@@ -218,8 +221,9 @@ TEST(LaunchItemScanner, AutostartEntries)
         {"sameName", "[Desktop Entry]\nExec=" + other.toUtf8() + "\n", other, false, true, false},
         {"hidden", "[Desktop Entry]\nExec=/gone/x\nHidden=true\n", "/gone/x", true, false, false},
         {"gnomeOff", "[Desktop Entry]\nExec=/gone/x\nX-GNOME-Autostart-enabled=false\n", "/gone/x", true, false, false},
-        // No desktop starts what it cannot read as an entry with a program.
-        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nComment=Y\n", std::nullopt, false, false, false},
+        // No desktop starts what it cannot read as an entry with a program:
+        // an entry without one is broken, a file that is no entry is left.
+        {"otherGroup", "[Desktop Action x]\nExec=/gone/x\n[Desktop Entry]\nComment=Y\n", std::nullopt, true, false, false},
         {"randomBytes", QByteArray("\x8f\x00\xff\x13[\x01\xfe\n\x7f", 10), std::nullopt, false, false, false},
         {"noGroup", "Exec=/bin/sh\n", std::nullopt, false, false, false},
         // An Exec no desktop can split never starts: broken, whether or
@@ -261,6 +265,9 @@ TEST(LaunchItemScanner, AnEntrySaysWhyItIsBroken)
     using Fault = LaunchItem::Fault;
     TempHome home;
     const QByteArray folder = QFile::encodeName(home.mkdir("pasta"));
+    const QByteArray plain = QFile::encodeName(home.write("bin/plain"));
+    const QByteArray fifo = QFile::encodeName(home.path() + "/bin/fila");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     struct Case {
         QByteArray exec;
         Fault fault;
@@ -275,6 +282,18 @@ TEST(LaunchItemScanner, AnEntrySaysWhyItIsBroken)
         {"/gone/x %Z", Fault::unknownFieldCode},
         {"/gone/x", Fault::programGone},
         {"/usr/bin/true --x=%% %f %U %i %c %k", Fault::none},
+        // What the entry names cannot run: nothing, a FIFO (looked at,
+        // never opened), a file without the right to run.
+        {"", Fault::noCommand},
+        {"%U", Fault::noCommand},
+        {"env FOO=1", Fault::noCommand},
+        {fifo, Fault::notAProgram},
+        {fifo + " --x", Fault::notAProgram},
+        {plain, Fault::notExecutable},
+        {"env X=1 " + plain, Fault::notExecutable},
+        // A script an interpreter reads needs no right to run.
+        {"sh " + plain, Fault::none},
+        {"sh " + fifo, Fault::notAProgram},
         // "\\\\" is one backslash after the general escapes, which the
         // quoting then reads as an escaped one: a whole command.
         {"/usr/bin/true \"a\\\\\\\\b\"", Fault::none},
@@ -293,6 +312,14 @@ TEST(LaunchItemScanner, AnEntrySaysWhyItIsBroken)
                   .program,
               "/usr/bin/true");
 
+    // An entry that does not start needs no command: one of the user's that
+    // switches a shared one off is no broken one.
+    for (const QByteArray &off : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
+        const QString path = writeFile(home.path() + "/autostart/e.desktop", "[Desktop Entry]\n" + off + "\n");
+        EXPECT_FALSE(LaunchItemScanner::readAutostartEntry(QFile::encodeName(path), Domain::user, {}).broken)
+            << off.constData();
+    }
+
     const QString named = writeFile(home.path() + "/autostart/nome.desktop",
                                     "[Desktop Entry]\nName=Linha\\nDois\\tTres\\s\\\\\\r\\q\nExec=/usr/bin/true\n");
     const LaunchItem item = LaunchItemScanner::readAutostartEntry(QFile::encodeName(named), Domain::user, {});
@@ -308,6 +335,7 @@ TEST(LaunchItemScanner, AnEntryRunsOnlyInWhatTheSessionStartedForIt)
 {
     TempHome home;
     const QString tool = home.write("bin/tool");
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner));
     const QByteArray exec = "[Desktop Entry]\nExec=" + QFile::encodeName(tool) + "\n";
     const ProcessIdentity started{20, 200, 1000, "/usr/bin/sh"};
     const ProcessIdentity child{21, 210, 1000, QFile::encodeName(tool)};
@@ -404,6 +432,9 @@ TEST(LaunchItemScanner, AUnitsCommandIsReadAsAnEntrysIs)
     const QString h = home.path();
     const QString present = home.write("bin/present script.sh");
     home.write("w/rel.sh");
+    const QString plain = home.write("bin/plain");
+    const QString fifo = home.path() + "/bin/fila";
+    EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct Case {
         const char *name;
         QByteArray service;
@@ -435,6 +466,11 @@ TEST(LaunchItemScanner, AUnitsCommandIsReadAsAnEntrysIs)
          std::nullopt, true},
         {"endingBackslash", "ExecStart=/bin/sh /abs/run.sh \\", std::nullopt, true},
         {"escapeNotRead", "ExecStart=/bin/sh /abs/\\x41.sh", std::nullopt, false},
+        // A program systemd cannot start: a file without the right to run,
+        // a FIFO (never opened). A script an interpreter reads needs no such
+        // right ("there" above).
+        {"notExecutable", "ExecStart=" + plain.toUtf8() + " --x", plain, true},
+        {"fifo", "ExecStart=" + fifo.toUtf8(), fifo, true},
         // The system's units: "%h" is another account's home, the working
         // folder the root.
         {"systemHome", "ExecStart=/bin/sh %h/gone.sh", "/%h/gone.sh", false, false},

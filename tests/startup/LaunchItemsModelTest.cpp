@@ -808,8 +808,9 @@ TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
         {"a script it started", true, false, true, ""},
         {"its file stays", false, false, false,
          "“here.desktop” não foi pra Lixeira: tem um arquivo no lugar da pasta da Lixeira."},
+        // The service is named as its row names it; the file that stays, as a file.
         {"running another program since", true, true, false,
-         "“here.desktop” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
+         "“Aqui” não abre mais sozinho, mas pode continuar rodando até você sair da sessão."},
     };
     GioHome::follow(home);
     model.setMovers({});
@@ -821,7 +822,7 @@ TEST_F(LaunchItemsModelTest, ARunningEntryIsStoppedOnceItsFileIsInTheTrash)
     const QString trash = home.path() + "/.local/share/Trash";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(entry, ("[Desktop Entry]\nType=Application\nExec=/bin/sh " + script + "\n").toUtf8());
+        writeFile(entry, ("[Desktop Entry]\nType=Application\nName=Aqui\nExec=/bin/sh " + script + "\n").toUtf8());
         pid_t pid = 0;
         const QByteArray path = QFile::encodeName(script);
         const char *argv[] = {"/bin/sh", path.constData(), nullptr};
@@ -872,8 +873,7 @@ TEST_F(LaunchItemsModelTest, AProgramRunByHandOutlivesTheRemovalOfAnEntryNamingI
     const Case cases[] = {
         {"desligado.desktop", "X-GNOME-Autostart-enabled=false\n", ""},
         {"escondido.desktop", "Hidden=true\n", ""},
-        {"ligado.desktop", "",
-         "“ligado.desktop” não abre mais sozinho, mas continua rodando até você sair da sessão."},
+        {"ligado.desktop", "Name=-Ligado\n", "“-Ligado” não abre mais sozinho, mas continua rodando até você sair da sessão."},
     };
     GioHome::follow(home);
     model.setMovers({});

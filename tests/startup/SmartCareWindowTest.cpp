@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -460,7 +461,8 @@ TEST_F(StartupWindow, TheStartupPageRemovesABrokenEntry)
 
 // An entry that cannot start as written is broken for what it is, never
 // called a deleted app: a command line that does not split, a folder as
-// its program, a field code no desktop knows. Rows show the entry's own
+// its program, a field code no desktop knows, no command, a FIFO (never
+// waited on), a program without the right to run. Rows show the entry's own
 // name, its escapes decoded and its control characters written out, with
 // the file name below.
 TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
@@ -472,11 +474,17 @@ TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
     writeFile(autostart + "/pasta.desktop", ("[Desktop Entry]\nName=Pasta\nExec=" + folder + "\n").toUtf8());
     writeFile(autostart + "/codigo.desktop", "[Desktop Entry]\nName=Codigo\nExec=/usr/bin/true %Z\n");
     writeFile(autostart + "/nome.desktop", "[Desktop Entry]\nName=Linha\\nDois\\tTres\nExec=/usr/bin/true\n");
+    writeFile(autostart + "/vazio.desktop", "[Desktop Entry]\nName=Vazio\nExec=\n");
+    const QByteArray fifo = QFile::encodeName(home.path() + "/fila");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    writeFile(autostart + "/fila.desktop", "[Desktop Entry]\nName=Fila\nExec=" + fifo + "\n");
+    writeFile(autostart + "/travado.desktop",
+              ("[Desktop Entry]\nName=Travado\nExec=" + home.write("bin/travado") + " --x\n").toUtf8());
     open("launchItems");
     click("findLaunchItems");
     ASSERT_TRUE(waitUntil([&] { return shown("brokenBanner"); }));
     // The agent of the fixture is the one whose app is gone.
-    EXPECT_EQ(text("bannerText"), "4 serviços estão quebrados e não conseguem abrir.");
+    EXPECT_EQ(text("bannerText"), "7 serviços estão quebrados e não conseguem abrir.");
     struct Case {
         const char *row;
         const char *owner;
@@ -487,6 +495,9 @@ TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
         {"launchItem-pasta.desktop", "Pasta", "aponta pra uma pasta"},
         {"launchItem-codigo.desktop", "Codigo", "comando com código desconhecido"},
         {"launchItem-com.antigo", "Antigo", "app não existe mais"},
+        {"launchItem-vazio.desktop", "Vazio", "sem comando"},
+        {"launchItem-fila.desktop", "Fila", "não aponta pra um programa"},
+        {"launchItem-travado.desktop", "Travado", "programa sem permissão pra rodar"},
         {"launchItem-nome.desktop", "Linha‹U+000A›Dois‹U+0009›Tres", nullptr},
     };
     for (const Case &c : cases) {
@@ -509,13 +520,12 @@ TEST_F(StartupWindow, BrokenEntriesAreToldAsWhatTheyAre)
     // Smart Care's cell says the same.
     app->context()->root()->select("smartCare");
     ASSERT_TRUE(waitUntil([&] { return shown("cell-launchItems"); }));
-    EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "4 estão quebrados");
+    EXPECT_EQ(text("cellDetail", item("cell-launchItems")), "7 estão quebrados");
 }
 
 // An entry whose program runs only where nothing tells who started it (a
-// login session's scope) is not shown running, and its removal promises
-// no stop: the dialog says the program keeps running until the session
-// ends.
+// login session's scope) shows the running dot, as its removal dialog says
+// it keeps running until the session ends; the dialog promises no stop.
 TEST_F(StartupWindow, AnEntryWhoseProcessesCannotBeToldApartIsNotPromisedAStop)
 {
     launchctl.set(true);
@@ -530,6 +540,7 @@ TEST_F(StartupWindow, AnEntryWhoseProcessesCannotBeToldApartIsNotPromisedAStop)
     ASSERT_TRUE(waitUntil([&] { return item("launchItem-soneca.desktop") != nullptr; }));
     QQuickItem *row = item("launchItem-soneca.desktop");
     EXPECT_EQ(row->property("estado").toString(), "O programa dele está rodando, mas pode ter sido aberto por você");
+    EXPECT_EQ(item("statusDot", row)->property("color").value<QColor>(), Theme::shared().accent());
 
     click("remove", row);
     ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
@@ -669,6 +680,39 @@ TEST_F(StartupWindow, ASharedEntryThatStaysIsSaidWhy)
               "“todos.desktop” não foi pra Lixeira: não deu pra pedir a senha de admin neste computador.");
     EXPECT_NE(item("launchItem-todos.desktop"), nullptr);
     EXPECT_TRUE(QFile::exists(home.path() + "/root/etc/xdg/autostart/todos.desktop"));
+}
+
+// A removal asked from far down the list brings what it left in place into
+// view when it ends, and the broken banner above it stays in view with it
+// while broken entries remain.
+TEST_F(StartupWindow, TheBrokenBannerStaysInViewBesideTheNoteOfARemoval)
+{
+    launchctl.set(true);
+    for (int i = 0; i < 24; ++i)
+        home.write(QStringLiteral(".config/autostart/e%1.desktop").arg(i, 2, 10, QLatin1Char('0')));
+    home.write("root/etc/xdg/autostart/zz-todos.desktop");
+    open("launchItems");
+    app->context()->launchItems()->setMovers({.admin = [](const QByteArray &) { return Trash::AdminRun{127, {}}; }});
+    click("findLaunchItems");
+    ASSERT_TRUE(waitUntil([&] { return item("launchItem-zz-todos.desktop") != nullptr && shown("brokenBanner"); }));
+    QQuickItem *page = item("launchItemsList");
+    ASSERT_NE(page, nullptr);
+    const qreal contentHeight = page->property("contentHeight").toReal();
+    ASSERT_GT(contentHeight, page->height() * 1.5);
+    page->setProperty("contentY", contentHeight - page->height());
+
+    click("remove", item("launchItem-zz-todos.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmAction"); }));
+    click("confirmAction");
+    ASSERT_TRUE(waitUntil([&] { return shown("leftInPlaceNote"); }));
+    const auto inView = [&](const char *name) {
+        QQuickItem *i = item(name);
+        const qreal top = i ? i->mapToItem(page, QPointF(0, 0)).y() : -1;
+        return i && top >= 0 && top + i->height() <= page->height();
+    };
+    EXPECT_TRUE(waitUntil([&] { return inView("leftInPlaceNote") && inView("brokenBanner"); }))
+        << "banner at " << item("brokenBanner")->mapToItem(page, QPointF(0, 0)).y();
+    EXPECT_EQ(app->context()->launchItems()->brokenCount(), 1);
 }
 
 // A unit the user switched on from the packages' own is listed and

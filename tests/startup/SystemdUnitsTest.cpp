@@ -168,6 +168,7 @@ TEST(UnitName, IsOneUnitAsSystemdReadsIt)
 TEST_F(Units, WhatEachEnabledUnitIsOnThePage)
 {
     const QString tool = home.write("bin/tool");
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner));
     const QString user = "~/.config/systemd/user/";
     // The user's own service, its prefixes and a second ExecStart ignored.
     unit(user + "notas.service", "[Service]\nExecStart=-@" + tool.toUtf8() + " --sync\nExecStart=/other\n");

@@ -27,8 +27,9 @@ inline QList<QQuickItem *> holding(QQuickItem *from, const QString &part)
 // What is wrong with how `items` show an outside text whose raw form holds
 // `tag` (a markup tag) and no isolate (U+2068, U+2069) of its own: a format
 // other than plain, unless styled with the tag escaped; a control character
-// (a line feed, a tab, C1, a line or paragraph separator) or a bidirectional
-// control left in, other than the isolate that sets a right-to-left text
+// (a line feed, a tab, C1, a line or paragraph separator) or a format
+// character (a bidirectional control, a zero-width space...) left in,
+// other than the isolate that sets a right-to-left text
 // apart; that isolate's marks written out, which says the text was made
 // shown twice. One line each, naming the item by its text.
 inline QStringList faults(const QList<QQuickItem *> &items, const QString &tag)
@@ -43,11 +44,10 @@ inline QStringList faults(const QList<QQuickItem *> &items, const QString &tag)
                               + QStringLiteral(")");
         if (format != plain && !(format == styled && !text.contains(tag)))
             out << where + QStringLiteral(": read as markup (format ") + QString::number(format) + QLatin1Char(')');
-        for (const QChar c : text)
-            if (c < u'\u0020' || (c >= u'\u007F' && c <= u'\u009F') || c == u'\u2028' || c == u'\u2029'
-                || (c >= u'\u202A' && c <= u'\u202E') || c == u'\u2066' || c == u'\u2067' || c == u'\u200E' || c == u'\u200F'
-                || c == u'\u061C') {
-                out << where + QStringLiteral(": holds the control U+") + QString::number(c.unicode(), 16).toUpper();
+        for (const char32_t c : text.toUcs4())
+            if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029
+                || (QChar::category(c) == QChar::Other_Format && c != 0x2068 && c != 0x2069)) {
+                out << where + QStringLiteral(": holds the control U+") + QString::number(c, 16).toUpper();
                 break;
             }
         if (text.contains(QStringLiteral("‹U+2068›")) || text.contains(QStringLiteral("‹U+2069›")))

@@ -168,6 +168,15 @@ TEST(UninstallerModelTest, TheReportIsWordedAsTheRunWent)
     const Case cases[] = {
         {"everything went", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}),
          "Acme saiu por completo", "5 KB foram pra Lixeira. Conferi de novo: não sobrou nada.", ""},
+        {"everything went, the password step cut short before its hand-over",
+         report(Kind::uninstalled, true, false,
+                {3, 5000, 0, {}, Stop::StepFailed,
+                 "o movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem pastas do admin, "
+                 "que só o admin pode apagar"}),
+         "Acme saiu",
+         "5 KB foram pra Lixeira. O movimento com a senha de admin parou no meio: o que foi pra Lixeira ainda tem "
+         "pastas do admin, que só o admin pode apagar.",
+         ""},
         {"the unticked still there", report(Kind::uninstalled, true, false, {3, 5000, 0, {}, Stop::None, {}}, 1),
          "Acme saiu", "5 KB foram pra Lixeira. Conferi de novo: só ficou o que você desmarcou.", ""},
         {"an item in use stayed",
@@ -357,6 +366,46 @@ TEST_F(UninstallRunTest, MovesTheBundleAndTickedLeftoversAndKeepsTheUnticked)
     EXPECT_TRUE(adminAsked.isEmpty());
 }
 
+// A leftover the move would leave by its rules cannot be ticked: the total,
+// the count and the question leave it out and name it as staying, the run
+// does not take it, and the report tells it as what stayed, with why,
+// never as something the user unticked.
+TEST_F(UninstallRunTest, ALeftoverTheRulesRefuseIsNeverTickedCountedOrPromised)
+{
+    home.write(QStringLiteral("Applications/Acme.app/Contents/Info.plist"), 100);
+    const Leftover cache = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.acme"), 100), 4096);
+    Leftover held = leftoverAt(home.write(QStringLiteral("Library/Caches/com.example.acme.held"), 10), 8192, false);
+    held.reason = QStringLiteral("tem partes de outra conta");
+    held.refused = true;
+    UninstallerModel model(engines({cache, held}));
+    model.setMovers(movers);
+    selectAndWait(model);
+    const qint64 before = model.totalToRemove();
+
+    model.toggle(held);
+    EXPECT_TRUE(model.deselected().contains(held.id())) << "a refused row was ticked";
+    EXPECT_EQ(model.totalToRemove(), before);
+    EXPECT_EQ(model.totalToRemove(), 1000 + 4096);
+    EXPECT_EQ(model.selectedLeftoverCount(), 1);
+    EXPECT_EQ(model.stayingText(),
+              "Fica onde está: “com.example.acme.held” em ~/Library/Caches (tem partes de outra conta).");
+    EXPECT_TRUE(UninstallerPresenter::leftover(held, false).value("refused").toBool());
+
+    model.uninstall();
+    ASSERT_TRUE(waitUntil([&] { return model.report().has_value() && !model.working(); }));
+
+    EXPECT_EQ(trashed(), (QStringList{"Acme.app", "com.example.acme"}));
+    EXPECT_TRUE(QFileInfo::exists(held.url));
+    EXPECT_EQ(model.report()->kept, 0) << "told as unticked by the user";
+    EXPECT_EQ(model.report()->outcome.stayed, 1);
+    const QVariantMap words = model.reportForQml().toMap();
+    EXPECT_EQ(words.value("title").toString(), "Acme saiu, mas 1 itens ficaram");
+    EXPECT_EQ(words.value("text").toString(), "“com.example.acme.held” não foi pra Lixeira: tem partes de outra conta.");
+    ASSERT_EQ(model.leftovers().size(), 1);
+    EXPECT_TRUE(model.leftovers().first().refused);
+    EXPECT_TRUE(model.deselected().contains(held.id()));
+}
+
 // Flatpak removes a Flatpak, and that cannot be taken back: its data goes
 // to the Trash first (the password step included), and the recorded
 // "flatpak uninstall" runs only once all of it went. Data that stayed (the
@@ -533,7 +582,8 @@ TEST_F(UninstallRunTest, AnInstalledFlatpakKeepsAllItsDataOrNone)
              return Trash::AdminRun{1, QByteArray::fromStdString(AdminMover::reportOf(left))};
          },
          false,
-         "“Borracha” não podia ir pra Lixeira (tem partes que só o admin pode ler), então o Flatpak não foi chamado: "
+         "“Borracha” em ~/.config não podia ir pra Lixeira (tem partes que só o admin pode ler), então o Flatpak não "
+         "foi chamado: "
          "nada foi pra Lixeira."},
         {"the password given", moveAll, true, ""},
     };
@@ -699,8 +749,9 @@ TEST_F(UninstallRunTest, WithoutAFinishedSearchNothingHappens)
 // or a mover that left every item by its rules, moves nothing of the
 // application, which stays listed and selected with its leftovers and the
 // notice, whether or not its bundle needs the password too; the user can
-// try again (ticking again what the mover left by its rules, which comes
-// back unticked with why), and with the password given everything goes.
+// try again, and with the password given everything goes but what the
+// mover left by its rules, which comes back unticked with why and cannot
+// be ticked again.
 TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnotherTry)
 {
     struct Case {
@@ -763,11 +814,15 @@ TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnothe
         if (leftByRule) {
             shownSystem.reason = QStringLiteral("tem partes de outra conta");
             shownSystem.defaultOn = false;
+            shownSystem.refused = true;
         }
         EXPECT_EQ(model.leftovers(), (QList<Leftover>{cache, shownSystem}));
         EXPECT_EQ(model.deselected(), leftByRule ? QSet<QString>{system.id()} : QSet<QString>());
-        if (leftByRule)
+        // What the mover leaves by its rules cannot be ticked for another try.
+        if (leftByRule) {
             model.toggle(system);
+            EXPECT_TRUE(model.deselected().contains(system.id()));
+        }
 
         // Once more, the password given this time.
         movers.admin = [](const QByteArray &input) {
@@ -785,7 +840,8 @@ TEST_F(UninstallRunTest, APasswordStepThatMovedNothingLeavesTheWholeAppForAnothe
         ASSERT_TRUE(waitUntil([&] { return !model.working(); }));
         ASSERT_TRUE(model.report());
         EXPECT_EQ(model.report()->kind, UninstallerModel::Report::Kind::uninstalled);
-        EXPECT_EQ(model.report()->outcome.stayed, 0);
+        EXPECT_EQ(model.report()->outcome.stayed, leftByRule ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(system.url), leftByRule);
         EXPECT_TRUE(model.apps().isEmpty());
     }
 }
@@ -904,6 +960,7 @@ TEST_F(UninstallRunTest, AnOrphanTheMoverLeftByItsRulesSaysWhyOnItsRow)
     Leftover told = stuck;
     told.reason = QStringLiteral("tem partes de outra conta");
     told.defaultOn = false;
+    told.refused = true;
     EXPECT_EQ(model.orphans().first().items, QList<Leftover>{told});
 }
 

@@ -29,10 +29,12 @@ Item {
     // of a quick search or of a removal does not play out on the old list.
     property var itens: []
     property var totals: [0, 0, 0]
+    property var deixados: []
     property var marcados: []
     property var abertos: []
     Binding on itens { value: view.model.itens; when: view.listShown; restoreMode: Binding.RestoreNone }
     Binding on totals { value: view.model.totals; when: view.listShown; restoreMode: Binding.RestoreNone }
+    Binding on deixados { value: view.model.deixados; when: view.listShown; restoreMode: Binding.RestoreNone }
     Binding on marcados { value: view.model.marcados; when: view.listShown; restoreMode: Binding.RestoreNone }
     Binding on abertos { value: view.model.abertos; when: view.listShown; restoreMode: Binding.RestoreNone }
     readonly property bool listShown: shownFase === RastrosModel.Pronto
@@ -118,6 +120,17 @@ Item {
             id: page
             objectName: "rastrosList"
             spacing: 24
+
+            // The tools' folders the search left out, and why.
+            PlainText {
+                objectName: "rastrosDeixados"
+                visible: view.deixados.length > 0
+                width: page.largura
+                text: view.deixados.join("\n")
+                font: Fonts.corpo(12)
+                color: Theme.aviso
+                wrapMode: Text.Wrap
+            }
 
             Secao {
                 width: page.largura

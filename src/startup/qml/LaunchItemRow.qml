@@ -14,7 +14,7 @@ Item {
     signal removeAsked()
 
     // Its program may run where nothing tells who started it: the dot
-    // says no more than that.
+    // shows it running, as the removal dialog says, and its words no more.
     readonly property string estado: item.broken ? "Quebrado" : item.running ? "Rodando agora"
         : item.runsIndistinct ? "O programa dele está rodando, mas pode ter sido aberto por você" : "Parado"
 
@@ -37,7 +37,7 @@ Item {
             width: 7
             height: 7
             radius: 3.5
-            color: row.item.broken ? Theme.aviso : row.item.running ? Theme.accent : Theme.withAlpha(Theme.tinta, 0.2)
+            color: row.item.broken ? Theme.aviso : row.item.runs ? Theme.accent : Theme.withAlpha(Theme.tinta, 0.2)
             HoverHandler { id: dotHover }
             ToolTip.visible: dotHover.hovered
             ToolTip.text: row.estado

@@ -129,7 +129,8 @@ Item {
             }
 
             // A removal is asked from a row, often far down the list: what
-            // it left in place is brought into view when it ends.
+            // it left in place is brought into view when it ends, with the
+            // banner above it while broken entries remain.
             Connections {
                 target: view.model
                 function onRemovingChanged() {
@@ -147,7 +148,7 @@ Item {
             function revealNote() {
                 // The note has just been shown: the column places it now.
                 note.parent.forceLayout()
-                const top = Math.max(0, note.y - page.spacing)
+                const top = Math.max(0, (banner.visible ? banner.y : note.y) - page.spacing)
                 if (top >= page.contentY)
                     return
                 noteScroll.stop()
@@ -229,15 +230,17 @@ Item {
         readonly property bool keepsRunning: view.toRemove !== null && view.toRemove.runsIndistinct
         // One already switched off and not running has nothing to stop:
         // only its file moves.
-        readonly property bool idle: view.toRemove !== null && !view.toRemove.runAtLoad
-                                     && !view.toRemove.running && !view.toRemove.runsIndistinct
+        readonly property bool idle: view.toRemove !== null && !view.toRemove.runAtLoad && !view.toRemove.runs
         message: (switchOffOnly
                   ? Words.local("O serviço para agora e não abre mais com o Mac. O arquivo dele é de um pacote do sistema e fica onde está.")
                   : keepsRunning
                   ? Words.local("O serviço não abre mais com o Mac. O programa dele que já está rodando continua até você sair da sessão: não dá pra saber se foi ele ou você que abriu.")
                   : idle
                   ? "O serviço já está desligado e não está rodando: só o arquivo dele vai pra Lixeira."
-                  : Words.local("O serviço para agora e não abre mais com o Mac. Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))
+                  // It stops now only where the row shows it running.
+                  : Words.local((view.toRemove !== null && view.toRemove.runs ? "O serviço para agora e não abre mais com o Mac."
+                                                                              : "O serviço não abre mais com o Mac.")
+                                + " Se o app dele ainda estiver instalado, ele pode recriar o serviço quando você abrir."))
                  + (view.toRemove !== null && view.toRemove.asksPassword ? " Mover pede a senha de admin." : "")
         actionText: switchOffOnly ? "Desligar" : idle ? "Mover pra Lixeira" : "Desligar e mover pra Lixeira"
         onConfirmed: {

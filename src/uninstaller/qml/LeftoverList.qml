@@ -70,6 +70,9 @@ Column {
             id: tick
             objectName: "tick-" + row.item.name
             visible: list.ticks
+            // What the move would leave by its rules is never ticked; its
+            // reason says why.
+            enabled: !row.item.refused
             x: 8
             width: visible ? implicitWidth : 0
             anchors.verticalCenter: parent.verticalCenter

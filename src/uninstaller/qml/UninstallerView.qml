@@ -149,7 +149,7 @@ Item {
                     objectName: "appList"
                     anchors.top: searchField.bottom
                     anchors.topMargin: 8
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: departed.top
                     anchors.bottomMargin: 10
                     x: 8
                     width: parent.width - 16
@@ -169,6 +169,42 @@ Item {
                         required property var row
                         width: appList.width
                         app: row
+                    }
+                }
+
+                // Applications an uninstall took off the list: their
+                // outcome, a click away.
+                Column {
+                    id: departed
+                    objectName: "departed"
+                    x: 16
+                    width: parent.width - 32
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: visible ? 12 : 0
+                    height: visible ? implicitHeight : 0
+                    visible: view.model.departed.length > 0
+                    spacing: 4
+                    RowDivider { width: parent.width; inset: 0 }
+                    PlainText {
+                        text: "Saíram daqui"
+                        font: Fonts.corpo(11, Font.DemiBold)
+                        color: Theme.suave
+                        opacity: 0.75
+                    }
+                    Repeater {
+                        model: view.model.departed.slice(0, 3)
+                        delegate: PlainText {
+                            id: departedRow
+                            required property var modelData
+                            objectName: "departed-" + modelData.name
+                            width: departed.width
+                            text: Formats.outside(modelData.name) + modelData.titleEnd
+                            font: Fonts.corpo(12, Font.Medium)
+                            color: departedHover.hovered ? Theme.marcaTexto : Theme.suave
+                            elide: Text.ElideMiddle
+                            HoverHandler { id: departedHover; cursorShape: Qt.PointingHandCursor }
+                            TapHandler { onTapped: view.model.showDeparted(departedRow.modelData.id) }
+                        }
                     }
                 }
             }
@@ -290,6 +326,26 @@ Item {
         }
     }
 
+    // What Flatpak printed, read whole: the sentence quotes only its last
+    // words.
+    component ToolOutputLink: LinkButton {
+        property var report
+        objectName: "toolOutputLink"
+        visible: report !== undefined && report.toolOutput !== ""
+        text: "Ver tudo que o Flatpak disse"
+        font: Fonts.corpo(11, Font.Medium)
+        onClicked: {
+            toolOutput.output = report.toolOutput
+            toolOutput.open()
+        }
+    }
+
+    ToolOutputDialog {
+        id: toolOutput
+        objectName: "toolOutputDialog"
+        title: "O que o Flatpak disse"
+    }
+
     Component {
         id: uninstalling
         LoadingState { objectName: "uninstalling"; text: "Desinstalando e conferindo…" }
@@ -321,6 +377,7 @@ Item {
                 // of the card, so the words after it stay whole.
                 title: reportName.elidedText + view.report.titleEnd
                 text: view.report.text
+                ToolOutputLink { report: view.report }
                 tint: parent.clean ? Theme.accent : Theme.aviso
                 TextMetrics {
                     id: reportName
@@ -404,7 +461,8 @@ Item {
                             selectByMouse: true
                             // One line: a long id or version is cut in its
                             // middle, the version to a third of the line.
-                            readonly property string ending: " · versão " + versionFit.elidedText
+                            // No version read: no "versão" either.
+                            readonly property string ending: (pane.app.version !== "" ? " · versão " + versionFit.elidedText : "")
                                                              + (pane.app.isAppStore ? " · App Store" : "")
                             text: idFit.elidedText + ending
                             font: Fonts.corpo(11)
@@ -428,6 +486,7 @@ Item {
                     }
                 }
                 Row {
+                    id: cancelledNotice
                     objectName: "cancelledNotice"
                     visible: view.report !== undefined && view.report.kind === "cancelled"
                     x: 20
@@ -435,20 +494,27 @@ Item {
                     height: visible ? implicitHeight + 8 : 0
                     spacing: 6
                     Symbol { name: "exclamationmark.triangle"; pointSize: 11; color: Theme.aviso }
-                    PlainText {
-                        objectName: "cancelledText"
-                        // How the password or the Flatpak step ended, in its
-                        // own words, then what went.
+                    Column {
                         width: parent.width - 20
-                        wrapMode: Text.WordWrap
-                        text: parent.visible ? view.report.notice : ""
-                        font: Fonts.corpo(11)
-                        color: Theme.aviso
+                        spacing: 2
+                        PlainText {
+                            objectName: "cancelledText"
+                            // How the password or the Flatpak step ended, in
+                            // its own words, then what went; a word longer
+                            // than the line breaks anywhere.
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: cancelledNotice.visible ? view.report.notice : ""
+                            font: Fonts.corpo(11)
+                            color: Theme.aviso
+                        }
+                        ToolOutputLink { report: cancelledNotice.visible ? view.report : undefined }
                     }
                 }
+                // Why "Desinstalar" is off.
                 Row {
                     objectName: "refusalNotice"
-                    visible: pane.app.refusal !== ""
+                    visible: view.model.uninstallBlock !== ""
                     x: 20
                     width: parent.width - 40
                     height: visible ? implicitHeight + 8 : 0
@@ -458,7 +524,7 @@ Item {
                         objectName: "refusalText"
                         width: parent.width - 20
                         wrapMode: Text.WordWrap
-                        text: pane.app.refusal
+                        text: view.model.uninstallBlock
                         font: Fonts.corpo(11)
                         color: Theme.aviso
                     }
@@ -552,7 +618,7 @@ Item {
                     text: "Desinstalar"
                     fillColor: Theme.danger
                     enabled: !view.model.findingLeftovers && view.model.uninstallingID === ""
-                             && pane.app.refusal === ""
+                             && view.model.uninstallBlock === ""
                     onClicked: view.confirming = true
                 }
             }
@@ -616,7 +682,11 @@ Item {
                    + ". O que ele deixou vai pra Lixeira, de onde dá pra recuperar."
                    + protectedItems
                    + (view.selectedApp.systemWide ? " O Flatpak do sistema pede a senha de admin." : "")
-                 : "O app vai ser fechado." + protectedItems + " Dá pra recuperar tudo pela Lixeira."
+                   + " Se algum dado dele não puder ir, nada vai e o Flatpak não é chamado."
+                   + staying
+                 : "O app vai ser fechado." + protectedItems + staying + " Dá pra recuperar tudo pela Lixeira."
+        // What stays, named before asking.
+        readonly property string staying: view.model.stayingText !== "" ? " " + view.model.stayingText : ""
         actionText: "Desinstalar e mover " + Formats.bytes(view.model.totalToTrash) + " pra Lixeira"
         onConfirmed: {
             view.confirming = false
