@@ -151,12 +151,10 @@ bool EsfreloApp::openWindow()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const bool onboarding = screen && Onboarding::precisa(m_arguments, QDateTime::currentMSecsSinceEpoch() / 1000.0);
     QVariantMap initial{{QStringLiteral("context"), QVariant::fromValue(m_context.get())}};
-    // Inside the screen's available area, whatever its size and scale.
+    // No larger than the screen's available area, whatever its size and scale.
     const WindowPlacement place = WindowPlacement::on(screen ? screen->availableGeometry() : QRect());
-    initial.insert(QStringLiteral("x"), place.geometry.x());
-    initial.insert(QStringLiteral("y"), place.geometry.y());
-    initial.insert(QStringLiteral("width"), place.geometry.width());
-    initial.insert(QStringLiteral("height"), place.geometry.height());
+    initial.insert(QStringLiteral("width"), place.size.width());
+    initial.insert(QStringLiteral("height"), place.size.height());
     initial.insert(QStringLiteral("minimumWidth"), place.minimum.width());
     initial.insert(QStringLiteral("minimumHeight"), place.minimum.height());
     initial.insert(QStringLiteral("layoutMinimum"), WindowPlacement::layoutMinimum);

@@ -407,7 +407,9 @@ void Onboarding::takePicture()
         endRehearsal();
         return;
     }
+    m_picturePending = true;
     connect(m_picture.data(), &QQuickItemGrabResult::ready, this, [this] {
+        m_picturePending = false;
         m_pictureReady = !m_picture->image().isNull();
         emit principalPictureChanged();
         endRehearsal();
@@ -502,7 +504,7 @@ void Onboarding::close()
     // Without a compositor a window's opacity shows nothing: its fade
     // would only keep the main window covered a quarter second longer.
     if (!m_janela || !WindowBlending::blended()) {
-        finish();
+        closeAfterHandOverFrame();
         return;
     }
     auto *fade = new QPropertyAnimation(m_janela.data(), "opacity", this);
@@ -512,6 +514,44 @@ void Onboarding::close()
     // By the clock: animations step by frames, and frames come seldom
     // while the main window draws its first ones.
     QTimer::singleShot(250, this, &Onboarding::finish);
+}
+
+void Onboarding::closeAfterHandOverFrame()
+{
+    // Nothing shows the main window where it lies but this window's last
+    // frame, which stays on the screen there until the main window draws
+    // again: a frame from the middle of the fade would leave the cloth
+    // there for as long. The main window's own frames beneath were drawn
+    // unseen.
+    if (!m_janela || !m_janela->isVisible() || !m_handingBack) {
+        finish();
+        return;
+    }
+    if (m_handOverSynced)
+        return;
+    // Counted on the thread that draws the window: the frame synchronised
+    // with all of it is the one whose swap lets it go.
+    auto syncs = std::make_shared<int>(0);
+    auto due = std::make_shared<int>(0);
+    auto swaps = std::make_shared<int>(0);
+    m_handOverSynced = connect(m_janela, &QQuickWindow::afterSynchronizing, this, [this, syncs, due] {
+        ++*syncs;
+        if (*due == 0 && m_janela->property("fade").toReal() >= 1 && !m_picturePending)
+            *due = *syncs;
+        else if (*due == 0)
+            QMetaObject::invokeMethod(m_janela, &QQuickWindow::update, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    m_handOverSwapped = connect(m_janela, &QQuickWindow::frameSwapped, this, [this, syncs, due, swaps] {
+        // A frame synchronised before the count began is not counted.
+        if (*swaps >= *syncs)
+            return;
+        if (++*swaps < *due || *due == 0)
+            return;
+        disconnect(m_handOverSynced);
+        disconnect(m_handOverSwapped);
+        QMetaObject::invokeMethod(this, &Onboarding::finish, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    m_janela->update();
 }
 
 void Onboarding::finish()

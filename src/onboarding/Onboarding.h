@@ -125,6 +125,9 @@ private:
     void endRehearsal();
     void handBack(bool escanear, bool onPermissionStep);
     void close();
+    // Closes once a frame of its window on screen shows the fade over and,
+    // where the main window lies, that window's picture when one is coming.
+    void closeAfterHandOverFrame();
     void finish();
 
     QPointer<QQuickWindow> m_principal;
@@ -137,6 +140,10 @@ private:
     // The main window's picture, taken while it draws unseen beneath.
     QSharedPointer<QQuickItemGrabResult> m_picture;
     bool m_pictureReady = false;
+    // The picture was asked for and its result is not in yet.
+    bool m_picturePending = false;
+    QMetaObject::Connection m_handOverSynced;
+    QMetaObject::Connection m_handOverSwapped;
     Qt::WindowFlags m_principalFlags;
     bool m_rehearsing = false;
     QMetaObject::Connection m_principalFrames;

@@ -30,9 +30,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -294,6 +297,61 @@ TEST_F(FirstLaunch, EscapeWhileTheClothTearsFadesItAndUncoversAWholeWindow)
 
     ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(40)));
     EXPECT_TRUE(wholeAtClose) << "the onboarding's window went before the side panel's mascot had loaded";
+}
+
+// Escape at the onboarding's first frame, on a machine where a frame of the
+// main window takes long: the onboarding's next frames already show the fade
+// begun, never held up behind the main window drawing beneath, and its
+// window goes only once a frame of it on screen shows the fade over. Without
+// a compositor that last frame stays where the main window lies until the
+// main window draws again: one from the start of the fade left the cloth and
+// the mascot there for a second or more.
+TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesAtOnceAndLeavesNoStaleFrame)
+{
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    WindowBlending::override(false);
+    pictureSetting(quadrantsFile());
+    launch();
+    Onboarding *onboarding = Onboarding::atual();
+    QQuickWindow *janela = onboarding->janela();
+    QQuickWindow *principal = app->window();
+    {
+        QSignalSpy swapped(janela, &QQuickWindow::frameSwapped);
+        ASSERT_TRUE(waitUntil([&] { return swapped.count() >= 1; }));
+    }
+    // Each frame of the main window takes a second and a half from now on.
+    std::atomic<bool> slow = true;
+    QObject probe;
+    QObject::connect(principal, &QQuickWindow::beforeRendering, &probe, [&] {
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }, Qt::DirectConnection);
+    std::mutex mutex;
+    QList<double> fades; // what each frame of the onboarding synchronised after the key
+    std::atomic<bool> counting = false;
+    QObject::connect(janela, &QQuickWindow::afterSynchronizing, &probe, [&] {
+        if (!counting)
+            return;
+        const std::lock_guard lock(mutex);
+        fades.append(janela->property("fade").toReal());
+    }, Qt::DirectConnection);
+    double fadeAtClose = -1;
+    QObject::connect(janela, &QWindow::visibleChanged, &probe, [&](bool visible) {
+        if (visible)
+            return;
+        const std::lock_guard lock(mutex);
+        fadeAtClose = fades.isEmpty() ? -1 : fades.constLast();
+    });
+    counting = true;
+    QTest::keyClick(janela, Qt::Key_Escape);
+    ASSERT_TRUE(onboarding->handingBack());
+    ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(60)));
+    slow = false;
+    const std::lock_guard lock(mutex);
+    ASSERT_GE(fades.size(), 2);
+    EXPECT_GT(std::max(fades.at(0), fades.at(1)), 0) << "the fade had not begun in the frames after the key";
+    EXPECT_EQ(fadeAtClose, 1.0) << "the onboarding's last frame on screen was from the middle of its fade";
+    EXPECT_TRUE(principal->isVisible());
 }
 
 // "Bora comer" starts the closing fade at once, however long the main

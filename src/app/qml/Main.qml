@@ -4,8 +4,8 @@ import Varrelo.Design
 import Varrelo.App
 
 // The one window. Its look comes from the user's choice only (Theme.escuro),
-// never from the system's appearance. Its size and place come with it, inside
-// the screen's available area.
+// never from the system's appearance. Its size comes with it, within the
+// screen's available area.
 ApplicationWindow {
     id: mainWindow
     required property AppContext context
