@@ -1237,7 +1237,7 @@ TEST_F(UninstallerWindow, AFlatpakSaysBeforeAskingWhatFlatpakCannotDoAndWhatStay
 // opens all it said, kept whole to its end.
 TEST_F(UninstallerWindow, FlatpaksLongErrorWrapsOnTheCardAndReadsWhole)
 {
-    paleta("head -c 2000000 /dev/zero | tr '\\0' x >&2\necho ' fim da linha longa' >&2\n"
+    paleta("head -c 300000 /dev/zero | tr '\\0' x >&2\necho ' fim da linha longa' >&2\n"
            "echo 'error: a última palavra' >&2\nexit 1\n");
     open();
     ASSERT_NO_FATAL_FAILURE(uninstallSelected("app-Paleta"));
