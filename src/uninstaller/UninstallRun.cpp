@@ -273,7 +273,8 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUni
         const auto cause = std::find_if(run->stayed.cbegin(), run->stayed.cend(), [](const TrashJob::Item &item) {
             return item.refusal != keptWithTheRest();
         });
-        if (run->admin && *run->admin != Trash::AdminOutcome::Done)
+        const bool byThePassword = run->admin && *run->admin != Trash::AdminOutcome::Done;
+        if (byThePassword)
             stop = JobOutcome::stopped(run->admin);
         else if (cause == run->stayed.cend())
             stop.stopText = keptWithTheRest();
@@ -283,7 +284,9 @@ void UninstallerModel::finishFlatpak(const std::shared_ptr<Run> &run, FlatpakUni
             stop.stopText = TrashJob::placedName(cause->path) + QStringLiteral(" não podia ir pra Lixeira (")
                             + TrashJob::reasonOf(*cause, run->admin) + QLatin1Char(')');
         stop.stopText += QStringLiteral(", então o Flatpak não foi chamado");
-        stop.stopNote = QStringLiteral("O Flatpak não foi chamado");
+        // The password step's own note says what stopped it.
+        if (!byThePassword)
+            stop.stopNote = QStringLiteral("O Flatpak não foi chamado");
         cancelled(run, stop);
         return;
     }
