@@ -187,11 +187,10 @@ TEST(LargeFilesModel, AFileWithTwoNamesCountsOnce)
     ASSERT_EQ(model.files().size(), 3);
     const qint64 film = Fixture::allocated(h + "/Videos/filme.mkv");
     const qint64 other = Fixture::allocated(h + "/Documents/outro.iso");
-    EXPECT_EQ(model.activitySource()->report().found, film + other);
-
     for (const BigFile &f : model.files())
         model.toggle(f.id());
     EXPECT_EQ(model.markedSize(), film + other);
+    EXPECT_EQ(model.activitySource()->report().found, film + other);
     ASSERT_TRUE(trashMarkedAndWait(model));
     EXPECT_EQ(model.outcome().moved, 3) << model.leftInPlace().toStdString();
     EXPECT_EQ(model.outcome().freed, film + other);

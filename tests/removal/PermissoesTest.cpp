@@ -202,10 +202,10 @@ TEST_F(GuideFixture, OpeningTheSettingsKeepsTheCallerWaitingBehindTheGuide)
     };
     const Case cases[] = {
         {Pedido::gerenciarApps("Exemplo", false), "Privacy_AppBundles",
-         {"Liga a minha chavinha", "Não tô na lista? Me arrasta pra lá.", "", "Pronto", true}},
+         {Words::local("Liga a minha chavinha"), Words::local("Não tô na lista? Me arrasta pra lá."), "", "Pronto", false}},
         {Pedido::finder(true), "Privacy_Automation",
          {Words::local("Liga o Finder embaixo de mim"), Words::local("Abre o Varrelo na lista e liga a chavinha do Finder."),
-          "Eu percebo sozinho quando liberar.", std::nullopt, false}},
+          Words::local("Eu percebo sozinho quando liberar."), std::nullopt, false}},
     };
     for (const Case &c : cases) {
         opened.clear();

@@ -403,18 +403,19 @@ class SmartCareResult : public SmartCareTest, public ::testing::WithParamInterfa
 TEST_P(SmartCareResult, TellsWhatStayedAndWhy)
 {
     const ResultCase &c = GetParam();
-    if (c.fault == Fault::DismissedPassword && geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another account needs root: run this case as root";
     home.write(".cache/app/blob", 50000);
     home.write(".cache/editor/state", 20000);
     const QString orphan = home.write("Library/Caches/com.goneware.player/data", 30000);
-    constexpr uid_t otherUid = 65534;
     if (c.fault == Fault::DismissedPassword) {
-        ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(orphan).path()).constData(), otherUid, otherUid), 0);
-        uninstaller.setMovers({.item = [](const QString &path) -> std::optional<Trash::MoveError> {
-                                   struct stat st {};
-                                   if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == otherUid)
-                                       return Trash::MoveError{EACCES};
+        // The orphan's folder stands for one only the password moves: the
+        // plain move is refused for it, and the password is dismissed.
+        const QString folder = QFileInfo(orphan).path();
+        uninstaller.setMovers({.item = [folder](const QString &path) -> std::optional<Trash::MoveError> {
+                                   if (path == folder || path.startsWith(folder + '/')) {
+                                       Trash::MoveError why{EACCES};
+                                       why.rootsFolder = true;
+                                       return why;
+                                   }
                                    return Trash::moveOne(QFile::encodeName(path)) == Trash::Outcome::Moved
                                               ? std::nullopt
                                               : std::optional<Trash::MoveError>(Trash::MoveError{EIO});
@@ -424,11 +425,6 @@ TEST_P(SmartCareResult, TellsWhatStayedAndWhy)
     care.analyse();
     ASSERT_TRUE(waitUntil([&] { return !care.scanning(); }));
     ASSERT_EQ(uninstaller.orphans().size(), 1);
-    // As root, the folder given to another account stands for one that
-    // needs the password; the finder leaves it unticked, as another
-    // account's, and the user ticks it.
-    if (c.fault == Fault::DismissedPassword)
-        uninstaller.toggle(uninstaller.orphans().first());
     if (c.fault == Fault::SwappedFolder) {
         ASSERT_TRUE(QDir().rename(home.path() + "/.cache", home.path() + "/cache.real"));
         ASSERT_TRUE(QFile::link(home.path() + "/cache.real", home.path() + "/.cache"));

@@ -591,8 +591,9 @@ TEST_F(StartupWindow, TheIslandGivesWhatAStartupOrALargeFileSearchFound)
     ASSERT_TRUE(waitUntil([&] { return large->scanned() && !large->scanning() && !island.list.isEmpty(); }));
     ASSERT_EQ(large->files().size(), 1);
     EXPECT_EQ(island.list.constLast().titulo, "Análise pronta");
-    EXPECT_EQ(island.list.constLast().valor, large->files().first().size);
-    EXPECT_EQ(island.list.constLast().aviso, "");
+    // Nothing is ticked yet: the island weighs nothing and counts what the list holds.
+    EXPECT_EQ(island.list.constLast().valor, std::nullopt);
+    EXPECT_EQ(island.list.constLast().aviso, "1 arquivo grande");
 }
 
 // Another page moved an entry's file while the startup page was away: when
