@@ -1248,6 +1248,8 @@ TEST_F(UninstallerWindow, FlatpaksLongErrorWrapsOnTheCardAndReadsWhole)
     QQuickItem *card = item("appDetail");
     ASSERT_NE(card, nullptr);
     EXPECT_LE(notice->mapToItem(card, QPointF(notice->property("paintedWidth").toReal(), 0)).x(), card->width());
+    // The confirmation fades out over the card: the link takes a click once it has gone.
+    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
     click(visibleItem("toolOutputLink"));
     QQuickItem *whole = visibleItem("toolOutputText");
     ASSERT_NE(whole, nullptr);
