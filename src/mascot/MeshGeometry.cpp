@@ -38,11 +38,15 @@ void releaseScene(QQuick3DViewport *view)
     }
     if (nodes.empty())
         return;
-    QSSGRenderContextInterface *context = manager->rci;
-    window->scheduleRenderJob(QRunnable::create([context, nodes = std::move(nodes)] {
-        for (QSSGRenderGeometry *node : nodes)
-            context->bufferManager()->releaseGeometry(node);
-    }), QQuickWindow::NoStage);
+    // Before the window's next synchronisation, so before any later mesh is
+    // loaded, with the context the window has then: one the scene graph
+    // dropped meanwhile has taken its meshes with it, and a job the window
+    // never reaches dies with the window unrun.
+    window->scheduleRenderJob(QRunnable::create([window, nodes = std::move(nodes)] {
+        if (QSSGRenderContextInterface *context = QSSGRenderContextInterface::renderContextForWindow(*window))
+            for (QSSGRenderGeometry *node : nodes)
+                context->bufferManager()->releaseGeometry(node);
+    }), QQuickWindow::BeforeSynchronizingStage);
 }
 
 } // namespace
