@@ -20,11 +20,15 @@ busy loops (`sh -c 'while :; do :; done'`), with the load average beside it:
   starts to the first whole frame;
 - `--onboarding`, Escape 3 s after the process starts (the onboarding
   still loading), at its first frame on screen, and 8 s after (the show
-  running): from the key to the first change on the screen (the fade's
-  first frame), to the onboarding's window gone (the screen around the
-  main window black: no window there) and to the first whole frame of the
-  main window; between the last two the main window's place shows what
-  the onboarding's last frame left there;
+  running): from the key to the onboarding window's next frame (in its
+  render loop's log), to the fade seen begun in a grab of the screen (the
+  backdrop around the main window a tenth darker), to the screen around
+  the main window dark (the fade over or the window gone: without a
+  compositor the two look alike) and to the first whole frame of the main
+  window; and how much of the main window's place, at most, differed from
+  the settled window in between, while it showed what the onboarding's
+  last frame left there (the main window's own picture: a stale frame of
+  the onboarding differs nearly whole);
 - back from the settings a moment ago (the onboarding reopens at its
   permission step with access already given), Return on "Bora comer" as
   soon as it is on screen: the same times, the window being whole but
@@ -476,10 +480,11 @@ def press_in(run, key, when):
 
 
 def key_to_whole(varrelo, home, settled, args, settings, key, when, shots=None):
-    """(seconds from the key to the fade seen begun, to the screen around
-    the main window dark, to the main window's first whole frame; the
-    largest share of the main window's place unlike the settled window in
-    between; when the key went, since launch)."""
+    """(seconds from the key to the onboarding's next frame, to the fade
+    seen begun in a grab, to the screen around the main window dark, to the
+    main window's first whole frame; the largest share of the main window's
+    place unlike the settled window in between; when the key went, since
+    launch)."""
     run = Run(varrelo, args, home, settings)
     try:
         pressed = press_in(run, key, when)
@@ -492,13 +497,18 @@ def key_to_whole(varrelo, home, settled, args, settings, key, when, shots=None):
         dark = [f for f in captured if brightness(f) <= 16]
         over = dark[0].taken - pressed if dark else whole
         unlike = max((settled.unlike(f) for f in dark), default=0)
+        # The onboarding's window is the one of ours that drew last before
+        # the key: the main window, hidden, and the island rest while it plays.
+        windows = [[t + run.launched - pressed for t in ts] for ts in run.windows().values()]
+        playing = max(windows, key=lambda ts: max((t for t in ts if t < 0), default=-1e9), default=[])
+        next_frame = next((t for t in playing if t > 0), None)
         if shots is not None:
             os.makedirs(shots, exist_ok=True)
             # Every grab once the screen around went dark, a dozen before.
             before = captured[:len(captured) - len(dark)]
             for f in before[::max(1, len(before) // 12)] + dark:
                 f.png(os.path.join(shots, f"{f.taken - pressed:+06.2f}.png"))
-        return moved, over, whole, unlike, pressed - run.launched
+        return next_frame, moved, over, whole, unlike, pressed - run.launched
     finally:
         run.stop()
 
@@ -595,12 +605,13 @@ def main():
                     shots = os.path.join(a.shots, f"{label}-{case}".replace(" ", "-")) if a.shots else None
                     results = [key_to_whole(varrelo, home, ends.get(case, settled), args, settings, key, when,
                                             shots if i == 0 else None) for i in range(a.runs)]
-                    print(f"  {label:13} {case:28} (key at {span([r[4] for r in results])}): "
-                          f"the fade seen {span([r[0] for r in results])}, "
-                          f"dark around {span([r[1] for r in results])}, "
-                          f"a whole main window {span([r[2] for r in results])}, "
+                    print(f"  {label:13} {case:28} (key at {span([r[5] for r in results])}): "
+                          f"the onboarding's next frame {span([r[0] for r in results])}, "
+                          f"the fade seen {span([r[1] for r in results])}, "
+                          f"dark around {span([r[2] for r in results])}, "
+                          f"a whole main window {span([r[3] for r in results])}, "
                           f"its place unlike it meanwhile at most "
-                          f"{max(r[3] for r in results):.0%}; "
+                          f"{max(r[4] for r in results):.0%}; "
                           f"load average {before:.1f}-{os.getloadavg()[0]:.1f}", flush=True)
                 before = os.getloadavg()[0]
                 kept = [palette_keeps(varrelo, home, settled, [0, 0.3]) for _ in range(a.runs)]
