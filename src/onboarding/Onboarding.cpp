@@ -184,11 +184,6 @@ void Onboarding::mostrar()
         return;
     }
 
-    if (m_principal) {
-        m_principal->setOpacity(0);
-        m_principal->hide();
-    }
-
     Variz::Environment env;
     env.cursor = [geometry] { return QPointF(QCursor::pos() - geometry.topLeft()); };
     env.showPointer = [this](bool shown) { showPointer(shown); };
@@ -236,6 +231,19 @@ void Onboarding::mostrar()
             m_janela->requestActivate();
         }
     }
+    // The main window goes once this window has drawn over it: gone
+    // before, the screen would be black meanwhile.
+    const auto hidePrincipal = [this] {
+        if (!m_principal || m_terminando)
+            return;
+        m_principal->setOpacity(0);
+        m_principal->hide();
+    };
+    if (m_janela)
+        connect(m_janela, &QQuickWindow::frameSwapped, this, hidePrincipal,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        hidePrincipal();
 
     const double asked = accessAskedAt();
     if (asked > 0 && m_options.agora() - asked < 900) {

@@ -77,15 +77,16 @@ protected:
         return QUrl::fromLocalFile(file).toString();
     }
 
-    // The first launch, until its onboarding window is on screen.
+    // The first launch, until its onboarding window is on screen and the
+    // main window, drawn first, is hidden beneath it.
     void launch()
     {
         EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
         ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(waitUntil([] {
+        ASSERT_TRUE(waitUntil([this] {
             Onboarding *o = Onboarding::atual();
-            return o && o->janela() && o->janela()->isExposed();
+            return o && o->janela() && o->janela()->isExposed() && !app->window()->isVisible();
         }, std::chrono::seconds(40)));
     }
 
