@@ -19,12 +19,19 @@ busy loops (`sh -c 'while :; do :; done'`), with the load average beside it:
 - a plain launch to the Smart Care page: from the moment the process
   starts to the first whole frame;
 - `--onboarding`, Escape 3 s after the process starts (the onboarding
-  still loading), at its first frame, and 8 s after (the show running):
-  from the key to the first frame the onboarding's window draws after it
-  (the fade's first) and to the first whole frame of the main window;
+  still loading), at its first frame on screen, and 8 s after (the show
+  running): from the key to the onboarding window's next frame (in its
+  render loop's log), to the fade seen begun in a grab of the screen (the
+  backdrop around the main window a tenth darker), to the screen around
+  the main window dark (the fade over or the window gone: without a
+  compositor the two look alike) and to the first whole frame of the main
+  window; and how much of the main window's place, at most, differed from
+  the settled window in between, while it showed what the onboarding's
+  last frame left there (the main window's own picture: a stale frame of
+  the onboarding differs nearly whole);
 - back from the settings a moment ago (the onboarding reopens at its
   permission step with access already given), Return on "Bora comer" as
-  soon as it is on screen: the same two times, the window being whole but
+  soon as it is on screen: the same times, the window being whole but
   for the card and cells where the scan it starts shows its progress, and
   the island over it;
 - Ctrl+K on the settled window, "espaco" typed as soon as the key is sent
@@ -256,7 +263,8 @@ class Settled:
             boxes.append((x0, y0, x1 - x0, y1 - y0))
         return boxes
 
-    def whole(self, frame):
+    def unlike(self, frame):
+        """The share of the window's still samples that differ in `frame`."""
         _, _, w, h = self.rect
         seen = frame.samples((0, 0, w, h), self.STEP)
         ref = self.pictures[0]
@@ -265,7 +273,10 @@ class Settled:
             for c in cols:
                 n += 1
                 bad += any(abs(seen[r][k][c] - ref[r][k][c]) > CHANNEL for k in range(3))
-        if bad > WINDOW_SHARE * n:
+        return bad / max(1, n)
+
+    def whole(self, frame):
+        if self.unlike(frame) > WINDOW_SHARE:
             return False
         for box, pictures in zip(self.boxes, self.box_pictures):
             mine = frame.samples(box, 2)
@@ -291,6 +302,7 @@ def beside(busy):
 
 
 MAIN = (0, 0, 1200, 780)  # where the main window lies on a screen without a window manager
+SCREEN_RECT = (0, 0) + SCREEN
 
 
 class Run:
@@ -344,11 +356,12 @@ class Run:
                 seen.setdefault(m.group(2), []).append(float(m.group(1)) - self.launched)
         return seen
 
-    def until_whole(self, settled, shots=None):
-        """Seconds since launch of the first whole frame of the main window."""
+    def until_whole(self, settled, shots=None, rect=MAIN):
+        """Seconds since launch of the first whole frame of the main window,
+        grabbing `rect` (from the screen's corner, as the window lies)."""
         while True:
             self.check()
-            frame = self.screen.grab(MAIN)
+            frame = self.screen.grab(rect)
             if settled.whole(frame):
                 return frame.taken - self.launched
             if shots is not None:
@@ -433,14 +446,30 @@ def button_shown(screen):
     return orange >= BUTTON_ORANGE
 
 
+# Outside the main window, where only the onboarding's window draws: black
+# (the bare X server, or the onboarding's transparent window without a
+# compositor) once its fade is over or it is gone.
+OUTSIDE = (1260, 40, 300, 920)
+
+
+def brightness(frame):
+    """The mean of every channel of the samples outside the main window."""
+    total = n = 0
+    for row in frame.samples(OUTSIDE, 20):
+        for channel in row:
+            total += sum(channel)
+            n += len(channel)
+    return total / max(1, n)
+
+
 def press_in(run, key, when):
-    """`key` `when` seconds after launch, at the first frame drawn, or once
-    the button shows; a key pressed before any window of ours shows goes to
-    no window of ours, whatever we do, so it waits for one. The moment it
-    went."""
+    """`key` `when` seconds after launch, at the onboarding's first frame on
+    screen, or once the button shows; a key pressed before any window of
+    ours shows goes to no window of ours, whatever we do, so it waits for
+    one. The moment it went."""
     def due():
         if when == "first frame":
-            return run.frames()
+            return brightness(run.screen.grab(SCREEN_RECT)) > 16
         if when == "button":
             return run.shown() and button_shown(run.screen)
         return run.shown() and run.since() >= when
@@ -451,27 +480,35 @@ def press_in(run, key, when):
 
 
 def key_to_whole(varrelo, home, settled, args, settings, key, when, shots=None):
-    """(seconds from the key to the onboarding's next frame, to the main
-    window's first whole frame, and when the key went, since launch)."""
+    """(seconds from the key to the onboarding's next frame, to the fade
+    seen begun in a grab, to the screen around the main window dark, to the
+    main window's first whole frame; the largest share of the main window's
+    place unlike the settled window in between; when the key went, since
+    launch)."""
     run = Run(varrelo, args, home, settings)
     try:
         pressed = press_in(run, key, when)
-        captured = [] if shots is not None else None
-        whole = run.until_whole(settled, captured) + run.launched - pressed
-        # The onboarding's window is the one of ours that drew most before
-        # the key (its scene plays; the main window beneath it and the
-        # island draw a frame or two), the first to draw when none did.
-        windows = run.windows()
-        before = {w: sum(1 for t in ts if t + run.launched < pressed) for w, ts in windows.items()}
-        order = list(windows)
-        onboarding = max(order, key=lambda w: (before[w], -order.index(w))) if order else None
-        after = [t for t in windows.get(onboarding, []) if t + run.launched > pressed]
-        next_frame = after[0] + run.launched - pressed if after else None
+        lit = brightness(run.screen.grab(SCREEN_RECT))
+        captured = []
+        whole = run.until_whole(settled, captured, SCREEN_RECT) + run.launched - pressed
+        # The backdrop around the main window darkens as the fade plays; the
+        # first grab is the one at the key.
+        moved = next((f.taken - pressed for f in captured if brightness(f) < 0.9 * lit), whole)
+        dark = [f for f in captured if brightness(f) <= 16]
+        over = dark[0].taken - pressed if dark else whole
+        unlike = max((settled.unlike(f) for f in dark), default=0)
+        # The onboarding's window is the one of ours that drew last before
+        # the key: the main window, hidden, and the island rest while it plays.
+        windows = [[t + run.launched - pressed for t in ts] for ts in run.windows().values()]
+        playing = max(windows, key=lambda ts: max((t for t in ts if t < 0), default=-1e9), default=[])
+        next_frame = next((t for t in playing if t > 0), None)
         if shots is not None:
             os.makedirs(shots, exist_ok=True)
-            for f in captured[::max(1, len(captured) // 12)]:
+            # Every grab once the screen around went dark, a dozen before.
+            before = captured[:len(captured) - len(dark)]
+            for f in before[::max(1, len(before) // 12)] + dark:
                 f.png(os.path.join(shots, f"{f.taken - pressed:+06.2f}.png"))
-        return next_frame, whole, pressed - run.launched
+        return next_frame, moved, over, whole, unlike, pressed - run.launched
     finally:
         run.stop()
 
@@ -568,9 +605,13 @@ def main():
                     shots = os.path.join(a.shots, f"{label}-{case}".replace(" ", "-")) if a.shots else None
                     results = [key_to_whole(varrelo, home, ends.get(case, settled), args, settings, key, when,
                                             shots if i == 0 else None) for i in range(a.runs)]
-                    print(f"  {label:13} {case:28} (key at {span([r[2] for r in results])}): "
-                          f"onboarding's next frame {span([r[0] for r in results])}, "
-                          f"a whole main window {span([r[1] for r in results])}; "
+                    print(f"  {label:13} {case:28} (key at {span([r[5] for r in results])}): "
+                          f"the onboarding's next frame {span([r[0] for r in results])}, "
+                          f"the fade seen {span([r[1] for r in results])}, "
+                          f"dark around {span([r[2] for r in results])}, "
+                          f"a whole main window {span([r[3] for r in results])}, "
+                          f"its place unlike it meanwhile at most "
+                          f"{max(r[4] for r in results):.0%}; "
                           f"load average {before:.1f}-{os.getloadavg()[0]:.1f}", flush=True)
                 before = os.getloadavg()[0]
                 kept = [palette_keeps(varrelo, home, settled, [0, 0.3]) for _ in range(a.runs)]

@@ -144,10 +144,8 @@ bool EsfreloApp::openWindow()
     m_context = std::make_unique<AppContext>(m_arguments, IlhaController::shared());
 
     // When the onboarding opens at launch, its desktop picture is read while
-    // the window loads, and the window loads hidden: with the picture made
-    // by then, the onboarding opens at once and the window draws only when
-    // it shows at the onboarding's end; otherwise the window shows and the
-    // onboarding opens over it once the picture is made.
+    // the window loads; the window shows, and the onboarding opens over it
+    // once that picture and one of the window are made.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const bool onboarding = screen && Onboarding::precisa(m_arguments, QDateTime::currentMSecsSinceEpoch() / 1000.0);
     QVariantMap initial{{QStringLiteral("context"), QVariant::fromValue(m_context.get())}};
@@ -170,13 +168,8 @@ bool EsfreloApp::openWindow()
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Varrelo/App/Main.qml")));
     if (!window())
         return false;
-    if (onboarding) {
-        Onboarding *opening = Onboarding::atual();
-        if (opening && DesktopPicture::forScreen(window()->screen()->geometry().size()).isFinished())
-            opening->abrir();
-        else
-            window()->show();
-    }
+    if (onboarding)
+        window()->show();
     if (FramePacer::wanted())
         new FramePacer(window(), FramePacer::softwareRate);
     prepareIsland();

@@ -147,18 +147,24 @@ void Onboarding::showPointer(bool shown)
 
 void Onboarding::abrir()
 {
-    // Asked for by the main window's first frame and, on a launch that keeps
-    // that window hidden, at once: it opens once.
+    // Asked for by the main window's first frame: it opens once.
     if (m_pedido)
         return;
     m_pedido = true;
+    // What only decorates it waits until the main window shows again at the
+    // end, so the picture is of its page alone.
+    if (m_principal)
+        FirstFrame::setUnseen(m_principal, true);
+    if (m_principal && m_principal->isVisible() && !m_options.headless)
+        takePicture();
     mostrar();
 }
 
 void Onboarding::mostrar()
 {
     // Ended before it showed: the desktop picture it waited for is of no use.
-    if (m_terminando)
+    // Opened once, when both its desktop picture and the main window's are in.
+    if (m_terminando || m_variz || m_picturePending)
         return;
     QScreen *screen = m_options.screen;
     if (!screen && m_principal)
@@ -176,11 +182,6 @@ void Onboarding::mostrar()
     if (!m_options.headless && !DesktopPicture::forScreen(geometry.size()).isFinished()) {
         DesktopPicture::whenReady(geometry.size(), this, [this](const DesktopPicture::Picture &) { mostrar(); });
         return;
-    }
-
-    if (m_principal) {
-        m_principal->setOpacity(0);
-        m_principal->hide();
     }
 
     Variz::Environment env;
@@ -228,12 +229,21 @@ void Onboarding::mostrar()
             m_janela->setGeometry(geometry);
             m_janela->showFullScreen();
             m_janela->requestActivate();
-            // Once this window is on screen, the main window draws beneath
-            // it, so that its picture is there when the onboarding ends.
-            connect(m_janela, &QQuickWindow::frameSwapped, this, &Onboarding::rehearse,
-                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         }
     }
+    // The main window goes once this window has drawn over it: gone
+    // before, the screen would be black meanwhile.
+    const auto hidePrincipal = [this] {
+        if (!m_principal || m_terminando)
+            return;
+        m_principal->setOpacity(0);
+        m_principal->hide();
+    };
+    if (m_janela)
+        connect(m_janela, &QQuickWindow::frameSwapped, this, hidePrincipal,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        hidePrincipal();
 
     const double asked = accessAskedAt();
     if (asked > 0 && m_options.agora() - asked < 900) {
@@ -347,10 +357,8 @@ void Onboarding::terminar(bool escanear)
         finish();
         return;
     }
-    if (m_principal) {
-        endRehearsal();
+    if (m_principal)
         m_principal->setOpacity(0);
-    }
     if (m_janela) {
         m_janela->raise();
         m_janela->requestActivate();
@@ -358,26 +366,13 @@ void Onboarding::terminar(bool escanear)
     handBack(escanear, onPermissionStep);
 }
 
-void Onboarding::rehearse()
+void Onboarding::showBeneath()
 {
-    if (!m_principal || !m_janela || m_terminando || m_picture)
-        return;
-    // Drawn beneath the onboarding's window, which covers the screen: it
-    // takes no focus, and what only decorates it waits for its showing.
-    m_rehearsing = true;
-    m_principalFlags = m_principal->flags();
-    m_principal->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    m_principal->setOpacity(0);
-    showBeneath(true);
-}
-
-void Onboarding::showBeneath(bool unseen)
-{
-    // What only decorates it waits while `unseen`. Lowered first: a window
+    // What decorates it loads while the fade plays. Lowered first: a window
     // mapped over another is exposed again as that one rises, and an
     // exposed window holds the application until the frame it is drawing is
     // done.
-    FirstFrame::setUnseen(m_principal, unseen);
+    FirstFrame::setUnseen(m_principal, false);
     if (!m_principalFrames)
         m_principalFrames = connect(m_principal, &QQuickWindow::frameSwapped, this, &Onboarding::principalDrew,
                                     Qt::QueuedConnection);
@@ -393,39 +388,26 @@ void Onboarding::principalDrew()
     if (!m_principal || !m_principal->isVisible())
         return;
     m_principalDrawn = true;
-    if (!m_picture)
-        takePicture();
     if (std::exchange(m_closeDue, false))
         close();
 }
 
 void Onboarding::takePicture()
 {
+    // Taken from the main window on screen, before the onboarding covers
+    // it: drawn beneath the playing onboarding, its first frame held the
+    // application, and a key with it, for seconds on a loaded machine.
     QQuickItem *content = m_principal->contentItem();
     m_picture = content ? content->grabToImage() : nullptr;
-    if (!m_picture) {
-        endRehearsal();
+    if (!m_picture)
         return;
-    }
     m_picturePending = true;
     connect(m_picture.data(), &QQuickItemGrabResult::ready, this, [this] {
         m_picturePending = false;
         m_pictureReady = !m_picture->image().isNull();
         emit principalPictureChanged();
-        endRehearsal();
+        mostrar();
     });
-}
-
-void Onboarding::endRehearsal()
-{
-    if (!std::exchange(m_rehearsing, false) || !m_principal)
-        return;
-    m_principal->setFlags(m_principalFlags);
-    // Hidden again until the end, unless the end has begun.
-    if (!m_terminando) {
-        m_principal->hide();
-        m_principalDrawn = false;
-    }
 }
 
 QUrl Onboarding::principalPicture() const
@@ -494,7 +476,7 @@ void Onboarding::uncover()
     // Everything of it, its mascots and painting too, draws while the fade
     // plays, so that it is whole when the onboarding's window goes.
     if (m_principal && m_janela)
-        showBeneath(false);
+        showBeneath();
 }
 
 void Onboarding::close()

@@ -117,12 +117,10 @@ protected:
 private:
     void mostrar();
     void showPointer(bool shown);
-    void rehearse();
-    void showBeneath(bool unseen);
+    void showBeneath();
     void uncover();
     void principalDrew();
     void takePicture();
-    void endRehearsal();
     void handBack(bool escanear, bool onPermissionStep);
     void close();
     // Closes once a frame of its window on screen shows the fade over and,
@@ -137,15 +135,13 @@ private:
     std::unique_ptr<OnboardingScene> m_variz;
     QPointer<QQuickWindow> m_janela;
     QTimer m_vigia;
-    // The main window's picture, taken while it draws unseen beneath.
+    // The main window's picture, taken before the onboarding covers it.
     QSharedPointer<QQuickItemGrabResult> m_picture;
     bool m_pictureReady = false;
     // The picture was asked for and its result is not in yet.
     bool m_picturePending = false;
     QMetaObject::Connection m_handOverSynced;
     QMetaObject::Connection m_handOverSwapped;
-    Qt::WindowFlags m_principalFlags;
-    bool m_rehearsing = false;
     QMetaObject::Connection m_principalFrames;
     QMetaObject::Connection m_fadeBegun;
     // The main window has drawn since it last showed.

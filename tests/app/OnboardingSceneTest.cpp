@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -34,7 +35,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -77,15 +77,16 @@ protected:
         return QUrl::fromLocalFile(file).toString();
     }
 
-    // The first launch, until its onboarding window is on screen.
+    // The first launch, until its onboarding window is on screen and the
+    // main window, drawn first, is hidden beneath it.
     void launch()
     {
         EsfreloApp::prepareAppearance();
         app = std::make_unique<EsfreloApp>(QStringList{"varrelo"});
         ASSERT_TRUE(app->openWindow());
-        ASSERT_TRUE(waitUntil([] {
+        ASSERT_TRUE(waitUntil([this] {
             Onboarding *o = Onboarding::atual();
-            return o && o->janela() && o->janela()->isExposed();
+            return o && o->janela() && o->janela()->isExposed() && !app->window()->isVisible();
         }, std::chrono::seconds(40)));
     }
 
@@ -300,13 +301,12 @@ TEST_F(FirstLaunch, EscapeWhileTheClothTearsFadesItAndUncoversAWholeWindow)
 }
 
 // Escape at the onboarding's first frame, on a machine where a frame of the
-// main window takes long: the onboarding's next frames already show the fade
-// begun, never held up behind the main window drawing beneath, and its
-// window goes only once a frame of it on screen shows the fade over. Without
-// a compositor that last frame stays where the main window lies until the
-// main window draws again: one from the start of the fade left the cloth and
-// the mascot there for a second or more.
-TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesAtOnceAndLeavesNoStaleFrame)
+// main window takes seconds: the onboarding's next frame already shows the
+// fade begun, before the main window draws anything. A window shown holds
+// the application until it has drawn: the main window, drawn beneath the
+// onboarding's first frames for its picture, held the key behind that
+// frame, 3.65 s without a change at load 34.
+TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesTheOnboardingBeforeTheMainWindowDraws)
 {
     qputenv("QSG_RENDER_LOOP", "threaded");
     WindowBlending::override(false);
@@ -315,42 +315,78 @@ TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesAtOnceAndLeavesNoStaleFrame)
     Onboarding *onboarding = Onboarding::atual();
     QQuickWindow *janela = onboarding->janela();
     QQuickWindow *principal = app->window();
-    {
-        QSignalSpy swapped(janela, &QQuickWindow::frameSwapped);
-        ASSERT_TRUE(waitUntil([&] { return swapped.count() >= 1; }));
-    }
-    // Each frame of the main window takes a second and a half from now on.
-    std::atomic<bool> slow = true;
+    // Escape goes in at the first of: a frame of the main window begun, or
+    // the onboarding's second frame from now, as a key typed then waits in
+    // the queue whatever the application is doing.
+    std::atomic<bool> keySent = false;
+    const auto sendKey = [&] {
+        if (!keySent.exchange(true))
+            QCoreApplication::postEvent(janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
     QObject probe;
-    QObject::connect(principal, &QQuickWindow::beforeRendering, &probe, [&] {
+    QObject::connect(principal, &QQuickWindow::beforeRendering, &probe, sendKey, Qt::DirectConnection);
+    // From now on the main window's next frame waits until let go, 10 s at most.
+    HeldFrames held(principal, std::chrono::seconds(10));
+    std::atomic<int> onboardingFrames = 0;
+    std::atomic<double> synced = 0;
+    // The main window's frames when the first frame showing the fade was out
+    // (-1 until then).
+    std::atomic<int> principalFramesAtMove = -1;
+    QObject::connect(janela, &QQuickWindow::afterSynchronizing, &probe,
+                     [&] { synced = keySent ? janela->property("fade").toReal() : 0.0; }, Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::frameSwapped, &probe, [&] {
+        if (++onboardingFrames == 2)
+            sendKey();
+        if (synced > 0 && principalFramesAtMove < 0) {
+            principalFramesAtMove = held.drawn();
+            held.release();
+        }
+    }, Qt::DirectConnection);
+    janela->update();
+    ASSERT_TRUE(waitUntil([&] { return principalFramesAtMove >= 0; }, std::chrono::seconds(60)));
+    EXPECT_EQ(principalFramesAtMove, 0) << "the onboarding moved only once the main window had drawn";
+    ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(principal->isVisible());
+}
+
+// Handing back on a machine where each frame of the onboarding takes long:
+// its window goes only once a frame of it on screen shows the fade over.
+// Without a compositor that last frame stays where the main window lies
+// until the main window draws again: one from the middle of the fade left
+// the cloth and the mascot there, black around them, for a second or more.
+TEST_F(FirstLaunch, TheOnboardingsLastFrameOnScreenShowsTheFadeOver)
+{
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    WindowBlending::override(false);
+    pictureSetting(quadrantsFile());
+    launch();
+    Onboarding *onboarding = Onboarding::atual();
+    QQuickWindow *janela = onboarding->janela();
+    QQuickWindow *principal = app->window();
+    ASSERT_TRUE(waitUntil([&] { return !onboarding->principalPicture().isEmpty(); }, std::chrono::seconds(40)));
+    // Each frame of the onboarding takes a third of a second from the key on.
+    std::atomic<bool> slow = false;
+    std::atomic<double> synced = -1, onScreen = -1;
+    QObject probe;
+    QObject::connect(janela, &QQuickWindow::beforeRendering, &probe, [&] {
         if (slow)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }, Qt::DirectConnection);
-    std::mutex mutex;
-    QList<double> fades; // what each frame of the onboarding synchronised after the key
-    std::atomic<bool> counting = false;
-    QObject::connect(janela, &QQuickWindow::afterSynchronizing, &probe, [&] {
-        if (!counting)
-            return;
-        const std::lock_guard lock(mutex);
-        fades.append(janela->property("fade").toReal());
-    }, Qt::DirectConnection);
-    double fadeAtClose = -1;
+    QObject::connect(janela, &QQuickWindow::afterSynchronizing, &probe,
+                     [&] { synced = janela->property("fade").toReal(); }, Qt::DirectConnection);
+    QObject::connect(janela, &QQuickWindow::frameSwapped, &probe, [&] { onScreen = synced.load(); },
+                     Qt::DirectConnection);
+    double onScreenAtClose = -1;
     QObject::connect(janela, &QWindow::visibleChanged, &probe, [&](bool visible) {
-        if (visible)
-            return;
-        const std::lock_guard lock(mutex);
-        fadeAtClose = fades.isEmpty() ? -1 : fades.constLast();
+        if (!visible)
+            onScreenAtClose = onScreen;
     });
-    counting = true;
+    slow = true;
     QTest::keyClick(janela, Qt::Key_Escape);
     ASSERT_TRUE(onboarding->handingBack());
     ASSERT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }, std::chrono::seconds(60)));
     slow = false;
-    const std::lock_guard lock(mutex);
-    ASSERT_GE(fades.size(), 2);
-    EXPECT_GT(std::max(fades.at(0), fades.at(1)), 0) << "the fade had not begun in the frames after the key";
-    EXPECT_EQ(fadeAtClose, 1.0) << "the onboarding's last frame on screen was from the middle of its fade";
+    EXPECT_EQ(onScreenAtClose, 1.0) << "the onboarding's last frame on screen was from the middle of its fade";
     EXPECT_TRUE(principal->isVisible());
 }
 

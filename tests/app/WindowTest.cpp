@@ -448,19 +448,21 @@ TEST_F(Window, TheFirstLaunchDrawsTheWindowWhileThePictureIsRead)
     EXPECT_TRUE(app->window()->isVisible());
 
     made.release();
-    ASSERT_TRUE(waitUntil([] {
+    // Hidden once the onboarding's window has drawn over it.
+    ASSERT_TRUE(waitUntil([&] {
         Onboarding *o = Onboarding::atual();
-        return o && o->janela() && o->janela()->isExposed();
+        return o && o->janela() && o->janela()->isExposed() && !app->window()->isVisible();
     }));
-    EXPECT_FALSE(app->window()->isVisible());
     Onboarding::atual()->terminar(false);
     EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
 }
 
 // A first launch whose desktop picture is made by the time the window has
-// loaded: the onboarding opens at once, and the window, never shown
-// meanwhile, draws only when it comes back at the onboarding's end.
-TEST_F(Window, TheFirstLaunchWithItsPictureMadeOpensTheOnboardingBeforeTheWindowDraws)
+// loaded: the window still shows and draws first, the onboarding keeps a
+// picture of it and covers it, and the window draws nothing more until it
+// comes back at the onboarding's end. Shown beneath the playing onboarding
+// for that picture, its frame held the application, and a key with it.
+TEST_F(Window, TheFirstLaunchDrawsTheWindowBeforeTheOnboardingAndNotWhileItPlays)
 {
     DesktopPicture::setMaker([](QSize size) {
         QImage picture(size, QImage::Format_RGB32);
@@ -476,18 +478,23 @@ TEST_F(Window, TheFirstLaunchWithItsPictureMadeOpensTheOnboardingBeforeTheWindow
     ASSERT_TRUE(app->openWindow());
     QSignalSpy frames(app->window(), &QQuickWindow::frameSwapped);
     ASSERT_TRUE(Onboarding::atual());
-    EXPECT_NE(Onboarding::atual()->janela(), nullptr);
-    EXPECT_FALSE(app->window()->isVisible());
-    ASSERT_TRUE(waitUntil([] {
+    EXPECT_EQ(Onboarding::atual()->janela(), nullptr);
+    EXPECT_TRUE(app->window()->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
         Onboarding *o = Onboarding::atual();
-        return o && o->janela() && o->janela()->isExposed();
+        return o && o->janela() && o->janela()->isExposed() && !app->window()->isVisible();
     }));
-    EXPECT_EQ(frames.count(), 0);
+    EXPECT_FALSE(Onboarding::atual()->principalPicture().isEmpty());
+    const int drawn = int(frames.count());
+    EXPECT_GE(drawn, 1);
+    QSignalSpy played(Onboarding::atual()->janela(), &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(waitUntil([&] { return played.count() >= 5; }, std::chrono::seconds(40)));
+    EXPECT_EQ(frames.count(), drawn) << "the main window drew while the onboarding played";
 
     Onboarding::atual()->terminar(false);
     EXPECT_TRUE(waitUntil([] { return Onboarding::atual() == nullptr; }));
     EXPECT_TRUE(app->window()->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return frames.count() >= 1; }));
+    EXPECT_TRUE(waitUntil([&] { return frames.count() > drawn; }));
 }
 
 TEST_F(Window, DemoPermissaoShowsItsCard)
