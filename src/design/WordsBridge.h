@@ -11,7 +11,9 @@ class WordsBridge : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(Words)
     QML_SINGLETON
+    Q_PROPERTY(bool settingsSwitches READ settingsSwitches CONSTANT)
 
 public:
+    [[nodiscard]] bool settingsSwitches() const { return Words::settingsSwitches; }
     Q_INVOKABLE static QString local(const QString &text) { return Words::local(text); }
 };

@@ -62,6 +62,7 @@ enum class Verdict {
     Moved,         // in the Trash, root's folders in it given to the user
     Missing,       // nothing there any more
     Changed,       // something else is there now than what was shown
+    Displaced,     // it left its place during the move, but another program took it elsewhere than the Trash
     LinkedFolder,  // a folder on the way is a link now
     OtherDevice,   // a folder on the way, or the item, is another mount
     OutsideRoot,   // the path does not lie below the folder it was found under

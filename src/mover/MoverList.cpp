@@ -89,6 +89,7 @@ constexpr std::pair<Verdict, std::string_view> verdictWords[] = {
     {Verdict::Moved, "moved"},
     {Verdict::Missing, "missing"},
     {Verdict::Changed, "changed"},
+    {Verdict::Displaced, "displaced"},
     {Verdict::LinkedFolder, "linked-folder"},
     {Verdict::OtherDevice, "other-device"},
     {Verdict::OutsideRoot, "outside-root"},

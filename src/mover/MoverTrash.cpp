@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <optional>
+#include <string>
 #include <cstring>
 #include <string_view>
 
@@ -57,24 +60,40 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// Whether the entry held by `entry` (looked at as `st`) lies in the held
-// `files` now, where the rename put it as `inTrash`: the entry at that name
-// of the held folder is that very one, or, for a folder, its own ".." is
-// the held folder (the user may rename entries in their own Trash). Only
-// what the mover holds tells it, never a path: the user may rename their
-// Trash's folders at any moment, and the held folder is the one the rename
-// went into wherever it is now.
-bool inFiles(const TrashFolders &trash, const std::string &inTrash, int entry, const struct stat &st)
+// The name in the held `files` of the entry held by `entry` (looked at as
+// `st`): the one the rename gave it, `inTrash`, or the one the caller has
+// renamed it to since in their own Trash. The kernel's own name for the held
+// entry is checked against the held folder, never trusted as a path: the
+// user may rename their Trash's folders at any moment, and the held folder
+// is the one the rename went into wherever it is now.
+std::optional<std::string> nameInFiles(const TrashFolders &trash, const std::string &inTrash, int entry,
+                                       const struct stat &st)
+{
+    const auto holds = [&](const std::string &name) {
+        struct stat there {};
+        return fstatat(trash.files.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+    };
+    if (holds(inTrash))
+        return inTrash;
+    char where[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(entry);
+    const ssize_t length = ::readlink(link.c_str(), where, sizeof where);
+    if (length <= 0 || std::size_t(length) >= sizeof where)
+        return std::nullopt;
+    const std::string_view path(where, std::size_t(length));
+    const std::string name(path.substr(path.rfind('/') + 1));
+    if (name.empty() || !holds(name))
+        return std::nullopt;
+    return name;
+}
+
+// Whether the entry held as `st` is still at `name` of the held `folder`.
+bool stillAt(int folder, const std::string &name, const struct stat &st)
 {
     struct stat there {};
-    if (fstatat(trash.files.get(), inTrash.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev
-        && there.st_ino == st.st_ino)
-        return true;
-    if (!S_ISDIR(st.st_mode))
-        return false;
-    const FileDescriptor parent(::openat(entry, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat up {};
-    return parent && fstat(parent.get(), &up) == 0 && up.st_dev == trash.dev && up.st_ino == trash.filesIno;
+    return fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev
+        && there.st_ino == st.st_ino;
 }
 
 // Puts back what the rename took in the item's place, found at `inTrash`
@@ -172,15 +191,25 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
             }
             return {Verdict::Failed, error};
         }
-        if (inFiles(trash, inTrash, entry, st))
+        if (const std::optional<std::string> now = nameInFiles(trash, inTrash, entry, st)) {
+            // Renamed in the Trash since: its restore entry follows it
+            // where that name is free.
+            if (*now != inTrash)
+                renameat2(trash.info.get(), infoName.c_str(), trash.info.get(), (*now + ".trashinfo").c_str(),
+                          RENAME_NOREPLACE);
             return {Verdict::Moved, 0};
+        }
         // Out of a folder that only root may change, what the rename took
         // is the very entry checked: the caller moved it on from their own
         // Trash since, and it left its place all the same.
         if (caller.uid != 0 && onlyRootChanges(folder))
             return {Verdict::Moved, 0};
+        // The caller moved it on, out of their Trash just after the rename
+        // or out of its place just before it: it left its folder all the
+        // same, for somewhere else than the Trash.
+        const bool left = !stillAt(folder, name, st);
         putBack(trash, inTrash, infoName, folder, name, caller);
-        return {Verdict::Changed, 0};
+        return {left ? Verdict::Displaced : Verdict::Changed, 0};
     }
     return {Verdict::Failed, EEXIST};
 }

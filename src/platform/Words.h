@@ -15,6 +15,10 @@ namespace Words {
 // they contain.
 [[nodiscard]] const QList<std::pair<QString, QString>> &table();
 
+// The other system lists each app in its settings with a switch that grants
+// it access; no such list or switch exists here, so none is drawn.
+inline constexpr bool settingsSwitches = false;
+
 // `text` with every name of the table replaced where it stands as a whole
 // word; a replacement that opens a sentence starts with a capital.
 [[nodiscard]] QString local(const QString &text);

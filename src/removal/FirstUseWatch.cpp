@@ -3,6 +3,7 @@
 #include "Haptics.h"
 #include "MotionPrefs.h"
 #include "Trash.h"
+#include "Words.h"
 
 #include <QGuiApplication>
 
@@ -53,7 +54,7 @@ void FirstUseWatch::restart()
     if (!m_started || m_liberado)
         return;
     m_check.start(m_ativo ? activeIntervalMs : inactiveIntervalMs, [this] { check(); });
-    if (m_ativo && !m_reduce)
+    if (m_ativo && !m_reduce && Words::settingsSwitches)
         m_switch.start(switchIntervalMs, [this] { flip(); });
 }
 

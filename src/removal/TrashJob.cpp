@@ -171,6 +171,9 @@ void settle(TrashJob::Item &item, const AdminMover::Outcome &outcome, const Tras
         break;
     case Verdict::Missing: item.outcome = Trash::Outcome::Missing; break;
     case Verdict::Changed: refused(QStringLiteral("mudou desde a busca")); break;
+    case Verdict::Displaced:
+        refused(QStringLiteral("saiu do lugar, mas outro programa o levou pra outra pasta durante a mudança"));
+        break;
     case Verdict::LinkedFolder: refused(refusalOf(CandidateCheck::Verdict::LinkedFolder)); break;
     case Verdict::OtherDevice: refused(refusalOf(CandidateCheck::Verdict::OtherDevice)); break;
     case Verdict::OutsideRoot: refused(refusalOf(CandidateCheck::Verdict::OutsideRoot)); break;

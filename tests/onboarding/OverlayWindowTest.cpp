@@ -155,22 +155,22 @@ TEST_F(Overlay, PermissionStepAsksThenThanks)
     QQuickItem *title = item("title");
     EXPECT_EQ(title->property("text").toString(), Words::local(QStringLiteral("Me deixa ver o Mac inteiro?")));
     EXPECT_TRUE(shown("reassurances"));
-    QQuickItem *row = item("settingRow");
-    // The row shows the application's own icon, read from the resources.
-    QQuickItem *icon = item("settingRowIcon");
-    ASSERT_TRUE(icon);
-    EXPECT_TRUE(waitUntil([&] { return icon->property("status").toInt() == 1; })); // Image.Ready
-    // The mock switch flips every 1.3 s while access is missing.
-    EXPECT_FALSE(row->property("ligado").toBool());
-    EXPECT_TRUE(waitUntil([&] { return row->property("ligado").toBool(); }, std::chrono::milliseconds(3000)));
-    EXPECT_TRUE(waitUntil([&] { return !row->property("ligado").toBool(); }, std::chrono::milliseconds(3000)));
+    // This system's settings have no list of apps with switches: no row of
+    // one is drawn, and no switch flips.
+    EXPECT_FALSE(shown("settingRow"));
+    QQuickItem *step = item("settingRow");
+    while (step && !step->property("chave").isValid())
+        step = step->parentItem();
+    ASSERT_TRUE(step);
+    const QObject *flips = step->findChild<QObject *>(QStringLiteral("switchTimer"));
+    ASSERT_TRUE(flips);
+    EXPECT_FALSE(flips->property("running").toBool());
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(ajustes, 1);
     EXPECT_EQ(continuar, 0);
 
     estado.grantAccess();
     EXPECT_TRUE(waitUntil([&] { return title->property("text").toString() == QStringLiteral("Agora eu vejo tudo."); }));
-    EXPECT_TRUE(row->property("ligado").toBool());
     EXPECT_TRUE(waitUntil([&] { return !shown("reassurances"); }));
     EXPECT_TRUE(shown("continueButton"));
     EXPECT_TRUE(waitUntil([&] { return !shown("settingsButton"); }));

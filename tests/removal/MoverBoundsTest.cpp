@@ -803,7 +803,8 @@ TEST_F(MoverBounds, TheTrashsFilesRenamedAsideRightAfterTheRenameStillTellsMoved
 // A unit's file the caller takes on from their Trash right after the
 // rename (out of it, or aside with a file of their own at its name) left
 // its shared folder all the same: it is told moved, and its service is
-// switched off as for any unit's file that reached the Trash.
+// switched off as for any unit's file that reached the Trash. Aside in the
+// Trash, its restore entry follows it.
 TEST_F(MoverBounds, AUnitsFileTheCallerTakesOnFromTheTrashIsToldMovedAndSwitchedOff)
 {
     if (systemctlPath().isEmpty())
@@ -814,10 +815,11 @@ TEST_F(MoverBounds, AUnitsFileTheCallerTakesOnFromTheTrashIsToldMovedAndSwitched
         const char *what;
         const char *to;    // where the caller takes it, below the home
         bool ownAtItsName; // the caller's own file put at its name in the Trash
+        const char *restoredBy; // the restore entry naming the unit's file, by its name in the Trash
     };
     const Case cases[] = {
-        {"out of the Trash", "levado", false},
-        {"aside in the Trash, the caller's file at its name", ".local/share/Trash/files/levado", true},
+        {"out of the Trash", "levado", false, nullptr},
+        {"aside in the Trash, the caller's file at its name", ".local/share/Trash/files/levado", true, "levado"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -838,10 +840,13 @@ TEST_F(MoverBounds, AUnitsFileTheCallerTakesOnFromTheTrashIsToldMovedAndSwitched
 
         ASSERT_TRUE(answers);
         EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
-        EXPECT_EQ(calls(), QStringList{"disable --now -- " + unit.name + " | in place: no | held: yes"});
+        const QByteArray restoredBy = c.restoredBy ? QByteArray(c.restoredBy) : unit.name;
+        EXPECT_EQ(calls(), QStringList{"disable --now -- " + unit.name + " | in place: no | held: "
+                                       + (c.restoredBy ? "no" : "yes")});
+        EXPECT_EQ(restorePath(restoredBy), unit.path);
         EXPECT_FALSE(exists(unit.path));
         EXPECT_EQ(contents(taken), "[Service]\n");
-        for (const QByteArray &left : {taken, inTrash, native(Locations::trashInfo()) + '/' + unit.name + ".trashinfo"})
+        for (const QByteArray &left : {taken, inTrash, native(Locations::trashInfo()) + '/' + restoredBy + ".trashinfo"})
             ASSERT_TRUE(!exists(left) || ::unlink(left.constData()) == 0);
     }
 }
@@ -1468,7 +1473,7 @@ TEST_F(MoverBounds, WhatTheRenameTookInTheItemsPlaceGoesBackWhereItWas)
         });
 
         ASSERT_TRUE(answers);
-        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Changed), 0}));
+        EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Displaced), 0}));
         EXPECT_EQ(contents(aside), "root's") << "the item, where the caller put it";
         EXPECT_EQ(statOf(aside).st_uid, 0u);
         if (c.takenAgain) {
@@ -1717,7 +1722,7 @@ TEST_F(MoverBounds, AnAllOrNoneListStopsAtAMoveThatFails)
         names.size());
 
     ASSERT_TRUE(answers);
-    EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Moved), 0, qint64(Verdict::Changed), 0,
+    EXPECT_EQ(*answers, (std::vector<qint64>{1, qint64(Verdict::Moved), 0, qint64(Verdict::Displaced), 0,
                                              qint64(Verdict::HeldBack), 0}));
     EXPECT_FALSE(exists(cache + "/a"));
     EXPECT_EQ(contents(trashFiles() + "/a/data"), "root's");
@@ -1733,9 +1738,9 @@ TEST_F(MoverBounds, AnAllOrNoneListStopsAtAMoveThatFails)
 // name in the Trash, which the caller may change at any moment: an entry of
 // theirs exchanged into the Trash just after the rename, or put in the
 // item's place just before it, stays in the Trash with its restore entry.
-// The item is told changed where the caller could have put that entry in
-// its place (a folder of theirs), and moved out of a shared folder only
-// root may change, which the rename took it from. Nothing of the caller's lands back in the
+// The item is told as gone elsewhere than the Trash where the caller could
+// have put that entry in its place (a folder of theirs), and moved out of a
+// shared folder only root may change, which the rename took it from. Nothing of the caller's lands back in the
 // item's place, nothing they hold (theirs, or root's from their home) lands
 // in a shared folder, and nothing of root's that did not reach the Trash is
 // given away. The mover
@@ -1799,7 +1804,7 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
 
         ASSERT_TRUE(answers);
         const std::vector<qint64> told = c.shared ? std::vector<qint64>{0, qint64(Verdict::Moved), 0}
-                                                  : std::vector<qint64>{1, qint64(Verdict::Changed), 0};
+                                                  : std::vector<qint64>{1, qint64(Verdict::Displaced), 0};
         EXPECT_EQ(*answers, told);
         // What the caller put there is in the Trash, to be put back where it was taken from.
         EXPECT_EQ(statOf(trashFiles() + '/' + name).st_ino, mineIno);
@@ -1824,6 +1829,41 @@ TEST_F(MoverBounds, WhatTheRenameTookIsToldByTheEntryCheckedAndNothingLeavesTheT
     }
     if (madeAutostart)
         ::rmdir(autostart.constData());
+}
+
+// An item the caller renames in their own Trash just after it arrived is in
+// the Trash all the same: told moved, and its restore entry follows it.
+TEST_F(MoverBounds, AnItemRenamedInTheTrashJustAfterItArrivedIsMovedWithItsRestoreEntry)
+{
+    const QByteArray cache = at(".cache");
+    ASSERT_TRUE(makeCallersFolder(cache));
+    const QByteArray item = cache + "/box";
+    const QByteArray arrived = trashFiles() + "/box";
+    const QByteArray renamed = trashFiles() + "/renamed";
+    const QByteArray info = native(Locations::trashInfo());
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "root's folder" : "root's file");
+        ASSERT_TRUE(folder ? ::mkdir(item.constData(), 0755) == 0 && makeFile(item + "/data", "root's", 0644)
+                           : makeFile(item, "root's", 0644));
+        AdminMover::Request request = requestFor(user, {});
+        request.items = {itemOf(cache, item)};
+
+        const auto answers = serveHere(AdminMover::encode(request), [&] {
+            RenameHook::afterRenamesOf("box", {[arrived, renamed] {
+                                           ::rename(arrived.constData(), renamed.constData());
+                                       }});
+        });
+
+        ASSERT_TRUE(answers);
+        EXPECT_EQ(*answers, (std::vector<qint64>{0, qint64(Verdict::Moved), 0}));
+        EXPECT_FALSE(exists(item));
+        EXPECT_EQ(restorePath("renamed"), item);
+        EXPECT_FALSE(exists(info + "/box.trashinfo"));
+        if (folder)
+            EXPECT_EQ(statOf(renamed).st_uid, user) << "root's folder, handed over where it lies now";
+        ASSERT_TRUE(folder ? QDir(QFile::decodeName(renamed)).removeRecursively() : ::unlink(renamed.constData()) == 0);
+        ASSERT_EQ(::unlink((info + "/renamed.trashinfo").constData()), 0);
+    }
 }
 
 // What is given from a shared place must be open to every account: each

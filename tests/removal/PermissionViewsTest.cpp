@@ -232,8 +232,7 @@ TEST_F(PermissionViews, ReturnGoesOnEscapeAndTheBackdropDecline)
 
 TEST_F(PermissionViews, FirstUseStates)
 {
-    // Held still, the mock switch shows only whether access is granted: on
-    // its own it flips after 1.4 s, which a slow run may take.
+    // Held still, so nothing on the screen moves on its own during a slow run.
     struct HeldClock {
         HeldClock() { Clock::install(&clock); }
         ~HeldClock() { Clock::install(nullptr); }
@@ -273,7 +272,8 @@ TEST_F(PermissionViews, FirstUseStates)
             EXPECT_EQ(text("firstUseOpen"), c.openText);
         }
         EXPECT_TRUE(waitUntil([&] { return shows("firstUseHint") == c.hint; })) << c.title.toStdString();
-        EXPECT_EQ(item("firstUseSwitch")->property("on").toBool(), c.granted) << c.title.toStdString();
+        // No settings row with a switch: this system's settings have none.
+        EXPECT_FALSE(shows("firstUseSettingRow"));
         // Every sentence in this machine's words: none walks through the
         // other system's settings.
         for (const QString &line : textsBelow(window->contentItem()))
@@ -410,20 +410,11 @@ TEST_F(PermissionViews, EveryPermissionScreenSpeaksOfThisSystem)
         EXPECT_EQ(elsewhere(line), "") << line.toStdString();
 }
 
-TEST_F(PermissionViews, TheGuideAndFirstUseShowTheApplicationsOwnIcon)
+TEST_F(PermissionViews, TheGuideShowsTheApplicationsOwnIcon)
 {
     open("property var conteudo\nGuiaAjustesView { objectName: \"guide\"; c: conteudo }",
          {{"conteudo", GuiaAjustesWindow::contentOf(GuiaAjustes::fullDiskAccess())}});
     EXPECT_TRUE(waitUntil([&] { return showsOwnIcon(item("guideIcon")); }));
-    engine.reset();
-
-    for (const bool granted : {false, true}) {
-        Trash::setFullDiskAccessOverride(granted);
-        open("PrimeiroUso { anchors.fill: parent }");
-        waitForFirstUse();
-        EXPECT_TRUE(waitUntil([&] { return showsOwnIcon(item("firstUseIcon")); })) << granted;
-        engine.reset();
-    }
 }
 
 TEST_F(PermissionViews, Screenshots)

@@ -6,6 +6,7 @@
 #include "Trash.h"
 #include "Words.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <list>
@@ -439,20 +440,13 @@ TEST_F(FirstUseWatchTest, ComingBackRestartsTheWatchAtTheShortInterval)
     EXPECT_EQ(Haptics::log().size(), 1u);
 }
 
-TEST_F(FirstUseWatchTest, TheSwitchFlipsOnlyWhileActiveWithMotion)
+// This system's settings have no switch to show being turned on: the
+// drawn one stays still while the watch waits, and the window rests.
+TEST_F(FirstUseWatchTest, NoSwitchFlipsWhereTheSettingsHaveNone)
 {
     auto w = started();
-    clock.advance(1400);
-    EXPECT_TRUE(w->chave());
-    clock.advance(1400);
+    QSignalSpy flips(w.get(), &FirstUseWatch::chaveChanged);
+    clock.advance(10000);
+    EXPECT_EQ(flips.count(), 0);
     EXPECT_FALSE(w->chave());
-    clock.advance(1400);
-    w->setAtivo(false);
-    const bool held = w->chave();
-    clock.advance(10000);
-    EXPECT_EQ(w->chave(), held);
-
-    auto reduced = started(true, true);
-    clock.advance(10000);
-    EXPECT_FALSE(reduced->chave());
 }

@@ -656,6 +656,8 @@ TEST_F(TrashJobTest, TheMoversReasonsReachThePage)
         {AdminMover::Verdict::OtherAccount, "tem partes de outra conta"},
         {AdminMover::Verdict::LockedIn, "você não pode tirar da pasta em que está"},
         {AdminMover::Verdict::HoldsMount, "tem outro disco montado dentro"},
+        {AdminMover::Verdict::Displaced,
+         "saiu do lugar, mas outro programa o levou pra outra pasta durante a mudança"},
     };
     for (const auto &[verdict, words] : cases) {
         SCOPED_TRACE(words);

@@ -36,12 +36,13 @@ Item {
         running: true
         onTriggered: step.entrou = true
     }
-    // The switch flips every 1.3 s, showing what to do, until access comes.
+    // The switch flips every 1.3 s, showing what to do, until access comes;
+    // only where the system's settings have such a switch.
     Timer {
         objectName: "switchTimer"
         interval: 1300
         repeat: true
-        running: !step.liberado
+        running: !step.liberado && Words.settingsSwitches
         onTriggered: step.chave = !step.chave
     }
     SpringFollower {
@@ -110,9 +111,11 @@ Item {
             }
         }
 
-        Item { width: 1; height: 36 }
+        Item { width: 1; height: 36; visible: settingRow.visible }
         LinhaAjuste {
+            id: settingRow
             objectName: "settingRow"
+            visible: Words.settingsSwitches
             anchors.horizontalCenter: parent.horizontalCenter
             ligado: step.liberado || step.chave
             liberado: step.liberado

@@ -221,7 +221,10 @@ Item {
                 }
             }
 
+            // The settings' own row, drawn only where the system has one.
             Column {
+                objectName: "firstUseSettingRow"
+                visible: Words.settingsSwitches
                 width: parent.width
                 spacing: 8
                 PlainText {
