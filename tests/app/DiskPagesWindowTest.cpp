@@ -135,10 +135,15 @@ TEST_F(DiskPagesWindow, TheLargeFilesCardHoldsTheRowsLeftAfterAMove)
         }
         return trash->mapToScene({0, 0}).y() >= cardBottom;
     };
-    // What the list shows once it has laid its rows out: a frame drawn after
-    // the change, not the moment between the model's change and the layout.
+    // What the list shows once it has laid its rows out and the card has
+    // come in (it rises and grows as it enters): a frame drawn after the
+    // change, not the moment between the model's change and the layout.
     const auto laidOutOnTheCard = [&](int left) {
-        if (!waitUntil([&] { return item("largeFilesList") && item("largeFilesList")->property("count").toInt() == left; })
+        if (!waitUntil([&] {
+                QQuickItem *list = item("largeFilesList");
+                QQuickItem *card = item("largeFilesCard");
+                return list && card && list->property("count").toInt() == left && card->opacity() == 1;
+            })
             || !waitForFrames(app->window(), 2))
             return false;
         return rowsOnTheCard(left);
