@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Events.h"
 #include "Haptics.h"
+#include "MeshGeometry.h"
 #include "MotionPrefs.h"
 #include "Pointer.h"
 #include "RendererProbe.h"
@@ -290,6 +291,13 @@ VistaMascote::~VistaMascote()
     Ticker::shared().remove(this);
     if (m_window)
         waitForFrameInFlight(m_window);
+}
+
+// Called as the mascot leaves its window, before its scene does.
+void VistaMascote::releaseResources()
+{
+    QQuickItem::releaseResources();
+    MeshGeometry::releaseScenes(this);
 }
 
 void VistaMascote::itemChange(ItemChange change, const ItemChangeData &value)

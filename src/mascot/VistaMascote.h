@@ -134,6 +134,7 @@ protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void releaseResources() override;
 
 private:
     class Ticker;

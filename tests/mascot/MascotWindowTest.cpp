@@ -339,3 +339,93 @@ Window {
         ASSERT_TRUE(waitUntil([&] { return !leave; }));
     }
 }
+
+namespace {
+
+// How far two pictures of the same pose are apart: the share of pixels that
+// differ by more than a rounding in any channel.
+double differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    qint64 off = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            if (d > 24)
+                ++off;
+        }
+    }
+    return double(off) / double(x.width() * x.height());
+}
+
+} // namespace
+
+// A page holding a mascot is built afresh each time it is shown, beside the
+// side panel's mascot that stays, while the window is resized: every new
+// mascot draws the same pose as the first one did, never a piece of the
+// character in another's place. The clock stands still, so every mascot
+// holds the pose of its first frame.
+TEST_F(Window, AMascotBuiltAgainDrawsAsTheFirstDid)
+{
+    QQmlComponent c(&engine);
+    c.setData(R"(
+import QtQuick
+import Varrelo.Mascot
+Window {
+    id: root
+    width: 1060; height: 680; visible: true
+    color: "#FF6A00"
+    property bool shown: true
+    Mascote3D { objectName: "side"; x: 700; y: 20; width: 106; height: 96 }
+    Loader {
+        x: 40; y: 40; width: 240; height: 216
+        active: root.shown
+        sourceComponent: Mascote3D { objectName: "hero" }
+    }
+}
+)", QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(c.create()));
+    ASSERT_TRUE(window) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect frame(40, 40, 240, 216);
+    // The hero once its scene is in place and its first frame is posed.
+    const auto hero = [&]() -> VistaMascote * {
+        auto *v = qobject_cast<VistaMascote *>(findItem(window->contentItem(), QStringLiteral("hero")));
+        if (!v)
+            return nullptr;
+        for (QQuickItem *child : v->childItems()) {
+            if (child->property("item").value<QQuickItem *>()) {
+                v->quadro();
+                return v;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return hero() != nullptr; }));
+    const QImage first = window->grabWindow().copy(frame);
+    QImage backdrop(frame.size(), QImage::Format_ARGB32);
+    backdrop.fill(QColor(0xFF, 0x6A, 0x00));
+    ASSERT_GT(differing(first, backdrop), 0.1);
+
+    const QSize sizes[] = {{900, 500}, {1600, 1000}, {1060, 680}, {1200, 780}};
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        window->setProperty("shown", false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->resize(sizes[i % 4]);
+        ASSERT_TRUE(waitUntil([&] { return window->contentItem()->size() == QSizeF(sizes[i % 4]); }));
+        window->setProperty("shown", true);
+        ASSERT_TRUE(waitUntil([&] { return hero() != nullptr; }));
+        // A wrong mesh stays for the window's life; a busy machine may first
+        // show a frame laid out for the size before.
+        double off = 1;
+        ASSERT_TRUE(waitUntil([&] { return (off = differing(window->grabWindow().copy(frame), first)) < 0.005; }))
+            << off << " of the pixels differ";
+    }
+}

@@ -1859,8 +1859,9 @@ TEST_F(MoverBounds, AnItemRenamedInTheTrashJustAfterItArrivedIsMovedWithItsResto
         EXPECT_FALSE(exists(item));
         EXPECT_EQ(restorePath("renamed"), item);
         EXPECT_FALSE(exists(info + "/box.trashinfo"));
-        if (folder)
+        if (folder) {
             EXPECT_EQ(statOf(renamed).st_uid, user) << "root's folder, handed over where it lies now";
+        }
         ASSERT_TRUE(folder ? QDir(QFile::decodeName(renamed)).removeRecursively() : ::unlink(renamed.constData()) == 0);
         ASSERT_EQ(::unlink((info + "/renamed.trashinfo").constData()), 0);
     }
