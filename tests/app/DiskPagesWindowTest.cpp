@@ -103,41 +103,84 @@ TEST_F(DiskPagesWindow, TheDiskListsEndAboveTheirActionBar)
 }
 
 // Rows that leave the list take their place on its card with them: after
-// a move of some rows here and there, the card ends below the last row left
-// and the Trash card below it, at the top of the list and scrolled down.
+// a move of some rows here and there, the card holds every row left and the
+// Trash card follows it, with the list at its top and scrolled down (where
+// rows that leave above the view move the rows' origin, not the rows).
 TEST_F(DiskPagesWindow, TheLargeFilesCardHoldsTheRowsLeftAfterAMove)
 {
     for (int i = 0; i < 11; ++i)
         allocate(QString("Downloads/arquivo-%1.bin").arg(i, 2, 10, QChar('0')), 2'000'000 + i * 100'000);
     open("largeFiles");
+    app->window()->resize(1060, 680);
     LargeFilesModel *model = app->context()->largeFiles();
     model->setMinSizeMB(1);
     click(visibleItem("scan"));
     ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning() && model->files().size() == 11; }));
-    for (int row : {1, 3, 4, 8})
-        model->toggle(model->files()[row].id());
-    ASSERT_EQ(model->markedCount(), 4);
     ASSERT_NE(visibleItem("largeFilesList"), nullptr);
-    model->trashMarked();
-    ASSERT_TRUE(waitUntil([&] { return model->files().size() == 7; }));
 
-    QQuickItem *list = item("largeFilesList");
-    QQuickItem *card = item("largeFilesCard");
-    ASSERT_NE(card, nullptr);
-    const auto rowsOnTheCard = [&] {
+    const auto rowsOnTheCard = [&](int left) {
+        QQuickItem *list = item("largeFilesList");
+        QQuickItem *card = item("largeFilesCard");
         QQuickItem *trash = item("largeFilesTrashCard");
+        if (!list || !card || !trash || list->property("count").toInt() != left || !card->isVisible())
+            return false;
+        const qreal cardTop = card->mapToScene({0, 0}).y();
         const qreal cardBottom = card->mapToScene({0, card->height()}).y();
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < left; ++i) {
             QQuickItem *row = findItem(list, QString("largeFile-%1").arg(i));
-            if (row && row->isVisible() && row->mapToScene({0, row->height()}).y() > cardBottom + 0.5)
+            if (row && row->isVisible()
+                && (row->mapToScene({0, 0}).y() < cardTop - 0.5
+                    || row->mapToScene({0, row->height()}).y() > cardBottom + 0.5))
                 return false;
         }
-        return list->property("count").toInt() == 7 && card->isVisible()
-            && trash && trash->mapToScene({0, 0}).y() >= cardBottom;
+        return trash->mapToScene({0, 0}).y() >= cardBottom;
     };
-    EXPECT_TRUE(waitUntil(rowsOnTheCard));
+    // What the list shows once it has laid its rows out and the card has
+    // come in (it rises and grows as it enters): a frame drawn after the
+    // change, not the moment between the model's change and the layout.
+    const auto laidOutOnTheCard = [&](int left) {
+        if (!waitUntil([&] {
+                QQuickItem *list = item("largeFilesList");
+                QQuickItem *card = item("largeFilesCard");
+                return list && card && list->property("count").toInt() == left && card->opacity() == 1;
+            })
+            || !waitForFrames(app->window(), 2))
+            return false;
+        return rowsOnTheCard(left);
+    };
+    const auto moveRows = [&](std::initializer_list<int> rows) {
+        const auto files = model->files();
+        for (int row : rows)
+            model->toggle(files[row].id());
+        ASSERT_EQ(model->markedCount(), int(rows.size()));
+        const qsizetype left = files.size() - qsizetype(rows.size());
+        model->trashMarked();
+        ASSERT_TRUE(waitUntil([&] { return model->files().size() == left; }));
+    };
+
+    // At the top of the list.
+    moveRows({1, 3, 4, 8});
+    EXPECT_TRUE(laidOutOnTheCard(7));
+    QMetaObject::invokeMethod(item("largeFilesList"), "positionViewAtEnd");
+    EXPECT_TRUE(laidOutOnTheCard(7));
+
+    // Scrolled to the end, two rows leaving above the view and two in it.
+    for (int i = 11; i < 17; ++i)
+        allocate(QString("Downloads/arquivo-%1.bin").arg(i, 2, 10, QChar('0')), 2'000'000 + i * 100'000);
+    model->scan();
+    ASSERT_TRUE(waitUntil([&] { return model->scanned() && !model->scanning() && model->files().size() == 13; }));
+    // The search swaps the list for a new one: the one left is the one shown.
+    ASSERT_TRUE(waitUntil([&] { return rowsOnTheCard(13); }));
+    QQuickItem *list = item("largeFilesList");
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    EXPECT_TRUE(waitUntil(rowsOnTheCard));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *third = findItem(list, "largeFile-2");
+        return !third || !third->isVisible() || third->mapToScene({0, third->height()}).y() < list->mapToScene({0, 0}).y();
+    })) << "the list scrolls past its first rows";
+    moveRows({0, 2, 11, 12});
+    EXPECT_TRUE(laidOutOnTheCard(9));
+    QMetaObject::invokeMethod(item("largeFilesList"), "positionViewAtBeginning");
+    EXPECT_TRUE(laidOutOnTheCard(9));
 }
 
 // Listing a file and drawing its icon leave its access time, which the row

@@ -244,52 +244,57 @@ TEST_F(Window, RowsSelectWithOneTickAndTheChipFollows)
     EXPECT_FALSE(smartCare->property("selected").toBool());
 }
 
-// However short the window, every module row shows whole inside the side
-// panel and none lies under the disk card: the card keeps its gap below the
-// rows and, where the panel is too short for both, is scrolled to.
-TEST_F(Window, NoSidebarRowLiesUnderTheDiskCardAtAnySize)
+// At every size the disk card shows whole at the side panel's foot, with no
+// row under it: at the smallest window it had scrolled out of the panel,
+// which then looked as if it ended at its last row. Where the rows do not fit
+// above the card they scroll there, cut at the gap over the card, the bar's
+// faint handle saying so, and each of them can be scrolled to whole.
+TEST_F(Window, TheSidePanelShowsItsDiskCardAndReachesEveryRowAtAnySize)
 {
     open();
     QQuickWindow *w = app->window();
     QQuickItem *sidebar = item("sidebar");
     QQuickItem *disk = item("disk");
-    ASSERT_TRUE(sidebar && disk);
-    for (const QSize size : {w->minimumSize(), QSize(1060, 760), QSize(1600, 1000)}) {
+    QQuickItem *content = item("sidebarContent");
+    ASSERT_TRUE(sidebar && disk && content);
+    // From large down to the smallest and back, as a user drags the corner.
+    for (const QSize size : {QSize(1600, 1000), w->minimumSize(), QSize(1060, 760), w->minimumSize(), QSize(1600, 1000)}) {
         SCOPED_TRACE(size.height());
         w->resize(size);
         ASSERT_TRUE(waitUntil([&] { return w->height() == size.height() && sidebar->height() == size.height() - 44; }));
+        ASSERT_TRUE(waitForFrames(w, 2));
         const QRectF card = disk->mapRectToItem(sidebar, disk->boundingRect());
-        qreal lowest = 0;
+        EXPECT_TRUE(disk->isVisible());
+        EXPECT_GE(card.top(), 0);
+        EXPECT_NEAR(card.bottom() + 14, sidebar->height(), 0.5) << "the card at the panel's foot";
+        // What of the rows shows ends at least 12 points above the card.
+        const QRectF shown = content->mapRectToItem(sidebar, content->boundingRect());
+        EXPECT_LE(shown.bottom(), card.top() - 12 + 0.5);
+        const bool scrolls = content->property("interactive").toBool();
+        EXPECT_EQ(scrolls, content->property("contentHeight").toReal() > content->height() + 0.5);
+        QQuickItem *scroll = item("sidebarScroll");
+        EXPECT_EQ(scroll && scroll->isVisible(), scrolls);
+        if (scrolls) {
+            auto *handle = scroll->property("contentItem").value<QQuickItem *>();
+            ASSERT_NE(handle, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return !content->property("moving").toBool() && handle->opacity() > 0; }))
+                << "a faint handle while the rows rest";
+        }
         for (const char *module : kModules) {
             QQuickItem *row = item(QStringLiteral("row-%1").arg(QLatin1String(module)).toLatin1().constData());
             ASSERT_NE(row, nullptr) << module;
-            const QRectF r = row->mapRectToItem(sidebar, row->boundingRect());
-            EXPECT_GE(r.top(), 0) << module;
-            EXPECT_LE(r.bottom(), sidebar->height()) << module;
-            lowest = std::max(lowest, r.bottom());
+            const auto whole = [&] {
+                const QRectF r = row->mapRectToItem(sidebar, row->boundingRect());
+                return r.top() >= shown.top() - 0.5 && r.bottom() <= shown.bottom() + 0.5;
+            };
+            for (int turns = 0; turns < 20 && scrolls && !whole(); ++turns) {
+                const qreal rowTop = row->mapRectToItem(sidebar, row->boundingRect()).top();
+                turnWheel(w, sidebar->mapToScene(shown.center()).toPoint(), rowTop < shown.top() ? 1 : -1);
+                ASSERT_TRUE(waitUntil([&] { return !content->property("moving").toBool(); }));
+            }
+            EXPECT_TRUE(whole()) << module;
         }
-        EXPECT_GE(card.top() - lowest, 12);
-        // The card sits at the panel's foot whenever it fits, and can be
-        // scrolled to whole when it does not, the scroll bar drawn only while
-        // the column scrolls.
-        QQuickItem *scroll = item("sidebarScroll");
-        if (card.bottom() + 14 <= sidebar->height()) {
-            EXPECT_NEAR(card.bottom() + 14, sidebar->height(), 0.5);
-            EXPECT_FALSE(scroll && scroll->isVisible());
-        } else {
-            ASSERT_NE(scroll, nullptr);
-            EXPECT_TRUE(scroll->isVisible());
-            QQuickItem *content = item("sidebarContent");
-            ASSERT_NE(content, nullptr);
-            EXPECT_TRUE(content->property("interactive").toBool());
-            EXPECT_NEAR(content->property("contentHeight").toReal(), card.bottom() + 14, 0.5);
-            auto *handle = scroll->property("contentItem").value<QQuickItem *>();
-            ASSERT_NE(handle, nullptr);
-            EXPECT_TRUE(waitUntil([&] { return handle->opacity() == 0; }));
-            turnWheel(w, sidebar->mapToScene({sidebar->width() / 2, sidebar->height() / 2}).toPoint(), -2);
-            EXPECT_TRUE(waitUntil([&] { return handle->opacity() > 0; }));
-            EXPECT_TRUE(waitUntil([&] { return !content->property("moving").toBool() && handle->opacity() == 0; }));
-        }
+        content->setProperty("contentY", 0);
     }
 }
 

@@ -56,15 +56,18 @@ Item {
         }
     }
 
-    // Where the window is too short for the rows and the disk card both,
-    // the card follows the rows at the least gap and the column scrolls: no
-    // row ever lies under the card.
+    // The disk card stays at the panel's foot at every height; where the
+    // window is too short for the rows and the card both, the rows scroll
+    // above it, cut at the least gap over the card: no row ever lies under
+    // it, and a cut row shows there is more (a card scrolled out of a short
+    // panel looked like no card at all).
     Flickable {
         id: content
         objectName: "sidebarContent"
-        anchors.fill: parent
+        width: parent.width
+        height: Math.max(0, disk.y - 12)
         contentWidth: width
-        contentHeight: disk.y + disk.height + 14
+        contentHeight: stack.y + stack.height
         interactive: contentHeight > height
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
@@ -72,13 +75,14 @@ Item {
             id: scrollBar
             objectName: "sidebarScroll"
             visible: content.interactive
-            // Drawn while the column scrolls (or the bar is held), fading a
-            // moment after: a short window is no reason to show it for good.
+            // Faint while the rows rest, as a sign that they scroll; full
+            // while the column scrolls (or the bar is held), fading back a
+            // moment after.
             contentItem: Rectangle {
                 implicitWidth: 4
                 radius: 2
                 color: Qt.rgba(1, 1, 1, 0.45)
-                opacity: 0
+                opacity: 0.4
                 states: State {
                     name: "active"
                     when: scrollBar.active
@@ -88,7 +92,7 @@ Item {
                     from: "active"
                     SequentialAnimation {
                         PauseAnimation { duration: 450 }
-                        NumberAnimation { property: "opacity"; duration: 200; to: 0 }
+                        NumberAnimation { property: "opacity"; duration: 200 }
                     }
                 }
             }
@@ -164,14 +168,14 @@ Item {
                 }
             }
         }
+    }
 
-        SidebarDisk {
-            id: disk
-            objectName: "disk"
-            x: 14
-            y: Math.max(stack.y + stack.height + 12, content.height - 14 - height)
-            width: content.width - 28
-            read: () => HomeVolume.read()
-        }
+    SidebarDisk {
+        id: disk
+        objectName: "disk"
+        x: 14
+        y: sidebar.height - 14 - height
+        width: sidebar.width - 28
+        read: () => HomeVolume.read()
     }
 }

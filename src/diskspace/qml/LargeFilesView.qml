@@ -149,14 +149,17 @@ Item {
             model: view.model.visible
             ScrollBar.vertical: ScrollBar {}
 
-            // The card behind the rows, as tall as the rows it holds.
+            // The card behind the rows, as tall as the rows it holds. It
+            // starts where the first row does: rows that leave above the
+            // view keep the rows in view in place and move the rows' origin
+            // (every row is as tall, so the origin is the first row's top).
             CardBackground {
                 id: card
                 objectName: "largeFilesCard"
                 parent: list.contentItem
                 anchors.fill: undefined
                 x: 32
-                y: -6
+                y: list.originY - 6
                 z: -1
                 width: list.largura
                 height: list.count * view.rowHeight + 12
