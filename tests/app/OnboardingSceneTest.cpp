@@ -90,6 +90,17 @@ protected:
         }, std::chrono::seconds(40)));
     }
 
+    // The first launch over the desktop picture, drawn on render threads as
+    // the application draws, without a compositor: nothing beneath a window
+    // shows through it.
+    void launchThreadedWithoutCompositor()
+    {
+        qputenv("QSG_RENDER_LOOP", "threaded");
+        WindowBlending::override(false);
+        pictureSetting(quadrantsFile());
+        launch();
+    }
+
     static OnboardingScene &scene() { return *Onboarding::atual()->variz(); }
     static QImage shown() { return Onboarding::atual()->janela()->grabWindow().convertToFormat(QImage::Format_RGB32); }
 
@@ -308,10 +319,7 @@ TEST_F(FirstLaunch, EscapeWhileTheClothTearsFadesItAndUncoversAWholeWindow)
 // frame, 3.65 s without a change at load 34.
 TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesTheOnboardingBeforeTheMainWindowDraws)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    WindowBlending::override(false);
-    pictureSetting(quadrantsFile());
-    launch();
+    launchThreadedWithoutCompositor();
     Onboarding *onboarding = Onboarding::atual();
     QQuickWindow *janela = onboarding->janela();
     QQuickWindow *principal = app->window();
@@ -356,10 +364,7 @@ TEST_F(FirstLaunch, EscapeAtTheFirstFrameMovesTheOnboardingBeforeTheMainWindowDr
 // the cloth and the mascot there, black around them, for a second or more.
 TEST_F(FirstLaunch, TheOnboardingsLastFrameOnScreenShowsTheFadeOver)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    WindowBlending::override(false);
-    pictureSetting(quadrantsFile());
-    launch();
+    launchThreadedWithoutCompositor();
     Onboarding *onboarding = Onboarding::atual();
     QQuickWindow *janela = onboarding->janela();
     QQuickWindow *principal = app->window();
