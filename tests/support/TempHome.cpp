@@ -1,39 +1,12 @@
 #include "TempHome.h"
 
 #include "Locations.h"
+#include "TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
-
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Removes the tree by its bytes: QTemporaryDir goes through text and leaves
-// behind names that are not valid UTF-8, and folders a test left unreadable.
-void removeTree(const QByteArray &root)
-{
-    const auto unlock = [](const char *path, const struct stat *, int type, FTW *) {
-        if (type == FTW_D || type == FTW_DNR)
-            ::chmod(path, 0700);
-        return 0;
-    };
-    const auto erase = [](const char *path, const struct stat *, int type, FTW *) {
-        if (type == FTW_DP)
-            ::rmdir(path);
-        else
-            ::unlink(path);
-        return 0;
-    };
-    ::nftw(root.constData(), unlock, 16, FTW_PHYS | FTW_MOUNT);
-    ::nftw(root.constData(), erase, 16, FTW_PHYS | FTW_MOUNT | FTW_DEPTH);
-}
-
-} // namespace
 
 TempHome::TempHome()
 {
@@ -55,7 +28,7 @@ TempHome::~TempHome()
     Locations::setCache({});
     Locations::setTrashRoot({});
     Locations::setMountTable({});
-    removeTree(QFile::encodeName(m_dir.path()));
+    removeTreeByBytes(QFile::encodeName(m_dir.path()));
 }
 
 QString TempHome::write(const QString &relative, qint64 bytes) const

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "Locations.h"
+#include "TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,7 @@ SystemRoot::SystemRoot()
 SystemRoot::~SystemRoot()
 {
     Locations::setSystemRoot({});
+    removeTreeByBytes(QFile::encodeName(m_dir.path()));
 }
 
 void SystemRoot::installPkgutil() const
