@@ -9,9 +9,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string>
-#include <cstring>
 #include <string_view>
 
 namespace AdminMover {
@@ -60,6 +60,14 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+// Whether the entry held as `st` is the one at `name` of the held `folder`.
+bool isAt(int folder, const std::string &name, const struct stat &st)
+{
+    struct stat there {};
+    return fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev
+        && there.st_ino == st.st_ino;
+}
+
 // The name in the held `files` of the entry held by `entry` (looked at as
 // `st`): the one the rename gave it, `inTrash`, or the one the caller has
 // renamed it to since in their own Trash. The kernel's own name for the held
@@ -69,12 +77,7 @@ bool writeAll(int fd, std::string_view text)
 std::optional<std::string> nameInFiles(const TrashFolders &trash, const std::string &inTrash, int entry,
                                        const struct stat &st)
 {
-    const auto holds = [&](const std::string &name) {
-        struct stat there {};
-        return fstatat(trash.files.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
-    };
-    if (holds(inTrash))
+    if (isAt(trash.files.get(), inTrash, st))
         return inTrash;
     char where[PATH_MAX];
     const std::string link = "/proc/self/fd/" + std::to_string(entry);
@@ -83,17 +86,9 @@ std::optional<std::string> nameInFiles(const TrashFolders &trash, const std::str
         return std::nullopt;
     const std::string_view path(where, std::size_t(length));
     const std::string name(path.substr(path.rfind('/') + 1));
-    if (name.empty() || !holds(name))
+    if (name.empty() || !isAt(trash.files.get(), name, st))
         return std::nullopt;
     return name;
-}
-
-// Whether the entry held as `st` is still at `name` of the held `folder`.
-bool stillAt(int folder, const std::string &name, const struct stat &st)
-{
-    struct stat there {};
-    return fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev
-        && there.st_ino == st.st_ino;
 }
 
 // Puts back what the rename took in the item's place, found at `inTrash`
@@ -148,10 +143,6 @@ bool openTrash(int homeFd, const Parts &home, const Request &request, TrashFolde
         if (!*fd || fstat(fd->get(), &own) != 0 || own.st_uid != request.uid || own.st_dev != st.st_dev)
             return false;
     }
-    struct stat files {};
-    if (fstat(trash.files.get(), &files) != 0)
-        return false;
-    trash.filesIno = files.st_ino;
     trash.mount = mountOf(trash.files.get());
     return true;
 }
@@ -207,7 +198,7 @@ Outcome moveToTrash(const TrashFolders &trash, int folder, const std::string &na
         // The caller moved it on, out of their Trash just after the rename
         // or out of its place just before it: it left its folder all the
         // same, for somewhere else than the Trash.
-        const bool left = !stillAt(folder, name, st);
+        const bool left = !isAt(folder, name, st);
         putBack(trash, inTrash, infoName, folder, name, caller);
         return {left ? Verdict::Displaced : Verdict::Changed, 0};
     }

@@ -22,7 +22,6 @@ struct TrashFolders {
     FileDescriptor files;
     FileDescriptor info;
     dev_t dev = 0;
-    ino_t filesIno = 0;
     std::uint64_t mount = 0; // the mount of `files`, which a rename into it cannot cross
 };
 
