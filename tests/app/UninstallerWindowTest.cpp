@@ -288,6 +288,32 @@ protected:
         entry.write("[Desktop Entry]\nType=Application\n" + lines);
     }
 
+    // Quadro, an AppImage with its integrating launcher, beside Paleta.
+    void writeQuadro() const
+    {
+        const QString image = writeAppImage("Applications/Quadro-1.0.AppImage");
+        writeEntry(".local/share/applications/appimagekit_51ab-Quadro.desktop",
+                   "Name=Quadro\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    }
+
+    // Paleta's uninstall confirmed and Flatpak at work, then Quadro chosen
+    // once the confirmation has gone.
+    void uninstallPaletaThenChooseQuadro()
+    {
+        UninstallerModel *model = app->context()->uninstaller();
+        click(visibleItem("app-Paleta"));
+        ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+        click(visibleItem("uninstall"));
+        confirm();
+        ASSERT_TRUE(waitUntil([&] { return !flatpakCalls().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
+        click(visibleItem("app-Quadro"));
+        ASSERT_TRUE(waitUntil([&] {
+            return model->selectedID() && model->selectedID()->endsWith("Quadro-1.0.AppImage") && model->identity()
+                   && !model->findingLeftovers();
+        }));
+    }
+
     // An AppImage's header and a little content.
     QString writeAppImage(const QString &relative) const
     {
@@ -1267,27 +1293,13 @@ TEST_F(UninstallerWindow, ASlowFlatpaksOutcomeStaysOnItsOwnCard)
 {
     const QByteArray go = QFile::encodeName(home.path() + "/go");
     paleta("while [ ! -e '" + go + "' ]; do sleep 0.1; done\necho 'error: teste lento' >&2\nexit 1\n");
-    const QString image = writeAppImage("Applications/Quadro-1.0.AppImage");
-    writeEntry(".local/share/applications/appimagekit_51ab-Quadro.desktop",
-               "Name=Quadro\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    writeQuadro();
     home.write(".config/Quadro/settings.json", 3000);
     watchIsland();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    click(visibleItem("app-Paleta"));
-    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
-    click(visibleItem("uninstall"));
-    confirm();
-    ASSERT_TRUE(waitUntil([&] { return !flatpakCalls().isEmpty(); }));
-
-    // Flatpak still at work: the user picks another application, once the
-    // confirmation has gone.
-    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
-    click(visibleItem("app-Quadro"));
-    ASSERT_TRUE(waitUntil([&] {
-        return model->selectedID() && model->selectedID()->endsWith("Quadro-1.0.AppImage") && model->identity()
-               && !model->findingLeftovers();
-    }));
+    // Flatpak still at work: the user picks another application.
+    uninstallPaletaThenChooseQuadro();
     const auto shownLeftovers = [&] {
         QStringList names;
         for (const Leftover &item : model->leftovers())
@@ -1325,19 +1337,10 @@ TEST_F(UninstallerWindow, AFlatpakThatLeftWhileAnotherWasChosenKeepsItsOutcomeRe
     const QByteArray go = QFile::encodeName(home.path() + "/go");
     paleta("while [ ! -e '" + go + "' ]; do sleep 0.1; done\nrm -rf '" + QFile::encodeName(home.path())
            + "/.local/share/flatpak/app'/\"$5\"\n");
-    const QString image = writeAppImage("Applications/Quadro-1.0.AppImage");
-    writeEntry(".local/share/applications/appimagekit_51ab-Quadro.desktop",
-               "Name=Quadro\nExec=\"" + QFile::encodeName(image) + "\" %U\n");
+    writeQuadro();
     open();
     UninstallerModel *model = app->context()->uninstaller();
-    click(visibleItem("app-Paleta"));
-    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
-    click(visibleItem("uninstall"));
-    confirm();
-    ASSERT_TRUE(waitUntil([&] { return !flatpakCalls().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return !visibleNamed(app->window()->contentItem(), "confirmAction"); }));
-    click(visibleItem("app-Quadro"));
-    ASSERT_TRUE(waitUntil([&] { return model->identity() && !model->findingLeftovers(); }));
+    uninstallPaletaThenChooseQuadro();
     ASSERT_NE(visibleItem("refusalText"), nullptr);
     EXPECT_EQ(text("refusalText"), "Outro app está sendo desinstalado: dá pra desinstalar este quando ele terminar.");
     EXPECT_FALSE(item("uninstall")->isEnabled());
